@@ -1,0 +1,14 @@
+# Every library the program links, gathered behind one interface target.
+find_package(SDL REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+
+add_library(zrk_deps INTERFACE)
+add_library(ZRK::deps ALIAS zrk_deps)
+target_include_directories(zrk_deps INTERFACE ${SDL_INCLUDE_DIR})
+target_link_libraries(zrk_deps INTERFACE ${SDL_LIBRARY} OpenGL::GL ZLIB::ZLIB JPEG::JPEG
+                      PkgConfig::VORBISFILE Threads::Threads)

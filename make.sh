@@ -1,0 +1,81 @@
+#!/bin/bash
+# Developer entry point: installs what is missing, builds, then plays or tests.
+#   ./make.sh play   build everything and start the game from its run folder
+#   ./make.sh test   build everything and run every test (also under sanitizers and fuzzers)
+#   ./make.sh check  build and run the ordinary tests only
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")" && pwd)
+JOBS=$(nproc)
+PACKAGES=(cmake ninja-build g++ clang pkg-config
+          libsdl1.2-dev libgl-dev libgl1-mesa-dri libvorbis-dev libjpeg62-turbo-dev zlib1g-dev
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" </dev/null >/dev/null
+}
+
+# build DIR [cmake options...]
+build() {
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$ROOT/$dir" -j "$JOBS"
+}
+
+# Tests that need a display get a virtual one with Mesa's software renderer;
+# audio goes to SDL's dummy driver.
+run_ctest() {
+  local dir=$1; shift
+  (cd "$ROOT/$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
+     xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$JOBS" "$@")
+}
+
+run_fuzzers() {
+  compgen -G "$ROOT/fuzz/fuzz_*.cpp" >/dev/null || return 0
+  build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_FUZZ=ON -DZRK_TESTS=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  local corpus
+  for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    corpus=$(mktemp -d)
+    echo "Fuzzing $(basename "$f")"
+    "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" "$ROOT/fuzz/corpus/$(basename "$f")" \
+      2>"$corpus.log" || { tail -50 "$corpus.log"; rm -rf "$corpus"; return 1; }
+    rm -rf "$corpus" "$corpus.log"
+  done
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cd "$ROOT/build/run" && exec ./zrk
+    ;;
+  check)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_ctest build
+    ;;
+  test)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_ctest build
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DZRK_SANITIZE=ON -DZRK_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L 'unit|net'
+    run_fuzzers
+    ;;
+  *)
+    echo "usage: $0 play|test|check" >&2
+    exit 2
+    ;;
+esac
