@@ -1,0 +1,3 @@
+#include "Jex.h"
+
+Jex* JEX = nullptr;
