@@ -1,6 +1,5 @@
 #include "UString.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -10,11 +9,14 @@ const char* const BLANKS = " \t\r\n";
 
 uint32_t UString::hash() const {
     uint32_t h = 0;
-    for (char c : _bytes) h = 5 * h + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    for (char c : _bytes)
+        h = 5 * h + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
     return h;
 }
 
-UString makeString(const char* literal) { return UString(literal); }
+UString makeString(const char* literal) {
+    return UString(literal);
+}
 
 void vformatString(UString& out, const char* format, va_list args) {
     // One buffer per thread: the audio thread may format a fatal report while
@@ -51,12 +53,19 @@ double toDouble(const UString& text) {
     return sscanf(text.c_str(), "%lf", &value) == 1 ? value : 0.0;
 }
 
+// Only A to Z and a to z change, as tolower and toupper do in the default
+// locale; spelled out so that a locale set by a library cannot alter the
+// code-page bytes at or above 0x80.
 void toLower(UString& text) {
-    for (char& c : text.str()) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : text.str()) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
 }
 
 void toUpper(UString& text) {
-    for (char& c : text.str()) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    for (char& c : text.str()) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
 }
 
 void trim(UString& text) {

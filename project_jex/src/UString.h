@@ -44,9 +44,13 @@ public:
     // in which names are sorted.
     friend bool operator<(const UString& a, const UString& b) { return a._bytes < b._bytes; }
 
-    UString substr(size_t pos, size_t count = npos) const { return UString(_bytes.substr(pos, count)); }
+    UString substr(size_t pos, size_t count = npos) const {
+        return UString(_bytes.substr(pos, count));
+    }
     size_t find(char c, size_t from = 0) const { return _bytes.find(c, from); }
-    size_t find(const UString& text, size_t from = 0) const { return _bytes.find(text._bytes, from); }
+    size_t find(const UString& text, size_t from = 0) const {
+        return _bytes.find(text._bytes, from);
+    }
     void erase(size_t pos, size_t count = npos) { _bytes.erase(pos, count); }
     void clear() { _bytes.clear(); }
 
