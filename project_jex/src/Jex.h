@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ObjectListNode.h"
+
 // The engine object: owns every engine service and is reached by every
 // subsystem through the process-wide pointer JEX. Each service pointer stays
 // null until the engine's start-up reaches that service.
@@ -36,6 +38,11 @@ public:
     MemoryIniFile* _config = nullptr;
 
     bool bShuttingDown = false;
+
+    // Every live engine object, in order of construction. The head is a
+    // non-owning node: objects still alive when the engine goes are reported,
+    // never deleted through this list.
+    ObjectListNode _allObjects{nullptr};
 };
 
 extern Jex* JEX;

@@ -1,0 +1,5 @@
+#include "ReferrerList.h"
+
+ReferrerList::~ReferrerList() {
+    while (_firstChild) unlinkChild(_firstChild);
+}

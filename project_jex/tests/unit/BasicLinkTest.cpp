@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BasicLink.h"
+#include "Jex.h"
+#include "ObjectListNode.h"
+#include "ReferrerList.h"
+
+namespace {
+
+// A node that records its destruction and, at that moment, how many children
+// an observed node had.
+class Tracked : public BasicLink {
+public:
+    Tracked(int id, std::vector<int>* deaths = nullptr) : id(id), deaths(deaths) {}
+    ~Tracked() override {
+        if (deaths) deaths->push_back(id);
+        if (observed) *observedCount = observed->countChildren();
+    }
+
+    int id;
+    std::vector<int>* deaths;
+    BasicLink* observed = nullptr;
+    int* observedCount = nullptr;
+};
+
+int idOf(const BasicLink* node) {
+    return static_cast<const Tracked*>(node)->id;
+}
+
+// The ids front to back, checked against the back-to-front walk and the
+// parent links so that a broken link in either direction shows.
+std::vector<int> idsOf(const BasicLink& parent) {
+    std::vector<int> forward;
+    for (const BasicLink* c = parent._firstChild; c; c = c->_next) {
+        EXPECT_EQ(&parent, c->_parent);
+        forward.push_back(idOf(c));
+    }
+    std::vector<int> backward;
+    for (const BasicLink* c = parent._lastChild; c; c = c->_prev)
+        backward.insert(backward.begin(), idOf(c));
+    EXPECT_EQ(forward, backward);
+    EXPECT_EQ(parent._firstChild == nullptr, parent._lastChild == nullptr);
+    return forward;
+}
+
+// ---- insertion -------------------------------------------------------------
+
+// Each case starts from a parent holding nodes 1, 2 and 3 (or nothing) and
+// links node 9.
+struct InsertCase {
+    std::string name;
+    bool startEmpty;
+    std::function<void(BasicLink&, BasicLink*)> insert;
+    std::vector<int> expected;
+};
+
+class InsertTest : public testing::TestWithParam<InsertCase> {};
+
+TEST_P(InsertTest, KeepsOrderAndLinks) {
+    BasicLink parent;
+    if (!GetParam().startEmpty) {
+        for (int id : {1, 2, 3}) parent.addLast(new Tracked(id));
+    }
+    GetParam().insert(parent, new Tracked(9));
+    EXPECT_EQ(GetParam().expected, idsOf(parent));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, InsertTest,
+    testing::Values(
+        InsertCase{
+            "AddLast", false, [](BasicLink& p, BasicLink* n) { p.addLast(n); }, {1, 2, 3, 9}},
+        InsertCase{
+            "AddFirst", false, [](BasicLink& p, BasicLink* n) { p.addFirst(n); }, {9, 1, 2, 3}},
+        InsertCase{"AddLastToEmpty", true, [](BasicLink& p, BasicLink* n) { p.addLast(n); }, {9}},
+        InsertCase{"AddFirstToEmpty", true, [](BasicLink& p, BasicLink* n) { p.addFirst(n); }, {9}},
+        InsertCase{"AfterLastAppends",
+                   false,
+                   [](BasicLink& p, BasicLink* n) { p.insertAfter(n, p._lastChild); },
+                   {1, 2, 3, 9}},
+        InsertCase{"AfterFirst",
+                   false,
+                   [](BasicLink& p, BasicLink* n) { p.insertAfter(n, p._firstChild); },
+                   {1, 9, 2, 3}},
+        InsertCase{"BeforeFirstPrepends",
+                   false,
+                   [](BasicLink& p, BasicLink* n) { p.insertBefore(n, p._firstChild); },
+                   {9, 1, 2, 3}},
+        InsertCase{"BeforeLast",
+                   false,
+                   [](BasicLink& p, BasicLink* n) { p.insertBefore(n, p._lastChild); },
+                   {1, 2, 9, 3}},
+        InsertCase{"BeforeNullOnEmpty",
+                   true,
+                   [](BasicLink& p, BasicLink* n) { p.insertBefore(n, nullptr); },
+                   {9}}),
+    [](const testing::TestParamInfo<InsertCase>& info) { return info.param.name; });
+
+// ---- removal ---------------------------------------------------------------
+
+struct UnlinkCase {
+    int childCount;
+    int removedPosition;
+    std::vector<int> remaining;
+};
+
+class UnlinkTest : public testing::TestWithParam<UnlinkCase> {};
+
+TEST_P(UnlinkTest, JoinsNeighboursAndClearsParent) {
+    BasicLink parent;
+    for (int id = 1; id <= GetParam().childCount; ++id) parent.addLast(new Tracked(id));
+    BasicLink* removed = parent.childAt(GetParam().removedPosition);
+    parent.unlinkChild(removed);
+    EXPECT_EQ(nullptr, removed->_parent);
+    EXPECT_EQ(GetParam().remaining, idsOf(parent));
+    delete removed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, UnlinkTest,
+                         testing::Values(UnlinkCase{3, 1, {1, 3}}, UnlinkCase{3, 0, {2, 3}},
+                                         UnlinkCase{3, 2, {1, 2}}, UnlinkCase{1, 0, {}}));
+
+TEST(BasicLinkTest, UnlinkedNodeCanBeLinkedElsewhere) {
+    BasicLink first;
+    BasicLink second;
+    Tracked* node = new Tracked(5);
+    first.addLast(new Tracked(1));
+    first.addLast(node);
+    first.addLast(new Tracked(2));
+    first.unlinkChild(node);
+    second.addFirst(new Tracked(7));
+    second.addLast(node);
+    EXPECT_EQ((std::vector<int>{1, 2}), idsOf(first));
+    EXPECT_EQ((std::vector<int>{7, 5}), idsOf(second));
+}
+
+// ---- walks -----------------------------------------------------------------
+
+class ThreeChildren : public testing::Test {
+protected:
+    ThreeChildren() {
+        for (int id : {1, 2, 3}) parent.addLast(new Tracked(id, &deaths));
+    }
+    ~ThreeChildren() override { parent.deleteChildren(); }
+
+    std::vector<int> deaths;
+    BasicLink parent;
+};
+
+TEST_F(ThreeChildren, ChildAtCountsFromTheFirst) {
+    const std::pair<int, int> cases[] = {{-1, 1}, {0, 1}, {1, 2}, {2, 3}};
+    for (const auto& [n, id] : cases) {
+        ASSERT_NE(nullptr, parent.childAt(n)) << n;
+        EXPECT_EQ(id, idOf(parent.childAt(n))) << n;
+    }
+    EXPECT_EQ(nullptr, parent.childAt(3));
+    EXPECT_EQ(nullptr, parent.childAt(5));
+}
+
+TEST_F(ThreeChildren, CountIncludesDeadAndDetached) {
+    parent.childAt(0)->bDead = true;
+    parent.childAt(1)->bDetached = true;
+    EXPECT_EQ(3, parent.countChildren());
+}
+
+TEST_F(ThreeChildren, DetachingPassesOverDeadChildren) {
+    parent.childAt(1)->bDead = true;
+    parent.setChildrenDetached(true);
+    EXPECT_TRUE(parent.childAt(0)->bDetached);
+    EXPECT_FALSE(parent.childAt(1)->bDetached);
+    EXPECT_TRUE(parent.childAt(2)->bDetached);
+    parent.setChildrenDetached(false);
+    EXPECT_FALSE(parent.childAt(2)->bDetached);
+}
+
+TEST_F(ThreeChildren, RandomChildIsAlwaysAChild) {
+    std::srand(11);
+    for (int i = 0; i < 50; ++i) {
+        BasicLink* chosen = parent.randomChild();
+        ASSERT_NE(nullptr, chosen);
+        EXPECT_EQ(&parent, chosen->_parent);
+    }
+}
+
+TEST_F(ThreeChildren, DeleteChildrenDeletesLastFirst) {
+    parent.deleteChildren();
+    EXPECT_EQ((std::vector<int>{3, 2, 1}), deaths);
+    EXPECT_EQ(0, parent.countChildren());
+    EXPECT_EQ(nullptr, parent._lastChild);
+}
+
+TEST(BasicLinkTest, RandomChildOfFewerThanTwoDrawsNothing) {
+    BasicLink parent;
+    EXPECT_EQ(nullptr, parent.randomChild());
+    Tracked* only = new Tracked(1);
+    parent.addLast(only);
+
+    std::srand(42);
+    int expected = std::rand();
+    std::srand(42);
+    EXPECT_EQ(only, parent.randomChild());
+    EXPECT_EQ(expected, std::rand());
+}
+
+// ---- ownership -------------------------------------------------------------
+
+TEST(BasicLinkTest, DestructionLeavesParentThenDeletesChildrenLastFirst) {
+    std::vector<int> deaths;
+    BasicLink grandparent;
+    Tracked* sibling = new Tracked(1, &deaths);
+    Tracked* node = new Tracked(2, &deaths);
+    grandparent.addLast(sibling);
+    grandparent.addLast(node);
+    int countsSeenByChildren[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        Tracked* child = new Tracked(10 + i, &deaths);
+        child->observed = &grandparent;
+        child->observedCount = &countsSeenByChildren[i];
+        node->addLast(child);
+    }
+    delete node;
+    EXPECT_EQ((std::vector<int>{2, 11, 10}), deaths);
+    // Each child saw the grandparent holding only the sibling: the node had
+    // left its list before its children went.
+    EXPECT_EQ(1, countsSeenByChildren[0]);
+    EXPECT_EQ(1, countsSeenByChildren[1]);
+    EXPECT_EQ((std::vector<int>{1}), idsOf(grandparent));
+}
+
+TEST(BasicLinkTest, ReleaseDeletes) {
+    std::vector<int> deaths;
+    BasicLink parent;
+    Tracked* node = new Tracked(4, &deaths);
+    parent.addLast(node);
+    node->release();
+    EXPECT_EQ((std::vector<int>{4}), deaths);
+    EXPECT_EQ(0, parent.countChildren());
+}
+
+TEST(BasicLinkTest, DescriptorIsTheRootClass) {
+    BasicLink node;
+    EXPECT_EQ(&BasicLink::classInfo, node.getClass());
+    EXPECT_EQ("BasicLink", node.getClass()->name.str());
+}
+
+// ---- lists that do not own their entries -------------------------------------
+
+TEST(ObjectListTest, AllObjectsListKeepsOrderAndNeverDeletesEntries) {
+    ObjectListNode first(nullptr);
+    ObjectListNode second(nullptr);
+    ObjectListNode third(nullptr);
+    {
+        Jex engine;
+        engine._allObjects.addLast(&first);
+        engine._allObjects.addLast(&second);
+        engine._allObjects.addLast(&third);
+        engine._allObjects.unlinkChild(&second);
+        EXPECT_EQ(&first, engine._allObjects._firstChild);
+        EXPECT_EQ(&third, first._next);
+        EXPECT_EQ(&first, third._prev);
+        EXPECT_EQ(2, engine._allObjects.countChildren());
+        // The engine goes with two entries still listed: they are left alone.
+    }
+    EXPECT_EQ(nullptr, second._parent);
+}
+
+TEST(ObjectListTest, DestroyingAListedNodeTouchesNothing) {
+    BasicLink list;
+    Tracked before(1);
+    list.addLast(&before);
+    auto* node = new ObjectListNode(nullptr);
+    list.addLast(node);
+    list.unlinkChild(node);
+    delete node;
+    EXPECT_EQ((std::vector<int>{1}), idsOf(list));
+    list.unlinkChild(&before);
+}
+
+TEST(ReferrerListTest, GoingTargetUnlinksEveryReferenceWithoutDeletingIt) {
+    // References live inside their holders; the list must never delete them.
+    Tracked refA(1);
+    Tracked refB(2);
+    auto* referrers = new ReferrerList;
+    referrers->addLast(&refA);
+    referrers->addLast(&refB);
+    delete referrers;
+    EXPECT_EQ(nullptr, refA._parent);
+    EXPECT_EQ(nullptr, refB._parent);
+}
+
+}  // namespace
