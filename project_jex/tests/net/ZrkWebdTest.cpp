@@ -1,0 +1,201 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "HttpRequest.h"
+#include "HttpUpload.h"
+#include "LoopbackResponder.h"
+#include "UploadWait.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const MATCHMAKER = "10.1.2.3:23010";
+
+// Runs the project's web server on a free port with a fresh store folder for
+// the tests of this suite; its standard output goes to a log file.
+class ZrkWebd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/zrk-webd-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        _folder = pattern;
+        _store = _folder + "/store";
+        _port = LoopbackResponder::unusedPort();
+        std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
+        std::string port = std::to_string(_port);
+        std::string log = _folder + "/webd.log";
+        const char* argv[] = {program.c_str(), "--port",       port.c_str(), "--store",
+                              _store.c_str(),  "--matchmaker", MATCHMAKER,   nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        ASSERT_EQ(0, posix_spawn(&_pid, program.c_str(), &actions, nullptr,
+                                 const_cast<char**>(argv), environ));
+        posix_spawn_file_actions_destroy(&actions);
+        waitUntilListening();
+    }
+
+    static void TearDownTestSuite() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+            _pid = 0;
+        }
+        std::filesystem::remove_all(_folder);
+    }
+
+    static void waitUntilListening() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < limit) {
+            HttpRequest request;
+            request.timeoutMs = 1000;
+            if (http_request(url("/").c_str(), &request, HTTP_HEAD, 0).errorNumber == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        FAIL() << "zrk-webd did not start";
+    }
+
+    static std::string host() { return "127.0.0.1:" + std::to_string(_port); }
+    static std::string url(const char* path) { return host() + path; }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Sends the upload and returns the folder the server stored it in, which
+    // its one-line reply names.
+    static std::string send(HttpUpload& upload) {
+        upload.start();
+        EXPECT_EQ(HttpUpload::STATUS_DONE, pollUntilFinished(upload)) << upload.errorText().c_str();
+        std::string reply = upload.responseText().str();
+        const std::string prefix = "Stored as ";
+        if (reply.compare(0, prefix.size(), prefix) != 0) return std::string();
+        return _store + "/" + reply.substr(prefix.size(), reply.find(',') - prefix.size());
+    }
+
+    static pid_t _pid;
+    static int _port;
+    static std::string _folder;
+    static std::string _store;
+};
+
+pid_t ZrkWebd::_pid = 0;
+int ZrkWebd::_port = 0;
+std::string ZrkWebd::_folder;
+std::string ZrkWebd::_store;
+
+TEST_F(ZrkWebd, NetworkTestAnswersTheMatchmakerAddress) {
+    HttpUpload upload(host().c_str(), "/zrk/nettest.php");
+    upload.addField("gameName", "", "ZRKXmasdemo", 11);
+    upload.addField("gameVersion", "", "3.60", 4);
+    upload.start();
+    ASSERT_EQ(HttpUpload::STATUS_DONE, pollUntilFinished(upload)) << upload.errorText().c_str();
+    EXPECT_EQ(MATCHMAKER, upload.responseText().str());
+}
+
+TEST_F(ZrkWebd, ScoreRecordIsStoredByteForByte) {
+    std::string record(856, '\0');
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>(i * 7 + (i >> 8));
+    HttpUpload upload(host().c_str(), "/zrk/highscoreupload.php");
+    upload.addField("HSTfile", "ZRKXmasdemo.hst", record.data(), 856);
+    std::string folder = send(upload);
+    ASSERT_FALSE(folder.empty()) << upload.responseText().c_str();
+    EXPECT_EQ(0u, folder.rfind(_store + "/highscoreupload-", 0));
+    EXPECT_EQ(record, readFile(folder + "/01-HSTfile"));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder),
+                               std::filesystem::directory_iterator()));
+}
+
+TEST_F(ZrkWebd, CrashReportWithTwoFilesIsStoredPartByPart) {
+    std::string log = "Line one\r\nLine two\n--";
+    log += "-----------------------------7d33992b80330\r\n";  // the usual delimiter inside the data
+    std::string screenshot(45678, '\0');
+    for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
+    HttpUpload upload(host().c_str(), "/zrk/crashreport.php");
+    upload.addField("gameName", "", "ZRKXmasdemo", 11);
+    upload.addField("gameVersion", "", "3.60", 4);
+    upload.addField("crashLog", "/home/p/.zrk/crash.log", log.data(), int32_t(log.size()));
+    upload.addField("crashScreenshot", "/home/p/.zrk/crash.jpg", screenshot.data(),
+                    int32_t(screenshot.size()));
+    std::string folder = send(upload);
+    ASSERT_FALSE(folder.empty()) << upload.responseText().c_str();
+    EXPECT_EQ(0u, folder.rfind(_store + "/crashreport-", 0));
+    EXPECT_EQ("ZRKXmasdemo", readFile(folder + "/01-gameName"));
+    EXPECT_EQ("3.60", readFile(folder + "/02-gameVersion"));
+    EXPECT_EQ(log, readFile(folder + "/03-crashLog"));
+    EXPECT_EQ(screenshot, readFile(folder + "/04-crashScreenshot"));
+}
+
+TEST_F(ZrkWebd, RepeatedFieldNamesAreKeptApart) {
+    HttpUpload upload(host().c_str(), "/zrk/careerupload.php");
+    upload.addField("PROfile", "/p/a.pro", "summary", 7);
+    upload.addField("PROfile", "/p/a.pro", "summary", 7);
+    upload.addField("PROdiskfile", "/p/a.pro", "", 0);
+    upload.addField("../../escape", "", "x", 1);
+    std::string folder = send(upload);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ("summary", readFile(folder + "/01-PROfile"));
+    EXPECT_EQ("summary", readFile(folder + "/02-PROfile"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/03-PROdiskfile"));
+    EXPECT_EQ("", readFile(folder + "/03-PROdiskfile"));
+    EXPECT_EQ("x", readFile(folder + "/04-______escape"));
+}
+
+TEST_F(ZrkWebd, PagesAndRefusals) {
+    struct Case {
+        const char* path;
+        int32_t method;
+        const char* status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/zrk/onlinehelp.php", HTTP_GET, "200", "OK"},
+        {"/zrk/highscoretable.php?x=1", HTTP_GET, "200", "OK"},
+        {"/zrk/careertable.php", HTTP_GET, "200", "OK"},
+        {"/", HTTP_GET, "200", "OK"},
+        {"/zrk/unknown.php", HTTP_GET, "404", "Not Found"},
+        {"/zrk/highscoreupload.php", HTTP_GET, "405", "Method Not Allowed"},
+    };
+    for (const Case& c : cases) {
+        HttpResponse response = http_request(url(c.path).c_str(), nullptr, c.method, 0);
+        EXPECT_EQ(0, response.errorNumber) << c.path;
+        EXPECT_STREQ(c.status, response.status) << c.path;
+        EXPECT_STREQ(c.reason, response.reason) << c.path;
+    }
+    HttpResponse page = http_request(url("/zrk/onlinehelp.php").c_str(), nullptr, HTTP_GET, 0);
+    EXPECT_NE(std::string::npos, page.data.find("<html>"));
+}
+
+TEST_F(ZrkWebd, UploadThatIsNotMultipartIsRefused) {
+    HttpRequest request;
+    request.data = "a=b";
+    request.length = 3;
+    HttpResponse response =
+        http_request(url("/zrk/highscoreupload.php").c_str(), &request, HTTP_POST, 0);
+    EXPECT_STREQ("400", response.status);
+}
+
+TEST_F(ZrkWebd, EveryRequestIsLogged) {
+    http_request(url("/zrk/careertable.php").c_str(), nullptr, HTTP_GET, 0);
+    http_request(url("/zrk/missing\x01.php").c_str(), nullptr, HTTP_GET, 0);
+    std::string log = readFile(_folder + "/webd.log");
+    EXPECT_NE(std::string::npos, log.find(" GET /zrk/careertable.php -> 200 OK"));
+    EXPECT_NE(std::string::npos, log.find(" GET /zrk/missing?.php -> 404 Not Found"));
+}
+
+}  // namespace
