@@ -1,0 +1,30 @@
+# The language tables. Their texts are kept as readable UTF-8 files, one per
+# language, and turned into the program's byte strings at build time by the
+# host tool textconv. textconv links nothing of the engine: the engine library
+# holds its output.
+set(ZRK_LANGUAGE_DIR ${CMAKE_SOURCE_DIR}/project_jex/src/language)
+set(ZRK_LANGUAGE_OUT ${CMAKE_BINARY_DIR}/generated/language)
+set(ZRK_LANGUAGE_FILES)
+foreach(language en fr de it es ja ko)
+  list(APPEND ZRK_LANGUAGE_FILES ${ZRK_LANGUAGE_DIR}/text/${language}.txt)
+endforeach()
+
+add_executable(textconv ${CMAKE_SOURCE_DIR}/tools/textconv/textconv.cpp
+               ${ZRK_LANGUAGE_DIR}/TextRules.cpp)
+target_include_directories(textconv PRIVATE ${ZRK_LANGUAGE_DIR})
+set_target_properties(textconv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRK_TOOLS_DIR})
+
+file(MAKE_DIRECTORY ${ZRK_LANGUAGE_OUT})
+add_custom_command(
+  OUTPUT ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp ${ZRK_LANGUAGE_OUT}/TextIds.h
+  COMMAND textconv ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp ${ZRK_LANGUAGE_OUT}/TextIds.h
+          ${ZRK_LANGUAGE_FILES}
+  DEPENDS textconv ${ZRK_LANGUAGE_FILES}
+  COMMENT "Converting the language texts")
+add_custom_target(zrk_language_texts
+  DEPENDS ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp ${ZRK_LANGUAGE_OUT}/TextIds.h)
+
+target_sources(project_jex PRIVATE ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp)
+target_include_directories(project_jex PUBLIC ${ZRK_LANGUAGE_OUT})
+# Everything that links the engine may include the generated header.
+add_dependencies(project_jex zrk_language_texts)

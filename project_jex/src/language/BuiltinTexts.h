@@ -1,0 +1,10 @@
+#pragma once
+
+#include "TextRules.h"
+
+// The texts compiled into the program, generated at build time from the
+// language text files: every language's 1250 texts in that language's code
+// page, language after language, and each text number's identifier (null for
+// the reserved rows).
+extern const char* const builtinTexts[LANGUAGE_MAX * TEXT_MAX];
+extern const char* const textIdentifiers[TEXT_MAX];

@@ -1,0 +1,254 @@
+// Turns the language text files (UTF-8, one row a line) into the program's
+// byte strings: a source file with the table of every language's texts in its
+// code page and a header with one constant per text identifier. Any character
+// that the code page cannot hold, any row out of order and any text that
+// breaks the table's byte rules stops the build with the file and line.
+//
+//   textconv OUT.cpp OUT.h en.txt fr.txt de.txt it.txt es.txt ja.txt ko.txt
+//
+// A row reads: number, identifier ("-" for a reserved row), then the text
+// between the first and the last double quote of the line. Inside the text,
+// {name} writes an icon byte and {glyph N} a glyph reference of the code-page
+// fonts; lines that start with "#" are comments.
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TextRules.h"
+
+namespace {
+
+struct Row {
+    std::string identifier;
+    std::string bytes;
+};
+
+using Table = std::vector<Row>;
+
+class ConversionError {
+public:
+    explicit ConversionError(std::string message) : text(std::move(message)) {}
+    std::string text;
+};
+
+const std::map<std::string, char> ICON_NAMES = {{"cancel", 0x02}, {"left", 0x03}, {"right", 0x04},
+                                                {"up", 0x05},     {"down", 0x06}, {"back", 0x09},
+                                                {"next", 0x0A},   {"help", 0x0D}};
+
+// Windows-1252 bytes 0x80 to 0x9F; the other bytes above 0x9F equal their
+// code points.
+const std::map<uint32_t, unsigned char> CP1252_EXTRA = {
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+
+constexpr int GLYPH_COUNT = 768;
+
+// Reads one UTF-8 character starting at `at`, moving `at` past it.
+uint32_t decodeUtf8(const std::string& text, size_t& at) {
+    unsigned char lead = text[at++];
+    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0) throw ConversionError("invalid UTF-8");
+    uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
+            throw ConversionError("invalid UTF-8");
+        code = code << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    }
+    return code;
+}
+
+unsigned char encodeCp1252(uint32_t code) {
+    if ((code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF)) return code;
+    auto found = CP1252_EXTRA.find(code);
+    if (found != CP1252_EXTRA.end()) return found->second;
+    char name[32];
+    snprintf(name, sizeof name, "U+%04X", code);
+    throw ConversionError(std::string("character ") + name + " is not in the code page");
+}
+
+void appendGlyph(const std::string& argument, std::string& out) {
+    size_t used = 0;
+    int glyph = -1;
+    try {
+        glyph = std::stoi(argument, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != argument.size() || glyph < 0 || glyph >= GLYPH_COUNT)
+        throw ConversionError("glyph number must be 0 to 767");
+    out += '\x1F';
+    out += static_cast<char>(0x80 + glyph / 128);
+    out += static_cast<char>(0x80 + glyph % 128);
+}
+
+// Writes the byte that `{name}` stands for; `at` is just past the brace.
+void appendEscape(const std::string& text, size_t& at, std::string& out) {
+    size_t close = text.find('}', at);
+    if (close == std::string::npos) throw ConversionError("unclosed {");
+    std::string name = text.substr(at, close - at);
+    at = close + 1;
+    if (name.compare(0, 6, "glyph ") == 0) return appendGlyph(name.substr(6), out);
+    auto icon = ICON_NAMES.find(name);
+    if (icon == ICON_NAMES.end()) throw ConversionError("unknown escape {" + name + "}");
+    out += icon->second;
+}
+
+std::string encodeText(const std::string& text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == '{') {
+            appendEscape(text, ++at, out);
+        } else if (text[at] == '}') {
+            throw ConversionError("} without {");
+        } else {
+            out += static_cast<char>(encodeCp1252(decodeUtf8(text, at)));
+        }
+    }
+    return out;
+}
+
+bool isIdentifier(const std::string& name) {
+    if (name.size() < 2 || name.size() > 31) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+Row parseRow(const std::string& line, int expectedNumber) {
+    std::istringstream fields(line);
+    int number = -1;
+    Row row;
+    fields >> number >> row.identifier;
+    if (number != expectedNumber)
+        throw ConversionError("expected row " + std::to_string(expectedNumber));
+    bool reserved = TextRules::isReserved(number);
+    if (reserved != (row.identifier == "-"))
+        throw ConversionError(reserved ? "reserved row with an identifier"
+                                       : "row without identifier");
+    if (!reserved && !isIdentifier(row.identifier)) throw ConversionError("bad identifier");
+    if (reserved) row.identifier.clear();
+    size_t open = line.find('"');
+    size_t close = line.rfind('"');
+    if (open == std::string::npos || close == open) throw ConversionError("text must be quoted");
+    if (line.find_first_not_of(" \t", close + 1) != std::string::npos)
+        throw ConversionError("characters after the text");
+    row.bytes = encodeText(line.substr(open + 1, close - open - 1));
+    return row;
+}
+
+Table readTable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ConversionError(path + ": cannot open");
+    Table table;
+    std::string line;
+    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (line.empty() || line[0] == '#') continue;
+        try {
+            table.push_back(parseRow(line, static_cast<int>(table.size())));
+        } catch (const ConversionError& error) {
+            throw ConversionError(path + ":" + std::to_string(lineNumber) + ": " + error.text);
+        }
+    }
+    if (table.size() != TEXT_MAX) throw ConversionError(path + ": rows missing at the end");
+    return table;
+}
+
+void checkTables(const std::vector<Table>& tables, const std::vector<std::string>& paths) {
+    std::map<std::string, int> seen;
+    for (int number = 0; number < TEXT_MAX; ++number) {
+        const std::string& identifier = tables[0][number].identifier;
+        if (!identifier.empty() && !seen.emplace(identifier, number).second)
+            throw ConversionError("identifier " + identifier + " used twice");
+        std::vector<std::string> texts;
+        for (int language = 0; language < LANGUAGE_MAX; ++language) {
+            const Row& row = tables[language][number];
+            std::string where = paths[language] + ": row " + std::to_string(number) + ": ";
+            if (row.identifier != identifier)
+                throw ConversionError(where + "identifier differs from the first file");
+            std::string error = TextRules::checkText(language, number, row.bytes);
+            if (!error.empty()) throw ConversionError(where + error);
+            texts.push_back(row.bytes);
+        }
+        std::string error = TextRules::checkRow(number, texts);
+        if (!error.empty()) throw ConversionError("row " + std::to_string(number) + ": " + error);
+    }
+}
+
+// A C string literal: octal escapes of three digits leave no doubt where an
+// escape ends.
+std::string literal(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '?') {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\%03o", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) throw ConversionError(path + ": cannot write");
+}
+
+std::string sourceFile(const std::vector<Table>& tables) {
+    std::string out =
+        "// Generated by textconv from the language text files. Do not edit.\n"
+        "#include \"BuiltinTexts.h\"\n\n"
+        "const char* const textIdentifiers[TEXT_MAX] = {\n";
+    for (const Row& row : tables[0])
+        out += "    " + (row.identifier.empty() ? "nullptr" : literal(row.identifier)) + ",\n";
+    out += "};\n\nconst char* const builtinTexts[LANGUAGE_MAX * TEXT_MAX] = {\n";
+    for (const Table& table : tables)
+        for (const Row& row : table) out += "    " + literal(row.bytes) + ",\n";
+    return out + "};\n";
+}
+
+std::string headerFile(const Table& english) {
+    std::string out =
+        "// Generated by textconv from the language text files. Do not edit.\n"
+        "#pragma once\n\n#include <cstdint>\n\n"
+        "// The number of a language text, 0 to 1249.\n"
+        "using TextId = int32_t;\n\n";
+    for (size_t number = 0; number < english.size(); ++number)
+        if (!english[number].identifier.empty())
+            out += "constexpr TextId TEXT_" + english[number].identifier + " = " +
+                   std::to_string(number) + ";\n";
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 + LANGUAGE_MAX) {
+        std::cerr << "usage: textconv OUT.cpp OUT.h and one text file per language\n";
+        return 2;
+    }
+    try {
+        std::vector<std::string> paths(argv + 3, argv + argc);
+        std::vector<Table> tables;
+        for (const std::string& path : paths) tables.push_back(readTable(path));
+        checkTables(tables, paths);
+        writeFile(argv[1], sourceFile(tables));
+        writeFile(argv[2], headerFile(tables[0]));
+    } catch (const ConversionError& error) {
+        std::cerr << "textconv: " << error.text << "\n";
+        return 1;
+    }
+    return 0;
+}
