@@ -1,9 +1,44 @@
 #include "ErrorManager.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <unistd.h>
 
-ErrorManager::ErrorManager() {}
+#include <atomic>
+#include <cstdio>
+
+#include "FileSystem.h"
+#include "Jex.h"
+#include "Logger.h"
+
+JEX_REGISTER_CLASS_BY_NAME(ErrorManager, "ErrorManager", ErrorManager, nullptr);
+
+namespace {
+std::atomic<ErrorManager::ServiceHook> sInputHook{nullptr};
+std::atomic<ErrorManager::ServiceHook> sDisplayHook{nullptr};
+// The thread whose report is running, 0 while none is.
+std::atomic<pid_t> sReportingThread{0};
+
+bool onMainThread() {
+    return gettid() == getpid();
+}
+
+void logLine(const char* name, const UString& message) {
+    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", name, message.c_str());
+}
+
+// Another thread is already reporting and will end the process.
+[[noreturn]] void waitForExit() {
+    for (;;) pause();
+}
+
+void runHook(const std::atomic<ErrorManager::ServiceHook>& hook) {
+    const ErrorManager::ServiceHook function = hook.load();
+    if (function) function();
+}
+}  // namespace
+
+ErrorManager::ErrorManager() {
+    logLine("ErrorManager", "Starting...");
+}
 
 ErrorManager::~ErrorManager() {}
 
@@ -13,19 +48,58 @@ void ErrorManager::raiseError(const char* format, ...) {
     va_start(args, format);
     vformatString(text, format, args);
     va_end(args);
-    printf("*** ERROR *** %s\n", text.c_str());
-    exit(-1);
+    report(text);
+}
+
+void ErrorManager::report(const UString& text) {
+    const pid_t self = gettid();
+    pid_t reporting = 0;
+    const bool bFirst = sReportingThread.compare_exchange_strong(reporting, self);
+    if (!bFirst && reporting != self) waitForExit();
+
+    if (JEX) JEX->bShuttingDown = true;
+    // A nested error comes from the screen steps themselves: skip them so that
+    // the second error is reported instead of failing the same way again.
+    if (bFirst && onMainThread()) restoreScreen();
+    logLine("error", text);
+    showErrorText(text);
+    logLine("error", "Forced exit.");
+    if (JEX && JEX->_logger) JEX->_logger->copyForCrash();
+    if (onMainThread()) exitProgram();
+    _exit(-1);
+}
+
+void ErrorManager::restoreScreen() {
+    if (!JEX) return;
+    if (JEX->_input) runHook(sInputHook);
+    if (JEX->_graphics) runHook(sDisplayHook);
+}
+
+void ErrorManager::setInputHook(ServiceHook hook) {
+    sInputHook = hook;
+}
+
+void ErrorManager::setDisplayHook(ServiceHook hook) {
+    sDisplayHook = hook;
 }
 
 UString ErrorManager::glErrorName(unsigned code) {
     switch (code) {
-        case 0: return "GL_NO_ERROR";
-        case 0x500: return "GL_INVALID_ENUM";
-        case 0x501: return "GL_INVALID_VALUE";
-        case 0x502: return "GL_INVALID_OPERATION";
-        case 0x503: return "GL_STACK_OVERFLOW";
-        case 0x504: return "GL_STACK_UNDERFLOW";
-        case 0x505: return "GL_OUT_OF_MEMORY";
-        default: return "Unknown error.";
+        case 0:
+            return "GL_NO_ERROR";
+        case 0x500:
+            return "GL_INVALID_ENUM";
+        case 0x501:
+            return "GL_INVALID_VALUE";
+        case 0x502:
+            return "GL_INVALID_OPERATION";
+        case 0x503:
+            return "GL_STACK_OVERFLOW";
+        case 0x504:
+            return "GL_STACK_UNDERFLOW";
+        case 0x505:
+            return "GL_OUT_OF_MEMORY";
+        default:
+            return "Unknown error.";
     }
 }

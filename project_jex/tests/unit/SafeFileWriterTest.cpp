@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "SafeFileWriter.h"
+#include "ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t entryCount(const fs::path& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+    return count;
+}
+
+// Makes writes past a small size fail with an error, as a full disk would;
+// this holds for root too. Restored on leaving the scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _savedHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        signal(SIGXFSZ, _savedHandler);
+    }
+
+private:
+    rlimit _saved;
+    void (*_savedHandler)(int);
+};
+
+using SafeFileWriterTest = ScratchFolder;
+
+TEST_F(SafeFileWriterTest, CommitReplacesTheFileWhole) {
+    writeFile("settings", "old settings that are longer");
+    SafeFileWriter writer("settings");
+    writer.write("new", 3);
+    writer.writeLine(" line");
+    EXPECT_EQ(readFile(root / "settings"), "old settings that are longer");
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(readFile(root / "settings"), "new line\n");
+    EXPECT_EQ(entryCount(root), 1u);
+    EXPECT_FALSE(writer.commit());
+}
+
+TEST_F(SafeFileWriterTest, CreatesANewFile) {
+    SafeFileWriter writer("scores");
+    writer.write("1", 1);
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(readFile(root / "scores"), "1");
+}
+
+TEST_F(SafeFileWriterTest, AbandonedWriteLeavesTheOldFile) {
+    writeFile("profile", "old");
+    {
+        SafeFileWriter writer("profile");
+        writer.write("partial", 7);
+    }
+    EXPECT_EQ(readFile(root / "profile"), "old");
+    EXPECT_EQ(entryCount(root), 1u);
+}
+
+// Sizes below and above the stream's buffer: the failure shows at the final
+// flush or at the write itself.
+class SafeFileWriterFailureTest : public ScratchFolder,
+                                  public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SafeFileWriterFailureTest, FailedWriteLeavesTheOldFileAndReportsIt) {
+    writeFile("save", "old game");
+    const std::string bytes(GetParam(), 'x');
+    bool bCommitted = true;
+    {
+        FileSizeLimit limit(1024);
+        SafeFileWriter writer("save");
+        writer.write(bytes.data(), bytes.size());
+        bCommitted = writer.commit();
+    }
+    EXPECT_FALSE(bCommitted);
+    EXPECT_EQ(readFile(root / "save"), "old game");
+    EXPECT_EQ(entryCount(root), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SafeFileWriterFailureTest, ::testing::Values(2000, 64 * 1024));
+
+TEST_F(SafeFileWriterTest, FailsInAMissingFolder) {
+    SafeFileWriter writer("absent/file");
+    writer.write("x", 1);
+    EXPECT_FALSE(writer.commit());
+    EXPECT_FALSE(fs::exists(root / "absent"));
+}
+
+}  // namespace
