@@ -15,14 +15,19 @@ target_include_directories(textconv PRIVATE ${ZRK_LANGUAGE_DIR})
 set_target_properties(textconv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRK_TOOLS_DIR})
 
 file(MAKE_DIRECTORY ${ZRK_LANGUAGE_OUT})
+# Besides the table, the converter lists the characters that the Japanese and
+# Korean texts name by glyph references, for the font pages of their code
+# pages.
 add_custom_command(
   OUTPUT ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp ${ZRK_LANGUAGE_OUT}/TextIds.h
+         ${ZRK_LANGUAGE_OUT}/glyphs_ja.txt ${ZRK_LANGUAGE_OUT}/glyphs_ko.txt
   COMMAND textconv ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp ${ZRK_LANGUAGE_OUT}/TextIds.h
-          ${ZRK_LANGUAGE_FILES}
+          ${ZRK_LANGUAGE_OUT} ${ZRK_LANGUAGE_FILES}
   DEPENDS textconv ${ZRK_LANGUAGE_FILES}
   COMMENT "Converting the language texts")
 add_custom_target(zrk_language_texts
-  DEPENDS ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp ${ZRK_LANGUAGE_OUT}/TextIds.h)
+  DEPENDS ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp ${ZRK_LANGUAGE_OUT}/TextIds.h
+          ${ZRK_LANGUAGE_OUT}/glyphs_ja.txt ${ZRK_LANGUAGE_OUT}/glyphs_ko.txt)
 
 target_sources(project_jex PRIVATE ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp)
 target_include_directories(project_jex PUBLIC ${ZRK_LANGUAGE_OUT})

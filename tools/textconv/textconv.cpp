@@ -4,12 +4,18 @@
 // that the code page cannot hold, any row out of order and any text that
 // breaks the table's byte rules stops the build with the file and line.
 //
-//   textconv OUT.cpp OUT.h en.txt fr.txt de.txt it.txt es.txt ja.txt ko.txt
+//   textconv OUT.cpp OUT.h GLYPHDIR en.txt fr.txt de.txt it.txt es.txt ja.txt ko.txt
 //
 // A row reads: number, identifier ("-" for a reserved row), then the text
 // between the first and the last double quote of the line. Inside the text,
-// {name} writes an icon byte and {glyph N} a glyph reference of the code-page
-// fonts; lines that start with "#" are comments.
+// {name} writes an icon byte; lines that start with "#" are comments.
+//
+// The languages with a code page of their own (Japanese, Korean) keep ASCII
+// and their few Windows-1252 characters as single bytes. Every other
+// character becomes a glyph reference: the characters are numbered in the
+// order in which they first occur, row by row, and GLYPHDIR/glyphs_NAME.txt
+// (NAME being the text file's name without extension) lists them in that
+// order, one a line in UTF-8, for the font pages that draw them.
 
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +36,19 @@ struct Row {
 };
 
 using Table = std::vector<Row>;
+
+// The characters of one code-page language that need glyphs, numbered in the
+// order of their first use.
+struct Glyphs {
+    std::map<uint32_t, int> numbers;
+    std::vector<uint32_t> characters;
+
+    int numberOf(uint32_t code) {
+        auto inserted = numbers.emplace(code, static_cast<int>(characters.size()));
+        if (inserted.second) characters.push_back(code);
+        return inserted.first->second;
+    }
+};
 
 class ConversionError {
 public:
@@ -66,28 +85,47 @@ uint32_t decodeUtf8(const std::string& text, size_t& at) {
     return code;
 }
 
-unsigned char encodeCp1252(uint32_t code) {
+// The Windows-1252 byte of a character, or 0 when the code page has none.
+unsigned char cp1252Byte(uint32_t code) {
     if ((code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF)) return code;
     auto found = CP1252_EXTRA.find(code);
-    if (found != CP1252_EXTRA.end()) return found->second;
-    char name[32];
-    snprintf(name, sizeof name, "U+%04X", code);
-    throw ConversionError(std::string("character ") + name + " is not in the code page");
+    return found == CP1252_EXTRA.end() ? 0 : found->second;
 }
 
-void appendGlyph(const std::string& argument, std::string& out) {
-    size_t used = 0;
-    int glyph = -1;
-    try {
-        glyph = std::stoi(argument, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != argument.size() || glyph < 0 || glyph >= GLYPH_COUNT)
-        throw ConversionError("glyph number must be 0 to 767");
+// A glyph number past the code page's end is written as glyph 0: the table
+// then fails as a whole, with the count, before anything is written.
+void appendGlyph(int glyph, std::string& out) {
+    if (glyph >= GLYPH_COUNT) glyph = 0;
     out += '\x1F';
     out += static_cast<char>(0x80 + glyph / 128);
     out += static_cast<char>(0x80 + glyph % 128);
+}
+
+// Writes one character: as its own byte where the language writes it so, as
+// a glyph reference in a code-page language, and as an error otherwise.
+void appendCharacter(uint32_t code, int language, Glyphs* glyphs, std::string& out) {
+    unsigned char byte = cp1252Byte(code);
+    if (code < 0x80 || (byte != 0 && (!glyphs || TextRules::isLanguageCharacter(language, byte)))) {
+        out += static_cast<char>(code < 0x80 ? code : byte);
+    } else if (glyphs) {
+        appendGlyph(glyphs->numberOf(code), out);
+    } else {
+        char name[32];
+        snprintf(name, sizeof name, "U+%04X", code);
+        throw ConversionError(std::string("character ") + name + " is not in the code page");
+    }
+}
+
+void appendUtf8(uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+        return;
+    }
+    int extra = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+    static const unsigned char LEADS[] = {0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(LEADS[extra] | (code >> (6 * extra)));
+    for (int i = extra - 1; i >= 0; --i)
+        out += static_cast<char>(0x80 | ((code >> (6 * i)) & 0x3F));
 }
 
 // Writes the byte that `{name}` stands for; `at` is just past the brace.
@@ -96,13 +134,12 @@ void appendEscape(const std::string& text, size_t& at, std::string& out) {
     if (close == std::string::npos) throw ConversionError("unclosed {");
     std::string name = text.substr(at, close - at);
     at = close + 1;
-    if (name.compare(0, 6, "glyph ") == 0) return appendGlyph(name.substr(6), out);
     auto icon = ICON_NAMES.find(name);
     if (icon == ICON_NAMES.end()) throw ConversionError("unknown escape {" + name + "}");
     out += icon->second;
 }
 
-std::string encodeText(const std::string& text) {
+std::string encodeText(const std::string& text, int language, Glyphs* glyphs) {
     std::string out;
     for (size_t at = 0; at < text.size();) {
         if (text[at] == '{') {
@@ -110,7 +147,7 @@ std::string encodeText(const std::string& text) {
         } else if (text[at] == '}') {
             throw ConversionError("} without {");
         } else {
-            out += static_cast<char>(encodeCp1252(decodeUtf8(text, at)));
+            appendCharacter(decodeUtf8(text, at), language, glyphs, out);
         }
     }
     return out;
@@ -123,7 +160,7 @@ bool isIdentifier(const std::string& name) {
     return true;
 }
 
-Row parseRow(const std::string& line, int expectedNumber) {
+Row parseRow(const std::string& line, int expectedNumber, int language, Glyphs* glyphs) {
     std::istringstream fields(line);
     int number = -1;
     Row row;
@@ -141,11 +178,11 @@ Row parseRow(const std::string& line, int expectedNumber) {
     if (open == std::string::npos || close == open) throw ConversionError("text must be quoted");
     if (line.find_first_not_of(" \t", close + 1) != std::string::npos)
         throw ConversionError("characters after the text");
-    row.bytes = encodeText(line.substr(open + 1, close - open - 1));
+    row.bytes = encodeText(line.substr(open + 1, close - open - 1), language, glyphs);
     return row;
 }
 
-Table readTable(const std::string& path) {
+Table readTable(const std::string& path, int language, Glyphs* glyphs) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ConversionError(path + ": cannot open");
     Table table;
@@ -153,12 +190,17 @@ Table readTable(const std::string& path) {
     for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
         if (line.empty() || line[0] == '#') continue;
         try {
-            table.push_back(parseRow(line, static_cast<int>(table.size())));
+            table.push_back(parseRow(line, static_cast<int>(table.size()), language, glyphs));
         } catch (const ConversionError& error) {
             throw ConversionError(path + ":" + std::to_string(lineNumber) + ": " + error.text);
         }
     }
     if (table.size() != TEXT_MAX) throw ConversionError(path + ": rows missing at the end");
+    if (glyphs && glyphs->characters.size() > GLYPH_COUNT)
+        throw ConversionError(path + ": the texts use " +
+                              std::to_string(glyphs->characters.size()) +
+                              " distinct characters that need glyphs, but a code page holds " +
+                              std::to_string(GLYPH_COUNT));
     return table;
 }
 
@@ -206,7 +248,7 @@ void writeFile(const std::string& path, const std::string& content) {
     if (!out) throw ConversionError(path + ": cannot write");
 }
 
-std::string sourceFile(const std::vector<Table>& tables) {
+std::string sourceFile(const std::vector<Table>& tables, const std::vector<Glyphs>& glyphs) {
     std::string out =
         "// Generated by textconv from the language text files. Do not edit.\n"
         "#include \"BuiltinTexts.h\"\n\n"
@@ -216,6 +258,10 @@ std::string sourceFile(const std::vector<Table>& tables) {
     out += "};\n\nconst char* const builtinTexts[LANGUAGE_MAX * TEXT_MAX] = {\n";
     for (const Table& table : tables)
         for (const Row& row : table) out += "    " + literal(row.bytes) + ",\n";
+    out += "};\n\nconst int codePageGlyphCounts[LANGUAGE_MAX] = {";
+    for (const Glyphs& language : glyphs)
+        out +=
+            std::to_string(language.characters.size()) + (&language == &glyphs.back() ? "" : ", ");
     return out + "};\n";
 }
 
@@ -232,20 +278,43 @@ std::string headerFile(const Table& english) {
     return out;
 }
 
+std::string glyphList(const Glyphs& glyphs) {
+    std::string out;
+    for (uint32_t code : glyphs.characters) {
+        appendUtf8(code, out);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string fileStem(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find('.'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 + LANGUAGE_MAX) {
-        std::cerr << "usage: textconv OUT.cpp OUT.h and one text file per language\n";
+    if (argc != 4 + LANGUAGE_MAX) {
+        std::cerr << "usage: textconv OUT.cpp OUT.h GLYPHDIR and one text file per language\n";
         return 2;
     }
     try {
-        std::vector<std::string> paths(argv + 3, argv + argc);
+        std::vector<std::string> paths(argv + 4, argv + argc);
         std::vector<Table> tables;
-        for (const std::string& path : paths) tables.push_back(readTable(path));
+        std::vector<Glyphs> glyphs(LANGUAGE_MAX);
+        for (int language = 0; language < LANGUAGE_MAX; ++language) {
+            Glyphs* codePage = TextRules::hasCodePage(language) ? &glyphs[language] : nullptr;
+            tables.push_back(readTable(paths[language], language, codePage));
+        }
         checkTables(tables, paths);
-        writeFile(argv[1], sourceFile(tables));
+        writeFile(argv[1], sourceFile(tables, glyphs));
         writeFile(argv[2], headerFile(tables[0]));
+        for (int language = 0; language < LANGUAGE_MAX; ++language)
+            if (TextRules::hasCodePage(language))
+                writeFile(std::string(argv[3]) + "/glyphs_" + fileStem(paths[language]) + ".txt",
+                          glyphList(glyphs[language]));
     } catch (const ConversionError& error) {
         std::cerr << "textconv: " << error.text << "\n";
         return 1;

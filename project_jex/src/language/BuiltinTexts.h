@@ -8,3 +8,6 @@
 // the reserved rows).
 extern const char* const builtinTexts[LANGUAGE_MAX * TEXT_MAX];
 extern const char* const textIdentifiers[TEXT_MAX];
+// How many glyphs each language's code-page font pages hold: the distinct
+// characters its texts name by glyph references (0 without a code page).
+extern const int codePageGlyphCounts[LANGUAGE_MAX];

@@ -41,15 +41,75 @@ constexpr int CAPTION_FROM_LINE_2 = 971;
 constexpr int CAPTION_FROM_LINE_3 = 1020;
 constexpr int NARRATOR_LINES = 3;
 
-// Characters above 0x7F that the fonts draw: those of the five Latin
-// languages together, in Windows-1252.
-constexpr unsigned char HIGH_CHARACTERS[] = {
-    0x8C, 0x99, 0x9C, 0xA1, 0xA3, 0xA7, 0xA8, 0xA9, 0xAB, 0xAE, 0xB0, 0xB2, 0xB5,
-    0xBB, 0xBF, 0xC1, 0xC4, 0xC8, 0xC9, 0xCD, 0xD3, 0xD6, 0xD9, 0xDA, 0xDB, 0xDC,
-    0xDF, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC,
-    0xED, 0xEE, 0xEF, 0xF1, 0xF2, 0xF3, 0xF4, 0xF6, 0xF9, 0xFA, 0xFB, 0xFC};
+// Characters above 0x7F that each language uses, in Windows-1252. The fonts
+// hold all of them; a language keeps to its own so that its texts stay within
+// what its readers and the font check expect.
+const char* const LANGUAGE_CHARACTERS[LANGUAGE_MAX] = {
+    // English: the trademark sign, the rights notice and names of the credits.
+    "\x99\xA9\xE7\xEB\xF1",
+    // French.
+    "\x8C\x9C\xA3\xA7\xA8\xA9\xAE\xB0\xB2\xB5\xC8\xC9\xDB\xE0\xE2\xE3\xE6\xE7\xE8\xE9\xEA\xEB"
+    "\xED\xEE\xEF\xF1\xF4\xF9\xFB",
+    // German.
+    "\xA9\xAB\xAE\xBB\xC4\xD6\xDC\xDF\xE0\xE3\xE4\xE7\xE9\xEB\xED\xF1\xF6\xFC",
+    // Italian.
+    "\xA9\xAE\xC8\xD9\xE0\xE3\xE7\xE8\xE9\xEB\xEC\xED\xF1\xF2\xF9",
+    // Spanish.
+    "\x99\xA1\xA9\xBF\xC1\xC9\xCD\xD3\xDA\xE1\xE7\xE9\xEB\xED\xF1\xF3\xFA",
+    // Japanese: the rights notice and a name of the credits.
+    "\xA9\xEB",
+    // Korean: as English.
+    "\x99\xA9\xE7\xEB\xF1"};
 // ASCII characters that no font holds.
 constexpr char MISSING_ASCII[] = "\\_`{}~";
+
+// Rows that name the same thing in every language: digits, function keys and
+// keys named by their printed letters, the arrow keys, the common button, the
+// video-mode sizes, the subtitle, the persons and companies of the credits
+// and one story exclamation.
+constexpr int SAME_EVERYWHERE_ROWS[] = {
+    0,   5,   6,   7,   8,   9,   12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
+    69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  95,  96,  97,  98,  99,  101,
+    105, 108, 113, 131, 133, 134, 136, 443, 487, 488, 489, 490, 761, 767, 769, 770,
+    772, 774, 782, 784, 785, 786, 787, 788, 789, 790, 791, 792, 793, 794, 795, 796,
+    797, 798, 799, 800, 801, 802, 803, 804, 805, 806, 807, 808, 809, 810, 811, 812,
+    813, 814, 815, 816, 817, 818, 819, 820, 821, 822, 823, 824, 825, 826, 827, 1009};
+
+// Languages that break a row into another number of parts than English.
+struct PartsException {
+    int number;
+    int language;
+    int parts;
+};
+constexpr PartsException PARTS_EXCEPTIONS[] = {
+    {664, 1, 2},  {885, 2, 2},  {887, 2, 2},  {892, 3, 3},  {915, 1, 3},  {922, 2, 2},
+    {922, 6, 2},  {932, 1, 1},  {940, 2, 2},  {942, 2, 2},  {944, 1, 2},  {945, 1, 2},
+    {955, 6, 2},  {960, 1, 3},  {964, 4, 2},  {965, 2, 2},  {990, 6, 1},  {997, 1, 2},
+    {1002, 3, 2}, {1025, 5, 3}, {1025, 6, 3}, {1026, 1, 3}, {1027, 1, 2}, {1027, 4, 2},
+    {1028, 1, 2}, {1030, 1, 2}, {1031, 1, 2}, {1032, 1, 3}};
+
+// Button words: the icon with two spaces before the word, or after it for
+// the forward button. The Japanese cancel button is the word alone.
+struct ButtonIcon {
+    int number;
+    char icon;
+    bool iconFirst;
+};
+constexpr ButtonIcon BUTTON_ICONS[] = {
+    {448, 0x09, true}, {449, 0x0A, false}, {450, 0x02, true}, {452, 0x0D, true}, {453, 0x02, true}};
+constexpr int JAPANESE = 5;
+constexpr int CANCEL = 450;
+
+constexpr int FIRST_COUNTRY_ROW = 199;
+constexpr int LAST_COUNTRY_ROW = 439;
+constexpr size_t COUNTRY_NAME_MAX = 47;
+
+// The widest caption part and bubble line each language may write, in bytes,
+// for the two halves of the story; the large font draws a caption part on one
+// line that is never wrapped.
+constexpr int SECOND_HALF_OF_STORY = 965;
+constexpr size_t CAPTION_PART_MAX[2][5] = {{35, 42, 43, 41, 43}, {34, 43, 44, 40, 45}};
+constexpr size_t BUBBLE_LINE_MAX[2][5] = {{29, 44, 44, 44, 44}, {29, 37, 43, 38, 38}};
 
 const char* const ALLOWED_CONVERSIONS[] = {"s", "d", ".0lf", ".1lf", ".2lf"};
 
@@ -65,8 +125,7 @@ std::string describe(const char* format, unsigned value) {
 }
 
 std::string checkGlyphReference(int language, const std::string& text, size_t at) {
-    if (language < FIRST_CODE_PAGE_LANGUAGE)
-        return "glyph reference in a language without code page";
+    if (!TextRules::hasCodePage(language)) return "glyph reference in a language without code page";
     if (at + 2 >= text.size()) return "glyph reference cut short";
     unsigned char high = text[at + 1];
     unsigned char low = text[at + 2];
@@ -82,6 +141,25 @@ bool TextRules::isReserved(int number) {
 
 bool TextRules::isFormat(int number) {
     return contains(FORMAT_ROWS, number);
+}
+
+bool TextRules::hasCodePage(int language) {
+    return language >= FIRST_CODE_PAGE_LANGUAGE;
+}
+
+bool TextRules::isLanguageCharacter(int language, unsigned char byte) {
+    if (byte < 0x20 || byte == 0x7F) return false;
+    if (byte < 0x80)
+        return !std::char_traits<char>::find(MISSING_ASCII, 6, static_cast<char>(byte));
+    const char* characters = LANGUAGE_CHARACTERS[language];
+    return std::char_traits<char>::find(characters, std::char_traits<char>::length(characters),
+                                        static_cast<char>(byte)) != nullptr;
+}
+
+int TextRules::expectedParts(int language, int number, int englishParts) {
+    for (const PartsException& exception : PARTS_EXCEPTIONS)
+        if (exception.number == number && exception.language == language) return exception.parts;
+    return englishParts;
 }
 
 bool TextRules::parseConversions(const std::string& text, std::vector<std::string>& out) {
@@ -105,7 +183,8 @@ std::string TextRules::checkText(int language, int number, const std::string& te
     if (isReserved(number)) return text.empty() ? "" : "reserved row holds a text";
     for (const std::string& error :
          {checkBytes(language, number, text), checkPercent(number, text), checkParts(number, text),
-          checkFixedRow(language, number, text)})
+          checkFixedRow(language, number, text), checkButton(language, number, text),
+          checkCountryName(language, number, text), checkLineLengths(language, number, text)})
         if (!error.empty()) return error;
     return "";
 }
@@ -122,11 +201,9 @@ std::string TextRules::checkBytes(int language, int number, const std::string& t
         } else if (byte < 0x20) {
             if (!contains(ICON_BYTES, byte) || !contains(ICON_ROWS, number))
                 return describe("control byte 0x%02X", byte);
-        } else if (byte < 0x80) {
-            if (std::char_traits<char>::find(MISSING_ASCII, 6, static_cast<char>(byte)))
-                return describe("character '%c' that no font holds", byte);
-        } else if (!contains(HIGH_CHARACTERS, byte)) {
-            return describe("byte 0x%02X that no font holds", byte);
+        } else if (!isLanguageCharacter(language, byte)) {
+            if (byte < 0x80) return describe("character '%c' that no font holds", byte);
+            return describe("byte 0x%02X that the language does not use", byte);
         }
     }
     return "";
@@ -182,7 +259,57 @@ std::string TextRules::checkFixedRow(int language, int number, const std::string
     }
 }
 
+std::string TextRules::checkButton(int language, int number, const std::string& text) {
+    for (const ButtonIcon& button : BUTTON_ICONS) {
+        if (button.number != number) continue;
+        if (language == JAPANESE && number == CANCEL)
+            return text.find(button.icon) == std::string::npos ? "" : "button word without icon";
+        std::string mark = button.iconFirst ? std::string(1, button.icon) + "  "
+                                            : "  " + std::string(1, button.icon);
+        size_t at = button.iconFirst ? 0 : text.size() - std::min(text.size(), mark.size());
+        if (text.size() <= mark.size() || text.compare(at, mark.size(), mark) != 0)
+            return "button word needs its icon and two spaces";
+    }
+    return "";
+}
+
+std::string TextRules::checkCountryName(int language, int number, const std::string& text) {
+    if (number < FIRST_COUNTRY_ROW || number > LAST_COUNTRY_ROW) return "";
+    if (text.empty()) return "country without a name";
+    if (language < FIRST_CODE_PAGE_LANGUAGE)
+        return language == 0 || text.size() <= COUNTRY_NAME_MAX ? "" : "country name too long";
+    if (text.find(GLYPH_ESCAPE) == std::string::npos) return "country name without a glyph";
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == static_cast<char>(GLYPH_ESCAPE))
+            at += 2;
+        else if (text[at] != ' ' && text[at] != '/')
+            return "country name with a character other than a glyph, space or slash";
+    }
+    return "";
+}
+
+std::string TextRules::checkLineLengths(int language, int number, const std::string& text) {
+    if (language >= FIRST_CODE_PAGE_LANGUAGE || number < FIRST_STORY_ROW || number > LAST_STORY_ROW)
+        return "";
+    bool bubble = contains(BUBBLE_ROWS, number);
+    // A bubble wraps a text without a bar itself; only its written lines count.
+    if (bubble && partCount(text) == 1) return "";
+    int half = number >= SECOND_HALF_OF_STORY ? 1 : 0;
+    size_t limit = bubble ? BUBBLE_LINE_MAX[half][language] : CAPTION_PART_MAX[half][language];
+    size_t start = 0;
+    for (size_t bar = text.find('|'); start <= text.size(); bar = text.find('|', start)) {
+        size_t end = bar == std::string::npos ? text.size() : bar;
+        if (end - start > limit)
+            return describe("line wider than %u bytes", static_cast<unsigned>(limit));
+        start = end + 1;
+    }
+    return "";
+}
+
 std::string TextRules::checkRow(int number, const std::vector<std::string>& texts) {
+    for (const std::string& error :
+         {checkSameEverywhere(number, texts), checkPartCounts(number, texts)})
+        if (!error.empty()) return error;
     if (!isFormat(number)) return "";
     std::vector<std::string> reference;
     std::vector<std::string> conversions;
@@ -191,6 +318,27 @@ std::string TextRules::checkRow(int number, const std::vector<std::string>& text
         parseConversions(texts[language], conversions);
         if (conversions != reference)
             return describe("language %u has other conversions than English", language);
+    }
+    return "";
+}
+
+std::string TextRules::checkSameEverywhere(int number, const std::vector<std::string>& texts) {
+    if (!contains(SAME_EVERYWHERE_ROWS, number)) return "";
+    for (size_t language = 1; language < texts.size(); ++language)
+        if (texts[language] != texts[0])
+            return describe("language %u differs from English in a row that may not", language);
+    return "";
+}
+
+std::string TextRules::checkPartCounts(int number, const std::vector<std::string>& texts) {
+    bool story = number >= FIRST_STORY_ROW && number <= LAST_STORY_ROW;
+    if (!story && number != NET_GAMES_UNAVAILABLE) return "";
+    int english = partCount(texts.at(0));
+    for (size_t language = 1; language < texts.size(); ++language) {
+        int expected = expectedParts(static_cast<int>(language), number, english);
+        if (partCount(texts[language]) != expected)
+            return "language " + std::to_string(language) + " needs " + std::to_string(expected) +
+                   " parts";
     }
     return "";
 }
