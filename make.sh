@@ -44,12 +44,15 @@ run_fuzzers() {
   compgen -G "$ROOT/fuzz/fuzz_*.cpp" >/dev/null || return 0
   build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_FUZZ=ON -DZRK_TESTS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  local corpus
+  local corpus seeds
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     corpus=$(mktemp -d)
+    # Seed inputs kept in the repository are read but never written to.
+    seeds=()
+    [ -d "$ROOT/fuzz/corpus/$(basename "$f")" ] && seeds=("$ROOT/fuzz/corpus/$(basename "$f")")
     echo "Fuzzing $(basename "$f")"
-    "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" "$ROOT/fuzz/corpus/$(basename "$f")" \
+    "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
       2>"$corpus.log" || { tail -50 "$corpus.log"; rm -rf "$corpus"; return 1; }
     rm -rf "$corpus" "$corpus.log"
   done
