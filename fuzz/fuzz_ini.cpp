@@ -1,0 +1,29 @@
+// Feeds arbitrary bytes to the ini parser and reads every key it found with
+// each typed getter: ini files come from the user's folder and must never
+// crash the program.
+#include <cstddef>
+#include <cstdint>
+
+#include "FileManager.h"
+#include "Jex.h"
+#include "MemoryIniFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Jex engine;
+    static FileManager files(false, false);
+    JEX = &engine;
+    engine._fileManager = &files;
+
+    MemoryIniFile ini("");
+    ini.parse(reinterpret_cast<const char*>(data), size);
+    MemoryIniFile copy("");
+    for (auto& section : {UString(), UString("Jex")}) {
+        for (const auto& [key, value] : ini.getSection(section)) {
+            ini.getBool(section, key);
+            ini.getInt(section, key);
+            ini.getDouble(section, key);
+            copy.setString(section, key, ini.getString(section, key));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EngineScope.h"
+#include "JexBase.h"
+#include "ResourceManager.h"
+
+namespace {
+
+void toStderr() {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+std::vector<std::string> dumpedLines;
+
+void collectLine(const UString& line) {
+    dumpedLines.push_back(line.str());
+}
+
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    EngineScope engine;
+    JexBase texture;
+    JexBase skin;
+    ResourceManager index;
+};
+
+TEST_F(ResourceManagerTest, FindsByExactNameAndNamesByResource) {
+    index.addResource("chickenBody", &texture);
+    index.addResource("chickenBody:3", &skin);
+    index.addResource("alias", &skin);
+    EXPECT_EQ(index.find("chickenBody:3", true), &skin);
+    EXPECT_EQ(index.find("ChickenBody:3", false), nullptr);
+    EXPECT_EQ(index.find("", false), nullptr);
+    EXPECT_EQ(index.nameOf(reinterpret_cast<uintptr_t>(&skin)), "chickenBody:3");
+    EXPECT_EQ(index.nameOf(0), "");
+    EXPECT_EQ(index.resourceCount(), 3);
+
+    dumpedLines.clear();
+    index.dump(collectLine);
+    std::sort(dumpedLines.begin(), dumpedLines.end());
+    EXPECT_EQ(dumpedLines,
+              (std::vector<std::string>{"ResourceManager: alias", "ResourceManager: chickenBody",
+                                        "ResourceManager: chickenBody:3"}));
+}
+
+TEST_F(ResourceManagerTest, MissingRequiredAndDuplicateNamesAreFatal) {
+    index.addResource("sfx/egg.ogg", &texture);
+    EXPECT_EXIT((toStderr(), index.find("sfx/egg2.ogg", true)), ::testing::ExitedWithCode(255),
+                "Error: Could not find resource 'sfx/egg2\\.ogg'\\.\n Function: find\\(\\)");
+    EXPECT_EXIT((toStderr(), index.addResource("sfx/egg.ogg", &skin)),
+                ::testing::ExitedWithCode(255),
+                "Error: Assertion failed\\.\n Statement: map\\.find\\(key\\)==map\\.end\\(\\)\n "
+                "Function: addResource\\(\\)");
+}
+
+}  // namespace
