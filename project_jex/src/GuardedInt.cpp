@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "Packet.h"
+
 static_assert(sizeof(GuardedInt) == 264, "saved records hold 264-byte counter images");
 static_assert(std::is_trivially_copyable<GuardedInt>::value, "counters are stored byte for byte");
 
@@ -35,4 +37,10 @@ void GuardedInt::set(int value) {
 GuardedInt& GuardedInt::add(int delta) {
     set(static_cast<int>(static_cast<uint32_t>(get()) + static_cast<uint32_t>(delta)));
     return *this;
+}
+
+void GuardedInt::serialize(Packet& packet) {
+    int value = get();
+    packet.doInt(value);
+    if (packet.isReading()) set(value);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class Packet;
+
 // A signed 32-bit value that players care about (scores, lives, career
 // counters), kept out of plain sight so that a memory editor cannot find and
 // change it. The value sits masked by a key in one of many slots; key and slot
@@ -19,6 +21,8 @@ public:
     void set(int value);
     // Adds with 32-bit wrap-around; returns this holder for chaining.
     GuardedInt& add(int delta);
+    // Travels as a signed variable-length integer.
+    void serialize(Packet& packet);
 
 private:
     static constexpr uint32_t SLOT_COUNT = 64;

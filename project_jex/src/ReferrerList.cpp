@@ -1,5 +1,7 @@
 #include "ReferrerList.h"
 
+#include "ObjectRef.h"
+
 ReferrerList::~ReferrerList() {
-    while (_firstChild) unlinkChild(_firstChild);
+    while (_firstChild) static_cast<ObjectRef*>(_firstChild)->set(nullptr);
 }

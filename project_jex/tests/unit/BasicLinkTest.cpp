@@ -8,7 +8,6 @@
 #include "BasicLink.h"
 #include "Jex.h"
 #include "ObjectListNode.h"
-#include "ReferrerList.h"
 
 namespace {
 
@@ -279,18 +278,6 @@ TEST(ObjectListTest, DestroyingAListedNodeTouchesNothing) {
     delete node;
     EXPECT_EQ((std::vector<int>{1}), idsOf(list));
     list.unlinkChild(&before);
-}
-
-TEST(ReferrerListTest, GoingTargetUnlinksEveryReferenceWithoutDeletingIt) {
-    // References live inside their holders; the list must never delete them.
-    Tracked refA(1);
-    Tracked refB(2);
-    auto* referrers = new ReferrerList;
-    referrers->addLast(&refA);
-    referrers->addLast(&refB);
-    delete referrers;
-    EXPECT_EQ(nullptr, refA._parent);
-    EXPECT_EQ(nullptr, refB._parent);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// Feeds arbitrary bytes to the packet reader: once as a message executed by a
+// network role that holds a small object tree, once through every encoding.
+// Messages come from peers, recordings and saved games and must never crash
+// the program: a malformed one fails its packet and is dropped.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Jex.h"
+#include "JexNetwork.h"
+#include "NetRole.h"
+#include "Packet.h"
+#include "RootObject.h"
+#include "RuntimeClassManager.h"
+#include "UColor.h"
+#include "Vec3.h"
+
+namespace {
+
+Packet* readerOf(const uint8_t* data, size_t size, int flags) {
+    auto* packet = new Packet(flags, static_cast<int>(size));
+    packet->doBytes(const_cast<uint8_t*>(data), static_cast<int>(size));
+    packet->rewindToRead();
+    return packet;
+}
+
+// A root with two registered children, so that references can resolve.
+NetRole* makeRole(bool isServer) {
+    auto* role = new NetRole(isServer);
+    auto* root = new RootObject;
+    role->registerObject(root, 1);
+    for (int uid : {2, 3}) {
+        auto* child = new JexBase;
+        role->registerObject(child, uid);
+        root->addChild(child);
+    }
+    role->clearCommands();
+    return role;
+}
+
+// Spawned objects that no message attached to the tree belong to nobody;
+// they and the tree go with the role.
+void destroyRole(NetRole* role) {
+    THEROLE = nullptr;
+    std::vector<JexBase*> orphans;
+    for (const auto& entry : role->objectMap) {
+        if (!entry.second->_parent) orphans.push_back(entry.second);
+        entry.second->objectUID = -1;
+    }
+    role->objectMap.clear();
+    for (JexBase* orphan : orphans) delete orphan;
+    delete role;
+}
+
+void readEveryEncoding(Packet& p) {
+    int i = 0;
+    uint32_t u = 0;
+    bool b = false;
+    uint8_t bits = 0;
+    float f = 0;
+    double d = 0;
+    Vec3 v;
+    UColor c;
+    NetAddress a;
+    UString s;
+    JexBase* o = nullptr;
+    RuntimeClass* rc = nullptr;
+    while (!p.bReadError && !p.isAtEnd()) {
+        p.doInt(i);
+        p.doUInt(u);
+        p.doBool(b);
+        p.doBits(bits, 3);
+        p.doHalf(f);
+        p.doHalfDouble(d);
+        p.doFloat32(d);
+        p.doVector3Half(v);
+        p.doRawVector3(v);
+        p.doColour(c);
+        p.doAddress(a);
+        p.doUString(s, 40);
+        p.doPointer2(o);
+        p.doResourcePointer2(o);
+        p.doClassID(rc);
+        p.doHeader();
+        delete p.extract(static_cast<int>(u % 8));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Jex engine;
+    static JexNetwork network;
+    JEX = &engine;
+    engine._network = &network;
+    if (RuntimeClassManager::getInstance()->classArray.empty()) {
+        RuntimeClassManager::getInstance()->buildIndex();
+    }
+    if (size < 1) return 0;
+    bool isServer = data[0] & 1;
+    int flags = Packet::NETWORK | ((data[0] & 2) ? Packet::CLASS_BY_HASH : 0);
+
+    NetRole* role = makeRole(isServer);
+    Packet* packet = readerOf(data + 1, size - 1, flags);
+    THEROLE = role;
+    role->processPacket(*packet);
+    delete packet;
+
+    THEROLE = role;
+    packet = readerOf(data + 1, size - 1, flags);
+    readEveryEncoding(*packet);
+    delete packet;
+    destroyRole(role);
+    return 0;
+}

@@ -1,0 +1,311 @@
+#include "JexBase.h"
+
+#include <cstring>
+
+#include "ErrorManager.h"
+#include "Jex.h"
+#include "JexNetwork.h"
+#include "NetAddChildCall.h"
+#include "NetPostCreateCall.h"
+#include "NetPostReplicateCall.h"
+#include "NetReleaseChildrenCall.h"
+#include "NetRemoveChildCall.h"
+#include "NetRole.h"
+#include "NetSetStateCall.h"
+#include "NetStateGotoCall.h"
+#include "ObjectRef.h"
+#include "Packet.h"
+#include "PointerEvent.h"
+#include "PropertyContainer.h"
+#include "PropertyInt.h"
+#include "RootObject.h"
+
+JEX_REGISTER_CLASS_BY_NAME(JexBase, "JexBase", BasicLink, newInstanceOf<JexBase, BasicLink>);
+
+namespace {
+
+// Follows an object's properties in packets with flag 4, so that a reader
+// that disagrees with the writer about a class's properties notices at once.
+constexpr uint32_t kObjectMarker = 0xFEFDFCFBu;
+// A client's countdown for a delayed state change: long enough never to end.
+constexpr double kClientStateDelay = 999999.0;
+
+bool isSkipped(const BasicLink* node) {
+    return node->bDead || node->bDetached;
+}
+
+}  // namespace
+
+JexBase::JexBase() {
+    JEX_ASSERT_TEXT(JEX != nullptr, "Engine objects need the engine object.");
+    JEX->_allObjects.addLast(&_allObjectsNode);
+}
+
+JexBase::~JexBase() {
+    if (objectUID > 0 && JexNetwork::currentRole()) {
+        JEX_ERROR(formatString(
+            "Deletion of registered object %d is not allowed (use NETDELETE instead).", objectUID));
+    }
+    releaseAllChildren();
+    if (_allObjectsNode._parent) _allObjectsNode._parent->unlinkChild(&_allObjectsNode);
+}
+
+void JexBase::release() {
+    NetRole* role = JexNetwork::currentRole();
+    if (objectUID > 0 && role) {
+        JEX_ASSERT(role->root != nullptr);
+        static_cast<RootObject*>(role->root)->netDeleteObject(this);
+    } else {
+        delete this;
+    }
+}
+
+void JexBase::tick(double t, double dt) {
+    updateState(t, dt);
+    visitChildren([t, dt](JexBase* child) { child->tick(t, dt); });
+}
+
+void JexBase::draw() {
+    visitChildren([](JexBase* child) { child->draw(); });
+}
+
+bool JexBase::isStillChild(const BasicLink* child, const BasicLink* next) const {
+    return next ? next->_prev == child : _lastChild == child;
+}
+
+JexBase* JexBase::pickUnderPointer(int& skip) {
+    if (bBlockInput) return nullptr;
+    for (BasicLink* node = _lastChild; node; node = node->_prev) {
+        if (isSkipped(node)) continue;
+        JexBase* found = static_cast<JexBase*>(node)->pickUnderPointer(skip);
+        if (found && --skip < 0) return found;
+    }
+    if (hitTestPointer() && --skip < 0) return this;
+    return nullptr;
+}
+
+bool JexBase::previewEvent(PointerEvent& event) {
+    if (bBlockInput) return true;
+    if (_parent && parentObject()->previewEvent(event)) return true;
+    return onPreviewEvent(event);
+}
+
+bool JexBase::bubbleEvent(PointerEvent& event) {
+    if (bBlockInput) return false;
+    if (onBubbleEvent(event)) return true;
+    return _parent ? parentObject()->bubbleEvent(event) : false;
+}
+
+bool JexBase::onPreviewEvent(PointerEvent& event) {
+    return _eventDelegate ? _eventDelegate->onPreviewEvent(event) : false;
+}
+
+bool JexBase::onEvent(PointerEvent& event) {
+    return _eventDelegate ? _eventDelegate->onEvent(event) : false;
+}
+
+bool JexBase::onBubbleEvent(PointerEvent& event) {
+    return _eventDelegate ? _eventDelegate->onBubbleEvent(event) : false;
+}
+
+void JexBase::netSerialize(Packet& packet) {
+    PropertyContainer* tree = buildPropertyTree();
+    tree->serialize(packet);
+    delete tree;
+    if (packet.flags & 4) serializeMarker(packet);
+    serializeChildren(packet, (packet.flags & 1) != 0);
+}
+
+void JexBase::serializeState(Packet& packet) {
+    serializeChildren(packet, true);
+}
+
+void JexBase::releaseChildren() {
+    releaseAllChildren();
+}
+
+void JexBase::addChild(JexBase* child) {
+    if (!canAdopt(child)) return;
+    unlinkFromParent(child);
+    addLast(child);
+}
+
+void JexBase::removeChild(JexBase* child) {
+    if (child && child->_parent == this) unlinkChild(child);
+}
+
+void JexBase::addPropertiesTo(PropertyContainer* container) {
+    container->addLast(new PropertyInt("objectUID", 3, &objectUID));
+    auto* stateMachine = new PropertyContainer("StateBase", 0);
+    StateBase::addPropertiesTo(stateMachine);
+    container->addLast(stateMachine);
+}
+
+void JexBase::local_stateGoto(int newState, double delay) {
+    NetRole* role = JexNetwork::currentRole();
+    if (delay == 0.0 || !role) {
+        setState(newState, delay);
+    } else if (role->isServer) {
+        // The change itself happens in a later tick of the server, outside
+        // this body: the calls it makes must still reach the clients.
+        bool saved = role->bExecutesOnClient;
+        role->bExecutesOnClient = false;
+        setState(newState, delay);
+        role->bExecutesOnClient = saved;
+    } else {
+        // Armed but never reached: the server's state-change calls decide.
+        bool saved = role->bExecutesOnServer;
+        role->bExecutesOnServer = false;
+        setState(newState, kClientStateDelay);
+        role->bExecutesOnServer = saved;
+    }
+}
+
+void JexBase::netStateGoto(int newState, double delay) {
+    NetStateGotoCall call(this, newState, delay);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netSetState(int newState) {
+    NetSetStateCall call(this, newState);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netCallPostReplicate() {
+    NetPostReplicateCall call(this);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netCallPostCreate() {
+    NetPostCreateCall call(this);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netAddChild(JexBase* child) {
+    NetAddChildCall call(this, child);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netRemoveChild(JexBase* child) {
+    NetRemoveChildCall call(this, child);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netReleaseChildren() {
+    NetReleaseChildrenCall call(this);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::releaseAllChildren() {
+    while (_lastChild) _lastChild->release();
+}
+
+bool JexBase::isInputBlocked() const {
+    for (const JexBase* o = this; o; o = o->parentObject()) {
+        if (o->bBlockInput) return true;
+    }
+    return false;
+}
+
+bool JexBase::isWithin(const JexBase* other) const {
+    if (!other) return false;
+    for (const BasicLink* node = this; node; node = node->_parent) {
+        if (node == other) return true;
+    }
+    return false;
+}
+
+bool JexBase::canAdopt(const JexBase* child) const {
+    return child && !isWithin(child);
+}
+
+void JexBase::notifyReferrers() {
+    BasicLink* next;
+    for (BasicLink* node = _referrers._firstChild; node; node = next) {
+        next = node->_next;
+        if (isSkipped(node)) continue;
+        auto* reference = static_cast<ObjectRef*>(node);
+        PointerEvent event;
+        event.type = PointerEvent::REFERRER_NOTIFICATION;
+        event.source = this;
+        event.target = reference->_refOwner;
+        event.param2 = reinterpret_cast<uintptr_t>(reference);
+        if (event.target) deliverEvent(event);
+    }
+}
+
+PropertyContainer* JexBase::buildPropertyTree() {
+    UString name = getClass()->name + formatString(" (%08lx)", reinterpret_cast<uintptr_t>(this));
+    auto* container = new PropertyContainer(name, 0);
+    addPropertiesTo(container);
+    return container;
+}
+
+void JexBase::broadcastJEXmodeChange(int oldMode, int newMode) {
+    BasicLink* next;
+    for (BasicLink* node = JEX->_allObjects._firstChild; node; node = next) {
+        next = node->_next;
+        static_cast<ObjectListNode*>(node)->owner->onJEXmodeChange(oldMode, newMode);
+    }
+}
+
+void JexBase::readChildReferences(Packet& packet) {
+    JexBase* child = nullptr;
+    while (packet.doPointer2(child) && child) {
+        if (child->_parent || !canAdopt(child)) {
+            packet.setReadError();
+            return;
+        }
+        addLast(child);
+    }
+}
+
+void JexBase::writeChildReferences(Packet& packet, bool registeredOnly) {
+    for (BasicLink* node = _firstChild; node; node = node->_next) {
+        auto* child = static_cast<JexBase*>(node);
+        if (registeredOnly && child->objectUID <= 0) continue;
+        packet.doPointer2(child);
+    }
+    JexBase* end = nullptr;
+    packet.doPointer2(end);
+}
+
+void JexBase::serializeChildren(Packet& packet, bool registeredOnly) {
+    bool hasChildren = _firstChild != nullptr;
+    packet.doBool(hasChildren);
+    if (packet.bWriting) {
+        writeChildReferences(packet, registeredOnly);
+    } else {
+        readChildReferences(packet);
+    }
+}
+
+void JexBase::serializeMarker(Packet& packet) {
+    uint8_t bytes[4] = {uint8_t(kObjectMarker), uint8_t(kObjectMarker >> 8),
+                        uint8_t(kObjectMarker >> 16), uint8_t(kObjectMarker >> 24)};
+    packet.doBytes(bytes, 4);
+    uint32_t marker = bytes[0] | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
+                      (uint32_t(bytes[3]) << 24);
+    if (!packet.bWriting && marker != kObjectMarker) packet.setReadError();
+}
+
+void JexBase::unlinkFromParent(JexBase* object) {
+    if (!object->_parent) return;
+    if (auto* parent = dynamic_cast<JexBase*>(object->_parent)) parent->removeChild(object);
+    if (object->_parent) object->_parent->unlinkChild(object);
+}
+
+void JexBase::deliverEvent(PointerEvent& event) {
+    JexBase* target = event.target;
+    JexBase* parent = target->parentObject();
+    if (parent && parent->previewEvent(event)) return;
+    if (!target->bBlockInput && target->onEvent(event)) return;
+    if (parent) parent->bubbleEvent(event);
+}

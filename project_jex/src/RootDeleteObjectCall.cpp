@@ -1,0 +1,27 @@
+#include "RootDeleteObjectCall.h"
+
+#include "JexNetwork.h"
+#include "NetRole.h"
+#include "Packet.h"
+#include "PropertyContainer.h"
+#include "PropertyPointer.h"
+#include "RootObject.h"
+
+JEX_REGISTER_CLASS_BY_HASH(RootDeleteObjectCall, 0x4472ef3au, RPC,
+                           newInstanceOf<RootDeleteObjectCall, RPC>);
+
+void RootDeleteObjectCall::serialize(Packet& packet) {
+    serializeTarget(packet, target);
+    packet.doObject(o);
+    // The role keeps its root until the role goes: a message may not delete it.
+    NetRole* role = JexNetwork::currentRole();
+    if (packet.isReading() && o && role && o == role->root) packet.setReadError();
+}
+
+void RootDeleteObjectCall::declareArgs(PropertyContainer* container) {
+    container->addLast(new PropertyPointer("o", 0, &o, &JexBase::classInfo));
+}
+
+void RootDeleteObjectCall::execute() {
+    target->local_deleteObject(o);
+}

@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FatalReport.h"
+#include "ObjectRef.h"
+#include "PointerEvent.h"
+#include "RPC.h"
+#include "TwoRoles.h"
+
+namespace {
+
+// Where a test call's body ran: "S" on the server, "C" on a client, with the
+// role's two flags as the body saw them.
+std::vector<std::string> bodyLog;
+
+template <unsigned FLAGS>
+class FlagCall : public RPC {
+public:
+    FlagCall() : RPC(FLAGS) {}
+    FlagCall(JexBase* target, int value) : RPC(FLAGS), target(target), value(value) {}
+
+    void serialize(Packet& packet) override {
+        serializeTarget(packet, target);
+        packet.doInt(value);
+    }
+    void execute() override {
+        NetRole* role = JexNetwork::currentRole();
+        bodyLog.push_back(std::string(role->isServer ? "S" : "C") + std::to_string(value) +
+                          (role->bExecutesOnServer ? "s" : "-") +
+                          (role->bExecutesOnClient ? "c" : "-"));
+        if (nested) nested(target, value);
+    }
+    void call() {
+        executeRemotely();
+        executeLocally();
+    }
+
+    JexBase* target = nullptr;
+    int value = 0;
+    // Code that the body runs after logging, on every side it runs on.
+    static void (*nested)(JexBase* target, int value);
+};
+
+template <unsigned FLAGS>
+void (*FlagCall<FLAGS>::nested)(JexBase*, int) = nullptr;
+
+class ClientCall : public FlagCall<2> {
+    JEX_DECLARE_CLASS()
+    using FlagCall::FlagCall;
+};
+class EveryPeerCall : public FlagCall<3> {
+    JEX_DECLARE_CLASS()
+    using FlagCall::FlagCall;
+};
+class RequestCall : public FlagCall<5> {
+    JEX_DECLARE_CLASS()
+    using FlagCall::FlagCall;
+};
+JEX_REGISTER_CLASS_BY_HASH(ClientCall, 0x7e570102u, RPC, newInstanceOf<ClientCall, RPC>);
+JEX_REGISTER_CLASS_BY_HASH(EveryPeerCall, 0x7e570103u, RPC, newInstanceOf<EveryPeerCall, RPC>);
+JEX_REGISTER_CLASS_BY_HASH(RequestCall, 0x7e570105u, RPC, newInstanceOf<RequestCall, RPC>);
+
+class ReplicationTest : public TwoRoles {
+public:
+    ReplicationTest() {
+        bodyLog.clear();
+        EveryPeerCall::nested = nullptr;
+    }
+
+    template <class Call>
+    void callOn(NetRole* role, int value) {
+        as(role, [&] {
+            Call call(role->root, value);
+            call.call();
+            EXPECT_FALSE(role->bExecutesOnServer);
+            EXPECT_FALSE(role->bExecutesOnClient);
+        });
+    }
+};
+
+// ---- where calls run and travel --------------------------------------------------------
+
+struct FlagCase {
+    std::string name;
+    bool fromServer;
+    void (ReplicationTest::*make)(NetRole*, int);
+    bool sent;
+    // Bodies in order: the caller's side, then the receiving side.
+    std::vector<std::string> bodies;
+};
+
+class FlagMatrixTest : public ReplicationTest, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(FlagMatrixTest, RunsWhereTheFlagsSayAndSendsOnlyWhenNeeded) {
+    const FlagCase& c = GetParam();
+    NetRole* caller = c.fromServer ? server.get() : client.get();
+    NetRole* other = c.fromServer ? client.get() : server.get();
+    (this->*c.make)(caller, 7);
+    EXPECT_EQ(c.sent, caller->commandPacket.getLength() > 0);
+    EXPECT_TRUE(deliver(caller, other));
+    EXPECT_EQ(c.bodies, bodyLog);
+    EXPECT_FALSE(other->bExecutesOnServer || other->bExecutesOnClient);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlagMatrixTest,
+    testing::Values(
+        FlagCase{
+            "clientsOnlyFromServer", true, &ReplicationTest::callOn<ClientCall>, true, {"C7-c"}},
+        FlagCase{"everyPeerFromServer",
+                 true,
+                 &ReplicationTest::callOn<EveryPeerCall>,
+                 true,
+                 {"S7sc", "C7sc"}},
+        FlagCase{"requestOnServer", true, &ReplicationTest::callOn<RequestCall>, false, {"S7s-"}},
+        FlagCase{
+            "clientsOnlyOnClient", false, &ReplicationTest::callOn<ClientCall>, false, {"C7-c"}},
+        FlagCase{
+            "requestFromClient", false, &ReplicationTest::callOn<RequestCall>, true, {"S7s-"}}),
+    [](const testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
+
+TEST_F(ReplicationTest, ClientStartingAServerCallIsFatal) {
+    as(client.get(), [&] {
+        EveryPeerCall call(clientRoot, 1);
+        EXPECT_FATAL(call.call(), "Can't call '_7e570103' client-side\\.");
+    });
+}
+
+TEST_F(ReplicationTest, CallMadeInsideAnEveryPeerBodyIsNotSentAgain) {
+    EveryPeerCall::nested = [](JexBase* target, int value) {
+        if (value != 7) return;
+        EveryPeerCall inner(target, 8);
+        inner.call();
+    };
+    callOn<EveryPeerCall>(server.get(), 7);
+    EXPECT_TRUE(deliver(server.get(), client.get()));
+    // Each peer makes the inner call itself; the client neither sends nor
+    // refuses it.
+    EXPECT_EQ((std::vector<std::string>{"S7sc", "S8sc", "C7sc", "C8sc"}), bodyLog);
+    EXPECT_EQ(0, client->commandPacket.getLength());
+    EXPECT_EQ(0, server->commandPacket.getLength());
+}
+
+TEST_F(ReplicationTest, ServerRunsOnlyCallsThatClientsMayMake) {
+    // A client cannot normally write this call; forge the message.
+    as(client.get(), [&] {
+        EveryPeerCall call(clientRoot, 3);
+        client->writeRPC(&call, nullptr);
+    });
+    EXPECT_FALSE(deliver(client.get(), server.get()));
+    EXPECT_TRUE(bodyLog.empty());
+}
+
+// ---- the object space on both sides ----------------------------------------------------
+
+TEST_F(ReplicationTest, ObjectsSpawnCopyReparentAndReleaseWithEqualUIDs) {
+    TestObject* a = spawnOnServer(serverRoot);
+    TestObject* b = spawnOnServer(serverRoot);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    auto* clientA = dynamic_cast<TestObject*>(onClient(a));
+    auto* clientB = dynamic_cast<TestObject*>(onClient(b));
+    ASSERT_NE(nullptr, clientA);
+    ASSERT_NE(nullptr, clientB);
+    EXPECT_EQ(clientRoot, clientA->_parent);
+    EXPECT_EQ(1, clientA->postReplicates);
+    EXPECT_EQ(1, clientA->postCreates);
+    EXPECT_EQ(server->nextObjectUID, client->nextObjectUID);
+
+    as(server.get(), [&] {
+        a->netStateGoto(7, 0);
+        b->netSetState(4);
+        b->netAddChild(a);
+    });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ(7, clientA->state);
+    EXPECT_EQ(4, clientB->state);
+    EXPECT_EQ(clientB, clientA->_parent);
+
+    int uidA = a->objectUID;
+    as(server.get(), [&] { b->release(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    // Releasing B took its registered child A with it on both sides.
+    EXPECT_EQ(nullptr, server->tryFindObject(uidA));
+    EXPECT_EQ(nullptr, client->tryFindObject(uidA));
+    EXPECT_EQ(nullptr, clientRoot->_firstChild);
+}
+
+TEST_F(ReplicationTest, AJoiningClientGetsTheWholeTree) {
+    TestObject* a = spawnOnServer(serverRoot);
+    TestObject* b = spawnOnServer(a);
+    b->value = 42;
+    server->clearCommands();
+    std::unique_ptr<NetRole> late = join();
+    auto* lateA = late->tryFindObject(a->objectUID);
+    auto* lateB = dynamic_cast<TestObject*>(late->tryFindObject(b->objectUID));
+    ASSERT_NE(nullptr, lateA);
+    ASSERT_NE(nullptr, lateB);
+    EXPECT_EQ(late->root, lateA->_parent);
+    EXPECT_EQ(lateA, lateB->_parent);
+    EXPECT_EQ(42, lateB->value);
+    EXPECT_EQ(1, lateB->postReplicates);
+    EXPECT_EQ(1, lateB->postCreates);
+    EXPECT_EQ(server->nextObjectUID, late->nextObjectUID);
+    THEROLE = nullptr;
+}
+
+TEST_F(ReplicationTest, SetSeedGivesEveryPeerTheSameSequence) {
+    as(server.get(), [&] { serverRoot->netSetSeed(1234); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(server->netRandom.next(), client->netRandom.next());
+}
+
+TEST_F(ReplicationTest, DeletingARegisteredObjectDirectlyIsFatal) {
+    TestObject* a = spawnOnServer(serverRoot);
+    int uid = a->objectUID;
+    as(server.get(), [&] {
+        EXPECT_FATAL(delete a, formatString("Deletion of registered object %d is not allowed "
+                                            "\\(use NETDELETE instead\\)\\.",
+                                            uid)
+                                   .c_str());
+    });
+}
+
+TEST_F(ReplicationTest, RegistrationNumbersAndGuardsObjects) {
+    NetRole role(true);
+    EXPECT_GE(role.nextObjectUID, 2);
+    EXPECT_LE(role.nextObjectUID, 257);
+    int next = role.nextObjectUID;
+    JexBase a, b;
+    role.registerObject(&a, -5);
+    role.registerObject(&b, 42);
+    EXPECT_EQ(next, a.objectUID);
+    EXPECT_EQ(42, b.objectUID);
+    EXPECT_EQ(next + 1, role.nextObjectUID);
+    EXPECT_EQ(&b, role.findObject(42));
+    EXPECT_FATAL(role.registerObject(&b, 0), "!o->isValidUID\\(\\)");
+    EXPECT_FATAL(role.findObject(0), "Could not find object ID 0");
+    role.unregisterObject(&a);
+    role.unregisterObject(&b);
+    EXPECT_EQ(-1, b.objectUID);
+    EXPECT_EQ(nullptr, role.tryFindObject(42));
+    EXPECT_FATAL(role.unregisterObject(&b), "o->isValidUID\\(\\)");
+    THEROLE = nullptr;
+}
+
+// ---- malformed messages ---------------------------------------------------------------
+
+struct BadMessageCase {
+    std::string name;
+    // Writes the message on the server with the server current.
+    void (*write)(NetRole& server, Packet& message);
+};
+
+class BadMessageTest : public ReplicationTest,
+                       public testing::WithParamInterface<BadMessageCase> {};
+
+void writeCode(Packet& message, uint8_t code) {
+    message.doBits(code, 2);
+}
+
+void writeClass(Packet& message, RuntimeClass* runtimeClass) {
+    message.doClassID(runtimeClass);
+}
+
+void writeUInt(Packet& message, uint32_t value) {
+    message.doUInt(value);
+}
+
+TEST_P(BadMessageTest, IsDroppedWithoutHarm) {
+    Packet message(Packet::NETWORK, 256);
+    as(server.get(), [&] { GetParam().write(*server, message); });
+    message.rewindToRead();
+    size_t objects = client->objectMap.size();
+    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_EQ(objects, client->objectMap.size());
+    EXPECT_EQ(clientRoot, client->root);
+    EXPECT_TRUE(bodyLog.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BadMessageTest,
+    testing::Values(BadMessageCase{"spawnOfACallClass",
+                                   [](NetRole&, Packet& m) {
+                                       writeCode(m, NetRole::SPAWNOBJ);
+                                       writeClass(m, &EveryPeerCall::classInfo);
+                                   }},
+                    BadMessageCase{"spawnOfAClassWithoutFactory",
+                                   [](NetRole&, Packet& m) {
+                                       writeCode(m, NetRole::SPAWNOBJ);
+                                       writeClass(m, &JexNetwork::classInfo);
+                                   }},
+                    BadMessageCase{"spawnNamedOfATakenUID",
+                                   [](NetRole&, Packet& m) {
+                                       writeCode(m, NetRole::SPAWNNAMED);
+                                       writeClass(m, &TestObject::classInfo);
+                                       writeUInt(m, 1);
+                                   }},
+                    BadMessageCase{"spawnNamedOfUIDZero",
+                                   [](NetRole&, Packet& m) {
+                                       writeCode(m, NetRole::SPAWNNAMED);
+                                       writeClass(m, &TestObject::classInfo);
+                                       writeUInt(m, 0);
+                                   }},
+                    BadMessageCase{"copyOfAnUnknownUID",
+                                   [](NetRole&, Packet& m) {
+                                       writeCode(m, NetRole::COPYOBJ);
+                                       writeUInt(m, 99999);
+                                   }},
+                    BadMessageCase{"callOfAnObjectClass",
+                                   [](NetRole&, Packet& m) {
+                                       writeCode(m, NetRole::RPCCALL);
+                                       writeClass(m, &TestObject::classInfo);
+                                   }},
+                    BadMessageCase{"callOnANullTarget",
+                                   [](NetRole&, Packet& m) {
+                                       EveryPeerCall call(nullptr, 1);
+                                       writeCode(m, NetRole::RPCCALL);
+                                       writeClass(m, &EveryPeerCall::classInfo);
+                                       call.serialize(m);
+                                   }},
+                    BadMessageCase{"callCutShort",
+                                   [](NetRole& s, Packet& m) {
+                                       writeCode(m, NetRole::RPCCALL);
+                                       writeClass(m, &EveryPeerCall::classInfo);
+                                       writeUInt(m, 1);
+                                   }},
+                    BadMessageCase{"setSeedOnAnObjectThatIsNoRoot",
+                                   [](NetRole& s, Packet& m) {
+                                       auto* plain = new TestObject;
+                                       s.registerObject(plain, 7000);
+                                       s.root->addChild(plain);
+                                       writeCode(m, NetRole::RPCCALL);
+                                       writeClass(m, RuntimeClassManager::getInstance()->findByHash(
+                                                         0xcfad751bu));
+                                       writeUInt(m, 7000);
+                                       uint8_t seed[4] = {1, 2, 3, 4};
+                                       m.doBytes(seed, 4);
+                                   }},
+                    BadMessageCase{"deleteOfTheRoot",
+                                   [](NetRole& s, Packet& m) {
+                                       static_cast<RootObject*>(s.root)->netDeleteObject(nullptr);
+                                       s.clearCommands();
+                                       writeCode(m, NetRole::RPCCALL);
+                                       writeClass(m, RuntimeClassManager::getInstance()->findByHash(
+                                                         0x4472ef3au));
+                                       writeUInt(m, 1);
+                                       writeUInt(m, 1);
+                                   }}),
+    [](const testing::TestParamInfo<BadMessageCase>& info) { return info.param.name; });
+
+// ---- references ------------------------------------------------------------------------
+
+// Counts the cleared-reference events it receives.
+class Holder : public JexBase {
+public:
+    bool onEvent(PointerEvent& event) override {
+        if (event.type == PointerEvent::REFERENCE_CLEARED) cleared.push_back(event.param2);
+        return true;
+    }
+    std::vector<uintptr_t> cleared;
+};
+
+TEST_F(ReplicationTest, ReferencesFollowTheirTargetAndTellTheirHolder) {
+    Holder holder;
+    ObjectRef first(&holder), second(&holder);
+    auto* a = new JexBase;
+    JexBase b;
+    first.set(a);
+    first.set(&b);  // moved, not cleared
+    EXPECT_TRUE(holder.cleared.empty());
+    EXPECT_EQ(nullptr, a->_referrers._firstChild);
+    first.set(a);
+    second.set(a);
+    delete a;
+    EXPECT_EQ(nullptr, first._target);
+    EXPECT_EQ(nullptr, second._target);
+    EXPECT_EQ((std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(&first),
+                                      reinterpret_cast<uintptr_t>(&second)}),
+              holder.cleared);
+    first.set(nullptr);  // already null: nobody is told
+    EXPECT_EQ(2u, holder.cleared.size());
+}
+
+TEST_F(ReplicationTest, ReferenceClearsWhenItsTargetIsDeletedOnEveryPeer) {
+    TestObject* a = spawnOnServer(serverRoot);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    Holder holder;
+    ObjectRef ref(&holder);
+    ref.set(onClient(a));
+    as(server.get(), [&] { a->release(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ(nullptr, ref._target);
+    EXPECT_EQ(1u, holder.cleared.size());
+}
+
+TEST_F(ReplicationTest, ReferenceTravelsAsItsTargetsUID) {
+    TestObject* a = spawnOnServer(serverRoot);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    Holder holder;
+    ObjectRefTo<TestObject> sent(&holder), received(&holder);
+    sent.set(a);
+    Packet packet(Packet::NETWORK, 16);
+    as(server.get(), [&] { sent.serialize(packet); });
+    sent.set(nullptr);
+    as(server.get(), [&] { sent.serialize(packet); });
+    packet.rewindToRead();
+    as(client.get(), [&] {
+        received.serialize(packet);
+        EXPECT_EQ(onClient(a), received.get());
+        received.serialize(packet);  // null: cleared and told
+    });
+    EXPECT_EQ(nullptr, received.get());
+    EXPECT_FALSE(packet.bReadError);
+    EXPECT_EQ(2u, holder.cleared.size());
+}
+
+TEST_F(ReplicationTest, TypedReferenceRefusesATargetOfAnotherClass) {
+    Holder holder;
+    ObjectRefTo<TestObject> ref(&holder);
+    Packet packet(Packet::NETWORK, 16);
+    uint32_t rootUID = 1;
+    packet.doUInt(rootUID);
+    packet.rewindToRead();
+    as(client.get(), [&] { ref.serialize(packet); });
+    EXPECT_EQ(nullptr, ref.get());
+    EXPECT_TRUE(packet.bReadError);
+}
+
+}  // namespace
