@@ -1,0 +1,115 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "GameInfo.h"
+#include "Jex.h"
+#include "JexNetwork.h"
+#include "NetConnection.h"
+#include "NetHost.h"
+#include "Node.h"
+#include "Packet.h"
+#include "TimeKeeper.h"
+
+namespace {
+
+constexpr uint32_t kLoopback = 0x7F000001u;
+constexpr int kMessageBytes = 1000;
+// One network tick of the roles, on a clock that the benchmark moves.
+constexpr uint32_t kTickMilliseconds = 50;
+
+uint32_t sTicks = 1000;
+uint32_t benchTicks() {
+    return sTicks;
+}
+void benchSleep(int32_t milliseconds) {
+    sTicks += static_cast<uint32_t>(milliseconds);
+}
+
+// An engine with a clock that moves only when told and the in-process link.
+class LinkWorld {
+public:
+    LinkWorld() {
+        JEX = &_engine;
+        _clock = std::make_unique<TimeKeeper>(benchTicks, benchSleep);
+        _engine._timeKeeper = _clock.get();
+        _network = std::make_unique<JexNetwork>();
+        _engine._network = _network.get();
+    }
+    ~LinkWorld() {
+        _engine._network = nullptr;
+        _engine._timeKeeper = nullptr;
+    }
+
+private:
+    Jex _engine;
+    std::unique_ptr<TimeKeeper> _clock;
+    std::unique_ptr<JexNetwork> _network;
+};
+
+// A host on its own emulated connection that counts the messages it gets.
+class CountingHost : public NetHost {
+public:
+    explicit CountingHost(bool isServer) : NetHost(GAME_NAME, 3.6, "Bench", GAME_SOLO, isServer) {
+        connection = new NetConnection(NetAddress(kLoopback, 0));
+        bOwnsConnection = true;
+        maxNodes = 1;
+        if (isServer) hostUID = 0x0BE7C400u;
+    }
+    bool processPacket(Packet& message) override {
+        ++received;
+        return true;
+    }
+    Node* peer() const { return static_cast<Node*>(nodes._firstChild); }
+
+    int64_t received = 0;
+};
+
+// Messages of 1,000 bytes (two fragments each) from a server to its client
+// over the emulated link, one per tick each way, with the given percentage
+// of received datagrams lost on both sides.
+void BM_LinkMessages(benchmark::State& state) {
+    LinkWorld world;
+    std::srand(1);
+    CountingHost server(true);
+    CountingHost client(false);
+    client.sendConnect(server.connection->address);
+    server.service();
+    client.service();
+    const double lossRate = state.range(0) / 100.0;
+    server.connection->lossRate = lossRate;
+    client.connection->lossRate = lossRate;
+    Packet message(Packet::NETWORK, kMessageBytes);
+    message.cursor = message.buffer + kMessageBytes;
+    Packet empty(Packet::NETWORK, 0);
+    for (auto _ : state) {
+        if (!server.peer() || !client.peer()) {
+            state.SkipWithError("the link dropped its peer");
+            break;
+        }
+        server.sendPacketToNode(message, server.peer());
+        client.sendPacketToNode(empty, client.peer());
+        sTicks += kTickMilliseconds;
+        server.service();
+        client.service();
+    }
+    state.counters["messages"] =
+        benchmark::Counter(static_cast<double>(client.received), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LinkMessages)->Arg(0)->Arg(20);
+
+void BM_Crc32Chunk(benchmark::State& state) {
+    LinkWorld world;
+    Packet chunk(Packet::NETWORK, NetHost::MAX_FRAGMENT_BYTES);
+    for (int i = 0; i < NetHost::MAX_FRAGMENT_BYTES; ++i) {
+        uint8_t byte = static_cast<uint8_t>(i * 13);
+        chunk.doBytes(&byte, 1);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(chunk.crc32(0, NetHost::MAX_FRAGMENT_BYTES));
+    state.SetBytesProcessed(state.iterations() * NetHost::MAX_FRAGMENT_BYTES);
+}
+BENCHMARK(BM_Crc32Chunk);
+
+}  // namespace

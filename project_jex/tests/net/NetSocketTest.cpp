@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "unit/FatalReport.h"
+#include "unit/NetWorld.h"
+
+namespace {
+
+class NetSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override { world.network.bEmulateLocalhost = false; }
+
+    std::unique_ptr<NetConnection> open(uint32_t ip = NetWorld::LOOPBACK) {
+        return std::make_unique<NetConnection>(NetAddress(ip, 0));
+    }
+
+    // Waits briefly for the loopback datagram; the socket never blocks.
+    static Packet* receive(NetConnection& connection) {
+        for (int i = 0; i < 1000; ++i) {
+            if (Packet* p = connection.receivePacket()) return p;
+            sleepMs(1);
+        }
+        return nullptr;
+    }
+
+    NetWorld world;
+};
+
+TEST_F(NetSocketTest, RealSocketTakesThePortTheSystemChose) {
+    auto a = open();
+    EXPECT_FALSE(a->bEmulated);
+    EXPECT_NE(a->address.getPort(), 0);
+    EXPECT_EQ(a->address.getIP(), NetWorld::LOOPBACK);
+    EXPECT_EQ(a->receivePacket(), nullptr);
+}
+
+TEST_F(NetSocketTest, AnyInterfaceIsRealEvenWithEmulation) {
+    world.network.bEmulateLocalhost = true;
+    auto a = open(0);
+    EXPECT_FALSE(a->bEmulated);
+    EXPECT_NE(a->address.getPort(), 0);
+}
+
+TEST_F(NetSocketTest, DatagramsTravelWithTheirSenderAddress) {
+    auto a = open();
+    auto b = open();
+    for (const std::string& text : {std::string("hello"), std::string()}) {
+        auto packet = messageOf(std::vector<uint8_t>(text.begin(), text.end()));
+        a->sendRaw(packet.get(), b->address);
+        Packet* received = receive(*b);
+        ASSERT_NE(received, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(received->buffer), received->size), text);
+        EXPECT_EQ(received->address.toString().str(), a->address.toString().str());
+        b->freePacket(received);
+    }
+    EXPECT_EQ(b->getCurrentStats()->bytesIn, 5 + 2 * 28);
+}
+
+TEST_F(NetSocketTest, FailedSendIsStillCounted) {
+    auto a = open();
+    auto b = open();
+    Packet huge(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    huge.cursor = huge.buffer + huge.capacity;
+    a->sendRaw(&huge, b->address);
+    EXPECT_EQ(a->getCurrentStats()->packetsOut, 1);
+    EXPECT_EQ(a->getCurrentStats()->payloadOut, Packet::DEFAULT_CAPACITY);
+}
+
+TEST_F(NetSocketTest, HandshakeAndDataOverRealUdp) {
+    auto server = makeHost(true);
+    auto client = makeHost(false);
+    client->sendConnect(addressOf(*server));
+    for (int i = 0; i < 1000 && client->getNodeCount() == 0; ++i) {
+        sleepMs(1);
+        server->service();
+        client->service();
+    }
+    ASSERT_EQ(client->getNodeCount(), 1);
+    const std::vector<uint8_t> bytes(3000, 0x5A);
+    server->broadcastPacket(*messageOf(bytes));
+    for (int i = 0; i < 1000 && client->messages.empty(); ++i) {
+        sleepMs(1);
+        client->service();
+    }
+    EXPECT_EQ(client->messages, std::vector<std::vector<uint8_t>>{bytes});
+}
+
+// Binding an address that is in use is a local set-up fault: the program
+// ends with the call that failed.
+TEST_F(NetSocketTest, BindFailureIsFatal) {
+    auto a = open();
+    NetAddress taken = a->address;
+    EXPECT_FATAL(NetConnection{taken},
+                 "Statement: bind\\(wsaSocket,address.getSockAddr\\(\\),sizeofSockAddr\\)\n "
+                 "Function: NetConnection\\(\\)");
+}
+
+struct LookupCase {
+    const char* text;
+    const char* expected;
+};
+
+TEST(NetAddressLookup, NamesResolveOrFallBackToLoopbackPortZero) {
+    const LookupCase cases[] = {
+        {"127.0.0.1:80", "127.0.0.1:80"},
+        {"nothing.invalid:23006", "127.0.0.1:0"},
+        {"a:b:c", nullptr},
+    };
+    for (const LookupCase& c : cases) {
+        NetAddress address{UString(c.text)};
+        if (c.expected) {
+            EXPECT_EQ(address.toString().str(), c.expected) << c.text;
+        } else {
+            EXPECT_EQ(address.getPort(), 0) << c.text;
+        }
+    }
+}
+
+}  // namespace
