@@ -28,6 +28,9 @@ function(zrk_tests lib)
       target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/${lib}/tests)
       target_link_libraries(${exe} PRIVATE
         $<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}> GTest::gtest GTest::gtest_main GTest::gmock)
+      if(TARGET ZRK::vorbisenc)
+        target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
+      endif()
       target_compile_definitions(${exe} PRIVATE ZRK_RUN_DIR="${ZRK_RUN_DIR}"
                                  ZRK_TOOLS_DIR="${ZRK_TOOLS_DIR}")
       gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "EngineScope.h"
+#include "Mixer.h"
+#include "MixerChannel.h"
+#include "MixerOGGstream.h"
+
+using audiotest::constant;
+using audiotest::deviceSpec;
+using audiotest::patternSource;
+using audiotest::ramp;
+
+namespace {
+
+class MixerTest : public ::testing::Test {
+protected:
+    void useDevice(const SDL_AudioSpec& spec) { mixer = std::make_unique<Mixer>(spec); }
+
+    // Mixes frames of output and returns the clipped floats of the mix.
+    std::vector<float> mixFrames(int frames) {
+        const int channels = mixer->_spec.channels;
+        const int bytes = frames * channels * mixer->_bytesPerSample;
+        output.assign(size_t(bytes), 0xAB);
+        mixer->mix(output.data(), bytes);
+        return std::vector<float>(mixer->_mixBuffer, mixer->_mixBuffer + frames * 2);
+    }
+
+    int playing(MixerOGG* source, bool music = false) {
+        const int id = mixer->play(source, music);
+        mixer->start(id);
+        return id;
+    }
+
+    // The duration that the mixer turns into exactly this many output frames.
+    double framesToSeconds(int frames) const { return (frames + 0.5) * mixer->_secondsPerFrame; }
+
+    EngineScope engine;
+    std::unique_ptr<Mixer> mixer = std::make_unique<Mixer>(deviceSpec());
+    std::vector<uint8_t> output;
+};
+
+struct GainCase {
+    float volume;
+    float pan;
+    float left;
+    float right;
+};
+
+class MixerGainTest : public MixerTest, public ::testing::WithParamInterface<GainCase> {};
+
+TEST_P(MixerGainTest, VolumeAndPanScaleEachSide) {
+    const GainCase& c = GetParam();
+    auto source = patternSource(64, constant(0.5f, 0.25f));
+    const int id = playing(source.get());
+    mixer->setVolume(id, c.volume, 0);
+    mixer->setPan(id, c.pan, 0);
+    const std::vector<float> mix = mixFrames(16);
+    EXPECT_FLOAT_EQ(mix[0], c.left);
+    EXPECT_FLOAT_EQ(mix[1], c.right);
+    EXPECT_FLOAT_EQ(mix[30], c.left);
+    EXPECT_FLOAT_EQ(mix[31], c.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MixerGainTest,
+    ::testing::Values(GainCase{1.0f, 0.0f, 0.5f, 0.25f}, GainCase{0.5f, 0.0f, 0.25f, 0.125f},
+                      GainCase{1.0f, -1.0f, 0.5f, 0.0f}, GainCase{1.0f, 1.0f, 0.0f, 0.25f},
+                      GainCase{1.0f, 0.5f, 0.25f, 0.25f}, GainCase{0.5f, -0.5f, 0.25f, 0.0625f},
+                      GainCase{2.0f, -3.0f, 0.5f, 0.0f}, GainCase{-1.0f, 0.0f, 0.0f, 0.0f}));
+
+TEST_F(MixerTest, MasterVolumesApplyToTheirKindOfChannel) {
+    auto effect = patternSource(64, constant(0.25f, 0.25f));
+    auto music = patternSource(64, constant(0.125f, 0.125f));
+    playing(effect.get());
+    playing(music.get(), true);
+    mixer->_effectsVolume = 0.5f;
+    mixer->_musicVolume = 0.0f;
+    EXPECT_FLOAT_EQ(mixFrames(4)[0], 0.125f);
+    mixer->_musicVolume = 1.0f;
+    EXPECT_FLOAT_EQ(mixFrames(4)[0], 0.25f);
+}
+
+TEST_F(MixerTest, ChannelsAddUpAndCreatedChannelsStaySilent) {
+    auto a = patternSource(64, constant(0.25f, 0.25f));
+    auto b = patternSource(64, constant(0.125f, 0.125f));
+    playing(a.get());
+    playing(b.get());
+    const int idle = mixer->play(a.get(), false);
+    EXPECT_FLOAT_EQ(mixFrames(4)[0], 0.375f);
+    EXPECT_FALSE(mixer->isPlaying(idle));
+    EXPECT_EQ(mixer->findChannel(idle)->playCursor, 0);
+}
+
+TEST_F(MixerTest, VolumeSlideStepsFromTheFirstFrameAndEndsOnTheTarget) {
+    auto source = patternSource(400, constant(0.5f, 0.5f));
+    const int id = playing(source.get());
+    mixer->setVolume(id, 0.5f, framesToSeconds(100));
+    const std::vector<float> mix = mixFrames(150);
+    EXPECT_NEAR(mix[0], 0.5f * 0.995f, 1e-6);
+    EXPECT_NEAR(mix[2 * 99], 0.25f, 1e-5);
+    EXPECT_NEAR(mix[2 * 149], 0.25f, 1e-5);
+    const MixerChannel* channel = mixer->findChannel(id);
+    EXPECT_NEAR(channel->_volume, 500.0f, 0.01f);
+    EXPECT_EQ(channel->_volumeSteps, 0);
+}
+
+TEST_F(MixerTest, PanAndFrequencySlidesEndOnTheirTargets) {
+    auto source = patternSource(1000, ramp());
+    const int id = playing(source.get());
+    mixer->setPan(id, 1.0f, framesToSeconds(100));
+    mixer->setFrequency(id, 44100.0f, framesToSeconds(100));
+    const std::vector<float> mix = mixFrames(120);
+    const MixerChannel* channel = mixer->findChannel(id);
+    EXPECT_NEAR(channel->_pan, 1000.0f, 0.01f);
+    EXPECT_NEAR(channel->_frequency, 44100.0f, 0.1f);
+    EXPECT_FLOAT_EQ(mix[2 * 110], 0.0f);
+    // Past the slide every output frame advances two source frames.
+    const float step = mix[2 * 111 + 1] - mix[2 * 110 + 1];
+    EXPECT_NEAR(step, 0.002f, 1e-6);
+}
+
+TEST_F(MixerTest, FadeToSilenceFinishesTheChannel) {
+    auto source = patternSource(400, constant(0.5f, 0.5f));
+    const int id = playing(source.get());
+    mixer->setVolume(id, 0.0f, framesToSeconds(100));
+    const std::vector<float> mix = mixFrames(150);
+    EXPECT_GT(mix[2 * 98], 0.0f);
+    EXPECT_FLOAT_EQ(mix[2 * 99], 0.0f);
+    EXPECT_FALSE(mixer->isPlaying(id));
+    EXPECT_EQ(mixer->findChannel(id), nullptr);
+    EXPECT_EQ(mixer->countChildren(), 1);
+    mixer->removeDeadChannels();
+    EXPECT_EQ(mixer->countChildren(), 0);
+}
+
+TEST_F(MixerTest, InstantSilenceKeepsPlayingAndNegativeDurationsChangeNothing) {
+    auto source = patternSource(400, constant(0.5f, 0.5f));
+    const int id = playing(source.get());
+    mixer->setVolume(id, 0.0f, 0);
+    mixFrames(50);
+    EXPECT_TRUE(mixer->isPlaying(id));
+    mixer->setPan(id, 1.0f, -1.0);
+    mixer->setVolume(id, 1.0f, 0);
+    const std::vector<float> mix = mixFrames(50);
+    EXPECT_FLOAT_EQ(mix[0], 0.5f);
+    EXPECT_FLOAT_EQ(mixer->findChannel(id)->_pan, 0.0f);
+}
+
+struct PitchCase {
+    float frequency;
+    std::vector<int> frames;  // the source frames played by the first outputs
+};
+
+class MixerPitchTest : public MixerTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(MixerPitchTest, NearestFrameResampling) {
+    auto source = patternSource(1000, ramp());
+    const int id = playing(source.get());
+    mixer->setFrequency(id, GetParam().frequency, 0);
+    const std::vector<float> mix = mixFrames(8);
+    for (size_t k = 0; k < GetParam().frames.size(); ++k)
+        EXPECT_FLOAT_EQ(mix[2 * k], GetParam().frames[k] / 1000.0f) << "output frame " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MixerPitchTest,
+                         ::testing::Values(PitchCase{22050.0f, {0, 1, 2, 3, 4}},
+                                           PitchCase{44100.0f, {0, 2, 4, 6, 8}},
+                                           PitchCase{11025.0f, {0, 0, 1, 1, 2}},
+                                           PitchCase{33075.0f, {0, 1, 3, 4, 6}},
+                                           PitchCase{0.0f, {0, 0, 0, 0, 0}}));
+
+TEST_F(MixerTest, SourceAtTwiceTheDeviceRateSkipsEveryOtherFrame) {
+    auto source = patternSource(1000, ramp(), false, 1, 44100);
+    playing(source.get());
+    const std::vector<float> mix = mixFrames(4);
+    EXPECT_FLOAT_EQ(mix[2 * 3], 0.006f);
+}
+
+TEST_F(MixerTest, PositionIsEvenAndRelativeToTheSound) {
+    auto source = patternSource(1001, ramp());
+    const int id = mixer->play(source.get(), false);
+    mixer->setPosition(id, 0.5f);
+    EXPECT_EQ(mixer->findChannel(id)->playCursor, 1000);
+    mixer->setPosition(id, -2.0f);
+    EXPECT_EQ(mixer->findChannel(id)->playCursor, 0);
+}
+
+TEST_F(MixerTest, StaticSourceLoopsOrEnds) {
+    auto looping = patternSource(100, ramp(), true);
+    auto once = patternSource(100, ramp(), false);
+    const int loopId = playing(looping.get());
+    mixer->setPan(loopId, -1.0f, 0);
+    const int onceId = playing(once.get());
+    mixer->setPan(onceId, 1.0f, 0);
+    const std::vector<float> mix = mixFrames(250);
+    EXPECT_FLOAT_EQ(mix[2 * 100], 0.0f);
+    EXPECT_FLOAT_EQ(mix[2 * 105], 0.005f);
+    EXPECT_FLOAT_EQ(mix[2 * 249], 0.049f);
+    EXPECT_FLOAT_EQ(mix[2 * 99 + 1], 0.099f);
+    EXPECT_FLOAT_EQ(mix[2 * 100 + 1], 0.0f);
+    EXPECT_TRUE(mixer->isPlaying(loopId));
+    EXPECT_FALSE(mixer->isPlaying(onceId));
+}
+
+TEST_F(MixerTest, PlaysBeyondTheLimitRemoveTheOldestChannel) {
+    auto source = patternSource(64, ramp(), false, 2);
+    const int first = mixer->play(source.get(), false);
+    const int second = mixer->play(source.get(), false);
+    const int third = mixer->play(source.get(), false);
+    EXPECT_EQ(mixer->findChannel(first), nullptr);
+    EXPECT_NE(mixer->findChannel(second), nullptr);
+    EXPECT_NE(mixer->findChannel(third), nullptr);
+    mixer->start(first);
+    EXPECT_FALSE(mixer->isPlaying(first));
+}
+
+TEST_F(MixerTest, StoppedIdsAreNeverHandedOutAgain) {
+    auto a = patternSource(64, ramp());
+    auto b = patternSource(64, ramp());
+    const int id = playing(a.get());
+    playing(b.get());
+    mixer->stop(id);
+    EXPECT_FALSE(mixer->isPlaying(id));
+    EXPECT_GT(mixer->play(a.get(), false), id + 1);
+    mixer->stopSource(a.get());
+    EXPECT_EQ(mixer->countChildren(), 1);
+    for (int bad : {-1, 999}) {
+        mixer->setVolume(bad, 0.5f, 0);
+        EXPECT_FALSE(mixer->isPlaying(bad));
+    }
+}
+
+struct FormatCase {
+    Uint16 format;
+    float value;                 // on each of two playing channels; 0 for none
+    std::vector<uint8_t> bytes;  // the first output sample
+};
+
+class MixerFormatTest : public MixerTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(MixerFormatTest, ClipsAndConvertsToTheDeviceFormat) {
+    const FormatCase& c = GetParam();
+    useDevice(deviceSpec(22050, c.format));
+    auto a = patternSource(64, constant(c.value, c.value));
+    auto b = patternSource(64, constant(c.value, c.value));
+    if (c.value != 0.0f) {
+        playing(a.get());
+        playing(b.get());
+    }
+    mixFrames(4);
+    const std::vector<uint8_t> first(output.begin(), output.begin() + long(c.bytes.size()));
+    EXPECT_EQ(first, c.bytes);
+    EXPECT_EQ(std::vector<uint8_t>(output.end() - long(c.bytes.size()), output.end()), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MixerFormatTest,
+    ::testing::Values(FormatCase{AUDIO_S16LSB, 0.8f, {0xF8, 0x7F}},   // clipped to 32760
+                      FormatCase{AUDIO_S16LSB, -0.8f, {0x08, 0x80}},  // clipped to -32760
+                      FormatCase{AUDIO_S16LSB, 0.25f, {0xFC, 0x3F}},  // 16380
+                      FormatCase{AUDIO_S16LSB, 0.0f, {0x00, 0x00}},
+                      FormatCase{AUDIO_S16MSB, 0.25f, {0x3F, 0xFC}},
+                      FormatCase{AUDIO_U16LSB, 0.0f, {0x00, 0x80}},
+                      FormatCase{AUDIO_U16MSB, -0.8f, {0x00, 0x08}},  // 8
+                      FormatCase{AUDIO_U8, 0.0f, {128}}, FormatCase{AUDIO_U8, 0.8f, {253}},
+                      FormatCase{AUDIO_U8, -0.8f, {3}}, FormatCase{AUDIO_S8, 0.25f, {62}}));
+
+TEST_F(MixerTest, MonoDeviceGetsTheAverageOfBothSides) {
+    useDevice(deviceSpec(22050, AUDIO_S16LSB, 1));
+    auto source = patternSource(64, constant(0.5f, 0.0f));
+    playing(source.get());
+    mixFrames(8);
+    EXPECT_EQ(output[14] | (output[15] << 8), 8190);
+}
+
+TEST_F(MixerTest, StreamRewindsForEveryNewChannel) {
+    const std::vector<uint8_t> file = oggtest::encode(22050, 22050, 1, oggtest::sine(440, 22050));
+    MixerOGGstream stream(file.data(), int32_t(file.size()), false, 1);
+    const int first = playing(&stream);
+    const std::vector<float> start = mixFrames(512);
+    for (int i = 0; i < 4; ++i) mixFrames(4096);
+    EXPECT_TRUE(mixer->isPlaying(first));
+    const int second = playing(&stream);
+    EXPECT_EQ(mixer->findChannel(first), nullptr);
+    EXPECT_EQ(mixFrames(512), start);
+    EXPECT_TRUE(mixer->isPlaying(second));
+}
+
+TEST_F(MixerTest, LoopingStreamContinuesWithTheFirstBlock) {
+    const int frames = 5000;
+    useDevice(deviceSpec(22050, AUDIO_S16LSB, 2, 16384));
+    const std::vector<uint8_t> file = oggtest::encode(frames, 22050, 1, oggtest::sine(440, 22050));
+    MixerOGGstream looping(file.data(), int32_t(file.size()), true, 1);
+    MixerOGGstream once(file.data(), int32_t(file.size()), false, 1);
+    const int loopId = playing(&looping);
+    const int onceId = playing(&once);
+    mixer->setPan(onceId, 1.0f, 0);
+    mixer->setPan(loopId, -1.0f, 0);
+    const std::vector<float> mix = mixFrames(2 * frames + 100);
+    for (int k = 0; k < 100; ++k) {
+        ASSERT_FLOAT_EQ(mix[2 * (frames + k)], mix[2 * k]) << k;
+        ASSERT_FLOAT_EQ(mix[2 * (2 * frames + k)], mix[2 * k]) << k;
+        ASSERT_FLOAT_EQ(mix[2 * (frames + k) + 1], 0.0f) << k;
+    }
+    EXPECT_TRUE(mixer->isPlaying(loopId));
+    EXPECT_FALSE(mixer->isPlaying(onceId));
+}
+
+}  // namespace
