@@ -8,15 +8,20 @@
 
 #include "CrashFiles.h"
 #include "ErrorManager.h"
+#include "FileManager.h"
 #include "GameInfo.h"
 #include "Jex.h"
 #include "Logger.h"
 #include "Matrix4.h"
+#include "MemoryFile.h"
 #include "MemoryImageFile.h"
+#include "MemoryIniFile.h"
 
 JEX_REGISTER_CLASS_BY_NAME(JexGraphics, "JexGraphics", JexGraphics, nullptr);
 
 namespace {
+
+const char kSection[] = "JexGraphics";
 
 // The window sizes a window request chooses from, smallest first.
 const JexGraphics::ScreenSize kWindowSizes[] = {
@@ -105,18 +110,82 @@ void restoreScreenForReport() {
 
 }  // namespace
 
-JexGraphics::JexGraphics(const Settings& settings) {
+JexGraphics::JexGraphics() {
     logLine("JexGraphics", "Starting...");
-    applySettings(settings);
+    JEX_ASSERT_TEXT(JEX && JEX->_config && JEX->_fileManager,
+                    "Graphics start after the configuration and the file manager.");
+    applySettings(readSettings(*JEX->_config));
+    setIcon();
+    SDL_WM_SetCaption(GAME_NAME, GAME_NAME);
     start();
 }
 
 JexGraphics::~JexGraphics() {
     ErrorManager::setDisplayHook(nullptr);
+    if (JEX && JEX->_config) writeScreenSettings(*JEX->_config, currentSettings());
     if (bFullScreen) {
         bFullScreen = false;
         restorePresentation(1);
     }
+}
+
+JexGraphics::Settings JexGraphics::readSettings(MemoryIniFile& config) {
+    const Settings defaults;
+    Settings s;
+    s.fovWidth = config.getInt(kSection, "fovWidth", defaults.fovWidth);
+    s.fovHeight = config.getInt(kSection, "fovHeight", defaults.fovHeight);
+    s.screenWidth = config.getInt(kSection, "screenWidth", defaults.screenWidth);
+    s.screenHeight = config.getInt(kSection, "screenHeight", defaults.screenHeight);
+    s.bFullScreen = config.getBool(kSection, "bFullScreen", defaults.bFullScreen);
+    s.bBilinearFilter = config.getBool(kSection, "bBilinearFilter", defaults.bBilinearFilter);
+    s.bUseReferenceDevice =
+        config.getBool(kSection, "bUseReferenceDevice", defaults.bUseReferenceDevice);
+    s.bUseHardwareTL = config.getBool(kSection, "bUseHardwareTL", defaults.bUseHardwareTL);
+    s.bUseVSync = config.getBool(kSection, "bUseVSync", defaults.bUseVSync);
+    s.bEnableFontCache = config.getBool(kSection, "bEnableFontCache", defaults.bEnableFontCache);
+    s.bBrokenAlphaOp = config.getBool(kSection, "bBrokenAlphaOp", defaults.bBrokenAlphaOp);
+    s.bTFACTORSupport = config.getBool(kSection, "bTFACTORSupport", defaults.bTFACTORSupport);
+    s.bSimulate256x256TextureHW =
+        config.getBool(kSection, "bSimulate256x256TextureHW", defaults.bSimulate256x256TextureHW);
+    return s;
+}
+
+void JexGraphics::writeScreenSettings(MemoryIniFile& config, const Settings& settings) {
+    config.setInt(kSection, "screenWidth", settings.screenWidth);
+    config.setInt(kSection, "screenHeight", settings.screenHeight);
+    config.setBool(kSection, "bFullScreen", settings.bFullScreen);
+    config.setBool(kSection, "bBilinearFilter", settings.bBilinearFilter);
+    config.setBool(kSection, "bUseVSync", settings.bUseVSync);
+}
+
+JexGraphics::Settings JexGraphics::currentSettings() const {
+    Settings s;
+    s.fovWidth = fovWidth;
+    s.fovHeight = fovHeight;
+    s.screenWidth = screenWidth;
+    s.screenHeight = screenHeight;
+    s.bFullScreen = bFullScreen;
+    s.bBilinearFilter = bBilinearFilter;
+    s.bUseReferenceDevice = bUseReferenceDevice;
+    s.bUseHardwareTL = bUseHardwareTL;
+    s.bUseVSync = bUseVSync;
+    s.bEnableFontCache = bEnableFontCache;
+    s.bBrokenAlphaOp = bBrokenAlphaOp;
+    s.bTFACTORSupport = bTFACTORSupport;
+    s.bSimulate256x256TextureHW = bSimulate256x256TextureHW;
+    return s;
+}
+
+void JexGraphics::setIcon() {
+    FileManager* files = JEX->_fileManager;
+    files->bForceDisk = true;
+    const MemoryFile icon("./" GAME_NAME ".icon");
+    files->bForceDisk = false;
+    SDL_RWops* stream = SDL_RWFromMem(const_cast<uint8_t*>(icon.data()), icon.size());
+    SDL_Surface* image = SDL_LoadBMP_RW(stream, 0);
+    if (image) SDL_WM_SetIcon(image, nullptr);
+    SDL_FreeSurface(image);
+    SDL_FreeRW(stream);
 }
 
 void JexGraphics::applySettings(const Settings& settings) {
@@ -137,7 +206,6 @@ void JexGraphics::applySettings(const Settings& settings) {
 }
 
 void JexGraphics::start() {
-    SDL_WM_SetCaption(GAME_NAME, GAME_NAME);
     logLine("JexGraphics", "Desktop SDL_GetVideoInfo():");
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     desktopWidth = info->current_w;

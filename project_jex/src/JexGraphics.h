@@ -7,6 +7,7 @@
 #include "UString.h"
 
 class MemoryImageFile;
+class MemoryIniFile;
 struct SDL_Surface;
 struct SDL_VideoInfo;
 
@@ -46,10 +47,18 @@ public:
     // What the platform answers when asked for its full-screen modes.
     enum ModeAnswer { MODES_NONE, MODES_ALL, MODES_LISTED };
 
-    // Opens the window with the given settings.
-    explicit JexGraphics(const Settings& settings);
-    // Leaves full screen.
+    // Reads [JexGraphics] of the engine's configuration, sets the window's
+    // icon and caption and opens the window.
+    JexGraphics();
+    // Writes the screen keys back into the configuration and leaves full screen.
     virtual ~JexGraphics();
+
+    // Reads every [JexGraphics] key in order; a missing key is written with
+    // its default first, so that the file holds every key after a run.
+    static Settings readSettings(MemoryIniFile& config);
+    // The keys that change while the program runs: screen size, full
+    // screen, filtering and vertical sync.
+    static void writeScreenSettings(MemoryIniFile& config, const Settings& settings);
 
     JexGraphics(const JexGraphics&) = delete;
     JexGraphics& operator=(const JexGraphics&) = delete;
@@ -116,6 +125,9 @@ public:
 
 private:
     void applySettings(const Settings& settings);
+    Settings currentSettings() const;
+    // The window icon, read from disk even while an archive is mounted.
+    void setIcon();
     void start();
     void listFullScreenModes();
 };

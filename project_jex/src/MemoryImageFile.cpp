@@ -11,6 +11,7 @@
 #include "ErrorManager.h"
 #include "Jex.h"
 #include "Logger.h"
+#include "MemoryFile.h"
 #include "SafeFileWriter.h"
 
 namespace {
@@ -109,6 +110,13 @@ MemoryImageFile::MemoryImageFile(const UString& fileName, const uint8_t* data, s
     : bHeaderOnly(bHeaderOnly) {
     Failure failure;
     if (!decodeBytes(fileName, data, size, failure))
+        raiseFailure(failure.message, failure.function);
+}
+
+MemoryImageFile::MemoryImageFile(const UString& path, bool bHeaderOnly) : bHeaderOnly(bHeaderOnly) {
+    const MemoryFile file(path);
+    Failure failure;
+    if (!decodeBytes(path, file.data(), size_t(file.size()), failure))
         raiseFailure(failure.message, failure.function);
 }
 

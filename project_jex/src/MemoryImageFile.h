@@ -22,6 +22,9 @@ public:
     // file cannot claim gigabytes of pixels.
     static constexpr int32_t kMaxSide = 8192;
 
+    // Reads the file whole through the file manager (the mounted archive or
+    // the disk) and decodes it by its name. Any failure is the fatal report.
+    MemoryImageFile(const UString& path, bool bHeaderOnly);
     // Decodes the bytes by the kind the file name names (".tga", ".bmp" or
     // ".jpg" anywhere in the lower-cased name, tested in that order). Any
     // failure is the fatal report.

@@ -1,0 +1,208 @@
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Context.h"
+#include "DrawPrimitives.h"
+#include "FileManager.h"
+#include "GameInfo.h"
+#include "JexGraphics.h"
+#include "MemoryImageFile.h"
+#include "MemoryIniFile.h"
+#include "Renderable.h"
+#include "Skin.h"
+#include "Texture.h"
+#include "VertexBuffer.h"
+#include "unit/EngineScope.h"
+#include "unit/ImageFixtures.h"
+#include "unit/ScratchFolder.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFFFF0000;
+constexpr uint32_t kYellow = 0xFF00FFFF;
+constexpr uint32_t kCyan = 0xFFFFFF00;
+constexpr uint32_t kBlack = 0xFF000000;
+
+// A real window through SDL and OpenGL, with the engine's configuration,
+// disk file manager and icon in a scratch folder.
+class GraphicsWindow : public ScratchFolder {
+protected:
+    // SDL's video starts once per program: starting it again right after it
+    // stopped may fail to reach the display.
+    static void SetUpTestSuite() { bVideo = SDL_Init(SDL_INIT_VIDEO) == 0; }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        ASSERT_TRUE(bVideo) << SDL_GetError();
+        writeIcon();
+        Jex& jex = engine.engine();
+        jex._fileManager = &files;
+        config = std::make_unique<MemoryIniFile>("user.cfg");
+        config->setBool("JexGraphics", "bFullScreen", false);
+        config->setBool("JexGraphics", "bBilinearFilter", false);
+        jex._config = config.get();
+        jex._frameCount = 5;
+        graphics = new JexGraphics();
+        jex._graphics = graphics;
+    }
+
+    void TearDown() override {
+        closeWindow();
+        ScratchFolder::TearDown();
+    }
+
+    void closeWindow() {
+        delete graphics;
+        graphics = nullptr;
+        JEX->_graphics = nullptr;
+    }
+
+    static void writeIcon() {
+        SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 24, 0, 0, 0, 0);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_EQ(SDL_SaveBMP(icon, "./" GAME_NAME ".icon"), 0);
+        SDL_FreeSurface(icon);
+    }
+
+    void writeImage(const char* name, int width, int height, uint32_t left, uint32_t right) {
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = int(i % size_t(width)) < width / 2 ? left : right;
+        }
+        const std::vector<uint8_t> bytes = ImageFixtures::makeTGA(width, height, pixels);
+        writeFile(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // The colour (without alpha) of the window pixel under a world point at depth 0.
+    uint32_t colourAt(float x, float y) {
+        std::unique_ptr<MemoryImageFile> image(graphics->readPixels());
+        const int px = int((x + 400.0f) / 800.0f * float(graphics->screenWidth));
+        const int py = int((300.0f - y) / 600.0f * float(graphics->screenHeight));
+        return image->pImageData[size_t(py) * size_t(image->width) + size_t(px)] | 0xFF000000;
+    }
+
+    // Draws the drawable alone, through a context that clears to black.
+    void drawScene(Renderable* drawable) {
+        Context scene;
+        scene._clearColour = UColor(0, 0, 0, 1);
+        scene.addChild(drawable);
+        scene.draw();
+        scene.removeChild(drawable);
+    }
+
+    static inline bool bVideo = false;
+    EngineScope engine;
+    FileManager files{false};
+    std::unique_ptr<MemoryIniFile> config;
+    JexGraphics* graphics = nullptr;
+};
+
+TEST_F(GraphicsWindow, OpensTheWindowAndWritesBackItsSettings) {
+    EXPECT_FALSE(graphics->bFullScreen);
+    EXPECT_GT(graphics->screenWidth, 0);
+    EXPECT_GE(graphics->bitsPerPixel, 16);
+    EXPECT_FLOAT_EQ(graphics->aspect, 0.75f);
+    const int width = graphics->screenWidth;
+    for (const char* key : {"fovWidth", "fovHeight", "bUseVSync", "bSimulate256x256TextureHW"}) {
+        EXPECT_TRUE(config->hasKey("JexGraphics", key)) << key;
+    }
+    config->setInt("JexGraphics", "screenWidth", 1);
+    closeWindow();
+    EXPECT_EQ(config->getInt("JexGraphics", "screenWidth"), width);
+}
+
+TEST_F(GraphicsWindow, ClearsAndDrawsRectanglesAndVertexBuffers) {
+    graphics->clear(0x120000FF);
+    EXPECT_EQ(colourAt(-200, -150), kRed);
+    DrawPrimitives::drawFilledRect(ViewRect{-400, 300, 0, 0}, kGreen);
+    DrawPrimitives::drawRectOutline(ViewRect{-10, 10, 10, -10}, kBlue);
+    DrawPrimitives::drawLine(ViewRect{-300, -100, 300, -100}, kBlue);
+    VertexBuffer buffer(4);
+    const float corners[4][2] = {{0, 0}, {400, 0}, {0, -300}, {400, -300}};
+    for (int i = 0; i < 4; ++i) {
+        buffer.vertices[i] = Vertex{0, 0, 0, 0, 0, 0, corners[i][0], corners[i][1], 0};
+    }
+    buffer.setColour(kBlue, true);
+    graphics->loadIdentity();
+    buffer.draw(nullptr, PRIMITIVE_TRIANGLE_STRIP);
+    EXPECT_EQ(colourAt(-200, 150), kGreen);
+    EXPECT_EQ(colourAt(200, -150), kBlue);
+    EXPECT_EQ(colourAt(200, 150), kRed);
+    EXPECT_EQ(colourAt(-200, -150), kRed);
+}
+
+TEST_F(GraphicsWindow, DrawsTexturedQuadsAtTheirPlacement) {
+    writeImage("sprite.tga", 100, 60, kYellow, kCyan);
+    Texture texture("sprite.tga", 0);
+    Renderable* drawable = new Renderable();
+    const Vec3 position(100, 50, 0);
+    drawable->set(texture.skins[0], &position, nullptr, nullptr);
+    drawScene(drawable);
+    EXPECT_EQ(colourAt(75, 50), kYellow);
+    EXPECT_EQ(colourAt(125, 50), kCyan);
+    EXPECT_EQ(colourAt(100, 90), kBlack);
+    drawable->setScale(2.0f);
+    drawScene(drawable);
+    EXPECT_EQ(colourAt(10, 50), kYellow);
+    EXPECT_EQ(colourAt(190, 100), kCyan);
+    delete drawable;
+}
+
+TEST_F(GraphicsWindow, MosaicTextureDrawsAsOnePicture) {
+    writeImage("wide.tga", 300, 200, kRed, kGreen);
+    Texture texture("wide.tga", 0);
+    ASSERT_EQ(texture.subTextureRoot->countChildren(), 2);
+    Renderable* drawable = new Renderable();
+    drawable->set(texture.skins[0], nullptr, nullptr, nullptr);
+    drawScene(drawable);
+    for (float x : {-140.0f, -100.0f, -10.0f}) EXPECT_EQ(colourAt(x, 0), kRed) << x;
+    for (float x : {10.0f, 100.0f, 140.0f}) EXPECT_EQ(colourAt(x, 90), kGreen) << x;
+    EXPECT_EQ(colourAt(0, 110), kBlack);
+    delete drawable;
+}
+
+TEST_F(GraphicsWindow, TextureIsUploadedAgainAtItsFirstBindAfterARestart) {
+    writeImage("sprite.tga", 100, 60, kYellow, kCyan);
+    Texture texture("sprite.tga", 0);
+    Renderable* drawable = new Renderable();
+    drawable->set(texture.skins[0], nullptr, nullptr, nullptr);
+    JexBase::broadcastJEXmodeChange(2, 1);
+    EXPECT_EQ(texture.glTexHandle, 0u);
+    graphics->restorePresentation(1);
+    graphics->setGlobalRenderState();
+    drawScene(drawable);
+    EXPECT_NE(texture.glTexHandle, 0u);
+    EXPECT_EQ(colourAt(-25, 0), kYellow);
+    EXPECT_EQ(colourAt(25, 0), kCyan);
+    delete drawable;
+}
+
+TEST_F(GraphicsWindow, TextureCountsOncePerFrameInTheStatistics) {
+    Texture texture(64, 64, 0);
+    for (int i = 0; i < 3; ++i) texture.bind();
+    EXPECT_EQ(JEX->_frameStats[STAT_TEXTURES], 1);
+    EXPECT_EQ(JEX->_frameStats[STAT_TEXTURE_PIXELS], 256 * 256);
+}
+
+TEST_F(GraphicsWindow, ScreenshotIsAJpegThatDecodesAgain) {
+    graphics->clear(kRed);
+    graphics->saveScreenshot("shot.jpg");
+    graphics->saveScreenshot("shot.png");
+    EXPECT_FALSE(files.exists("shot.png"));
+    MemoryImageFile shot("shot.jpg", false);
+    EXPECT_EQ(shot.width, graphics->screenWidth);
+    EXPECT_EQ(shot.height, graphics->screenHeight);
+    const uint8_t* pixel = shot.pixelBytes() + (size_t(shot.width) * 10 + 10) * 4;
+    EXPECT_GT(pixel[0], 240);
+    EXPECT_LT(pixel[1], 16);
+    EXPECT_LT(pixel[2], 16);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "HeadlessGraphics.h"
+#include "JexGraphics.h"
+#include "MemoryIniFile.h"
+
+namespace {
+
+using JexGraphicsSettings = HeadlessGraphics;
+
+TEST_F(JexGraphicsSettings, FreshConfigurationGetsEveryKeyWithItsDefault) {
+    MemoryIniFile config("user.cfg");
+    const JexGraphics::Settings settings = JexGraphics::readSettings(config);
+    EXPECT_EQ(settings.fovWidth, 800);
+    EXPECT_EQ(settings.fovHeight, 600);
+    EXPECT_TRUE(settings.bFullScreen);
+    EXPECT_TRUE(settings.bSimulate256x256TextureHW);
+    EXPECT_FALSE(settings.bTFACTORSupport);
+    const struct {
+        const char* key;
+        const char* value;
+    } expected[] = {{"fovWidth", "800"},
+                    {"fovHeight", "600"},
+                    {"screenWidth", "800"},
+                    {"screenHeight", "600"},
+                    {"bFullScreen", "Yes"},
+                    {"bBilinearFilter", "Yes"},
+                    {"bUseReferenceDevice", "No"},
+                    {"bUseHardwareTL", "Yes"},
+                    {"bUseVSync", "No"},
+                    {"bEnableFontCache", "Yes"},
+                    {"bBrokenAlphaOp", "No"},
+                    {"bTFACTORSupport", "No"},
+                    {"bSimulate256x256TextureHW", "Yes"}};
+    EXPECT_EQ(config.getSection("JexGraphics").size(), 13u);
+    for (const auto& e : expected) {
+        EXPECT_EQ(config.getString("JexGraphics", e.key), UString(e.value)) << e.key;
+    }
+}
+
+TEST_F(JexGraphicsSettings, StoredValuesWinAndScreenKeysAreWrittenBack) {
+    MemoryIniFile config("user.cfg");
+    config.setInt("JexGraphics", "fovWidth", 640);
+    config.setBool("JexGraphics", "bFullScreen", false);
+    JexGraphics::Settings settings = JexGraphics::readSettings(config);
+    EXPECT_EQ(settings.fovWidth, 640);
+    EXPECT_FALSE(settings.bFullScreen);
+    settings.screenWidth = 1024;
+    settings.bUseVSync = true;
+    settings.fovHeight = 1;
+    JexGraphics::writeScreenSettings(config, settings);
+    EXPECT_EQ(config.getInt("JexGraphics", "screenWidth"), 1024);
+    EXPECT_TRUE(config.getBool("JexGraphics", "bUseVSync"));
+    EXPECT_EQ(config.getInt("JexGraphics", "fovHeight"), 600);
+}
+
+}  // namespace
