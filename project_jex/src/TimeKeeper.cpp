@@ -1,0 +1,58 @@
+#include "TimeKeeper.h"
+
+#include "Jex.h"
+#include "Logger.h"
+
+JEX_REGISTER_CLASS_BY_NAME(TimeKeeper, "TimeKeeper", TimeKeeper, nullptr);
+
+namespace {
+
+void logLine(const char* function, const UString& text) {
+    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
+}
+
+constexpr int kWindowInactive = 2;
+constexpr int kPresentationLost = 1;
+
+}  // namespace
+
+TimeKeeper::TimeKeeper(TickSource ticks, Sleeper sleeper) : _ticks(ticks), _sleeper(sleeper) {
+    logLine("TimeKeeper", "Starting...");
+    measureGranularity();
+    logLine("TimeKeeper",
+            formatString("Sleep() granularity: %.3lf ms.", _sleepGranularity * 1000.0));
+    _tickOrigin = _ticks();
+    logLine("TimeKeeper",
+            formatString("getTickCount() origin: %lu.", static_cast<unsigned long>(_tickOrigin)));
+    logLine("TimeKeeper", "Started.");
+}
+
+TimeKeeper::~TimeKeeper() = default;
+
+// One 1-ms sleep timed ten times; the shortest is what a sleep really costs
+// at the counter's resolution. A machine so loaded that even that takes a
+// second gets no correction at all.
+void TimeKeeper::measureGranularity() {
+    double minimum = 999.0;
+    for (int i = 0; i < 10; ++i) {
+        sleep(1);
+        const double t1 = now();
+        sleep(1);
+        const double t2 = now();
+        if (t2 - t1 < minimum) minimum = t2 - t1;
+    }
+    if (minimum < 1.0) _sleepGranularity = minimum;
+}
+
+void TimeKeeper::onJEXmodeChange(int oldMode, int newMode) {
+    const bool bTickWhilePaused = JEX && JEX->bTickWhilePaused;
+    const int pauseMode = bTickWhilePaused ? kPresentationLost : kWindowInactive;
+    if (newMode == pauseMode && oldMode == pauseMode + 1) {
+        _discardStart = rawSeconds();
+        logLine("onJEXmodeChange",
+                formatString("Starting to discard time at %.3lf.", _discardStart));
+    } else if (oldMode == pauseMode && newMode == pauseMode + 1) {
+        _discardedTime = rawSeconds() - _discardStart + _discardedTime;
+        logLine("onJEXmodeChange", formatString("Discarded time is now %.3lf.", _discardedTime));
+    }
+}

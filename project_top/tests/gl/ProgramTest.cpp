@@ -1,0 +1,234 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a program without a shell and returns its exit status (-1 when it
+// did not exit normally).
+int runProgram(const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+template <class Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+// The program started from a run folder, with its own HOME and its standard
+// output in a file.
+class Program {
+public:
+    Program(const fs::path& runFolder, const fs::path& home) : _output(home / "stdout.txt") {
+        _pid = fork();
+        if (_pid == 0) {
+            const int fd = open(_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            if (chdir(runFolder.c_str()) != 0) _exit(126);
+            setenv("HOME", home.c_str(), 1);
+            unsetenv("U3_APP_DATA_PATH");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl("./zrk", "./zrk", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    ~Program() {
+        if (_pid > 0 && !_bExited) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+
+    // The exit status, or -1 when the program did not end in time.
+    int waitForExit(std::chrono::milliseconds limit) {
+        int status = 0;
+        const bool bDone = waitFor(
+            [&] {
+                if (_bExited) return true;
+                if (waitpid(_pid, &status, WNOHANG) == _pid) {
+                    _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                    _bExited = true;
+                }
+                return _bExited;
+            },
+            limit);
+        return bDone ? _status : -1;
+    }
+
+    std::string output() const { return readFile(_output); }
+
+private:
+    fs::path _output;
+    pid_t _pid = -1;
+    bool _bExited = false;
+    int _status = -1;
+};
+
+// Real key events, each held long enough for at least one frame to see it.
+void tapKeys(const std::string& keys) {
+    ASSERT_EQ(runProgram({"xdotool", "keydown", keys}), 0) << keys;
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(runProgram({"xdotool", "keyup", keys}), 0) << keys;
+    std::this_thread::sleep_for(200ms);
+}
+
+bool windowIsOpen() {
+    return runProgram({"xdotool", "search", "--name", "^ZRKXmasdemo$"}) == 0;
+}
+
+std::vector<fs::path> screenshots(const fs::path& folder) {
+    std::vector<fs::path> found;
+    if (!fs::exists(folder)) return found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ZRKXmasdemo ", 0) == 0 && entry.path().extension() == ".jpg") {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// The lines of one section of an ini text.
+std::string section(const std::string& ini, const std::string& name) {
+    const size_t start = ini.find("[" + name + "]\n");
+    if (start == std::string::npos) return "";
+    const size_t end = ini.find("\n[", start + 1);
+    return ini.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+        std::string pattern = (fs::temp_directory_path() / "zrk-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home = pattern;
+        dataFolder = home / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    std::string log() const { return readFile(dataFolder / "ZRKXmasdemo.log"); }
+
+    fs::path home;
+    fs::path dataFolder;
+};
+
+// Expects each text in the log, in this order.
+void expectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+        at = found + line.size();
+    }
+}
+
+TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    std::this_thread::sleep_for(1s);
+
+    tapKeys("F9");
+    EXPECT_TRUE(waitFor([&] { return !screenshots(dataFolder).empty(); }, 10s));
+    tapKeys("shift+grave");
+    for (const char* key : {"h", "i", "Return"}) tapKeys(key);
+    tapKeys("alt+F4");
+    ASSERT_EQ(program.waitForExit(30s), 0) << program.output();
+
+    const std::string text = log();
+    expectInOrder(
+        text, {"\tApplication: ZRKXmasdemo version 3.60\n",
+               "Log file: ", "Log date: ", "Version: JexXX build ",
+               "Using SDL linked version: ", "Using SDL compiled version: ", "Starting SDL...\n",
+               "\tOk.\n", "ErrorManager(): Starting...", "TimeKeeper(): Starting...",
+               "TimeKeeper(): Started.", "JexInput(): Starting...", "JexInput(): Started.",
+               "JexGraphics(): Starting...", "Console(): Starting console...", "Jex(): Started.\n",
+               "doFrame(): Entering game loop.\n"});
+    EXPECT_NE(text.find("> Unknown command: hi\n"), std::string::npos)
+        << "the console took no typing";
+    std::vector<std::string> shutdownLines = {"~Jex(): Initiating shutdown...",
+                                              "~Jex(): Rendered "};
+    for (int step = 1; step <= 14; ++step) {
+        shutdownLines.push_back("~Jex(): " + std::to_string(step) + "...\n");
+    }
+    shutdownLines.push_back("~Jex(): Done. Clean exit.\n");
+    expectInOrder(text, shutdownLines);
+
+    const std::vector<fs::path> shots = screenshots(dataFolder);
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string jpeg = readFile(shots[0]);
+    ASSERT_GT(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+
+    const std::string config = readFile(dataFolder / "ZRKXmasdemo.cfg");
+    const std::string jex = section(config, "Jex");
+    for (const char* line :
+         {"warning=Do NOT modify this file unless you are explicitly "
+          "instructed to do so!\n",
+          "debugLevel=0\n", "debugCode=1\n", "frameRate=0.01500000\n",
+          "maxFrameDuration=0.50000000\n", "defaultLanguage=-1\n", "bTickWhilePaused=Yes\n"}) {
+        EXPECT_NE(jex.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(section(config, "JexGraphics").find("screenWidth="), std::string::npos);
+    EXPECT_NE(section(config, "JexInput").find("repeatDelay=0.25000000\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dataFolder / "crash.ZRKXmasdemo.log"));
+}
+
+TEST_F(ProgramTest, MissingStaticConfigurationIsFatal) {
+    const fs::path runCopy = home / "run";
+    fs::create_directories(runCopy);
+    for (const auto& entry : fs::directory_iterator(ZRK_RUN_DIR)) {
+        if (entry.path().filename() == "ZRKXmasdemo.cfg.static") continue;
+        fs::copy(entry.path(), runCopy / entry.path().filename(), fs::copy_options::recursive);
+    }
+    Program program(runCopy, home);
+    EXPECT_EQ(program.waitForExit(60s), 255);
+    EXPECT_NE(program.output().find("*** ERROR *** Error: File './ZRKXmasdemo.cfg.static' "
+                                    "does not exist.\n Function: "),
+              std::string::npos)
+        << program.output();
+    const std::string crashLog = readFile(dataFolder / "crash.ZRKXmasdemo.log");
+    EXPECT_NE(crashLog.find("error(): Forced exit."), std::string::npos) << crashLog;
+    // A fatal stop saves no configuration.
+    EXPECT_FALSE(fs::exists(dataFolder / "ZRKXmasdemo.cfg"));
+}
+
+}  // namespace
