@@ -24,14 +24,15 @@ constexpr uint32_t kLoopback = 0x7F000001u;
 struct Engine {
     Engine() {
         JEX = &jex;
-        language.setCurrentLanguage(0, keyNames);
+        // English without naming the input keys: hosts read texts only,
+        // and no input service exists here.
+        language.currentLanguage = 0;
         jex._language = &language;
         network = std::make_unique<JexNetwork>();
         jex._network = network.get();
     }
 
     Jex jex;
-    UString keyNames[Language::KEY_NAME_COUNT];
     Language language;
     std::unique_ptr<JexNetwork> network;
 };

@@ -90,8 +90,9 @@ void readEveryEncoding(Packet& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Jex engine;
-    static JexNetwork network;
     JEX = &engine;
+    // The network holder is an engine object itself, so it comes after JEX.
+    static JexNetwork network;
     engine._network = &network;
     if (RuntimeClassManager::getInstance()->classArray.empty()) {
         RuntimeClassManager::getInstance()->buildIndex();

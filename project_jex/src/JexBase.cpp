@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Context.h"
 #include "ErrorManager.h"
 #include "Jex.h"
 #include "JexNetwork.h"
@@ -16,6 +17,7 @@
 #include "ObjectRef.h"
 #include "Packet.h"
 #include "PointerEvent.h"
+#include "PointerEventManager.h"
 #include "PropertyContainer.h"
 #include "PropertyInt.h"
 #include "RootObject.h"
@@ -32,6 +34,11 @@ constexpr double kClientStateDelay = 999999.0;
 
 bool isSkipped(const BasicLink* node) {
     return node->bDead || node->bDetached;
+}
+
+// Engines built for headless tests may have no pointer-event manager.
+const PointerEventManager* pointerEventManager() {
+    return JEX ? JEX->_pointerEventManager : nullptr;
 }
 
 }  // namespace
@@ -207,6 +214,21 @@ void JexBase::releaseAllChildren() {
     while (_lastChild) _lastChild->release();
 }
 
+bool JexBase::isHovered() const {
+    const PointerEventManager* manager = pointerEventManager();
+    return manager && manager->hover() == this;
+}
+
+bool JexBase::hasFocus() const {
+    const PointerEventManager* manager = pointerEventManager();
+    return manager && manager->focus() == this;
+}
+
+bool JexBase::isFocusWithin() const {
+    const PointerEventManager* manager = pointerEventManager();
+    return manager && manager->isFocusWithin(this);
+}
+
 bool JexBase::isInputBlocked() const {
     for (const JexBase* o = this; o; o = o->parentObject()) {
         if (o->bBlockInput) return true;
@@ -226,6 +248,15 @@ bool JexBase::canAdopt(const JexBase* child) const {
     return child && !isWithin(child);
 }
 
+Context* JexBase::findContext() const {
+    for (const BasicLink* node = this; node; node = node->_parent) {
+        if (node->getClass()->isKindOf(&Context::classInfo)) {
+            return static_cast<Context*>(const_cast<BasicLink*>(node));
+        }
+    }
+    JEX_ERROR("Could not find any Context object.");
+}
+
 void JexBase::notifyReferrers() {
     BasicLink* next;
     for (BasicLink* node = _referrers._firstChild; node; node = next) {
@@ -235,9 +266,8 @@ void JexBase::notifyReferrers() {
         PointerEvent event;
         event.type = PointerEvent::REFERRER_NOTIFICATION;
         event.source = this;
-        event.target = reference->_refOwner;
         event.param2 = reinterpret_cast<uintptr_t>(reference);
-        if (event.target) deliverEvent(event);
+        PointerEventManager::dispatchThroughEngine(event, reference->_refOwner);
     }
 }
 
@@ -300,12 +330,4 @@ void JexBase::unlinkFromParent(JexBase* object) {
     if (!object->_parent) return;
     if (auto* parent = dynamic_cast<JexBase*>(object->_parent)) parent->removeChild(object);
     if (object->_parent) object->_parent->unlinkChild(object);
-}
-
-void JexBase::deliverEvent(PointerEvent& event) {
-    JexBase* target = event.target;
-    JexBase* parent = target->parentObject();
-    if (parent && parent->previewEvent(event)) return;
-    if (!target->bBlockInput && target->onEvent(event)) return;
-    if (parent) parent->bubbleEvent(event);
 }

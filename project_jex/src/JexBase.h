@@ -5,6 +5,7 @@
 #include "ReferrerList.h"
 #include "StateBase.h"
 
+class Context;
 class Packet;
 class PointerEvent;
 class PropertyContainer;
@@ -78,6 +79,12 @@ public:
 
     bool isValidUID() const { return objectUID > 0; }
     void releaseAllChildren();
+    // This object is the pointer-event manager's object under the pointer.
+    bool isHovered() const;
+    // This object is the pointer-event manager's focused object.
+    bool hasFocus() const;
+    // The focused object is this object or lies below it.
+    bool isFocusWithin() const;
     // This object or one of its ancestors has bBlockInput set.
     bool isInputBlocked() const;
     // other is this object or one of its ancestors.
@@ -85,6 +92,9 @@ public:
     // Whether child may be linked under this object: not null and not this
     // object or one of its ancestors.
     bool canAdopt(const JexBase* child) const;
+    // The nearest context, starting with this object and going up through
+    // its parents; an object outside every context is a fatal error.
+    Context* findContext() const;
     // Sends a referrer notification to the holder of every live reference
     // to this object.
     void notifyReferrers();
@@ -137,7 +147,4 @@ private:
     // Unlinks the object from whatever list holds it, through its parent's
     // removeChild when the parent is an engine object.
     static void unlinkFromParent(JexBase* object);
-    // Delivers an event to its target the way the pointer-event manager
-    // does: the parent's preview, the target, then the parent's bubbling.
-    static void deliverEvent(PointerEvent& event);
 };

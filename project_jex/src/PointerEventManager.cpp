@@ -42,6 +42,16 @@ void PointerEventManager::dispatchEvent(PointerEvent& event, JexBase* target) {
     deliver(event);
 }
 
+void PointerEventManager::dispatchThroughEngine(PointerEvent& event, JexBase* target) {
+    PointerEventManager* manager = JEX ? JEX->_pointerEventManager : nullptr;
+    if (manager) {
+        manager->dispatchEvent(event, target);
+        return;
+    }
+    event.target = target;
+    deliver(event);
+}
+
 void PointerEventManager::sendEvent(int type, JexBase* source, JexBase* target) {
     if (!target) target = source;
     if (!target) return;

@@ -26,6 +26,10 @@ public:
     void setFocus(JexBase* object);
     // Delivers the event to the target, with this manager as its sender.
     void dispatchEvent(PointerEvent& event, JexBase* target);
+    // dispatchEvent through the engine's manager. An engine built without
+    // one, as headless tests build it, delivers the event on the same road
+    // with no sender.
+    static void dispatchThroughEngine(PointerEvent& event, JexBase* target);
     // A null target is replaced by the source.
     void sendEvent(int type, JexBase* source, JexBase* target);
     // The object is the focus or one of its ancestors.

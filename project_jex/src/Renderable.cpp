@@ -65,15 +65,6 @@ JexGraphics* graphics() {
     return JEX ? JEX->_graphics : nullptr;
 }
 
-Context* contextOf(const JexBase* object) {
-    for (const BasicLink* node = object; node; node = node->_parent) {
-        if (node->getClass()->isKindOf(&Context::classInfo)) {
-            return static_cast<Context*>(const_cast<BasicLink*>(node));
-        }
-    }
-    return nullptr;
-}
-
 constexpr int kCirclePoints = 64;
 
 // The skin member as an object reference: the generic pointer property
@@ -241,13 +232,23 @@ void Renderable::draw() {
     countFrameStat(STAT_VISIBLE_RENDERABLES);
     applyColourMode();
     const int savedLevel = JEX ? JEX->debugLevel : 0;
-    if (JEX && (savedLevel & 0x80) && lastUpdateFrame == JEX->_frameCount) {
-        JEX->debugLevel |= 0x40;
-    }
+    if (JEX) JEX->debugLevel |= debugHighlightBits(savedLevel);
     if (graphics()) graphics()->loadMatrix(xform.data());
     if (skin) skin->draw(this);
     if (!bSkipVisibility && JEX) drawDebugOverlays(JEX->debugLevel);
     if (JEX) JEX->debugLevel = savedLevel;
+}
+
+// Bit 0x40 marks an object updated in this frame while bit 0x80 asks for it.
+// With the debug lock open, the object under the pointer also shows its
+// collision circle (0x10) and the focused object gets bit 0x08.
+int Renderable::debugHighlightBits(int level) const {
+    int bits = 0;
+    if ((level & 0x80) && lastUpdateFrame == JEX->_frameCount) bits |= 0x40;
+    if (JEX->bDebugLocked) return bits;
+    if (isHovered()) bits |= 0x10 | 0x40;
+    if (hasFocus()) bits |= 0x08;
+    return bits;
 }
 
 // The collision circle (bit 0x10) and the bounding circle with a cross at
@@ -308,9 +309,7 @@ bool Renderable::isPointOnSkin(float x, float y, float z) {
 
 bool Renderable::hitTestPointer() {
     if (bSkipVisibility || !bHasInvXform) return false;
-    Context* context = contextOf(this);
-    if (!context) JEX_ERROR("Could not find any Context object.");
-    const Vec3& mouse = context->_mouseWorld;
+    const Vec3& mouse = findContext()->_mouseWorld;
     return isPointOnSkin(mouse.x, mouse.y, mouse.z);
 }
 

@@ -77,5 +77,7 @@ public:
     int32_t lastUpdateFrame = -1;
 
 private:
+    // The debug bits this object adds for its own draw.
+    int debugHighlightBits(int level) const;
     void drawDebugOverlays(int level);
 };

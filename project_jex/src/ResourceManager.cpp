@@ -1,5 +1,6 @@
 #include "ResourceManager.h"
 
+#include "Console.h"
 #include "ErrorManager.h"
 #include "Jex.h"
 #include "Logger.h"
@@ -45,6 +46,7 @@ UString ResourceManager::nameOf(uintptr_t key) const {
     return found == _names.end() ? UString() : found->second;
 }
 
-void ResourceManager::dump(LinePrinter print) const {
-    for (const auto& entry : _resources) print("ResourceManager: " + entry.first);
+void ResourceManager::dump() const {
+    Console* console = JEX->_console;
+    for (const auto& entry : _resources) console->print("ResourceManager: %s", entry.first.c_str());
 }

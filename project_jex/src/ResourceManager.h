@@ -15,9 +15,6 @@ class JexBase;
 // index must not be asked about a resource after that.
 class ResourceManager {
 public:
-    // Receives one line of the index's dump (the console's print).
-    using LinePrinter = void (*)(const UString& line);
-
     ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
@@ -32,8 +29,8 @@ public:
     JexBase* find(const UString& name, bool bMustExist);
     // The first name the resource was added under; empty when unknown.
     UString nameOf(uintptr_t key) const;
-    // One line "ResourceManager: %s" per indexed name.
-    void dump(LinePrinter print) const;
+    // One console line "ResourceManager: %s" per indexed name.
+    void dump() const;
 
     int resourceCount() const { return _resourceCount; }
 

@@ -2,6 +2,8 @@
 
 #include "BuiltinTexts.h"
 #include "ErrorManager.h"
+#include "Jex.h"
+#include "JexInput.h"
 
 namespace {
 
@@ -64,21 +66,21 @@ const char* Language::getTextByString(const char* identifier, bool bErrorIfMissi
     return "";
 }
 
-void Language::setCurrentLanguage(int32_t language, UString* keyNames) {
+void Language::setCurrentLanguage(int32_t language) {
     currentLanguage = language;
     // The statements are quoted as written in the assertion report.
     // clang-format off
     JEX_ASSERT(currentLanguage>=0);
     JEX_ASSERT(currentLanguage<LANGUAGE_MAX);
     // clang-format on
-    buildKeyNames(keyNames);
+    buildKeyNames(JEX->_input->_keyNames);
 }
 
 // Every key first gets the numbered default name, so that a key without a
 // text of its own still reads like "UNKNOWN-84"; index 0 stands for no key.
 void Language::buildKeyNames(UString* keyNames) const {
     const char* unknown = getText(TEXT_DIK_UNKNOWN);
-    for (int index = 0; index < KEY_NAME_COUNT; ++index)
+    for (int index = 0; index < KEY_INDEX_COUNT; ++index)
         keyNames[index] = formatString("%s-%d", unknown, index);
     keyNames[0] = UString();
     for (TextId number = FIRST_KEY_TEXT; number <= LAST_KEY_TEXT; ++number)

@@ -15,9 +15,6 @@
 // construction.
 class Language {
 public:
-    // Key indices 0 to 311 of the input, each of which gets a name.
-    static constexpr int KEY_NAME_COUNT = 312;
-
     // Builds the table from the texts compiled into the program.
     Language();
     // Builds the table from `sourceTexts`, LANGUAGE_MAX * TEXT_MAX pointers in
@@ -40,8 +37,8 @@ public:
     const char* getTextByString(const char* identifier, bool bErrorIfMissing) const;
 
     // Makes `language` current and writes the name of every input key in it
-    // into `keyNames` (KEY_NAME_COUNT entries, indexed by key index).
-    void setCurrentLanguage(int32_t language, UString* keyNames);
+    // into the engine input's key-name table.
+    void setCurrentLanguage(int32_t language);
 
     struct IdentifierHash {
         size_t operator()(const UString& identifier) const { return identifier.hash(); }

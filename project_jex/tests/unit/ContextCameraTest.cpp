@@ -6,6 +6,7 @@
 #include "Camera.h"
 #include "Context.h"
 #include "EngineScope.h"
+#include "FatalReport.h"
 
 namespace {
 
@@ -94,6 +95,23 @@ TEST(Context, StepIsClampedAndScaledByTheContextsTimeScale) {
         EXPECT_EQ(child->current[0], &context);
         EXPECT_EQ(JEX->_currentContext, nullptr);
     }
+}
+
+TEST(Context, ObjectsFindTheNearestContextAboveThem) {
+    EngineScope engine;
+    Context outer;
+    auto* plain = new JexBase();
+    auto* inner = new Context();
+    auto* leaf = new JexBase();
+    outer.addChild(plain);
+    outer.addChild(inner);
+    inner->addChild(leaf);
+    EXPECT_EQ(leaf->findContext(), inner);
+    EXPECT_EQ(inner->findContext(), inner);
+    EXPECT_EQ(plain->findContext(), &outer);
+    JexBase loose;
+    EXPECT_FATAL(loose.findContext(),
+                 "Error: Could not find any Context object\\.\n Function: findContext\\(\\)");
 }
 
 TEST(Context, FinishesOnlyOnceItsTimeExceedsTheDuration) {

@@ -7,6 +7,7 @@
 #include "EngineScope.h"
 #include "FatalReport.h"
 #include "MosaicSkin.h"
+#include "PointerEventManager.h"
 #include "PropertyContainer.h"
 #include "Quad.h"
 #include "Renderable.h"
@@ -26,6 +27,13 @@ Renderable* makeDrawable(float width, float height) {
     drawable->set(quad, nullptr, nullptr, nullptr);
     return drawable;
 }
+
+// A skin that records the engine's debug level while it is drawn.
+class LevelProbeSkin : public Skin {
+public:
+    void draw(Renderable*) override { seenLevel = JEX->debugLevel; }
+    int seenLevel = -1;
+};
 
 class DrawableTest : public ::testing::Test {
 protected:
@@ -106,6 +114,34 @@ TEST_F(DrawableTest, CullingTestsTheCirclesSquareAgainstTheCamerasView) {
         context.draw();
         EXPECT_EQ(stat(STAT_RENDERABLES), c.counted);
         EXPECT_EQ(stat(STAT_VISIBLE_RENDERABLES), c.visible);
+    }
+}
+
+TEST_F(DrawableTest, OpenDebugLockMarksTheHoveredAndFocusedObject) {
+    struct Case {
+        bool bLocked, bHovered, bFocused;
+        int seen;
+    };
+    const Case cases[] = {{true, true, true, 0},
+                          {false, false, false, 0},
+                          {false, true, false, 0x50},
+                          {false, false, true, 0x08},
+                          {false, true, true, 0x58}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bLocked << c.bHovered << c.bFocused);
+        PointerEventManager manager;
+        LevelProbeSkin skin;
+        Renderable drawable;
+        drawable.skin = &skin;
+        JEX->_pointerEventManager = &manager;
+        JEX->bDebugLocked = c.bLocked;
+        JEX->debugLevel = 0;
+        if (c.bHovered) manager._hover.set(&drawable);
+        if (c.bFocused) manager._focus.set(&drawable);
+        drawable.draw();
+        EXPECT_EQ(skin.seenLevel, c.seen);
+        EXPECT_EQ(JEX->debugLevel, 0);
+        JEX->_pointerEventManager = nullptr;
     }
 }
 

@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "BuiltinTexts.h"
+#include "EngineFixture.h"
 #include "Language.h"
+#include "LanguageNumbers.h"
 
 namespace {
-
-constexpr int ENGLISH = 0;
-constexpr int FRENCH = 1;
-constexpr int GERMAN = 2;
-constexpr int ITALIAN = 3;
-constexpr int SPANISH = 4;
-constexpr int JAPANESE = 5;
-constexpr int KOREAN = 6;
 
 // The error manager prints its report on standard output; death tests read
 // standard error, so the child sends one into the other before it dies.
@@ -30,10 +24,13 @@ std::vector<const char*> textsWithout(std::initializer_list<std::pair<int, int>>
     return texts;
 }
 
-class LanguageTest : public testing::Test {
+class LanguageTest : public EngineFixture {
 protected:
+    using KeyNames = UString[KEY_INDEX_COUNT];
+    // The input's key-name table, which setCurrentLanguage fills.
+    KeyNames& keyNames() { return input()._keyNames; }
+
     Language language;
-    UString keyNames[Language::KEY_NAME_COUNT];
 };
 
 TEST_F(LanguageTest, ConstructionFillsEveryEntryAndChoosesNoLanguage) {
@@ -88,17 +85,17 @@ TEST_F(LanguageTest, IdentifierIndexFindsEveryNamedRowOnly) {
 }
 
 TEST_F(LanguageTest, GetTextReadsTheCurrentLanguage) {
-    language.setCurrentLanguage(FRENCH, keyNames);
+    language.setCurrentLanguage(FRENCH);
     const char* french = language.getText(TEXT_LANGUAGENAME);
     EXPECT_EQ(french, language.texts[FRENCH][TEXT_LANGUAGENAME]);
-    language.setCurrentLanguage(ENGLISH, keyNames);
+    language.setCurrentLanguage(ENGLISH);
     EXPECT_STREQ(language.getText(TEXT_LANGUAGENAME), "English");
     // A pointer taken earlier keeps the language it was taken in.
     EXPECT_STREQ(french, "Fran\347ais");
 }
 
 TEST_F(LanguageTest, GetTextByString) {
-    language.setCurrentLanguage(FRENCH, keyNames);
+    language.setCurrentLanguage(FRENCH);
     EXPECT_STREQ(language.getTextByString("NULL", true), "");
     EXPECT_STREQ(language.getTextByString("LANGUAGENAME", true), "Fran\347ais");
     EXPECT_STREQ(language.getTextByString("languagename", false), "");
@@ -106,7 +103,7 @@ TEST_F(LanguageTest, GetTextByString) {
 }
 
 TEST_F(LanguageTest, UnknownIdentifierIsFatalWhenAsked) {
-    language.setCurrentLanguage(ENGLISH, keyNames);
+    language.setCurrentLanguage(ENGLISH);
     EXPECT_EXIT(
         (toStderr(), language.getTextByString("NO_SUCH_TEXT", true)), testing::ExitedWithCode(255),
         "Error: Unknown string identifier 'NO_SUCH_TEXT'\n Function: getTextByString\\(\\)");
@@ -124,16 +121,15 @@ TEST(LanguageConstruction, MissingTextReportsTheFirstOneOnly) {
 }
 
 TEST_F(LanguageTest, LanguageOutOfRangeFailsItsAssertion) {
-    EXPECT_EXIT((toStderr(), language.setCurrentLanguage(-1, keyNames)),
-                testing::ExitedWithCode(255),
+    EXPECT_EXIT((toStderr(), language.setCurrentLanguage(-1)), testing::ExitedWithCode(255),
                 "Error: Assertion failed\\.\n Statement: currentLanguage>=0\n Function: "
                 "setCurrentLanguage\\(\\)");
-    EXPECT_EXIT((toStderr(), language.setCurrentLanguage(LANGUAGE_MAX, keyNames)),
+    EXPECT_EXIT((toStderr(), language.setCurrentLanguage(LANGUAGE_MAX)),
                 testing::ExitedWithCode(255), "Statement: currentLanguage<LANGUAGE_MAX\n");
 }
 
 TEST_F(LanguageTest, EnglishKeyNames) {
-    language.setCurrentLanguage(ENGLISH, keyNames);
+    language.setCurrentLanguage(ENGLISH);
     const std::pair<int, const char*> expected[] = {{0, ""},
                                                     {1, "ESC"},
                                                     {28, "ENTER"},
@@ -146,24 +142,24 @@ TEST_F(LanguageTest, EnglishKeyNames) {
                                                     {272, "JOYBUTTON0"},
                                                     {86, "OEM 102"},
                                                     {184, "RALT"}};
-    for (auto [index, name] : expected) EXPECT_EQ(keyNames[index].str(), name) << index;
+    for (auto [index, name] : expected) EXPECT_EQ(keyNames()[index].str(), name) << index;
     int defaults = 0;
-    for (const UString& name : keyNames) defaults += name.str().compare(0, 8, "UNKNOWN-") == 0;
+    for (const UString& name : keyNames()) defaults += name.str().compare(0, 8, "UNKNOWN-") == 0;
     EXPECT_EQ(defaults, 123);
 }
 
 TEST_F(LanguageTest, KeyNamesAreRebuiltForANewLanguage) {
-    language.setCurrentLanguage(ENGLISH, keyNames);
-    language.setCurrentLanguage(FRENCH, keyNames);
+    language.setCurrentLanguage(ENGLISH);
+    language.setCurrentLanguage(FRENCH);
     const std::pair<int, const char*> french[] = {
         {16, "A"}, {30, "Q"}, {1, "ECHAP"}, {84, "INCONNUE-84"}, {0, ""}};
-    for (auto [index, name] : french) EXPECT_EQ(keyNames[index].str(), name) << index;
-    for (const UString& name : keyNames) EXPECT_EQ(name.str().find("UNKNOWN"), std::string::npos);
+    for (auto [index, name] : french) EXPECT_EQ(keyNames()[index].str(), name) << index;
+    for (const UString& name : keyNames()) EXPECT_EQ(name.str().find("UNKNOWN"), std::string::npos);
 
-    language.setCurrentLanguage(GERMAN, keyNames);
-    EXPECT_EQ(keyNames[21].str(), "Z");
-    EXPECT_EQ(keyNames[44].str(), "Y");
-    EXPECT_EQ(keyNames[69].str(), "NUM\t\t");
+    language.setCurrentLanguage(GERMAN);
+    EXPECT_EQ(keyNames()[21].str(), "Z");
+    EXPECT_EQ(keyNames()[44].str(), "Y");
+    EXPECT_EQ(keyNames()[69].str(), "NUM\t\t");
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ public:
         FakeClock::reset();
         clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
         scope.engine()._timeKeeper = clock.get();
-        language.setCurrentLanguage(0, keyNames);
+        // English without naming the input keys: the network layer reads
+        // texts only, and no input service exists here.
+        language.currentLanguage = 0;
         scope.engine()._language = &language;
         scope.engine()._network = &network;
     }
@@ -49,7 +51,6 @@ public:
 
     EngineScope scope;
     std::unique_ptr<TimeKeeper> clock;
-    UString keyNames[Language::KEY_NAME_COUNT];
     Language language;
     JexNetwork network;
 };

@@ -24,6 +24,7 @@ public:
             entry += ">" + (next ? next->name : std::string("none"));
         }
         events.push_back(entry);
+        lastSender = event.sender;
         return true;
     }
     bool onPreviewEvent(PointerEvent& event) override {
@@ -38,6 +39,7 @@ public:
     std::string name;
     bool bHit = false;
     bool bConsumePreview = false;
+    PointerEventManager* lastSender = nullptr;
 };
 
 class PointerRoutingTest : public EngineFixture {
@@ -51,8 +53,10 @@ protected:
         root->addLast(a);
         root->addLast(b);
         manager = new PointerEventManager;
+        engine()._pointerEventManager = manager;
     }
     void TearDown() override {
+        engine()._pointerEventManager = nullptr;
         delete manager;
         delete root;
         EngineFixture::TearDown();
@@ -209,6 +213,33 @@ TEST_F(PointerRoutingTest, FocusWithinCoversAncestors) {
     EXPECT_TRUE(manager->isFocusWithin(a));
     EXPECT_TRUE(manager->isFocusWithin(root));
     EXPECT_FALSE(manager->isFocusWithin(b));
+}
+
+TEST_F(PointerRoutingTest, ObjectsAnswerForTheEnginesHoverAndFocus) {
+    click(a);
+    a->bHit = false;
+    b->bHit = true;
+    frame(false);
+    EXPECT_TRUE(b->isHovered());
+    EXPECT_FALSE(a->isHovered());
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_FALSE(b->hasFocus());
+    EXPECT_TRUE(a->isFocusWithin());
+    EXPECT_TRUE(root->isFocusWithin());
+    EXPECT_FALSE(b->isFocusWithin());
+}
+
+TEST_F(PointerRoutingTest, ReferenceNewsTravelThroughTheEnginesManager) {
+    JexBase* target = new JexBase;
+    ObjectRef reference(a);
+    reference.set(target);
+    target->notifyReferrers();
+    EXPECT_EQ(events, (std::vector<std::string>{"a:1"}));
+    EXPECT_EQ(a->lastSender, manager);
+    a->lastSender = nullptr;
+    delete target;
+    EXPECT_EQ(events, (std::vector<std::string>{"a:1", "a:0"}));
+    EXPECT_EQ(a->lastSender, manager);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Console.h"
 #include "EngineScope.h"
 #include "JexBase.h"
 #include "ResourceManager.h"
@@ -14,12 +15,6 @@ namespace {
 
 void toStderr() {
     dup2(STDERR_FILENO, STDOUT_FILENO);
-}
-
-std::vector<std::string> dumpedLines;
-
-void collectLine(const UString& line) {
-    dumpedLines.push_back(line.str());
 }
 
 class ResourceManagerTest : public ::testing::Test {
@@ -41,8 +36,12 @@ TEST_F(ResourceManagerTest, FindsByExactNameAndNamesByResource) {
     EXPECT_EQ(index.nameOf(0), "");
     EXPECT_EQ(index.resourceCount(), 3);
 
-    dumpedLines.clear();
-    index.dump(collectLine);
+    Console console;
+    engine.engine()._console = &console;
+    index.dump();
+    engine.engine()._console = nullptr;
+    std::vector<std::string> dumpedLines;
+    for (const UString& line : console._lines) dumpedLines.push_back(line.str());
     std::sort(dumpedLines.begin(), dumpedLines.end());
     EXPECT_EQ(dumpedLines,
               (std::vector<std::string>{"ResourceManager: alias", "ResourceManager: chickenBody",

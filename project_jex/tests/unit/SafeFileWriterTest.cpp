@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "SafeFileWriter.h"
 #include "ScratchFolder.h"
 
@@ -17,27 +16,6 @@ size_t entryCount(const fs::path& folder) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
     return count;
 }
-
-// Makes writes past a small size fail with an error, as a full disk would;
-// this holds for root too. Restored on leaving the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _savedHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        signal(SIGXFSZ, _savedHandler);
-    }
-
-private:
-    rlimit _saved;
-    void (*_savedHandler)(int);
-};
 
 using SafeFileWriterTest = ScratchFolder;
 

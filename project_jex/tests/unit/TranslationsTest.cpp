@@ -6,16 +6,10 @@
 
 #include "BuiltinTexts.h"
 #include "Language.h"
+#include "LanguageNumbers.h"
 
 namespace {
 
-constexpr int ENGLISH = 0;
-constexpr int FRENCH = 1;
-constexpr int GERMAN = 2;
-constexpr int ITALIAN = 3;
-constexpr int SPANISH = 4;
-constexpr int JAPANESE = 5;
-constexpr int KOREAN = 6;
 constexpr int GLYPH_LIMIT = 768;
 
 // The single-byte symbols of a text, without its glyph references, whose
