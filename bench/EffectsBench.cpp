@@ -1,0 +1,122 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Explosion.h"
+#include "GlintBurst.h"
+#include "Jex.h"
+#include "Quad.h"
+#include "ResourceManager.h"
+#include "Smoke.h"
+#include "SparkBurst.h"
+#include "Texture.h"
+
+// Every allocation of the benchmark program is counted, so that a benchmark
+// can report how many happen inside its timed loop.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+// Slow enough that nothing dies while the benchmark runs.
+constexpr double kLongLife = 1e-6;
+
+// Blank textures of frames side by side under the names the effects look up.
+class EffectTextureSet {
+public:
+    EffectTextureSet() {
+        add("explosion", 32, 32, 8);
+        add("smoke", 32, 32, 4);
+        add("flareBig", 64, 64, 1);
+        add("flareSmall", 16, 16, 3);
+        add("spark", 40, 8, 2);
+        add("glint", 16, 16, 1);
+    }
+    ~EffectTextureSet() {
+        for (Texture* texture : _textures) delete texture;
+    }
+
+    ResourceManager resources;
+
+private:
+    void add(const char* name, int frameWidth, int height, int frames) {
+        auto* texture = new Texture(frameWidth * frames, height, 0);
+        for (Skin* skin : texture->skins) delete skin;
+        texture->skins.clear();
+        for (int i = 0; i < frames; ++i) {
+            Quad* quad = new Quad();
+            quad->pTexture = texture;
+            quad->pixelRect = PixelRect{i * frameWidth, 0, height, (i + 1) * frameWidth};
+            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
+            quad->fitToTexture();
+            texture->skins.push_back(quad);
+            resources.addResource(formatString("%s:%d", name, i), quad);
+        }
+        resources.addResource(name, texture);
+        _textures.push_back(texture);
+    }
+
+    std::vector<Texture*> _textures;
+};
+
+// One frame of a busy effect layer: 1,000 particles (explosions and smoke)
+// and 50 bursts of ten sparks or glints, ticked and drawn. Without a graphics
+// device drawing stops short of OpenGL, so this measures the effects' own
+// work. "allocs/frame" must stay 0: effects allocate only when they are made.
+void BM_TickAndDrawEffects(benchmark::State& state) {
+    Jex engine;
+    Jex* previous = JEX;
+    JEX = &engine;
+    {
+        EffectTextureSet textures;
+        engine._resourceManager = &textures.resources;
+        const UColor white(255, 255, 255, 255);
+        JexBase layer;
+        for (int i = 0; i < 50; ++i) {
+            const float x = float(i * 16 - 400);
+            layer.addChild(
+                new Explosion(10, x, 0, 0, 50, 200, 0, kTwoPi, kLongLife, kLongLife, 3, 6, white));
+            layer.addChild(
+                new Smoke(10, x, 100, 0, 10, 50, 0, kTwoPi, kLongLife, kLongLife, 1.5f, 3, white));
+        }
+        for (int i = 0; i < 25; ++i) {
+            const float x = float(i * 32 - 400);
+            layer.addChild(new SparkBurst(10, x, -100, 0, 40, 120, 1.0f, 2.0f, UColor(0, 0, 0, 0),
+                                          kLongLife, 1.0f));
+            layer.addChild(new GlintBurst(10, x, -200, 0, 20, 80, 0, kTwoPi, white, kLongLife));
+        }
+        const long before = gAllocations.load();
+        for (auto _ : state) {
+            ++engine._frameCount;
+            layer.tick(0.0, 1.0 / 60.0);
+            layer.draw();
+        }
+        const long allocations = gAllocations.load() - before;
+        state.counters["allocs/frame"] =
+            benchmark::Counter(double(allocations) / double(state.iterations()));
+        state.SetItemsProcessed(int64_t(state.iterations()) * (1000 + 50));
+        engine._resourceManager = nullptr;
+    }
+    JEX = previous;
+}
+BENCHMARK(BM_TickAndDrawEffects);
+
+}  // namespace

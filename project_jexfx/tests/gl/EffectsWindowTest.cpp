@@ -1,0 +1,158 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../../project_jex/tests/unit/ScratchFolder.h"
+#include "Context.h"
+#include "CurvedQuadStrip.h"
+#include "Explosion.h"
+#include "FileManager.h"
+#include "Flare.h"
+#include "GameInfo.h"
+#include "GlintBurst.h"
+#include "JexGraphics.h"
+#include "MemoryImageFile.h"
+#include "MemoryIniFile.h"
+#include "NineSliceFrame.h"
+#include "PartialQuad.h"
+#include "Renderable.h"
+#include "RingQuad.h"
+#include "Smoke.h"
+#include "SparkBurst.h"
+#include "TaperQuadStrip.h"
+#include "WaveQuadStrip.h"
+#include "unit/EffectTextures.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+
+// A real window through SDL and OpenGL in a scratch folder, with painted
+// textures made by the test for every name the effects look up.
+class EffectsWindow : public ScratchFolder {
+protected:
+    // SDL's video starts once per program.
+    static void SetUpTestSuite() { bVideo = SDL_Init(SDL_INIT_VIDEO) == 0; }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        ASSERT_TRUE(bVideo) << SDL_GetError();
+        writeIcon();
+        Jex& jex = engine.engine();
+        jex._fileManager = &files;
+        config = std::make_unique<MemoryIniFile>("user.cfg");
+        config->setBool("JexGraphics", "bFullScreen", false);
+        jex._config = config.get();
+        jex._frameCount = 5;
+        graphics = new JexGraphics();
+        jex._graphics = graphics;
+        textures = std::make_unique<EffectTextures>();
+        textures->bPainted = true;
+        textures->addEffectTextures();
+        source = EffectTextures::skinOf(textures->add("panel", 100, 40, 1), 0);
+        scene = std::make_unique<Context>();
+    }
+
+    void TearDown() override {
+        scene.reset();
+        textures.reset();
+        delete graphics;
+        JEX->_graphics = nullptr;
+        ScratchFolder::TearDown();
+    }
+
+    static void writeIcon() {
+        SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 24, 0, 0, 0, 0);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_EQ(SDL_SaveBMP(icon, "./" GAME_NAME ".icon"), 0);
+        SDL_FreeSurface(icon);
+    }
+
+    // A drawable that owns its shape, at a place on the screen.
+    void show(Skin* shape, float x, float y, UColor colour) {
+        auto* drawable = new Renderable();
+        drawable->bOwnsSkin = true;
+        drawable->color = colour;
+        const Vec3 position(x, y, 0);
+        drawable->set(shape, &position, nullptr, nullptr);
+        scene->addChild(drawable);
+    }
+
+    void addShapes() {
+        auto* curved = new CurvedQuadStrip();
+        curved->copyTextureFrom(*source);
+        curved->_pairs = 16;
+        curved->resetStrip();
+        curved->setOriginAnchor(4);
+        curved->setBend(2.0f);
+        show(curved, -350, 150, UColor(255, 0, 0, 255));
+        auto* wave = new WaveQuadStrip();
+        wave->copyTextureFrom(*source);
+        wave->setShape(200, 10, 60);
+        show(wave, -100, 200, UColor(0, 255, 0, 255));
+        auto* taper = new TaperQuadStrip();
+        taper->copyTextureFrom(*source);
+        taper->setShape(200, 60, 4);
+        show(taper, 200, 200, UColor(0, 0, 255, 255));
+        auto* ring = new RingQuad(32);
+        // The painted image fills only part of its texture storage's width.
+        ring->copyTextureFrom(*source, source->uvRect.uRight);
+        ring->setRadii(40, 70);
+        show(ring, -250, -150, UColor(255, 255, 0, 255));
+        auto* part = new PartialQuad();
+        part->setSource(source);
+        part->setRange(20, 10);
+        show(part, 0, 50, UColor(0, 255, 255, 255));
+        auto* frame = new NineSliceFrame(source);
+        frame->setBorders(25, 10, 10, 25);
+        frame->setSize(300, -1);
+        show(frame, 200, 50, UColor(255, 0, 255, 255));
+    }
+
+    void addEffects() {
+        const UColor white(255, 255, 255, 255);
+        scene->addChild(new Explosion(10, 0, -150, 0, 50, 200, 0, kTwoPi, 0.3, 0.6, 1, 2, white));
+        scene->addChild(new Smoke(5, 100, -150, 0, 10, 50, 0, kTwoPi, 2, 3, 1, 2, white));
+        scene->addChild(
+            new SparkBurst(12, 250, -150, 0, 40, 120, 1.0f, 2.0f, UColor(0, 0, 0, 0), 1.0, 1.0f));
+        scene->addChild(new GlintBurst(8, 300, -250, 0, 20, 80, 0, kTwoPi, white, 1.0));
+        scene->addChild(new Flare(-50, -250, 0, UColor(255, 128, 0, 255), 4.0f, 1.0, 0));
+        scene->addChild(new Flare(0, -250, 0, UColor(255, 128, 0, 255), 2.0f, 1.0, 2));
+    }
+
+    static inline bool bVideo = false;
+    EngineScope engine;
+    FileManager files{false};
+    std::unique_ptr<MemoryIniFile> config;
+    JexGraphics* graphics = nullptr;
+    std::unique_ptr<EffectTextures> textures;
+    Quad* source = nullptr;
+    std::unique_ptr<Context> scene;
+};
+
+TEST_F(EffectsWindow, DrawsEveryShapeAndEffectIntoAScreenshotThatDecodes) {
+    scene->_clearColour = UColor(0, 0, 0, 1);
+    addShapes();
+    addEffects();
+    // One short tick places the pieces of the effects.
+    scene->JexBase::tick(0, 0.1);
+    const int verticesBefore = JEX->_frameStats[STAT_VERTICES];
+    scene->draw();
+    EXPECT_GT(JEX->_frameStats[STAT_VERTICES], verticesBefore);
+    graphics->saveScreenshot("effects.jpg");
+    scene->releaseAllChildren();
+    MemoryImageFile shot("effects.jpg", false);
+    ASSERT_EQ(shot.width, graphics->screenWidth);
+    ASSERT_EQ(shot.height, graphics->screenHeight);
+    // Something was drawn over the black clear colour.
+    int lit = 0;
+    const uint8_t* bytes = shot.pixelBytes();
+    for (size_t i = 0; i < size_t(shot.width) * size_t(shot.height); ++i) {
+        if (bytes[4 * i] + bytes[4 * i + 1] + bytes[4 * i + 2] > 96) ++lit;
+    }
+    EXPECT_GT(lit, shot.width * shot.height / 50);
+}
+
+}  // namespace
