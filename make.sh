@@ -33,11 +33,12 @@ build() {
 }
 
 # Tests that need a display get a virtual one with Mesa's software renderer;
-# audio goes to SDL's dummy driver.
+# audio goes to SDL's dummy driver. The display server must not reset when its
+# last client leaves: a test connecting during that reset would find no display.
 run_ctest() {
   local dir=$1; shift
   (cd "$ROOT/$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
-     xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$JOBS" "$@")
+     xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j "$JOBS" "$@")
 }
 
 run_fuzzers() {
