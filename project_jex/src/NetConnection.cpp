@@ -9,6 +9,7 @@
 
 #include "DrawPrimitives.h"
 #include "ErrorManager.h"
+#include "FontQuad.h"
 #include "Jex.h"
 #include "JexGraphics.h"
 #include "JexNetwork.h"
@@ -196,8 +197,8 @@ NetStatsBucket* NetConnection::getCurrentStats() {
     return bucket;
 }
 
-void NetConnection::drawGraph(float x1, float y1, float x2, float y2, const UString& label,
-                              NetStatsBucket::Counter counter) {
+void NetConnection::drawGraph(FontQuad* font, float x1, float y1, float x2, float y2,
+                              const UString& label, NetStatsBucket::Counter counter) {
     NetGraph graph(statsHistory, counter, x1, y1, x2, y2, label);
     if (graph.points.empty()) return;
     const int n = static_cast<int>(graph.points.size());
@@ -213,4 +214,8 @@ void NetConnection::drawGraph(float x1, float y1, float x2, float y2, const UStr
         v.z = 0.0f;
     }
     strip.draw(nullptr, PRIMITIVE_LINE_STRIP);
+    for (const NetGraph::Text& text : graph.texts) {
+        font->drawTextAt(text.x, text.y, 0.0f, UColor(NetGraph::TEXT_COLOUR), text.flags,
+                         text.text);
+    }
 }

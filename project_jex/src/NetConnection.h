@@ -8,6 +8,8 @@
 #include "Packet.h"
 #include "UString.h"
 
+class FontQuad;
+
 // One UDP endpoint of the game protocol: bound to a local address, it sends a
 // packet's bytes as one datagram and receives datagrams one at a time. It
 // owns a non-blocking socket, or, for 127.0.0.1 while localhost emulation is
@@ -40,8 +42,9 @@ public:
 
     // The bucket of the current second; callers add to it and do not keep it.
     NetStatsBucket* getCurrentStats();
-    // Draws one counter over the kept seconds in the rectangle.
-    void drawGraph(float x1, float y1, float x2, float y2, const UString& label,
+    // Draws one counter over the kept seconds in the rectangle, its texts
+    // with the font.
+    void drawGraph(FontQuad* font, float x1, float y1, float x2, float y2, const UString& label,
                    NetStatsBucket::Counter counter);
 
     NetAddress address;
