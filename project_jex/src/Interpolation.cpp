@@ -6,10 +6,11 @@ namespace {
 constexpr double PI = 3.141592653589793;
 constexpr double HALF_PI = 1.5707963267948966;
 constexpr double THREE_HALF_PI = 4.71238898038469;
+}  // namespace
 
 // The curves written as the sine forms they have always had, each sine
 // rounded to float, so motion matches to the last bit.
-bool shape(float t, unsigned curve, float& s) {
+bool easeCurve(float t, unsigned curve, float& s) {
     switch (curve) {
         case 0:
             s = t;
@@ -42,13 +43,12 @@ bool shape(float t, unsigned curve, float& s) {
             return false;
     }
 }
-}  // namespace
 
 void interpolateVec3(Vec3& out, const Vec3& a, const Vec3& b, float t, unsigned curve) {
     if (t < 0.0f) t = 0.0f;
     if (t > 1.0f) t = 1.0f;
     float s;
-    if (!shape(t, curve, s)) return;
+    if (!easeCurve(t, curve, s)) return;
     out = Vec3(a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), a.z + s * (b.z - a.z));
 }
 

@@ -11,6 +11,10 @@
 // Any other curve leaves out unchanged. out may be a or b.
 void interpolateVec3(Vec3& out, const Vec3& a, const Vec3& b, float t, unsigned curve);
 
+// The curve's share s at t, with t taken as it is: outside [0, 1] each
+// formula simply continues. False for a curve number outside 0 to 8.
+bool easeCurve(float t, unsigned curve, float& s);
+
 // The cubic Bezier curve from start to end whose handles are offsets: the
 // start handle points away from the start, the end handle into the end.
 // t is clamped to [0, 1].
