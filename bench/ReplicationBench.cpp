@@ -1,0 +1,102 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Jex.h"
+#include "JexNetwork.h"
+#include "NetRole.h"
+#include "Packet.h"
+#include "RootObject.h"
+#include "RuntimeClassManager.h"
+
+namespace {
+
+constexpr int kObjects = 1000;
+constexpr int kCallBytes = 65536;
+
+// The engine object, current before anything else is built.
+struct EngineSlot {
+    EngineSlot() { JEX = &engine; }
+    Jex engine;
+};
+
+// An engine with its network service, and a role whose object space holds a
+// root and kObjects - 1 children under it.
+class ReplicatedSpace {
+public:
+    explicit ReplicatedSpace(bool isServer) {
+        JEX = &_slot.engine;
+        _slot.engine._network = &_network;
+        RuntimeClassManager::getInstance()->buildIndex();
+        role = std::make_unique<NetRole>(isServer);
+        auto* root = new RootObject;
+        role->registerObject(root, 1);
+        for (int uid = 2; uid <= kObjects; ++uid) {
+            auto* child = new JexBase;
+            role->registerObject(child, uid);
+            root->addChild(child);
+        }
+        role->clearCommands();
+    }
+    ~ReplicatedSpace() {
+        THEROLE = nullptr;
+        role.reset();
+        _slot.engine._network = nullptr;
+    }
+
+private:
+    EngineSlot _slot;
+    JexNetwork _network;
+
+public:
+    std::unique_ptr<NetRole> role;
+};
+
+void BM_WriteFullState(benchmark::State& state) {
+    ReplicatedSpace space(true);
+    THEROLE = space.role.get();
+    Packet packet(Packet::NETWORK, 1 << 20);
+    for (auto _ : state) {
+        packet.reset();
+        space.role->writeFullState(&packet);
+        benchmark::DoNotOptimize(packet.cursor);
+    }
+    state.SetBytesProcessed(state.iterations() * packet.getLength());
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_WriteFullState);
+
+// The calls that a server writes: state changes spread over the objects,
+// just under 64 KB of them.
+std::vector<uint8_t> serverCalls(int& calls) {
+    ReplicatedSpace server(true);
+    NetRole& role = *server.role;
+    THEROLE = &role;
+    const int margin = 16;
+    for (calls = 0; role.commandPacket.getLength() < kCallBytes - margin; ++calls) {
+        role.findObject(2 + calls % (kObjects - 1))->netSetState(calls % 8);
+    }
+    return std::vector<uint8_t>(role.commandPacket.buffer,
+                                role.commandPacket.buffer + role.commandPacket.getLength());
+}
+
+// The message executed by a client whose object space matches the server's.
+void BM_ExecuteCalls(benchmark::State& state) {
+    int calls = 0;
+    std::vector<uint8_t> bytes = serverCalls(calls);
+    ReplicatedSpace client(false);
+    THEROLE = client.role.get();
+    Packet message(Packet::NETWORK, static_cast<int>(bytes.size()));
+    message.doBytes(bytes.data(), static_cast<int>(bytes.size()));
+    message.rewindToRead();
+    for (auto _ : state) {
+        message.reset();
+        benchmark::DoNotOptimize(client.role->processPacket(message));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    state.SetItemsProcessed(state.iterations() * calls);
+}
+BENCHMARK(BM_ExecuteCalls);
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the recording reader as a recording file, and
+// executes every message it delivers on a playing client role. Recordings
+// are outside input: whatever the file holds, playback ends by itself and
+// nothing crashes the program.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Client.h"
+#include "GameInfo.h"
+#include "Jex.h"
+#include "JexNetwork.h"
+#include "MemoryStream.h"
+#include "NetPlayback.h"
+#include "Packet.h"
+#include "RuntimeClassManager.h"
+
+namespace {
+
+// Objects spawned but never attached to the tree belong to nobody; they and
+// the tree go with the role.
+void destroyRole(Client* role) {
+    THEROLE = nullptr;
+    std::vector<JexBase*> orphans;
+    for (const auto& entry : role->objectMap) {
+        if (!entry.second->_parent) orphans.push_back(entry.second);
+        entry.second->objectUID = -1;
+    }
+    role->objectMap.clear();
+    for (JexBase* orphan : orphans) delete orphan;
+    delete role;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Jex engine;
+    JEX = &engine;
+    // The network holder is an engine object itself, so it comes after JEX.
+    static JexNetwork network;
+    engine._network = &network;
+    if (RuntimeClassManager::getInstance()->classArray.empty()) {
+        RuntimeClassManager::getInstance()->buildIndex();
+    }
+    auto stream = std::make_unique<MemoryStream>(static_cast<int32_t>(size));
+    if (size > 0) std::memcpy(stream->data(), data, size);
+    NetPlayback playback(std::move(stream));
+    auto* role = new Client(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+    playback.playbackHeader(role->hostUID);
+    // Every record is made due at once, so the whole file is read.
+    for (int i = 0; i < 4096 && !playback.bEnd; ++i) {
+        playback.nextTime = 0.0;
+        std::unique_ptr<Packet> message(playback.nextPacket());
+        if (!message) continue;
+        THEROLE = role;
+        role->processPacket(*message);
+    }
+    destroyRole(role);
+    return 0;
+}

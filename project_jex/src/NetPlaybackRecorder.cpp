@@ -1,0 +1,44 @@
+#include "NetPlaybackRecorder.h"
+
+#include <cstring>
+
+#include "GameInfo.h"
+#include "Packet.h"
+#include "SafeFileWriter.h"
+
+namespace {
+
+void putLittleEndian(uint8_t* out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+NetPlaybackRecorder::NetPlaybackRecorder(const UString& fileName)
+    : file(std::make_unique<SafeFileWriter>(fileName)) {}
+
+NetPlaybackRecorder::~NetPlaybackRecorder() {
+    if (file) file->commit();
+}
+
+void NetPlaybackRecorder::writeHeader(int32_t hostUID) {
+    if (!file) return;
+    uint8_t header[HEADER_BYTES] = {};
+    std::memcpy(header, GAME_NAME, sizeof(GAME_NAME));
+    std::memcpy(header + NAME_BYTES, GAME_VERSION, sizeof(GAME_VERSION));
+    putLittleEndian(header + NAME_BYTES + VERSION_BYTES, static_cast<uint32_t>(hostUID), 4);
+    file->write(header, sizeof(header));
+}
+
+void NetPlaybackRecorder::writePacket(const Packet& packet) {
+    if (!file) return;
+    static_assert(sizeof(double) == 8, "time stamps are stored as 8-byte doubles");
+    const int32_t length = packet.getLength();
+    uint64_t timeBits = 0;
+    std::memcpy(&timeBits, &packet.time, sizeof(timeBits));
+    uint8_t recordHeader[12];
+    putLittleEndian(recordHeader, timeBits, 8);
+    putLittleEndian(recordHeader + 8, static_cast<uint32_t>(length), 4);
+    file->write(recordHeader, sizeof(recordHeader));
+    if (length > 0) file->write(packet.buffer, static_cast<size_t>(length));
+}

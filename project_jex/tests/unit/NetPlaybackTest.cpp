@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "NetPlayback.h"
+#include "NetPlaybackRecorder.h"
+#include "NetWorld.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+// Builds recording files byte by byte.
+struct Recording {
+    std::string bytes;
+
+    Recording& header(const std::string& name = "ZRKXmasdemo", const std::string& version = "3.60",
+                      uint32_t hostUID = 0xA1B2C3D4u) {
+        std::string nameField(32, '\0'), versionField(16, '\0');
+        nameField.replace(0, name.size(), name);
+        versionField.replace(0, version.size(), version);
+        bytes += nameField + versionField;
+        return word(hostUID);
+    }
+    Recording& word(uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i));
+        return *this;
+    }
+    Recording& time(double seconds) {
+        char raw[8];
+        std::memcpy(raw, &seconds, 8);
+        bytes.append(raw, 8);
+        return *this;
+    }
+    Recording& record(double seconds, const std::string& message) {
+        time(seconds).word(static_cast<uint32_t>(message.size()));
+        bytes += message;
+        return *this;
+    }
+};
+
+class NetPlaybackTest : public ScratchFolder {
+protected:
+    std::string path(const char* name = "game.net") const { return (root / name).string(); }
+
+    std::unique_ptr<NetPlayback> open(const Recording& recording, uint32_t& hostUID) {
+        writeFile(path(), recording.bytes);
+        auto playback = std::make_unique<NetPlayback>(path().c_str());
+        playback->playbackHeader(hostUID);
+        return playback;
+    }
+
+    // Every message the playback delivers while the clock stands still.
+    static std::vector<std::string> drain(NetPlayback& playback) {
+        std::vector<std::string> messages;
+        for (int i = 0; i < 10; ++i) {
+            std::unique_ptr<Packet> message(playback.nextPacket());
+            if (!message) continue;
+            messages.emplace_back(reinterpret_cast<char*>(message->buffer), message->size);
+        }
+        return messages;
+    }
+
+    NetWorld world;
+};
+
+TEST_F(NetPlaybackTest, RecorderWritesHeaderAndRecords) {
+    {
+        NetPlaybackRecorder recorder(path().c_str());
+        recorder.writeHeader(0x01020304);
+        Packet message(Packet::NETWORK, 16);
+        uint8_t body[3] = {7, 8, 9};
+        message.doBytes(body, 3);
+        message.time = 10.5;
+        recorder.writePacket(message);
+        EXPECT_EQ(3, message.getLength());
+    }
+    const std::string expected =
+        Recording().header("ZRKXmasdemo", "3.60", 0x01020304).record(10.5, "\x07\x08\x09").bytes;
+    EXPECT_EQ(expected, readFile(path()));
+}
+
+TEST_F(NetPlaybackTest, RecorderOnAnUnwritablePathStaysSilent) {
+    const std::string missing = (root / "no/such/folder/game.net").string();
+    {
+        NetPlaybackRecorder recorder(missing.c_str());
+        recorder.writeHeader(1);
+        Packet message(Packet::NETWORK, 4);
+        recorder.writePacket(message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(NetPlaybackTest, DeliversEachRecordWhenItsTimeHasCome) {
+    uint32_t hostUID = 0;
+    auto playback = open(
+        Recording().header().record(10.0, "first").record(12.5, "").record(13.0, "third"), hostUID);
+    EXPECT_EQ(0xA1B2C3D4u, hostUID);
+    EXPECT_FALSE(playback->bEnd);
+    EXPECT_EQ(std::vector<std::string>{"first"}, drain(*playback));
+    NetWorld::advance(2.4);
+    EXPECT_TRUE(drain(*playback).empty());
+    NetWorld::advance(0.1);
+    // A message of length 0 is delivered as an empty packet.
+    EXPECT_EQ(std::vector<std::string>{""}, drain(*playback));
+    NetWorld::advance(0.5);
+    EXPECT_EQ(std::vector<std::string>{"third"}, drain(*playback));
+    EXPECT_TRUE(playback->bEnd);
+}
+
+TEST_F(NetPlaybackTest, ANameWithBytesAfterItsEndIsAccepted) {
+    uint32_t hostUID = 0;
+    Recording recording;
+    recording.header(std::string("ZRKXmasdemo\0junk", 16)).record(1.0, "m");
+    auto playback = open(recording, hostUID);
+    EXPECT_EQ(std::vector<std::string>{"m"}, drain(*playback));
+}
+
+// Whatever is wrong with the file, the playback ends by itself after the
+// good records, and nothing stops the program.
+struct BadRecordingCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> delivered;
+    bool hostUIDRead;
+};
+
+void PrintTo(const BadRecordingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The records of a case share one time stamp, so that the clock need not move.
+class BadRecordingTest : public NetPlaybackTest,
+                         public testing::WithParamInterface<BadRecordingCase> {};
+
+TEST_P(BadRecordingTest, EndsCleanly) {
+    uint32_t hostUID = 0;
+    Recording recording;
+    recording.bytes = GetParam().bytes;
+    auto playback = open(recording, hostUID);
+    EXPECT_EQ(GetParam().delivered, drain(*playback));
+    EXPECT_TRUE(playback->bEnd);
+    EXPECT_EQ(GetParam().hostUIDRead ? 0xA1B2C3D4u : 0u, hostUID);
+}
+
+std::string cut(const Recording& recording, size_t dropped) {
+    return recording.bytes.substr(0, recording.bytes.size() - dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadRecordingTest,
+    testing::Values(
+        BadRecordingCase{"empty", "", {}, false},
+        BadRecordingCase{"headerOnly", Recording().header().bytes, {}, true},
+        BadRecordingCase{"headerCutShort", Recording().header().bytes.substr(0, 40), {}, false},
+        BadRecordingCase{
+            "otherProduct", Recording().header("ZRKXmasdem").record(1, "m").bytes, {}, false},
+        BadRecordingCase{"otherVersion",
+                         Recording().header("ZRKXmasdemo", "3.61").record(1, "m").bytes,
+                         {},
+                         false},
+        BadRecordingCase{"messageCutShort",
+                         cut(Recording().header().record(1, "m").record(1, "long message"), 3),
+                         {"m"},
+                         true},
+        BadRecordingCase{
+            "endsAfterATime", Recording().header().record(1, "m").time(1).bytes, {"m"}, true},
+        BadRecordingCase{"negativeLength",
+                         Recording().header().record(1, "m").time(1).word(0xFFFFFFFFu).bytes,
+                         {"m"},
+                         true},
+        BadRecordingCase{"lengthAboveTheLimit",
+                         Recording().header().record(1, "m").time(1).word(1048577).bytes,
+                         {"m"},
+                         true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetPlaybackTest, AMissingFileNeverPlays) {
+    NetPlayback playback((root / "missing.net").string().c_str());
+    uint32_t hostUID = 5;
+    playback.playbackHeader(hostUID);
+    EXPECT_TRUE(playback.bEnd);
+    EXPECT_EQ(nullptr, playback.nextPacket());
+    EXPECT_EQ(5u, hostUID);
+}
+
+}  // namespace

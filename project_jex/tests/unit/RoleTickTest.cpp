@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Client.h"
+#include "FileManager.h"
+#include "JexInput.h"
+#include "Logger.h"
+#include "MemoryIniFile.h"
+#include "NetConnection.h"
+#include "NetWorld.h"
+#include "Node.h"
+#include "RPC.h"
+#include "RootObject.h"
+#include "RuntimeClassManager.h"
+#include "ScratchFolder.h"
+#include "Server.h"
+
+namespace {
+
+class CountedCall : public RPC {
+    JEX_DECLARE_CLASS()
+
+public:
+    CountedCall() : RPC(ON_CLIENTS) {}
+};
+JEX_REGISTER_CLASS_BY_HASH(CountedCall, 0x7e570301u, RPC, newInstanceOf<CountedCall, RPC>);
+
+class PlainServer : public Server {
+public:
+    PlainServer() : Server(GAME_NAME, 3.6, "Host", GAME_SOLO, 1) {}
+    RootObject* createRoot() override { return new RootObject; }
+};
+
+// Roles ticked frame by frame with a chosen frame length, on an engine with
+// input and a clock that moves only when told.
+class RoleTickTest : public ScratchFolder {
+protected:
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        RuntimeClassManager::getInstance()->buildIndex();
+        Jex& jex = world.scope.engine();
+        files = std::make_unique<FileManager>(false);
+        jex._fileManager = files.get();
+        config = std::make_unique<MemoryIniFile>((root / "test.cfg").string().c_str());
+        config->setBool("JexInput", "bTrackMouse", false);
+        config->setBool("JexInput", "bTrackJoystick", false);
+        jex._config = config.get();
+        input = std::make_unique<JexInput>();
+        jex._input = input.get();
+    }
+
+    void TearDown() override {
+        THEROLE = nullptr;
+        Jex& jex = world.scope.engine();
+        jex._input = nullptr;
+        input.reset();
+        jex._config = nullptr;
+        config.reset();
+        jex._fileManager = nullptr;
+        files.reset();
+        ScratchFolder::TearDown();
+    }
+
+    void tick(NetRole& role, double frameLength, double time = 0.0) {
+        FrameTimer& timer = world.scope.engine()._frameTimer;
+        timer._prevTick = timer._lastTick;
+        timer._lastTick += frameLength;
+        role.tick(time, frameLength);
+    }
+
+    static void connect(NetRole& role) {
+        role.connection = new NetConnection(NetAddress(NetWorld::LOOPBACK, 0));
+        role.bOwnsConnection = true;
+    }
+
+    NetWorld world;
+    std::unique_ptr<FileManager> files;
+    std::unique_ptr<MemoryIniFile> config;
+    std::unique_ptr<JexInput> input;
+};
+
+TEST_F(RoleTickTest, NetworkTicksFollowTheTimeStampNotAnAccumulator) {
+    NetRole role(false);
+    std::vector<int> networkFrames;
+    for (int frame = 1; frame <= 16; ++frame) {
+        tick(role, 0.015);
+        if (role.bNetworkTick) networkFrames.push_back(frame);
+    }
+    EXPECT_EQ((std::vector<int>{1, 5, 9, 13}), networkFrames);
+    EXPECT_EQ(4, role.networkTickCount);
+}
+
+TEST_F(RoleTickTest, ALongFrameGivesOneNetworkTick) {
+    NetRole role(false);
+    tick(role, 0.015);
+    tick(role, 0.2);
+    EXPECT_TRUE(role.bNetworkTick);
+    EXPECT_EQ(2, role.networkTickCount);
+    EXPECT_NEAR(0.215, role.roleTime, 1e-9);
+    EXPECT_NEAR(0.265, role.nextNetworkTime, 1e-9);
+}
+
+TEST_F(RoleTickTest, TickAndDrawLeaveNoRoleCurrentAndDeletionClearsIt) {
+    auto role = std::make_unique<NetRole>(true);
+    EXPECT_EQ(role.get(), THEROLE);
+    NetRole other(false);
+    EXPECT_EQ(&other, THEROLE);
+    tick(*role, 0.015);
+    EXPECT_EQ(nullptr, THEROLE);
+    THEROLE = role.get();
+    other.draw();
+    EXPECT_EQ(nullptr, THEROLE);
+    THEROLE = role.get();
+    role.reset();
+    EXPECT_EQ(nullptr, THEROLE);
+}
+
+TEST_F(RoleTickTest, CallCountsMoveToTheLastTickAndTheOverlay) {
+    NetRole role(true);
+    connect(role);
+    const int index = CountedCall::classInfo.index;
+    const int32_t before = role.connection->getCurrentStats()->commandCounts[NetRole::RPCCALL];
+    tick(role, 0.015);
+    for (int i = 0; i < 3; ++i) {
+        CountedCall call;
+        role.writeRPC(&call, nullptr);
+    }
+    EXPECT_EQ(3, role.rpcCounts[index]);
+    EXPECT_EQ(before + 3, role.connection->getCurrentStats()->commandCounts[NetRole::RPCCALL]);
+    for (int frame = 0; frame < 4; ++frame) tick(role, 0.015);
+    EXPECT_EQ(0, role.rpcCounts[index]);
+    EXPECT_EQ(3, role.rpcCountsLast[index]);
+    EXPECT_EQ(0, role.commandPacket.getLength());
+
+    std::vector<NetRole::OverlayLine> lines = role.debugOverlayLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ("OUTGOING RPCs", lines[lines.size() - 2].text.str());
+    EXPECT_EQ("3 x _7e570301", lines.back().text.str());
+    EXPECT_EQ(10, lines.back().step);
+}
+
+TEST_F(RoleTickTest, OverlayListsLiveNodesAndDrawsOnlyWithItsDebugBit) {
+    NetRole role(true);
+    for (int i = 0; i < 3; ++i) role.nodes.addLast(new Node(&role));
+    role.nodes._lastChild->bDead = true;
+    int nodeBlocks = 0;
+    for (const NetRole::OverlayLine& line : role.debugOverlayLines()) {
+        if (line.text.str().rfind("nodeUID: ", 0) == 0) ++nodeBlocks;
+    }
+    EXPECT_EQ(2, nodeBlocks);
+    // Without bit 512 nothing is drawn, so no font is needed.
+    world.scope.engine().debugLevel = 511;
+    role.drawDebugOverlay(0.0f, 0.0f, 0.0f, nullptr);
+}
+
+TEST_F(RoleTickTest, DumpWritesEveryObjectToTheLog) {
+    std::filesystem::create_directories(userDataFolder());
+    auto logger = std::make_unique<Logger>();
+    world.scope.engine()._logger = logger.get();
+    {
+        PlainServer server;
+        server.startSession();
+        server.dumpObjectMap();
+        THEROLE = nullptr;
+    }
+    world.scope.engine()._logger = nullptr;
+    logger.reset();
+    const std::string log = readFile(userDataFolder() / "ZRKXmasdemo.log");
+    for (const char* line : {"dumpObjectMap(): Starting dump..", "dumpObjectMap(): Map size: 1",
+                             "(class=_04790976)", "dumpObjectMap(): Dump done."}) {
+        EXPECT_NE(std::string::npos, log.find(line)) << line;
+    }
+}
+
+TEST_F(RoleTickTest, QuitReasonsHaveTheirTexts) {
+    NetRole role(false);
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "Quit for an unknown reason."}, {1, "User requested exit."},
+        {2, "Disconnected from server."},   {3, "Game over."},
+        {4, "Playback finished."},          {5, "Quit for an unknown reason."},
+        {6, "Quit for an unknown reason."}, {7, "Emergency exit requested."}};
+    for (const auto& [reason, text] : cases) {
+        role.quitReason = reason;
+        EXPECT_EQ(text, role.getQuitReasonText().str()) << reason;
+    }
+}
+
+TEST_F(RoleTickTest, ClientAsksOncePerSecondUntilAccepted) {
+    Client client(GAME_NAME, 3.6, "Player", NetHost::GAME_LAN);
+    connect(client);
+    client.start(NetAddress(NetWorld::LOOPBACK, 999));
+    std::vector<double> sent;
+    for (double at : {0.0, 0.5, 1.2, 1.9, 2.3, 3.0}) {
+        const int queued = world.network.countEmulatedPackets();
+        tick(client, 0.015, at);
+        if (world.network.countEmulatedPackets() > queued) sent.push_back(at);
+    }
+    EXPECT_EQ((std::vector<double>{0.5, 1.9, 3.0}), sent);
+    client.onConnect(nullptr);
+    const int queued = world.network.countEmulatedPackets();
+    tick(client, 0.015, 5.0);
+    EXPECT_EQ(queued, world.network.countEmulatedPackets());
+    client.onNodeDisconnected(nullptr);
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, client.quitReason);
+}
+
+TEST_F(RoleTickTest, CtrlAltXEndsTheGameOnItsPressOnly) {
+    struct Case {
+        std::vector<int> held;
+        bool quits;
+    };
+    const std::vector<Case> cases = {
+        {{DIK_LCONTROL, DIK_LMENU}, true},
+        {{DIK_LCONTROL, DIK_LMENU, DIK_LSHIFT}, true},
+        {{DIK_LCONTROL}, false},
+        {{DIK_LMENU}, false},
+        {{DIK_LCONTROL, DIK_LSHIFT}, false},
+    };
+    for (const Case& c : cases) {
+        Client client(GAME_NAME, 3.6, "Player", NetHost::GAME_PLAYBACK);
+        std::fill(std::begin(input->_keys), std::end(input->_keys), 0);
+        std::fill(std::begin(input->_prevKeys), std::end(input->_prevKeys), 0);
+        for (int key : c.held) input->_keys[key] = input->_prevKeys[key] = 1;
+        input->_keys[DIK_X] = 1;
+        input->_modifierState = JexInput::modifierStateOf(input->_keys);
+        tick(client, 0.015);
+        EXPECT_EQ(c.quits ? NetRole::QUIT_EMERGENCY : 0, client.quitReason);
+        // Held on: the press counted once.
+        client.quitReason = 0;
+        input->_prevKeys[DIK_X] = 1;
+        tick(client, 0.015);
+        EXPECT_EQ(0, client.quitReason);
+    }
+}
+
+TEST_F(RoleTickTest, ServerStartsItsSessionAndSnapshotsWithoutChangingTheCurrentRole) {
+    PlainServer server;
+    server.startSession();
+    EXPECT_EQ(1u, server.objectMap.size());
+    EXPECT_EQ(1, server.root->objectUID);
+    EXPECT_GT(server.commandPacket.getLength(), 0);
+    EXPECT_NE(NetHost::CONTROL_MAGIC, server.hostUID);
+
+    THEROLE = nullptr;
+    std::unique_ptr<Packet> snapshot(server.buildStateSnapshot(Packet::NETWORK));
+    EXPECT_EQ(nullptr, THEROLE);
+    PlainServer copy;
+    copy.startSession(snapshot.get());
+    EXPECT_EQ(&copy, THEROLE);
+    EXPECT_EQ(1u, copy.objectMap.size());
+    EXPECT_NE(nullptr, copy.root);
+    THEROLE = nullptr;
+}
+
+TEST_F(RoleTickTest, RecordingPlaysBackTheStateAndEnds) {
+    const std::string first = (root / "first.net").string();
+    const std::string second = (root / "second.net").string();
+    {
+        PlainServer server;
+        server.startSession();
+        server.startRecording(first.c_str());
+        // Starting again closes the first recording; the second begins with
+        // the state as well.
+        server.startRecording(second.c_str());
+        THEROLE = nullptr;
+    }
+    EXPECT_EQ(readFile(first).substr(52), readFile(second).substr(52));
+    Client player(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+    player.startPlayback(second.c_str());
+    tick(player, 0.015);
+    EXPECT_EQ(1u, player.objectMap.size());
+    EXPECT_NE(nullptr, player.root);
+    EXPECT_FALSE(player.bFirstPacketPending);
+    EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, player.quitReason);
+}
+
+}  // namespace
