@@ -4,14 +4,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "../project_jexfx/tests/unit/EffectTextures.h"
 #include "Explosion.h"
 #include "GlintBurst.h"
 #include "Jex.h"
-#include "Quad.h"
-#include "ResourceManager.h"
 #include "Smoke.h"
 #include "SparkBurst.h"
-#include "Texture.h"
 
 // Every allocation of the benchmark program is counted, so that a benchmark
 // can report how many happen inside its timed loop.
@@ -39,44 +37,6 @@ constexpr float kTwoPi = 6.2831853f;
 // Slow enough that nothing dies while the benchmark runs.
 constexpr double kLongLife = 1e-6;
 
-// Blank textures of frames side by side under the names the effects look up.
-class EffectTextureSet {
-public:
-    EffectTextureSet() {
-        add("explosion", 32, 32, 8);
-        add("smoke", 32, 32, 4);
-        add("flareBig", 64, 64, 1);
-        add("flareSmall", 16, 16, 3);
-        add("spark", 40, 8, 2);
-        add("glint", 16, 16, 1);
-    }
-    ~EffectTextureSet() {
-        for (Texture* texture : _textures) delete texture;
-    }
-
-    ResourceManager resources;
-
-private:
-    void add(const char* name, int frameWidth, int height, int frames) {
-        auto* texture = new Texture(frameWidth * frames, height, 0);
-        for (Skin* skin : texture->skins) delete skin;
-        texture->skins.clear();
-        for (int i = 0; i < frames; ++i) {
-            Quad* quad = new Quad();
-            quad->pTexture = texture;
-            quad->pixelRect = PixelRect{i * frameWidth, 0, height, (i + 1) * frameWidth};
-            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
-            quad->fitToTexture();
-            texture->skins.push_back(quad);
-            resources.addResource(formatString("%s:%d", name, i), quad);
-        }
-        resources.addResource(name, texture);
-        _textures.push_back(texture);
-    }
-
-    std::vector<Texture*> _textures;
-};
-
 // One frame of a busy effect layer: 1,000 particles (explosions and smoke)
 // and 50 bursts of ten sparks or glints, ticked and drawn. Without a graphics
 // device drawing stops short of OpenGL, so this measures the effects' own
@@ -86,8 +46,8 @@ void BM_TickAndDrawEffects(benchmark::State& state) {
     Jex* previous = JEX;
     JEX = &engine;
     {
-        EffectTextureSet textures;
-        engine._resourceManager = &textures.resources;
+        EffectTextures textures;
+        textures.addEffectTextures();
         const UColor white(255, 255, 255, 255);
         JexBase layer;
         for (int i = 0; i < 50; ++i) {
@@ -113,7 +73,6 @@ void BM_TickAndDrawEffects(benchmark::State& state) {
         state.counters["allocs/frame"] =
             benchmark::Counter(double(allocations) / double(state.iterations()));
         state.SetItemsProcessed(int64_t(state.iterations()) * (1000 + 50));
-        engine._resourceManager = nullptr;
     }
     JEX = previous;
 }

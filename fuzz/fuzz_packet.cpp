@@ -4,14 +4,11 @@
 // the program: a malformed one fails its packet and is dropped.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "Jex.h"
-#include "JexNetwork.h"
+#include "FuzzRole.h"
 #include "NetRole.h"
 #include "Packet.h"
 #include "RootObject.h"
-#include "RuntimeClassManager.h"
 #include "UColor.h"
 #include "Vec3.h"
 
@@ -36,20 +33,6 @@ NetRole* makeRole(bool isServer) {
     }
     role->clearCommands();
     return role;
-}
-
-// Spawned objects that no message attached to the tree belong to nobody;
-// they and the tree go with the role.
-void destroyRole(NetRole* role) {
-    THEROLE = nullptr;
-    std::vector<JexBase*> orphans;
-    for (const auto& entry : role->objectMap) {
-        if (!entry.second->_parent) orphans.push_back(entry.second);
-        entry.second->objectUID = -1;
-    }
-    role->objectMap.clear();
-    for (JexBase* orphan : orphans) delete orphan;
-    delete role;
 }
 
 void readEveryEncoding(Packet& p) {
@@ -89,14 +72,7 @@ void readEveryEncoding(Packet& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Jex engine;
-    JEX = &engine;
-    // The network holder is an engine object itself, so it comes after JEX.
-    static JexNetwork network;
-    engine._network = &network;
-    if (RuntimeClassManager::getInstance()->classArray.empty()) {
-        RuntimeClassManager::getInstance()->buildIndex();
-    }
+    startFuzzEngine();
     if (size < 1) return 0;
     bool isServer = data[0] & 1;
     int flags = Packet::NETWORK | ((data[0] & 2) ? Packet::CLASS_BY_HASH : 0);

@@ -6,44 +6,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "Client.h"
+#include "FuzzRole.h"
 #include "GameInfo.h"
-#include "Jex.h"
-#include "JexNetwork.h"
 #include "MemoryStream.h"
 #include "NetPlayback.h"
 #include "Packet.h"
-#include "RuntimeClassManager.h"
-
-namespace {
-
-// Objects spawned but never attached to the tree belong to nobody; they and
-// the tree go with the role.
-void destroyRole(Client* role) {
-    THEROLE = nullptr;
-    std::vector<JexBase*> orphans;
-    for (const auto& entry : role->objectMap) {
-        if (!entry.second->_parent) orphans.push_back(entry.second);
-        entry.second->objectUID = -1;
-    }
-    role->objectMap.clear();
-    for (JexBase* orphan : orphans) delete orphan;
-    delete role;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Jex engine;
-    JEX = &engine;
-    // The network holder is an engine object itself, so it comes after JEX.
-    static JexNetwork network;
-    engine._network = &network;
-    if (RuntimeClassManager::getInstance()->classArray.empty()) {
-        RuntimeClassManager::getInstance()->buildIndex();
-    }
+    startFuzzEngine();
     auto stream = std::make_unique<MemoryStream>(static_cast<int32_t>(size));
     if (size > 0) std::memcpy(stream->data(), data, size);
     NetPlayback playback(std::move(stream));

@@ -1,28 +1,21 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Context.h"
-#include "FileManager.h"
 #include "FontQuad.h"
 #include "FontQuadCacheEntry.h"
-#include "GameInfo.h"
-#include "JexGraphics.h"
 #include "JexNetwork.h"
 #include "Language.h"
 #include "MemoryImageFile.h"
-#include "MemoryIniFile.h"
 #include "NetConnection.h"
 #include "Renderable.h"
 #include "Texture.h"
 #include "TimeKeeper.h"
-#include "unit/EngineScope.h"
+#include "WindowFixture.h"
 #include "unit/FakeClock.h"
 #include "unit/ImageFixtures.h"
-#include "unit/ScratchFolder.h"
 
 namespace {
 
@@ -62,24 +55,10 @@ private:
 // A window, and a font whose page is loaded from a generated image and
 // description like every font page: glyphs of a striped pattern, so that a
 // glyph drawn one pixel off shows.
-class FontQuadWindow : public ScratchFolder {
+class FontQuadWindow : public WindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) bVideo = SDL_Init(SDL_INIT_VIDEO) == 0;
-    }
-
     void SetUp() override {
-        ScratchFolder::SetUp();
-        ASSERT_TRUE(bVideo) << SDL_GetError();
-        writeIcon();
-        Jex& jex = engine.engine();
-        jex._fileManager = &files;
-        config = std::make_unique<MemoryIniFile>("user.cfg");
-        config->setBool("JexGraphics", "bFullScreen", false);
-        config->setBool("JexGraphics", "bBilinearFilter", false);
-        jex._config = config.get();
-        graphics = new JexGraphics();
-        jex._graphics = graphics;
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
         writePage();
         page = std::make_unique<Texture>("page.tga", TEXTURE_KEEP_SOURCE);
         font = std::make_unique<FontQuad>();
@@ -92,16 +71,7 @@ protected:
     void TearDown() override {
         font.reset();
         page.reset();
-        delete graphics;
-        JEX->_graphics = nullptr;
-        ScratchFolder::TearDown();
-    }
-
-    static void writeIcon() {
-        SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 24, 0, 0, 0, 0);
-        ASSERT_NE(icon, nullptr);
-        ASSERT_EQ(SDL_SaveBMP(icon, "./" GAME_NAME ".icon"), 0);
-        SDL_FreeSurface(icon);
+        WindowFixture::TearDown();
     }
 
     // Glyph n is 3 + n % 5 pixels wide; accents are as high as the rest.
@@ -142,12 +112,8 @@ protected:
     }
 
     std::unique_ptr<MemoryImageFile> render(Renderable* drawing) {
-        Context scene;
-        scene._clearColour = UColor(0, 0, 0, 1);
-        scene.addChild(drawing);
-        scene.draw();
-        scene.removeChild(drawing);
-        return std::unique_ptr<MemoryImageFile>(graphics->readPixels());
+        drawAlone(drawing, UColor(0, 0, 0, 1));
+        return readPixels();
     }
 
     static size_t litPixels(const MemoryImageFile& image) {
@@ -162,13 +128,9 @@ protected:
     // rectangle from (left, top) to (right, bottom).
     size_t glyphPixelsIn(const MemoryImageFile& image, float left, float top, float right,
                          float bottom) const {
-        const auto px = [&](float x) { return int((x + 400.0f) / 800.0f * graphics->screenWidth); };
-        const auto py = [&](float y) {
-            return int((300.0f - y) / 600.0f * graphics->screenHeight);
-        };
         size_t count = 0;
-        for (int y = py(top); y < py(bottom); ++y) {
-            for (int x = px(left); x < px(right); ++x) {
+        for (int y = pixelY(top); y < pixelY(bottom); ++y) {
+            for (int x = pixelX(left); x < pixelX(right); ++x) {
                 const uint32_t colour = image.pImageData[size_t(y) * image.width + x] & 0xFFFFFF;
                 if (colour != 0 && colour != 0x00FFFF) ++count;
             }
@@ -176,11 +138,6 @@ protected:
         return count;
     }
 
-    static inline bool bVideo = false;
-    EngineScope engine;
-    FileManager files{false};
-    std::unique_ptr<MemoryIniFile> config;
-    JexGraphics* graphics = nullptr;
     std::unique_ptr<Texture> page;
     std::unique_ptr<FontQuad> font;
 };

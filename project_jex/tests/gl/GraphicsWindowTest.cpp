@@ -1,24 +1,18 @@
 #include <GL/gl.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "Context.h"
 #include "DrawPrimitives.h"
-#include "FileManager.h"
-#include "GameInfo.h"
-#include "JexGraphics.h"
 #include "MemoryImageFile.h"
-#include "MemoryIniFile.h"
 #include "Renderable.h"
 #include "Skin.h"
 #include "Texture.h"
 #include "VertexBuffer.h"
-#include "unit/EngineScope.h"
+#include "WindowFixture.h"
 #include "unit/ImageFixtures.h"
-#include "unit/ScratchFolder.h"
 
 namespace {
 
@@ -29,46 +23,12 @@ constexpr uint32_t kYellow = 0xFF00FFFF;
 constexpr uint32_t kCyan = 0xFFFFFF00;
 constexpr uint32_t kBlack = 0xFF000000;
 
-// A real window through SDL and OpenGL, with the engine's configuration,
-// disk file manager and icon in a scratch folder.
-class GraphicsWindow : public ScratchFolder {
+// A window whose frame count is past the first frame, with test images.
+class GraphicsWindow : public WindowFixture {
 protected:
-    // SDL's video starts once per program: starting it again right after it
-    // stopped may fail to reach the display.
-    static void SetUpTestSuite() { bVideo = SDL_Init(SDL_INIT_VIDEO) == 0; }
-    static void TearDownTestSuite() { SDL_Quit(); }
-
     void SetUp() override {
-        ScratchFolder::SetUp();
-        ASSERT_TRUE(bVideo) << SDL_GetError();
-        writeIcon();
-        Jex& jex = engine.engine();
-        jex._fileManager = &files;
-        config = std::make_unique<MemoryIniFile>("user.cfg");
-        config->setBool("JexGraphics", "bFullScreen", false);
-        config->setBool("JexGraphics", "bBilinearFilter", false);
-        jex._config = config.get();
-        jex._frameCount = 5;
-        graphics = new JexGraphics();
-        jex._graphics = graphics;
-    }
-
-    void TearDown() override {
-        closeWindow();
-        ScratchFolder::TearDown();
-    }
-
-    void closeWindow() {
-        delete graphics;
-        graphics = nullptr;
-        JEX->_graphics = nullptr;
-    }
-
-    static void writeIcon() {
-        SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 24, 0, 0, 0, 0);
-        ASSERT_NE(icon, nullptr);
-        ASSERT_EQ(SDL_SaveBMP(icon, "./" GAME_NAME ".icon"), 0);
-        SDL_FreeSurface(icon);
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        engine.engine()._frameCount = 5;
     }
 
     void writeImage(const char* name, int width, int height, uint32_t left, uint32_t right) {
@@ -82,26 +42,13 @@ protected:
 
     // The colour (without alpha) of the window pixel under a world point at depth 0.
     uint32_t colourAt(float x, float y) {
-        std::unique_ptr<MemoryImageFile> image(graphics->readPixels());
-        const int px = int((x + 400.0f) / 800.0f * float(graphics->screenWidth));
-        const int py = int((300.0f - y) / 600.0f * float(graphics->screenHeight));
-        return image->pImageData[size_t(py) * size_t(image->width) + size_t(px)] | 0xFF000000;
+        std::unique_ptr<MemoryImageFile> image = readPixels();
+        const size_t index = size_t(pixelY(y)) * size_t(image->width) + size_t(pixelX(x));
+        return image->pImageData[index] | 0xFF000000;
     }
 
     // Draws the drawable alone, through a context that clears to black.
-    void drawScene(Renderable* drawable) {
-        Context scene;
-        scene._clearColour = UColor(0, 0, 0, 1);
-        scene.addChild(drawable);
-        scene.draw();
-        scene.removeChild(drawable);
-    }
-
-    static inline bool bVideo = false;
-    EngineScope engine;
-    FileManager files{false};
-    std::unique_ptr<MemoryIniFile> config;
-    JexGraphics* graphics = nullptr;
+    static void drawScene(Renderable* drawable) { drawAlone(drawable, UColor(0, 0, 0, 1)); }
 };
 
 TEST_F(GraphicsWindow, OpensTheWindowAndWritesBackItsSettings) {

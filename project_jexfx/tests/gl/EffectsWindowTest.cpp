@@ -1,19 +1,14 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "../../project_jex/tests/unit/ScratchFolder.h"
+#include "../../../project_jex/tests/gl/WindowFixture.h"
 #include "Context.h"
 #include "CurvedQuadStrip.h"
 #include "Explosion.h"
-#include "FileManager.h"
 #include "Flare.h"
-#include "GameInfo.h"
 #include "GlintBurst.h"
-#include "JexGraphics.h"
 #include "MemoryImageFile.h"
-#include "MemoryIniFile.h"
 #include "NineSliceFrame.h"
 #include "PartialQuad.h"
 #include "Renderable.h"
@@ -28,26 +23,16 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-// A real window through SDL and OpenGL in a scratch folder, with painted
-// textures made by the test for every name the effects look up.
-class EffectsWindow : public ScratchFolder {
+// A window whose frame count is past the first frame, drawing with bilinear
+// filtering, with painted textures made by the test for every name the effects
+// look up.
+class EffectsWindow : public WindowFixture {
 protected:
-    // SDL's video starts once per program.
-    static void SetUpTestSuite() { bVideo = SDL_Init(SDL_INIT_VIDEO) == 0; }
-    static void TearDownTestSuite() { SDL_Quit(); }
+    EffectsWindow() { bBilinearFilter = true; }
 
     void SetUp() override {
-        ScratchFolder::SetUp();
-        ASSERT_TRUE(bVideo) << SDL_GetError();
-        writeIcon();
-        Jex& jex = engine.engine();
-        jex._fileManager = &files;
-        config = std::make_unique<MemoryIniFile>("user.cfg");
-        config->setBool("JexGraphics", "bFullScreen", false);
-        jex._config = config.get();
-        jex._frameCount = 5;
-        graphics = new JexGraphics();
-        jex._graphics = graphics;
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        engine.engine()._frameCount = 5;
         textures = std::make_unique<EffectTextures>();
         textures->bPainted = true;
         textures->addEffectTextures();
@@ -58,16 +43,7 @@ protected:
     void TearDown() override {
         scene.reset();
         textures.reset();
-        delete graphics;
-        JEX->_graphics = nullptr;
-        ScratchFolder::TearDown();
-    }
-
-    static void writeIcon() {
-        SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 24, 0, 0, 0, 0);
-        ASSERT_NE(icon, nullptr);
-        ASSERT_EQ(SDL_SaveBMP(icon, "./" GAME_NAME ".icon"), 0);
-        SDL_FreeSurface(icon);
+        WindowFixture::TearDown();
     }
 
     // A drawable that owns its shape, at a place on the screen.
@@ -122,11 +98,6 @@ protected:
         scene->addChild(new Flare(0, -250, 0, UColor(255, 128, 0, 255), 2.0f, 1.0, 2));
     }
 
-    static inline bool bVideo = false;
-    EngineScope engine;
-    FileManager files{false};
-    std::unique_ptr<MemoryIniFile> config;
-    JexGraphics* graphics = nullptr;
     std::unique_ptr<EffectTextures> textures;
     Quad* source = nullptr;
     std::unique_ptr<Context> scene;

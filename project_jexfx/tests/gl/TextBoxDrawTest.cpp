@@ -1,18 +1,13 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "../../../project_jex/tests/unit/EngineScope.h"
+#include "../../../project_jex/tests/gl/WindowFixture.h"
 #include "../../../project_jex/tests/unit/ImageFixtures.h"
-#include "../../../project_jex/tests/unit/ScratchFolder.h"
-#include "Context.h"
-#include "FileManager.h"
 #include "FontQuad.h"
-#include "GameInfo.h"
-#include "JexGraphics.h"
 #include "MemoryImageFile.h"
-#include "MemoryIniFile.h"
 #include "TextBox.h"
 #include "Texture.h"
 
@@ -26,23 +21,10 @@ struct Coverage {
 };
 
 // A real window with a one-glyph font: "A" is a white 16 x 16 square.
-class TextBoxDraw : public ScratchFolder {
+class TextBoxDraw : public WindowFixture {
 protected:
-    static void SetUpTestSuite() { bVideo = SDL_Init(SDL_INIT_VIDEO) == 0; }
-    static void TearDownTestSuite() { SDL_Quit(); }
-
     void SetUp() override {
-        ScratchFolder::SetUp();
-        ASSERT_TRUE(bVideo) << SDL_GetError();
-        writeIcon();
-        Jex& jex = engine.engine();
-        jex._fileManager = &files;
-        config = std::make_unique<MemoryIniFile>("user.cfg");
-        config->setBool("JexGraphics", "bFullScreen", false);
-        config->setBool("JexGraphics", "bBilinearFilter", false);
-        jex._config = config.get();
-        graphics = new JexGraphics();
-        jex._graphics = graphics;
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
         graphics->bTextShadows = true;
         const std::vector<uint8_t> page = ImageFixtures::makeSolidTGA(16, 16, 0xFFFFFFFF);
         writeFile("font.tga", std::string(page.begin(), page.end()));
@@ -54,26 +36,13 @@ protected:
     void TearDown() override {
         font.reset();
         texture.reset();
-        delete graphics;
-        JEX->_graphics = nullptr;
-        ScratchFolder::TearDown();
-    }
-
-    static void writeIcon() {
-        SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 24, 0, 0, 0, 0);
-        ASSERT_NE(icon, nullptr);
-        ASSERT_EQ(SDL_SaveBMP(icon, "./" GAME_NAME ".icon"), 0);
-        SDL_FreeSurface(icon);
+        WindowFixture::TearDown();
     }
 
     // Draws the box alone on white and sorts the pixels.
     Coverage draw(TextBox* box) {
-        Context scene;
-        scene._clearColour = UColor(255, 255, 255, 255);
-        scene.addChild(box);
-        scene.draw();
-        scene.removeChild(box);
-        std::unique_ptr<MemoryImageFile> image(graphics->readPixels());
+        drawAlone(box, UColor(255, 255, 255, 255));
+        std::unique_ptr<MemoryImageFile> image = readPixels();
         Coverage coverage;
         for (int i = 0; i < image->width * image->height; ++i) {
             const UColor pixel(image->pImageData[i]);
@@ -85,11 +54,6 @@ protected:
         return coverage;
     }
 
-    static inline bool bVideo = false;
-    EngineScope engine;
-    FileManager files{false};
-    std::unique_ptr<MemoryIniFile> config;
-    JexGraphics* graphics = nullptr;
     std::unique_ptr<Texture> texture;
     std::unique_ptr<FontQuad> font;
 };

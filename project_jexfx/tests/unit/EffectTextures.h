@@ -1,11 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
-#include "../../project_jex/tests/unit/EngineScope.h"
 #include "Jex.h"
 #include "MemoryImageFile.h"
 #include "Quad.h"
@@ -72,14 +69,4 @@ private:
     }
 
     std::vector<std::unique_ptr<Texture>> _textures;
-};
-
-// The unit fixture: an engine scope declared first, so that it goes last.
-class EffectsTest : public ::testing::Test {
-protected:
-    int writes() const { return JEX->_frameStats[STAT_VBUFFER_WRITES]; }
-    int vertices() const { return JEX->_frameStats[STAT_VERTICES]; }
-
-    EngineScope engine;
-    EffectTextures textures;
 };

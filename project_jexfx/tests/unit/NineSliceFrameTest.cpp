@@ -1,4 +1,4 @@
-#include "EffectTextures.h"
+#include "EffectsTest.h"
 #include "NineSliceFrame.h"
 #include "Renderable.h"
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "EffectTextures.h"
+#include "EffectsTest.h"
 #include "Explosion.h"
 #include "Particle.h"
 #include "ParticleEmitter.h"

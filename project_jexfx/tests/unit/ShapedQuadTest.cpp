@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "CurvedQuadStrip.h"
-#include "EffectTextures.h"
+#include "EffectsTest.h"
 #include "PartialQuad.h"
 #include "Renderable.h"
 #include "RingQuad.h"

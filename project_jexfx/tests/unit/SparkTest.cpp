@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "EffectTextures.h"
+#include "EffectsTest.h"
 #include "Flare.h"
 #include "Glint.h"
 #include "GlintBurst.h"
