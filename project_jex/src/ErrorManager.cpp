@@ -14,6 +14,7 @@ JEX_REGISTER_CLASS_BY_NAME(ErrorManager, "ErrorManager", ErrorManager, nullptr);
 namespace {
 std::atomic<ErrorManager::ServiceHook> sInputHook{nullptr};
 std::atomic<ErrorManager::ServiceHook> sDisplayHook{nullptr};
+std::atomic<ErrorManager::ServiceHook> sRecordingHook{nullptr};
 // The thread whose report is running, 0 while none is.
 std::atomic<pid_t> sReportingThread{0};
 
@@ -60,7 +61,11 @@ void ErrorManager::report(const UString& text) {
     if (JEX) JEX->bShuttingDown = true;
     // A nested error comes from the screen steps themselves: skip them so that
     // the second error is reported instead of failing the same way again.
-    if (bFirst && onMainThread()) restoreScreen();
+    if (bFirst && onMainThread()) {
+        restoreScreen();
+        // The recording belongs to the main thread, as the screen does.
+        runHook(sRecordingHook);
+    }
     logLine("error", text);
     showErrorText(text);
     logLine("error", "Forced exit.");
@@ -81,6 +86,10 @@ void ErrorManager::setInputHook(ServiceHook hook) {
 
 void ErrorManager::setDisplayHook(ServiceHook hook) {
     sDisplayHook = hook;
+}
+
+void ErrorManager::setRecordingHook(ServiceHook hook) {
+    sRecordingHook = hook;
 }
 
 UString ErrorManager::glErrorName(unsigned code) {

@@ -31,6 +31,9 @@ public:
     // Set by the graphics service: saves the crash screenshot, leaves full
     // screen and prepares the display for the report.
     static void setDisplayHook(ServiceHook hook);
+    // Set by the game recording: puts the recording of the session that is
+    // ending into place, so the crash report can send it.
+    static void setRecordingHook(ServiceHook hook);
 
 private:
     [[noreturn]] static void report(const UString& text);

@@ -1,7 +1,10 @@
 #include "NetPlaybackRecorder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "ErrorManager.h"
 #include "GameInfo.h"
 #include "Packet.h"
 #include "SafeFileWriter.h"
@@ -12,13 +15,30 @@ void putLittleEndian(uint8_t* out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// The recorders of the roles alive on the main thread.
+std::vector<NetPlaybackRecorder*>& openRecorders() {
+    static std::vector<NetPlaybackRecorder*> recorders;
+    return recorders;
+}
+
 }  // namespace
 
 NetPlaybackRecorder::NetPlaybackRecorder(const UString& fileName)
-    : file(std::make_unique<SafeFileWriter>(fileName)) {}
+    : file(std::make_unique<SafeFileWriter>(fileName)) {
+    openRecorders().push_back(this);
+    ErrorManager::setRecordingHook(commitOpenRecordings);
+}
 
 NetPlaybackRecorder::~NetPlaybackRecorder() {
+    auto& recorders = openRecorders();
+    recorders.erase(std::remove(recorders.begin(), recorders.end(), this), recorders.end());
     if (file) file->commit();
+}
+
+void NetPlaybackRecorder::commitOpenRecordings() {
+    for (NetPlaybackRecorder* recorder : openRecorders()) {
+        if (recorder->file) recorder->file->commit();
+    }
 }
 
 void NetPlaybackRecorder::writeHeader(int32_t hostUID) {

@@ -14,8 +14,9 @@ class SafeFileWriter;
 // record per executed message: its time stamp as a double, its length as a
 // signed 32-bit integer and its bytes, all little-endian. The file is
 // written safely: it replaces an older recording only when the recorder is
-// deleted and everything was written. A recording that cannot be created
-// leaves the recorder silent.
+// deleted and everything was written, or when a fatal error ends the program
+// while it records (the crash report sends that recording). A recording that
+// cannot be created leaves the recorder silent.
 class NetPlaybackRecorder : public JexBase {
 public:
     static constexpr int NAME_BYTES = 32;
@@ -32,4 +33,8 @@ public:
     void writePacket(const Packet& packet);
 
     std::unique_ptr<SafeFileWriter> file;
+
+private:
+    // Puts every open recording into place; run by the fatal error report.
+    static void commitOpenRecordings();
 };

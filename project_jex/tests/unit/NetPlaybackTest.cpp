@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ErrorManager.h"
+#include "FatalReport.h"
 #include "NetPlayback.h"
 #include "NetPlaybackRecorder.h"
 #include "NetWorld.h"
@@ -188,3 +190,15 @@ TEST_F(NetPlaybackTest, AMissingFileNeverPlays) {
 }
 
 }  // namespace
+
+// The crash report sends the recording of the session a fatal error ended.
+TEST_F(NetPlaybackTest, FatalErrorPutsTheOpenRecordingInPlace) {
+    const std::string target = path();
+    auto recordThenStop = [&] {
+        auto* recorder = new NetPlaybackRecorder(target.c_str());
+        recorder->writeHeader(7);
+        JEX_ERROR("Stop while recording.");
+    };
+    EXPECT_FATAL(recordThenStop(), "Stop while recording");
+    EXPECT_EQ(Recording().header("ZRKXmasdemo", "3.60", 7).bytes, readFile(target));
+}
