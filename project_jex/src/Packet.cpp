@@ -450,7 +450,8 @@ void Packet::readUString(UString& text, int maxLength) {
         bytes[kept] ^= kTextScramble;
         ++kept;
     }
-    text = UString(reinterpret_cast<const char*>(bytes), kept);
+    // Assigned in place, so a reused text keeps its storage.
+    text.str().assign(reinterpret_cast<const char*>(bytes), kept);
 }
 
 void Packet::doUString(UString& text, int maxLength) {
