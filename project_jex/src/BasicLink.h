@@ -36,6 +36,8 @@ public:
     BasicLink* randomChild() const;
     void deleteChildren();
     void setChildrenDetached(bool value);
+    // Passed over by the tick, draw, pick and property walks: dead or detached.
+    bool isSkipped() const { return bDead || bDetached; }
 
     BasicLink* _prev = nullptr;
     BasicLink* _next = nullptr;

@@ -22,10 +22,6 @@ bool onMainThread() {
     return gettid() == getpid();
 }
 
-void logLine(const char* name, const UString& message) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", name, message.c_str());
-}
-
 // Another thread is already reporting and will end the process.
 [[noreturn]] void waitForExit() {
     for (;;) pause();
@@ -38,7 +34,7 @@ void runHook(const std::atomic<ErrorManager::ServiceHook>& hook) {
 }  // namespace
 
 ErrorManager::ErrorManager() {
-    logLine("ErrorManager", "Starting...");
+    logComponent("ErrorManager", "Starting...");
 }
 
 ErrorManager::~ErrorManager() {}
@@ -66,9 +62,9 @@ void ErrorManager::report(const UString& text) {
         // The recording belongs to the main thread, as the screen does.
         runHook(sRecordingHook);
     }
-    logLine("error", text);
+    logComponent("error", text);
     showErrorText(text);
-    logLine("error", "Forced exit.");
+    logComponent("error", "Forced exit.");
     if (JEX && JEX->_logger) JEX->_logger->copyForCrash();
     if (onMainThread()) exitProgram();
     _exit(-1);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ByteOrder.h"
 #include "Digest16.h"
 #include "ErrorManager.h"
 #include "FileStream.h"
@@ -21,6 +22,11 @@ JEX_REGISTER_CLASS_BY_NAME(FileManager, "FileManager", FileManager, nullptr);
 
 namespace {
 
+// Offsets, sizes and counts are stored as signed 32-bit values.
+int32_t readSigned32(const uint8_t* p) {
+    return int32_t(readLittle32(p));
+}
+
 // XORed over the name field of every record written, as twenty little-endian
 // words. Its lowest byte has the top bit set, so a scrambled 7-bit name starts
 // with a byte above 127 and the reader can tell it from a plain one.
@@ -28,19 +34,6 @@ constexpr uint32_t kNameScramble = 0x5EC3A79Bu;
 
 // Compressed entries must save more than this share of their size.
 constexpr double kWorthwhileRatio = 0.95;
-
-void logLine(const char* name, const UString& message) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", name, message.c_str());
-}
-
-int32_t readLittle32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                   uint32_t(p[3]) << 24);
-}
-
-void writeLittle32(uint8_t* p, int32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(value) >> (8 * i));
-}
 
 void scrambleName(uint8_t* field) {
     for (int i = 0; i < FileManager::WAD_NAME_SIZE; ++i)
@@ -98,16 +91,16 @@ bool readRecord(const uint8_t* record, int index, const UString& archivePath, Wa
         return false;
     }
     entry = WadEntry(UString(reinterpret_cast<const char*>(field)), archivePath);
-    entry.offset = readLittle32(record + 80);
-    entry.uncompressedSize = readLittle32(record + 84);
-    entry.storedSize = readLittle32(record + 88);
+    entry.offset = readSigned32(record + 80);
+    entry.uncompressedSize = readSigned32(record + 84);
+    entry.storedSize = readSigned32(record + 88);
     return true;
 }
 
 }  // namespace
 
 FileManager::FileManager(bool bUseWad, bool bCreateWad) : bCreateWad(bCreateWad), bUseWad(bUseWad) {
-    logLine("FileManager", "Starting...");
+    logComponent("FileManager", "Starting...");
     if (bCreateWad) JEX_ASSERT(!bUseWad);
 }
 
@@ -222,10 +215,10 @@ bool FileManager::tryUseWad(const UString& name, UString& error) {
     for (const WadEntry& entry : entries) {
         _directory.emplace(entry.name, entry);
         if (isDebugLocked()) continue;
-        logLine("useWad",
-                formatString("%s WAD contents: %s @ %d (%d/%d bytes) %s", name.c_str(),
-                             entry.name.c_str(), entry.offset, entry.storedSize,
-                             entry.uncompressedSize, entry.isCompressed() ? "COMPRESSED" : "OK"));
+        logComponent("useWad", formatString("%s WAD contents: %s @ %d (%d/%d bytes) %s",
+                                            name.c_str(), entry.name.c_str(), entry.offset,
+                                            entry.storedSize, entry.uncompressedSize,
+                                            entry.isCompressed() ? "COMPRESSED" : "OK"));
     }
     return true;
 }
@@ -239,12 +232,12 @@ bool FileManager::readWadDirectory(InputStream& stream, int64_t fileLength,
         error = "it ends within its header";
         return false;
     }
-    const int32_t wadVersion = readLittle32(header);
+    const int32_t wadVersion = readSigned32(header);
     if (wadVersion != WAD_VERSION) {
         error = formatString("its version is %d, not %d", wadVersion, WAD_VERSION);
         return false;
     }
-    const int32_t count = readLittle32(header + 4);
+    const int32_t count = readSigned32(header + 4);
     if (count <= 0) return true;
     if (count > (fileLength - WAD_HEADER_SIZE) / WAD_RECORD_SIZE) {
         error = formatString("its directory of %d entries is longer than the file", count);
@@ -269,8 +262,9 @@ bool FileManager::readWadDirectory(InputStream& stream, int64_t fileLength,
 
 void FileManager::recordFile(const UString& path, int32_t size) {
     if (existsInWad(path)) {
-        logLine("openDisk",
-                formatString("Skipping already existing file '%s' in wad creation.", path.c_str()));
+        logComponent(
+            "openDisk",
+            formatString("Skipping already existing file '%s' in wad creation.", path.c_str()));
         return;
     }
     if (!isStorableName(path))
@@ -296,8 +290,8 @@ std::vector<uint8_t> FileManager::storedBytes(const WadEntry& entry, int32_t& un
     JEX_ASSERT(compressBytes(stored.data(), stored.size(), packed));
     if (uncompressedSize * kWorthwhileRatio > double(packed.size())) return packed;
     if (bLogChoice)
-        logLine("saveSubWad",
-                formatString("Compression NOT worth it for file %s", entry.name.c_str()));
+        logComponent("saveSubWad",
+                     formatString("Compression NOT worth it for file %s", entry.name.c_str()));
     return stored;
 }
 
@@ -315,7 +309,7 @@ bool FileManager::saveSubWad(const UString& name) {
     writeLittle32(header, WAD_VERSION);
     writeLittle32(header + 4, count);
     writer.write(header, sizeof header);
-    logLine("saveSubWad", formatString("Writing: WAD %s (%d entries).", name.c_str(), count));
+    logComponent("saveSubWad", formatString("Writing: WAD %s (%d entries).", name.c_str(), count));
 
     int64_t nextOffset = WAD_HEADER_SIZE + int64_t(WAD_RECORD_SIZE) * count;
     for (const WadEntry& entry : entries) {
@@ -334,8 +328,8 @@ bool FileManager::saveSubWad(const UString& name) {
     for (const WadEntry& entry : entries) {
         int32_t uncompressedSize = 0;
         const std::vector<uint8_t> stored = storedBytes(entry, uncompressedSize, false);
-        logLine("saveSubWad",
-                formatString("Writing: %s (%d bytes).", entry.name.c_str(), uncompressedSize));
+        logComponent("saveSubWad",
+                     formatString("Writing: %s (%d bytes).", entry.name.c_str(), uncompressedSize));
         writer.write(stored.data(), stored.size());
     }
     return writer.commit();

@@ -106,10 +106,6 @@ constexpr CompositeLetter kCompositeLetters[] = {
 static_assert(sizeof(kCompositeLetters) / sizeof(kCompositeLetters[0]) == 54,
               "the Western code page has 54 composed letters");
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
 bool isLowerCaseBase(int base) {
     return (base >= 'a' && base <= 'z') || base == kDotlessI;
 }
@@ -151,13 +147,13 @@ FontQuad::FontQuad() {
 }
 
 FontQuad::~FontQuad() {
-    logLine("~FontQuad",
-            formatString("Cache usage: %d textures (%d entries).", _cacheTextures.countChildren(),
-                         _cacheEntries.countChildren()));
+    logComponent("~FontQuad",
+                 formatString("Cache usage: %d textures (%d entries).",
+                              _cacheTextures.countChildren(), _cacheEntries.countChildren()));
     if (!JEX->bDebugLocked) {
         for (BasicLink* node = _cacheEntries._firstChild; node; node = node->_next) {
             const UString& text = static_cast<FontQuadCacheEntry*>(node)->_text;
-            logLine("~FontQuad", formatString("Contents: %s", text.c_str()));
+            logComponent("~FontQuad", formatString("Contents: %s", text.c_str()));
         }
     }
     _cacheEntries.releaseAllChildren();
@@ -458,8 +454,8 @@ FontQuadCacheEntry* FontQuad::createCacheTexture() {
     _cacheTextures.addChild(texture);
     const int rowHeight = _maxHeight + 1;
     const int rows = kCacheSize / rowHeight;
-    logLine("createCacheTexture",
-            formatString("Creating new cache texture (%d cache entries).", rows));
+    logComponent("createCacheTexture",
+                 formatString("Creating new cache texture (%d cache entries).", rows));
     texture->clear(nullptr, bClearCacheToWhite != 0);
     FontQuadCacheEntry* first = nullptr;
     for (int i = 0; i < rows; ++i) {

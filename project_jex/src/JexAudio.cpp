@@ -20,10 +20,6 @@ constexpr double kDefaultMixBufferDuration = 0.1;
 constexpr int kModeActive = 3;
 constexpr int kModeInactive = 2;
 
-void logLine(const char* function, const char* text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text);
-}
-
 const char* formatName(Uint16 format) {
     switch (format) {
         case AUDIO_S8:
@@ -44,15 +40,15 @@ const char* formatName(Uint16 format) {
 }  // namespace
 
 JexAudio::JexAudio() {
-    logLine("JexAudio", "Starting...");
+    logComponent("JexAudio", "Starting...");
     double mixBufferDuration = kDefaultMixBufferDuration;
     readSettings(mixBufferDuration);
     if (bMute)
-        logLine("JexAudio", "Sound has been muted.");
+        logComponent("JexAudio", "Sound has been muted.");
     else
         openDevice(mixBufferDuration);
     SDL_PauseAudio(0);
-    logLine("JexAudio", "Started.");
+    logComponent("JexAudio", "Started.");
 }
 
 JexAudio::~JexAudio() {
@@ -89,14 +85,14 @@ void JexAudio::openDevice(double mixBufferDuration) {
     desired.samples = requestedSamples(frequency, mixBufferDuration);
     desired.callback = audioCallback;
     desired.userdata = this;
-    logLine("JexAudio", "Desired audio spec:");
+    logComponent("JexAudio", "Desired audio spec:");
     dumpInfo(desired);
     SDL_AudioSpec obtained;
     memset(&obtained, 0, sizeof(obtained));
     // clang-format off
     JEX_ASSERT(SDL_OpenAudio(&desired,&obtained)==0);
     // clang-format on
-    logLine("JexAudio", "Obtained audio spec:");
+    logComponent("JexAudio", "Obtained audio spec:");
     dumpInfo(obtained);
     _mixer = new Mixer(obtained);
 }
@@ -160,12 +156,12 @@ void JexAudio::audioCallback(void* userData, Uint8* stream, int length) {
 }
 
 void JexAudio::dumpInfo(const SDL_AudioSpec& spec) {
-    logLine("dumpInfo", formatString("\tfreq: %d", spec.freq).c_str());
+    logComponent("dumpInfo", formatString("\tfreq: %d", spec.freq).c_str());
     if (const char* name = formatName(spec.format))
-        logLine("dumpInfo", formatString("\tformat: %s", name).c_str());
-    logLine("dumpInfo", formatString("\tchannels %d", spec.channels).c_str());
-    logLine("dumpInfo", formatString("\tsilence %d", spec.silence).c_str());
-    logLine("dumpInfo", formatString("\tsamples %d", spec.samples).c_str());
-    logLine("dumpInfo", formatString("\tpadding %d", spec.padding).c_str());
-    logLine("dumpInfo", formatString("\tsize %d", spec.size).c_str());
+        logComponent("dumpInfo", formatString("\tformat: %s", name).c_str());
+    logComponent("dumpInfo", formatString("\tchannels %d", spec.channels).c_str());
+    logComponent("dumpInfo", formatString("\tsilence %d", spec.silence).c_str());
+    logComponent("dumpInfo", formatString("\tsamples %d", spec.samples).c_str());
+    logComponent("dumpInfo", formatString("\tpadding %d", spec.padding).c_str());
+    logComponent("dumpInfo", formatString("\tsize %d", spec.size).c_str());
 }

@@ -32,10 +32,6 @@ constexpr uint32_t kObjectMarker = 0xFEFDFCFBu;
 // A client's countdown for a delayed state change: long enough never to end.
 constexpr double kClientStateDelay = 999999.0;
 
-bool isSkipped(const BasicLink* node) {
-    return node->bDead || node->bDetached;
-}
-
 // Engines built for headless tests may have no pointer-event manager.
 const PointerEventManager* pointerEventManager() {
     return JEX ? JEX->_pointerEventManager : nullptr;
@@ -83,7 +79,7 @@ bool JexBase::isStillChild(const BasicLink* child, const BasicLink* next) const 
 JexBase* JexBase::pickUnderPointer(int& skip) {
     if (bBlockInput) return nullptr;
     for (BasicLink* node = _lastChild; node; node = node->_prev) {
-        if (isSkipped(node)) continue;
+        if (node->isSkipped()) continue;
         JexBase* found = static_cast<JexBase*>(node)->pickUnderPointer(skip);
         if (found && --skip < 0) return found;
     }
@@ -261,7 +257,7 @@ void JexBase::notifyReferrers() {
     BasicLink* next;
     for (BasicLink* node = _referrers._firstChild; node; node = next) {
         next = node->_next;
-        if (isSkipped(node)) continue;
+        if (node->isSkipped()) continue;
         auto* reference = static_cast<ObjectRef*>(node);
         PointerEvent event;
         event.type = PointerEvent::REFERRER_NOTIFICATION;

@@ -27,10 +27,6 @@ const char kSection[] = "JexGraphics";
 const JexGraphics::ScreenSize kWindowSizes[] = {
     {320, 240}, {512, 384}, {640, 480}, {800, 600}, {1024, 768}};
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
 void logRaw(const UString& text) {
     if (JEX && JEX->_logger) JEX->_logger->log("%s", text.c_str());
 }
@@ -111,7 +107,7 @@ void restoreScreenForReport() {
 }  // namespace
 
 JexGraphics::JexGraphics() {
-    logLine("JexGraphics", "Starting...");
+    logComponent("JexGraphics", "Starting...");
     JEX_ASSERT_TEXT(JEX && JEX->_config && JEX->_fileManager,
                     "Graphics start after the configuration and the file manager.");
     applySettings(readSettings(*JEX->_config));
@@ -206,7 +202,7 @@ void JexGraphics::applySettings(const Settings& settings) {
 }
 
 void JexGraphics::start() {
-    logLine("JexGraphics", "Desktop SDL_GetVideoInfo():");
+    logComponent("JexGraphics", "Desktop SDL_GetVideoInfo():");
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     desktopWidth = info->current_w;
     desktopHeight = info->current_h;
@@ -214,33 +210,35 @@ void JexGraphics::start() {
     listFullScreenModes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     restorePresentation(1);
-    logLine("JexGraphics", "Created SDL_GetVideoInfo():");
+    logComponent("JexGraphics", "Created SDL_GetVideoInfo():");
     dumpVideoInfo(SDL_GetVideoInfo());
     const GLenum names[] = {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_EXTENSIONS};
     const char* labels[] = {"GL_VENDOR", "GL_RENDERER", "GL_VERSION", "GL_EXTENSIONS"};
     for (int i = 0; i < 4; ++i) {
         const GLubyte* text = glGetString(names[i]);
-        logLine("JexGraphics", formatString("OpenGL %s: %s", labels[i],
-                                            text ? reinterpret_cast<const char*>(text) : ""));
+        logComponent("JexGraphics", formatString("OpenGL %s: %s", labels[i],
+                                                 text ? reinterpret_cast<const char*>(text) : ""));
     }
     ErrorManager::setDisplayHook(restoreScreenForReport);
-    logLine("JexGraphics", "Started.");
+    logComponent("JexGraphics", "Started.");
 }
 
 void JexGraphics::listFullScreenModes() {
-    logLine("JexGraphics", "Available fullscreen resolutions:");
+    logComponent("JexGraphics", "Available fullscreen resolutions:");
     std::vector<ScreenSize> modes;
     switch (listModes(modes)) {
         case MODES_ALL:
-            logLine("JexGraphics", "\tAll resolutions are supported.");
+            logComponent("JexGraphics", "\tAll resolutions are supported.");
             break;
         case MODES_NONE:
-            logLine("JexGraphics", "\tNo resolutions are supported, reverting to windowed mode.");
+            logComponent("JexGraphics",
+                         "\tNo resolutions are supported, reverting to windowed mode.");
             bFullScreen = false;
             break;
         case MODES_LISTED:
             for (const ScreenSize& mode : modes) {
-                logLine("JexGraphics", formatString("\tFound: %dx%d", mode.width, mode.height));
+                logComponent("JexGraphics",
+                             formatString("\tFound: %dx%d", mode.width, mode.height));
             }
             break;
     }
@@ -249,23 +247,23 @@ void JexGraphics::listFullScreenModes() {
 void JexGraphics::chooseMode(bool& fullScreen, int& width, int& height, ModeAnswer answer,
                              const std::vector<ScreenSize>& modes, int desktopWidth,
                              int desktopHeight) {
-    logLine("calcClosestMatchParameters",
-            formatString("Requested mode %dx%d, %s.", width, height, modeName(fullScreen)));
+    logComponent("calcClosestMatchParameters",
+                 formatString("Requested mode %dx%d, %s.", width, height, modeName(fullScreen)));
     if (fullScreen) {
         if (answer == MODES_ALL) {
             // Every size is offered, so the request itself is a mode.
-            logLine("calcClosestMatchParameters", "All resolutions are supported?!");
+            logComponent("calcClosestMatchParameters", "All resolutions are supported?!");
         } else if (answer == MODES_NONE || !chooseListedMode(width, height, modes)) {
             // An empty list offers no mode either.
-            logLine("calcClosestMatchParameters",
-                    "No fullscreen modes found, reverting to windowed mode.");
+            logComponent("calcClosestMatchParameters",
+                         "No fullscreen modes found, reverting to windowed mode.");
             fullScreen = false;
             width = 99999;
         }
     }
     if (!fullScreen) chooseWindowSize(width, height, desktopWidth, desktopHeight);
-    logLine("calcClosestMatchParameters",
-            formatString("Best mode found %dx%d, %s.", width, height, modeName(fullScreen)));
+    logComponent("calcClosestMatchParameters",
+                 formatString("Best mode found %dx%d, %s.", width, height, modeName(fullScreen)));
 }
 
 void JexGraphics::calcClosestMatchParameters(bool& fullScreen, int& width, int& height) {
@@ -304,7 +302,7 @@ void JexGraphics::changePresentationParameters(int width, int height, bool fullS
     screenWidth = width;
     screenHeight = height;
     bFullScreen = fullScreen;
-    logLine("changePresentationParameters", "Restarting to apply configuration.");
+    logComponent("changePresentationParameters", "Restarting to apply configuration.");
     if (JEX) JEX->bRestartPresentation = true;
 }
 

@@ -16,10 +16,6 @@ const char* const kSection = "JexInput";
 constexpr float kWheelStep = 120.0f;
 constexpr int kJoystickButtons = 32;
 
-void logLine(const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", "JexInput", text.c_str());
-}
-
 // The fatal report's input step: the player gets the system pointer back.
 void releaseForReport() {
     SDL_WM_GrabInput(SDL_GRAB_OFF);
@@ -125,20 +121,20 @@ Uint16 toWindowCoordinate(double value) {
 }  // namespace
 
 JexInput::JexInput() {
-    logLine("Starting...");
+    logComponent("JexInput", "Starting...");
     buildKeyMap();
     readConfiguration();
     ErrorManager::setInputHook(releaseForReport);
     if (bTrackKeyboard) {
-        logLine("Grabbing keyboard.");
+        logComponent("JexInput", "Grabbing keyboard.");
         SDL_EnableUNICODE(1);
     }
     if (bTrackMouse) {
-        logLine("Grabbing mouse.");
+        logComponent("JexInput", "Grabbing mouse.");
         setMouseGrab(true, Vec3(0.0f, 0.0f, 0.0f));
     }
     if (bTrackJoystick) openJoystick();
-    logLine("Started.");
+    logComponent("JexInput", "Started.");
 }
 
 JexInput::~JexInput() {
@@ -166,27 +162,31 @@ void JexInput::readConfiguration() {
 
 // The handle is not kept: joystick events arrive through the event queue.
 void JexInput::openJoystick() {
-    logLine("Grabbing joystick.");
+    logComponent("JexInput", "Grabbing joystick.");
     // clang-format off
     JEX_ASSERT_TEXT(SDL_InitSubSystem(SDL_INIT_JOYSTICK)==0, SDL_GetError());
     // clang-format on
     const int count = SDL_NumJoysticks();
-    logLine(formatString("System has %d joysticks.", count));
+    logComponent("JexInput", formatString("System has %d joysticks.", count));
     for (int i = 0; i < count; ++i) {
         const char* name = SDL_JoystickName(i);
-        logLine(formatString("\tJoystick %i: %s", i, name ? name : ""));
+        logComponent("JexInput", formatString("\tJoystick %i: %s", i, name ? name : ""));
     }
     if (count < 1) return;
-    logLine("Opening joystick 0.");
+    logComponent("JexInput", "Opening joystick 0.");
     SDL_Joystick* joystick = SDL_JoystickOpen(0);
     if (!joystick) {
-        logLine("Failed.");
+        logComponent("JexInput", "Failed.");
         return;
     }
-    logLine(formatString("SDL_JoystickNumAxes: %d", SDL_JoystickNumAxes(joystick)));
-    logLine(formatString("SDL_JoystickNumBalls: %d", SDL_JoystickNumBalls(joystick)));
-    logLine(formatString("SDL_JoystickNumHats: %d", SDL_JoystickNumHats(joystick)));
-    logLine(formatString("SDL_JoystickNumButtons: %d", SDL_JoystickNumButtons(joystick)));
+    logComponent("JexInput",
+                 formatString("SDL_JoystickNumAxes: %d", SDL_JoystickNumAxes(joystick)));
+    logComponent("JexInput",
+                 formatString("SDL_JoystickNumBalls: %d", SDL_JoystickNumBalls(joystick)));
+    logComponent("JexInput",
+                 formatString("SDL_JoystickNumHats: %d", SDL_JoystickNumHats(joystick)));
+    logComponent("JexInput",
+                 formatString("SDL_JoystickNumButtons: %d", SDL_JoystickNumButtons(joystick)));
 }
 
 void JexInput::resetMouseArea() {

@@ -12,20 +12,10 @@
 
 JEX_REGISTER_CLASS_BY_NAME(JexNetwork, "JexNetwork", JexNetwork, nullptr);
 
-namespace {
-
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
-bool sameEndpoint(const NetAddress& a, const NetAddress& b) {
-    return a.getIP() == b.getIP() && a.getPort() == b.getPort();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 JexNetwork::JexNetwork() {
-    logLine("JexNetwork", "Starting...");
+    logComponent("JexNetwork", "Starting...");
     bEmulateLocalhost = true;
     if (JEX && JEX->_config) {
         MemoryIniFile* config = JEX->_config;
@@ -34,12 +24,12 @@ JexNetwork::JexNetwork() {
         }
         bEmulateLocalhost = config->getBool("JexNetwork", "bEmulateLocalhost");
     }
-    logLine("JexNetwork", "Done.");
+    logComponent("JexNetwork", "Done.");
 }
 
 JexNetwork::~JexNetwork() {
-    logLine("~JexNetwork", "Cleaning up...");
-    logLine("~JexNetwork", "Done.");
+    logComponent("~JexNetwork", "Cleaning up...");
+    logComponent("~JexNetwork", "Done.");
 }
 
 NetRole* JexNetwork::currentRole() {
@@ -70,7 +60,7 @@ bool JexNetwork::receiveEmulatedPacket(NetAddress& from, const NetAddress& to, u
     for (BasicLink* link = _emulatedQueue._firstChild; link; link = link->_next) {
         if (link->bDead || link->bDetached) continue;
         auto* queued = static_cast<EmulatedPacket*>(link);
-        if (!sameEndpoint(queued->to, to)) continue;
+        if (!queued->to.sameEndpoint(to)) continue;
         JEX_ASSERT(queued->length <= capacity);
         _emulatedQueue.unlinkChild(queued);
         from = queued->from;
@@ -90,13 +80,13 @@ void JexNetwork::flushEmulatedPackets(const NetAddress& address) {
         BasicLink* next = link->_next;
         auto* queued = static_cast<EmulatedPacket*>(link);
         if (!link->bDead && !link->bDetached &&
-            (sameEndpoint(queued->from, address) || sameEndpoint(queued->to, address))) {
+            (queued->from.sameEndpoint(address) || queued->to.sameEndpoint(address))) {
             _emulatedQueue.unlinkChild(queued);
             queued->release();
         }
         link = next;
     }
-    logLine("flushEmulatedPackets",
-            formatString("Flushed packets for %s, queue length is now %d.",
-                         address.toString().c_str(), _emulatedQueue.countChildren()));
+    logComponent("flushEmulatedPackets",
+                 formatString("Flushed packets for %s, queue length is now %d.",
+                              address.toString().c_str(), _emulatedQueue.countChildren()));
 }

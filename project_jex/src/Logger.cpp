@@ -2,6 +2,7 @@
 
 #include "CrashFiles.h"
 #include "GameInfo.h"
+#include "Jex.h"
 #include "TimeValue.h"
 
 JEX_REGISTER_CLASS_BY_NAME(Logger, "Logger", Logger, nullptr);
@@ -51,4 +52,8 @@ void Logger::copyForCrash() {
     if (_stream) _stream->flush();
     _stream.reset();
     copyFile(_path, getCrashLogPath());
+}
+
+void logComponent(const char* name, const UString& message) {
+    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", name, message.c_str());
 }

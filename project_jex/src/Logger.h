@@ -48,3 +48,7 @@ private:
     // thread logs.
     std::mutex _mutex;
 };
+
+// Logs "name(): message" through the engine's log, the form every component
+// uses; nothing happens before the log exists or after it is gone.
+void logComponent(const char* name, const UString& message);

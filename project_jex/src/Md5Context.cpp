@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ByteOrder.h"
+
 namespace {
 
 // The per-step shift amounts of the four rounds.
@@ -20,14 +22,6 @@ constexpr uint32_t kSines[64] = {
 
 uint32_t rotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
-}
-
-uint32_t readLittle32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void writeLittle32(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
 }
 
 }  // namespace

@@ -99,10 +99,6 @@ int16_t readInt16(const uint8_t* bytes) {
                              function, __FILE__, __LINE__);
 }
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
 }  // namespace
 
 MemoryImageFile::MemoryImageFile(const UString& fileName, const uint8_t* data, size_t size,
@@ -322,8 +318,8 @@ void MemoryImageFile::saveBMP(const UString&) const {
 }
 
 void MemoryImageFile::halveSize() {
-    logLine("halveSize",
-            formatString("Halving texture size (original size: %dx%d)", width, height));
+    logComponent("halveSize",
+                 formatString("Halving texture size (original size: %dx%d)", width, height));
     const int32_t newWidth = width / 2;
     const int32_t newHeight = height / 2;
     uint32_t* halved = new uint32_t[size_t(newWidth) * size_t(newHeight)];

@@ -52,10 +52,6 @@ Mixer::~Mixer() {
     delete[] _mixBuffer;
 }
 
-bool Mixer::isLive(const MixerChannel* channel) {
-    return !channel->bDead && !channel->bDetached;
-}
-
 void Mixer::mix(uint8_t* output, int length) {
     std::fill(_mixBuffer, _mixBuffer + mixBufferSize, 0.0f);
     // The sample size comes from the format, so a granted size of 0 divides nothing.
@@ -65,7 +61,7 @@ void Mixer::mix(uint8_t* output, int length) {
     JEX_ASSERT(frames * floatsPerFrame(_spec) <= mixBufferSize);
     for (BasicLink* node = _firstChild; node; node = node->_next) {
         auto* channel = static_cast<MixerChannel*>(node);
-        if (isLive(channel)) channel->mixChannel(_mixBuffer, 2 * frames);
+        if (!channel->isSkipped()) channel->mixChannel(_mixBuffer, 2 * frames);
     }
     if (channels != 2) layoutForDevice(frames);
     convert(output, numSamples);
@@ -123,7 +119,7 @@ int Mixer::play(MixerOGG* source, bool music) {
         int count = 0;
         for (BasicLink* node = _firstChild; node; node = node->_next) {
             auto* channel = static_cast<MixerChannel*>(node);
-            if (!isLive(channel) || channel->_source != source) continue;
+            if (channel->isSkipped() || channel->_source != source) continue;
             if (!oldest) oldest = channel;
             ++count;
         }
@@ -143,7 +139,7 @@ MixerChannel* Mixer::findChannel(int id) const {
     if (id < 0) return nullptr;
     for (BasicLink* node = _firstChild; node; node = node->_next) {
         auto* channel = static_cast<MixerChannel*>(node);
-        if (isLive(channel) && channel->_id == id) return channel;
+        if (!channel->isSkipped() && channel->_id == id) return channel;
     }
     return nullptr;
 }

@@ -68,7 +68,6 @@ private:
         int32_t MixerChannel::*steps;
     };
 
-    static bool isLive(const MixerChannel* channel);
     void setSlide(int id, const Slide& slide, float target, double duration);
     // The stereo mix laid out for a device with other than two channels:
     // mono gets the average, further channels silence.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Jex.h"
 #include "Logger.h"
 
 namespace {
@@ -21,15 +20,17 @@ MixerOGG::MixerOGG(const uint8_t* data, int32_t size, bool loop, int maxPlayback
     memset(&vf, 0, sizeof(vf));
     const int result = ov_open_callbacks(this, &vf, nullptr, 0, kCallbacks);
     if (result != 0) {
-        logLine("MixerOGG", formatString("Not an Ogg Vorbis file (error %d).", result).c_str());
+        logComponent("MixerOGG",
+                     formatString("Not an Ogg Vorbis file (error %d).", result).c_str());
         return;
     }
     bOpen = true;
     const vorbis_info* info = ov_info(&vf, -1);
     _channels = info->channels;
     _frequency = int32_t(info->rate);
-    logLine("MixerOGG",
-            formatString("\t%d Hz, %s.", _frequency, _channels == 1 ? "mono" : "stereo").c_str());
+    logComponent(
+        "MixerOGG",
+        formatString("\t%d Hz, %s.", _frequency, _channels == 1 ? "mono" : "stereo").c_str());
     // Every stream is seekable through the callbacks, so this is the frame
     // count; the low 32 bits are kept, and subclasses check the 64-bit value
     // before they size anything by it.
@@ -80,14 +81,14 @@ long MixerOGG::decodeInto(int32_t at, int maxFrames, const char* function) {
     int bitstream = 0;
     const long frames = ov_read_float(&vf, &pcm, maxFrames, &bitstream);
     if (frames < 0) {
-        logLine(function, formatString("Decoding error %ld.", frames).c_str());
+        logComponent(function, formatString("Decoding error %ld.", frames).c_str());
         return -1;
     }
     if (frames == 0) return 0;
     // A chained file may change its layout from one link to the next.
     const int channels = ov_info(&vf, -1)->channels;
     if (channels != 1 && channels != 2) {
-        logLine(function, formatString("Unhandled number of channels: %d", channels).c_str());
+        logComponent(function, formatString("Unhandled number of channels: %d", channels).c_str());
         return -1;
     }
     const float* left = pcm[0];
@@ -98,8 +99,4 @@ long MixerOGG::decodeInto(int32_t at, int maxFrames, const char* function) {
         out[2 * i + 1] = right[i];
     }
     return frames;
-}
-
-void MixerOGG::logLine(const char* function, const char* text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text);
 }

@@ -54,7 +54,6 @@ protected:
     // decoding error or a channel count other than 1 or 2 (logged under the
     // given function name).
     long decodeInto(int32_t at, int maxFrames, const char* function);
-    static void logLine(const char* function, const char* text);
 
     bool bOpen = false;
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <new>
 
+#include "Logger.h"
+
 namespace {
 
 // One decoder call asks for at most this many frames.
@@ -27,7 +29,7 @@ int32_t MixerOGGstatic::checkedFrameCount() {
     const int64_t frames = ov_pcm_total(&vf, -1);
     const int64_t limit = std::min<int64_t>(INT32_MAX / 2, int64_t(_fileSize) * kMaxFramesPerByte);
     if (frames >= 0 && frames <= limit) return int32_t(frames);
-    logLine(
+    logComponent(
         "MixerOGGstatic",
         formatString("Implausible length of %lld frames.", static_cast<long long>(frames)).c_str());
     return 0;
@@ -38,7 +40,7 @@ void MixerOGGstatic::decodeAll() {
     if (frames == 0) return;
     _samples = new (std::nothrow) float[size_t(frames) * 2];
     if (!_samples) {
-        logLine("MixerOGGstatic", "Not enough memory for the decoded sound.");
+        logComponent("MixerOGGstatic", "Not enough memory for the decoded sound.");
         return;
     }
     _sampleCapacity = frames * 2;

@@ -1,6 +1,7 @@
 #include "MixerOGGstream.h"
 
 #include "ErrorManager.h"
+#include "Logger.h"
 
 MixerOGGstream::MixerOGGstream(const uint8_t* data, int32_t size, bool loop, int maxPlaybacks)
     : MixerOGG(data, size, loop, maxPlaybacks) {
@@ -36,6 +37,6 @@ long MixerOGGstream::decodeBlock() {
     if (frames != 0 || !bLoop) return frames;
     ov_raw_seek(&vf, 0);
     const long again = decodeInto(0, kBlockFloats / 2, "refill");
-    if (again == 0) logLine("refill", "The looping stream yields nothing after rewinding.");
+    if (again == 0) logComponent("refill", "The looping stream yields nothing after rewinding.");
     return again == 0 ? -1 : again;
 }

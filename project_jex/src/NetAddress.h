@@ -26,6 +26,9 @@ public:
 
     uint32_t getIP() const;
     uint16_t getPort() const;
+    bool sameEndpoint(const NetAddress& other) const {
+        return getIP() == other.getIP() && getPort() == other.getPort();
+    }
     void setIP(uint32_t ip);
     void setPort(uint16_t port);
 

@@ -22,10 +22,6 @@ namespace {
 constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr int allowBroadcasting = 1;
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
 UString lastErrorText() {
     return JexNetwork::errorText(errno);
 }
@@ -52,9 +48,9 @@ NetConnection::NetConnection(NetAddress address) : address(address) {
 void NetConnection::openEmulated() {
     bEmulated = true;
     address.setPort(JEX->_network->nextEmulatedPort());
-    logLine("NetConnection", formatString("Creating emulated localhost connection: %s.",
-                                          address.toString().c_str()));
-    logLine("NetConnection", "Done.");
+    logComponent("NetConnection", formatString("Creating emulated localhost connection: %s.",
+                                               address.toString().c_str()));
+    logComponent("NetConnection", "Done.");
 }
 
 void NetConnection::openSocket() {
@@ -73,13 +69,15 @@ void NetConnection::openSocket() {
         setsockopt(wsaSocket, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof(int)) == 0,
         "setsockopt(wsaSocket, SOL_SOCKET, SO_BROADCAST, (char*) &allowBroadcasting, sizeof(int))",
         __LINE__);
-    logLine("NetConnection", formatString("Binding to address: %s.", address.toString().c_str()));
+    logComponent("NetConnection",
+                 formatString("Binding to address: %s.", address.toString().c_str()));
     requireSocketCall(bind(wsaSocket, address.getSockAddr(), NetAddress::sizeofSockAddr) == 0,
                       "bind(wsaSocket,address.getSockAddr(),sizeofSockAddr)", __LINE__);
     socklen_t length = NetAddress::sizeofSockAddr;
     getsockname(wsaSocket, address.getSockAddr(), &length);
-    logLine("NetConnection", formatString("Bound to address: %s.", address.toString().c_str()));
-    logLine("NetConnection", "Done.");
+    logComponent("NetConnection",
+                 formatString("Bound to address: %s.", address.toString().c_str()));
+    logComponent("NetConnection", "Done.");
 }
 
 NetConnection::~NetConnection() {
@@ -97,8 +95,8 @@ void NetConnection::sendRaw(Packet* packet, NetAddress to) {
         JEX->_network->queueEmulatedPacket(address, to, packet->buffer, length);
     } else if (sendto(wsaSocket, packet->buffer, length, 0, to.getSockAddr(),
                       NetAddress::sizeofSockAddr) < 0) {
-        logLine("sendRaw",
-                formatString("WARNING: sendto() failed with error %s.", lastErrorText().c_str()));
+        logComponent("sendRaw", formatString("WARNING: sendto() failed with error %s.",
+                                             lastErrorText().c_str()));
     }
     NetStatsBucket* stats = getCurrentStats();
     stats->packetsOut += 1;
@@ -123,8 +121,8 @@ Packet* NetConnection::receiveRaw() {
                                     receiveBuffer.address.getSockAddr(), &fromLength);
         if (received < 0) {
             if (errno != EWOULDBLOCK && errno != EAGAIN && errno != ECONNRESET) {
-                logLine("receiveRaw", formatString("WARNING: recvfrom() failed with error %s.",
-                                                   lastErrorText().c_str()));
+                logComponent("receiveRaw", formatString("WARNING: recvfrom() failed with error %s.",
+                                                        lastErrorText().c_str()));
             }
             return nullptr;
         }

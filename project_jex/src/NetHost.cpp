@@ -24,18 +24,6 @@ constexpr int kNameVariants = 16;
 // than this many round trips, so one loss is not answered twice.
 constexpr double kResendPings = 1.1;
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
-bool isLive(const BasicLink* link) {
-    return !link->bDead && !link->bDetached;
-}
-
-bool sameEndpoint(const NetAddress& a, const NetAddress& b) {
-    return a.getIP() == b.getIP() && a.getPort() == b.getPort();
-}
-
 const char* text(TextId number) {
     return JEX->_language->getText(number);
 }
@@ -49,7 +37,7 @@ NetHost::NetHost(const UString& applicationId, double version, const UString& pl
       applicationId(applicationId),
       version(version),
       playerName(playerName) {
-    logLine("NetHost", formatString("Creating %s host...", isServer ? "SERVER" : "CLIENT"));
+    logComponent("NetHost", formatString("Creating %s host...", isServer ? "SERVER" : "CLIENT"));
 }
 
 NetHost::~NetHost() {
@@ -89,8 +77,8 @@ double NetHost::localVersion() {
 }
 
 void NetHost::logDropped(const char* function, const Packet* datagram, const char* why) const {
-    logLine(function, formatString("Dropped a datagram from %s: %s.",
-                                   datagram->address.toString().c_str(), why));
+    logComponent(function, formatString("Dropped a datagram from %s: %s.",
+                                        datagram->address.toString().c_str(), why));
 }
 
 void NetHost::consoleLine(const char* function, const UString& line) const {
@@ -186,9 +174,9 @@ void NetHost::serviceInPacketSpecial(Packet* datagram) {
 // A server believes a disconnect only from the node's exact address.
 void NetHost::receiveDisconnect(Packet* datagram) {
     const NetAddress& sender = datagram->address;
-    logLine("serviceInPacketSpecial",
-            formatString("%s: New DISCONNECT notify from %s", isServer ? "SERVER" : "CLIENT",
-                         sender.toString().c_str()));
+    logComponent("serviceInPacketSpecial",
+                 formatString("%s: New DISCONNECT notify from %s", isServer ? "SERVER" : "CLIENT",
+                              sender.toString().c_str()));
     if (remaining(*datagram) < 4) return;
     Node* node = findNodeByUID(readWord(*datagram), &sender);
     if (!node) return;
@@ -197,7 +185,7 @@ void NetHost::receiveDisconnect(Packet* datagram) {
 }
 
 bool NetHost::isExpectedServer(const NetAddress& sender) const {
-    return connectTarget.getIP() == kBroadcast || sameEndpoint(sender, connectTarget);
+    return connectTarget.getIP() == kBroadcast || sender.sameEndpoint(connectTarget);
 }
 
 // A server takes a refusal only from one of its nodes, a client only from
@@ -270,8 +258,8 @@ void NetHost::receiveAccept(Packet* datagram) {
         return;
     }
     if (findNodeByAddress(sender)) {
-        logLine("serviceInPacketSpecial",
-                formatString("%s already exists", sender.toString().c_str()));
+        logComponent("serviceInPacketSpecial",
+                     formatString("%s already exists", sender.toString().c_str()));
         return;
     }
     UString id;
@@ -339,7 +327,7 @@ Node* NetHost::findNode(uint32_t uid) const {
 Node* NetHost::findNodeByUID(uint32_t uid, const NetAddress* address) const {
     for (BasicLink* link = nodes._firstChild; link; link = link->_next) {
         auto* node = static_cast<Node*>(link);
-        if (!isLive(link) || node->nodeUID != uid) continue;
+        if (link->isSkipped() || node->nodeUID != uid) continue;
         if (address && node->address.getIP() != address->getIP()) continue;
         return node;
     }
@@ -349,14 +337,14 @@ Node* NetHost::findNodeByUID(uint32_t uid, const NetAddress* address) const {
 Node* NetHost::findNodeByAddress(const NetAddress& address) const {
     for (BasicLink* link = nodes._firstChild; link; link = link->_next) {
         auto* node = static_cast<Node*>(link);
-        if (isLive(link) && sameEndpoint(node->address, address)) return node;
+        if (!link->isSkipped() && node->address.sameEndpoint(address)) return node;
     }
     return nullptr;
 }
 
 bool NetHost::isNodeNameUsed(const UString& name) const {
     for (BasicLink* link = nodes._firstChild; link; link = link->_next) {
-        if (isLive(link) && static_cast<Node*>(link)->name == name) return true;
+        if (!link->isSkipped() && static_cast<Node*>(link)->name == name) return true;
     }
     return false;
 }
@@ -377,7 +365,7 @@ void NetHost::sendPacketToNode(Packet& message, Node* node) {
 
 void NetHost::broadcastPacket(Packet& message) {
     for (BasicLink* link = nodes._firstChild; link; link = link->_next) {
-        if (isLive(link)) sendPacketToNode(message, static_cast<Node*>(link));
+        if (!link->isSkipped()) sendPacketToNode(message, static_cast<Node*>(link));
     }
 }
 
@@ -486,9 +474,10 @@ bool NetHost::receiveChunk(Packet* datagram, Node* node) {
     }
     Packet* chunk = datagram->extract(static_cast<int>(length));
     if (chunk->crc32(0, chunk->size) != crc) {
-        logLine("serviceInPacketNormal",
-                formatString("WARNING: received corrupt packet contents (from=%s, sequence=%d)",
-                             datagram->address.toString().c_str(), datagram->sequence));
+        logComponent(
+            "serviceInPacketNormal",
+            formatString("WARNING: received corrupt packet contents (from=%s, sequence=%d)",
+                         datagram->address.toString().c_str(), datagram->sequence));
         delete chunk;
         return true;
     }
@@ -519,7 +508,7 @@ void NetHost::service() {
 void NetHost::processReadyMessages() {
     BasicLink* link = inQready._firstChild;
     while (link) {
-        if (!isLive(link)) {
+        if (link->isSkipped()) {
             link = link->_next;
             continue;
         }
@@ -538,7 +527,7 @@ void NetHost::dropSilentNodes() {
     BasicLink* link = nodes._firstChild;
     while (link) {
         auto* node = static_cast<Node*>(link);
-        if (isLive(link) && now > node->lastHeard + nodeTimeout) {
+        if (!link->isSkipped() && now > node->lastHeard + nodeTimeout) {
             dropNode(node, false);
             link = nodes._firstChild;
         } else {

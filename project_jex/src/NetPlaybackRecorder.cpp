@@ -4,16 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "ByteOrder.h"
 #include "ErrorManager.h"
 #include "GameInfo.h"
 #include "Packet.h"
 #include "SafeFileWriter.h"
 
 namespace {
-
-void putLittleEndian(uint8_t* out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // The recorders of the roles alive on the main thread.
 std::vector<NetPlaybackRecorder*>& openRecorders() {
@@ -46,7 +43,7 @@ void NetPlaybackRecorder::writeHeader(int32_t hostUID) {
     uint8_t header[HEADER_BYTES] = {};
     std::memcpy(header, GAME_NAME, sizeof(GAME_NAME));
     std::memcpy(header + NAME_BYTES, GAME_VERSION, sizeof(GAME_VERSION));
-    putLittleEndian(header + NAME_BYTES + VERSION_BYTES, static_cast<uint32_t>(hostUID), 4);
+    writeLittle(header + NAME_BYTES + VERSION_BYTES, static_cast<uint32_t>(hostUID), 4);
     file->write(header, sizeof(header));
 }
 
@@ -57,8 +54,8 @@ void NetPlaybackRecorder::writePacket(const Packet& packet) {
     uint64_t timeBits = 0;
     std::memcpy(&timeBits, &packet.time, sizeof(timeBits));
     uint8_t recordHeader[12];
-    putLittleEndian(recordHeader, timeBits, 8);
-    putLittleEndian(recordHeader + 8, static_cast<uint32_t>(length), 4);
+    writeLittle(recordHeader, timeBits, 8);
+    writeLittle(recordHeader + 8, static_cast<uint32_t>(length), 4);
     file->write(recordHeader, sizeof(recordHeader));
     if (length > 0) file->write(packet.buffer, static_cast<size_t>(length));
 }

@@ -25,14 +25,6 @@ JexBase* createObject(RuntimeClass* runtimeClass) {
     return static_cast<JexBase*>(static_cast<BasicLink*>(runtimeClass->create()));
 }
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
-bool isLive(const BasicLink* link) {
-    return !link->bDead && !link->bDetached;
-}
-
 constexpr int kOverlayBit = 512;
 
 }  // namespace
@@ -224,7 +216,7 @@ bool NetRole::processPacket(Packet& message) {
         return false;
     }
     if (!message.bReadError) return true;
-    logLine("processPacket", "Dropped a malformed message.");
+    logComponent("processPacket", "Dropped a malformed message.");
     return false;
 }
 
@@ -261,13 +253,14 @@ void NetRole::refuse(Packet& message, const UString& why) {
 void NetRole::dropRefusedSender(Packet& message) {
     Node* sender = isServer ? message.node : nullptr;
     if (!sender) {
-        logLine("processPacket", formatString("WARNING: refused %s.", _refusal.c_str()));
+        logComponent("processPacket", formatString("WARNING: refused %s.", _refusal.c_str()));
         return;
     }
-    logLine("processPacket",
-            formatString("WARNING: refused %s from client %08x (%s); dropping it.",
-                         _refusal.c_str(), sender->nodeUID, sender->address.toString().c_str()));
-    if (sender->_parent == &nodes && isLive(sender)) dropNode(sender, true);
+    logComponent(
+        "processPacket",
+        formatString("WARNING: refused %s from client %08x (%s); dropping it.", _refusal.c_str(),
+                     sender->nodeUID, sender->address.toString().c_str()));
+    if (sender->_parent == &nodes && !sender->isSkipped()) dropNode(sender, true);
 }
 
 RuntimeClass* NetRole::readCreatableClass(Packet& message, const RuntimeClass* base) {
@@ -375,16 +368,16 @@ UString NetRole::getQuitReasonText() const {
 }
 
 void NetRole::dumpObjectMap() const {
-    logLine("dumpObjectMap", "Starting dump..");
-    logLine("dumpObjectMap", formatString("Map size: %d", static_cast<int>(objectMap.size())));
+    logComponent("dumpObjectMap", "Starting dump..");
+    logComponent("dumpObjectMap", formatString("Map size: %d", static_cast<int>(objectMap.size())));
     for (const auto& entry : objectMap) {
-        logLine(
+        logComponent(
             "dumpObjectMap",
             formatString("Object ID %d (%08llx) (class=%s)", entry.first,
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(entry.second)),
                          entry.second->getClass()->name.c_str()));
     }
-    logLine("dumpObjectMap", "Dump done.");
+    logComponent("dumpObjectMap", "Dump done.");
 }
 
 std::vector<NetRole::OverlayLine> NetRole::debugOverlayLines() const {
@@ -416,7 +409,7 @@ std::vector<NetRole::OverlayLine> NetRole::debugOverlayLines() const {
     }
     add(20, formatString("--- %d NODES ---", getNodeCount()));
     for (BasicLink* link = nodes._firstChild; link; link = link->_next) {
-        if (!isLive(link)) continue;
+        if (link->isSkipped()) continue;
         auto* node = static_cast<Node*>(link);
         add(10, formatString("nodeUID: %08x (%s) ping: %.3lf", node->nodeUID,
                              node->address.toString().c_str(), node->ping));

@@ -9,13 +9,7 @@
 #include "NetHost.h"
 #include "Packet.h"
 
-namespace {
-
-bool isLive(const BasicLink* link) {
-    return !link->bDead && !link->bDetached;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Node::Node(NetHost* host) : nodeUID(drawUID()), lastHeard(JexNetwork::now()), host(host) {}
 
@@ -79,7 +73,7 @@ void Node::processAck() {
 
 Packet* Node::findUnacked(int sequence) const {
     for (BasicLink* link = outQunacked._firstChild; link; link = link->_next) {
-        if (isLive(link) && static_cast<Packet*>(link)->sequence == sequence) {
+        if (!link->isSkipped() && static_cast<Packet*>(link)->sequence == sequence) {
             return static_cast<Packet*>(link);
         }
     }
@@ -153,7 +147,7 @@ int Node::getFirstGap() {
     int64_t expected = int64_t(sequenceIn) + 1;
     int64_t firstMissing = 0;
     for (BasicLink* link = inQarrived._firstChild; link; link = link->_next) {
-        if (!isLive(link)) continue;
+        if (link->isSkipped()) continue;
         const int64_t sequence = static_cast<Packet*>(link)->sequence;
         if (sequence > expected) {
             if (firstMissing == 0) firstMissing = expected;

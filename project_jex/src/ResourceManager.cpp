@@ -7,18 +7,14 @@
 
 JEX_REGISTER_CLASS_BY_NAME(ResourceManager, "ResourceManager", ResourceManager, nullptr);
 
-namespace {
-void logLine(const char* name, const UString& message) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", name, message.c_str());
-}
-}  // namespace
+namespace {}  // namespace
 
 ResourceManager::ResourceManager() {
-    logLine("ResourceManager", "Starting...");
+    logComponent("ResourceManager", "Starting...");
 }
 
 ResourceManager::~ResourceManager() {
-    logLine("~ResourceManager", formatString("Destroying %d resources.", _resourceCount));
+    logComponent("~ResourceManager", formatString("Destroying %d resources.", _resourceCount));
 }
 
 void ResourceManager::addResource(const UString& name, JexBase* resource) {

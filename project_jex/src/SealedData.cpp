@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ByteOrder.h"
 #include "Digest16.h"
 #include "FileStream.h"
 #include "GameInfo.h"
@@ -16,14 +17,6 @@ namespace {
 constexpr int32_t kNameFieldSize = 32;
 constexpr int32_t kVersionFieldSize = 16;
 constexpr int32_t kLengthFieldSize = 4;
-
-uint32_t readLittle32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void writeLittle32(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
-}
 
 // A text NUL-ended and zero-filled in a field of the header.
 void writeTextField(uint8_t* field, int32_t fieldSize, const char* text) {

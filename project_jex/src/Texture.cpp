@@ -27,10 +27,6 @@ JexGraphics* graphics() {
     return JEX ? JEX->_graphics : nullptr;
 }
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
 #define GL_CHECKED(call)                                                                \
     do {                                                                                \
         call;                                                                           \
@@ -53,7 +49,7 @@ bool liesWithin(const PixelRect& r, int width, int height) {
 Texture::Texture(const UString& file, int textureFlags) : fileName(file), flags(textureFlags) {
     subTextureRoot = new JexBase();
     addChild(subTextureRoot);
-    logLine("Texture", formatString("Loading texture '%s'...", fileName.c_str()));
+    logComponent("Texture", formatString("Loading texture '%s'...", fileName.c_str()));
     std::unique_ptr<MemoryImageFile> image(loadImage());
     bHasAlpha = image->bHasAlpha || (flags & TEXTURE_FORCE_ALPHA) != 0;
     createEmptyTexture(image->width, image->height, flags);
@@ -138,7 +134,7 @@ void Texture::loadSkins(const UString& path) {
     // number without one.
     int count = 0;
     while (!ini.getSection(formatString("Skin %d", count)).empty()) ++count;
-    logLine("loadSkins", formatString("Texture contains %d skins.", count));
+    logComponent("loadSkins", formatString("Texture contains %d skins.", count));
     for (int i = 0; i < count; ++i) {
         const UString section = formatString("Skin %d", i);
         const int left = ini.getInt(section, "left");
@@ -172,8 +168,8 @@ void Texture::addWholeImageSkin() {
 }
 
 void Texture::createEmptyTexture(int width, int height, int createFlags) {
-    logLine("createEmptyTexture",
-            formatString(" Requesting texture: %dx%d, format %d", width, height, kRequestedFormat));
+    logComponent("createEmptyTexture", formatString(" Requesting texture: %dx%d, format %d", width,
+                                                    height, kRequestedFormat));
     uvWidth = realWidth = imageWidth = width;
     uvHeight = realHeight = imageHeight = height;
     JexGraphics* device = graphics();
@@ -190,8 +186,8 @@ void Texture::createEmptyTexture(int width, int height, int createFlags) {
     uvWidth = realWidth;
     uvHeight = realHeight;
     if (realWidth != imageWidth || realHeight != imageHeight) {
-        logLine("createEmptyTexture",
-                formatString(" Note! Texture has been resized to %dx%d.", realWidth, realHeight));
+        logComponent("createEmptyTexture", formatString(" Note! Texture has been resized to %dx%d.",
+                                                        realWidth, realHeight));
     }
     // Without a device the storage is made at the first bind.
     if (!device) return;
@@ -203,8 +199,8 @@ void Texture::createEmptyTexture(int width, int height, int createFlags) {
     GLint format = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     if (format != kRequestedFormat) {
-        logLine("createEmptyTexture",
-                formatString(" Note! Texture format has changed to %d.", format));
+        logComponent("createEmptyTexture",
+                     formatString(" Note! Texture format has changed to %d.", format));
     }
 }
 
@@ -249,15 +245,16 @@ MosaicGrid Texture::mosaicGrid(const MemoryImageFile& image) const {
 // a mosaic skin of quads on those tiles, so that skin i is still skin i.
 void Texture::buildMosaic(const MemoryImageFile& image) {
     const MosaicGrid grid = mosaicGrid(image);
-    logLine("Texture",
-            formatString("Mosaic axis: %s %s", grid.bSplitX ? "X" : "", grid.bSplitY ? "Y" : ""));
+    logComponent("Texture", formatString("Mosaic axis: %s %s", grid.bSplitX ? "X" : "",
+                                         grid.bSplitY ? "Y" : ""));
     for (int n = 0; n < grid.tileCount(); ++n) {
         Texture* tile = new Texture(realWidth, realHeight, 0);
         tile->bHasAlpha = bHasAlpha;
         subTextureRoot->addChild(tile);
     }
     uploadMosaic(image, grid);
-    logLine("Texture", formatString("Created %d subTextures.", subTextureRoot->countChildren()));
+    logComponent("Texture",
+                 formatString("Created %d subTextures.", subTextureRoot->countChildren()));
     std::vector<Skin*> mosaics;
     for (size_t s = 0; s < skins.size(); ++s) {
         Quad* quad = static_cast<Quad*>(skins[s]);
@@ -299,7 +296,8 @@ void Texture::uploadMosaic(const MemoryImageFile& image, const MosaicGrid& grid)
 
 void Texture::repopulateTexture() {
     if (fileName.isEmpty()) return;
-    logLine("repopulateTexture", formatString("Repopulating texture '%s'...", fileName.c_str()));
+    logComponent("repopulateTexture",
+                 formatString("Repopulating texture '%s'...", fileName.c_str()));
     std::unique_ptr<MemoryImageFile> image(loadImage());
     if (fitsStorage(*image)) {
         copyImageData(image.get());

@@ -7,24 +7,20 @@ JEX_REGISTER_CLASS_BY_NAME(TimeKeeper, "TimeKeeper", TimeKeeper, nullptr);
 
 namespace {
 
-void logLine(const char* function, const UString& text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text.c_str());
-}
-
 constexpr int kWindowInactive = 2;
 constexpr int kPresentationLost = 1;
 
 }  // namespace
 
 TimeKeeper::TimeKeeper(TickSource ticks, Sleeper sleeper) : _ticks(ticks), _sleeper(sleeper) {
-    logLine("TimeKeeper", "Starting...");
+    logComponent("TimeKeeper", "Starting...");
     measureGranularity();
-    logLine("TimeKeeper",
-            formatString("Sleep() granularity: %.3lf ms.", _sleepGranularity * 1000.0));
+    logComponent("TimeKeeper",
+                 formatString("Sleep() granularity: %.3lf ms.", _sleepGranularity * 1000.0));
     _tickOrigin = _ticks();
-    logLine("TimeKeeper",
-            formatString("getTickCount() origin: %lu.", static_cast<unsigned long>(_tickOrigin)));
-    logLine("TimeKeeper", "Started.");
+    logComponent("TimeKeeper", formatString("getTickCount() origin: %lu.",
+                                            static_cast<unsigned long>(_tickOrigin)));
+    logComponent("TimeKeeper", "Started.");
 }
 
 TimeKeeper::~TimeKeeper() = default;
@@ -49,10 +45,11 @@ void TimeKeeper::onJEXmodeChange(int oldMode, int newMode) {
     const int pauseMode = bTickWhilePaused ? kPresentationLost : kWindowInactive;
     if (newMode == pauseMode && oldMode == pauseMode + 1) {
         _discardStart = rawSeconds();
-        logLine("onJEXmodeChange",
-                formatString("Starting to discard time at %.3lf.", _discardStart));
+        logComponent("onJEXmodeChange",
+                     formatString("Starting to discard time at %.3lf.", _discardStart));
     } else if (oldMode == pauseMode && newMode == pauseMode + 1) {
         _discardedTime = rawSeconds() - _discardStart + _discardedTime;
-        logLine("onJEXmodeChange", formatString("Discarded time is now %.3lf.", _discardedTime));
+        logComponent("onJEXmodeChange",
+                     formatString("Discarded time is now %.3lf.", _discardedTime));
     }
 }

@@ -12,15 +12,11 @@ namespace {
 
 constexpr int kAltOrMeta = KMOD_LALT | KMOD_RALT | KMOD_LMETA | KMOD_RMETA;
 
-void logLine(const char* function, const char* text) {
-    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", function, text);
-}
-
 void buildGame() {
     JEX = new Jex(Jex::START_UP);
     GLOBAL = new Global();
     GLOBAL->initPreLoader();
-    logLine("doFrame", "Entering game loop.");
+    logComponent("doFrame", "Entering game loop.");
 }
 
 }  // namespace
@@ -39,13 +35,13 @@ bool doFrame() {
 
 void windowFocusGained() {
     if (!JEX) return;
-    logLine("windowFocusGained", "Window focus gained.");
+    logComponent("windowFocusGained", "Window focus gained.");
     JEX->bActive = true;
 }
 
 void windowFocusLost() {
     if (!JEX) return;
-    logLine("windowFocusLost", "Window focus lost.");
+    logComponent("windowFocusLost", "Window focus lost.");
     JEX->bActive = false;
 }
 
