@@ -16,11 +16,11 @@ const JexGraphics* graphics() {
     return JEX ? JEX->_graphics : nullptr;
 }
 
-float viewOffset(int axis) {
+}  // namespace
+
+float Camera::viewOffset(int axis) {
     return graphics() ? graphics()->viewOffset[axis] : 0.0f;
 }
-
-}  // namespace
 
 float Camera::fovWidth() {
     return graphics() ? float(graphics()->fovWidth) : float(JexGraphics::Settings().fovWidth);

@@ -36,6 +36,8 @@ public:
     // that cameras work in headless runs).
     static float fovWidth();
     static float aspect();
+    // The device's offset of the view along x (0) or y (1); 0 without one.
+    static float viewOffset(int axis);
 
     Vec3 _eye;
     Vec3 _target;

@@ -3,18 +3,12 @@
 #include <cmath>
 
 #include "Interpolation.h"
-#include "Jex.h"
-#include "JexGraphics.h"
 #include "TimedCamera.h"
 
 namespace {
 
 // The roll oscillates at this many radians per second.
 constexpr double kShakeFrequency = 32.0;
-
-float viewOffset(int axis) {
-    return JEX && JEX->_graphics ? JEX->_graphics->viewOffset[axis] : 0.0f;
-}
 
 }  // namespace
 
