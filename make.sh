@@ -7,7 +7,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")" && pwd)
 JOBS=$(nproc)
-PACKAGES=(cmake ninja-build g++ clang pkg-config
+PACKAGES=(cmake ninja-build g++ clang pkg-config ccache
           libsdl1.2-dev libgl-dev libgl1-mesa-dri libvorbis-dev libjpeg62-turbo-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "../project_jex/tests/unit/OggTestSound.h"
-#include "Jex.h"
-#include "Mixer.h"
-#include "MixerOGGstatic.h"
-#include "MixerOGGstream.h"
+#include "audio/Mixer.h"
+#include "audio/MixerOGGstatic.h"
+#include "audio/MixerOGGstream.h"
+#include "core/Jex.h"
+#include "support/OggTestSound.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "../project_jexfx/tests/unit/EffectTextures.h"
-#include "Explosion.h"
-#include "GlintBurst.h"
-#include "Jex.h"
-#include "Smoke.h"
-#include "SparkBurst.h"
+#include "core/Jex.h"
+#include "particles/Explosion.h"
+#include "particles/GlintBurst.h"
+#include "particles/Smoke.h"
+#include "particles/SparkBurst.h"
+#include "support/EffectTextures.h"
 
 // Every allocation of the benchmark program is counted, so that a benchmark
 // can report how many happen inside its timed loop.

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "FontQuad.h"
-#include "Jex.h"
-#include "MemoryImageFile.h"
-#include "Quad.h"
-#include "Texture.h"
+#include "core/Jex.h"
+#include "gfx/FontQuad.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
+#include "gfx/Texture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "FileManager.h"
-#include "Jex.h"
-#include "JexInput.h"
-#include "MemoryIniFile.h"
-#include "PointerEventManager.h"
+#include "core/Jex.h"
+#include "files/FileManager.h"
+#include "files/MemoryIniFile.h"
+#include "input/JexInput.h"
+#include "input/PointerEventManager.h"
 
 namespace {
 

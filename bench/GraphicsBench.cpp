@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "Context.h"
-#include "Jex.h"
-#include "MemoryImageFile.h"
-#include "Quad.h"
-#include "Renderable.h"
+#include "core/Jex.h"
+#include "gfx/Context.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
+#include "gfx/Renderable.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "Interpolation.h"
-#include "Matrix4.h"
-#include "UString.h"
-#include "Vec3.h"
+#include "core/Interpolation.h"
+#include "core/Matrix4.h"
+#include "core/UString.h"
+#include "core/Vec3.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "GameInfo.h"
-#include "Jex.h"
-#include "JexNetwork.h"
-#include "NetConnection.h"
-#include "NetHost.h"
-#include "Node.h"
-#include "Packet.h"
-#include "TimeKeeper.h"
+#include "core/GameInfo.h"
+#include "core/Jex.h"
+#include "core/Packet.h"
+#include "core/TimeKeeper.h"
+#include "net/JexNetwork.h"
+#include "net/NetConnection.h"
+#include "net/NetHost.h"
+#include "net/Node.h"
 
 namespace {
 

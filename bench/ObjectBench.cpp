@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "Jex.h"
-#include "JexBase.h"
+#include "core/Jex.h"
+#include "core/JexBase.h"
 
 namespace {
 

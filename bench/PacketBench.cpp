@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include "Jex.h"
-#include "Packet.h"
-#include "UColor.h"
-#include "UString.h"
-#include "Vec3.h"
+#include "core/Jex.h"
+#include "core/Packet.h"
+#include "core/UColor.h"
+#include "core/UString.h"
+#include "core/Vec3.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "Jex.h"
-#include "JexNetwork.h"
-#include "NetRole.h"
-#include "Packet.h"
-#include "RootObject.h"
-#include "RuntimeClassManager.h"
+#include "core/Jex.h"
+#include "core/Packet.h"
+#include "core/RootObject.h"
+#include "core/RuntimeClassManager.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 # holds its output.
 set(ZRK_LANGUAGE_DIR ${CMAKE_SOURCE_DIR}/project_jex/src/language)
 set(ZRK_LANGUAGE_OUT ${CMAKE_BINARY_DIR}/generated/language)
+set(ZRK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(ZRK_LANGUAGE_FILES)
 foreach(language en fr de it es ja ko)
   list(APPEND ZRK_LANGUAGE_FILES ${ZRK_LANGUAGE_DIR}/text/${language}.txt)
@@ -11,7 +12,7 @@ endforeach()
 
 add_executable(textconv ${CMAKE_SOURCE_DIR}/tools/textconv/textconv.cpp
                ${ZRK_LANGUAGE_DIR}/TextRules.cpp)
-target_include_directories(textconv PRIVATE ${ZRK_LANGUAGE_DIR})
+target_include_directories(textconv PRIVATE ${CMAKE_SOURCE_DIR}/project_jex/src)
 set_target_properties(textconv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRK_TOOLS_DIR})
 
 file(MAKE_DIRECTORY ${ZRK_LANGUAGE_OUT})
@@ -30,6 +31,6 @@ add_custom_target(zrk_language_texts
           ${ZRK_LANGUAGE_OUT}/glyphs_ja.txt ${ZRK_LANGUAGE_OUT}/glyphs_ko.txt)
 
 target_sources(project_jex PRIVATE ${ZRK_LANGUAGE_OUT}/BuiltinTexts.cpp)
-target_include_directories(project_jex PUBLIC ${ZRK_LANGUAGE_OUT})
+target_include_directories(project_jex PUBLIC ${ZRK_GENERATED_DIR})
 # Everything that links the engine may include the generated header.
 add_dependencies(project_jex zrk_language_texts)

@@ -1,20 +1,31 @@
-# zrk_library(NAME DIR...): one static library of every source in the folders.
-function(zrk_library name)
-  set(sources)
-  foreach(dir ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
+# zrk_library(NAME DIR): one static library of every source in the layer
+# folders under DIR. Only DIR itself is an include folder, so includes name
+# the layer ("net/Packet.h").
+function(zrk_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     # A layer whose code has not been written yet still links as an empty archive.
     set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
     file(WRITE ${sources} "")
   endif()
   add_library(${name} STATIC ${sources})
-  foreach(dir ${ARGN})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
-  endforeach()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
   target_compile_definitions(${name} PUBLIC ZRK_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# The fixtures every test program shares, included as "support/NAME.h".
+function(zrk_test_support)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_library(zrk_test_support STATIC ${sources})
+  target_include_directories(zrk_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  # The engine itself comes whole with each test program's library; the
+  # fixtures only need its headers.
+  target_include_directories(zrk_test_support PUBLIC
+                             $<TARGET_PROPERTY:project_jex,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(zrk_test_support PUBLIC ZRK::deps GTest::gtest)
+  add_dependencies(zrk_test_support project_jex)
+  target_compile_definitions(zrk_test_support PUBLIC ZRK_RUN_DIR="${ZRK_RUN_DIR}"
+                             ZRK_TOOLS_DIR="${ZRK_TOOLS_DIR}")
 endfunction()
 
 # zrk_tests(LIB): one test program per label folder under LIB/tests
@@ -25,14 +36,11 @@ function(zrk_tests lib)
     if(found)
       set(exe ${lib}_${label}_tests)
       add_executable(${exe} ${found})
-      target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/${lib}/tests)
       target_link_libraries(${exe} PRIVATE
-        $<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}> GTest::gtest GTest::gtest_main GTest::gmock)
+        $<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}> zrk_test_support GTest::gtest GTest::gtest_main GTest::gmock)
       if(TARGET ZRK::vorbisenc)
         target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
       endif()
-      target_compile_definitions(${exe} PRIVATE ZRK_RUN_DIR="${ZRK_RUN_DIR}"
-                                 ZRK_TOOLS_DIR="${ZRK_TOOLS_DIR}")
       gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
                            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endif()

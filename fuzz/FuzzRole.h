@@ -4,10 +4,10 @@
 // network role.
 #include <vector>
 
-#include "Jex.h"
-#include "JexNetwork.h"
-#include "NetRole.h"
-#include "RuntimeClassManager.h"
+#include "core/Jex.h"
+#include "core/RuntimeClassManager.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
 
 // The engine, its network holder and the class index, made on the first input
 // and kept for the whole run.

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "FileManager.h"
-#include "MemoryStream.h"
+#include "files/FileManager.h"
+#include "files/MemoryStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;

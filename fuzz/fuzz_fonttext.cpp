@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "FontQuad.h"
-#include "Jex.h"
-#include "MemoryImageFile.h"
-#include "Quad.h"
-#include "Renderable.h"
-#include "Texture.h"
+#include "core/Jex.h"
+#include "gfx/FontQuad.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
+#include "gfx/Renderable.h"
+#include "gfx/Texture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "HttpRequest.h"
+#include "net/HttpRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data);

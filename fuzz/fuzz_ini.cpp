@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FileManager.h"
-#include "Jex.h"
-#include "MemoryIniFile.h"
+#include "core/Jex.h"
+#include "files/FileManager.h"
+#include "files/MemoryIniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Jex engine;

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FontQuad.h"
-#include "Jex.h"
-#include "TextBlock.h"
-#include "TextLine.h"
-#include "TextRun.h"
+#include "core/Jex.h"
+#include "gfx/FontQuad.h"
+#include "text/TextBlock.h"
+#include "text/TextLine.h"
+#include "text/TextRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Jex engine;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "GameInfo.h"
-#include "Jex.h"
-#include "JexNetwork.h"
-#include "Language.h"
-#include "NetConnection.h"
-#include "NetHost.h"
-#include "Packet.h"
+#include "core/GameInfo.h"
+#include "core/Jex.h"
+#include "core/Packet.h"
+#include "language/Language.h"
+#include "net/JexNetwork.h"
+#include "net/NetConnection.h"
+#include "net/NetHost.h"
 
 namespace {
 

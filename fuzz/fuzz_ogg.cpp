@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Jex.h"
-#include "MixerOGGstatic.h"
-#include "MixerOGGstream.h"
+#include "audio/MixerOGGstatic.h"
+#include "audio/MixerOGGstream.h"
+#include "core/Jex.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "FuzzRole.h"
-#include "NetRole.h"
-#include "Packet.h"
-#include "RootObject.h"
-#include "UColor.h"
-#include "Vec3.h"
+#include "core/Packet.h"
+#include "core/RootObject.h"
+#include "core/UColor.h"
+#include "core/Vec3.h"
+#include "net/NetRole.h"
 
 namespace {
 

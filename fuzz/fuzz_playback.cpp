@@ -7,12 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "Client.h"
 #include "FuzzRole.h"
-#include "GameInfo.h"
-#include "MemoryStream.h"
-#include "NetPlayback.h"
-#include "Packet.h"
+#include "core/GameInfo.h"
+#include "core/Packet.h"
+#include "files/MemoryStream.h"
+#include "net/Client.h"
+#include "net/NetPlayback.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startFuzzEngine();

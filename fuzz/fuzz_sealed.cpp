@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Digest16.h"
-#include "FileManager.h"
-#include "SealedData.h"
+#include "files/Digest16.h"
+#include "files/FileManager.h"
+#include "files/SealedData.h"
 
 namespace {
 constexpr int32_t kKey = 0x2468ACE1;

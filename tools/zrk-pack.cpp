@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "FileManager.h"
-#include "FileStream.h"
-#include "SafeFileWriter.h"
+#include "files/FileManager.h"
+#include "files/FileStream.h"
+#include "files/SafeFileWriter.h"
 
 namespace fs = std::filesystem;
 

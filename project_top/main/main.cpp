@@ -1,7 +1,7 @@
 #include <SDL.h>
 
-#include "Jex.h"
-#include "WMhooks.h"
+#include "app/WMhooks.h"
+#include "core/Jex.h"
 
 // The event loop: drains the window system's events, then runs one pass of
 // the game. After a quit request the events still queued reach the engine

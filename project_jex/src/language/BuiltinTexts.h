@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextRules.h"
+#include "language/TextRules.h"
 
 // The texts compiled into the program, generated at build time from the
 // language text files: every language's 1250 texts in that language's code

@@ -1,9 +1,9 @@
-#include "Language.h"
+#include "language/Language.h"
 
-#include "BuiltinTexts.h"
-#include "ErrorManager.h"
-#include "Jex.h"
-#include "JexInput.h"
+#include "core/ErrorManager.h"
+#include "core/Jex.h"
+#include "input/JexInput.h"
+#include "language/BuiltinTexts.h"
 
 namespace {
 

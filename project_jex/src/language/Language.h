@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "TextIds.h"
-#include "TextRules.h"
-#include "UString.h"
+#include "core/UString.h"
+#include "language/TextIds.h"
+#include "language/TextRules.h"
 
 // Every text the program shows, in seven languages, built once from the texts
 // compiled into the program. Readers take a text of the current language by

@@ -1,4 +1,4 @@
-#include "TextRules.h"
+#include "language/TextRules.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "FontQuad.h"
-#include "FontQuadCacheEntry.h"
-#include "JexNetwork.h"
-#include "Language.h"
-#include "MemoryImageFile.h"
-#include "NetConnection.h"
-#include "Renderable.h"
-#include "Texture.h"
-#include "TimeKeeper.h"
-#include "WindowFixture.h"
-#include "unit/FakeClock.h"
-#include "unit/ImageFixtures.h"
+#include "core/TimeKeeper.h"
+#include "gfx/FontQuad.h"
+#include "gfx/FontQuadCacheEntry.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Renderable.h"
+#include "gfx/Texture.h"
+#include "language/Language.h"
+#include "net/JexNetwork.h"
+#include "net/NetConnection.h"
+#include "support/WindowFixture.h"
+#include "support/FakeClock.h"
+#include "support/ImageFixtures.h"
 
 namespace {
 

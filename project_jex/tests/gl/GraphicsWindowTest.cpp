@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "DrawPrimitives.h"
-#include "MemoryImageFile.h"
-#include "Renderable.h"
-#include "Skin.h"
-#include "Texture.h"
-#include "VertexBuffer.h"
-#include "WindowFixture.h"
-#include "unit/ImageFixtures.h"
+#include "gfx/DrawPrimitives.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Renderable.h"
+#include "gfx/Skin.h"
+#include "gfx/Texture.h"
+#include "gfx/VertexBuffer.h"
+#include "support/WindowFixture.h"
+#include "support/ImageFixtures.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "HttpRequest.h"
-#include "LoopbackResponder.h"
+#include "net/HttpRequest.h"
+#include "support/LoopbackResponder.h"
 
 namespace {
 

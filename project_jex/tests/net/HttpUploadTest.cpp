@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "HttpUpload.h"
-#include "LoopbackResponder.h"
-#include "UploadWait.h"
+#include "net/HttpUpload.h"
+#include "support/LoopbackResponder.h"
+#include "support/UploadWait.h"
 
 namespace {
 

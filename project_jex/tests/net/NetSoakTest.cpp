@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "unit/NetWorld.h"
+#include "support/NetWorld.h"
 
 namespace {
 

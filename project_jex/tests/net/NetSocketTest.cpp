@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "unit/FatalReport.h"
-#include "unit/NetWorld.h"
+#include "support/FatalReport.h"
+#include "support/NetWorld.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <tuple>
 #include <vector>
 
-#include "Client.h"
-#include "Logger.h"
-#include "NetPlayback.h"
-#include "NetPlaybackRecorder.h"
-#include "RPC.h"
-#include "RootObject.h"
-#include "RuntimeClassManager.h"
-#include "Server.h"
-#include "unit/NetWorld.h"
+#include "core/Logger.h"
+#include "core/RPC.h"
+#include "core/RootObject.h"
+#include "core/RuntimeClassManager.h"
+#include "net/Client.h"
+#include "net/NetPlayback.h"
+#include "net/NetPlaybackRecorder.h"
+#include "net/Server.h"
+#include "support/NetWorld.h"
 
 namespace {
 

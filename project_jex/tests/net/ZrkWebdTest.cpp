@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "HttpRequest.h"
-#include "HttpUpload.h"
-#include "LoopbackResponder.h"
-#include "UploadWait.h"
+#include "net/HttpRequest.h"
+#include "net/HttpUpload.h"
+#include "support/LoopbackResponder.h"
+#include "support/UploadWait.h"
 
 extern char** environ;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "BasicLink.h"
-#include "Jex.h"
-#include "ObjectListNode.h"
+#include "core/BasicLink.h"
+#include "core/Jex.h"
+#include "core/ObjectListNode.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Console.h"
-#include "EngineFixture.h"
-#include "FatalReport.h"
+#include "core/Console.h"
+#include "support/EngineFixture.h"
+#include "support/FatalReport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "Camera.h"
-#include "Context.h"
-#include "EngineScope.h"
-#include "FatalReport.h"
+#include "gfx/Camera.h"
+#include "gfx/Context.h"
+#include "support/EngineScope.h"
+#include "support/FatalReport.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "Digest16.h"
-#include "Md5Context.h"
+#include "files/Digest16.h"
+#include "files/Md5Context.h"
 
 namespace {
 

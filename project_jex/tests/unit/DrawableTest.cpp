@@ -3,16 +3,16 @@
 #include <cmath>
 #include <vector>
 
-#include "Context.h"
-#include "EngineScope.h"
-#include "FatalReport.h"
-#include "MosaicSkin.h"
-#include "PointerEventManager.h"
-#include "PropertyContainer.h"
-#include "Quad.h"
-#include "Renderable.h"
-#include "Texture.h"
-#include "VertexBuffer.h"
+#include "core/PropertyContainer.h"
+#include "gfx/Context.h"
+#include "gfx/MosaicSkin.h"
+#include "gfx/Quad.h"
+#include "gfx/Renderable.h"
+#include "gfx/Texture.h"
+#include "gfx/VertexBuffer.h"
+#include "input/PointerEventManager.h"
+#include "support/EngineScope.h"
+#include "support/FatalReport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Language.h"
+#include "language/Language.h"
 
 namespace {
 

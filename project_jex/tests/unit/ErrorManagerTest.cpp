@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "ErrorManager.h"
-#include "Jex.h"
-#include "Logger.h"
-#include "ScratchFolder.h"
+#include "core/ErrorManager.h"
+#include "core/Jex.h"
+#include "core/Logger.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "FileFixture.h"
-#include "FileManager.h"
-#include "FileSizeLimit.h"
-#include "FileStream.h"
-#include "MemoryFile.h"
-#include "MemoryStream.h"
+#include "files/FileManager.h"
+#include "files/FileStream.h"
+#include "files/MemoryFile.h"
+#include "files/MemoryStream.h"
+#include "support/FileFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "FileStream.h"
-#include "FileSystem.h"
-#include "MemoryStream.h"
-#include "ScratchFolder.h"
+#include "files/FileStream.h"
+#include "files/FileSystem.h"
+#include "files/MemoryStream.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 

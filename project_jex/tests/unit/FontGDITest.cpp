@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FontGDI.h"
+#include "gfx/FontGDI.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "FatalReport.h"
-#include "FontQuad.h"
-#include "FontQuadCacheEntry.h"
-#include "HeadlessGraphics.h"
-#include "MemoryImageFile.h"
-#include "MemoryIniFile.h"
-#include "Quad.h"
-#include "Renderable.h"
-#include "Texture.h"
+#include "files/MemoryIniFile.h"
+#include "gfx/FontQuad.h"
+#include "gfx/FontQuadCacheEntry.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
+#include "gfx/Renderable.h"
+#include "gfx/Texture.h"
+#include "support/FatalReport.h"
+#include "support/HeadlessGraphics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GuardedInt.h"
+#include "core/GuardedInt.h"
 
 namespace {
 

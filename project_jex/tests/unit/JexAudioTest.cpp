@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
-#include "AudioDeviceFixture.h"
-#include "Mixer.h"
-#include "MixerChannel.h"
-#include "MixerOGGstatic.h"
-#include "OggTestSound.h"
-#include "Sound.h"
-#include "SoundStream.h"
+#include "audio/Mixer.h"
+#include "audio/MixerChannel.h"
+#include "audio/MixerOGGstatic.h"
+#include "audio/Sound.h"
+#include "audio/SoundStream.h"
+#include "support/AudioDeviceFixture.h"
+#include "support/OggTestSound.h"
 
 namespace {
 

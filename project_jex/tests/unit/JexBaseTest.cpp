@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "EngineScope.h"
-#include "JexBase.h"
-#include "JexNetwork.h"
-#include "NetRole.h"
-#include "ObjectRef.h"
-#include "Packet.h"
-#include "PointerEvent.h"
-#include "Property.h"
-#include "PropertyContainer.h"
-#include "PropertyPointer.h"
-#include "RootObject.h"
+#include "core/JexBase.h"
+#include "core/ObjectRef.h"
+#include "core/Packet.h"
+#include "core/Property.h"
+#include "core/PropertyContainer.h"
+#include "core/PropertyPointer.h"
+#include "core/RootObject.h"
+#include "input/PointerEvent.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "support/EngineScope.h"
 
 namespace {
 

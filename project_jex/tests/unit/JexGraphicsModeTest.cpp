@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "JexGraphics.h"
+#include "gfx/JexGraphics.h"
 
 namespace {
 

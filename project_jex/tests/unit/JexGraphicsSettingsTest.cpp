@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "HeadlessGraphics.h"
-#include "JexGraphics.h"
-#include "MemoryIniFile.h"
+#include "files/MemoryIniFile.h"
+#include "gfx/JexGraphics.h"
+#include "support/HeadlessGraphics.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
-#include "JexBase.h"
+#include "core/JexBase.h"
+#include "support/EngineFixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "FileFixture.h"
-#include "JexNetwork.h"
-#include "MemoryIniFile.h"
-#include "NetWorld.h"
+#include "files/MemoryIniFile.h"
+#include "net/JexNetwork.h"
+#include "support/FileFixture.h"
+#include "support/NetWorld.h"
 
 namespace {
 

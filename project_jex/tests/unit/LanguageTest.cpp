@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "BuiltinTexts.h"
-#include "EngineFixture.h"
-#include "Language.h"
-#include "LanguageNumbers.h"
+#include "language/BuiltinTexts.h"
+#include "language/Language.h"
+#include "support/EngineFixture.h"
+#include "support/LanguageNumbers.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Logger.h"
-#include "ScratchFolder.h"
+#include "core/Logger.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Interpolation.h"
-#include "Matrix4.h"
-#include "UColor.h"
-#include "Vec3.h"
+#include "core/Interpolation.h"
+#include "core/Matrix4.h"
+#include "core/UColor.h"
+#include "core/Vec3.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ImageFixtures.h"
-#include "MemoryImageFile.h"
-#include "ScratchFolder.h"
+#include "gfx/MemoryImageFile.h"
+#include "support/ImageFixtures.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

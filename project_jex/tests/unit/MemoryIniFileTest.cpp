@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "FileFixture.h"
-#include "FileSizeLimit.h"
-#include "FileSystem.h"
-#include "MemoryIniFile.h"
+#include "files/FileSystem.h"
+#include "files/MemoryIniFile.h"
+#include "support/FileFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "AudioLogFixture.h"
-#include "FatalReport.h"
-#include "MixerOGGstatic.h"
-#include "MixerOGGstream.h"
-#include "OggTestSound.h"
+#include "audio/MixerOGGstatic.h"
+#include "audio/MixerOGGstream.h"
+#include "support/AudioLogFixture.h"
+#include "support/FatalReport.h"
+#include "support/OggTestSound.h"
 
 namespace {
 

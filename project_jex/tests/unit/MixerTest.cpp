@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "AudioFixtures.h"
-#include "EngineScope.h"
-#include "Mixer.h"
-#include "MixerChannel.h"
-#include "MixerOGGstream.h"
+#include "audio/Mixer.h"
+#include "audio/MixerChannel.h"
+#include "audio/MixerOGGstream.h"
+#include "support/AudioFixtures.h"
+#include "support/EngineScope.h"
 
 using audiotest::constant;
 using audiotest::deviceSpec;

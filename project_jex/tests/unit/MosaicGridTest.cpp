@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "MosaicGrid.h"
+#include "gfx/MosaicGrid.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "NetAddress.h"
+#include "net/NetAddress.h"
 
 namespace {
 

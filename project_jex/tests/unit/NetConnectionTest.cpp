@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "NetConnection.h"
-#include "NetGraph.h"
-#include "NetWorld.h"
+#include "net/NetConnection.h"
+#include "net/NetGraph.h"
+#include "support/NetWorld.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ErrorManager.h"
-#include "FatalReport.h"
-#include "NetPlayback.h"
-#include "NetPlaybackRecorder.h"
-#include "NetWorld.h"
-#include "ScratchFolder.h"
+#include "core/ErrorManager.h"
+#include "net/NetPlayback.h"
+#include "net/NetPlaybackRecorder.h"
+#include "support/FatalReport.h"
+#include "support/NetWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

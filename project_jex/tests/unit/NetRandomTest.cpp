@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <random>
 
-#include "FatalReport.h"
-#include "NetRandom.h"
-#include "NetRole.h"
-#include "NetWorld.h"
+#include "net/NetRandom.h"
+#include "net/NetRole.h"
+#include "support/FatalReport.h"
+#include "support/NetWorld.h"
 
 namespace {
 

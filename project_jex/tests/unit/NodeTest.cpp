@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "NetWorld.h"
+#include "support/NetWorld.h"
 
 namespace {
 

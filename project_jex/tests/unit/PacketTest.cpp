@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "EngineScope.h"
-#include "FatalReport.h"
-#include "GuardedInt.h"
-#include "JexNetwork.h"
-#include "NetRole.h"
-#include "Packet.h"
-#include "RuntimeClass.h"
-#include "RuntimeClassManager.h"
-#include "UColor.h"
-#include "Vec3.h"
+#include "core/GuardedInt.h"
+#include "core/Packet.h"
+#include "core/RuntimeClass.h"
+#include "core/RuntimeClassManager.h"
+#include "core/UColor.h"
+#include "core/Vec3.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "support/EngineScope.h"
+#include "support/FatalReport.h"
 
 namespace {
 

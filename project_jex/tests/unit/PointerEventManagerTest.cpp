@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
-#include "PointerEventManager.h"
+#include "input/PointerEventManager.h"
+#include "support/EngineFixture.h"
 
 namespace {
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "EngineScope.h"
-#include "Packet.h"
-#include "PropertyBYTE.h"
-#include "PropertyBool.h"
-#include "PropertyContainer.h"
-#include "PropertyDWORD.h"
-#include "PropertyDouble.h"
-#include "PropertyFloat.h"
-#include "PropertyInt.h"
-#include "PropertyPointer.h"
-#include "PropertyUColor.h"
-#include "PropertyUString.h"
-#include "ResourceManager.h"
+#include "core/Packet.h"
+#include "core/PropertyBYTE.h"
+#include "core/PropertyBool.h"
+#include "core/PropertyContainer.h"
+#include "core/PropertyDWORD.h"
+#include "core/PropertyDouble.h"
+#include "core/PropertyFloat.h"
+#include "core/PropertyInt.h"
+#include "core/PropertyPointer.h"
+#include "core/PropertyUColor.h"
+#include "core/PropertyUString.h"
+#include "files/ResourceManager.h"
+#include "support/EngineScope.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "FatalReport.h"
-#include "ObjectRef.h"
-#include "PointerEvent.h"
-#include "RPC.h"
-#include "TwoRoles.h"
+#include "core/ObjectRef.h"
+#include "core/RPC.h"
+#include "input/PointerEvent.h"
+#include "support/FatalReport.h"
+#include "support/TwoRoles.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Console.h"
-#include "EngineScope.h"
-#include "JexBase.h"
-#include "ResourceManager.h"
+#include "core/Console.h"
+#include "core/JexBase.h"
+#include "files/ResourceManager.h"
+#include "support/EngineScope.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "Client.h"
-#include "FileManager.h"
-#include "JexInput.h"
-#include "Logger.h"
-#include "MemoryIniFile.h"
-#include "NetConnection.h"
-#include "NetWorld.h"
-#include "Node.h"
-#include "RPC.h"
-#include "RootObject.h"
-#include "RuntimeClassManager.h"
-#include "ScratchFolder.h"
-#include "Server.h"
+#include "core/Logger.h"
+#include "core/RPC.h"
+#include "core/RootObject.h"
+#include "core/RuntimeClassManager.h"
+#include "files/FileManager.h"
+#include "files/MemoryIniFile.h"
+#include "input/JexInput.h"
+#include "net/Client.h"
+#include "net/NetConnection.h"
+#include "net/Node.h"
+#include "net/Server.h"
+#include "support/NetWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "BasicLink.h"
-#include "RuntimeClass.h"
-#include "RuntimeClassManager.h"
+#include "core/BasicLink.h"
+#include "core/RuntimeClass.h"
+#include "core/RuntimeClassManager.h"
 
 namespace {
 

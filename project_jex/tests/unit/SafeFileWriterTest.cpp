@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "FileSizeLimit.h"
-#include "SafeFileWriter.h"
-#include "ScratchFolder.h"
+#include "files/SafeFileWriter.h"
+#include "support/FileSizeLimit.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 

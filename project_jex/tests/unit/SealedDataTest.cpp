@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Digest16.h"
-#include "FileFixture.h"
-#include "FileManager.h"
-#include "FileSizeLimit.h"
-#include "SealedData.h"
+#include "files/Digest16.h"
+#include "files/FileManager.h"
+#include "files/SealedData.h"
+#include "support/FileFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 

@@ -3,15 +3,15 @@
 #include <memory>
 #include <vector>
 
-#include "AudioDeviceFixture.h"
-#include "EngineScope.h"
-#include "FatalReport.h"
-#include "Mixer.h"
-#include "MixerChannel.h"
-#include "OggTestSound.h"
-#include "Sound.h"
-#include "SoundChannel.h"
-#include "SoundStream.h"
+#include "audio/Mixer.h"
+#include "audio/MixerChannel.h"
+#include "audio/Sound.h"
+#include "audio/SoundChannel.h"
+#include "audio/SoundStream.h"
+#include "support/AudioDeviceFixture.h"
+#include "support/EngineScope.h"
+#include "support/FatalReport.h"
+#include "support/OggTestSound.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Language.h"
-#include "TextRules.h"
+#include "language/Language.h"
+#include "language/TextRules.h"
 
 namespace {
 

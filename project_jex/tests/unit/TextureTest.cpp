@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "FatalReport.h"
-#include "HeadlessGraphics.h"
-#include "ImageFixtures.h"
-#include "MemoryImageFile.h"
-#include "MosaicSkin.h"
-#include "Quad.h"
-#include "Texture.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/MosaicSkin.h"
+#include "gfx/Quad.h"
+#include "gfx/Texture.h"
+#include "support/FatalReport.h"
+#include "support/HeadlessGraphics.h"
+#include "support/ImageFixtures.h"
 
 namespace {
 

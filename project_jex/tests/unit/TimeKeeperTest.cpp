@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "EngineScope.h"
-#include "FakeClock.h"
-#include "TimeKeeper.h"
+#include "core/TimeKeeper.h"
+#include "support/EngineScope.h"
+#include "support/FakeClock.h"
 
 namespace {
 

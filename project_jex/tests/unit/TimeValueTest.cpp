@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "TimeValue.h"
+#include "core/TimeValue.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "BuiltinTexts.h"
-#include "Language.h"
-#include "LanguageNumbers.h"
+#include "language/BuiltinTexts.h"
+#include "language/Language.h"
+#include "support/LanguageNumbers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "UString.h"
+#include "core/UString.h"
 
 namespace {
 

@@ -2,22 +2,22 @@
 
 #include <memory>
 
-#include "../../../project_jex/tests/gl/WindowFixture.h"
-#include "Context.h"
-#include "CurvedQuadStrip.h"
-#include "Explosion.h"
-#include "Flare.h"
-#include "GlintBurst.h"
-#include "MemoryImageFile.h"
-#include "NineSliceFrame.h"
-#include "PartialQuad.h"
-#include "Renderable.h"
-#include "RingQuad.h"
-#include "Smoke.h"
-#include "SparkBurst.h"
-#include "TaperQuadStrip.h"
-#include "WaveQuadStrip.h"
-#include "unit/EffectTextures.h"
+#include "gfx/Context.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Renderable.h"
+#include "particles/Explosion.h"
+#include "particles/Flare.h"
+#include "particles/GlintBurst.h"
+#include "particles/Smoke.h"
+#include "particles/SparkBurst.h"
+#include "shapes/CurvedQuadStrip.h"
+#include "shapes/NineSliceFrame.h"
+#include "shapes/PartialQuad.h"
+#include "shapes/RingQuad.h"
+#include "shapes/TaperQuadStrip.h"
+#include "shapes/WaveQuadStrip.h"
+#include "support/WindowFixture.h"
+#include "support/EffectTextures.h"
 
 namespace {
 

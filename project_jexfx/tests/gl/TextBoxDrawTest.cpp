@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "../../../project_jex/tests/gl/WindowFixture.h"
-#include "../../../project_jex/tests/unit/ImageFixtures.h"
-#include "FontQuad.h"
-#include "MemoryImageFile.h"
-#include "TextBox.h"
-#include "Texture.h"
+#include "gfx/FontQuad.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Texture.h"
+#include "support/ImageFixtures.h"
+#include "support/WindowFixture.h"
+#include "text/TextBox.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "../../../project_jex/tests/unit/EngineScope.h"
-#include "BlenderCamera.h"
-#include "ContextBlender.h"
-#include "RuntimeClassManager.h"
-#include "TimedCamera.h"
+#include "blend/BlenderCamera.h"
+#include "blend/ContextBlender.h"
+#include "blend/TimedCamera.h"
+#include "core/RuntimeClassManager.h"
+#include "support/EngineScope.h"
 
 namespace {
 

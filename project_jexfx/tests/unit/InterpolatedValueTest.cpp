@@ -5,13 +5,13 @@
 #include <limits>
 #include <memory>
 
-#include "../../../project_jex/tests/unit/EngineScope.h"
-#include "../../../project_jex/tests/unit/FatalReport.h"
-#include "Interpolate.h"
-#include "InterpolatedAngle.h"
-#include "InterpolatedValue.h"
-#include "InterpolatedVector.h"
-#include "Packet.h"
+#include "anim/Interpolate.h"
+#include "anim/InterpolatedAngle.h"
+#include "anim/InterpolatedValue.h"
+#include "anim/InterpolatedVector.h"
+#include "core/Packet.h"
+#include "support/EngineScope.h"
+#include "support/FatalReport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "EffectsTest.h"
-#include "NineSliceFrame.h"
-#include "Renderable.h"
+#include "gfx/Renderable.h"
+#include "shapes/NineSliceFrame.h"
+#include "support/EffectsTest.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "EffectsTest.h"
-#include "Explosion.h"
-#include "Particle.h"
-#include "ParticleEmitter.h"
-#include "Smoke.h"
+#include "particles/Explosion.h"
+#include "particles/Particle.h"
+#include "particles/ParticleEmitter.h"
+#include "particles/Smoke.h"
+#include "support/EffectsTest.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <cmath>
 
-#include "CurvedQuadStrip.h"
-#include "EffectsTest.h"
-#include "PartialQuad.h"
-#include "Renderable.h"
-#include "RingQuad.h"
-#include "TaperQuadStrip.h"
-#include "WaveQuadStrip.h"
+#include "gfx/Renderable.h"
+#include "shapes/CurvedQuadStrip.h"
+#include "shapes/PartialQuad.h"
+#include "shapes/RingQuad.h"
+#include "shapes/TaperQuadStrip.h"
+#include "shapes/WaveQuadStrip.h"
+#include "support/EffectsTest.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "EffectsTest.h"
-#include "Flare.h"
-#include "Glint.h"
-#include "GlintBurst.h"
-#include "Spark.h"
-#include "SparkBurst.h"
+#include "particles/Flare.h"
+#include "particles/Glint.h"
+#include "particles/GlintBurst.h"
+#include "particles/Spark.h"
+#include "particles/SparkBurst.h"
+#include "support/EffectsTest.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "../../../project_jex/tests/unit/EngineScope.h"
-#include "FontQuad.h"
-#include "TextBlock.h"
-#include "TextLine.h"
-#include "TextRun.h"
+#include "gfx/FontQuad.h"
+#include "support/EngineScope.h"
+#include "text/TextBlock.h"
+#include "text/TextLine.h"
+#include "text/TextRun.h"
 
 namespace {
 

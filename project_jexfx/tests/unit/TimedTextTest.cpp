@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "../../../project_jex/tests/unit/EngineScope.h"
-#include "FloatingText.h"
-#include "FontQuad.h"
-#include "TextBox.h"
-#include "TimedSprite.h"
+#include "anim/TimedSprite.h"
+#include "gfx/FontQuad.h"
+#include "support/EngineScope.h"
+#include "text/FloatingText.h"
+#include "text/TextBox.h"
 
 namespace {
 

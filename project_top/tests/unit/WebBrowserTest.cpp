@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "WebBrowser.h"
+#include "app/WebBrowser.h"
 
 namespace {
 

@@ -1,7 +1,0 @@
-#include "ObjectListNode.h"
-
-ObjectListNode::~ObjectListNode() {
-    _firstChild = nullptr;
-    _lastChild = nullptr;
-    _parent = nullptr;
-}

@@ -1,0 +1,72 @@
+#include "audio/Sound.h"
+
+#include <cstdlib>
+
+#include "audio/JexAudio.h"
+#include "audio/MixerOGGstatic.h"
+#include "audio/SoundChannel.h"
+#include "core/Jex.h"
+#include "core/Logger.h"
+#include "files/MemoryFile.h"
+
+JEX_REGISTER_CLASS_BY_NAME(Sound, "Sound", JexBase, nullptr);
+
+namespace {
+
+constexpr float kSemitone = 1.0595f;
+
+// A cosmetic draw in [0, 1) from the process-wide generator.
+float randomUnit() {
+    return float(rand() & 0xFFFF) / 65536.0f;
+}
+
+}  // namespace
+
+Sound::Sound(const UString& fileName, bool loop, int maxPlaybacks) {
+    if (!JEX->_audio || JEX->_audio->bMute) return;
+    if (JEX->_logger)
+        JEX->_logger->log("%s(): Loading sound file '%s'.", "Sound", fileName.c_str());
+    MemoryFile file(fileName);
+    _source = new MixerOGGstatic(file.data(), file.size(), loop, maxPlaybacks);
+}
+
+Sound::~Sound() {
+    delete _source;
+}
+
+float Sound::randomPitch(float r) const {
+    return _minPitch + r * (_maxPitch - _minPitch) + 1.0f;
+}
+
+float Sound::semitoneRatio(int semitones) {
+    float ratio = 1.0f;
+    for (int i = 0; i < semitones; ++i) ratio *= kSemitone;
+    if (semitones < 0) {
+        for (int i = 0; i < -semitones; ++i) ratio *= kSemitone;
+        ratio = 1.0f / ratio;
+    }
+    return ratio;
+}
+
+void Sound::play() {
+    SoundChannel channel(this);
+    channel.setFrequency(randomPitch(randomUnit()), 0);
+    channel.play();
+}
+
+void Sound::playAtX(Vec3 position) {
+    SoundChannel channel(this);
+    channel.setPanFromX(position);
+    channel.setFrequency(randomPitch(randomUnit()), 0);
+    channel.play();
+}
+
+void Sound::playAtPitch(float pitch) {
+    SoundChannel channel(this);
+    channel.setFrequency(pitch, 0);
+    channel.play();
+}
+
+void Sound::playSemitones(int semitones) {
+    playAtPitch(semitoneRatio(semitones));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/RuntimeClass.h"
+
+// An intrusive tree node: the links to siblings, children and parent live in
+// the object itself, so any node is also the head of an ordered list of
+// children and linking never allocates. A parent owns its children.
+// No operation checks its preconditions: a node is unlinked before it is
+// linked elsewhere, and only unlinked from the list that holds it.
+class BasicLink {
+public:
+    static RuntimeClass classInfo;
+
+    BasicLink() = default;
+    BasicLink(const BasicLink&) = delete;
+    BasicLink& operator=(const BasicLink&) = delete;
+
+    virtual RuntimeClass* getClass() const { return &classInfo; }
+    // Leaves the parent's list, then deletes the children, last first.
+    virtual ~BasicLink();
+    // Ends the object's life; here that is deleting it.
+    virtual void release();
+
+    void addLast(BasicLink* child);
+    void addFirst(BasicLink* child);
+    void insertAfter(BasicLink* child, BasicLink* sibling);
+    // A null sibling is allowed on an empty list only.
+    void insertBefore(BasicLink* child, BasicLink* sibling);
+    // Leaves the child's own _prev and _next as they were; linking overwrites them.
+    void unlinkChild(BasicLink* child);
+
+    int countChildren() const;
+    // A negative n gives the first child; null past the end.
+    BasicLink* childAt(int n) const;
+    // Cosmetic choice through rand(); an only child is returned without drawing.
+    BasicLink* randomChild() const;
+    void deleteChildren();
+    void setChildrenDetached(bool value);
+    // Passed over by the tick, draw, pick and property walks: dead or detached.
+    bool isSkipped() const { return bDead || bDetached; }
+
+    BasicLink* _prev = nullptr;
+    BasicLink* _next = nullptr;
+    BasicLink* _firstChild = nullptr;
+    BasicLink* _lastChild = nullptr;
+    BasicLink* _parent = nullptr;
+    bool bDead = false;
+    bool bDetached = false;
+};

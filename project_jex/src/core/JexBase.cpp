@@ -1,0 +1,329 @@
+#include "core/JexBase.h"
+
+#include <cstring>
+
+#include "core/ErrorManager.h"
+#include "core/Jex.h"
+#include "core/NetAddChildCall.h"
+#include "core/NetPostCreateCall.h"
+#include "core/NetPostReplicateCall.h"
+#include "core/NetReleaseChildrenCall.h"
+#include "core/NetRemoveChildCall.h"
+#include "core/NetSetStateCall.h"
+#include "core/NetStateGotoCall.h"
+#include "core/ObjectRef.h"
+#include "core/Packet.h"
+#include "core/PropertyContainer.h"
+#include "core/PropertyInt.h"
+#include "core/RootObject.h"
+#include "gfx/Context.h"
+#include "input/PointerEvent.h"
+#include "input/PointerEventManager.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+
+JEX_REGISTER_CLASS_BY_NAME(JexBase, "JexBase", BasicLink, newInstanceOf<JexBase, BasicLink>);
+
+namespace {
+
+// Follows an object's properties in packets with flag 4, so that a reader
+// that disagrees with the writer about a class's properties notices at once.
+constexpr uint32_t kObjectMarker = 0xFEFDFCFBu;
+// A client's countdown for a delayed state change: long enough never to end.
+constexpr double kClientStateDelay = 999999.0;
+
+// Engines built for headless tests may have no pointer-event manager.
+const PointerEventManager* pointerEventManager() {
+    return JEX ? JEX->_pointerEventManager : nullptr;
+}
+
+}  // namespace
+
+JexBase::JexBase() {
+    JEX_ASSERT_TEXT(JEX != nullptr, "Engine objects need the engine object.");
+    JEX->_allObjects.addLast(&_allObjectsNode);
+}
+
+JexBase::~JexBase() {
+    if (objectUID > 0 && JexNetwork::currentRole()) {
+        JEX_ERROR(formatString(
+            "Deletion of registered object %d is not allowed (use NETDELETE instead).", objectUID));
+    }
+    releaseAllChildren();
+    if (_allObjectsNode._parent) _allObjectsNode._parent->unlinkChild(&_allObjectsNode);
+}
+
+void JexBase::release() {
+    NetRole* role = JexNetwork::currentRole();
+    if (objectUID > 0 && role) {
+        JEX_ASSERT(role->root != nullptr);
+        static_cast<RootObject*>(role->root)->netDeleteObject(this);
+    } else {
+        delete this;
+    }
+}
+
+void JexBase::tick(double t, double dt) {
+    updateState(t, dt);
+    visitChildren([t, dt](JexBase* child) { child->tick(t, dt); });
+}
+
+void JexBase::draw() {
+    visitChildren([](JexBase* child) { child->draw(); });
+}
+
+bool JexBase::isStillChild(const BasicLink* child, const BasicLink* next) const {
+    return next ? next->_prev == child : _lastChild == child;
+}
+
+JexBase* JexBase::pickUnderPointer(int& skip) {
+    if (bBlockInput) return nullptr;
+    for (BasicLink* node = _lastChild; node; node = node->_prev) {
+        if (node->isSkipped()) continue;
+        JexBase* found = static_cast<JexBase*>(node)->pickUnderPointer(skip);
+        if (found && --skip < 0) return found;
+    }
+    if (hitTestPointer() && --skip < 0) return this;
+    return nullptr;
+}
+
+bool JexBase::previewEvent(PointerEvent& event) {
+    if (bBlockInput) return true;
+    if (_parent && parentObject()->previewEvent(event)) return true;
+    return onPreviewEvent(event);
+}
+
+bool JexBase::bubbleEvent(PointerEvent& event) {
+    if (bBlockInput) return false;
+    if (onBubbleEvent(event)) return true;
+    return _parent ? parentObject()->bubbleEvent(event) : false;
+}
+
+bool JexBase::onPreviewEvent(PointerEvent& event) {
+    return _eventDelegate ? _eventDelegate->onPreviewEvent(event) : false;
+}
+
+bool JexBase::onEvent(PointerEvent& event) {
+    return _eventDelegate ? _eventDelegate->onEvent(event) : false;
+}
+
+bool JexBase::onBubbleEvent(PointerEvent& event) {
+    return _eventDelegate ? _eventDelegate->onBubbleEvent(event) : false;
+}
+
+void JexBase::netSerialize(Packet& packet) {
+    PropertyContainer* tree = buildPropertyTree();
+    tree->serialize(packet);
+    delete tree;
+    if (packet.flags & 4) serializeMarker(packet);
+    serializeChildren(packet, (packet.flags & 1) != 0);
+}
+
+void JexBase::serializeState(Packet& packet) {
+    serializeChildren(packet, true);
+}
+
+void JexBase::releaseChildren() {
+    releaseAllChildren();
+}
+
+void JexBase::addChild(JexBase* child) {
+    if (!canAdopt(child)) return;
+    unlinkFromParent(child);
+    addLast(child);
+}
+
+void JexBase::removeChild(JexBase* child) {
+    if (child && child->_parent == this) unlinkChild(child);
+}
+
+void JexBase::addPropertiesTo(PropertyContainer* container) {
+    container->addLast(new PropertyInt("objectUID", 3, &objectUID));
+    auto* stateMachine = new PropertyContainer("StateBase", 0);
+    StateBase::addPropertiesTo(stateMachine);
+    container->addLast(stateMachine);
+}
+
+void JexBase::local_stateGoto(int newState, double delay) {
+    NetRole* role = JexNetwork::currentRole();
+    if (delay == 0.0 || !role) {
+        setState(newState, delay);
+    } else if (role->isServer) {
+        // The change itself happens in a later tick of the server, outside
+        // this body: the calls it makes must still reach the clients.
+        bool saved = role->bExecutesOnClient;
+        role->bExecutesOnClient = false;
+        setState(newState, delay);
+        role->bExecutesOnClient = saved;
+    } else {
+        // Armed but never reached: the server's state-change calls decide.
+        bool saved = role->bExecutesOnServer;
+        role->bExecutesOnServer = false;
+        setState(newState, kClientStateDelay);
+        role->bExecutesOnServer = saved;
+    }
+}
+
+void JexBase::netStateGoto(int newState, double delay) {
+    NetStateGotoCall call(this, newState, delay);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netSetState(int newState) {
+    NetSetStateCall call(this, newState);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netCallPostReplicate() {
+    NetPostReplicateCall call(this);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netCallPostCreate() {
+    NetPostCreateCall call(this);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netAddChild(JexBase* child) {
+    NetAddChildCall call(this, child);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netRemoveChild(JexBase* child) {
+    NetRemoveChildCall call(this, child);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::netReleaseChildren() {
+    NetReleaseChildrenCall call(this);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void JexBase::releaseAllChildren() {
+    while (_lastChild) _lastChild->release();
+}
+
+bool JexBase::isHovered() const {
+    const PointerEventManager* manager = pointerEventManager();
+    return manager && manager->hover() == this;
+}
+
+bool JexBase::hasFocus() const {
+    const PointerEventManager* manager = pointerEventManager();
+    return manager && manager->focus() == this;
+}
+
+bool JexBase::isFocusWithin() const {
+    const PointerEventManager* manager = pointerEventManager();
+    return manager && manager->isFocusWithin(this);
+}
+
+bool JexBase::isInputBlocked() const {
+    for (const JexBase* o = this; o; o = o->parentObject()) {
+        if (o->bBlockInput) return true;
+    }
+    return false;
+}
+
+bool JexBase::isWithin(const JexBase* other) const {
+    if (!other) return false;
+    for (const BasicLink* node = this; node; node = node->_parent) {
+        if (node == other) return true;
+    }
+    return false;
+}
+
+bool JexBase::canAdopt(const JexBase* child) const {
+    return child && !isWithin(child);
+}
+
+Context* JexBase::findContext() const {
+    for (const BasicLink* node = this; node; node = node->_parent) {
+        if (node->getClass()->isKindOf(&Context::classInfo)) {
+            return static_cast<Context*>(const_cast<BasicLink*>(node));
+        }
+    }
+    JEX_ERROR("Could not find any Context object.");
+}
+
+void JexBase::notifyReferrers() {
+    BasicLink* next;
+    for (BasicLink* node = _referrers._firstChild; node; node = next) {
+        next = node->_next;
+        if (node->isSkipped()) continue;
+        auto* reference = static_cast<ObjectRef*>(node);
+        PointerEvent event;
+        event.type = PointerEvent::REFERRER_NOTIFICATION;
+        event.source = this;
+        event.param2 = reinterpret_cast<uintptr_t>(reference);
+        PointerEventManager::dispatchThroughEngine(event, reference->_refOwner);
+    }
+}
+
+PropertyContainer* JexBase::buildPropertyTree() {
+    UString name = getClass()->name + formatString(" (%08lx)", reinterpret_cast<uintptr_t>(this));
+    auto* container = new PropertyContainer(name, 0);
+    addPropertiesTo(container);
+    return container;
+}
+
+void JexBase::broadcastJEXmodeChange(int oldMode, int newMode) {
+    BasicLink* next;
+    for (BasicLink* node = JEX->_allObjects._firstChild; node; node = next) {
+        next = node->_next;
+        static_cast<ObjectListNode*>(node)->owner->onJEXmodeChange(oldMode, newMode);
+    }
+}
+
+void JexBase::readChildReferences(Packet& packet) {
+    JexBase* child = nullptr;
+    while (packet.doPointer2(child) && child) {
+        if (child->_parent || !canAdopt(child)) {
+            packet.setReadError();
+            return;
+        }
+        addLast(child);
+    }
+}
+
+void JexBase::writeChildReferences(Packet& packet, bool registeredOnly) {
+    for (BasicLink* node = _firstChild; node; node = node->_next) {
+        auto* child = static_cast<JexBase*>(node);
+        if (registeredOnly && child->objectUID <= 0) continue;
+        packet.doPointer2(child);
+    }
+    JexBase* end = nullptr;
+    packet.doPointer2(end);
+}
+
+void JexBase::serializeChildren(Packet& packet, bool registeredOnly) {
+    bool hasChildren = _firstChild != nullptr;
+    packet.doBool(hasChildren);
+    if (packet.bWriting) {
+        writeChildReferences(packet, registeredOnly);
+    } else {
+        readChildReferences(packet);
+    }
+}
+
+void JexBase::serializeMarker(Packet& packet) {
+    uint8_t bytes[4] = {uint8_t(kObjectMarker), uint8_t(kObjectMarker >> 8),
+                        uint8_t(kObjectMarker >> 16), uint8_t(kObjectMarker >> 24)};
+    packet.doBytes(bytes, 4);
+    uint32_t marker = bytes[0] | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
+                      (uint32_t(bytes[3]) << 24);
+    if (!packet.bWriting && marker != kObjectMarker) packet.setReadError();
+}
+
+void JexBase::unlinkFromParent(JexBase* object) {
+    if (!object->_parent) return;
+    if (auto* parent = dynamic_cast<JexBase*>(object->_parent)) parent->removeChild(object);
+    if (object->_parent) object->_parent->unlinkChild(object);
+}

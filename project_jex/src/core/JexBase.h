@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/BasicLink.h"
+#include "core/ObjectListNode.h"
+#include "core/ReferrerList.h"
+#include "core/StateBase.h"
+
+class Context;
+class Packet;
+class PointerEvent;
+class PropertyContainer;
+
+// The base of every engine and game object: a tree node with a timed state
+// machine, a network identity, the per-frame tick, draw and pick walks over
+// its children, the routing of pointer events, the references that point at
+// it and the declaration of its properties. The children of an engine object
+// are engine objects.
+//
+// A registered object (objectUID above 0) ends through release, which deletes
+// it on every peer; deleting it directly while a network role is current is a
+// fatal error.
+class JexBase : public BasicLink, public StateBase {
+    JEX_DECLARE_CLASS()
+
+public:
+    JexBase();
+    ~JexBase() override;
+
+    // Registered objects go through the root object's network delete while a
+    // role is current; everything else deletes itself.
+    void release() override;
+    // The state machine, then every live child; dead children are released
+    // on the way, also right after a tick that killed them.
+    virtual void tick(double t, double dt);
+    // The same walk as tick, drawing the children; nothing of its own.
+    virtual void draw();
+    // The skip-th object under the pointer, children before their parent and
+    // the last child (drawn on top) first; decrements skip per object found.
+    virtual JexBase* pickUnderPointer(int& skip);
+    virtual bool hitTestPointer() { return false; }
+    // From the root down: an ancestor or this object with bBlockInput set
+    // swallows the event.
+    virtual bool previewEvent(PointerEvent& event);
+    // From this object up to the root, until one consumes the event.
+    virtual bool bubbleEvent(PointerEvent& event);
+    virtual bool onPreviewEvent(PointerEvent& event);
+    virtual bool onEvent(PointerEvent& event);
+    virtual bool onBubbleEvent(PointerEvent& event);
+    virtual void onJEXmodeChange(int oldMode, int newMode) {}
+    // The property tree, an optional marker and the child references.
+    virtual void netSerialize(Packet& packet);
+    // The child references; classes with replicated state extend it.
+    virtual void serializeState(Packet& packet);
+    virtual void netPostReplicate() {}
+    virtual void netPostCreate() {}
+    virtual void releaseChildren();
+    // Moves the child here, out of any list that held it; refuses null and
+    // any object that would become its own ancestor.
+    virtual void addChild(JexBase* child);
+    // Only unlinks an object that is a child of this one.
+    virtual void removeChild(JexBase* child);
+    // Declares "objectUID" and the "StateBase" container.
+    void addPropertiesTo(PropertyContainer* container) override;
+    // The body of netStateGoto on each peer: a delay of 0 switches everywhere
+    // at once; otherwise only the server counts down, and clients wait for
+    // the server's own state-change calls.
+    virtual void local_stateGoto(int newState, double delay);
+
+    // Replicated operations: each is sent as a remote call and run here too;
+    // their bodies run on every peer.
+    void netStateGoto(int newState, double delay);
+    // Sets the state number alone: no onStateChange, the timers stay.
+    void netSetState(int newState);
+    void netCallPostReplicate();
+    void netCallPostCreate();
+    void netAddChild(JexBase* child);
+    void netRemoveChild(JexBase* child);
+    void netReleaseChildren();
+
+    bool isValidUID() const { return objectUID > 0; }
+    void releaseAllChildren();
+    // This object is the pointer-event manager's object under the pointer.
+    bool isHovered() const;
+    // This object is the pointer-event manager's focused object.
+    bool hasFocus() const;
+    // The focused object is this object or lies below it.
+    bool isFocusWithin() const;
+    // This object or one of its ancestors has bBlockInput set.
+    bool isInputBlocked() const;
+    // other is this object or one of its ancestors.
+    bool isWithin(const JexBase* other) const;
+    // Whether child may be linked under this object: not null and not this
+    // object or one of its ancestors.
+    bool canAdopt(const JexBase* child) const;
+    // The nearest context, starting with this object and going up through
+    // its parents; an object outside every context is a fatal error.
+    Context* findContext() const;
+    // Sends a referrer notification to the holder of every live reference
+    // to this object.
+    void notifyReferrers();
+    // A container named "<class> (<address>)" filled by addPropertiesTo; the
+    // caller owns it.
+    PropertyContainer* buildPropertyTree();
+
+    // Tells every live engine object that the window mode changed.
+    static void broadcastJEXmodeChange(int oldMode, int newMode);
+
+    bool bVisible = true;
+    bool bSkipVisibility = false;
+    bool bBlockInput = false;
+    int32_t objectUID = -1;
+    JexBase* _eventDelegate = nullptr;
+    ReferrerList _referrers;
+    ObjectListNode _allObjectsNode{this};
+
+protected:
+    JexBase* parentObject() const { return static_cast<JexBase*>(_parent); }
+
+private:
+    // The tick and draw walk: dead children are released, detached ones
+    // passed over, the rest visited and released at once if the visit killed
+    // them. The successor is read first, so a child may release itself while
+    // it is visited; it is only looked at again while it is still linked here.
+    template <typename Visit>
+    void visitChildren(Visit visit) {
+        BasicLink* next;
+        for (BasicLink* node = _firstChild; node; node = next) {
+            next = node->_next;
+            if (node->bDead) {
+                node->release();
+            } else if (!node->bDetached) {
+                visit(static_cast<JexBase*>(node));
+                if (isStillChild(node, next) && node->bDead) node->release();
+            }
+        }
+    }
+    bool isStillChild(const BasicLink* child, const BasicLink* next) const;
+    // Reads references until a null one and appends each object read; an
+    // object that is already linked somewhere or would become its own
+    // ancestor makes the packet fail.
+    void readChildReferences(Packet& packet);
+    // Writes the references of the children (only registered ones when
+    // registeredOnly is set), ended by a null reference.
+    void writeChildReferences(Packet& packet, bool registeredOnly);
+    void serializeChildren(Packet& packet, bool registeredOnly);
+    void serializeMarker(Packet& packet);
+    // Unlinks the object from whatever list holds it, through its parent's
+    // removeChild when the parent is an engine object.
+    static void unlinkFromParent(JexBase* object);
+};

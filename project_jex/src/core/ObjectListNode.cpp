@@ -1,0 +1,7 @@
+#include "core/ObjectListNode.h"
+
+ObjectListNode::~ObjectListNode() {
+    _firstChild = nullptr;
+    _lastChild = nullptr;
+    _parent = nullptr;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/JexBase.h"
+#include "core/UString.h"
+#include "net/NetAddress.h"
+
+class Node;
+class RuntimeClass;
+class UColor;
+class Vec3;
+
+// The one serialisation buffer: every encoding both writes (on a writing
+// packet) and reads back into the same variable (on a reading packet), so each
+// class has a single routine for both directions. All multi-byte raw values
+// are little-endian, without alignment or padding.
+//
+// Reading is checked, because packets come from peers, recordings and saved
+// games: every read stays inside the content, a variable-length integer takes
+// at most 5 bytes, a text at most its maximum, a class and an object must
+// exist. A failed read sets the sticky bReadError and yields zero values, and
+// every later read yields zero values too; the receiver drops the message.
+// Writing is local, so a write past the capacity is a fatal error.
+class Packet : public JexBase {
+public:
+    // Packet flag bits.
+    enum Flags {
+        // Properties with flag 0x1 and unregistered children are left out.
+        NETWORK = 1,
+        // Properties with flag 0x2 are left out.
+        LOCAL = 2,
+        // Classes travel as their hash; objects end with a marker.
+        CLASS_BY_HASH = 4
+    };
+    // Texts carry at most BUFFERSIZE - 1 bytes.
+    static constexpr int BUFFERSIZE = 1024;
+    static constexpr int DEFAULT_CAPACITY = 65536;
+
+    // A writing packet; a negative capacity means DEFAULT_CAPACITY, 0 means
+    // no buffer. The buffer never grows.
+    Packet(int flags, int capacity);
+    ~Packet() override;
+    Packet(const Packet&) = delete;
+    Packet& operator=(const Packet&) = delete;
+
+    // Back to the start in the same direction, with the whole capacity
+    // available and the error flag cleared.
+    void reset();
+    // Turns a writing packet into a reading one over the bytes written.
+    void rewindToRead();
+    void copyHeader(Packet& dst) const;
+    // Appends the content at dst's cursor; an empty dst first takes this
+    // packet's header and becomes writing.
+    void appendTo(Packet& dst);
+    // A new packet: this content followed by n bytes of src's buffer from
+    // offset; cursor after them, direction and header of this packet.
+    Packet* concat(Packet& src, int offset, int n);
+    // A new packet holding the next n bytes at the cursor, ready to be used
+    // in this packet's direction. Reading past the content fails this
+    // packet and yields an empty, failed packet.
+    Packet* extract(int n);
+    // CRC-32 (ISO-HDLC, as zlib computes it) of length bytes from offset; a
+    // negative length runs to the end of the content.
+    uint32_t crc32(int offset, int length) const;
+
+    void doBytes(void* data, int n);
+    void doBits(uint8_t& value, int count);
+    void doBit(uint8_t& value, int bit);
+    void doBool(bool& value);
+    void doInt(int& value);
+    void doUInt(uint32_t& value);
+    void doHalf(float& value);
+    void doHalfDouble(double& value);
+    void doFloat32(double& value);
+    void doVector2Half(Vec3& value);
+    void doVector3Half(Vec3& value);
+    void doRawVector2(Vec3& value);
+    void doRawVector3(Vec3& value);
+    void doColour(UColor& value);
+    void doAddress(NetAddress& value);
+    // A negative maxLength means no limit below BUFFERSIZE - 1.
+    void doUString(UString& text, int maxLength = -1);
+    // An object reference by UID; false for a null reference, so that lists
+    // of references can end with one.
+    virtual bool doPointer2(JexBase*& object);
+    void doResourcePointer2(JexBase*& resource);
+    void doClassID(RuntimeClass*& runtimeClass);
+    void doHeader();
+
+    // doPointer2 for a reference typed T: reading an object of another class
+    // fails the packet.
+    template <class T>
+    bool doObject(T*& object) {
+        JexBase* base = object;
+        bool notNull = doPointer2(base);
+        if (!bWriting) object = base ? checkedCast<T>(base) : nullptr;
+        return notNull && object;
+    }
+
+    // Marks the content as malformed: for checks that only the caller can make.
+    void setReadError();
+    bool isReading() const { return !bWriting; }
+    // Bytes written so far while writing; the content size while reading.
+    int getLength() const;
+    // Reading: no byte is left after the cursor.
+    bool isAtEnd() const { return cursor >= buffer + size; }
+
+    int flags;
+    bool bWriting = true;
+    Node* node = nullptr;
+    NetAddress address;
+    double time = 0.0;
+    int32_t sequence = -1;
+    bool bMoreFragments = false;
+    uint8_t* bitByte = nullptr;
+    uint8_t bitMask = 0;
+    int bitIndex = 0;
+    int capacity;
+    int size;
+    uint8_t* buffer;
+    uint8_t* cursor;
+    bool bReadError = false;
+
+private:
+    template <class T>
+    T* checkedCast(JexBase* base) {
+        if (base->getClass()->isKindOf(&T::classInfo)) return static_cast<T*>(base);
+        setReadError();
+        return nullptr;
+    }
+
+    Packet* makeSibling(int capacity) const;
+    // Points bitByte at the byte that holds the next bit, opening a new one
+    // at the cursor when none is open or the open one is full; false when
+    // reading runs out of content.
+    bool advanceBit();
+    void putBit(bool bit);
+    bool takeBit();
+    void writeRaw(const void* data, int n);
+    void readRaw(void* data, int n);
+    uint8_t readByte();
+    void doRawFloat(float& value);
+    void writeWord(uint32_t word);
+    uint32_t readWord();
+    void writeUInt(uint32_t value);
+    uint32_t readUInt();
+    void writeInt(int value);
+    int readInt();
+    void writeUString(const UString& text);
+    void readUString(UString& text, int maxLength);
+};

@@ -1,0 +1,24 @@
+#include "core/PropertyDouble.h"
+
+#include <cstdio>
+
+#include "core/Packet.h"
+
+JEX_REGISTER_CLASS_BY_NAME(PropertyDouble, "PropertyDouble", Property, nullptr);
+
+void PropertyDouble::serialize(Packet& packet) {
+    if (flags & HALF_FLOAT) {
+        packet.doHalfDouble(*value);
+    } else {
+        packet.doFloat32(*value);
+    }
+}
+
+UString PropertyDouble::toString() {
+    return realText(*value);
+}
+
+void PropertyDouble::fromString(const UString& text) {
+    double read;
+    if (std::sscanf(text.c_str(), "%lf", &read) == 1) *value = read;
+}

@@ -1,0 +1,59 @@
+#include "core/PropertyPointer.h"
+
+#include <cstdio>
+
+#include "core/Jex.h"
+#include "core/Packet.h"
+#include "files/ResourceManager.h"
+
+JEX_REGISTER_CLASS_BY_NAME(PropertyPointer, "PropertyPointer", Property, nullptr);
+
+void PropertyPointer::serialize(Packet& packet) {
+    if (flags & RESOURCE) {
+        packet.doResourcePointer2(*value);
+    } else {
+        packet.doPointer2(*value);
+    }
+    if (packet.isReading() && !isExpected(*value)) {
+        packet.setReadError();
+        *value = nullptr;
+    }
+    setValue(*value);
+}
+
+UString PropertyPointer::toString() {
+    if (!*value) return UString("NULL");
+    if (JEX->_resourceManager) {
+        UString resourceName = JEX->_resourceManager->nameOf(reinterpret_cast<uintptr_t>(*value));
+        if (!resourceName.isEmpty()) return resourceName;
+    }
+    return formatString("%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(*value)));
+}
+
+void PropertyPointer::fromString(const UString& text) {
+    if (JEX->_resourceManager) {
+        if (JexBase* resource = JEX->_resourceManager->find(text, false)) {
+            setValue(resource);
+            return;
+        }
+    }
+    unsigned long address;
+    if (std::sscanf(text.c_str(), "%lx", &address) != 1) return;
+    if (address == 0) {
+        setValue(nullptr);
+    } else if (JexBase* object = findLiveObject(address)) {
+        setValue(object);
+    }
+}
+
+bool PropertyPointer::isExpected(const JexBase* object) const {
+    return !object || !expectedClass || object->getClass()->isKindOf(expectedClass);
+}
+
+JexBase* PropertyPointer::findLiveObject(uintptr_t address) {
+    for (BasicLink* node = JEX->_allObjects._firstChild; node; node = node->_next) {
+        JexBase* object = static_cast<ObjectListNode*>(node)->owner;
+        if (reinterpret_cast<uintptr_t>(object) == address) return object;
+    }
+    return nullptr;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/RuntimeClass.h"
+
+class JexBase;
+class Packet;
+class PropertyContainer;
+
+// A remote procedure call: names a target object, carries the arguments,
+// serialises both and knows where its body may run. A sender builds the call
+// on the stack, calls executeRemotely and then executeLocally; a receiving
+// role creates the call from its class, reads it and runs executeLocally.
+// While a body runs, the current role remembers on which sides it runs, so a
+// call made inside a body that runs on every peer is made by each peer itself
+// and not sent again.
+class RPC {
+public:
+    static RuntimeClass classInfo;
+    enum Flags { ON_SERVER = 0x1, ON_CLIENTS = 0x2, CLIENT_MAY_CALL = 0x4 };
+
+    explicit RPC(unsigned flags = 0);
+    virtual RuntimeClass* getClass() const { return &classInfo; }
+    virtual ~RPC() = default;
+    // The target, then the arguments in declaration order.
+    virtual void serialize(Packet& packet) {}
+    // One property per argument, named after it.
+    virtual void declareArgs(PropertyContainer* container) {}
+    // The body on this machine.
+    virtual void execute() {}
+
+    // Runs the body when this side may: on the server when bOnServer is set,
+    // on a client when bOnClients is set.
+    void executeLocally();
+    // Hands the call to the current role's command stream when the other
+    // side needs it; a client starting a server call that clients may not
+    // start is a fatal error.
+    void executeRemotely();
+    bool mustSendRemotely();
+    // Saves the role's flags and sets them from the call, and restores them.
+    void beginExecute();
+    void endExecute();
+
+    bool bOnServer;
+    bool bOnClients;
+    bool bClientMayCall;
+    bool savedExecutesOnServer = false;
+    bool savedExecutesOnClient = false;
+
+protected:
+    // The target of a call read from a packet must exist and be of the class
+    // that the body expects; anything else fails the packet.
+    template <class T>
+    static void serializeTarget(Packet& packet, T*& target);
+};
+
+#include "core/Packet.h"
+
+template <class T>
+void RPC::serializeTarget(Packet& packet, T*& target) {
+    if (!packet.doObject(target) && packet.isReading()) packet.setReadError();
+}

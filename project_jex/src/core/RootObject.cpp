@@ -1,0 +1,40 @@
+#include "core/RootObject.h"
+
+#include "core/PropertyContainer.h"
+#include "core/PropertyInt.h"
+#include "core/RootDeleteObjectCall.h"
+#include "core/RootSetSeedCall.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+
+JEX_REGISTER_CLASS_BY_HASH(RootObject, 0x04790976u, JexBase, newInstanceOf<RootObject, BasicLink>);
+
+// Without a current role there is no counter to declare.
+void RootObject::addPropertiesTo(PropertyContainer* container) {
+    JexBase::addPropertiesTo(container);
+    NetRole* role = JexNetwork::currentRole();
+    if (!role) return;
+    container->addLast(
+        new PropertyInt("THEROLE->nextObjectUID", Property::UNSIGNED, &role->nextObjectUID));
+}
+
+void RootObject::netSetSeed(uint32_t seed) {
+    RootSetSeedCall call(this, seed);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void RootObject::netDeleteObject(JexBase* object) {
+    RootDeleteObjectCall call(this, object);
+    call.executeRemotely();
+    call.executeLocally();
+}
+
+void RootObject::local_setSeed(uint32_t seed) {
+    JexNetwork::currentRole()->netRandom.seed(seed);
+}
+
+void RootObject::local_deleteObject(JexBase* object) {
+    JexNetwork::currentRole()->unregisterObject(object);
+    delete object;
+}

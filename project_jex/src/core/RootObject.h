@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/JexBase.h"
+
+class Node;
+
+// The root of one role's replicated object tree, object 1 on every peer. It
+// carries the session's two global replicated operations, seeding the shared
+// random generator and deleting a registered object, and the hooks through
+// which the server role tells the game that the session starts and that
+// players come and go. The game derives its own root from it.
+class RootObject : public JexBase {
+    JEX_DECLARE_CLASS()
+
+public:
+    // JexBase's properties, then the current role's next object UID, so that
+    // a client continues the server's numbering.
+    void addPropertiesTo(PropertyContainer* container) override;
+    // Called once by the server role right after registering the root.
+    virtual void start() {}
+    // After the new peer has received the full state.
+    virtual void server_playerConnected(Node* node) {}
+    virtual void server_playerDisconnected(Node* node) {}
+
+    void netSetSeed(uint32_t seed);
+    // The only sound way to end a registered object: it is unregistered and
+    // deleted on every peer.
+    void netDeleteObject(JexBase* object);
+    virtual void local_setSeed(uint32_t seed);
+    virtual void local_deleteObject(JexBase* object);
+};

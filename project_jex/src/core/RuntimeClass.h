@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/UString.h"
+
+class RuntimeClassManager;
+
+// Creates a new object of a registered class. The result points at the root of
+// the class's hierarchy (BasicLink for tree objects, RPC for remote calls):
+// the registry spans both hierarchies, so the pointer travels untyped and the
+// caller, who knows which hierarchy it asked for, casts it back to that root.
+using ClassFactory = void* (*)();
+
+template <class Class, class Root>
+void* newInstanceOf() {
+    return static_cast<Root*>(new Class);
+}
+
+// The run-time descriptor of one registered class: its name, the hash that
+// identifies it across builds, its network index and how to create it.
+// Descriptors are static objects, constructed before main.
+class RuntimeClass {
+public:
+    // A root class passes itself as parent; it is stored as having none.
+    // The manager is the process-wide registry except in tests that need a
+    // registry of their own.
+    RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent, ClassFactory factory,
+                 RuntimeClassManager* manager = nullptr);
+    virtual ~RuntimeClass() = default;
+
+    RuntimeClass(const RuntimeClass&) = delete;
+    RuntimeClass& operator=(const RuntimeClass&) = delete;
+
+    bool isKindOf(const RuntimeClass* base) const;
+    // Null for a class without a factory.
+    void* create() const;
+
+    // h := 33h + c over the name's bytes taken as signed values, wrapping in
+    // 32 bits: the identity of a class in every build.
+    static uint32_t nameHash(const char* name);
+    // The name of a class registered by hash: "_" and eight lower-case hex digits.
+    static UString hashedName(uint32_t hash);
+
+    UString name;
+    uint32_t hash;
+    int index = -1;
+    ClassFactory factory;
+    RuntimeClass* next = nullptr;
+    RuntimeClass* parent;
+};
+
+// Inside a registered class's declaration: its descriptor and the getClass
+// override that answers it. Root classes declare their own virtual getClass.
+#define JEX_DECLARE_CLASS()                   \
+public:                                       \
+    static RuntimeClass classInfo;            \
+    RuntimeClass* getClass() const override { \
+        return &classInfo;                    \
+    }
+
+// In the class's source file: register it under the given name; the hash is
+// computed from that name. The factory (or nullptr) comes last, e.g.
+// JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, newInstanceOf<Camera, BasicLink>).
+#define JEX_REGISTER_CLASS_BY_NAME(Class, name, Parent, ...)                              \
+    RuntimeClass Class::classInfo(RuntimeClass::nameHash(name), name, &Parent::classInfo, \
+                                  __VA_ARGS__)
+
+// Register under a fixed hash, named "_" and that hash's eight hex digits.
+#define JEX_REGISTER_CLASS_BY_HASH(Class, hash, Parent, ...)                    \
+    RuntimeClass Class::classInfo(hash, RuntimeClass::hashedName(hash).c_str(), \
+                                  &Parent::classInfo, __VA_ARGS__)
+
+// Register a class that has no given name under the hash of its own class name.
+#define JEX_REGISTER_CLASS_HASHED(Class, Parent, ...) \
+    JEX_REGISTER_CLASS_BY_HASH(Class, RuntimeClass::nameHash(#Class), Parent, __VA_ARGS__)

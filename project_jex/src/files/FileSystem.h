@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/UString.h"
+
+// The engine's thin layer over the operating system: where the per-user data
+// folder lies, and the few file and process operations every subsystem uses.
+// Paths are byte strings used as they are, with "/" as the separator. None of
+// these operations stops the program; failures come back as results.
+
+// True when "U3_APP_DATA_PATH" is set, to any value (an empty one too).
+bool hasAppDataPathOverride();
+
+// The folder, ending in "/", holding the per-user files. Every level of it is
+// created on each call. With the override set, user files go below the
+// override folder and the log (bUserData false) goes to the current folder.
+UString dataFolderPath(bool bUserData);
+
+// HOME + "/.VTdata" (created) when HOME is set, "." otherwise; no trailing "/".
+UString homeDataFolder();
+
+// Milliseconds since the platform library started.
+uint32_t getTicks();
+void sleepMs(int32_t milliseconds);
+
+// Prints "*** ERROR *** " and the text on standard output and flushes it.
+void showErrorText(const UString& text);
+
+// Ends the process with status -1 (255 to the parent).
+[[noreturn]] void exitProgram();
+
+// The system calls' results (0 on success).
+int makeDirectory(const UString& path);
+int renameFile(const UString& from, const UString& to);
+int removeFile(const UString& path);
+
+// True when the path opens as a readable file.
+bool fileExists(const UString& path);
+
+// Copies a file through a safe write. The destination is replaced (by an empty
+// file when the source does not open); when the write fails the old
+// destination stays. True only when the whole source was copied.
+bool copyFile(const UString& from, const UString& to);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "core/UString.h"
+
+// Writes a file so that it is either replaced whole or left as it was: the
+// bytes go to a temporary file in the same folder, which is flushed, synced and
+// closed with every result checked, then renamed over the target. Every file
+// the program writes goes through this.
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(const UString& path);
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    // Without a successful commit the temporary file is removed and the
+    // target is untouched.
+    ~SafeFileWriter();
+
+    // A failed write is remembered and makes commit fail.
+    void write(const void* data, size_t length);
+    void writeLine(const UString& text);
+
+    // Replaces the target with what was written. False when anything failed;
+    // the old target is then still in place. Only the first call can succeed.
+    bool commit();
+
+private:
+    void discard();
+
+    UString _path;
+    UString _tempPath;
+    FILE* _file = nullptr;
+    bool _bFailed = false;
+};

@@ -1,0 +1,122 @@
+#include "net/NetPlayback.h"
+
+#include <cstring>
+
+#include "core/GameInfo.h"
+#include "core/Jex.h"
+#include "core/Logger.h"
+#include "core/Packet.h"
+#include "files/FileStream.h"
+#include "input/JexInput.h"
+#include "net/JexNetwork.h"
+#include "net/NetPlaybackRecorder.h"
+
+namespace {
+
+uint64_t getLittleEndian(const uint8_t* in, int bytes) {
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | in[i];
+    return value;
+}
+
+}  // namespace
+
+NetPlayback::NetPlayback(const UString& fileName)
+    : NetPlayback(std::make_unique<FileStream>(fileName, FileStream::MODE_READ)) {}
+
+NetPlayback::NetPlayback(std::unique_ptr<InputStream> source) : file(std::move(source)) {
+    auto* stream = dynamic_cast<FileStream*>(file.get());
+    if (stream && !stream->bOk) file.reset();
+}
+
+NetPlayback::~NetPlayback() = default;
+
+bool NetPlayback::readExactly(void* buffer, int32_t length) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < length) {
+        const int32_t got = file->read(out + done, length - done);
+        if (got <= 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+bool NetPlayback::readTime(double& time) {
+    uint8_t bytes[8];
+    if (!readExactly(bytes, sizeof(bytes))) return false;
+    const uint64_t bits = getLittleEndian(bytes, 8);
+    std::memcpy(&time, &bits, sizeof(time));
+    return true;
+}
+
+// The text must match up to and including its zero byte; what follows the
+// zero byte carries no meaning.
+bool NetPlayback::headerMatches(const char* field, int fieldBytes, const char* expected) const {
+    const size_t bytes = std::strlen(expected) + 1;
+    return bytes <= static_cast<size_t>(fieldBytes) && std::memcmp(field, expected, bytes) == 0;
+}
+
+void NetPlayback::stop(const char* why) {
+    bEnd = true;
+    if (JEX && JEX->_logger) JEX->_logger->log("%s(): %s", "NetPlayback", why);
+}
+
+void NetPlayback::playbackHeader(uint32_t& hostUID) {
+    if (!file) return;
+    char name[NetPlaybackRecorder::NAME_BYTES];
+    char version[NetPlaybackRecorder::VERSION_BYTES];
+    uint8_t uid[4];
+    if (!readExactly(name, sizeof(name)) || !readExactly(version, sizeof(version)) ||
+        !readExactly(uid, sizeof(uid))) {
+        return stop("The recording ends inside its header.");
+    }
+    if (!headerMatches(name, sizeof(name), GAME_NAME) ||
+        !headerMatches(version, sizeof(version), GAME_VERSION)) {
+        return stop("The recording is of another product or version.");
+    }
+    hostUID = static_cast<uint32_t>(getLittleEndian(uid, 4));
+    double firstTime = 0.0;
+    if (!readTime(firstTime)) return;
+    const double now = JexNetwork::now();
+    bEnd = false;
+    timeOffset = now - firstTime;
+    nextTime = now;
+}
+
+Packet* NetPlayback::nextPacket() {
+    if (!file || bEnd) return nullptr;
+    if (nextTime > JexNetwork::now()) return nullptr;
+    uint8_t lengthBytes[4];
+    if (!readExactly(lengthBytes, sizeof(lengthBytes))) {
+        stop("The recording ends after a time stamp.");
+        return nullptr;
+    }
+    const auto length = static_cast<int32_t>(getLittleEndian(lengthBytes, 4));
+    if (length < 0 || length > MAX_RECORD_BYTES) {
+        stop("The recording holds a record of impossible length.");
+        return nullptr;
+    }
+    auto* message = new Packet(Packet::NETWORK, length);
+    if (length > 0 && !readExactly(message->buffer, length)) {
+        delete message;
+        stop("The recording ends inside a record.");
+        return nullptr;
+    }
+    message->cursor = message->buffer + length;
+    message->rewindToRead();
+    double recordedTime = 0.0;
+    if (!readTime(recordedTime)) {
+        bEnd = true;
+        return message;
+    }
+    nextTime = recordedTime + timeOffset;
+    pullForwardWhenAsked();
+    return message;
+}
+
+void NetPlayback::pullForwardWhenAsked() {
+    if (!JEX || !JEX->_input || !JEX->_input->_keys[DIK_F11]) return;
+    timeOffset -= nextTime - JexNetwork::now();
+    nextTime = JexNetwork::now();
+}

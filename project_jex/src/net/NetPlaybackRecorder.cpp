@@ -1,0 +1,61 @@
+#include "net/NetPlaybackRecorder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/ByteOrder.h"
+#include "core/ErrorManager.h"
+#include "core/GameInfo.h"
+#include "core/Packet.h"
+#include "files/SafeFileWriter.h"
+
+namespace {
+
+// The recorders of the roles alive on the main thread.
+std::vector<NetPlaybackRecorder*>& openRecorders() {
+    static std::vector<NetPlaybackRecorder*> recorders;
+    return recorders;
+}
+
+}  // namespace
+
+NetPlaybackRecorder::NetPlaybackRecorder(const UString& fileName)
+    : file(std::make_unique<SafeFileWriter>(fileName)) {
+    openRecorders().push_back(this);
+    ErrorManager::setRecordingHook(commitOpenRecordings);
+}
+
+NetPlaybackRecorder::~NetPlaybackRecorder() {
+    auto& recorders = openRecorders();
+    recorders.erase(std::remove(recorders.begin(), recorders.end(), this), recorders.end());
+    if (file) file->commit();
+}
+
+void NetPlaybackRecorder::commitOpenRecordings() {
+    for (NetPlaybackRecorder* recorder : openRecorders()) {
+        if (recorder->file) recorder->file->commit();
+    }
+}
+
+void NetPlaybackRecorder::writeHeader(int32_t hostUID) {
+    if (!file) return;
+    uint8_t header[HEADER_BYTES] = {};
+    std::memcpy(header, GAME_NAME, sizeof(GAME_NAME));
+    std::memcpy(header + NAME_BYTES, GAME_VERSION, sizeof(GAME_VERSION));
+    writeLittle(header + NAME_BYTES + VERSION_BYTES, static_cast<uint32_t>(hostUID), 4);
+    file->write(header, sizeof(header));
+}
+
+void NetPlaybackRecorder::writePacket(const Packet& packet) {
+    if (!file) return;
+    static_assert(sizeof(double) == 8, "time stamps are stored as 8-byte doubles");
+    const int32_t length = packet.getLength();
+    uint64_t timeBits = 0;
+    std::memcpy(&timeBits, &packet.time, sizeof(timeBits));
+    uint8_t recordHeader[12];
+    writeLittle(recordHeader, timeBits, 8);
+    writeLittle(recordHeader + 8, static_cast<uint32_t>(length), 4);
+    file->write(recordHeader, sizeof(recordHeader));
+    if (length > 0) file->write(packet.buffer, static_cast<size_t>(length));
+}

@@ -1,0 +1,450 @@
+#include "net/NetRole.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/ErrorManager.h"
+#include "core/GameInfo.h"
+#include "core/Jex.h"
+#include "core/Logger.h"
+#include "core/RPC.h"
+#include "core/RuntimeClassManager.h"
+#include "gfx/FontQuad.h"
+#include "gfx/Renderable.h"
+#include "language/Language.h"
+#include "net/JexNetwork.h"
+#include "net/NetConnection.h"
+#include "net/NetPlayback.h"
+#include "net/NetPlaybackRecorder.h"
+#include "net/Node.h"
+
+namespace {
+
+// The factory of a tree class returns its BasicLink part.
+JexBase* createObject(RuntimeClass* runtimeClass) {
+    return static_cast<JexBase*>(static_cast<BasicLink*>(runtimeClass->create()));
+}
+
+constexpr int kOverlayBit = 512;
+
+}  // namespace
+
+NetRole::NetRole(const UString& applicationId, double version, const UString& playerName,
+                 int gameType, bool isServer)
+    : NetHost(applicationId, version, playerName, gameType, isServer),
+      nextObjectUID(rand() % 256 + 2) {
+    JEX_ASSERT(RuntimeClassManager::getInstance()->classArray.size() < RPCCOUNT);
+    JEX_ASSERT_TEXT(JEX->_network != nullptr, "Network roles need the network service.");
+    THEROLE = this;
+}
+
+NetRole::NetRole(bool isServer)
+    : NetRole(GAME_NAME, std::atof(GAME_VERSION), "", GAME_SOLO, isServer) {}
+
+NetRole::~NetRole() {
+    netRecorder.reset();
+    netPlayback.reset();
+    objectMap.clear();
+    if (JexNetwork::currentRole() == this) THEROLE = nullptr;
+}
+
+// ---- time ----------------------------------------------------------------------
+
+void NetRole::tick(double, double) {
+    THEROLE = this;
+    bNetworkTick = false;
+    deltaTime = JEX->getDeltaTime();
+    roleTime += deltaTime;
+    if (roleTime >= nextNetworkTime) {
+        nextNetworkTime = roleTime + networkPeriod;
+        ++networkTickCount;
+        bNetworkTick = true;
+        if (netPlayback) {
+            playRecordedMessage();
+        } else if (connection) {
+            service();
+        }
+    }
+    JexBase::tick(roleTime, deltaTime);
+    if (bNetworkTick) {
+        flushCommands();
+        rotateCallCounts();
+    }
+    THEROLE = nullptr;
+}
+
+void NetRole::playRecordedMessage() {
+    std::unique_ptr<Packet> message(netPlayback->nextPacket());
+    if (message) processPacket(*message);
+    if (netPlayback->bEnd) quitReason = QUIT_PLAYBACK_FINISHED;
+}
+
+void NetRole::rotateCallCounts() {
+    std::copy(std::begin(rpcCounts), std::end(rpcCounts), std::begin(rpcCountsLast));
+    std::fill(std::begin(rpcCounts), std::end(rpcCounts), 0);
+}
+
+void NetRole::draw() {
+    THEROLE = this;
+    JexBase::draw();
+    THEROLE = nullptr;
+}
+
+void NetRole::flushCommands() {
+    if (connection) broadcastPacket(commandPacket);
+    commandPacket.reset();
+}
+
+void NetRole::clearCommands() {
+    commandPacket.reset();
+}
+
+// ---- object space --------------------------------------------------------------
+
+void NetRole::registerObject(JexBase* o, int uid) {
+    JEX_ASSERT(!o->isValidUID());
+    o->objectUID = uid > 0 ? uid : nextObjectUID++;
+    objectMap.emplace(o->objectUID, o);
+    if (isServer && !bExecutesOnClient) writeSpawnObj(o, nullptr);
+    if (uid == 1) {
+        JEX_ASSERT(root == nullptr);
+        root = o;
+        addChild(o);
+    }
+}
+
+void NetRole::unregisterObject(JexBase* o) {
+    if (!o) return;
+    JEX_ASSERT(o->isValidUID());
+    auto entry = objectMap.find(o->objectUID);
+    if (entry != objectMap.end() && entry->second == o) objectMap.erase(entry);
+    o->objectUID = -1;
+}
+
+JexBase* NetRole::findObject(int uid) const {
+    JexBase* object = tryFindObject(uid);
+    if (!object) JEX_ERROR(formatString("Could not find object ID %d", uid));
+    return object;
+}
+
+JexBase* NetRole::tryFindObject(int uid) const {
+    auto entry = objectMap.find(uid);
+    return entry == objectMap.end() ? nullptr : entry->second;
+}
+
+// Hooks that register or unregister objects do not disturb the walk.
+void NetRole::notifyObjectsJoined() {
+    std::vector<JexBase*> objects;
+    objects.reserve(objectMap.size());
+    for (const auto& entry : objectMap) objects.push_back(entry.second);
+    for (JexBase* object : objects) object->netPostCreate();
+}
+
+// ---- writers -------------------------------------------------------------------
+
+void NetRole::writeSpawnObj(JexBase* o, Packet* packet) {
+    Packet& out = packet ? *packet : commandPacket;
+    writeCode(out, SPAWNOBJ);
+    writeClass(out, o->getClass());
+}
+
+void NetRole::writeSpawnNamed(JexBase* o, Packet* packet) {
+    Packet& out = packet ? *packet : commandPacket;
+    writeCode(out, SPAWNNAMED);
+    writeClass(out, o->getClass());
+    uint32_t wireUID = static_cast<uint32_t>(o->objectUID);
+    out.doUInt(wireUID);
+}
+
+void NetRole::writeCopyObj(JexBase* o, Packet* packet) {
+    Packet& out = packet ? *packet : commandPacket;
+    writeCode(out, COPYOBJ);
+    uint32_t wireUID = static_cast<uint32_t>(o->objectUID);
+    out.doUInt(wireUID);
+    o->serializeState(out);
+}
+
+int NetRole::writeRPC(RPC* call, Packet* packet) {
+    Packet& out = packet ? *packet : commandPacket;
+    RuntimeClass* callClass = call->getClass();
+    writeCode(out, RPCCALL);
+    writeClass(out, callClass);
+    call->serialize(out);
+    ++rpcCounts[callClass->index];
+    return callClass->index;
+}
+
+void NetRole::writeFullState(Packet* packet) {
+    std::vector<int32_t> uids;
+    uids.reserve(objectMap.size());
+    for (const auto& entry : objectMap) uids.push_back(entry.first);
+    std::sort(uids.begin(), uids.end());
+    for (int32_t uid : uids) writeSpawnNamed(findObject(uid), packet);
+    for (int32_t uid : uids) writeCopyObj(findObject(uid), packet);
+}
+
+void NetRole::writeCode(Packet& packet, int code) {
+    uint8_t bits = static_cast<uint8_t>(code);
+    packet.doBits(bits, 2);
+    countCommand(code);
+}
+
+void NetRole::writeClass(Packet& packet, RuntimeClass* runtimeClass) {
+    packet.doClassID(runtimeClass);
+}
+
+void NetRole::countCommand(int code) {
+    if (connection) connection->getCurrentStats()->commandCounts[code] += 1;
+}
+
+// ---- reader --------------------------------------------------------------------
+
+bool NetRole::processPacket(Packet& message) {
+    if (netRecorder) netRecorder->writePacket(message);
+    Node* savedCaller = callerNode;
+    callerNode = isServer ? message.node : nullptr;
+    _refusal.clear();
+    while (!message.isAtEnd() && !message.bReadError) {
+        uint8_t code = 0;
+        message.doBits(code, 2);
+        if (message.bReadError) break;
+        processCommand(message, code);
+    }
+    callerNode = savedCaller;
+    if (!_refusal.isEmpty()) {
+        dropRefusedSender(message);
+        return false;
+    }
+    if (!message.bReadError) return true;
+    logComponent("processPacket", "Dropped a malformed message.");
+    return false;
+}
+
+void NetRole::processCommand(Packet& message, int code) {
+    // Only the server creates objects and sets their state; a client's
+    // message may only make calls.
+    if (callerNode && code != RPCCALL) {
+        refuse(message, "a spawn or copy-state command");
+        return;
+    }
+    switch (code) {
+        case SPAWNOBJ:
+            receiveSpawn(message);
+            break;
+        case SPAWNNAMED:
+            receiveSpawnNamed(message);
+            break;
+        case COPYOBJ:
+            receiveCopy(message);
+            break;
+        case RPCCALL:
+            receiveCall(message);
+            break;
+        default:
+            JEX_ERROR(formatString("Unknown packet command: %d", code));
+    }
+}
+
+void NetRole::refuse(Packet& message, const UString& why) {
+    _refusal = why;
+    message.setReadError();
+}
+
+void NetRole::dropRefusedSender(Packet& message) {
+    Node* sender = isServer ? message.node : nullptr;
+    if (!sender) {
+        logComponent("processPacket", formatString("WARNING: refused %s.", _refusal.c_str()));
+        return;
+    }
+    logComponent(
+        "processPacket",
+        formatString("WARNING: refused %s from client %08x (%s); dropping it.", _refusal.c_str(),
+                     sender->nodeUID, sender->address.toString().c_str()));
+    if (sender->_parent == &nodes && !sender->isSkipped()) dropNode(sender, true);
+}
+
+RuntimeClass* NetRole::readCreatableClass(Packet& message, const RuntimeClass* base) {
+    RuntimeClass* runtimeClass = nullptr;
+    message.doClassID(runtimeClass);
+    if (!runtimeClass) return nullptr;
+    if (runtimeClass->isKindOf(base) && runtimeClass->factory) return runtimeClass;
+    message.setReadError();
+    return nullptr;
+}
+
+void NetRole::receiveSpawn(Packet& message) {
+    RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
+    if (runtimeClass) registerObject(createObject(runtimeClass), 0);
+}
+
+// A UID that is already taken would leave an object that nobody can reach or
+// delete, so the message is refused instead.
+void NetRole::receiveSpawnNamed(Packet& message) {
+    RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
+    uint32_t uid = 0;
+    message.doUInt(uid);
+    if (!runtimeClass || message.bReadError) return;
+    bool free =
+        uid > 0 && uid <= INT32_MAX && !tryFindObject(static_cast<int>(uid)) && !(uid == 1 && root);
+    if (!free) {
+        message.setReadError();
+        return;
+    }
+    registerObject(createObject(runtimeClass), static_cast<int>(uid));
+}
+
+void NetRole::receiveCopy(Packet& message) {
+    uint32_t uid = 0;
+    message.doUInt(uid);
+    JexBase* object = uid <= INT32_MAX ? tryFindObject(static_cast<int>(uid)) : nullptr;
+    if (!object) {
+        message.setReadError();
+        return;
+    }
+    object->serializeState(message);
+    if (!message.bReadError) object->netPostReplicate();
+}
+
+// The server is the authority: from outside it runs only the calls that
+// clients may make.
+void NetRole::receiveCall(Packet& message) {
+    RuntimeClass* callClass = readCreatableClass(message, &RPC::classInfo);
+    if (!callClass) return;
+    std::unique_ptr<RPC> call(static_cast<RPC*>(callClass->create()));
+    call->serialize(message);
+    if (message.bReadError) return;
+    if (isServer && !(call->bOnServer && call->bClientMayCall)) {
+        refuse(message, formatString("the call '%s'", callClass->name.c_str()));
+        return;
+    }
+    call->executeLocally();
+}
+
+// ---- recording and playback ----------------------------------------------------
+
+void NetRole::startRecording(const UString& fileName) {
+    netRecorder.reset();
+    netRecorder = std::make_unique<NetPlaybackRecorder>(fileName);
+    netRecorder->writeHeader(static_cast<int32_t>(hostUID));
+    NetRole* saved = JexNetwork::currentRole();
+    THEROLE = this;
+    Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    state.time = JexNetwork::now();
+    writeFullState(&state);
+    netRecorder->writePacket(state);
+    THEROLE = saved;
+}
+
+void NetRole::startPlayback(const UString& fileName) {
+    JEX_ASSERT(netPlayback == nullptr);
+    netPlayback = std::make_unique<NetPlayback>(fileName);
+    netPlayback->playbackHeader(hostUID);
+}
+
+// ---- diagnostics ---------------------------------------------------------------
+
+UString NetRole::getQuitReasonText() const {
+    TextId number = TEXT_QUITUNKNOWN;
+    switch (quitReason) {
+        case QUIT_USER:
+            number = TEXT_QUITUSERQUIT;
+            break;
+        case QUIT_DISCONNECTED:
+            number = TEXT_QUITDISCONNECTED;
+            break;
+        case QUIT_GAMEOVER:
+            number = TEXT_QUITGAMEOVER;
+            break;
+        case QUIT_PLAYBACK_FINISHED:
+            number = TEXT_QUITPLAYBACKFINISHED;
+            break;
+        case QUIT_EMERGENCY:
+            number = TEXT_QUITEMERGENCY;
+            break;
+        default:
+            break;
+    }
+    return JEX->_language->getText(number);
+}
+
+void NetRole::dumpObjectMap() const {
+    logComponent("dumpObjectMap", "Starting dump..");
+    logComponent("dumpObjectMap", formatString("Map size: %d", static_cast<int>(objectMap.size())));
+    for (const auto& entry : objectMap) {
+        logComponent(
+            "dumpObjectMap",
+            formatString("Object ID %d (%08llx) (class=%s)", entry.first,
+                         static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(entry.second)),
+                         entry.second->getClass()->name.c_str()));
+    }
+    logComponent("dumpObjectMap", "Dump done.");
+}
+
+std::vector<NetRole::OverlayLine> NetRole::debugOverlayLines() const {
+    std::vector<OverlayLine> lines;
+    auto add = [&lines](int step, const UString& text) { lines.push_back({step, text}); };
+    add(20, formatString("hostUID: %08x", hostUID));
+    add(20, "STATS (in/out)");
+    if (connection) {
+        const NetStatsBucket& total = connection->statsTotal;
+        add(10, formatString("packets: %8d %8d", total.packetsIn, total.packetsOut));
+        add(10, formatString("bytes:   %8d %8d", total.bytesIn, total.bytesOut));
+        add(10, formatString("packetsLost: %d", total.packetsLost));
+        add(10, formatString("resendRequests: %d", total.resendRequests));
+        add(10, formatString("resends: %d", total.resends));
+        add(10, formatString("outOfOrder: %d", total.outOfOrder));
+    }
+    add(20, formatString("STATE: %d", state));
+    add(20,
+        formatString(isServer ? "--- SERVER objectMap (%d) ---" : "--- CLIENT objectMap (%d) ---",
+                     static_cast<int>(objectMap.size())));
+    add(20, "--- PACKET CONTENTS ---");
+    if (connection) {
+        const int32_t* counts = connection->getCurrentStats()->commandCounts;
+        add(10, formatString("SPAWNOBJ: %d ", counts[SPAWNOBJ]));
+        add(10, formatString("SPAWNNAMED: %d ", counts[SPAWNNAMED]));
+        add(10, formatString("COPYOBJ: %d ", counts[COPYOBJ]));
+        add(10, formatString("RPC: %d ", counts[RPCCALL]));
+        add(10, formatString("  -- inQsimulated %d", connection->inQsimulated.countChildren()));
+    }
+    add(20, formatString("--- %d NODES ---", getNodeCount()));
+    for (BasicLink* link = nodes._firstChild; link; link = link->_next) {
+        if (link->isSkipped()) continue;
+        auto* node = static_cast<Node*>(link);
+        add(10, formatString("nodeUID: %08x (%s) ping: %.3lf", node->nodeUID,
+                             node->address.toString().c_str(), node->ping));
+        add(10, formatString("  -- sequenceIn %d", node->sequenceIn));
+        add(10, formatString("  -- outQunacked %d", node->outQunacked.countChildren()));
+        add(10, formatString("  -- inQarrived %d", node->inQarrived.countChildren()));
+        add(10, formatString("  -- inQcontiguous %d", node->inQcontiguous.countChildren()));
+    }
+    add(10, formatString("  -- inQready %d", inQready.countChildren()));
+    add(20, "OUTGOING RPCs");
+    const auto& classes = RuntimeClassManager::getInstance()->classArray;
+    for (int i = 0; i < RPCCOUNT && i < static_cast<int>(classes.size()); ++i) {
+        if (rpcCountsLast[i] > 0) {
+            add(10, formatString("%d x %s", rpcCountsLast[i], classes[i]->name.c_str()));
+        }
+    }
+    return lines;
+}
+
+// A temporary renderable serves as the text cursor, each line one step
+// below the previous one; the graphs keep their own fixed rectangles.
+void NetRole::drawDebugOverlay(float x, float y, float z, FontQuad* font) {
+    if (!(JEX->debugLevel & kOverlayBit)) return;
+    Renderable cursor;
+    cursor.position = Vec3(x, y, z);
+    for (const OverlayLine& line : debugOverlayLines()) {
+        cursor.position.y -= static_cast<float>(line.step);
+        cursor.updateVisuals();
+        font->drawText(&cursor, 0, line.text);
+    }
+    if (!connection) return;
+    connection->drawGraph(font, x, -250.0f, x + 98.0f, -298.0f, "bytes in",
+                          NetStatsBucket::BYTES_IN);
+    connection->drawGraph(font, x + 100.0f, -250.0f, x + 198.0f, -298.0f, "bytes out",
+                          NetStatsBucket::BYTES_OUT);
+    connection->drawGraph(font, x + 200.0f, -250.0f, x + 298.0f, -298.0f, "resends",
+                          NetStatsBucket::RESENDS);
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Packet.h"
+#include "core/UString.h"
+#include "net/NetHost.h"
+#include "net/NetRandom.h"
+
+class FontQuad;
+class NetPlayback;
+class NetPlaybackRecorder;
+class RPC;
+class RuntimeClass;
+
+// One side of a session, the server or a client: a host that owns the
+// replicated object space (every object that exists on all peers, registered
+// under a UID that is the same on every peer), the command stream that
+// creates, updates and calls those objects on the other side, the network
+// tick, the shared random generator and, on demand, a recording of what it
+// executes or a recording to play back instead of the network.
+//
+// The server is the authority: from a client's node it executes only calls
+// that run on the server and that clients may make. Anything else from a
+// client drops the message and the node with a warning.
+class NetRole : public NetHost {
+public:
+    // Calls are counted per class index, so the registry must stay below this.
+    static constexpr int RPCCOUNT = 1024;
+    // Command codes of the command stream, two bits each.
+    enum Command { SPAWNOBJ = 0, SPAWNNAMED = 1, COPYOBJ = 2, RPCCALL = 3 };
+    // Why a session ended; 0 while it runs.
+    enum QuitReason {
+        QUIT_NONE = 0,
+        QUIT_USER = 1,
+        QUIT_DISCONNECTED = 2,
+        QUIT_GAMEOVER = 3,
+        QUIT_PLAYBACK_FINISHED = 4,
+        QUIT_EMERGENCY = 7
+    };
+    // One line of the network overlay and how far below the previous one it
+    // stands.
+    struct OverlayLine {
+        int step;
+        UString text;
+    };
+
+    // Makes the new role the current one.
+    NetRole(const UString& applicationId, double version, const UString& playerName, int gameType,
+            bool isServer);
+    // A role of this game with no connection: a bare object space.
+    explicit NetRole(bool isServer);
+    // Stops being current, so that nothing reaches the role any more; the
+    // object tree then goes as an ordinary one.
+    ~NetRole() override;
+
+    // One frame: the role's clock moves on by the engine's frame delta; every
+    // networkPeriod the network is serviced (or the next recorded message
+    // played), the objects tick, and the command packet goes to every node.
+    // The time arguments are not used.
+    void tick(double time, double timeStep) override;
+    // Draws the object tree with this role current.
+    void draw() override;
+    // Sends commandPacket to every node, empty or not, and empties it.
+    void flushCommands() override;
+    void clearCommands();
+
+    bool isClient() const { return !isServer; }
+
+    // A uid below 1 takes nextObjectUID. Outside any body that runs on the
+    // clients, the server announces the object to them; uid 1 makes it the
+    // root and a child of the role.
+    void registerObject(JexBase* o, int uid);
+    // Sets the object's UID back to -1; null is ignored.
+    void unregisterObject(JexBase* o);
+    // For local callers, which know the object exists: unknown is fatal.
+    JexBase* findObject(int uid) const;
+    // For UIDs read from outside: null when the UID is not registered.
+    JexBase* tryFindObject(int uid) const;
+    void notifyObjectsJoined();
+
+    // Writers: each appends one command to the packet, or to commandPacket
+    // when it is null, and counts it.
+    void writeSpawnObj(JexBase* o, Packet* packet);
+    void writeSpawnNamed(JexBase* o, Packet* packet);
+    void writeCopyObj(JexBase* o, Packet* packet);
+    // Returns the call's class index.
+    int writeRPC(RPC* call, Packet* packet);
+    // Every registered object in increasing UID order: all spawns, then all
+    // states, so every reference in a state finds its object created.
+    void writeFullState(Packet* packet);
+
+    // Executes every command of one message, recording it first when a
+    // recording runs. A malformed or refused message stops at the failing
+    // command and is logged; the result is false then.
+    bool processPacket(Packet& message) override;
+    // Executes one command whose code has been read.
+    virtual void processCommand(Packet& message, int code);
+
+    // The text of quitReason in the current language.
+    UString getQuitReasonText() const;
+    // Records every message this role executes from now on, after a first
+    // record that holds the whole object space.
+    void startRecording(const UString& fileName);
+    // Plays the recording instead of servicing the network.
+    void startPlayback(const UString& fileName);
+    // Writes the object space to the log.
+    void dumpObjectMap() const;
+    // The network overlay's text, top to bottom.
+    std::vector<OverlayLine> debugOverlayLines() const;
+    // Draws the overlay's lines downwards from (x, y, z) and the traffic
+    // graphs, when the engine's debug level has bit 512.
+    virtual void drawDebugOverlay(float x, float y, float z, FontQuad* font);
+
+    bool bExecutesOnServer = false;
+    bool bExecutesOnClient = false;
+    JexBase* root = nullptr;
+    NetRandom netRandom;
+    int32_t nextObjectUID;
+    uint8_t localPlayerIndex = 0;
+    int32_t quitReason = QUIT_NONE;
+    std::unordered_map<int32_t, JexBase*> objectMap;
+    std::unique_ptr<NetPlaybackRecorder> netRecorder;
+    std::unique_ptr<NetPlayback> netPlayback;
+    Packet commandPacket{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
+    bool bNetworkTick = false;
+    int32_t networkTickCount = 0;
+    double roleTime = 0.0;
+    double deltaTime = 0.0;
+    double nextNetworkTime = 0.0;
+    double networkPeriod = 0.05;
+    int32_t rpcCounts[RPCCOUNT] = {};
+    int32_t rpcCountsLast[RPCCOUNT] = {};
+    // On the server, the client node whose message is being executed, so
+    // that a call's body can check that the sender owns what it acts on;
+    // null for everything else.
+    Node* callerNode = nullptr;
+
+private:
+    void writeCode(Packet& packet, int code);
+    void writeClass(Packet& packet, RuntimeClass* runtimeClass);
+    void countCommand(int code);
+    // A class read from a message that can make an object of the given base.
+    RuntimeClass* readCreatableClass(Packet& message, const RuntimeClass* base);
+    void receiveSpawn(Packet& message);
+    void receiveSpawnNamed(Packet& message);
+    void receiveCopy(Packet& message);
+    void receiveCall(Packet& message);
+    // Stops the message; the server then drops the client that sent it.
+    void refuse(Packet& message, const UString& why);
+    void dropRefusedSender(Packet& message);
+    void playRecordedMessage();
+    void rotateCallCounts();
+
+    // Why the message being executed was refused; empty while it is not.
+    UString _refusal;
+};

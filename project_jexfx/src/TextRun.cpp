@@ -1,8 +1,0 @@
-#include "TextRun.h"
-
-#include "FontQuad.h"
-
-TextRun::TextRun(const UString& text, FontQuad* font, UColor color) : text(text), color(color) {
-    int height = 0;
-    font->measureText(text, width, height);
-}

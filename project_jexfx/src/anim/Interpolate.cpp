@@ -1,0 +1,67 @@
+#include "anim/Interpolate.h"
+
+#include <cmath>
+
+#include "core/ErrorManager.h"
+#include "core/Interpolation.h"
+#include "core/Packet.h"
+#include "core/Vec3.h"
+
+namespace {
+
+// Beyond this many turns an angle is reduced by division instead of steps.
+constexpr double kFarAngle = 16.0 * ANGLE_TWO_PI;
+// After the reduction a few steps always suffice; the bound only guards
+// against values so large that a step of 2π no longer changes the float.
+constexpr int kMaxTurnSteps = 16;
+
+}  // namespace
+
+bool isFiniteValue(float value) {
+    return std::isfinite(value);
+}
+
+bool acceptReadValues(Packet& packet, std::initializer_list<float> values) {
+    if (packet.bReadError) return false;
+    for (float value : values) {
+        if (!std::isfinite(value)) {
+            packet.setReadError();
+            return false;
+        }
+    }
+    return true;
+}
+
+float interpolate(unsigned type, float from, float to, float t) {
+    float share;
+    if (!easeCurve(t, type, share)) JEX_ERROR("Unknown InterpolatedValue type");
+    return from + share * (to - from);
+}
+
+float interpolateClamped(unsigned type, float from, float to, float t) {
+    if (t < 0.0f) t = 0.0f;
+    if (t > 1.0f) t = 1.0f;
+    return interpolate(type, from, to, t);
+}
+
+float wrapAngle(float angle) {
+    if (!std::isfinite(angle)) return 0.0f;
+    if (std::fabs(angle) > kFarAngle) angle = float(std::fmod(double(angle), ANGLE_TWO_PI));
+    while (angle < 0.0f) angle = float(angle + ANGLE_TWO_PI);
+    while (angle >= ANGLE_TWO_PI) angle = float(angle - ANGLE_TWO_PI);
+    return angle;
+}
+
+float nearestTurn(float angle, float reference) {
+    const double distance = double(angle) - double(reference);
+    if (std::fabs(distance) > kFarAngle) {
+        angle = float(double(reference) + std::remainder(distance, ANGLE_TWO_PI));
+    }
+    for (int i = 0; i < kMaxTurnSteps && angle - reference > ANGLE_PI; ++i) {
+        angle = float(angle - ANGLE_TWO_PI);
+    }
+    for (int i = 0; i < kMaxTurnSteps && angle - reference < -ANGLE_PI; ++i) {
+        angle = float(angle + ANGLE_TWO_PI);
+    }
+    return angle;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/JexBase.h"
+#include "core/UString.h"
+
+class FontQuad;
+
+// A text word-wrapped into lines that fit a maximum width in a font, with
+// "|" as a forced line break: its TextLine children, in order, and the width
+// of the widest. Lines break only at a space or a "|", which is dropped; a
+// single word wider than the maximum stands alone on its line. It draws
+// nothing: callers walk the lines and their runs.
+class TextBlock : public JexBase {
+public:
+    TextBlock(UString text, FontQuad* font, int32_t maxWidth);
+
+    int32_t width = 0;
+
+private:
+    // The position, at or after start, at which the line starting there ends.
+    static size_t findLineEnd(const UString& text, size_t start, FontQuad* font, int32_t maxWidth);
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/Jex.h"
+#include "files/ResourceManager.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
+#include "gfx/Texture.h"
+
+// An engine with a resource index and blank textures made by the test: each
+// texture knows its size and its skins, nothing is uploaded, so shapes and
+// effects run without a graphics device.
+class EffectTextures {
+public:
+    EffectTextures() { JEX->_resourceManager = &resources; }
+    ~EffectTextures() { JEX->_resourceManager = nullptr; }
+
+    // frames skins of frameWidth x height pixels side by side, indexed as
+    // "name" and "name:0", "name:1", ...
+    Texture* add(const char* name, int frameWidth, int height, int frames) {
+        Texture* texture = bPainted ? paintedTexture(frameWidth * frames, height)
+                                    : new Texture(frameWidth * frames, height, 0);
+        for (Skin* skin : texture->skins) delete skin;
+        texture->skins.clear();
+        for (int i = 0; i < frames; ++i) {
+            Quad* quad = new Quad();
+            quad->pTexture = texture;
+            quad->pixelRect = PixelRect{i * frameWidth, 0, height, (i + 1) * frameWidth};
+            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
+            quad->fitToTexture();
+            texture->skins.push_back(quad);
+            resources.addResource(formatString("%s:%d", name, i), quad);
+        }
+        resources.addResource(name, texture);
+        _textures.emplace_back(texture);
+        return texture;
+    }
+
+    // Every texture the effects look up by name.
+    void addEffectTextures() {
+        add("explosion", 32, 32, 8);
+        add("smoke", 32, 32, 4);
+        add("flareBig", 64, 64, 1);
+        add("flareSmall", 16, 16, 3);
+        add("spark", 40, 8, 2);
+        add("glint", 16, 16, 1);
+    }
+
+    static Quad* skinOf(Texture* texture, int n) { return static_cast<Quad*>(texture->skins[n]); }
+
+    ResourceManager resources;
+    // Textures filled with an opaque check pattern for a window to show; else
+    // blank, which is all that shapes and effects read of them.
+    bool bPainted = false;
+
+private:
+    static Texture* paintedTexture(int width, int height) {
+        MemoryImageFile image(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool bLight = (x / 4 + y / 4) % 2 == 0;
+                image.pImageData[size_t(y) * size_t(width) + size_t(x)] =
+                    bLight ? 0xFFFFFFFFu : 0xFF808080u;
+            }
+        }
+        return new Texture(&image);
+    }
+
+    std::vector<std::unique_ptr<Texture>> _textures;
+};
