@@ -43,7 +43,7 @@ run_ctest() {
 
 run_fuzzers() {
   compgen -G "$ROOT/fuzz/fuzz_*.cpp" >/dev/null || return 0
-  build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_FUZZ=ON -DZRK_TESTS=OFF \
+  build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_FUZZ=ON -DZRK_TESTS=OFF -DZRK_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   local corpus seeds
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
@@ -62,20 +62,22 @@ run_fuzzers() {
 case "${1:-}" in
   play)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF
     cd "$ROOT/build/run" && exec ./zrk
     ;;
   check)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF
     run_ctest build
     ;;
   test)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON
     run_ctest build
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DZRK_SANITIZE=ON -DZRK_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L 'unit|net'
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DZRK_SANITIZE=ON -DZRK_BENCH=OFF -DZRK_WERROR=ON
+    # Leaks are errors; only the outside libraries' own are suppressed.
+    LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+      run_ctest build-asan -L 'unit|net'
     run_fuzzers
     ;;
   *)

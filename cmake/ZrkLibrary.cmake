@@ -41,7 +41,10 @@ function(zrk_tests lib)
       if(TARGET ZRK::vorbisenc)
         target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
       endif()
-      gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
+      # Parameterised tests are named by their index: printed parameter
+      # values hold addresses and would change from one build to the next.
+      gtest_discover_tests(${exe} NO_PRETTY_VALUES
+                           PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
                            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endif()
   endforeach()

@@ -22,6 +22,8 @@ public:
     virtual void applyOrigin(Matrix4& m) const;
     // The local point (origin already removed) lies on the rectangle.
     virtual bool isPointInside(float x, float y) const;
+    // The engine object's draw walk stays callable beside the skin's own.
+    using JexBase::draw;
     virtual void draw(Renderable* drawable) {}
     virtual Vec3 getHalfSize() const { return Vec3(width / 2, height / 2, 0.0f); }
     virtual Vec3 skinToLocal(const Vec3& p) const { return p; }

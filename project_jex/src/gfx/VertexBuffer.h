@@ -28,6 +28,7 @@ public:
     // Draws count vertices from first (count below 0: to the end) as the
     // primitive of that code, with the texture or untextured.
     void draw(Texture* texture, int primitive, int first = 0, int count = -1);
+    using JexBase::draw;
 
     Vertex* vertices = nullptr;
     int32_t vertexCount = 0;
