@@ -31,6 +31,13 @@ void SafeFileWriter::write(const void* data, size_t length) {
     if (fwrite(data, 1, length, _file) != length) _bFailed = true;
 }
 
+void SafeFileWriter::writeAt(int64_t offset, const void* data, size_t length) {
+    if (!_file || _bFailed) return;
+    if (fseeko(_file, off_t(offset), SEEK_SET) != 0) _bFailed = true;
+    write(data, length);
+    if (fseeko(_file, 0, SEEK_END) != 0) _bFailed = true;
+}
+
 void SafeFileWriter::writeLine(const UString& text) {
     write(text.data(), text.length());
     write("\n", 1);
