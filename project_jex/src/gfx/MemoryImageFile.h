@@ -63,16 +63,19 @@ public:
     void orderedDither5();
     void orderedDither4();
 
-    uint8_t* pixelBytes() { return reinterpret_cast<uint8_t*>(pImageData); }
-    const uint8_t* pixelBytes() const { return reinterpret_cast<const uint8_t*>(pImageData); }
+    uint8_t* pixelBytes() { return reinterpret_cast<uint8_t*>(pImageData.get()); }
+    const uint8_t* pixelBytes() const { return reinterpret_cast<const uint8_t*>(pImageData.get()); }
 
     bool bHasAlpha = false;
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t* pImageData = nullptr;
+    // Rows top first, one RGBA word per pixel; none for a header-only image.
+    std::unique_ptr<uint32_t[]> pImageData;
     bool bHeaderOnly = false;
 
 private:
+    // Room for width x height pixels.
+    void allocatePixels();
     // What went wrong while decoding, and in which reader.
     struct Failure {
         UString message;
