@@ -29,12 +29,18 @@ public:
     // Replaces the target with what was written. False when anything failed;
     // the old target is then still in place. Only the first call can succeed.
     bool commit();
+    // Why the write failed: the errno value of the first failure, 0 while
+    // nothing has failed.
+    int error() const { return _error; }
 
 private:
     void discard();
+    // Remembers the errno value of the first failure.
+    void fail();
 
     UString _path;
     UString _tempPath;
     FILE* _file = nullptr;
     bool _bFailed = false;
+    int _error = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -57,13 +58,16 @@ TEST_P(SafeFileWriterFailureTest, FailedWriteLeavesTheOldFileAndReportsIt) {
     writeFile("save", "old game");
     const std::string bytes(GetParam(), 'x');
     bool bCommitted = true;
+    int error = 0;
     {
         FileSizeLimit limit(1024);
         SafeFileWriter writer("save");
         writer.write(bytes.data(), bytes.size());
         bCommitted = writer.commit();
+        error = writer.error();
     }
     EXPECT_FALSE(bCommitted);
+    EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(readFile(root / "save"), "old game");
     EXPECT_EQ(entryCount(root), 1u);
 }
