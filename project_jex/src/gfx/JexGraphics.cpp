@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "core/Matrix4.h"
 #include "files/FileManager.h"
+#include "files/FileSystem.h"
 #include "files/MemoryFile.h"
 #include "files/MemoryIniFile.h"
 #include "gfx/MemoryImageFile.h"
@@ -403,7 +404,9 @@ void JexGraphics::saveScreenshot(const UString& path) {
     } else if (path.find(".bmp") != UString::npos) {
         image->saveBMP(path);
     } else if (path.find(".jpg") != UString::npos) {
-        image->saveJPG(path, 60);
+        int error = 0;
+        if (!image->saveJPG(path, 60, &error))
+            reportFileProblem("write the screenshot", path, error);
     }
 }
 

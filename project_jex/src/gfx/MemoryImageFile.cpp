@@ -8,6 +8,7 @@
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "core/ByteOrder.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
@@ -86,8 +87,10 @@ void term_destination(j_compress_ptr cinfo) {
     dest->bytes.insert(dest->bytes.end(), dest->block.begin(), dest->block.begin() + used);
 }
 
+// The pixel word whose bytes in memory are R, G, B and A.
 uint32_t packPixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+    const uint8_t bytes[4] = {r, g, b, a};
+    return readLittle32(bytes);
 }
 
 int16_t readInt16(const uint8_t* bytes) {
@@ -272,7 +275,7 @@ bool MemoryImageFile::loadJPG(const uint8_t* data, size_t size, Failure& failure
     return true;
 }
 
-bool MemoryImageFile::saveJPG(const UString& path, int quality) const {
+bool MemoryImageFile::saveJPG(const UString& path, int quality, int* error) const {
     std::vector<JSAMPLE> rowBytes(size_t(width) * 3);
     jpeg_compress_struct cinfo;
     JpegErrorManager errors;
@@ -309,7 +312,9 @@ bool MemoryImageFile::saveJPG(const UString& path, int quality) const {
 
     SafeFileWriter writer(path);
     writer.write(dest.bytes.data(), dest.bytes.size());
-    return writer.commit();
+    if (writer.commit()) return true;
+    if (error) *error = writer.error();
+    return false;
 }
 
 void MemoryImageFile::saveTGA(const UString&) const {

@@ -42,8 +42,9 @@ public:
                                                    UString* error = nullptr);
 
     // Writes a baseline JPEG at the given quality (0-100) through a safe
-    // write. False, with nothing reported, when the file cannot be written.
-    bool saveJPG(const UString& path, int quality) const;
+    // write. False, with nothing reported, when the file cannot be written;
+    // error, when given, then receives the reason as an errno value.
+    bool saveJPG(const UString& path, int quality, int* error = nullptr) const;
     // Neither format is written: both stop the program.
     [[noreturn]] void saveTGA(const UString& path) const;
     [[noreturn]] void saveBMP(const UString& path) const;

@@ -152,4 +152,12 @@ TEST_F(GraphicsWindow, ScreenshotIsAJpegThatDecodesAgain) {
     EXPECT_LT(pixel[2], 16);
 }
 
+TEST_F(GraphicsWindow, ScreenshotThatCannotBeWrittenIsToldOnStandardError) {
+    ::testing::internal::CaptureStderr();
+    graphics->saveScreenshot("absent/shot.jpg");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ZRKXmasdemo: cannot write the screenshot 'absent/shot.jpg': No such file or "
+              "directory\n");
+}
+
 }  // namespace
