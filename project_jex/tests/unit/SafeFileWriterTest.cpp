@@ -32,6 +32,15 @@ TEST_F(SafeFileWriterTest, CommitReplacesTheFileWhole) {
     EXPECT_FALSE(writer.commit());
 }
 
+TEST_F(SafeFileWriterTest, WriteAtOverwritesInPlaceAndWritingGoesOnAtTheEnd) {
+    SafeFileWriter writer("archive");
+    writer.write("header....data", 14);
+    writer.writeAt(6, "DIR!", 4);
+    writer.write("+more", 5);
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(readFile(root / "archive"), "headerDIR!data+more");
+}
+
 TEST_F(SafeFileWriterTest, CreatesANewFile) {
     SafeFileWriter writer("scores");
     writer.write("1", 1);
