@@ -22,7 +22,6 @@ public:
     FontBench() : _previous(JEX) {
         JEX = &_engine;
         _page = std::make_unique<Texture>(256, 256, TEXTURE_KEEP_SOURCE);
-        for (Skin* skin : _page->skins) delete skin;
         _page->skins.clear();
         for (int i = 0; i < 256; ++i) {
             const int x = (i % 32) * 8;
@@ -32,7 +31,7 @@ public:
             quad->pixelRect = PixelRect{x, y, y + 11, x + 5 + i % 3};
             quad->uvRect = _page->pixelRectToUV(quad->pixelRect);
             quad->fitToTexture();
-            _page->skins.push_back(quad);
+            _page->skins.emplace_back(quad);
         }
         font = std::make_unique<FontQuad>();
         font->addSourceTexture(_page.get(), 0);

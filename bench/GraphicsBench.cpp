@@ -14,14 +14,14 @@ namespace {
 // larger than their storage.
 void BM_HalveImage(benchmark::State& state) {
     MemoryImageFile source(1024, 1024);
-    memset(source.pImageData, 0x5A, size_t(1024) * 1024 * 4);
+    memset(source.pImageData.get(), 0x5A, size_t(1024) * 1024 * 4);
     for (auto _ : state) {
         state.PauseTiming();
         MemoryImageFile image(1024, 1024);
-        memcpy(image.pImageData, source.pImageData, size_t(1024) * 1024 * 4);
+        memcpy(image.pImageData.get(), source.pImageData.get(), size_t(1024) * 1024 * 4);
         state.ResumeTiming();
         image.halveSize();
-        benchmark::DoNotOptimize(image.pImageData);
+        benchmark::DoNotOptimize(image.pImageData.get());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 1024 * 4);
 }

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "files/FileManager.h"
 #include "files/MemoryStream.h"
+#include "files/WadReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) memcpy(stream.data(), data, size);
     std::vector<WadEntry> entries;
     UString error;
-    if (!FileManager::readWadDirectory(stream, int64_t(size), "fuzz.dat", entries, error)) return 0;
+    if (!WadReader::readDirectory(stream, int64_t(size), "fuzz.dat", entries, error)) return 0;
     for (const WadEntry& entry : entries) {
         if (entry.offset < 0 || int64_t(entry.offset) + entry.storedSize > int64_t(size)) abort();
     }

@@ -19,7 +19,6 @@ namespace {
 // A page of glyphs of varied sizes, some of them zero pixels wide.
 std::unique_ptr<Texture> makePage(int count, int seed) {
     auto page = std::make_unique<Texture>(256, 256, TEXTURE_KEEP_SOURCE);
-    for (Skin* skin : page->skins) delete skin;
     page->skins.clear();
     page->pSavedSourceData->clearRect(nullptr, false);
     int x = 0;
@@ -36,7 +35,7 @@ std::unique_ptr<Texture> makePage(int count, int seed) {
         quad->pixelRect = PixelRect{x, y, y + h, x + w};
         quad->uvRect = page->pixelRectToUV(quad->pixelRect);
         quad->fitToTexture();
-        page->skins.push_back(quad);
+        page->skins.emplace_back(quad);
         x += w;
     }
     return page;

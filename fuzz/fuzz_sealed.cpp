@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "files/Digest16.h"
-#include "files/FileManager.h"
 #include "files/SealedData.h"
+#include "files/SealedFiles.h"
 
 namespace {
 constexpr int32_t kKey = 0x2468ACE1;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);
         std::vector<uint8_t> record(kSettingsRecordSize);
-        FileManager::readSealedFixed(path.c_str(), kKey, record.data(), kSettingsRecordSize);
+        SealedFiles::readFixed(path.c_str(), kKey, record.data(), kSettingsRecordSize);
     }
     return 0;
 }

@@ -2,8 +2,8 @@
 //   zrk-pack ARCHIVE FOLDER            every file under FOLDER, named relative to it
 //   zrk-pack --list ARCHIVE            "name<TAB>uncompressed size<TAB>stored size" per entry
 //   zrk-pack --extract ARCHIVE FOLDER  writes the entries back below FOLDER
-// Archives are written through the file manager's creation mode, so the
-// program reads exactly what this tool writes. A damaged archive, or one whose
+// Archives are written and read by the engine's own archive writer and reader,
+// so the program reads exactly what this tool writes. A damaged archive, or one whose
 // names would lead outside FOLDER, ends the tool with a message and status 1.
 #include <algorithm>
 #include <cstdio>
@@ -13,9 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "files/FileManager.h"
 #include "files/FileStream.h"
 #include "files/SafeFileWriter.h"
+#include "files/WadReader.h"
+#include "files/WadWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -63,18 +64,16 @@ int pack(const fs::path& archiveArgument, const fs::path& folder) {
     std::string error;
     if (!collectFiles(folder, archive, names, error)) return fail(error);
     for (const std::string& name : names) {
-        if (!FileManager::isStorableName(name.c_str()))
+        if (!WadWriter::isStorableName(name.c_str()))
             return fail("cannot store '" + name + "': names are 1 to 79 bytes of 7-bit text");
     }
 
-    // The file manager records files by the names they are opened under.
+    // Files are read by the names they are stored under.
     fs::current_path(folder);
-    FileManager files(false, true);
-    files.bCompressWad = true;
-    files.useWad(archive.c_str());
-    for (const std::string& name : names) files.open(name.c_str());
-    const bool bWritten = files.saveSubWad(archive.c_str());
-    if (!bWritten) return fail("cannot write archive '" + archive.string() + "'");
+    WadWriter writer;
+    for (const std::string& name : names) writer.add(name.c_str(), archive.c_str());
+    if (!writer.write(archive.c_str(), true))
+        return fail("cannot write archive '" + archive.string() + "'");
     return 0;
 }
 
@@ -85,8 +84,7 @@ bool readDirectory(const std::string& archive, std::vector<WadEntry>& entries, s
         return false;
     }
     UString detail;
-    if (FileManager::readWadDirectory(file, file.size, archive.c_str(), entries, detail))
-        return true;
+    if (WadReader::readDirectory(file, file.size, archive.c_str(), entries, detail)) return true;
     error = "Archive '" + archive + "' is damaged: " + detail.str() + ".";
     return false;
 }
@@ -117,7 +115,7 @@ bool isSafeRelativeName(const std::string& name) {
 bool extractEntry(const WadEntry& entry, const fs::path& folder, std::string& error) {
     int32_t size = 0;
     UString detail;
-    std::unique_ptr<InputStream> stream = FileManager::tryOpenWadEntry(entry, &size, detail);
+    std::unique_ptr<InputStream> stream = WadReader::openEntry(entry, &size, detail);
     if (!stream) {
         error = detail.str();
         return false;

@@ -22,7 +22,6 @@ public:
     Texture* add(const char* name, int frameWidth, int height, int frames) {
         Texture* texture = bPainted ? paintedTexture(frameWidth * frames, height)
                                     : new Texture(frameWidth * frames, height, 0);
-        for (Skin* skin : texture->skins) delete skin;
         texture->skins.clear();
         for (int i = 0; i < frames; ++i) {
             Quad* quad = new Quad();
@@ -30,7 +29,7 @@ public:
             quad->pixelRect = PixelRect{i * frameWidth, 0, height, (i + 1) * frameWidth};
             quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
             quad->fitToTexture();
-            texture->skins.push_back(quad);
+            texture->skins.emplace_back(quad);
             resources.addResource(formatString("%s:%d", name, i), quad);
         }
         resources.addResource(name, texture);
@@ -48,7 +47,9 @@ public:
         add("glint", 16, 16, 1);
     }
 
-    static Quad* skinOf(Texture* texture, int n) { return static_cast<Quad*>(texture->skins[n]); }
+    static Quad* skinOf(Texture* texture, int n) {
+        return static_cast<Quad*>(texture->skins[n].get());
+    }
 
     ResourceManager resources;
     // Textures filled with an opaque check pattern for a window to show; else

@@ -58,9 +58,7 @@ protected:
         scene.removeChild(drawable);
     }
 
-    std::unique_ptr<MemoryImageFile> readPixels() const {
-        return std::unique_ptr<MemoryImageFile>(graphics->readPixels());
-    }
+    std::unique_ptr<MemoryImageFile> readPixels() const { return graphics->readPixels(); }
 
     // The window column and row under a world point at depth 0.
     int pixelX(float x) const { return int((x + 400.0f) / 800.0f * float(graphics->screenWidth)); }

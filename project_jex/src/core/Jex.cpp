@@ -44,6 +44,14 @@ void deleteService(T*& service) {
     service = nullptr;
 }
 
+// Nothing of the user's can be kept without the data folder, and the log
+// that would say so lies in it too.
+void reportDataFolderProblem() {
+    int error = 0;
+    const UString folder = dataFolderPath(true, &error);
+    if (error) reportFileProblem("create the data folder", folder, error);
+}
+
 }  // namespace
 
 Jex::Jex() = default;
@@ -51,6 +59,7 @@ Jex::Jex() = default;
 Jex::Jex(StartUp) : _bStarted(true) {
     JEX = this;
     srand(getTicks());
+    reportDataFolderProblem();
     _logger = new Logger();
     _logger->log("Version: JexXX build %s %s", __TIME__, __DATE__);
     SDL_version compiled;
@@ -180,9 +189,11 @@ void Jex::deleteServices() {
 
 void Jex::saveConfiguration() {
     _config->setInt(kSection, "defaultLanguage", defaultLanguage);
-    if (!_config->save()) {
+    int error = 0;
+    if (!_config->save(&error)) {
         _logger->log("%s(): %s", "~Jex",
                      formatString("Could not save '%s'.", _config->path().c_str()).c_str());
+        reportFileProblem("write the configuration", _config->path(), error);
     }
     deleteService(_config);
 }

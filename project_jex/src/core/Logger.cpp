@@ -9,7 +9,10 @@ JEX_REGISTER_CLASS_BY_NAME(Logger, "Logger", Logger, nullptr);
 
 Logger::Logger(TickSource ticks) : _path(fileName()), _ticks(ticks) {
     _stream = std::make_unique<FileStream>(_path, FileStream::MODE_WRITE);
-    if (!_stream->bOk) _stream.reset();
+    if (!_stream->bOk) {
+        reportFileProblem("write the log", _path, _stream->openError);
+        _stream.reset();
+    }
     log("Application: %s version %s", GAME_NAME, GAME_VERSION);
     log("Log file: %s", _path.c_str());
     log("Log date: %s UTC", TimeValue::now().toText().c_str());
@@ -51,7 +54,10 @@ void Logger::copyForCrash() {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_stream) _stream->flush();
     _stream.reset();
-    copyFile(_path, getCrashLogPath());
+    const UString crashLog = getCrashLogPath();
+    int error = 0;
+    if (!copyFile(_path, crashLog, &error))
+        reportFileProblem("write the crash log", crashLog, error);
 }
 
 void logComponent(const char* name, const UString& message) {

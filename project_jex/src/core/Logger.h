@@ -13,7 +13,8 @@
 // the line before, "+%lu\t%s" with the elapsed milliseconds. Lines are not
 // flushed one by one; they reach the disk when the buffer fills, on the crash
 // copy and when the logger is destroyed. A log that cannot be opened drops
-// every line silently.
+// every line; that, and a crash copy that cannot be written, is told on
+// standard error, since the log cannot tell it.
 class Logger {
 public:
     using TickSource = uint32_t (*)();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ByteOrder.h"
 #include "files/Md5Context.h"
 
 void Digest16::clear() {
@@ -23,9 +24,8 @@ UString Digest16::toHex() const {
 }
 
 void computeKeyedDigest(Digest16& out, int32_t key, const void* data, int32_t length) {
-    const uint32_t bits = uint32_t(key);
-    const uint8_t keyBytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16),
-                                 uint8_t(bits >> 24)};
+    uint8_t keyBytes[4];
+    writeLittle32(keyBytes, uint32_t(key));
     Md5Context context;
     context.update(keyBytes, 4);
     context.update(data, length);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 
 FileStream::FileStream(const UString& path, int mode) {
@@ -10,6 +11,7 @@ FileStream::FileStream(const UString& path, int mode) {
     else if (mode & MODE_WRITE)
         _file = fopen(path.c_str(), "wb");
     bOk = _file != nullptr;
+    if (!bOk && openError == 0) openError = errno ? errno : ENOENT;
 }
 
 void FileStream::openForReading(const UString& path) {
@@ -18,6 +20,7 @@ void FileStream::openForReading(const UString& path) {
     // A directory or a device opens too but has no length to read up to.
     struct stat info;
     if (fstat(fileno(_file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
+        openError = EINVAL;
         fclose(_file);
         _file = nullptr;
         return;

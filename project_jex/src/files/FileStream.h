@@ -25,6 +25,8 @@ public:
     void seek(int32_t position);
 
     bool bOk = false;
+    // Why the file did not open: an errno value, 0 when it did.
+    int openError = 0;
 
 private:
     void openForReading(const UString& path);

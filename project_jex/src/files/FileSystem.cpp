@@ -3,8 +3,11 @@
 #include <SDL_timer.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "core/GameInfo.h"
 #include "files/FileStream.h"
@@ -14,10 +17,12 @@ namespace {
 const char* const OVERRIDE_VARIABLE = "U3_APP_DATA_PATH";
 constexpr int32_t COPY_BLOCK_SIZE = 1024;
 
-UString appendLevel(const UString& path, const char* level) {
-    UString result = path + "/" + level;
-    makeDirectory(result);
-    return result;
+// The folder, created with its missing levels; error receives the reason
+// when it could not be.
+UString createdFolder(const UString& path, int* error) {
+    const int result = makeDirectories(path);
+    if (error) *error = result;
+    return path;
 }
 }  // namespace
 
@@ -25,20 +30,39 @@ bool hasAppDataPathOverride() {
     return getenv(OVERRIDE_VARIABLE) != nullptr;
 }
 
-UString dataFolderPath(bool bUserData) {
+UString dataFolderPath(bool bUserData, int* error) {
+    if (error) *error = 0;
     if (hasAppDataPathOverride()) {
         if (!bUserData) return "./";
-        return appendLevel(getenv(OVERRIDE_VARIABLE), GAME_VERSION) + "/";
+        return createdFolder(UString(getenv(OVERRIDE_VARIABLE)) + "/" GAME_VERSION, error) + "/";
     }
-    UString path = appendLevel(homeDataFolder(), "Vantorel");
-    path = appendLevel(path, GAME_NAME);
-    return appendLevel(path, GAME_VERSION) + "/";
+    const UString path = homeDataFolder() + "/Vantorel/" GAME_NAME "/" GAME_VERSION;
+    return createdFolder(path, error) + "/";
 }
 
 UString homeDataFolder() {
     const char* home = getenv("HOME");
     if (!home) return ".";
-    return appendLevel(home, ".VTdata");
+    return createdFolder(UString(home) + "/.VTdata", nullptr);
+}
+
+int makeDirectories(const UString& path) {
+    const std::string& text = path.str();
+    // Level by level from the top; a level that exists already is passed.
+    for (size_t slash = text.find('/', 1);; slash = text.find('/', slash + 1)) {
+        const std::string level = text.substr(0, slash);
+        if (mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+        if (slash == std::string::npos) break;
+    }
+    struct stat info;
+    if (stat(text.c_str(), &info) != 0) return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+void reportFileProblem(const char* action, const UString& path, int error) {
+    fprintf(stderr, "%s: cannot %s '%s': %s\n", GAME_NAME, action, path.c_str(),
+            error ? strerror(error) : "the write failed");
+    fflush(stderr);
 }
 
 uint32_t getTicks() {
@@ -76,7 +100,7 @@ bool fileExists(const UString& path) {
     return FileStream(path, FileStream::MODE_READ).bOk;
 }
 
-bool copyFile(const UString& from, const UString& to) {
+bool copyFile(const UString& from, const UString& to, int* error) {
     FileStream source(from, FileStream::MODE_READ);
     SafeFileWriter destination(to);
     char buffer[COPY_BLOCK_SIZE];
@@ -88,5 +112,6 @@ bool copyFile(const UString& from, const UString& to) {
         copied += count;
     }
     const bool bWritten = destination.commit();
+    if (error) *error = !bWritten ? destination.error() : !source.bOk ? source.openError : EIO;
     return bWritten && source.bOk && copied == source.size;
 }

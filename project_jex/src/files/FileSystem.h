@@ -12,13 +12,26 @@
 // True when "U3_APP_DATA_PATH" is set, to any value (an empty one too).
 bool hasAppDataPathOverride();
 
-// The folder, ending in "/", holding the per-user files. Every level of it is
-// created on each call. With the override set, user files go below the
-// override folder and the log (bUserData false) goes to the current folder.
-UString dataFolderPath(bool bUserData);
+// The folder, ending in "/", holding the per-user files. It is created with
+// every missing level above it on each call; error, when given, receives the
+// reason (an errno value) when it could not be, and 0 otherwise. With the
+// override set, user files go below the override folder and the log
+// (bUserData false) goes to the current folder.
+UString dataFolderPath(bool bUserData, int* error = nullptr);
 
-// HOME + "/.VTdata" (created) when HOME is set, "." otherwise; no trailing "/".
+// HOME + "/.VTdata" (created with HOME itself when missing) when HOME is set,
+// "." otherwise; no trailing "/".
 UString homeDataFolder();
+
+// Creates the folder and every missing level above it, each with mode 0755.
+// 0 when the folder exists afterwards; otherwise the errno value of the level
+// that could not be made.
+int makeDirectories(const UString& path);
+
+// The one line that tells the user a file of theirs could not be written,
+// where nothing else would show it: "<product>: cannot <action> '<path>':
+// <reason>" on standard error, the reason from the errno value.
+void reportFileProblem(const char* action, const UString& path, int error);
 
 // Milliseconds since the platform library started.
 uint32_t getTicks();
@@ -40,5 +53,6 @@ bool fileExists(const UString& path);
 
 // Copies a file through a safe write. The destination is replaced (by an empty
 // file when the source does not open); when the write fails the old
-// destination stays. True only when the whole source was copied.
-bool copyFile(const UString& from, const UString& to);
+// destination stays. True only when the whole source was copied; otherwise
+// error, when given, receives the errno value of what failed.
+bool copyFile(const UString& from, const UString& to, int* error = nullptr);

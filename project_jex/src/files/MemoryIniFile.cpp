@@ -117,12 +117,14 @@ int MemoryIniFile::removeKey(const UString& section, const UString& key) {
     return int(getSection(section).erase(key));
 }
 
-bool MemoryIniFile::save() const {
+bool MemoryIniFile::save(int* error) const {
     SafeFileWriter writer(_path);
     for (const auto& [name, keys] : _sections) {
         writer.writeLine("[" + name + "]");
         for (const auto& [key, value] : keys) writer.writeLine(key + "=" + value);
         writer.writeLine("");
     }
-    return writer.commit();
+    if (writer.commit()) return true;
+    if (error) *error = writer.error();
+    return false;
 }

@@ -59,8 +59,9 @@ public:
 
     // Replaces the file with the whole ini through a safe write: sections and
     // keys in byte order, each section followed by an empty line. False when
-    // the file could not be written; the old file is then left in place.
-    bool save() const;
+    // the file could not be written; the old file is then left in place and
+    // error, when given, receives the reason as an errno value.
+    bool save(int* error = nullptr) const;
 
     const UString& path() const { return _path; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/UString.h"
@@ -21,16 +22,25 @@ public:
     // A failed write is remembered and makes commit fail.
     void write(const void* data, size_t length);
     void writeLine(const UString& text);
+    // Overwrites bytes already written, from offset on; later writes go on at
+    // the end.
+    void writeAt(int64_t offset, const void* data, size_t length);
 
     // Replaces the target with what was written. False when anything failed;
     // the old target is then still in place. Only the first call can succeed.
     bool commit();
+    // Why the write failed: the errno value of the first failure, 0 while
+    // nothing has failed.
+    int error() const { return _error; }
 
 private:
     void discard();
+    // Remembers the errno value of the first failure.
+    void fail();
 
     UString _path;
     UString _tempPath;
     FILE* _file = nullptr;
     bool _bFailed = false;
+    int _error = 0;
 };

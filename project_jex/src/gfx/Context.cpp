@@ -25,12 +25,9 @@ private:
 
 }  // namespace
 
-Context::Context() : _camera(new Camera()) {}
+Context::Context() : _camera(std::make_unique<Camera>()) {}
 
-Context::~Context() {
-    delete _camera;
-    _camera = nullptr;
-}
+Context::~Context() = default;
 
 void Context::tick(double, double) {
     if (_background) _background->tick(_time, _dt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/JexBase.h"
 #include "core/UColor.h"
 #include "core/Vec3.h"
@@ -51,6 +53,6 @@ public:
     Vec3 _mouseWorld;
     Vec3 _mouseWorldPrev;
     Vec3 _mouseWorldDelta;
-    Camera* _camera = nullptr;
+    std::unique_ptr<Camera> _camera;
     bool bFirstActivation = true;
 };

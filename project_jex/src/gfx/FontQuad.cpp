@@ -168,7 +168,7 @@ void FontQuad::onJEXmodeChange(int oldMode, int newMode) {
 
 void FontQuad::addSourceTexture(Texture* texture, uint16_t startSymbol) {
     if (startSymbol != CONTINUE_NUMBERING) nextSymbolToLoad = startSymbol;
-    for (Skin* skin : texture->skins) {
+    for (const std::unique_ptr<Skin>& skin : texture->skins) {
         // The page has a slot for the space, which never gets a glyph.
         if (nextSymbolToLoad == ' ') {
             ++nextSymbolToLoad;
@@ -179,7 +179,7 @@ void FontQuad::addSourceTexture(Texture* texture, uint16_t startSymbol) {
         JEX_ASSERT_TEXT(skin->getClass()->isKindOf(&Quad::classInfo),
                         "Font page glyphs must be single quads.");
         SymbolData& symbol = symbolData[nextSymbolToLoad];
-        symbol.pQuad = static_cast<Quad*>(skin);
+        symbol.pQuad = static_cast<Quad*>(skin.get());
         skin->setOriginAnchor(kTopLeftAnchor);
         symbol.spacing = _defaultSpacing;
         ++nextSymbolToLoad;

@@ -27,7 +27,7 @@ bool liesWithin(const PixelRect& r, int width, int height) {
 // with negative spacing can put the pen left of the row) is left out rather
 // than copied out of bounds.
 void pasteGlyph(const Quad& glyph, MemoryImageFile& dest, const PixelRect& row, int x, int y) {
-    const MemoryImageFile* pSrcMIF = glyph.pTexture->pSavedSourceData;
+    const MemoryImageFile* pSrcMIF = glyph.pTexture->pSavedSourceData.get();
     JEX_ASSERT(pSrcMIF != NULL);
     const PixelRect& source = glyph.pixelRect;
     if (!liesWithin(source, pSrcMIF->width, pSrcMIF->height)) return;
@@ -42,16 +42,14 @@ void pasteGlyph(const Quad& glyph, MemoryImageFile& dest, const PixelRect& row, 
 FontQuadCacheEntry::FontQuadCacheEntry(FontQuad* font, Texture* cacheTexture, int left, int top,
                                        int bottom, int right)
     : _font(font) {
-    _quad = new Quad();
+    _quad = std::make_unique<Quad>();
     _quad->pTexture = cacheTexture;
     _quad->pixelRect = PixelRect{left, top, bottom, right};
     _quad->uvRect = cacheTexture->pixelRectToUV(_quad->pixelRect);
     _quad->fitToTexture();
 }
 
-FontQuadCacheEntry::~FontQuadCacheEntry() {
-    delete _quad;
-}
+FontQuadCacheEntry::~FontQuadCacheEntry() = default;
 
 bool FontQuadCacheEntry::isFree(int frameCount, int ttlFrames) const {
     return _lastUsedFrame + ttlFrames < frameCount;
@@ -72,7 +70,7 @@ void FontQuadCacheEntry::fillCache(const char* bytes, int length) {
     const PixelRect rect = _quad->pixelRect;
     texture->clear(&rect, _font->bClearCacheToWhite != 0);
     _text = UString(bytes, size_t(length));
-    MemoryImageFile* pDestMIF = texture->pSavedSourceData;
+    MemoryImageFile* pDestMIF = texture->pSavedSourceData.get();
     JEX_ASSERT(pDestMIF != NULL);
     const PixelRect row{rect.left, rect.top, rect.top + _font->_maxHeight + 1, texture->realWidth};
     int x = rect.left;
@@ -107,7 +105,7 @@ void FontQuadCacheEntry::draw(Renderable* renderable) {
     drawable.bSkipVisibility = true;
     drawable.parentMatrix = renderable->xform;
     drawable.color = renderable->color;
-    drawable.set(_quad, nullptr, nullptr, nullptr);
+    drawable.set(_quad.get(), nullptr, nullptr, nullptr);
     drawable.draw();
     _lastUsedFrame = JEX->_frameCount;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/JexBase.h"
 #include "core/UString.h"
@@ -36,5 +37,5 @@ public:
     int32_t _lastUsedFrame = -1000;
     UString _text;
     FontQuad* _font = nullptr;
-    Quad* _quad = nullptr;
+    std::unique_ptr<Quad> _quad;
 };

@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "core/Matrix4.h"
 #include "files/FileManager.h"
+#include "files/FileSystem.h"
 #include "files/MemoryFile.h"
 #include "files/MemoryIniFile.h"
 #include "gfx/MemoryImageFile.h"
@@ -375,17 +376,19 @@ void JexGraphics::swapBuffers() {
     SDL_GL_SwapBuffers();
 }
 
-MemoryImageFile* JexGraphics::readPixels(bool* ok) {
+std::unique_ptr<MemoryImageFile> JexGraphics::readPixels(bool* ok) {
     if (ok) *ok = false;
-    MemoryImageFile* image = new MemoryImageFile(screenWidth, screenHeight);
-    glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, image->pImageData);
+    auto image = std::make_unique<MemoryImageFile>(screenWidth, screenHeight);
+    glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image->pImageData.get());
     if (glGetError() != GL_NO_ERROR) return image;
     // OpenGL reads the bottom row first.
     std::vector<uint32_t> row(static_cast<size_t>(screenWidth));
     const size_t rowBytes = size_t(screenWidth) * 4;
     for (int32_t i = 0; i < screenHeight / 2; ++i) {
-        uint32_t* upper = image->pImageData + size_t(i) * size_t(screenWidth);
-        uint32_t* lower = image->pImageData + size_t(screenHeight - 1 - i) * size_t(screenWidth);
+        uint32_t* upper = image->pImageData.get() + size_t(i) * size_t(screenWidth);
+        uint32_t* lower =
+            image->pImageData.get() + size_t(screenHeight - 1 - i) * size_t(screenWidth);
         memcpy(row.data(), upper, rowBytes);
         memcpy(upper, lower, rowBytes);
         memcpy(lower, row.data(), rowBytes);
@@ -395,15 +398,16 @@ MemoryImageFile* JexGraphics::readPixels(bool* ok) {
 }
 
 void JexGraphics::saveScreenshot(const UString& path) {
-    MemoryImageFile* image = readPixels(nullptr);
+    const std::unique_ptr<MemoryImageFile> image = readPixels(nullptr);
     if (path.find(".tga") != UString::npos) {
         image->saveTGA(path);
     } else if (path.find(".bmp") != UString::npos) {
         image->saveBMP(path);
     } else if (path.find(".jpg") != UString::npos) {
-        image->saveJPG(path, 60);
+        int error = 0;
+        if (!image->saveJPG(path, 60, &error))
+            reportFileProblem("write the screenshot", path, error);
     }
-    delete image;
 }
 
 void JexGraphics::dumpVideoInfo(const SDL_VideoInfo* info) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/RuntimeClass.h"
@@ -95,7 +96,7 @@ public:
     void swapBuffers();
 
     // The frame buffer, top row first, owned by the caller.
-    MemoryImageFile* readPixels(bool* ok = nullptr);
+    std::unique_ptr<MemoryImageFile> readPixels(bool* ok = nullptr);
     // Writes the frame buffer as the kind of image the path names (".jpg").
     void saveScreenshot(const UString& path);
 

@@ -8,6 +8,7 @@
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "core/ByteOrder.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
@@ -86,8 +87,10 @@ void term_destination(j_compress_ptr cinfo) {
     dest->bytes.insert(dest->bytes.end(), dest->block.begin(), dest->block.begin() + used);
 }
 
+// The pixel word whose bytes in memory are R, G, B and A.
 uint32_t packPixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+    const uint8_t bytes[4] = {r, g, b, a};
+    return readLittle32(bytes);
 }
 
 int16_t readInt16(const uint8_t* bytes) {
@@ -118,11 +121,14 @@ MemoryImageFile::MemoryImageFile(const UString& path, bool bHeaderOnly) : bHeade
 
 MemoryImageFile::MemoryImageFile(int32_t width, int32_t height)
     : bHasAlpha(true), width(width), height(height) {
-    pImageData = new uint32_t[size_t(width) * size_t(height)];
+    allocatePixels();
 }
 
-MemoryImageFile::~MemoryImageFile() {
-    delete[] pImageData;
+MemoryImageFile::~MemoryImageFile() = default;
+
+void MemoryImageFile::allocatePixels() {
+    // Left uninitialised: every caller fills the pixels it uses.
+    pImageData.reset(new uint32_t[size_t(width) * size_t(height)]);
 }
 
 std::unique_ptr<MemoryImageFile> MemoryImageFile::decode(const UString& fileName,
@@ -191,12 +197,12 @@ bool MemoryImageFile::loadTGA(const UString& fileName, const uint8_t* data, size
             formatString("TGA '%s' is shorter than its header says.", fileName.c_str());
         return false;
     }
-    pImageData = new uint32_t[size_t(width) * size_t(height)];
+    allocatePixels();
 
     // The file stores the bottom row first, each pixel as B, G, R, A.
     const uint8_t* source = data + kTgaHeaderSize;
     for (int32_t row = 0; row < height; ++row) {
-        uint32_t* target = pImageData + size_t(height - 1 - row) * size_t(width);
+        uint32_t* target = pImageData.get() + size_t(height - 1 - row) * size_t(width);
         for (int32_t x = 0; x < width; ++x, source += 4) {
             target[x] = packPixel(source[2], source[1], source[0], source[3]);
         }
@@ -252,13 +258,13 @@ bool MemoryImageFile::loadJPG(const uint8_t* data, size_t size, Failure& failure
         failure.function = "loadJPG";
         return false;
     }
-    pImageData = new uint32_t[size_t(width) * size_t(height)];
+    allocatePixels();
     JSAMPARRAY row =
         (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                    cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
     while (cinfo.output_scanline < cinfo.output_height) {
         jpeg_read_scanlines(&cinfo, row, 1);
-        uint32_t* target = pImageData + size_t(cinfo.output_scanline - 1) * size_t(width);
+        uint32_t* target = pImageData.get() + size_t(cinfo.output_scanline - 1) * size_t(width);
         const JSAMPLE* samples = row[0];
         for (int32_t x = 0; x < width; ++x, samples += 3) {
             target[x] = packPixel(samples[0], samples[1], samples[2], 255);
@@ -269,7 +275,7 @@ bool MemoryImageFile::loadJPG(const uint8_t* data, size_t size, Failure& failure
     return true;
 }
 
-bool MemoryImageFile::saveJPG(const UString& path, int quality) const {
+bool MemoryImageFile::saveJPG(const UString& path, int quality, int* error) const {
     std::vector<JSAMPLE> rowBytes(size_t(width) * 3);
     jpeg_compress_struct cinfo;
     JpegErrorManager errors;
@@ -306,7 +312,9 @@ bool MemoryImageFile::saveJPG(const UString& path, int quality) const {
 
     SafeFileWriter writer(path);
     writer.write(dest.bytes.data(), dest.bytes.size());
-    return writer.commit();
+    if (writer.commit()) return true;
+    if (error) *error = writer.error();
+    return false;
 }
 
 void MemoryImageFile::saveTGA(const UString&) const {
@@ -322,9 +330,9 @@ void MemoryImageFile::halveSize() {
                  formatString("Halving texture size (original size: %dx%d)", width, height));
     const int32_t newWidth = width / 2;
     const int32_t newHeight = height / 2;
-    uint32_t* halved = new uint32_t[size_t(newWidth) * size_t(newHeight)];
+    std::unique_ptr<uint32_t[]> halved(new uint32_t[size_t(newWidth) * size_t(newHeight)]);
     const uint8_t* source = pixelBytes();
-    uint8_t* target = reinterpret_cast<uint8_t*>(halved);
+    uint8_t* target = reinterpret_cast<uint8_t*>(halved.get());
     const size_t rowBytes = size_t(width) * 4;
     for (int32_t y = 0; y < newHeight; ++y) {
         const uint8_t* top = source + size_t(2 * y) * rowBytes;
@@ -337,8 +345,7 @@ void MemoryImageFile::halveSize() {
             }
         }
     }
-    delete[] pImageData;
-    pImageData = halved;
+    pImageData = std::move(halved);
     width = newWidth;
     height = newHeight;
 }
@@ -352,10 +359,10 @@ void MemoryImageFile::blit(const MemoryImageFile& source, const PixelRect* sourc
     JEX_ASSERT(destPoint->x + sourceRect->width() <= width &&
                destPoint->y + sourceRect->height() <= height);
     for (int32_t i = 0; i < sourceRect->height(); ++i) {
-        const uint32_t* from = source.pImageData +
+        const uint32_t* from = source.pImageData.get() +
                                size_t(sourceRect->top + i) * size_t(source.width) +
                                sourceRect->left;
-        uint32_t* to = pImageData + size_t(destPoint->y + i) * size_t(width) + destPoint->x;
+        uint32_t* to = pImageData.get() + size_t(destPoint->y + i) * size_t(width) + destPoint->x;
         memcpy(to, from, size_t(sourceRect->width()) * 4);
     }
 }
@@ -365,7 +372,7 @@ void MemoryImageFile::clearRect(const PixelRect* rect, bool bWhite) {
     if (!rect) rect = &whole;
     const uint32_t fill = bWhite ? packPixel(255, 255, 255, 0) : 0;
     for (int32_t y = rect->top; y < rect->bottom; ++y) {
-        uint32_t* row = pImageData + size_t(y) * size_t(width);
+        uint32_t* row = pImageData.get() + size_t(y) * size_t(width);
         for (int32_t x = rect->left; x < rect->right; ++x) row[x] = fill;
     }
 }

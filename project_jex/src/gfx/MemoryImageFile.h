@@ -42,8 +42,9 @@ public:
                                                    UString* error = nullptr);
 
     // Writes a baseline JPEG at the given quality (0-100) through a safe
-    // write. False, with nothing reported, when the file cannot be written.
-    bool saveJPG(const UString& path, int quality) const;
+    // write. False, with nothing reported, when the file cannot be written;
+    // error, when given, then receives the reason as an errno value.
+    bool saveJPG(const UString& path, int quality, int* error = nullptr) const;
     // Neither format is written: both stop the program.
     [[noreturn]] void saveTGA(const UString& path) const;
     [[noreturn]] void saveBMP(const UString& path) const;
@@ -63,16 +64,19 @@ public:
     void orderedDither5();
     void orderedDither4();
 
-    uint8_t* pixelBytes() { return reinterpret_cast<uint8_t*>(pImageData); }
-    const uint8_t* pixelBytes() const { return reinterpret_cast<const uint8_t*>(pImageData); }
+    uint8_t* pixelBytes() { return reinterpret_cast<uint8_t*>(pImageData.get()); }
+    const uint8_t* pixelBytes() const { return reinterpret_cast<const uint8_t*>(pImageData.get()); }
 
     bool bHasAlpha = false;
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t* pImageData = nullptr;
+    // Rows top first, one RGBA word per pixel; none for a header-only image.
+    std::unique_ptr<uint32_t[]> pImageData;
     bool bHeaderOnly = false;
 
 private:
+    // Room for width x height pixels.
+    void allocatePixels();
     // What went wrong while decoding, and in which reader.
     struct Failure {
         UString message;

@@ -40,7 +40,7 @@ void MosaicSkin::buildGeometry() {
             const int index = k + j * columns;
             const Quad* q = tiles[size_t(index)];
             const UVRect& uv = q->uvRect;
-            Vertex* v = vertexBuffer.vertices + 4 * index;
+            Vertex* v = vertexBuffer.vertices.get() + 4 * index;
             setVertex(v[0], x, y, uv.uLeft, uv.vTop);
             setVertex(v[1], x + q->width, y, uv.uRight, uv.vTop);
             setVertex(v[2], x, y - q->height, uv.uLeft, uv.vBottom);

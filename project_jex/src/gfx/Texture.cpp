@@ -50,7 +50,7 @@ Texture::Texture(const UString& file, int textureFlags) : fileName(file), flags(
     subTextureRoot = new JexBase();
     addChild(subTextureRoot);
     logComponent("Texture", formatString("Loading texture '%s'...", fileName.c_str()));
-    std::unique_ptr<MemoryImageFile> image(loadImage());
+    std::unique_ptr<MemoryImageFile> image = loadImage();
     bHasAlpha = image->bHasAlpha || (flags & TEXTURE_FORCE_ALPHA) != 0;
     createEmptyTexture(image->width, image->height, flags);
     const UString description = fileName + ".ini";
@@ -67,14 +67,15 @@ Texture::Texture(const UString& file, int textureFlags) : fileName(file), flags(
         loadSkins(description);
         buildMosaic(*image);
     }
-    if (flags & TEXTURE_KEEP_SOURCE) pSavedSourceData = image.release();
+    if (flags & TEXTURE_KEEP_SOURCE) pSavedSourceData = std::move(image);
 }
 
 Texture::Texture(int width, int height, int textureFlags) : flags(textureFlags) {
     subTextureRoot = new JexBase();
     addChild(subTextureRoot);
     createEmptyTexture(width, height, 0);
-    if (flags & TEXTURE_KEEP_SOURCE) pSavedSourceData = new MemoryImageFile(realWidth, realHeight);
+    if (flags & TEXTURE_KEEP_SOURCE)
+        pSavedSourceData = std::make_unique<MemoryImageFile>(realWidth, realHeight);
     addWholeImageSkin();
     bHasAlpha = true;
 }
@@ -89,8 +90,6 @@ Texture::Texture(MemoryImageFile* image) {
 }
 
 Texture::~Texture() {
-    delete pSavedSourceData;
-    for (Skin* skin : skins) delete skin;
     if (glTexHandle != 0 && graphics()) glDeleteTextures(1, &glTexHandle);
 }
 
@@ -101,8 +100,8 @@ void Texture::ditherForDisplay(MemoryImageFile& image, int bitsPerPixel, int dit
     if (ditherDepth == 12) image.diffuseTo4Bits();
 }
 
-MemoryImageFile* Texture::loadImage() const {
-    MemoryImageFile* image = new MemoryImageFile(fileName, false);
+std::unique_ptr<MemoryImageFile> Texture::loadImage() const {
+    auto image = std::make_unique<MemoryImageFile>(fileName, false);
     // Without a device the depth is not known yet; the image is dithered
     // when the first bind loads it again.
     const int bitsPerPixel = graphics() ? graphics()->bitsPerPixel : 32;
@@ -141,7 +140,7 @@ void Texture::loadSkins(const UString& path) {
         const int top = ini.getInt(section, "top");
         const int width = ini.getInt(section, "width");
         const int height = ini.getInt(section, "height");
-        Quad* quad = new Quad();
+        auto quad = std::make_unique<Quad>();
         quad->pTexture = this;
         quad->fitToTexture();
         // Half a pixel puts the texels of an odd-sized skin on whole pixels.
@@ -152,19 +151,19 @@ void Texture::loadSkins(const UString& path) {
         quad->pixelRect = PixelRect{left, top, top + height, left + width};
         quad->uvRect = pixelRectToUV(quad->pixelRect);
         quad->fitToTexture();
-        skins.push_back(quad);
+        skins.push_back(std::move(quad));
     }
 }
 
 void Texture::addWholeImageSkin() {
-    Quad* quad = new Quad();
+    auto quad = std::make_unique<Quad>();
     quad->pTexture = this;
     quad->fitToTexture();
     quad->pixelRect = PixelRect{0, 0, imageHeight, imageWidth};
     quad->uvRect = UVRect{0.0f, 0.0f, float(imageWidth) / float(uvWidth),
                           float(imageHeight) / float(uvHeight)};
     quad->fitToTexture();
-    skins.push_back(quad);
+    skins.push_back(std::move(quad));
 }
 
 void Texture::createEmptyTexture(int width, int height, int createFlags) {
@@ -231,7 +230,7 @@ void Texture::copyImageData(const MemoryImageFile* sourceData, const PixelRect* 
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, sourceRect->left);
     GL_CHECKED(glTexSubImage2D(GL_TEXTURE_2D, 0, destPoint->x, destPoint->y, sourceRect->width(),
                                sourceRect->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                               sourceData->pImageData));
+                               sourceData->pImageData.get()));
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
@@ -255,9 +254,9 @@ void Texture::buildMosaic(const MemoryImageFile& image) {
     uploadMosaic(image, grid);
     logComponent("Texture",
                  formatString("Created %d subTextures.", subTextureRoot->countChildren()));
-    std::vector<Skin*> mosaics;
+    std::vector<std::unique_ptr<Skin>> mosaics;
     for (size_t s = 0; s < skins.size(); ++s) {
-        Quad* quad = static_cast<Quad*>(skins[s]);
+        const Quad* quad = static_cast<const Quad*>(skins[s].get());
         // A skin outside the image would address tiles that do not exist.
         if (!liesWithin(quad->pixelRect, image.width, image.height)) {
             JEX_ERROR(
@@ -266,25 +265,24 @@ void Texture::buildMosaic(const MemoryImageFile& image) {
         int columns = 0;
         int rows = 0;
         const std::vector<MosaicGrid::Piece> pieces = grid.pieces(quad->pixelRect, columns, rows);
-        MosaicSkin* mosaic = new MosaicSkin();
+        auto mosaic = std::make_unique<MosaicSkin>();
         mosaic->setGrid(columns, rows);
         for (size_t i = 0; i < pieces.size(); ++i) {
             Texture* tile = static_cast<Texture*>(subTextureRoot->childAt(pieces[i].tile));
-            Quad* piece = new Quad();
+            auto piece = std::make_unique<Quad>();
             piece->pTexture = tile;
             piece->fitToTexture();
             piece->pixelRect = pieces[i].texels;
             piece->uvRect = tile->pixelRectToUV(pieces[i].texels);
             piece->fitToTexture();
-            tile->skins.push_back(piece);
-            mosaic->tiles[i] = piece;
+            mosaic->tiles[i] = piece.get();
+            tile->skins.push_back(std::move(piece));
         }
         mosaic->buildGeometry();
         mosaic->origin = quad->origin;
-        mosaics.push_back(mosaic);
-        delete quad;
+        mosaics.push_back(std::move(mosaic));
     }
-    skins = mosaics;
+    skins = std::move(mosaics);
 }
 
 void Texture::uploadMosaic(const MemoryImageFile& image, const MosaicGrid& grid) {
@@ -298,7 +296,7 @@ void Texture::repopulateTexture() {
     if (fileName.isEmpty()) return;
     logComponent("repopulateTexture",
                  formatString("Repopulating texture '%s'...", fileName.c_str()));
-    std::unique_ptr<MemoryImageFile> image(loadImage());
+    std::unique_ptr<MemoryImageFile> image = loadImage();
     if (fitsStorage(*image)) {
         copyImageData(image.get());
     } else if (flags & TEXTURE_HALVE_TO_FIT) {
@@ -331,9 +329,9 @@ void Texture::bind() {
 }
 
 void Texture::clear(const PixelRect* rect, bool bWhite) {
-    JEX_ASSERT(pSavedSourceData != NULL);
+    JEX_ASSERT(pSavedSourceData != nullptr);
     pSavedSourceData->clearRect(rect, bWhite);
-    if (!rect) copyImageData(pSavedSourceData);
+    if (!rect) copyImageData(pSavedSourceData.get());
 }
 
 UVRect Texture::pixelRectToUV(PixelRect rect) const {

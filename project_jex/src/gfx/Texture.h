@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/JexBase.h"
 #include "core/UString.h"
+#include "gfx/MemoryImageFile.h"
 #include "gfx/PixelPoint.h"
 #include "gfx/PixelRect.h"
+#include "gfx/Skin.h"
 #include "gfx/UVRect.h"
 
-class MemoryImageFile;
 class MosaicGrid;
-class Skin;
 
 // Bits of a texture's flags.
 enum TextureFlags {
@@ -64,21 +65,22 @@ public:
     int32_t uvHeight = 0;
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
-    std::vector<Skin*> skins;
+    // Owned: a skin lives as long as its texture.
+    std::vector<std::unique_ptr<Skin>> skins;
     bool bHasAlpha = false;
     JexBase* subTextureRoot = nullptr;
     int32_t lastBindFrame = 0;
     int32_t realWidth = 0;
     int32_t realHeight = 0;
     int32_t scaleFactor = 1;
-    MemoryImageFile* pSavedSourceData = nullptr;
+    std::unique_ptr<MemoryImageFile> pSavedSourceData;
     UString fileName;
     int32_t flags = 0;
     uint32_t glTexHandle = 0;
 
 private:
     // The image of fileName, dithered as the display asks.
-    MemoryImageFile* loadImage() const;
+    std::unique_ptr<MemoryImageFile> loadImage() const;
     bool fitsStorage(const MemoryImageFile& image) const;
     // Halves the image until it fits the storage, doubling scaleFactor.
     void halveToFit(MemoryImageFile& image);

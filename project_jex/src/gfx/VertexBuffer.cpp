@@ -29,19 +29,16 @@ int debugLevel() {
 }  // namespace
 
 VertexBuffer::VertexBuffer(int count) : vertexCount(count) {
-    if (count > 0) vertices = new Vertex[size_t(count)];
+    if (count > 0) vertices.reset(new Vertex[size_t(count)]);
 }
 
-VertexBuffer::~VertexBuffer() {
-    delete[] vertices;
-}
+VertexBuffer::~VertexBuffer() = default;
 
 void VertexBuffer::resize(int count) {
     if (count == vertexCount) return;
-    delete[] vertices;
-    vertices = nullptr;
+    vertices.reset();
     vertexCount = count;
-    if (count > 0) vertices = new Vertex[size_t(count)];
+    if (count > 0) vertices.reset(new Vertex[size_t(count)]);
 }
 
 void VertexBuffer::countWrite() {
@@ -98,7 +95,7 @@ void VertexBuffer::draw(Texture* texture, int primitive, int first, int count) {
 }
 
 void VertexBuffer::drawArrays(int primitive, int first, int count) {
-    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.get());
     glDrawArrays(kPrimitives[primitive], first, count);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/JexBase.h"
 #include "gfx/Vertex.h"
@@ -30,7 +31,7 @@ public:
     void draw(Texture* texture, int primitive, int first = 0, int count = -1);
     using JexBase::draw;
 
-    Vertex* vertices = nullptr;
+    std::unique_ptr<Vertex[]> vertices;
     int32_t vertexCount = 0;
 
 private:

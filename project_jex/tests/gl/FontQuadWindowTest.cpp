@@ -13,9 +13,9 @@
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
-#include "support/WindowFixture.h"
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
+#include "support/WindowFixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBuffer.h"
-#include "support/WindowFixture.h"
 #include "support/ImageFixtures.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(GraphicsWindow, DrawsTexturedQuadsAtTheirPlacement) {
     Texture texture("sprite.tga", 0);
     Renderable* drawable = new Renderable();
     const Vec3 position(100, 50, 0);
-    drawable->set(texture.skins[0], &position, nullptr, nullptr);
+    drawable->set(texture.skins[0].get(), &position, nullptr, nullptr);
     drawScene(drawable);
     EXPECT_EQ(colourAt(75, 50), kYellow);
     EXPECT_EQ(colourAt(125, 50), kCyan);
@@ -107,7 +107,7 @@ TEST_F(GraphicsWindow, MosaicTextureDrawsAsOnePicture) {
     Texture texture("wide.tga", 0);
     ASSERT_EQ(texture.subTextureRoot->countChildren(), 2);
     Renderable* drawable = new Renderable();
-    drawable->set(texture.skins[0], nullptr, nullptr, nullptr);
+    drawable->set(texture.skins[0].get(), nullptr, nullptr, nullptr);
     drawScene(drawable);
     for (float x : {-140.0f, -100.0f, -10.0f}) EXPECT_EQ(colourAt(x, 0), kRed) << x;
     for (float x : {10.0f, 100.0f, 140.0f}) EXPECT_EQ(colourAt(x, 90), kGreen) << x;
@@ -119,7 +119,7 @@ TEST_F(GraphicsWindow, TextureIsUploadedAgainAtItsFirstBindAfterARestart) {
     writeImage("sprite.tga", 100, 60, kYellow, kCyan);
     Texture texture("sprite.tga", 0);
     Renderable* drawable = new Renderable();
-    drawable->set(texture.skins[0], nullptr, nullptr, nullptr);
+    drawable->set(texture.skins[0].get(), nullptr, nullptr, nullptr);
     JexBase::broadcastJEXmodeChange(2, 1);
     EXPECT_EQ(texture.glTexHandle, 0u);
     graphics->restorePresentation(1);
@@ -150,6 +150,14 @@ TEST_F(GraphicsWindow, ScreenshotIsAJpegThatDecodesAgain) {
     EXPECT_GT(pixel[0], 240);
     EXPECT_LT(pixel[1], 16);
     EXPECT_LT(pixel[2], 16);
+}
+
+TEST_F(GraphicsWindow, ScreenshotThatCannotBeWrittenIsToldOnStandardError) {
+    ::testing::internal::CaptureStderr();
+    graphics->saveScreenshot("absent/shot.jpg");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ZRKXmasdemo: cannot write the screenshot 'absent/shot.jpg': No such file or "
+              "directory\n");
 }
 
 }  // namespace

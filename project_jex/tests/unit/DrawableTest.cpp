@@ -240,9 +240,9 @@ TEST_F(DrawableTest, VertexColourIsRewrittenOnlyWhenItChanges) {
     buffer.setColour(0xFF00FF00, false);
     EXPECT_EQ(stat(STAT_VBUFFER_WRITES), 2);
     EXPECT_EQ(buffer.vertices[3].colour(), 0xFF00FF00u);
-    Vertex* kept = buffer.vertices;
+    const Vertex* kept = buffer.vertices.get();
     buffer.resize(4);
-    EXPECT_EQ(buffer.vertices, kept);
+    EXPECT_EQ(buffer.vertices.get(), kept);
 }
 
 TEST_F(DrawableTest, DrawCountsTheVerticesOfItsRange) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -28,7 +30,7 @@ std::string patternBytes(size_t count) {
 }
 
 // Where the environment points the data folder for one case.
-enum class Source { HOME_SET, NEITHER, OVERRIDE, OVERRIDE_MISSING };
+enum class Source { HOME_SET, HOME_MISSING, NEITHER, OVERRIDE, OVERRIDE_MISSING };
 
 struct DataFolderCase {
     const char* name;
@@ -47,6 +49,9 @@ TEST_P(DataFolderTest, ChoosesAndCreatesEveryLevel) {
     fs::create_directory(root / "custom");
     switch (c.source) {
         case Source::HOME_SET:
+            break;
+        case Source::HOME_MISSING:
+            setenv("HOME", (root / "new/home").c_str(), 1);
             break;
         case Source::NEITHER:
             unsetenv("HOME");
@@ -81,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      "@/.VTdata/Vantorel/ZRKXmasdemo/3.60/",
                                      {".VTdata/Vantorel/ZRKXmasdemo/3.60"},
                                      {}},
+                      DataFolderCase{"HomeMissing",
+                                     Source::HOME_MISSING,
+                                     true,
+                                     "@/new/home/.VTdata/Vantorel/ZRKXmasdemo/3.60/",
+                                     {"new/home", "new/home/.VTdata/Vantorel/ZRKXmasdemo/3.60"},
+                                     {".VTdata"}},
                       DataFolderCase{
                           "NeitherUserFiles",
                           Source::NEITHER,
@@ -110,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      Source::OVERRIDE_MISSING,
                                      true,
                                      "@/absent/3.60/",
-                                     {},
-                                     {"absent", ".VTdata"}}),
+                                     {"absent/3.60"},
+                                     {".VTdata"}}),
     [](const ::testing::TestParamInfo<DataFolderCase>& info) { return info.param.name; });
 
 using DataFolderOverrideTest = ScratchFolder;
@@ -120,6 +131,41 @@ TEST_F(DataFolderOverrideTest, AnyValueCountsAsSet) {
     EXPECT_FALSE(hasAppDataPathOverride());
     setenv("U3_APP_DATA_PATH", "", 1);
     EXPECT_TRUE(hasAppDataPathOverride());
+}
+
+TEST_F(DataFolderOverrideTest, EveryMissingLevelIsMadeWithMode0755) {
+    const mode_t previous = umask(0);
+    setenv("HOME", (root / "a/b").c_str(), 1);
+    int error = -1;
+    dataFolderPath(true, &error);
+    umask(previous);
+    EXPECT_EQ(error, 0);
+    for (const char* level :
+         {"a", "a/b", "a/b/.VTdata", "a/b/.VTdata/Vantorel", "a/b/.VTdata/Vantorel/ZRKXmasdemo",
+          "a/b/.VTdata/Vantorel/ZRKXmasdemo/3.60"}) {
+        EXPECT_EQ(fs::status(root / level).permissions(), fs::perms(0755)) << level;
+    }
+}
+
+TEST_F(DataFolderOverrideTest, ALevelThatCannotBeMadeGivesItsReason) {
+    writeFile(root / ".VTdata", "not a folder");
+    int error = 0;
+    const UString path = dataFolderPath(true, &error);
+    EXPECT_EQ(path.str(), root.string() + "/.VTdata/Vantorel/ZRKXmasdemo/3.60/");
+    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_EQ(readFile(root / ".VTdata"), "not a folder");
+    EXPECT_EQ(makeDirectories((root / ".VTdata").c_str()), ENOTDIR);
+    EXPECT_EQ(makeDirectories((root / "x/y/").c_str()), 0);
+    EXPECT_TRUE(fs::is_directory(root / "x/y"));
+}
+
+TEST_F(DataFolderOverrideTest, FileProblemIsOneLineOnStandardError) {
+    ::testing::internal::CaptureStderr();
+    reportFileProblem("write the log", "/some/where.log", EACCES);
+    reportFileProblem("write the configuration", "x.cfg", 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ZRKXmasdemo: cannot write the log '/some/where.log': Permission denied\n"
+              "ZRKXmasdemo: cannot write the configuration 'x.cfg': the write failed\n");
 }
 
 TEST_F(DataFolderOverrideTest, HomeDataFolderHasNoTrailingSlash) {

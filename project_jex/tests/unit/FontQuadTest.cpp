@@ -90,7 +90,6 @@ protected:
 
     std::unique_ptr<Texture> makePage(int firstCode, int count) {
         auto page = std::make_unique<Texture>(256, 256, TEXTURE_KEEP_SOURCE);
-        for (Skin* skin : page->skins) delete skin;
         page->skins.clear();
         page->pSavedSourceData->clearRect(nullptr, false);
         int x = 0;
@@ -108,7 +107,7 @@ protected:
             quad->fitToTexture();
             page->pSavedSourceData->clearRect(&quad->pixelRect, false);
             fillRect(*page->pSavedSourceData, quad->pixelRect, glyphColour(code));
-            page->skins.push_back(quad);
+            page->skins.emplace_back(quad);
             x += w;
         }
         return page;
@@ -164,10 +163,10 @@ UString bytesOf(std::initializer_list<int> bytes) {
 }
 
 TEST_F(FontQuadTest, PagesNumberTheirSkinsAndSkipTheSpace) {
-    EXPECT_EQ(font->symbolData['A'].pQuad, latin->skins['A']);
+    EXPECT_EQ(font->symbolData['A'].pQuad, latin->skins['A'].get());
     EXPECT_EQ(font->symbolData[' '].pQuad, nullptr);
-    EXPECT_EQ(font->symbolData[256].pQuad, codePage->skins[0]);
-    EXPECT_EQ(font->symbolData[258].pQuad, codePage->skins[2]);
+    EXPECT_EQ(font->symbolData[256].pQuad, codePage->skins[0].get());
+    EXPECT_EQ(font->symbolData[258].pQuad, codePage->skins[2].get());
     EXPECT_EQ(font->symbolData['A'].spacing, 1);
     EXPECT_EQ(font->_maxHeight, 12);
     EXPECT_EQ(font->_capitalHeight, 10);
@@ -178,8 +177,8 @@ TEST_F(FontQuadTest, PagesNumberTheirSkinsAndSkipTheSpace) {
     // A further page continues after the last symbol given.
     std::unique_ptr<Texture> more = makePage(259, 2);
     font->addSourceTexture(more.get(), FontQuad::CONTINUE_NUMBERING);
-    EXPECT_EQ(font->symbolData[259].pQuad, more->skins[0]);
-    EXPECT_EQ(font->symbolData[260].pQuad, more->skins[1]);
+    EXPECT_EQ(font->symbolData[259].pQuad, more->skins[0].get());
+    EXPECT_EQ(font->symbolData[260].pQuad, more->skins[1].get());
     EXPECT_EQ(font->nextSymbolToLoad, 261);
 }
 

@@ -107,14 +107,37 @@ TEST_F(LoggerTest, OverrideKeepsTheLogHereAndTheCrashCopyInTheOverride) {
               readFile(root / "ZRKXmasdemo.log"));
 }
 
-TEST_F(LoggerTest, UnopenableLogDropsEveryLine) {
+TEST_F(LoggerTest, UnopenableLogDropsEveryLineAndSaysSoOnStandardError) {
     // A file where the data folder should be: no level below it can be made.
-    writeFile(root / ".VTdata", "");
-    Logger logger(fakeTicks);
-    logger.log("dropped");
-    logger.copyForCrash();
-    logger.log("dropped too");
+    writeFile(root / ".VTdata", "kept");
+    ::testing::internal::CaptureStderr();
+    {
+        Logger logger(fakeTicks);
+        logger.log("dropped");
+        logger.copyForCrash();
+        logger.log("dropped too");
+    }
+    const std::string folder = root.string() + "/.VTdata/Vantorel/ZRKXmasdemo/3.60/";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ZRKXmasdemo: cannot write the log '" + folder +
+                  "ZRKXmasdemo.log': Not a directory\n"
+                  "ZRKXmasdemo: cannot write the crash log '" +
+                  folder + "crash.ZRKXmasdemo.log': Not a directory\n");
     EXPECT_FALSE(fs::exists(logPath()));
+    EXPECT_EQ(readFile(root / ".VTdata"), "kept");
+}
+
+TEST_F(LoggerTest, MissingHomeGetsItsDataFolderAndLog) {
+    const fs::path home = root / "new/user";
+    setenv("HOME", home.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    {
+        Logger logger(fakeTicks);
+        logger.log("kept");
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const std::string log = readFile(home / ".VTdata/Vantorel/ZRKXmasdemo/3.60/ZRKXmasdemo.log");
+    EXPECT_NE(log.find("\tkept\n"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,11 +132,15 @@ TEST_F(MemoryIniFileTest, FailedSaveKeepsThePreviousFile) {
     ini.setString("A", "k", std::string(4096, 'v'));
     {
         FileSizeLimit limit(1024);
-        EXPECT_FALSE(ini.save());
+        int error = 0;
+        EXPECT_FALSE(ini.save(&error));
+        EXPECT_EQ(error, EFBIG);
     }
     EXPECT_EQ(readFile(root / "a.ini"), previous);
     MemoryIniFile unwritable("no-such-folder/a.ini");
-    EXPECT_FALSE(unwritable.save());
+    int error = 0;
+    EXPECT_FALSE(unwritable.save(&error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 }  // namespace

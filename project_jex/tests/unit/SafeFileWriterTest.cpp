@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -31,6 +32,15 @@ TEST_F(SafeFileWriterTest, CommitReplacesTheFileWhole) {
     EXPECT_FALSE(writer.commit());
 }
 
+TEST_F(SafeFileWriterTest, WriteAtOverwritesInPlaceAndWritingGoesOnAtTheEnd) {
+    SafeFileWriter writer("archive");
+    writer.write("header....data", 14);
+    writer.writeAt(6, "DIR!", 4);
+    writer.write("+more", 5);
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(readFile(root / "archive"), "headerDIR!data+more");
+}
+
 TEST_F(SafeFileWriterTest, CreatesANewFile) {
     SafeFileWriter writer("scores");
     writer.write("1", 1);
@@ -57,13 +67,16 @@ TEST_P(SafeFileWriterFailureTest, FailedWriteLeavesTheOldFileAndReportsIt) {
     writeFile("save", "old game");
     const std::string bytes(GetParam(), 'x');
     bool bCommitted = true;
+    int error = 0;
     {
         FileSizeLimit limit(1024);
         SafeFileWriter writer("save");
         writer.write(bytes.data(), bytes.size());
         bCommitted = writer.commit();
+        error = writer.error();
     }
     EXPECT_FALSE(bCommitted);
+    EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(readFile(root / "save"), "old game");
     EXPECT_EQ(entryCount(root), 1u);
 }

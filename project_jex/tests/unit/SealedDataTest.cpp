@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "files/Digest16.h"
-#include "files/FileManager.h"
 #include "files/SealedData.h"
+#include "files/SealedFiles.h"
 #include "support/FileFixture.h"
 #include "support/FileSizeLimit.h"
 
@@ -110,69 +110,63 @@ using SealedFileTest = FileFixture;
 TEST_F(SealedFileTest, SaveAndLoadThroughTheDataFolder) {
     const std::vector<uint8_t> record = settingsRecord();
     const UString dir = (root.string() + "/").c_str();
-    ASSERT_TRUE(
-        FileManager::saveSealed(dir, "ZRKXmasdemo.hst", "3.60", record.data(), kRecordSize));
+    ASSERT_TRUE(SealedFiles::save(dir, "ZRKXmasdemo.hst", "3.60", record.data(), kRecordSize));
 
     std::vector<uint8_t> loaded(kRecordSize);
-    ASSERT_TRUE(
-        FileManager::loadSealed(dir, "ZRKXmasdemo.hst", "3.60", loaded.data(), kRecordSize));
+    ASSERT_TRUE(SealedFiles::load(dir, "ZRKXmasdemo.hst", "3.60", loaded.data(), kRecordSize));
     EXPECT_EQ(loaded, record);
 
     // The key comes from the file's name and the suffix.
     std::vector<uint8_t> untouched(88008, 0xAA);
-    EXPECT_FALSE(
-        FileManager::loadSealed(dir, "ZRKXmasdemo.hst", "3.61", untouched.data(), kRecordSize));
+    EXPECT_FALSE(SealedFiles::load(dir, "ZRKXmasdemo.hst", "3.61", untouched.data(), kRecordSize));
     fs::copy_file(root / "ZRKXmasdemo.hst", root / "ZRKXmasdemo.pro");
-    EXPECT_FALSE(
-        FileManager::loadSealed(dir, "ZRKXmasdemo.pro", "3.60", untouched.data(), kRecordSize));
-    EXPECT_FALSE(FileManager::loadSealed(dir, "ZRKXmasdemo.hst", "3.60", untouched.data(), 88008));
-    EXPECT_FALSE(FileManager::loadSealed(dir, "absent", "3.60", untouched.data(), kRecordSize));
+    EXPECT_FALSE(SealedFiles::load(dir, "ZRKXmasdemo.pro", "3.60", untouched.data(), kRecordSize));
+    EXPECT_FALSE(SealedFiles::load(dir, "ZRKXmasdemo.hst", "3.60", untouched.data(), 88008));
+    EXPECT_FALSE(SealedFiles::load(dir, "absent", "3.60", untouched.data(), kRecordSize));
     EXPECT_EQ(untouched, std::vector<uint8_t>(88008, 0xAA));
 
-    EXPECT_TRUE(FileManager::loadSealed("no-such-folder", "absent", "3.60", nullptr, 0));
+    EXPECT_TRUE(SealedFiles::load("no-such-folder", "absent", "3.60", nullptr, 0));
 }
 
 TEST_F(SealedFileTest, OlderFormIsStillRead) {
     const std::vector<uint8_t> record = randomRecord();
-    const int32_t key = FileManager::sealedKey("ZRKXmasdemo.pro", "3.60");
+    const int32_t key = SealedFiles::key("ZRKXmasdemo.pro", "3.60");
     const std::string older = olderForm(record, key);
     writeFile(root / "ZRKXmasdemo.pro", older);
 
     std::vector<uint8_t> loaded(kRecordSize);
-    ASSERT_TRUE(FileManager::loadSealedFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60", loaded.data(),
-                                             kRecordSize));
+    ASSERT_TRUE(SealedFiles::loadFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60", loaded.data(),
+                                       kRecordSize));
     EXPECT_EQ(loaded, record);
-    EXPECT_FALSE(FileManager::loadSealedFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60",
-                                              loaded.data(), kRecordSize - 1));
+    EXPECT_FALSE(SealedFiles::loadFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60", loaded.data(),
+                                        kRecordSize - 1));
 
     std::string changed = older;
     changed[100] ^= 1;
     writeFile(root / "ZRKXmasdemo.pro", changed);
     std::vector<uint8_t> untouched(kRecordSize, 0xAA);
-    EXPECT_FALSE(FileManager::loadSealedFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60",
-                                              untouched.data(), kRecordSize));
+    EXPECT_FALSE(SealedFiles::loadFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60", untouched.data(),
+                                        kRecordSize));
     writeFile(root / "ZRKXmasdemo.pro", older.substr(0, 64));
-    EXPECT_FALSE(FileManager::loadSealedFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60",
-                                              untouched.data(), kRecordSize));
+    EXPECT_FALSE(SealedFiles::loadFixed(root.c_str(), "ZRKXmasdemo.pro", "3.60", untouched.data(),
+                                        kRecordSize));
     EXPECT_EQ(untouched, std::vector<uint8_t>(kRecordSize, 0xAA));
 }
 
 TEST_F(SealedFileTest, FailedSaveKeepsThePreviousFile) {
     const std::vector<uint8_t> record = randomRecord();
     const UString dir = root.c_str();
-    ASSERT_TRUE(
-        FileManager::saveSealed(dir, "ZRKXmasdemo.hst", "3.60", record.data(), kRecordSize));
+    ASSERT_TRUE(SealedFiles::save(dir, "ZRKXmasdemo.hst", "3.60", record.data(), kRecordSize));
     const std::string previous = readFile(root / "ZRKXmasdemo.hst");
     std::vector<uint8_t> changed = record;
     changed[0] ^= 1;
     {
         FileSizeLimit limit(200);
         EXPECT_FALSE(
-            FileManager::saveSealed(dir, "ZRKXmasdemo.hst", "3.60", changed.data(), kRecordSize));
+            SealedFiles::save(dir, "ZRKXmasdemo.hst", "3.60", changed.data(), kRecordSize));
     }
     EXPECT_EQ(readFile(root / "ZRKXmasdemo.hst"), previous);
-    EXPECT_FALSE(
-        FileManager::saveSealed("no-such-folder", "x", "3.60", record.data(), kRecordSize));
+    EXPECT_FALSE(SealedFiles::save("no-such-folder", "x", "3.60", record.data(), kRecordSize));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
     }
 
     static Quad* quadOf(Texture& texture, size_t skin) {
-        return static_cast<Quad*>(texture.skins.at(skin));
+        return static_cast<Quad*>(texture.skins.at(skin).get());
     }
 };
 
@@ -93,7 +93,7 @@ TEST_F(TextureTest, KeptSourceOfAHalvedTextureIsTheHalvedImage) {
 TEST_F(TextureTest, MosaicSkinIsAssembledFromQuadsOnTheTiles) {
     std::unique_ptr<Texture> texture = load(300, 200, 0);
     ASSERT_EQ(texture->subTextureRoot->countChildren(), 2);
-    auto* mosaic = dynamic_cast<MosaicSkin*>(texture->skins.at(0));
+    auto* mosaic = dynamic_cast<MosaicSkin*>(texture->skins.at(0).get());
     ASSERT_NE(mosaic, nullptr);
     EXPECT_EQ(mosaic->columns, 2);
     EXPECT_EQ(mosaic->rows, 1);
@@ -106,7 +106,7 @@ TEST_F(TextureTest, MosaicSkinIsAssembledFromQuadsOnTheTiles) {
         EXPECT_TRUE(tile->bHasAlpha);
         // The tile's own whole-storage skin, then the mosaic's piece.
         ASSERT_EQ(tile->skins.size(), 2u);
-        EXPECT_EQ(tile->skins[1], mosaic->tiles[size_t(i)]);
+        EXPECT_EQ(tile->skins[1].get(), mosaic->tiles[size_t(i)]);
     }
     expectRect(mosaic->tiles[0]->pixelRect, 1, 0, 200, 255);
     expectUV(mosaic->tiles[0]->uvRect, 1 / 256.0f, 0.0f, 255 / 256.0f, 200 / 256.0f);
@@ -149,7 +149,7 @@ TEST_F(TextureTest, DescriptionWithoutSectionsLeavesNoSkin) {
 TEST_F(TextureTest, SkinOnOneMosaicTileBecomesASinglePiece) {
     writeFile("image.tga.ini", "[Skin 0]\nleft=254\ntop=0\nwidth=46\nheight=10\n");
     std::unique_ptr<Texture> texture = load(300, 200, 0);
-    auto* mosaic = static_cast<MosaicSkin*>(texture->skins.at(0));
+    auto* mosaic = static_cast<MosaicSkin*>(texture->skins.at(0).get());
     ASSERT_EQ(mosaic->tileCount, 1);
     expectRect(mosaic->tiles[0]->pixelRect, 1, 0, 10, 47);
     EXPECT_EQ(mosaic->tiles[0]->pTexture, texture->subTextureRoot->childAt(1));

@@ -6,10 +6,9 @@ JEX_REGISTER_CLASS_BY_NAME(ContextBlender, "ContextBlender", Context,
                            newInstanceOf<ContextBlender, BasicLink>);
 
 ContextBlender::ContextBlender() {
-    delete _camera;
-    _camera = new BlenderCamera();
+    _camera = std::make_unique<BlenderCamera>();
 }
 
 BlenderCamera* ContextBlender::blenderCamera() const {
-    return static_cast<BlenderCamera*>(_camera);
+    return static_cast<BlenderCamera*>(_camera.get());
 }

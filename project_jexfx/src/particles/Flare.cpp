@@ -18,7 +18,7 @@ Skin* flareSkin(float size, int32_t index) {
     if (size > kSmallestBig) return static_cast<Skin*>(resources->find("flareBig:0", true));
     const Texture* small = static_cast<Texture*>(resources->find("flareSmall", true));
     JEX_ASSERT(index >= 0 && size_t(index) < small->skins.size());
-    return small->skins[size_t(index)];
+    return small->skins[size_t(index)].get();
 }
 
 }  // namespace

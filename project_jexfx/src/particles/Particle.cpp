@@ -36,5 +36,5 @@ void Particle::tick(double t, double dt) {
     Vec3 where;
     interpolateVec3(where, _start, _end, p, kEaseOut);
     const int frame = int(float(_texture->skins.size() - 1) * p);
-    set(_texture->skins[size_t(frame)], &where, nullptr, nullptr);
+    set(_texture->skins[size_t(frame)].get(), &where, nullptr, nullptr);
 }

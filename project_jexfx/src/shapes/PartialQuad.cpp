@@ -30,7 +30,7 @@ void PartialQuad::setRange(float cutLeft, float cutRight) {
     const float ur = upperRight.u;
     const float f = clampedShare(cutLeft, _source->width);
     const float g = clampedShare(cutRight, _source->width);
-    Vertex* v = vertexBuffer.vertices;
+    Vertex* v = vertexBuffer.vertices.get();
     for (int i : {0, 2}) {
         v[i].x = xl + f * (xr - xl);
         v[i].u = ul + f * (ur - ul);

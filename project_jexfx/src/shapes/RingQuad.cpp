@@ -35,7 +35,7 @@ void RingQuad::copyTextureFrom(const Quad& source, float uLength) {
 
 void RingQuad::setRadii(float inner, float outer) {
     width = height = 2 * std::max(inner, outer);
-    Vertex* v = vertexBuffer.vertices;
+    Vertex* v = vertexBuffer.vertices.get();
     for (int i = 0; i < _segments; ++i) {
         const float theta = float(i) / float(_segments) * kTwoPi;
         const float c = std::cos(theta);

@@ -63,7 +63,7 @@ TEST_F(ParticleTest, ParticleSlidesAndPlaysItsFramesOverItsLife) {
         EXPECT_NEAR(particle.position.x, s.x, 0.01f);
         EXPECT_FLOAT_EQ(particle.position.y, 20.0f);
         EXPECT_FLOAT_EQ(particle.position.z, 5.0f);
-        EXPECT_EQ(particle.skin, frames()->skins[size_t(s.frame)]);
+        EXPECT_EQ(particle.skin, frames()->skins[size_t(s.frame)].get());
     }
     particle.tick(0, 0.001);
     EXPECT_TRUE(particle.bDead);
@@ -171,7 +171,7 @@ TEST_F(ParticleTest, ExplosionAndSmokeUseTheirTexturesWithRandomTurns) {
     Texture* smokeFrames = static_cast<Texture*>(textures.resources.find("smoke", true));
     for (Particle* p : particlesOf(explosion)) {
         EXPECT_EQ(p->_texture, frames());
-        EXPECT_EQ(p->skin, frames()->skins[0]);
+        EXPECT_EQ(p->skin, frames()->skins[0].get());
     }
     for (Particle* p : particlesOf(smoke)) {
         EXPECT_EQ(p->_texture, smokeFrames);

@@ -243,7 +243,7 @@ TEST_F(ShapedQuadTest, RingOfManySegmentsIsAClosedDiscWithoutInnerRadius) {
     ring.copyTextureFrom(*source, 1.5f);
     ring.setRadii(0, 30);
     ASSERT_EQ(ring.vertexBuffer.vertexCount, 66);
-    const Vertex* v = ring.vertexBuffer.vertices;
+    const Vertex* v = ring.vertexBuffer.vertices.get();
     EXPECT_FLOAT_EQ(v[64].u, 1.5f);
     EXPECT_FLOAT_EQ(v[65].x, v[1].x);
     EXPECT_FLOAT_EQ(v[65].y, v[1].y);
@@ -272,7 +272,7 @@ TEST_F(ShapedQuadTest, PartialQuadCutsTheSourceHorizontally) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cutLeft << ", " << c.cutRight);
         part.setRange(c.cutLeft, c.cutRight);
-        const Vertex* v = part.vertexBuffer.vertices;
+        const Vertex* v = part.vertexBuffer.vertices.get();
         for (int i : {0, 2}) {
             EXPECT_NEAR(v[i].x, c.left, kTolerance);
             EXPECT_NEAR(v[i].u, ul + c.shareLeft * (ur - ul), 1e-6f);

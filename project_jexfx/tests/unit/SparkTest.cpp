@@ -158,8 +158,8 @@ TEST_F(SparkTest, FlareSizeChoosesItsSkinAndBaseScale) {
         Skin* skin;
         float base;
     } cases[] = {
-        {2.0f, 2, small->skins[2], 2.0f},
-        {1.0f, 0, small->skins[0], 1.0f},
+        {2.0f, 2, small->skins[2].get(), 2.0f},
+        {1.0f, 0, small->skins[0].get(), 1.0f},
         {2.5f, 1, skin("flareBig:0"), 1.25f},
     };
     for (const auto& c : cases) {

@@ -53,14 +53,18 @@ bool waitFor(Condition condition, std::chrono::milliseconds limit) {
 }
 
 // The program started from a run folder, with its own HOME and its standard
-// output in a file.
+// output and standard error in files of the outputs folder (HOME unless given).
 class Program {
 public:
-    Program(const fs::path& runFolder, const fs::path& home) : _output(home / "stdout.txt") {
+    Program(const fs::path& runFolder, const fs::path& home) : Program(runFolder, home, home) {}
+    Program(const fs::path& runFolder, const fs::path& home, const fs::path& outputs)
+        : _output(outputs / "stdout.txt"), _errors(outputs / "stderr.txt") {
         _pid = fork();
         if (_pid == 0) {
             const int fd = open(_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, STDOUT_FILENO);
+            const int errorFd = open(_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(errorFd, STDERR_FILENO);
             if (chdir(runFolder.c_str()) != 0) _exit(126);
             setenv("HOME", home.c_str(), 1);
             unsetenv("U3_APP_DATA_PATH");
@@ -94,9 +98,15 @@ public:
     }
 
     std::string output() const { return readFile(_output); }
+    std::string errors() const { return readFile(_errors); }
+
+    // Asks the program to quit as closing its window does, without needing
+    // the keyboard focus.
+    void requestQuit() const { kill(_pid, SIGTERM); }
 
 private:
     fs::path _output;
+    fs::path _errors;
     pid_t _pid = -1;
     bool _bExited = false;
     int _status = -1;
@@ -210,6 +220,44 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     EXPECT_NE(section(config, "JexGraphics").find("screenWidth="), std::string::npos);
     EXPECT_NE(section(config, "JexInput").find("repeatDelay=0.25000000\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(dataFolder / "crash.ZRKXmasdemo.log"));
+}
+
+// Runs until the window is up and then a moment longer, then quits.
+int runBriefly(Program& program) {
+    EXPECT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    std::this_thread::sleep_for(2s);
+    program.requestQuit();
+    return program.waitForExit(30s);
+}
+
+TEST_F(ProgramTest, NewUserGetsDataFolderLogAndConfiguration) {
+    const fs::path newHome = home / "new/user";
+    Program program(ZRK_RUN_DIR, newHome, home);
+    ASSERT_EQ(runBriefly(program), 0) << program.output() << program.errors();
+
+    const fs::path folder = newHome / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
+    EXPECT_NE(readFile(folder / "ZRKXmasdemo.log").find("~Jex(): Done. Clean exit.\n"),
+              std::string::npos);
+    EXPECT_NE(readFile(folder / "ZRKXmasdemo.cfg").find("[Jex]\n"), std::string::npos);
+    EXPECT_EQ(program.errors(), "");
+}
+
+TEST_F(ProgramTest, DataFolderThatCannotBeMadeIsReportedAndRunStillEndsCleanly) {
+    // A file where the data folder should start.
+    std::ofstream(home / ".VTdata") << "kept";
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_EQ(runBriefly(program), 0) << program.output() << program.errors();
+
+    const std::string folder = home.string() + "/.VTdata/Vantorel/ZRKXmasdemo/3.60/";
+    const std::string errors = program.errors();
+    for (const std::string& line :
+         {"ZRKXmasdemo: cannot create the data folder '" + folder + "': Not a directory\n",
+          "ZRKXmasdemo: cannot write the log '" + folder + "ZRKXmasdemo.log': Not a directory\n",
+          "ZRKXmasdemo: cannot write the configuration '" + folder +
+              "ZRKXmasdemo.cfg': Not a directory\n"}) {
+        EXPECT_NE(errors.find(line), std::string::npos) << line << "\nin:\n" << errors;
+    }
+    EXPECT_EQ(readFile(home / ".VTdata"), "kept");
 }
 
 TEST_F(ProgramTest, MissingStaticConfigurationIsFatal) {
