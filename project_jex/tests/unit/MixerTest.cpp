@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,58 @@ using audiotest::patternSource;
 using audiotest::ramp;
 
 namespace {
+
+// The mixing rules of a channel without slides, written out frame by frame
+// for one source: nearest-frame resampling at the channel's frequency, the
+// gains of its volume, pan and master volume taken at every block, and the
+// fraction of the position dropped at every block end and every callback.
+class ReferenceVoice {
+public:
+    ReferenceVoice(MixerOGG& source, float volume, float pan, float frequency, bool music)
+        : _source(source), _volume(volume), _pan(pan), _frequency(frequency), _music(music) {
+        _source.rewind();
+        _source.refill(_cursor, _end);
+    }
+
+    void setPosition(float fraction) {
+        const int32_t cursor = int32_t(double(_end) * fraction);
+        _cursor = cursor - cursor % 2;
+    }
+
+    void mixInto(float* out, int frames, const Mixer& mixer) {
+        float* const end = out + 2 * frames;
+        while (!_ended && out < end) {
+            if (!_source.refill(_cursor, _end)) {
+                _ended = true;
+                return;
+            }
+            const float volume = mixer.masterVolume(_music) * _volume / 1000.0f;
+            const float left = volume * std::min(1.0f, std::max(0.0f, 1.0f - _pan / 1000.0f));
+            const float right = volume * std::min(1.0f, std::max(0.0f, 1.0f + _pan / 1000.0f));
+            const double step = _frequency / double(mixer._spec.freq);
+            const float* samples = _source.samples();
+            double position = _cursor / 2;
+            do {
+                const int32_t frame = int32_t(position);
+                out[0] += samples[2 * frame] * left;
+                out[1] += samples[2 * frame + 1] * right;
+                out += 2;
+                position += step;
+            } while (position < _end / 2 && out < end);
+            _cursor = 2 * int32_t(position);
+        }
+    }
+
+private:
+    MixerOGG& _source;
+    float _volume;
+    float _pan;
+    float _frequency;
+    bool _music;
+    int32_t _cursor = -1;
+    int32_t _end = -1;
+    bool _ended = false;
+};
 
 class MixerTest : public ::testing::Test {
 protected:
@@ -93,6 +147,59 @@ TEST_F(MixerTest, ChannelsAddUpAndCreatedChannelsStaySilent) {
     EXPECT_FLOAT_EQ(mixFrames(4)[0], 0.375f);
     EXPECT_FALSE(mixer->isPlaying(idle));
     EXPECT_EQ(mixer->findChannel(idle)->playCursor, 0);
+}
+
+// Several channels of every kind at once: decoded sources at three rates,
+// looping or ending, a music stream, moved positions, resampling at odd
+// ratios and sums that clip; mixed in callbacks of uneven sizes.
+TEST_F(MixerTest, FixedMixMatchesTheMixingRulesSampleForSample) {
+    useDevice(deviceSpec(44100, AUDIO_S16LSB, 2, 8192));
+    mixer->_musicVolume = 0.7f;
+    mixer->_effectsVolume = 0.9f;
+    const auto wave = [](int frame) {
+        return std::make_pair(0.4f * std::sin(frame * 0.37f), 0.4f * std::cos(frame * 0.11f));
+    };
+    auto a = patternSource(3000, wave, true, 4, 22050);
+    auto b = patternSource(5000, wave, false, 4, 44100);
+    auto c = patternSource(700, wave, true, 4, 11025);
+    const std::vector<uint8_t> file = oggtest::encode(9000, 22050, 2, oggtest::sine(440, 22050));
+    MixerOGGstream stream(file.data(), int32_t(file.size()), true, 1);
+    MixerOGGstream referenceStream(file.data(), int32_t(file.size()), true, 1);
+
+    struct Voice {
+        MixerOGG* source;
+        MixerOGG* referenceSource;
+        float volume, pan, frequency, position;
+        bool music;
+    };
+    const Voice voices[] = {
+        {a.get(), a.get(), 1.0f, 0.0f, 22050.0f, 0.0f, false},
+        {a.get(), a.get(), 0.8f, -0.3f, 30011.0f, 0.4f, false},
+        {b.get(), b.get(), 0.55f, 0.6f, 44100.0f, 0.0f, false},
+        {b.get(), b.get(), 1.0f, -1.0f, 17000.5f, 0.25f, false},
+        {c.get(), c.get(), 0.9f, 1.0f, 11025.0f, 0.0f, false},
+        {c.get(), c.get(), 0.3f, 0.25f, 3000.0f, 0.9f, false},
+        {&stream, &referenceStream, 0.75f, -0.5f, 29000.0f, 0.0f, true},
+    };
+    std::vector<ReferenceVoice> reference;
+    for (const Voice& v : voices) {
+        const int id = playing(v.source, v.music);
+        mixer->setVolume(id, v.volume, 0);
+        mixer->setPan(id, v.pan, 0);
+        mixer->setFrequency(id, v.frequency, 0);
+        mixer->setPosition(id, v.position);
+        reference.emplace_back(*v.referenceSource, v.volume * 1000.0f, v.pan * 1000.0f, v.frequency,
+                               v.music);
+        reference.back().setPosition(v.position);
+    }
+
+    for (int frames : {1000, 4096, 7, 1, 8192, 333, 8192, 8192, 2}) {
+        const std::vector<float> mix = mixFrames(frames);
+        std::vector<float> expected(size_t(2 * frames), 0.0f);
+        for (ReferenceVoice& voice : reference) voice.mixInto(expected.data(), frames, *mixer);
+        for (float& v : expected) v = std::min(1.0f, std::max(-1.0f, v));
+        ASSERT_EQ(mix, expected) << "callback of " << frames << " frames";
+    }
 }
 
 TEST_F(MixerTest, VolumeSlideStepsFromTheFirstFrameAndEndsOnTheTarget) {
