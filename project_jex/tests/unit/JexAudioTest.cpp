@@ -151,7 +151,7 @@ TEST_F(JexAudioTest, FadesKeepOrForgetTheTrack) {
     // Still fading: setting it again finds it playing and does not restart it.
     audio->setMusic(a);
     EXPECT_EQ(channelOf(a), id);
-    EXPECT_NEAR(audio->_mixer->findChannel(id)->_volumeSteps, 44100, 1);
+    EXPECT_NEAR(audio->_mixer->findChannel(id)->_volume.framesLeft(), 44100, 1);
 }
 
 TEST_F(JexAudioTest, StopAllRemovesEveryChannelAndTheTrackStartsAgain) {
