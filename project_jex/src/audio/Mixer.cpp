@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "audio/MixerChannel.h"
 #include "audio/MixerOGG.h"
@@ -127,12 +128,13 @@ int Mixer::play(MixerOGG* source, bool music) {
     }
     // Not reachable from the audio thread until it is linked, so the source
     // may be rewound and refilled without the lock.
-    auto* channel = new MixerChannel(source);
+    auto channel = std::make_unique<MixerChannel>(source);
     channel->bMusic = music;
-    channel->_id = _nextChannelId++;
+    const int id = channel->_id = _nextChannelId++;
     AudioLock lock;
-    addLast(channel);
-    return channel->_id;
+    // From here on the mixer owns it, as a parent owns its children.
+    addLast(channel.release());
+    return id;
 }
 
 MixerChannel* Mixer::findChannel(int id) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/JexBase.h"
 #include "core/UString.h"
@@ -26,6 +27,6 @@ public:
     bool isPlaying();
 
     MemoryFile _file;
-    MixerOGGstream* _source = nullptr;
+    std::unique_ptr<MixerOGGstream> _source;
     int32_t _channelId = -1;
 };
