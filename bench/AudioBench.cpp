@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "audio/Mixer.h"
 #include "audio/MixerOGGstatic.h"
 #include "audio/MixerOGGstream.h"
@@ -37,6 +38,12 @@ SDL_AudioSpec stereoDevice() {
 void reportTimesRealTime(benchmark::State& state, double secondsPerIteration) {
     state.counters["times_real_time"] = benchmark::Counter(
         secondsPerIteration * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Allocations per iteration since the count given; must stay 0 for mixing.
+void reportAllocations(benchmark::State& state, long before) {
+    state.counters["allocs/iteration"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
 }
 
 // A stereo tone with a different pitch on each side, so that both sides of
@@ -114,10 +121,12 @@ void BM_Mix32StereoSounds(benchmark::State& state) {
     AudioScene scene;
     scene.startSounds();
     int round = 0;
+    const long allocations = allocationCount();
     for (auto _ : state) {
         if (sliding) scene.slideSounds(round++);
         scene.mixOneSecond();
     }
+    reportAllocations(state, allocations);
     reportTimesRealTime(state, 1.0);
 }
 BENCHMARK(BM_Mix32StereoSounds)->ArgName("slides")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -135,11 +144,13 @@ void BM_AudioCallbackWithMusic(benchmark::State& state) {
     scene.startSounds();
     int buffers = 0;
     int round = 0;
+    const long allocations = allocationCount();
     for (auto _ : state) {
         if (sliding && buffers++ % 10 == 0) scene.slideSounds(round++);
         scene.mixer->mix(scene.output.data(), kBufferFrames * kBytesPerFrame);
         benchmark::DoNotOptimize(scene.output.data());
     }
+    reportAllocations(state, allocations);
     reportTimesRealTime(state, double(kBufferFrames) / kRate);
 }
 BENCHMARK(BM_AudioCallbackWithMusic)
