@@ -24,8 +24,6 @@ public:
 
     float value() const { return _value; }
     float target() const { return _target; }
-    // The change per output frame of the running slide.
-    double rate() const { return _rate; }
     bool isSliding() const { return _elapsed < _frames; }
     int32_t framesLeft() const { return _frames - _elapsed; }
     // The value the given number of frames from now, the target once the

@@ -27,6 +27,7 @@ public:
     bool isPlaying();
 
     MemoryFile _file;
+    // After the file it reads, so that it is deleted first.
     std::unique_ptr<MixerOGGstream> _source;
     int32_t _channelId = -1;
 };

@@ -77,7 +77,6 @@ TEST(MixerSlideMoves, NewSlideStartsFromTheCurrentValue) {
     slide.slideTo(1000.0f, 10);
     slide.advance(4);
     slide.slideTo(0.0f, 4);
-    EXPECT_DOUBLE_EQ(slide.rate(), -100.0);
     slide.advance(1);
     EXPECT_FLOAT_EQ(slide.value(), 300.0f);
 }
