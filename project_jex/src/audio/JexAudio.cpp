@@ -56,8 +56,7 @@ JexAudio::~JexAudio() {
     SDL_PauseAudio(1);
     // A callback that began before the pause holds the lock until it returns.
     SDL_LockAudio();
-    delete _mixer;
-    _mixer = nullptr;
+    _mixer.reset();
     SDL_UnlockAudio();
 }
 
@@ -94,7 +93,7 @@ void JexAudio::openDevice(double mixBufferDuration) {
     // clang-format on
     logComponent("JexAudio", "Obtained audio spec:");
     dumpInfo(obtained);
-    _mixer = new Mixer(obtained);
+    _mixer = std::make_unique<Mixer>(obtained);
 }
 
 uint16_t JexAudio::requestedSamples(int32_t frequency, double duration) {
@@ -148,7 +147,7 @@ void JexAudio::update() {
 }
 
 void JexAudio::audioCallback(void* userData, Uint8* stream, int length) {
-    Mixer* mixer = static_cast<JexAudio*>(userData)->_mixer;
+    Mixer* mixer = static_cast<JexAudio*>(userData)->_mixer.get();
     if (mixer)
         mixer->mix(stream, length);
     else

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "core/RuntimeClass.h"
 
@@ -54,7 +55,7 @@ public:
     // product truncated, its low 8 bits cleared, kept in 16 bits.
     static uint16_t requestedSamples(int32_t frequency, double duration);
 
-    Mixer* _mixer = nullptr;
+    std::unique_ptr<Mixer> _mixer;
     int32_t frequency = 0;
     bool bMute = false;
     SoundStream* _music = nullptr;

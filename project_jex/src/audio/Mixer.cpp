@@ -1,7 +1,10 @@
 #include "audio/Mixer.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "audio/MixerChannel.h"
 #include "audio/MixerOGG.h"
@@ -42,18 +45,16 @@ Mixer::Mixer(SDL_AudioSpec spec)
     : _spec(spec),
       mixBufferSize(floatsPerFrame(spec) * int32_t(spec.samples)),
       _bytesPerSample((spec.format & 0xFF) / 8),
-      _secondsPerFrame(1.0 / spec.freq) {
-    _mixBuffer = new float[size_t(mixBufferSize)];
+      _secondsPerFrame(1.0 / spec.freq),
+      _mixBuffer(size_t(mixBufferSize)) {
     if (JEX && JEX->_logger)
         JEX->_logger->log("%s(): Allocating mix buffer: %d samples", "Mixer", mixBufferSize);
 }
 
-Mixer::~Mixer() {
-    delete[] _mixBuffer;
-}
+Mixer::~Mixer() = default;
 
 void Mixer::mix(uint8_t* output, int length) {
-    std::fill(_mixBuffer, _mixBuffer + mixBufferSize, 0.0f);
+    std::fill(_mixBuffer.begin(), _mixBuffer.end(), 0.0f);
     // The sample size comes from the format, so a granted size of 0 divides nothing.
     const int numSamples = _bytesPerSample > 0 ? length / _bytesPerSample : 0;
     const int channels = std::max(1, int(_spec.channels));
@@ -61,7 +62,7 @@ void Mixer::mix(uint8_t* output, int length) {
     JEX_ASSERT(frames * floatsPerFrame(_spec) <= mixBufferSize);
     for (BasicLink* node = _firstChild; node; node = node->_next) {
         auto* channel = static_cast<MixerChannel*>(node);
-        if (!channel->isSkipped()) channel->mixChannel(_mixBuffer, 2 * frames);
+        if (!channel->isSkipped()) channel->mixChannel(_mixBuffer.data(), 2 * frames);
     }
     if (channels != 2) layoutForDevice(frames);
     convert(output, numSamples);
@@ -78,7 +79,7 @@ void Mixer::layoutForDevice(int frames) {
     for (int f = frames - 1; f >= 0; --f) {
         const float left = _mixBuffer[2 * f];
         const float right = _mixBuffer[2 * f + 1];
-        float* out = _mixBuffer + size_t(f) * channels;
+        float* out = _mixBuffer.data() + size_t(f) * channels;
         std::fill(out + 2, out + channels, 0.0f);
         out[0] = left;
         out[1] = right;
@@ -127,12 +128,13 @@ int Mixer::play(MixerOGG* source, bool music) {
     }
     // Not reachable from the audio thread until it is linked, so the source
     // may be rewound and refilled without the lock.
-    auto* channel = new MixerChannel(source);
+    auto channel = std::make_unique<MixerChannel>(source);
     channel->bMusic = music;
-    channel->_id = _nextChannelId++;
+    const int id = channel->_id = _nextChannelId++;
     AudioLock lock;
-    addLast(channel);
-    return channel->_id;
+    // From here on the mixer owns it, as a parent owns its children.
+    addLast(channel.release());
+    return id;
 }
 
 MixerChannel* Mixer::findChannel(int id) const {
@@ -170,37 +172,30 @@ void Mixer::setPosition(int id, float fraction) {
     channel->playCursor = cursor - cursor % 2;
 }
 
-void Mixer::setSlide(int id, const Slide& slide, float target, double duration) {
+int32_t Mixer::framesIn(double duration) const {
+    const double frames = duration / _secondsPerFrame;
+    if (std::isnan(frames)) return 0;
+    return int32_t(std::min(double(INT32_MAX), std::max(double(INT32_MIN), frames)));
+}
+
+void Mixer::setSlide(int id, MixerSlide MixerChannel::*slide, float target, double duration) {
     AudioLock lock;
-    MixerChannel* channel = findChannel(id);
-    if (!channel) return;
-    const int32_t frames = int32_t(duration / _secondsPerFrame);
-    if (frames != 0) {
-        channel->*slide.steps = frames;
-        channel->*slide.step = (target - channel->*slide.value) / float(frames);
-    } else {
-        channel->*slide.value = target;
-        channel->*slide.steps = 0;
-    }
+    if (MixerChannel* channel = findChannel(id))
+        (channel->*slide).slideTo(target, framesIn(duration));
 }
 
 void Mixer::setVolume(int id, float volume, double duration) {
     const float target = std::min(1000.0f, std::max(0.0f, volume * 1000.0f));
-    setSlide(id, {&MixerChannel::_volume, &MixerChannel::_volumeStep, &MixerChannel::_volumeSteps},
-             target, duration);
+    setSlide(id, &MixerChannel::_volume, target, duration);
 }
 
 void Mixer::setPan(int id, float pan, double duration) {
     const float target = std::min(1000.0f, std::max(-1000.0f, pan * 1000.0f));
-    setSlide(id, {&MixerChannel::_pan, &MixerChannel::_panStep, &MixerChannel::_panSteps}, target,
-             duration);
+    setSlide(id, &MixerChannel::_pan, target, duration);
 }
 
 void Mixer::setFrequency(int id, float frequency, double duration) {
-    setSlide(
-        id,
-        {&MixerChannel::_frequency, &MixerChannel::_frequencyStep, &MixerChannel::_frequencySteps},
-        frequency, duration);
+    setSlide(id, &MixerChannel::_frequency, frequency, duration);
 }
 
 void Mixer::removeDeadChannels() {

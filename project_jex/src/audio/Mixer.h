@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/JexBase.h"
 
 class MixerChannel;
 class MixerOGG;
+class MixerSlide;
 
 // The software mixer: a list of channels (its children, in creation order)
 // mixed in float arithmetic into one interleaved stereo buffer, clipped to
@@ -43,6 +45,10 @@ public:
     void setVolume(int id, float volume, double duration);
     void setPan(int id, float pan, double duration);
     void setFrequency(int id, float frequency, double duration);
+    // Whole output frames in a duration, truncated toward zero; a duration
+    // longer than the counter holds (over 13 hours at 44.1 kHz) is held at
+    // its largest value, and one that is not a number counts as none.
+    int32_t framesIn(double duration) const;
     // Deletes the channels the audio thread marked as finished.
     void removeDeadChannels();
     // Deletes every channel of the source, before the source is deleted.
@@ -55,20 +61,14 @@ public:
     std::atomic<float> _effectsVolume{1.0f};
     SDL_AudioSpec _spec;
     int32_t _nextChannelId = 0;
-    float* _mixBuffer = nullptr;
     int32_t mixBufferSize;
     int32_t _bytesPerSample;
     double _secondsPerFrame;
+    // Interleaved stereo, left first; sized once for the granted buffer.
+    std::vector<float> _mixBuffer;
 
 private:
-    // A slide of one value of a channel: the value, its step and its counter.
-    struct Slide {
-        float MixerChannel::*value;
-        float MixerChannel::*step;
-        int32_t MixerChannel::*steps;
-    };
-
-    void setSlide(int id, const Slide& slide, float target, double duration);
+    void setSlide(int id, MixerSlide MixerChannel::*slide, float target, double duration);
     // The stereo mix laid out for a device with other than two channels:
     // mono gets the average, further channels silence.
     void layoutForDevice(int frames);

@@ -39,7 +39,6 @@ MixerOGG::MixerOGG(const uint8_t* data, int32_t size, bool loop, int maxPlayback
 
 MixerOGG::~MixerOGG() {
     if (bOpen) ov_clear(&vf);
-    delete[] _samples;
 }
 
 size_t MixerOGG::readCallback(void* destination, size_t size, size_t count, void* data) {
@@ -93,7 +92,7 @@ long MixerOGG::decodeInto(int32_t at, int maxFrames, const char* function) {
     }
     const float* left = pcm[0];
     const float* right = channels == 2 ? pcm[1] : left;
-    float* out = _samples + at;
+    float* out = _samples.get() + at;
     for (long i = 0; i < frames; ++i) {
         out[2 * i] = left[i];
         out[2 * i + 1] = right[i];

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/JexBase.h"
 
@@ -33,7 +34,7 @@ public:
     static int seekCallback(void* source, ogg_int64_t offset, int whence);
     static long tellCallback(void* source);
 
-    const float* samples() const { return _samples; }
+    const float* samples() const { return _samples.get(); }
 
     int32_t _frequency = 0;
     int32_t maxPlaybacks;
@@ -43,7 +44,7 @@ public:
     bool bLoop;
     int32_t _totalFrames = 0;
     int32_t _channels = 0;
-    float* _samples = nullptr;
+    std::unique_ptr<float[]> _samples;
     int32_t _sampleCount = 0;
     int32_t _sampleCapacity = 0;
     uint32_t _readPos = 0;

@@ -38,7 +38,7 @@ int32_t MixerOGGstatic::checkedFrameCount() {
 void MixerOGGstatic::decodeAll() {
     const int32_t frames = checkedFrameCount();
     if (frames == 0) return;
-    _samples = new (std::nothrow) float[size_t(frames) * 2];
+    _samples.reset(new (std::nothrow) float[size_t(frames) * 2]);
     if (!_samples) {
         logComponent("MixerOGGstatic", "Not enough memory for the decoded sound.");
         return;

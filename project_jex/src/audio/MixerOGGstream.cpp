@@ -9,7 +9,7 @@ MixerOGGstream::MixerOGGstream(const uint8_t* data, int32_t size, bool loop, int
     JEX_ASSERT(maxPlaybacks==1);
     // clang-format on
     _sampleCapacity = kBlockFloats;
-    _samples = new float[kBlockFloats];
+    _samples = std::make_unique<float[]>(kBlockFloats);
 }
 
 bool MixerOGGstream::refill(int32_t& cursor, int32_t& end) {

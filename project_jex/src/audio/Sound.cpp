@@ -27,12 +27,10 @@ Sound::Sound(const UString& fileName, bool loop, int maxPlaybacks) {
     if (JEX->_logger)
         JEX->_logger->log("%s(): Loading sound file '%s'.", "Sound", fileName.c_str());
     MemoryFile file(fileName);
-    _source = new MixerOGGstatic(file.data(), file.size(), loop, maxPlaybacks);
+    _source = std::make_unique<MixerOGGstatic>(file.data(), file.size(), loop, maxPlaybacks);
 }
 
-Sound::~Sound() {
-    delete _source;
-}
+Sound::~Sound() = default;
 
 float Sound::randomPitch(float r) const {
     return _minPitch + r * (_maxPitch - _minPitch) + 1.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/JexBase.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
@@ -36,5 +38,5 @@ public:
     double _minInterval = 0.0;
     float _minPitch = 0.0f;
     float _maxPitch = 0.0f;
-    MixerOGGstatic* _source = nullptr;
+    std::unique_ptr<MixerOGGstatic> _source;
 };

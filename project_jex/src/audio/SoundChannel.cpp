@@ -30,13 +30,13 @@ SoundChannel::SoundChannel(Sound* sound) : pSound(sound) {
     // clang-format off
     JEX_ASSERT(pSound!=nullptr);
     // clang-format on
-    if (Mixer* m = mixer()) _channelId = m->play(pSound->_source, false);
+    if (Mixer* m = mixer()) _channelId = m->play(pSound->_source.get(), false);
 }
 
 Mixer* SoundChannel::mixer() const {
     JexAudio* audio = JEX->_audio;
     if (!audio || audio->bMute || !pSound->_source) return nullptr;
-    return audio->_mixer;
+    return audio->_mixer.get();
 }
 
 void SoundChannel::play() {

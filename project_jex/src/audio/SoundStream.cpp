@@ -11,7 +11,7 @@ namespace {
 // Muted or without an audio service, no stream operation reaches a mixer.
 Mixer* activeMixer() {
     JexAudio* audio = JEX ? JEX->_audio : nullptr;
-    return audio && !audio->bMute ? audio->_mixer : nullptr;
+    return audio && !audio->bMute ? audio->_mixer.get() : nullptr;
 }
 
 }  // namespace
@@ -20,20 +20,18 @@ SoundStream::SoundStream(const UString& fileName, bool loop) : _file(fileName) {
     if (!activeMixer()) return;
     if (JEX->_logger)
         JEX->_logger->log("%s(): Creating stream for '%s'.", "SoundStream", fileName.c_str());
-    _source = new MixerOGGstream(_file.data(), _file.size(), loop, 1);
+    _source = std::make_unique<MixerOGGstream>(_file.data(), _file.size(), loop, 1);
 }
 
 SoundStream::~SoundStream() {
-    if (_source) {
-        if (Mixer* mixer = activeMixer()) mixer->stopSource(_source);
-        delete _source;
-    }
+    Mixer* mixer = activeMixer();
+    if (_source && mixer) mixer->stopSource(_source.get());
 }
 
 void SoundStream::play() {
     Mixer* mixer = activeMixer();
     if (!mixer || !_source || mixer->isPlaying(_channelId)) return;
-    _channelId = mixer->play(_source, true);
+    _channelId = mixer->play(_source.get(), true);
     mixer->start(_channelId);
 }
 

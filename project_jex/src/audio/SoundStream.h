@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/JexBase.h"
 #include "core/UString.h"
@@ -26,6 +27,7 @@ public:
     bool isPlaying();
 
     MemoryFile _file;
-    MixerOGGstream* _source = nullptr;
+    // After the file it reads, so that it is deleted first.
+    std::unique_ptr<MixerOGGstream> _source;
     int32_t _channelId = -1;
 };

@@ -151,7 +151,30 @@ TEST_F(JexAudioTest, FadesKeepOrForgetTheTrack) {
     // Still fading: setting it again finds it playing and does not restart it.
     audio->setMusic(a);
     EXPECT_EQ(channelOf(a), id);
-    EXPECT_NEAR(audio->_mixer->findChannel(id)->_volumeSteps, 44100, 1);
+    EXPECT_NEAR(audio->_mixer->findChannel(id)->_volume.framesLeft(), 44100, 1);
+}
+
+// A fade-out of a minute ends the track when the minute is over, through the
+// device callback and the per-frame clean-up, instead of leaving it playing
+// quietly.
+TEST_F(JexAudioTest, MinuteLongMusicFadeEndsTheTrackWhenItIsOver) {
+    startSilentAudio();
+    SoundStream* a = stream("a.ogg");
+    audio->setMusic(a);
+    audio->fadeMusic(0.0f, 60.0);
+    const SDL_AudioSpec& spec = audio->_mixer->_spec;
+    const int64_t fadeFrames = audio->_mixer->framesIn(60.0);
+    std::vector<Uint8> buffer(spec.size);
+    int64_t played = 0;
+    while (a->isPlaying() && played <= fadeFrames) {
+        JexAudio::audioCallback(audio.get(), buffer.data(), int(buffer.size()));
+        played += spec.samples;
+        audio->update();
+    }
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_EQ(audio->_mixer->countChildren(), 0);
+    EXPECT_GE(played, fadeFrames);
+    EXPECT_LT(played - spec.samples, fadeFrames);
 }
 
 TEST_F(JexAudioTest, StopAllRemovesEveryChannelAndTheTrackStartsAgain) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/Mixer.h"
@@ -16,6 +20,58 @@ using audiotest::ramp;
 
 namespace {
 
+// The mixing rules of a channel without slides, written out frame by frame
+// for one source: nearest-frame resampling at the channel's frequency, the
+// gains of its volume, pan and master volume taken at every block, and the
+// fraction of the position dropped at every block end and every callback.
+class ReferenceVoice {
+public:
+    ReferenceVoice(MixerOGG& source, float volume, float pan, float frequency, bool music)
+        : _source(source), _volume(volume), _pan(pan), _frequency(frequency), _music(music) {
+        _source.rewind();
+        _source.refill(_cursor, _end);
+    }
+
+    void setPosition(float fraction) {
+        const int32_t cursor = int32_t(double(_end) * fraction);
+        _cursor = cursor - cursor % 2;
+    }
+
+    void mixInto(float* out, int frames, const Mixer& mixer) {
+        float* const end = out + 2 * frames;
+        while (!_ended && out < end) {
+            if (!_source.refill(_cursor, _end)) {
+                _ended = true;
+                return;
+            }
+            const float volume = mixer.masterVolume(_music) * _volume / 1000.0f;
+            const float left = volume * std::min(1.0f, std::max(0.0f, 1.0f - _pan / 1000.0f));
+            const float right = volume * std::min(1.0f, std::max(0.0f, 1.0f + _pan / 1000.0f));
+            const double step = _frequency / double(mixer._spec.freq);
+            const float* samples = _source.samples();
+            double position = _cursor / 2;
+            do {
+                const int32_t frame = int32_t(position);
+                out[0] += samples[2 * frame] * left;
+                out[1] += samples[2 * frame + 1] * right;
+                out += 2;
+                position += step;
+            } while (position < _end / 2 && out < end);
+            _cursor = 2 * int32_t(position);
+        }
+    }
+
+private:
+    MixerOGG& _source;
+    float _volume;
+    float _pan;
+    float _frequency;
+    bool _music;
+    int32_t _cursor = -1;
+    int32_t _end = -1;
+    bool _ended = false;
+};
+
 class MixerTest : public ::testing::Test {
 protected:
     void useDevice(const SDL_AudioSpec& spec) { mixer = std::make_unique<Mixer>(spec); }
@@ -26,7 +82,8 @@ protected:
         const int bytes = frames * channels * mixer->_bytesPerSample;
         output.assign(size_t(bytes), 0xAB);
         mixer->mix(output.data(), bytes);
-        return std::vector<float>(mixer->_mixBuffer, mixer->_mixBuffer + frames * 2);
+        return std::vector<float>(mixer->_mixBuffer.begin(),
+                                  mixer->_mixBuffer.begin() + frames * 2);
     }
 
     int playing(MixerOGG* source, bool music = false) {
@@ -95,6 +152,59 @@ TEST_F(MixerTest, ChannelsAddUpAndCreatedChannelsStaySilent) {
     EXPECT_EQ(mixer->findChannel(idle)->playCursor, 0);
 }
 
+// Several channels of every kind at once: decoded sources at three rates,
+// looping or ending, a music stream, moved positions, resampling at odd
+// ratios and sums that clip; mixed in callbacks of uneven sizes.
+TEST_F(MixerTest, FixedMixMatchesTheMixingRulesSampleForSample) {
+    useDevice(deviceSpec(44100, AUDIO_S16LSB, 2, 8192));
+    mixer->_musicVolume = 0.7f;
+    mixer->_effectsVolume = 0.9f;
+    const auto wave = [](int frame) {
+        return std::make_pair(0.4f * std::sin(frame * 0.37f), 0.4f * std::cos(frame * 0.11f));
+    };
+    auto a = patternSource(3000, wave, true, 4, 22050);
+    auto b = patternSource(5000, wave, false, 4, 44100);
+    auto c = patternSource(700, wave, true, 4, 11025);
+    const std::vector<uint8_t> file = oggtest::encode(9000, 22050, 2, oggtest::sine(440, 22050));
+    MixerOGGstream stream(file.data(), int32_t(file.size()), true, 1);
+    MixerOGGstream referenceStream(file.data(), int32_t(file.size()), true, 1);
+
+    struct Voice {
+        MixerOGG* source;
+        MixerOGG* referenceSource;
+        float volume, pan, frequency, position;
+        bool music;
+    };
+    const Voice voices[] = {
+        {a.get(), a.get(), 1.0f, 0.0f, 22050.0f, 0.0f, false},
+        {a.get(), a.get(), 0.8f, -0.3f, 30011.0f, 0.4f, false},
+        {b.get(), b.get(), 0.55f, 0.6f, 44100.0f, 0.0f, false},
+        {b.get(), b.get(), 1.0f, -1.0f, 17000.5f, 0.25f, false},
+        {c.get(), c.get(), 0.9f, 1.0f, 11025.0f, 0.0f, false},
+        {c.get(), c.get(), 0.3f, 0.25f, 3000.0f, 0.9f, false},
+        {&stream, &referenceStream, 0.75f, -0.5f, 29000.0f, 0.0f, true},
+    };
+    std::vector<ReferenceVoice> reference;
+    for (const Voice& v : voices) {
+        const int id = playing(v.source, v.music);
+        mixer->setVolume(id, v.volume, 0);
+        mixer->setPan(id, v.pan, 0);
+        mixer->setFrequency(id, v.frequency, 0);
+        mixer->setPosition(id, v.position);
+        reference.emplace_back(*v.referenceSource, v.volume * 1000.0f, v.pan * 1000.0f, v.frequency,
+                               v.music);
+        reference.back().setPosition(v.position);
+    }
+
+    for (int frames : {1000, 4096, 7, 1, 8192, 333, 8192, 8192, 2}) {
+        const std::vector<float> mix = mixFrames(frames);
+        std::vector<float> expected(size_t(2 * frames), 0.0f);
+        for (ReferenceVoice& voice : reference) voice.mixInto(expected.data(), frames, *mixer);
+        for (float& v : expected) v = std::min(1.0f, std::max(-1.0f, v));
+        ASSERT_EQ(mix, expected) << "callback of " << frames << " frames";
+    }
+}
+
 TEST_F(MixerTest, VolumeSlideStepsFromTheFirstFrameAndEndsOnTheTarget) {
     auto source = patternSource(400, constant(0.5f, 0.5f));
     const int id = playing(source.get());
@@ -104,8 +214,8 @@ TEST_F(MixerTest, VolumeSlideStepsFromTheFirstFrameAndEndsOnTheTarget) {
     EXPECT_NEAR(mix[2 * 99], 0.25f, 1e-5);
     EXPECT_NEAR(mix[2 * 149], 0.25f, 1e-5);
     const MixerChannel* channel = mixer->findChannel(id);
-    EXPECT_NEAR(channel->_volume, 500.0f, 0.01f);
-    EXPECT_EQ(channel->_volumeSteps, 0);
+    EXPECT_EQ(channel->_volume.value(), 500.0f);
+    EXPECT_FALSE(channel->isSliding());
 }
 
 TEST_F(MixerTest, PanAndFrequencySlidesEndOnTheirTargets) {
@@ -115,8 +225,8 @@ TEST_F(MixerTest, PanAndFrequencySlidesEndOnTheirTargets) {
     mixer->setFrequency(id, 44100.0f, framesToSeconds(100));
     const std::vector<float> mix = mixFrames(120);
     const MixerChannel* channel = mixer->findChannel(id);
-    EXPECT_NEAR(channel->_pan, 1000.0f, 0.01f);
-    EXPECT_NEAR(channel->_frequency, 44100.0f, 0.1f);
+    EXPECT_EQ(channel->_pan.value(), 1000.0f);
+    EXPECT_EQ(channel->_frequency.value(), 44100.0f);
     EXPECT_FLOAT_EQ(mix[2 * 110], 0.0f);
     // Past the slide every output frame advances two source frames.
     const float step = mix[2 * 111 + 1] - mix[2 * 110 + 1];
@@ -137,6 +247,136 @@ TEST_F(MixerTest, FadeToSilenceFinishesTheChannel) {
     EXPECT_EQ(mixer->countChildren(), 0);
 }
 
+// A fade that the channel's counter of frames used to leave short of its
+// target: the channel ends on the fade's last frame, and the frame before it
+// still carries the fade.
+TEST_F(MixerTest, MinuteLongFadeToSilenceEndsTheChannelOnItsLastFrame) {
+    const int bufferFrames = 8192;
+    useDevice(deviceSpec(44100, AUDIO_S16LSB, 2, bufferFrames));
+    auto source = patternSource(1000, constant(0.5f, 0.5f), true);
+    const int id = playing(source.get());
+    mixer->setVolume(id, 0.0f, 60.0);
+    const int64_t fadeFrames = mixer->framesIn(60.0);
+    ASSERT_NEAR(double(fadeFrames), 60.0 * 44100, 1.0);
+
+    int64_t mixed = 0;
+    std::vector<float> mix;
+    while (mixer->isPlaying(id) && mixed <= fadeFrames) {
+        mix = mixFrames(bufferFrames);
+        mixed += bufferFrames;
+    }
+    ASSERT_FALSE(mixer->isPlaying(id));
+    // The last callback held the fade's last frame.
+    ASSERT_LT(mixed - bufferFrames, fadeFrames);
+    ASSERT_GE(mixed, fadeFrames);
+    int64_t lastHeard = -1;
+    for (int k = 0; k < bufferFrames; ++k)
+        if (mix[size_t(2 * k)] != 0.0f) lastHeard = mixed - bufferFrames + k;
+    EXPECT_LE(lastHeard, fadeFrames - 2);
+    EXPECT_GE(lastHeard, fadeFrames - 1 - MixerChannel::kSlideRunFrames);
+}
+
+// Volume and pan slide at once, into callbacks of uneven sizes: every frame
+// carries the gains of the values start + rate x frames elapsed, the slide's
+// step applied before the frame. The pan stays on one side of the centre,
+// where its gains bend and the linear ramp of a run is not exact.
+TEST_F(MixerTest, SlidesFollowStartPlusRateTimesElapsedFrameByFrame) {
+    auto source = patternSource(1000, constant(0.5f, 0.5f), true);
+    const int id = playing(source.get());
+    mixer->setPan(id, -1.0f, 0);
+    const int32_t volumeFrames = mixer->framesIn(5.0);
+    const int32_t panFrames = mixer->framesIn(0.75);
+    mixer->setVolume(id, 0.0f, 5.0);
+    mixer->setPan(id, -0.2f, 0.75);
+    const auto valueAt = [](double start, double target, int32_t frames, int64_t elapsed) {
+        return elapsed < frames ? start + (target - start) / frames * double(elapsed) : target;
+    };
+    int64_t done = 0;
+    for (int frames : {777, 4096, 1, 31, 33, 8192, 2000, 5000, 8192}) {
+        const std::vector<float> mix = mixFrames(frames);
+        for (int k = 0; k < frames; ++k) {
+            const int64_t elapsed = done + k + 1;
+            const double gain = 0.5 * valueAt(1000.0, 0.0, volumeFrames, elapsed) / 1000.0;
+            const double pan = valueAt(-1000.0, -200.0, panFrames, elapsed) / 1000.0;
+            ASSERT_NEAR(mix[size_t(2 * k)], gain * std::min(1.0, 1.0 - pan), 1e-6) << elapsed;
+            ASSERT_NEAR(mix[size_t(2 * k + 1)], gain * std::min(1.0, 1.0 + pan), 1e-6) << elapsed;
+        }
+        done += frames;
+        const MixerChannel* channel = mixer->findChannel(id);
+        const double volume = valueAt(1000.0, 0.0, volumeFrames, done);
+        EXPECT_NEAR(channel->_volume.value(), volume, volume * 1e-7);
+        EXPECT_EQ(channel->_volume.framesLeft(), volumeFrames - done);
+    }
+    EXPECT_EQ(mixer->findChannel(id)->_pan.value(), -200.0f);
+}
+
+struct PitchSlideCase {
+    const char* name;
+    float from;
+    float to;
+    double duration;
+};
+
+class MixerPitchSlideTest : public MixerTest,
+                            public ::testing::WithParamInterface<PitchSlideCase> {};
+
+// The source frame played at every output frame stays within one frame of
+// the position summed exactly from the slide's frequency at each frame, with
+// the fraction dropped at the end of every callback as the mixer does.
+TEST_P(MixerPitchSlideTest, PositionStaysWithinAFrameOfTheExactOne) {
+    const PitchSlideCase& c = GetParam();
+    const int rate = 22050;
+    // Frame i holds i / 100000, which stays below the clipping level.
+    auto source =
+        patternSource(60000, [](int frame) { return std::make_pair(frame / 100000.0f, 0.0f); });
+    const int id = playing(source.get());
+    mixer->setFrequency(id, c.from, 0);
+    mixer->setFrequency(id, c.to, c.duration);
+    const int32_t slideFrames = mixer->framesIn(c.duration);
+    double exact = 0.0;
+    int64_t done = 0;
+    for (int frames : {3000, 8000, 1, 7000, 8192}) {
+        const std::vector<float> mix = mixFrames(frames);
+        for (int k = 0; k < frames; ++k) {
+            const double played = std::round(mix[size_t(2 * k)] * 100000.0);
+            ASSERT_NEAR(played, std::floor(exact), 1.0) << "output frame " << done + k;
+            const int64_t elapsed = done + k + 1;
+            const double hz = elapsed < slideFrames
+                                  ? c.from + double(c.to - c.from) / slideFrames * double(elapsed)
+                                  : c.to;
+            exact += hz / rate;
+        }
+        exact = std::floor(exact);
+        done += frames;
+        EXPECT_NEAR(mixer->findChannel(id)->playCursor / 2, exact, 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MixerPitchSlideTest,
+                         ::testing::Values(PitchSlideCase{"octaveUp", 22050.0f, 44100.0f, 0.5},
+                                           PitchSlideCase{"downToAQuarter", 44100.0f, 5512.5f, 1.0},
+                                           PitchSlideCase{"toAStop", 22050.0f, 0.0f, 0.3},
+                                           PitchSlideCase{"slowRise", 20000.0f, 20001.0f, 1.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DurationCase {
+    double seconds;
+    int32_t frames;
+};
+
+class MixerDurationTest : public MixerTest, public ::testing::WithParamInterface<DurationCase> {};
+
+TEST_P(MixerDurationTest, DurationsBecomeWholeFramesWithinTheCounter) {
+    EXPECT_EQ(mixer->framesIn(GetParam().seconds), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MixerDurationTest,
+                         ::testing::Values(DurationCase{0.5, 11025}, DurationCase{0.0, 0},
+                                           DurationCase{1.0 / 44100, 0}, DurationCase{-1.0, -22050},
+                                           DurationCase{1e12, INT32_MAX},
+                                           DurationCase{-1e12, INT32_MIN},
+                                           DurationCase{std::nan(""), 0}));
+
 TEST_F(MixerTest, InstantSilenceKeepsPlayingAndNegativeDurationsChangeNothing) {
     auto source = patternSource(400, constant(0.5f, 0.5f));
     const int id = playing(source.get());
@@ -147,7 +387,7 @@ TEST_F(MixerTest, InstantSilenceKeepsPlayingAndNegativeDurationsChangeNothing) {
     mixer->setVolume(id, 1.0f, 0);
     const std::vector<float> mix = mixFrames(50);
     EXPECT_FLOAT_EQ(mix[0], 0.5f);
-    EXPECT_FLOAT_EQ(mixer->findChannel(id)->_pan, 0.0f);
+    EXPECT_FLOAT_EQ(mixer->findChannel(id)->_pan.value(), 0.0f);
 }
 
 struct PitchCase {

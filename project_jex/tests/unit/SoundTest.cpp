@@ -69,7 +69,7 @@ TEST_P(SoundFrequencyTest, RatioOrHertz) {
     Sound sound("pop.ogg", false, 1);
     SoundChannel channel(&sound);
     channel.setFrequency(GetParam().value, 0);
-    EXPECT_FLOAT_EQ(mixer().findChannel(channel._channelId)->_frequency, GetParam().hz);
+    EXPECT_FLOAT_EQ(mixer().findChannel(channel._channelId)->_frequency.value(), GetParam().hz);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +85,7 @@ TEST_F(SoundTest, SemitonesUseTheFixedFactor) {
     EXPECT_NEAR(Sound::semitoneRatio(12), 2.0008, 1e-4);
     Sound sound("pop.ogg", false, 1);
     sound.playSemitones(12);
-    EXPECT_FLOAT_EQ(mixer().findChannel(playingIds()[0])->_frequency,
+    EXPECT_FLOAT_EQ(mixer().findChannel(playingIds()[0])->_frequency.value(),
                     22050.0f * Sound::semitoneRatio(12));
 }
 
@@ -97,7 +97,7 @@ TEST_F(SoundTest, RandomPitchStaysInItsRange) {
     EXPECT_FLOAT_EQ(sound.randomPitch(0.0f), 0.9f);
     EXPECT_FLOAT_EQ(sound.randomPitch(0.5f), 1.1f);
     sound.play();
-    const float hz = mixer().findChannel(playingIds()[0])->_frequency;
+    const float hz = mixer().findChannel(playingIds()[0])->_frequency.value();
     EXPECT_GE(hz, 0.9f * 22050.0f);
     EXPECT_LT(hz, 1.3f * 22050.0f);
 }
@@ -112,7 +112,7 @@ class SoundPanTest : public SoundTest, public ::testing::WithParamInterface<PanC
 TEST_P(SoundPanTest, PanFollowsXAcrossTheView) {
     Sound sound("pop.ogg", false, 1);
     sound.playAtX(Vec3(GetParam().x, 50.0f, 0.0f));
-    EXPECT_FLOAT_EQ(mixer().findChannel(playingIds()[0])->_pan, GetParam().pan);
+    EXPECT_FLOAT_EQ(mixer().findChannel(playingIds()[0])->_pan.value(), GetParam().pan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundPanTest,
@@ -137,8 +137,8 @@ TEST_F(SoundTest, HandleOfAnEndedChannelDoesNothing) {
     EXPECT_FALSE(channel.isPlaying());
     const MixerChannel* remaining = mixer().findChannel(other);
     ASSERT_NE(remaining, nullptr);
-    EXPECT_FLOAT_EQ(remaining->_volume, 1000.0f);
-    EXPECT_FLOAT_EQ(remaining->_pan, 0.0f);
+    EXPECT_FLOAT_EQ(remaining->_volume.value(), 1000.0f);
+    EXPECT_FLOAT_EQ(remaining->_pan.value(), 0.0f);
     EXPECT_EQ(remaining->playCursor, 0);
 }
 
