@@ -85,7 +85,8 @@ void BM_LinkMessages(benchmark::State& state) {
     server.connection->lossRate = lossRate;
     client.connection->lossRate = lossRate;
     Packet message(Packet::NETWORK, kMessageBytes);
-    message.cursor = message.buffer + kMessageBytes;
+    std::vector<uint8_t> bytes(kMessageBytes);
+    message.doBytes(bytes.data(), kMessageBytes);
     Packet empty(Packet::NETWORK, 0);
     const long before = allocationCount();
     for (auto _ : state) {

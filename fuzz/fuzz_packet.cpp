@@ -48,7 +48,7 @@ void readEveryEncoding(Packet& p) {
     UString s;
     JexBase* o = nullptr;
     RuntimeClass* rc = nullptr;
-    while (!p.bReadError && !p.isAtEnd()) {
+    while (!p.failed() && !p.isAtEnd()) {
         p.doInt(i);
         p.doUInt(u);
         p.doBool(b);
