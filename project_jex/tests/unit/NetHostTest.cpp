@@ -164,6 +164,8 @@ TEST_F(NetHostTest, NamesAreMadeUnique) {
         {{"", ""}, {"Anonymous", "Anonymous-1"}},
         {{"Bob", "Bob-1", "Bob"}, {"Bob", "Bob-1", "Bob-2"}},
         {{"A\x1e{ff0000}b\x01", "Ab"}, {"A{ff0000}b", "Ab"}},
+        {{"\x1f\x81\x82Glyph"}, {"Glyph"}},
+        {{"A-name-longer-than-sixteen"}, {"A-name-longer-th"}},
     };
     for (const NamesCase& c : cases) {
         server = makeHost(true);
