@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "AllocationCounter.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
@@ -42,6 +44,7 @@ public:
         _engine._network = nullptr;
         _engine._timeKeeper = nullptr;
     }
+    JexNetwork& network() { return *_network; }
 
 private:
     Jex _engine;
@@ -82,8 +85,10 @@ void BM_LinkMessages(benchmark::State& state) {
     server.connection->lossRate = lossRate;
     client.connection->lossRate = lossRate;
     Packet message(Packet::NETWORK, kMessageBytes);
-    message.cursor = message.buffer + kMessageBytes;
+    std::vector<uint8_t> bytes(kMessageBytes);
+    message.doBytes(bytes.data(), kMessageBytes);
     Packet empty(Packet::NETWORK, 0);
+    const long before = allocationCount();
     for (auto _ : state) {
         if (!server.peer() || !client.peer()) {
             state.SkipWithError("the link dropped its peer");
@@ -97,8 +102,82 @@ void BM_LinkMessages(benchmark::State& state) {
     }
     state.counters["messages"] =
         benchmark::Counter(static_cast<double>(client.received), benchmark::Counter::kIsRate);
+    state.counters["allocs/tick"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_LinkMessages)->Arg(0)->Arg(20);
+
+// A connected server and client, and two datagrams the server sent: the
+// client has received the second one only, so it holds it out of order.
+class HeldDatagram {
+public:
+    HeldDatagram() : server(true), client(false) {
+        client.sendConnect(server.connection->address);
+        server.service();
+        client.service();
+        Packet message(Packet::NETWORK, kMessageBytes);
+        std::vector<uint8_t> bytes(kMessageBytes / 4, 0x5A);
+        message.doBytes(bytes.data(), static_cast<int>(bytes.size()));
+        server.sendPacketToNode(message, server.peer());
+        first = take();
+        server.sendPacketToNode(message, server.peer());
+        second = take();
+        deliver(second);
+    }
+
+    // Hands the bytes to the client as a datagram from the server.
+    void deliver(const std::vector<uint8_t>& datagram) {
+        world.network().queueEmulatedPacket(server.connection->address, client.connection->address,
+                                            datagram.data(), static_cast<int32_t>(datagram.size()));
+        client.service();
+    }
+
+    LinkWorld world;
+    CountingHost server;
+    CountingHost client;
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> second;
+
+private:
+    std::vector<uint8_t> take() {
+        std::vector<uint8_t> bytes(Packet::DEFAULT_CAPACITY);
+        NetAddress from;
+        int32_t length = 0;
+        world.network().receiveEmulatedPacket(from, client.connection->address, bytes.data(),
+                                              static_cast<int32_t>(bytes.size()), length);
+        bytes.resize(static_cast<size_t>(length));
+        return bytes;
+    }
+};
+
+void reportAllocations(benchmark::State& state, long before) {
+    state.counters["allocs/datagram"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
+}
+
+// The same datagram received again and again, over the emulated link: with
+// argument 0 one the client already took in order, with 1 one it holds out of
+// order. A duplicate is thrown away, so "allocs/datagram" should be 0.
+void BM_ReceiveDuplicateDatagram(benchmark::State& state) {
+    HeldDatagram link;
+    if (state.range(0) == 0) link.deliver(link.first);
+    const long before = allocationCount();
+    for (auto _ : state) link.deliver(link.second);
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_ReceiveDuplicateDatagram)->Arg(0)->Arg(1);
+
+// A datagram whose chunk fails its CRC-32, received again and again over the
+// emulated link; "allocs/datagram" should be 0 while no log is open.
+void BM_ReceiveCorruptDatagram(benchmark::State& state) {
+    HeldDatagram link;
+    std::vector<uint8_t> corrupt = link.first;
+    corrupt.back() ^= 0xFF;
+    const long before = allocationCount();
+    for (auto _ : state) link.deliver(corrupt);
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_ReceiveCorruptDatagram);
 
 void BM_Crc32Chunk(benchmark::State& state) {
     LinkWorld world;

@@ -51,7 +51,7 @@ void BM_PacketEncode(benchmark::State& state) {
     for (auto _ : state) {
         packet.reset();
         for (int i = 0; i < kRecords; ++i) record.serialize(packet);
-        benchmark::DoNotOptimize(packet.cursor);
+        benchmark::DoNotOptimize(packet.getLength());
     }
     state.SetBytesProcessed(state.iterations() * packet.getLength());
     state.SetItemsProcessed(state.iterations() * kRecords);
@@ -68,7 +68,7 @@ void BM_PacketDecode(benchmark::State& state) {
     Record read;
     for (auto _ : state) {
         packet.reset();
-        packet.size = length;
+        packet.truncate(length);
         for (int i = 0; i < kRecords; ++i) read.serialize(packet);
         benchmark::DoNotOptimize(read.score);
     }

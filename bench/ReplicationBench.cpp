@@ -60,7 +60,7 @@ void BM_WriteFullState(benchmark::State& state) {
     for (auto _ : state) {
         packet.reset();
         space.role->writeFullState(&packet);
-        benchmark::DoNotOptimize(packet.cursor);
+        benchmark::DoNotOptimize(packet.getLength());
     }
     state.SetBytesProcessed(state.iterations() * packet.getLength());
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -77,8 +77,8 @@ std::vector<uint8_t> serverCalls(int& calls) {
     for (calls = 0; role.commandPacket.getLength() < kCallBytes - margin; ++calls) {
         role.findObject(2 + calls % (kObjects - 1))->netSetState(calls % 8);
     }
-    return std::vector<uint8_t>(role.commandPacket.buffer,
-                                role.commandPacket.buffer + role.commandPacket.getLength());
+    return std::vector<uint8_t>(role.commandPacket.data(),
+                                role.commandPacket.data() + role.commandPacket.getLength());
 }
 
 // The message executed by a client whose object space matches the server's.

@@ -48,7 +48,7 @@ void readEveryEncoding(Packet& p) {
     UString s;
     JexBase* o = nullptr;
     RuntimeClass* rc = nullptr;
-    while (!p.bReadError && !p.isAtEnd()) {
+    while (!p.failed() && !p.isAtEnd()) {
         p.doInt(i);
         p.doUInt(u);
         p.doBool(b);
@@ -61,11 +61,14 @@ void readEveryEncoding(Packet& p) {
         p.doColour(c);
         p.doAddress(a);
         p.doUString(s, 40);
+        p.doUString(s, 16, Packet::PEER_TEXT);
+        p.doWord(u);
         p.doPointer2(o);
         p.doResourcePointer2(o);
         p.doClassID(rc);
         p.doHeader();
         delete p.extract(static_cast<int>(u % 8));
+        p.skip(static_cast<int>(u % 3));
     }
 }
 

@@ -3,7 +3,9 @@
 //
 //   zrk-webd --port PORT --store FOLDER --matchmaker A.B.C.D:P
 //
-// It listens on 127.0.0.1 only and serves one connection at a time:
+// It listens on 127.0.0.1 only and serves each connection on its own thread,
+// up to MAX_CONNECTIONS at once, so that a client that stalls holds only its
+// own connection, until its time-out:
 // - multipart/form-data POSTs to the three upload pages are stored in FOLDER,
 //   each upload as a folder named after the page and a counter
 //   ("highscoreupload-3"), holding one file per part ("01-HSTfile", ...) with
@@ -19,9 +21,11 @@
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -30,7 +34,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,7 +45,11 @@ constexpr size_t MAX_HEAD = 16384;
 constexpr size_t MAX_BODY = 64u << 20;
 constexpr size_t MAX_PARTS = 64;
 constexpr size_t MAX_STORED_NAME = 64;
+// A client has this long to send its whole request, and each send of the
+// reply may wait this long for the client to read.
 constexpr int CLIENT_TIMEOUT_MS = 10000;
+// Connections past this many at once are closed unanswered.
+constexpr int MAX_CONNECTIONS = 32;
 
 using Clock = std::chrono::steady_clock;
 
@@ -95,6 +105,10 @@ const LinkPage LINK_PAGES[] = {
 };
 
 const char* const NETTEST_PATH = "/zrk/nettest.php";
+
+// The upload counters and standard output are shared by the connections.
+std::mutex gSharedLock;
+std::atomic<int> gConnections{0};
 
 // --- command line --------------------------------------------------------------
 
@@ -309,6 +323,7 @@ void removeFolder(const std::string& folder, size_t files, const std::vector<Par
 // The parts are written into a hidden folder first and that folder is then
 // renamed, so an upload's folder appears complete or not at all.
 std::string storeUpload(const Options& options, const char* page, const std::vector<Part>& parts) {
+    std::lock_guard<std::mutex> lock(gSharedLock);
     static unsigned counter = 0;
     static unsigned incomingCounter = 0;
     std::string incoming = options.store + "/.incoming-" + std::to_string(getpid()) + "-" +
@@ -400,6 +415,7 @@ void logLine(const Request& request, const Reply& reply) {
     struct tm local;
     localtime_r(&now, &local);
     strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    std::lock_guard<std::mutex> lock(gSharedLock);
     printf("%s %s %s -> %d %s (%zu bytes in)%s%s\n", when,
            request.method.empty() ? "-" : printable(request.method).c_str(),
            printable(request.target).c_str(), reply.code, reply.reason.c_str(), request.body.size(),
@@ -407,7 +423,15 @@ void logLine(const Request& request, const Reply& reply) {
     fflush(stdout);
 }
 
+// A reply the client does not read fails its send after the time-out
+// instead of holding the connection's thread.
+void limitSendTime(int fd) {
+    timeval limit{CLIENT_TIMEOUT_MS / 1000, (CLIENT_TIMEOUT_MS % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
 void serve(int fd, const Options& options) {
+    limitSendTime(fd);
     Request request;
     int refusal = readRequest(fd, request);
     if (refusal == 0 && request.method.empty()) {
@@ -468,6 +492,15 @@ int main(int argc, char** argv) {
     fflush(stdout);
     for (;;) {
         int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) serve(fd, options);
+        if (fd < 0) continue;
+        if (gConnections.fetch_add(1) >= MAX_CONNECTIONS) {
+            gConnections.fetch_sub(1);
+            close(fd);
+            continue;
+        }
+        std::thread([fd, &options] {
+            serve(fd, options);
+            gConnections.fetch_sub(1);
+        }).detach();
     }
 }

@@ -63,7 +63,7 @@ public:
     void onConnect(Node* node) override { ++connects; }
     void onNodeDisconnected(Node* node) override { ++disconnects; }
     bool processPacket(Packet& message) override {
-        messages.emplace_back(message.buffer, message.buffer + message.size);
+        messages.emplace_back(message.data(), message.data() + message.getLength());
         return true;
     }
     void onRefused(UString reason) override { refusals.push_back(reason.str()); }

@@ -306,7 +306,7 @@ void JexBase::writeChildReferences(Packet& packet, bool registeredOnly) {
 void JexBase::serializeChildren(Packet& packet, bool registeredOnly) {
     bool hasChildren = _firstChild != nullptr;
     packet.doBool(hasChildren);
-    if (packet.bWriting) {
+    if (packet.isWriting()) {
         writeChildReferences(packet, registeredOnly);
     } else {
         readChildReferences(packet);
@@ -319,7 +319,7 @@ void JexBase::serializeMarker(Packet& packet) {
     packet.doBytes(bytes, 4);
     uint32_t marker = bytes[0] | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
                       (uint32_t(bytes[3]) << 24);
-    if (!packet.bWriting && marker != kObjectMarker) packet.setReadError();
+    if (!packet.isWriting() && marker != kObjectMarker) packet.setReadError();
 }
 
 void JexBase::unlinkFromParent(JexBase* object) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/ByteOrder.h"
 #include "core/ErrorManager.h"
 #include "core/RuntimeClass.h"
 #include "core/RuntimeClassManager.h"
@@ -21,6 +22,10 @@ constexpr uint8_t kTextScramble = 0xA5;
 // an ordinary power of two and only the all-zero word means 0.
 constexpr float kHalfMin = 0.000031f;
 constexpr float kHalfMax = 130000.0f;
+
+// A glyph reference in a text: this byte and the two after it.
+constexpr uint8_t kGlyphEscape = 31;
+constexpr int kGlyphReferenceBytes = 3;
 
 uint32_t floatBits(float value) {
     uint32_t bits;
@@ -91,6 +96,23 @@ void Packet::rewindToRead() {
     bWriting = false;
 }
 
+void Packet::beginReceive() {
+    reset();
+    bWriting = false;
+    node = nullptr;
+}
+
+bool Packet::endReceive(int length) {
+    JEX_ASSERT(length <= capacity);
+    size = length > 0 ? length : 0;
+    return length >= 0;
+}
+
+void Packet::truncate(int length) {
+    JEX_ASSERT(!bWriting && length >= 0 && length <= size);
+    size = length;
+}
+
 void Packet::copyHeader(Packet& dst) const {
     dst.time = time;
     dst.bWriting = bWriting;
@@ -104,6 +126,7 @@ void Packet::appendTo(Packet& dst) {
     if (dst.cursor == dst.buffer || dst.size == 0) {
         copyHeader(dst);
         dst.bWriting = true;
+        dst.size = dst.capacity;
     }
     JEX_ASSERT(dst.bWriting);
     dst.writeRaw(buffer, getLength());
@@ -132,6 +155,15 @@ Packet* Packet::extract(int n) {
     if (n > 0) std::memcpy(part->buffer, cursor, n);
     cursor += n;
     return part;
+}
+
+void Packet::skip(int n) {
+    JEX_ASSERT(!bWriting && n >= 0);
+    if (bReadError || n > remaining()) {
+        setReadError();
+        return;
+    }
+    cursor += n;
 }
 
 Packet* Packet::makeSibling(int capacity) const {
@@ -189,16 +221,23 @@ void Packet::doBytes(void* data, int n) {
 }
 
 void Packet::writeWord(uint32_t word) {
-    uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
-                        uint8_t(word >> 24)};
+    uint8_t bytes[4];
+    writeLittle32(bytes, word);
     writeRaw(bytes, 4);
 }
 
 uint32_t Packet::readWord() {
     uint8_t bytes[4];
     readRaw(bytes, 4);
-    return bytes[0] | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-           (uint32_t(bytes[3]) << 24);
+    return readLittle32(bytes);
+}
+
+void Packet::doWord(uint32_t& value) {
+    if (bWriting) {
+        writeWord(value);
+    } else {
+        value = readWord();
+    }
 }
 
 // ---- shared bit bytes ----------------------------------------------------------
@@ -436,10 +475,31 @@ void Packet::writeUString(const UString& text) {
     writeRaw(scrambled, static_cast<int>(length));
 }
 
+namespace {
+
+// Keeps what may be shown of the first `length` bytes of a peer's text, at
+// most maxBytes of them, at its start; returns how many were kept.
+size_t cleanPeerText(uint8_t* text, size_t length, size_t maxBytes) {
+    size_t kept = 0;
+    size_t i = 0;
+    while (i < length && kept < maxBytes) {
+        if (text[i] == kGlyphEscape) {
+            i += kGlyphReferenceBytes;
+            continue;
+        }
+        if (text[i] >= 32) text[kept++] = text[i];
+        ++i;
+    }
+    return kept;
+}
+
+}  // namespace
+
 // A text with an embedded zero byte arrives cut at that byte.
-void Packet::readUString(UString& text, int maxLength) {
+void Packet::readUString(UString& text, int maxLength, TextSource source) {
     uint32_t length = readUInt();
-    bool tooLong = length >= BUFFERSIZE || (maxLength >= 0 && length > uint32_t(maxLength));
+    const bool bounded = source == OWN_TEXT && maxLength >= 0;
+    bool tooLong = length >= BUFFERSIZE || (bounded && length > uint32_t(maxLength));
     if (tooLong) setReadError();
     uint8_t bytes[BUFFERSIZE];
     if (bReadError) length = 0;
@@ -450,15 +510,18 @@ void Packet::readUString(UString& text, int maxLength) {
         bytes[kept] ^= kTextScramble;
         ++kept;
     }
+    if (source == PEER_TEXT) {
+        kept = cleanPeerText(bytes, kept, maxLength >= 0 ? size_t(maxLength) : BUFFERSIZE - 1);
+    }
     // Assigned in place, so a reused text keeps its storage.
     text.str().assign(reinterpret_cast<const char*>(bytes), kept);
 }
 
-void Packet::doUString(UString& text, int maxLength) {
+void Packet::doUString(UString& text, int maxLength, TextSource source) {
     if (bWriting) {
         writeUString(text);
     } else {
-        readUString(text, maxLength);
+        readUString(text, maxLength, source);
     }
 }
 
@@ -489,7 +552,7 @@ void Packet::doResourcePointer2(JexBase*& resource) {
         writeUString(name);
         return;
     }
-    readUString(name, -1);
+    readUString(name, -1, OWN_TEXT);
     resource = nullptr;
     if (!name.isEmpty()) setReadError();
 }

@@ -37,6 +37,17 @@ public:
     static constexpr int BUFFERSIZE = 1024;
     static constexpr int DEFAULT_CAPACITY = 65536;
 
+    // How doUString takes a text it reads.
+    enum TextSource {
+        // As it was sent; a text longer than its maximum fails the read.
+        OWN_TEXT,
+        // Text a peer or server sent, made safe to show and store: bytes below
+        // 32 are removed (a glyph reference, the byte 31 and the two bytes
+        // after it, goes whole) and the text is cut to its maximum, which a
+        // longer text does not fail. It is only ever shown, never a format.
+        PEER_TEXT
+    };
+
     // A writing packet; a negative capacity means DEFAULT_CAPACITY, 0 means
     // no buffer. The buffer never grows.
     Packet(int flags, int capacity);
@@ -49,6 +60,18 @@ public:
     void reset();
     // Turns a writing packet into a reading one over the bytes written.
     void rewindToRead();
+    // Fills the buffer straight from a datagram's source: receive(buffer,
+    // capacity) writes at most capacity bytes and returns their count, or a
+    // negative number when nothing came. The packet is then reading over
+    // those bytes (empty when nothing came), with no node; false when
+    // nothing came.
+    template <class Receive>
+    bool receiveInto(Receive&& receive) {
+        beginReceive();
+        return endReceive(receive(buffer, capacity));
+    }
+    // Reading: keeps only the first `length` bytes of the content.
+    void truncate(int length);
     void copyHeader(Packet& dst) const;
     // Appends the content at dst's cursor; an empty dst first takes this
     // packet's header and becomes writing.
@@ -60,6 +83,8 @@ public:
     // in this packet's direction. Reading past the content fails this
     // packet and yields an empty, failed packet.
     Packet* extract(int n);
+    // Reading: moves past the next n bytes; fewer left fails the packet.
+    void skip(int n);
     // CRC-32 (ISO-HDLC, as zlib computes it) of length bytes from offset; a
     // negative length runs to the end of the content.
     uint32_t crc32(int offset, int length) const;
@@ -70,6 +95,8 @@ public:
     void doBool(bool& value);
     void doInt(int& value);
     void doUInt(uint32_t& value);
+    // A raw 32-bit word, little-endian.
+    void doWord(uint32_t& value);
     void doHalf(float& value);
     void doHalfDouble(double& value);
     void doFloat32(double& value);
@@ -80,7 +107,7 @@ public:
     void doColour(UColor& value);
     void doAddress(NetAddress& value);
     // A negative maxLength means no limit below BUFFERSIZE - 1.
-    void doUString(UString& text, int maxLength = -1);
+    void doUString(UString& text, int maxLength = -1, TextSource source = OWN_TEXT);
     // An object reference by UID; false for a null reference, so that lists
     // of references can end with one.
     virtual bool doPointer2(JexBase*& object);
@@ -100,27 +127,28 @@ public:
 
     // Marks the content as malformed: for checks that only the caller can make.
     void setReadError();
+    // A read failed: the content is malformed and every later read yields zero.
+    bool failed() const { return bReadError; }
     bool isReading() const { return !bWriting; }
+    bool isWriting() const { return bWriting; }
+    // The content: the bytes written so far, or the bytes to read.
+    const uint8_t* data() const { return buffer; }
     // Bytes written so far while writing; the content size while reading.
     int getLength() const;
+    int getCapacity() const { return capacity; }
+    // Where the cursor stands, counted from the start of the content.
+    int position() const { return static_cast<int>(cursor - buffer); }
+    // Reading: the bytes left after the cursor.
+    int remaining() const { return static_cast<int>(buffer + size - cursor); }
     // Reading: no byte is left after the cursor.
     bool isAtEnd() const { return cursor >= buffer + size; }
 
     int flags;
-    bool bWriting = true;
     Node* node = nullptr;
     NetAddress address;
     double time = 0.0;
     int32_t sequence = -1;
     bool bMoreFragments = false;
-    uint8_t* bitByte = nullptr;
-    uint8_t bitMask = 0;
-    int bitIndex = 0;
-    int capacity;
-    int size;
-    uint8_t* buffer;
-    uint8_t* cursor;
-    bool bReadError = false;
 
 private:
     template <class T>
@@ -130,6 +158,8 @@ private:
         return nullptr;
     }
 
+    void beginReceive();
+    bool endReceive(int length);
     Packet* makeSibling(int capacity) const;
     // Points bitByte at the byte that holds the next bit, opening a new one
     // at the cursor when none is open or the open one is full; false when
@@ -148,5 +178,15 @@ private:
     void writeInt(int value);
     int readInt();
     void writeUString(const UString& text);
-    void readUString(UString& text, int maxLength);
+    void readUString(UString& text, int maxLength, TextSource source);
+
+    bool bWriting = true;
+    uint8_t* bitByte = nullptr;
+    uint8_t bitMask = 0;
+    int bitIndex = 0;
+    int capacity;
+    int size;
+    uint8_t* buffer;
+    uint8_t* cursor;
+    bool bReadError = false;
 };

@@ -18,6 +18,6 @@ UString PropertyContainer::toString() {
 
 bool PropertyContainer::isSkippedBy(const Property& child, const Packet& packet) const {
     if (child.isExcludedBy(packet.flags)) return true;
-    if ((child.flags & WRITE_ONLY) && !packet.bWriting) return true;
-    return (child.flags & READ_ONLY) && packet.bWriting;
+    if ((child.flags & WRITE_ONLY) && !packet.isWriting()) return true;
+    return (child.flags & READ_ONLY) && packet.isWriting();
 }

@@ -8,11 +8,8 @@
 #include "core/TimeKeeper.h"
 #include "files/FileSystem.h"
 #include "files/MemoryIniFile.h"
-#include "net/EmulatedPacket.h"
 
 JEX_REGISTER_CLASS_BY_NAME(JexNetwork, "JexNetwork", JexNetwork, nullptr);
-
-namespace {}  // namespace
 
 JexNetwork::JexNetwork() {
     logComponent("JexNetwork", "Starting...");
@@ -52,41 +49,30 @@ uint16_t JexNetwork::nextEmulatedPort() {
 
 void JexNetwork::queueEmulatedPacket(NetAddress from, NetAddress to, const uint8_t* data,
                                      int32_t length) {
-    _emulatedQueue.addLast(new EmulatedPacket(from, to, data, length));
+    _emulatedQueue.push(from, to, 0.0, data, length);
 }
 
 bool JexNetwork::receiveEmulatedPacket(NetAddress& from, const NetAddress& to, uint8_t* buffer,
                                        int32_t capacity, int32_t& length) {
-    for (BasicLink* link = _emulatedQueue._firstChild; link; link = link->_next) {
-        if (link->bDead || link->bDetached) continue;
-        auto* queued = static_cast<EmulatedPacket*>(link);
-        if (!queued->to.sameEndpoint(to)) continue;
-        JEX_ASSERT(queued->length <= capacity);
-        _emulatedQueue.unlinkChild(queued);
-        from = queued->from;
-        length = queued->length;
-        if (length > 0) std::memcpy(buffer, queued->data.get(), length);
-        queued->release();
-        return true;
-    }
-    return false;
+    const int slot = _emulatedQueue.findOldest(
+        [&to](const DatagramQueue::Datagram& queued) { return queued.to.sameEndpoint(to); });
+    if (slot < 0) return false;
+    const DatagramQueue::Datagram& queued = _emulatedQueue.at(slot);
+    length = static_cast<int32_t>(queued.bytes.size());
+    JEX_ASSERT(length <= capacity);
+    from = queued.from;
+    if (length > 0) std::memcpy(buffer, queued.bytes.data(), length);
+    _emulatedQueue.remove(slot);
+    return true;
 }
 
 // Emulated ports are never handed out twice, so datagrams addressed to a
 // closed connection could never be received; they go with it.
 void JexNetwork::flushEmulatedPackets(const NetAddress& address) {
-    BasicLink* link = _emulatedQueue._firstChild;
-    while (link) {
-        BasicLink* next = link->_next;
-        auto* queued = static_cast<EmulatedPacket*>(link);
-        if (!link->bDead && !link->bDetached &&
-            (queued->from.sameEndpoint(address) || queued->to.sameEndpoint(address))) {
-            _emulatedQueue.unlinkChild(queued);
-            queued->release();
-        }
-        link = next;
-    }
+    _emulatedQueue.removeIf([&address](const DatagramQueue::Datagram& queued) {
+        return queued.from.sameEndpoint(address) || queued.to.sameEndpoint(address);
+    });
     logComponent("flushEmulatedPackets",
                  formatString("Flushed packets for %s, queue length is now %d.",
-                              address.toString().c_str(), _emulatedQueue.countChildren()));
+                              address.toString().c_str(), _emulatedQueue.count()));
 }

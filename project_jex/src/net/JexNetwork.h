@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/JexBase.h"
 #include "core/RuntimeClass.h"
 #include "core/UString.h"
+#include "net/DatagramQueue.h"
 #include "net/NetAddress.h"
 
 class NetRole;
@@ -38,7 +38,8 @@ public:
 
     // The port of the next emulated connection: 1, 2, 3 and so on.
     uint16_t nextEmulatedPort();
-    // Queues a copy of the datagram.
+    // Queues a copy of the datagram; the queue reuses its slots, so steady
+    // traffic allocates nothing.
     void queueEmulatedPacket(NetAddress from, NetAddress to, const uint8_t* data, int32_t length);
     // Takes the oldest datagram addressed to `to` into the buffer, which must
     // hold `capacity` bytes; false when none is queued.
@@ -47,15 +48,15 @@ public:
     // Called when the connection at this address closes: its datagrams
     // still queued go, those it sent and those nobody can now receive.
     void flushEmulatedPackets(const NetAddress& address);
-    int countEmulatedPackets() const { return _emulatedQueue.countChildren(); }
+    int countEmulatedPackets() const { return _emulatedQueue.count(); }
 
     bool bEmulateLocalhost = false;
     NetRole* _currentRole = nullptr;
 
 private:
     uint16_t _nextEmulatedPort = 1;
-    // Its children are the queued EmulatedPackets, oldest first.
-    JexBase _emulatedQueue;
+    // The datagrams between emulated connections, oldest first.
+    DatagramQueue _emulatedQueue;
 };
 
 // The current role, for code that runs while a role is known to be current

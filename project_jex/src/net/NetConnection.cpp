@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
@@ -92,8 +93,8 @@ void NetConnection::sendRaw(Packet* packet, NetAddress to) {
     packet->time = JexNetwork::now();
     int length = packet->getLength();
     if (bEmulated) {
-        JEX->_network->queueEmulatedPacket(address, to, packet->buffer, length);
-    } else if (sendto(wsaSocket, packet->buffer, length, 0, to.getSockAddr(),
+        JEX->_network->queueEmulatedPacket(address, to, packet->data(), length);
+    } else if (sendto(wsaSocket, packet->data(), length, 0, to.getSockAddr(),
                       NetAddress::sizeofSockAddr) < 0) {
         logComponent("sendRaw", formatString("WARNING: sendto() failed with error %s.",
                                              lastErrorText().c_str()));
@@ -104,37 +105,40 @@ void NetConnection::sendRaw(Packet* packet, NetAddress to) {
     stats->payloadOut += length;
 }
 
-Packet* NetConnection::receiveRaw() {
-    receiveBuffer.reset();
-    receiveBuffer.bWriting = false;
-    receiveBuffer.node = nullptr;
-    int32_t length = 0;
-    if (bEmulated) {
-        if (!JEX->_network->receiveEmulatedPacket(receiveBuffer.address, address,
-                                                  receiveBuffer.buffer, receiveBuffer.capacity,
-                                                  length)) {
-            return nullptr;
-        }
-    } else {
-        socklen_t fromLength = NetAddress::sizeofSockAddr;
-        ssize_t received = recvfrom(wsaSocket, receiveBuffer.buffer, receiveBuffer.capacity, 0,
-                                    receiveBuffer.address.getSockAddr(), &fromLength);
-        if (received < 0) {
-            if (errno != EWOULDBLOCK && errno != EAGAIN && errno != ECONNRESET) {
-                logComponent("receiveRaw", formatString("WARNING: recvfrom() failed with error %s.",
-                                                        lastErrorText().c_str()));
-            }
-            return nullptr;
-        }
-        length = static_cast<int32_t>(received);
+int NetConnection::receiveFromSocket(Packet& datagram, uint8_t* buffer, int capacity) {
+    socklen_t fromLength = NetAddress::sizeofSockAddr;
+    ssize_t received =
+        recvfrom(wsaSocket, buffer, capacity, 0, datagram.address.getSockAddr(), &fromLength);
+    if (received >= 0) return static_cast<int>(received);
+    if (errno != EWOULDBLOCK && errno != EAGAIN && errno != ECONNRESET) {
+        logComponent("receiveRaw", formatString("WARNING: recvfrom() failed with error %s.",
+                                                lastErrorText().c_str()));
     }
-    receiveBuffer.size = length;
-    receiveBuffer.time = JexNetwork::now();
+    return -1;
+}
+
+int NetConnection::receiveEmulated(Packet& datagram, uint8_t* buffer, int capacity) {
+    int32_t length = 0;
+    if (!JEX->_network->receiveEmulatedPacket(datagram.address, address, buffer, capacity,
+                                              length)) {
+        return -1;
+    }
+    return length;
+}
+
+bool NetConnection::receiveRaw(Packet& datagram) {
+    const bool received = datagram.receiveInto([&](uint8_t* buffer, int capacity) {
+        return bEmulated ? receiveEmulated(datagram, buffer, capacity)
+                         : receiveFromSocket(datagram, buffer, capacity);
+    });
+    if (!received) return false;
+    const int length = datagram.getLength();
+    datagram.time = JexNetwork::now();
     NetStatsBucket* stats = getCurrentStats();
     stats->packetsIn += 1;
     stats->bytesIn += length + HEADER_BYTES;
     stats->payloadIn += length;
-    return &receiveBuffer;
+    return true;
 }
 
 double NetConnection::randomFraction() {
@@ -145,37 +149,37 @@ double NetConnection::randomFraction() {
 // the call to end there, every loss would also cap how much a host reads per
 // tick, and under steady traffic the held-back copies, handed out only once
 // nothing more is waiting, would never come out.
-Packet* NetConnection::receivePacket() {
-    while (Packet* received = receiveRaw()) {
+bool NetConnection::receivePacket(Packet& datagram) {
+    while (receiveRaw(datagram)) {
         double r = randomFraction();
         if (lossRate > r) {
             getCurrentStats()->packetsLost += 1;
             continue;
         }
-        if (latency == 0.0 && jitter == 0.0) return received;
-        Packet* copy = received->extract(received->size);
-        copy->time = received->time + latency + jitter * randomFraction();
-        inQsimulated.addLast(copy);
+        if (latency == 0.0 && jitter == 0.0) return true;
+        const double due = datagram.time + latency + jitter * randomFraction();
+        _heldBack.push(datagram.address, address, due, datagram.data(), datagram.getLength());
     }
-    return takeDueSimulated();
+    return takeDueHeldBack(datagram);
 }
 
 // Each copy carries its own due time, so with jitter a later datagram can be
 // handed out before an earlier one.
-Packet* NetConnection::takeDueSimulated() {
-    double now = JexNetwork::now();
-    for (BasicLink* link = inQsimulated._firstChild; link; link = link->_next) {
-        if (link->bDead || link->bDetached) continue;
-        auto* held = static_cast<Packet*>(link);
-        if (held->time > now) continue;
-        inQsimulated.unlinkChild(held);
-        return held;
-    }
-    return nullptr;
-}
-
-void NetConnection::freePacket(Packet* packet) {
-    if (packet && packet != &receiveBuffer) delete packet;
+bool NetConnection::takeDueHeldBack(Packet& datagram) {
+    const double now = JexNetwork::now();
+    const int slot = _heldBack.findOldest(
+        [now](const DatagramQueue::Datagram& held) { return held.time <= now; });
+    if (slot < 0) return false;
+    const DatagramQueue::Datagram& held = _heldBack.at(slot);
+    datagram.receiveInto([&held](uint8_t* buffer, int capacity) {
+        const int length = static_cast<int>(held.bytes.size());
+        if (length > 0) std::memcpy(buffer, held.bytes.data(), length);
+        return length;
+    });
+    datagram.address = held.from;
+    datagram.time = held.time;
+    _heldBack.remove(slot);
+    return true;
 }
 
 NetStatsBucket* NetConnection::getCurrentStats() {

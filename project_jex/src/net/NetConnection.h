@@ -5,6 +5,7 @@
 #include "core/JexBase.h"
 #include "core/Packet.h"
 #include "core/UString.h"
+#include "net/DatagramQueue.h"
 #include "net/NetAddress.h"
 #include "net/NetStatsBucket.h"
 
@@ -31,14 +32,13 @@ public:
     // written while it is writing, its size while reading). Failures are
     // logged and counted as sent; nothing is retried.
     void sendRaw(Packet* packet, NetAddress to);
-    // The next arrived datagram in the receive buffer, with its sender's
-    // address and arrival time, or null.
-    Packet* receiveRaw();
-    // The next datagram after the loss and latency simulation, or null. The
-    // result is the receive buffer or a held-back copy; either way the caller
-    // handles it completely and hands it to freePacket before the next call.
-    Packet* receivePacket();
-    void freePacket(Packet* packet);
+    // Reads the next datagram after the loss and latency simulation into the
+    // caller's packet, with its sender's address and arrival time (for a
+    // held-back copy, the time it became due); false when none is due. The
+    // packet must hold the longest datagram, DEFAULT_CAPACITY bytes.
+    bool receivePacket(Packet& datagram);
+    // How many datagrams the latency simulation holds back.
+    int countHeldBack() const { return _heldBack.count(); }
 
     // The bucket of the current second; callers add to it and do not keep it.
     NetStatsBucket* getCurrentStats();
@@ -53,10 +53,6 @@ public:
     NetStatsBucket statsTotal{0.0};
     double statsHistoryLength = 10.0;
     bool bEmulated = false;
-    Packet receiveBuffer{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
-    // Copies held back by the latency simulation, each stamped with the time
-    // it is due, in arrival order.
-    JexBase inQsimulated;
     double latency = 0.0;
     double jitter = 0.0;
     double lossRate = 0.0;
@@ -67,5 +63,15 @@ private:
     void openSocket();
     // A draw in [0, 1) from the process-wide generator.
     static double randomFraction();
-    Packet* takeDueSimulated();
+    // The next arrived datagram into the packet, with its sender's address
+    // and arrival time; false when none has arrived.
+    bool receiveRaw(Packet& datagram);
+    // The datagram's bytes into buffer; their count or -1 when none came.
+    int receiveFromSocket(Packet& datagram, uint8_t* buffer, int capacity);
+    int receiveEmulated(Packet& datagram, uint8_t* buffer, int capacity);
+    bool takeDueHeldBack(Packet& datagram);
+
+    // Copies held back by the latency simulation, each with the time it is
+    // due, in arrival order.
+    DatagramQueue _heldBack;
 };

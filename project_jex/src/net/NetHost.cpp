@@ -11,7 +11,6 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/Node.h"
-#include "net/PeerText.h"
 
 namespace {
 
@@ -56,27 +55,25 @@ int NetHost::getNodeCount() const {
 // ---- helpers -------------------------------------------------------------------
 
 void NetHost::writeWord(Packet& packet, uint32_t word) {
-    uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
-                        uint8_t(word >> 24)};
-    packet.doBytes(bytes, 4);
+    packet.doWord(word);
 }
 
 uint32_t NetHost::readWord(Packet& packet) {
-    uint8_t bytes[4];
-    packet.doBytes(bytes, 4);
-    return bytes[0] | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-           (uint32_t(bytes[3]) << 24);
-}
-
-int NetHost::remaining(const Packet& packet) {
-    return static_cast<int>(packet.buffer + packet.size - packet.cursor);
+    uint32_t word = 0;
+    packet.doWord(word);
+    return word;
 }
 
 double NetHost::localVersion() {
     return std::atof(GAME_VERSION);
 }
 
+bool NetHost::isLogging() {
+    return JEX && JEX->_logger;
+}
+
 void NetHost::logDropped(const char* function, const Packet* datagram, const char* why) const {
+    if (!isLogging()) return;
     logComponent(function, formatString("Dropped a datagram from %s: %s.",
                                         datagram->address.toString().c_str(), why));
 }
@@ -142,7 +139,7 @@ void NetHost::sendDisconnect(Node* node) {
 }
 
 void NetHost::serviceInPacket(Packet* datagram) {
-    if (remaining(*datagram) < 4) return;
+    if (datagram->remaining() < 4) return;
     uint32_t first = readWord(*datagram);
     if (first == CONTROL_MAGIC) {
         serviceInPacketSpecial(datagram);
@@ -152,7 +149,7 @@ void NetHost::serviceInPacket(Packet* datagram) {
 }
 
 void NetHost::serviceInPacketSpecial(Packet* datagram) {
-    if (remaining(*datagram) < 4) return;
+    if (datagram->remaining() < 4) return;
     switch (readWord(*datagram)) {
         case DISCONNECT:
             receiveDisconnect(datagram);
@@ -177,7 +174,7 @@ void NetHost::receiveDisconnect(Packet* datagram) {
     logComponent("serviceInPacketSpecial",
                  formatString("%s: New DISCONNECT notify from %s", isServer ? "SERVER" : "CLIENT",
                               sender.toString().c_str()));
-    if (remaining(*datagram) < 4) return;
+    if (datagram->remaining() < 4) return;
     Node* node = findNodeByUID(readWord(*datagram), &sender);
     if (!node) return;
     if (isServer && node->address.getPort() != sender.getPort()) return;
@@ -198,12 +195,12 @@ void NetHost::receiveRefuse(Packet* datagram) {
         return;
     }
     UString reason;
-    datagram->doUString(reason);
-    if (datagram->bReadError) {
+    datagram->doUString(reason, MAX_REFUSAL_REASON, Packet::PEER_TEXT);
+    if (datagram->failed()) {
         logDropped("serviceInPacketSpecial", datagram, "malformed REFUSE");
         return;
     }
-    onRefused(cleanPeerText(reason, MAX_REFUSAL_REASON));
+    onRefused(reason);
 }
 
 void NetHost::receiveConnect(Packet* datagram) {
@@ -227,8 +224,8 @@ void NetHost::receiveConnect(Packet* datagram) {
     UString name;
     datagram->doUString(id, MAX_APPLICATION_ID);
     datagram->doFloat32(peerVersion);
-    datagram->doUString(name, MAX_PLAYER_NAME);
-    if (datagram->bReadError) {
+    datagram->doUString(name, MAX_PLAYER_NAME, Packet::PEER_TEXT);
+    if (datagram->failed()) {
         logDropped("serviceInPacketSpecial", datagram, "malformed CONNECT");
         return;
     }
@@ -242,7 +239,7 @@ void NetHost::receiveConnect(Packet* datagram) {
         return;
     }
     consoleLine("serviceInPacketSpecial", "Accepting connection...");
-    Node* node = createNode(datagram, cleanPeerText(name, MAX_PLAYER_NAME));
+    Node* node = createNode(datagram, name);
     sendAccept(node);
     consoleLine("serviceInPacketSpecial", "Done.");
     onConnect(node);
@@ -268,7 +265,7 @@ void NetHost::receiveAccept(Packet* datagram) {
     datagram->doFloat32(peerVersion);
     uint32_t serverUID = readWord(*datagram);
     uint32_t givenUID = readWord(*datagram);
-    if (datagram->bReadError) {
+    if (datagram->failed()) {
         logDropped("serviceInPacketSpecial", datagram, "malformed ACCEPT");
         return;
     }
@@ -407,7 +404,7 @@ void NetHost::serviceInPacketNormal(Packet* datagram, uint32_t uid) {
     datagram->node = node;
     node->address.setPort(datagram->address.getPort());
     datagram->doHeader();
-    if (datagram->bReadError) {
+    if (datagram->failed()) {
         logDropped("serviceInPacketNormal", datagram, "malformed header");
         return;
     }
@@ -418,7 +415,7 @@ void NetHost::serviceInPacketNormal(Packet* datagram, uint32_t uid) {
     }
     uint32_t ack = 0;
     datagram->doUInt(ack);
-    if (datagram->bReadError) {
+    if (datagram->failed()) {
         logDropped("serviceInPacketNormal", datagram, "malformed ack");
         return;
     }
@@ -432,13 +429,13 @@ void NetHost::serviceInPacketNormal(Packet* datagram, uint32_t uid) {
 bool NetHost::receiveEntry(Packet* datagram, Node* node) {
     uint8_t kind = 0;
     datagram->doBit(kind, 0);
-    if (datagram->bReadError) {
+    if (datagram->failed()) {
         logDropped("serviceInPacketNormal", datagram, "malformed entry");
         return false;
     }
     if (kind == 0) {
         receiveResendRequest(datagram, node);
-        return !datagram->bReadError;
+        return !datagram->failed();
     }
     return receiveChunk(datagram, node);
 }
@@ -447,7 +444,7 @@ void NetHost::receiveResendRequest(Packet* datagram, Node* node) {
     connection->getCurrentStats()->resendRequests += 1;
     uint32_t missing = 0;
     datagram->doUInt(missing);
-    if (datagram->bReadError) {
+    if (datagram->failed()) {
         logDropped("serviceInPacketNormal", datagram, "malformed resend request");
         return;
     }
@@ -458,36 +455,36 @@ void NetHost::receiveResendRequest(Packet* datagram, Node* node) {
     connection->getCurrentStats()->resends += 1;
 }
 
-// Only one chunk per datagram can be new: a second one in the same datagram
-// carries a sequence that is already taken.
+// The chunk's CRC and sequence are checked where it lies in the datagram,
+// so that a corrupt or duplicate chunk is passed over without a copy. Only one
+// chunk per datagram can be new: a second one in the same datagram carries a
+// sequence that is already taken.
 bool NetHost::receiveChunk(Packet* datagram, Node* node) {
     uint32_t length = 0;
     datagram->doUInt(length);
     uint32_t crc = readWord(*datagram);
-    if (datagram->bReadError) {
+    if (datagram->failed()) {
         logDropped("serviceInPacketNormal", datagram, "malformed chunk");
         return false;
     }
-    if (length > static_cast<uint32_t>(remaining(*datagram))) {
+    if (length > static_cast<uint32_t>(datagram->remaining())) {
         logDropped("serviceInPacketNormal", datagram, "chunk longer than the datagram");
         return false;
     }
-    Packet* chunk = datagram->extract(static_cast<int>(length));
-    if (chunk->crc32(0, chunk->size) != crc) {
-        logComponent(
-            "serviceInPacketNormal",
-            formatString("WARNING: received corrupt packet contents (from=%s, sequence=%d)",
-                         datagram->address.toString().c_str(), datagram->sequence));
-        delete chunk;
+    const int bytes = static_cast<int>(length);
+    if (datagram->crc32(datagram->position(), bytes) != crc) {
+        if (isLogging()) {
+            logComponent(
+                "serviceInPacketNormal",
+                formatString("WARNING: received corrupt packet contents (from=%s, sequence=%d)",
+                             datagram->address.toString().c_str(), datagram->sequence));
+        }
+        datagram->skip(bytes);
         return true;
     }
-    if (chunk->sequence <= node->sequenceIn) {
-        delete chunk;
-        return true;
-    }
-    node->newIncoming(chunk);
-    if (node->bProtocolError) {
-        logDropped("serviceInPacketNormal", datagram, "message too long");
+    node->newIncoming(*datagram, bytes);
+    if (node->protocolError) {
+        logDropped("serviceInPacketNormal", datagram, node->protocolError);
         dropNode(node, false);
         return false;
     }
@@ -495,10 +492,7 @@ bool NetHost::receiveChunk(Packet* datagram, Node* node) {
 }
 
 void NetHost::service() {
-    while (Packet* datagram = connection->receivePacket()) {
-        serviceInPacket(datagram);
-        connection->freePacket(datagram);
-    }
+    while (connection->receivePacket(inPacket)) serviceInPacket(&inPacket);
     processReadyMessages();
     dropSilentNodes();
 }
@@ -520,14 +514,23 @@ void NetHost::processReadyMessages() {
     }
 }
 
-// The walk starts again after each drop: the hook that runs on a drop may
-// drop other nodes too.
+// A node is silent when nothing new came from it for nodeTimeout, and
+// deaf when what was sent to it waits that long for an acknowledgement. The
+// walk starts again after each drop: the hook that runs on a drop may drop
+// other nodes too.
 void NetHost::dropSilentNodes() {
     const double now = JexNetwork::now();
     BasicLink* link = nodes._firstChild;
     while (link) {
         auto* node = static_cast<Node*>(link);
-        if (!link->isSkipped() && now > node->lastHeard + nodeTimeout) {
+        const bool silent = now > node->lastHeard + nodeTimeout;
+        const bool deaf = node->ackWait(now) > nodeTimeout;
+        if (!link->isSkipped() && (silent || deaf)) {
+            if (!silent && isLogging()) {
+                logComponent("dropSilentNodes",
+                             formatString("Dropped %s: nothing acknowledged for %.1f s.",
+                                          node->address.toString().c_str(), node->ackWait(now)));
+            }
             dropNode(node, false);
             link = nodes._firstChild;
         } else {

@@ -86,7 +86,8 @@ public:
     void sendFragment(Packet& message, Node* node, int offset, int length);
     void serviceInPacketNormal(Packet* datagram, uint32_t uid);
     // Receives and dispatches every due datagram, hands every joined message
-    // to processPacket and drops the nodes silent for over nodeTimeout.
+    // to processPacket and drops the nodes silent for over nodeTimeout and
+    // those that left a datagram unacknowledged for that long.
     void service();
 
     // The fragment length of a message of `bytes` bytes: nearly equal
@@ -105,6 +106,8 @@ public:
     JexBase inQready;
     bool isServer;
     Packet outPacket{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
+    // Each received datagram in turn, read in place.
+    Packet inPacket{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
     UString applicationId;
     double version;
     UString playerName;
@@ -127,11 +130,13 @@ private:
     bool receiveChunk(Packet* datagram, Node* node);
     void processReadyMessages();
     void dropSilentNodes();
+    // Whether log lines go anywhere: their text is made only then, so that
+    // a flood of bad datagrams costs no allocation without a log.
+    static bool isLogging();
     // One log line for a datagram that is dropped.
     void logDropped(const char* function, const Packet* datagram, const char* why) const;
     void consoleLine(const char* function, const UString& text) const;
     static void writeWord(Packet& packet, uint32_t word);
     static uint32_t readWord(Packet& packet);
-    static int remaining(const Packet& packet);
     static double localVersion();
 };

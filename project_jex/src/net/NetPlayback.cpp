@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ByteOrder.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
@@ -10,16 +11,6 @@
 #include "input/JexInput.h"
 #include "net/JexNetwork.h"
 #include "net/NetPlaybackRecorder.h"
-
-namespace {
-
-uint64_t getLittleEndian(const uint8_t* in, int bytes) {
-    uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | in[i];
-    return value;
-}
-
-}  // namespace
 
 NetPlayback::NetPlayback(const UString& fileName)
     : NetPlayback(std::make_unique<FileStream>(fileName, FileStream::MODE_READ)) {}
@@ -45,7 +36,7 @@ bool NetPlayback::readExactly(void* buffer, int32_t length) {
 bool NetPlayback::readTime(double& time) {
     uint8_t bytes[8];
     if (!readExactly(bytes, sizeof(bytes))) return false;
-    const uint64_t bits = getLittleEndian(bytes, 8);
+    const uint64_t bits = readLittle32(bytes) | uint64_t(readLittle32(bytes + 4)) << 32;
     std::memcpy(&time, &bits, sizeof(time));
     return true;
 }
@@ -75,7 +66,7 @@ void NetPlayback::playbackHeader(uint32_t& hostUID) {
         !headerMatches(version, sizeof(version), GAME_VERSION)) {
         return stop("The recording is of another product or version.");
     }
-    hostUID = static_cast<uint32_t>(getLittleEndian(uid, 4));
+    hostUID = readLittle32(uid);
     double firstTime = 0.0;
     if (!readTime(firstTime)) return;
     const double now = JexNetwork::now();
@@ -92,19 +83,20 @@ Packet* NetPlayback::nextPacket() {
         stop("The recording ends after a time stamp.");
         return nullptr;
     }
-    const auto length = static_cast<int32_t>(getLittleEndian(lengthBytes, 4));
+    const auto length = static_cast<int32_t>(readLittle32(lengthBytes));
     if (length < 0 || length > MAX_RECORD_BYTES) {
         stop("The recording holds a record of impossible length.");
         return nullptr;
     }
     auto* message = new Packet(Packet::NETWORK, length);
-    if (length > 0 && !readExactly(message->buffer, length)) {
+    const bool complete = message->receiveInto([this, length](uint8_t* buffer, int capacity) {
+        return length == 0 || readExactly(buffer, length) ? length : -1;
+    });
+    if (!complete) {
         delete message;
         stop("The recording ends inside a record.");
         return nullptr;
     }
-    message->cursor = message->buffer + length;
-    message->rewindToRead();
     double recordedTime = 0.0;
     if (!readTime(recordedTime)) {
         bEnd = true;

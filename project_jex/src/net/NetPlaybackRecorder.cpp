@@ -43,7 +43,7 @@ void NetPlaybackRecorder::writeHeader(int32_t hostUID) {
     uint8_t header[HEADER_BYTES] = {};
     std::memcpy(header, GAME_NAME, sizeof(GAME_NAME));
     std::memcpy(header + NAME_BYTES, GAME_VERSION, sizeof(GAME_VERSION));
-    writeLittle(header + NAME_BYTES + VERSION_BYTES, static_cast<uint32_t>(hostUID), 4);
+    writeLittle32(header + NAME_BYTES + VERSION_BYTES, static_cast<uint32_t>(hostUID));
     file->write(header, sizeof(header));
 }
 
@@ -55,7 +55,7 @@ void NetPlaybackRecorder::writePacket(const Packet& packet) {
     std::memcpy(&timeBits, &packet.time, sizeof(timeBits));
     uint8_t recordHeader[12];
     writeLittle(recordHeader, timeBits, 8);
-    writeLittle(recordHeader + 8, static_cast<uint32_t>(length), 4);
+    writeLittle32(recordHeader + 8, static_cast<uint32_t>(length));
     file->write(recordHeader, sizeof(recordHeader));
-    if (length > 0) file->write(packet.buffer, static_cast<size_t>(length));
+    if (length > 0) file->write(packet.data(), static_cast<size_t>(length));
 }

@@ -204,10 +204,10 @@ bool NetRole::processPacket(Packet& message) {
     Node* savedCaller = callerNode;
     callerNode = isServer ? message.node : nullptr;
     _refusal.clear();
-    while (!message.isAtEnd() && !message.bReadError) {
+    while (!message.isAtEnd() && !message.failed()) {
         uint8_t code = 0;
         message.doBits(code, 2);
-        if (message.bReadError) break;
+        if (message.failed()) break;
         processCommand(message, code);
     }
     callerNode = savedCaller;
@@ -215,7 +215,7 @@ bool NetRole::processPacket(Packet& message) {
         dropRefusedSender(message);
         return false;
     }
-    if (!message.bReadError) return true;
+    if (!message.failed()) return true;
     logComponent("processPacket", "Dropped a malformed message.");
     return false;
 }
@@ -283,7 +283,7 @@ void NetRole::receiveSpawnNamed(Packet& message) {
     RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
     uint32_t uid = 0;
     message.doUInt(uid);
-    if (!runtimeClass || message.bReadError) return;
+    if (!runtimeClass || message.failed()) return;
     bool free =
         uid > 0 && uid <= INT32_MAX && !tryFindObject(static_cast<int>(uid)) && !(uid == 1 && root);
     if (!free) {
@@ -302,7 +302,7 @@ void NetRole::receiveCopy(Packet& message) {
         return;
     }
     object->serializeState(message);
-    if (!message.bReadError) object->netPostReplicate();
+    if (!message.failed()) object->netPostReplicate();
 }
 
 // The server is the authority: from outside it runs only the calls that
@@ -312,7 +312,7 @@ void NetRole::receiveCall(Packet& message) {
     if (!callClass) return;
     std::unique_ptr<RPC> call(static_cast<RPC*>(callClass->create()));
     call->serialize(message);
-    if (message.bReadError) return;
+    if (message.failed()) return;
     if (isServer && !(call->bOnServer && call->bClientMayCall)) {
         refuse(message, formatString("the call '%s'", callClass->name.c_str()));
         return;
@@ -405,7 +405,7 @@ std::vector<NetRole::OverlayLine> NetRole::debugOverlayLines() const {
         add(10, formatString("SPAWNNAMED: %d ", counts[SPAWNNAMED]));
         add(10, formatString("COPYOBJ: %d ", counts[COPYOBJ]));
         add(10, formatString("RPC: %d ", counts[RPCCALL]));
-        add(10, formatString("  -- inQsimulated %d", connection->inQsimulated.countChildren()));
+        add(10, formatString("  -- inQsimulated %d", connection->countHeldBack()));
     }
     add(20, formatString("--- %d NODES ---", getNodeCount()));
     for (BasicLink* link = nodes._firstChild; link; link = link->_next) {

@@ -9,8 +9,6 @@
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 
-namespace {}  // namespace
-
 Node::Node(NetHost* host) : nodeUID(drawUID()), lastHeard(JexNetwork::now()), host(host) {}
 
 Node::~Node() = default;
@@ -30,31 +28,47 @@ void Node::countOutOfOrder() {
     if (host && host->connection) host->connection->getCurrentStats()->outOfOrder += 1;
 }
 
-void Node::newIncoming(Packet* chunk) {
-    JEX_ASSERT(chunk->sequence > sequenceIn);
-    insertArrived(inQarrived, chunk);
+void Node::newIncoming(Packet& datagram, int length) {
+    const int sequence = datagram.sequence;
+    bool held = false;
+    BasicLink* place = sequence > sequenceIn ? arrivalPlace(sequence, held) : nullptr;
+    if (sequence <= sequenceIn || held) {
+        datagram.skip(length);
+        return;
+    }
+    if (sequence != sequenceIn + 1 && arrivedBytes + length > MAX_OUT_OF_ORDER_BYTES) {
+        protocolError = "too many bytes out of order";
+        datagram.skip(length);
+        return;
+    }
+    placeArrived(datagram.extract(length), place);
     deliverContiguous();
 }
 
 // Walks from the newest end, where arrivals in order land at once.
-void Node::insertArrived(JexBase& queue, Packet* packet) {
-    for (BasicLink* link = queue._lastChild; link; link = link->_prev) {
-        auto* queued = static_cast<Packet*>(link);
-        if (queued->sequence == packet->sequence) {
-            delete packet;
-            return;
-        }
-        if (queued->sequence < packet->sequence) {
-            if (link != queue._lastChild) countOutOfOrder();
-            queue.insertAfter(packet, link);
-            return;
-        }
+BasicLink* Node::arrivalPlace(int sequence, bool& held) const {
+    held = false;
+    for (BasicLink* link = inQarrived._lastChild; link; link = link->_prev) {
+        const int queued = static_cast<Packet*>(link)->sequence;
+        if (queued == sequence) held = true;
+        if (queued <= sequence) return link;
     }
-    if (queue._firstChild) countOutOfOrder();
-    queue.addFirst(packet);
+    return nullptr;
+}
+
+void Node::placeArrived(Packet* chunk, BasicLink* place) {
+    if (place) {
+        if (place != inQarrived._lastChild) countOutOfOrder();
+        inQarrived.insertAfter(chunk, place);
+    } else {
+        if (inQarrived._firstChild) countOutOfOrder();
+        inQarrived.addFirst(chunk);
+    }
+    arrivedBytes += chunk->getLength();
 }
 
 void Node::appendUnacked(Packet* datagram) {
+    if (!outQunacked._firstChild) ackWaitSince = datagram->time;
     outQunacked.addLast(datagram);
 }
 
@@ -68,7 +82,12 @@ void Node::processAck() {
         delete first;
         first = static_cast<Packet*>(outQunacked._firstChild);
     }
+    if (first) ackWaitSince = first->time;
     if (bound < 1000000.0) ping = 0.9 * ping + 0.1 * bound;
+}
+
+double Node::ackWait(double now) const {
+    return outQunacked._firstChild ? now - ackWaitSince : 0.0;
 }
 
 Packet* Node::findUnacked(int sequence) const {
@@ -84,6 +103,7 @@ void Node::moveContiguous() {
     while (auto* first = static_cast<Packet*>(inQarrived._firstChild)) {
         if (first->sequence != sequenceIn + 1) break;
         inQarrived.unlinkChild(first);
+        arrivedBytes -= first->getLength();
         inQcontiguous.addLast(first);
         ++sequenceIn;
         lastHeard = JexNetwork::now();
@@ -105,7 +125,7 @@ void Node::reassemble() {
             ++count;
             bytes += fragment->getLength();
             if (bytes > MAX_MESSAGE_BYTES) {
-                bProtocolError = true;
+                protocolError = "message too long";
                 return;
             }
             if (!fragment->bMoreFragments) {
@@ -126,17 +146,16 @@ void Node::reassemble() {
 }
 
 Packet* Node::joinFragments(int count, int bytes) {
-    auto* message = new Packet(static_cast<Packet*>(inQcontiguous._firstChild)->flags, bytes);
-    for (int i = 0; i < count; ++i) {
-        auto* fragment = static_cast<Packet*>(inQcontiguous._firstChild);
-        if (i == 0) {
-            fragment->copyHeader(*message);
-            message->bWriting = true;
-        }
-        message->doBytes(fragment->buffer, fragment->getLength());
-        delete fragment;
+    auto* first = static_cast<Packet*>(inQcontiguous._firstChild);
+    auto* message = new Packet(first->flags, bytes);
+    BasicLink* link = first;
+    for (int i = 0; i < count; ++i, link = link->_next) {
+        static_cast<Packet*>(link)->appendTo(*message);
     }
     message->rewindToRead();
+    // The message reads with the header of its first fragment.
+    first->copyHeader(*message);
+    for (int i = 0; i < count; ++i) delete static_cast<Packet*>(inQcontiguous._firstChild);
     return message;
 }
 

@@ -18,15 +18,16 @@ protected:
     }
 
     // Waits briefly for the loopback datagram; the socket never blocks.
-    static Packet* receive(NetConnection& connection) {
+    bool receive(NetConnection& connection) {
         for (int i = 0; i < 1000; ++i) {
-            if (Packet* p = connection.receivePacket()) return p;
+            if (connection.receivePacket(received)) return true;
             sleepMs(1);
         }
-        return nullptr;
+        return false;
     }
 
     NetWorld world;
+    Packet received{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
 };
 
 TEST_F(NetSocketTest, RealSocketTakesThePortTheSystemChose) {
@@ -34,7 +35,7 @@ TEST_F(NetSocketTest, RealSocketTakesThePortTheSystemChose) {
     EXPECT_FALSE(a->bEmulated);
     EXPECT_NE(a->address.getPort(), 0);
     EXPECT_EQ(a->address.getIP(), NetWorld::LOOPBACK);
-    EXPECT_EQ(a->receivePacket(), nullptr);
+    EXPECT_FALSE(a->receivePacket(received));
 }
 
 TEST_F(NetSocketTest, AnyInterfaceIsRealEvenWithEmulation) {
@@ -50,11 +51,10 @@ TEST_F(NetSocketTest, DatagramsTravelWithTheirSenderAddress) {
     for (const std::string& text : {std::string("hello"), std::string()}) {
         auto packet = messageOf(std::vector<uint8_t>(text.begin(), text.end()));
         a->sendRaw(packet.get(), b->address);
-        Packet* received = receive(*b);
-        ASSERT_NE(received, nullptr);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(received->buffer), received->size), text);
-        EXPECT_EQ(received->address.toString().str(), a->address.toString().str());
-        b->freePacket(received);
+        ASSERT_TRUE(receive(*b));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(received.data()), received.getLength()),
+                  text);
+        EXPECT_EQ(received.address.toString().str(), a->address.toString().str());
     }
     EXPECT_EQ(b->getCurrentStats()->bytesIn, 5 + 2 * 28);
 }
@@ -63,7 +63,8 @@ TEST_F(NetSocketTest, FailedSendIsStillCounted) {
     auto a = open();
     auto b = open();
     Packet huge(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
-    huge.cursor = huge.buffer + huge.capacity;
+    std::vector<uint8_t> bytes(Packet::DEFAULT_CAPACITY);
+    huge.doBytes(bytes.data(), Packet::DEFAULT_CAPACITY);
     a->sendRaw(&huge, b->address);
     EXPECT_EQ(a->getCurrentStats()->packetsOut, 1);
     EXPECT_EQ(a->getCurrentStats()->payloadOut, Packet::DEFAULT_CAPACITY);

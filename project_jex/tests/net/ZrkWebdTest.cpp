@@ -1,6 +1,10 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +192,28 @@ TEST_F(ZrkWebd, UploadThatIsNotMultipartIsRefused) {
     HttpResponse response =
         http_request(url("/zrk/highscoreupload.php").c_str(), &request, HTTP_POST, 0);
     EXPECT_STREQ("400", response.status);
+}
+
+// A client that sends half a request head and then nothing holds only its
+// own connection: the next client is answered while it still waits.
+TEST_F(ZrkWebd, StalledClientDoesNotHoldTheServer) {
+    int stalled = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(stalled, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    const char half[] = "POST /zrk/highscoreupload.php HTTP/1.0\r\nContent-Le";
+    ASSERT_EQ(ssize_t(sizeof half - 1), ::send(stalled, half, sizeof half - 1, 0));
+    for (const char* path : {"/zrk/onlinehelp.php", "/zrk/nettest.php"}) {
+        HttpResponse response = http_request(url(path).c_str(), nullptr, HTTP_GET, 0);
+        EXPECT_EQ(0, response.errorNumber) << path;
+        EXPECT_STREQ("200", response.status) << path;
+    }
+    pollfd entry{stalled, POLLIN, 0};
+    EXPECT_EQ(0, poll(&entry, 1, 0)) << "the stalled connection was answered or closed first";
+    close(stalled);
 }
 
 TEST_F(ZrkWebd, EveryRequestIsLogged) {

@@ -490,7 +490,7 @@ TEST_F(JexBaseTest, DeclaresIdentityAndStateMachine) {
 using Bytes = std::vector<int>;
 
 Bytes bytesOf(const Packet& packet) {
-    return Bytes(packet.buffer, packet.buffer + packet.getLength());
+    return Bytes(packet.data(), packet.data() + packet.getLength());
 }
 
 // A client role (which writes no spawn commands) with registered objects:
@@ -518,7 +518,7 @@ protected:
         }
         packet.rewindToRead();
         (target.*serialize)(packet);
-        return !packet.bReadError;
+        return !packet.failed();
     }
 
     // Unlinks, unregisters and deletes a registered object.
@@ -547,7 +547,7 @@ TEST_F(ChildListTest, StateCarriesRegisteredChildrenEndedByNull) {
     JexBase copy;
     packet.rewindToRead();
     copy.serializeState(packet);
-    EXPECT_FALSE(packet.bReadError);
+    EXPECT_FALSE(packet.failed());
     EXPECT_TRUE(packet.isAtEnd());
     EXPECT_EQ(x, copy._firstChild);
     EXPECT_EQ(y, copy._lastChild);
@@ -612,7 +612,7 @@ TEST_F(ChildListTest, FullSerialisationCarriesPropertiesMarkerAndChildren) {
     JexBase copy;
     packet.rewindToRead();
     copy.netSerialize(packet);
-    EXPECT_FALSE(packet.bReadError);
+    EXPECT_FALSE(packet.failed());
     EXPECT_EQ(3, copy.state);
     EXPECT_EQ(1.5, copy.timeInState);
     EXPECT_EQ(0.0, copy.stateLeft);
@@ -642,9 +642,9 @@ TEST_F(ChildListTest, PointerPropertiesTravelAsUIDsOfTheExpectedClass) {
     EXPECT_EQ(x, read);
     rootOnly.serialize(packet);
     EXPECT_EQ(root, read);
-    EXPECT_FALSE(packet.bReadError);
+    EXPECT_FALSE(packet.failed());
     rootOnly.serialize(packet);
-    EXPECT_TRUE(packet.bReadError);
+    EXPECT_TRUE(packet.failed());
     EXPECT_EQ(nullptr, read);
     discard(root);
 }
@@ -658,7 +658,7 @@ TEST_F(ChildListTest, WrongMarkerFailsThePacket) {
     }
     packet.rewindToRead();
     copy.netSerialize(packet);
-    EXPECT_TRUE(packet.bReadError);
+    EXPECT_TRUE(packet.failed());
 }
 
 TEST_F(ChildListTest, StateMachineTravelsWithoutItsCountdown) {

@@ -22,11 +22,12 @@ protected:
         from.sendRaw(packet.get(), to);
     }
 
-    static std::string bytesOf(const Packet* packet) {
-        return std::string(reinterpret_cast<const char*>(packet->buffer), packet->size);
+    static std::string bytesOf(const Packet& packet) {
+        return std::string(reinterpret_cast<const char*>(packet.data()), packet.getLength());
     }
 
     NetWorld world;
+    Packet received{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
 };
 
 TEST_F(EmulatedConnectionTest, TakesTheNextEmulatedPortsWhateverWasAsked) {
@@ -43,16 +44,13 @@ TEST_F(EmulatedConnectionTest, DatagramArrivesWithTheSendersAddress) {
     auto a = open();
     auto b = open();
     send(*a, b->address, "hello");
-    EXPECT_EQ(a->receivePacket(), nullptr);
-    Packet* received = b->receivePacket();
-    ASSERT_NE(received, nullptr);
-    EXPECT_EQ(received, &b->receiveBuffer);
+    EXPECT_FALSE(a->receivePacket(received));
+    ASSERT_TRUE(b->receivePacket(received));
     EXPECT_EQ(bytesOf(received), "hello");
-    EXPECT_EQ(received->address.toString().str(), "127.0.0.1:1");
-    EXPECT_TRUE(received->isReading());
-    b->freePacket(received);
-    b->freePacket(nullptr);
-    EXPECT_EQ(b->receivePacket(), nullptr);
+    EXPECT_EQ(received.address.toString().str(), "127.0.0.1:1");
+    EXPECT_TRUE(received.isReading());
+    EXPECT_FALSE(b->receivePacket(received));
+    EXPECT_EQ(received.getLength(), 0);
 }
 
 TEST_F(EmulatedConnectionTest, DatagramToNobodyStaysQueued) {
@@ -75,8 +73,8 @@ TEST_F(EmulatedConnectionTest, CountsBytesWithTheHeaderAllowance) {
     auto b = open();
     send(*a, b->address, "");
     send(*a, b->address, "12345");
-    b->freePacket(b->receivePacket());
-    b->freePacket(b->receivePacket());
+    EXPECT_TRUE(b->receivePacket(received));
+    EXPECT_TRUE(b->receivePacket(received));
     const NetStatsBucket* out = a->getCurrentStats();
     EXPECT_EQ(out->packetsOut, 2);
     EXPECT_EQ(out->bytesOut, 28 + 33);
@@ -93,7 +91,7 @@ TEST_F(EmulatedConnectionTest, FullLossDropsAndCountsEveryDatagram) {
     b->lossRate = 1.0;
     send(*a, b->address, "x");
     send(*a, b->address, "y");
-    EXPECT_EQ(b->receivePacket(), nullptr);
+    EXPECT_FALSE(b->receivePacket(received));
     EXPECT_EQ(b->getCurrentStats()->packetsLost, 2);
     EXPECT_EQ(b->getCurrentStats()->packetsIn, 2);
     EXPECT_EQ(world.network.countEmulatedPackets(), 0);
@@ -111,10 +109,7 @@ TEST_F(EmulatedConnectionTest, LossDoesNotStarveHeldBackDatagrams) {
     for (int tick = 0; tick < 100; ++tick) {
         for (int i = 0; i < 5; ++i) send(*a, b->address, "d");
         NetWorld::advance(0.05);
-        while (Packet* p = b->receivePacket()) {
-            ++delivered;
-            b->freePacket(p);
-        }
+        while (b->receivePacket(received)) ++delivered;
     }
     EXPECT_GT(delivered, 150);
     EXPECT_EQ(world.network.countEmulatedPackets(), 0);
@@ -126,18 +121,20 @@ TEST_F(EmulatedConnectionTest, LatencyHoldsDatagramsBackInArrivalOrder) {
     b->latency = 0.2;
     send(*a, b->address, "first");
     send(*a, b->address, "second");
-    EXPECT_EQ(b->receivePacket(), nullptr);
-    EXPECT_EQ(b->inQsimulated.countChildren(), 2);
+    const double sent = NetWorld::now();
+    EXPECT_FALSE(b->receivePacket(received));
+    EXPECT_EQ(b->countHeldBack(), 2);
     NetWorld::advance(0.199);
-    EXPECT_EQ(b->receivePacket(), nullptr);
+    EXPECT_FALSE(b->receivePacket(received));
     NetWorld::advance(0.001);
     std::vector<std::string> order;
-    while (Packet* p = b->receivePacket()) {
-        EXPECT_NE(p, &b->receiveBuffer);
-        order.push_back(bytesOf(p));
-        b->freePacket(p);
+    while (b->receivePacket(received)) {
+        order.push_back(bytesOf(received));
+        EXPECT_EQ(received.address.toString().str(), "127.0.0.1:1");
+        EXPECT_DOUBLE_EQ(received.time, sent + 0.2);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(b->countHeldBack(), 0);
 }
 
 TEST_F(EmulatedConnectionTest, JitterLetsLaterDatagramsOvertake) {
@@ -147,14 +144,11 @@ TEST_F(EmulatedConnectionTest, JitterLetsLaterDatagramsOvertake) {
     std::srand(7);
     const int count = 40;
     for (int i = 0; i < count; ++i) send(*a, b->address, std::to_string(i));
-    EXPECT_EQ(b->receivePacket(), nullptr);
+    EXPECT_FALSE(b->receivePacket(received));
     std::vector<int> order;
     for (int step = 0; step < 100; ++step) {
         NetWorld::advance(0.01);
-        while (Packet* p = b->receivePacket()) {
-            order.push_back(std::stoi(bytesOf(p)));
-            b->freePacket(p);
-        }
+        while (b->receivePacket(received)) order.push_back(std::stoi(bytesOf(received)));
     }
     ASSERT_EQ(order.size(), size_t(count));
     EXPECT_FALSE(std::is_sorted(order.begin(), order.end()));

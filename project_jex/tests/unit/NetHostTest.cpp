@@ -61,7 +61,7 @@ Fragment readFragment(Packet& sent) {
     }
     datagram.doUInt(value);
     f.length = static_cast<int>(value);
-    EXPECT_FALSE(datagram.bReadError);
+    EXPECT_FALSE(datagram.failed());
     return f;
 }
 
@@ -164,6 +164,8 @@ TEST_F(NetHostTest, NamesAreMadeUnique) {
         {{"", ""}, {"Anonymous", "Anonymous-1"}},
         {{"Bob", "Bob-1", "Bob"}, {"Bob", "Bob-1", "Bob-2"}},
         {{"A\x1e{ff0000}b\x01", "Ab"}, {"A{ff0000}b", "Ab"}},
+        {{"\x1f\x81\x82Glyph"}, {"Glyph"}},
+        {{"A-name-longer-than-sixteen"}, {"A-name-longer-th"}},
     };
     for (const NamesCase& c : cases) {
         server = makeHost(true);
@@ -372,8 +374,8 @@ TEST_F(NetHostTest, EmptyMessageIsOneEmptyChunkWithCrcZero) {
     const int n = datagram->getLength();
     // Flag byte: no more fragments, one chunk; then length 0 and CRC 0.
     ASSERT_EQ(n, 4 + 1 + 1 + 1 + 1 + 4);
-    EXPECT_EQ(datagram->buffer[5], 0x02);
-    for (int i = n - 4; i < n; ++i) EXPECT_EQ(datagram->buffer[i], 0);
+    EXPECT_EQ(datagram->data()[5], 0x02);
+    for (int i = n - 4; i < n; ++i) EXPECT_EQ(datagram->data()[i], 0);
 }
 
 TEST_F(NetHostTest, BroadcastGivesEachNodeItsOwnSequences) {
@@ -572,9 +574,9 @@ TEST_F(NetHostTest, NodeIsDroppedOnlyAfterMoreThanFiveSeconds) {
 TEST_F(NetHostTest, DroppingANodeDropsItsWaitingMessages) {
     connect();
     server->sendPacketToNode(*messageOf(patternBytes(5, 1)), serverSide());
-    Packet* datagram = client->connection->receivePacket();
-    ASSERT_NE(datagram, nullptr);
-    client->serviceInPacket(datagram);
+    Packet datagram(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    ASSERT_TRUE(client->connection->receivePacket(datagram));
+    client->serviceInPacket(&datagram);
     ASSERT_EQ(client->inQready.countChildren(), 1);
     client->dropNode(clientSide(), false);
     EXPECT_EQ(client->inQready.countChildren(), 0);

@@ -61,7 +61,8 @@ protected:
         for (int i = 0; i < 10; ++i) {
             std::unique_ptr<Packet> message(playback.nextPacket());
             if (!message) continue;
-            messages.emplace_back(reinterpret_cast<char*>(message->buffer), message->size);
+            messages.emplace_back(reinterpret_cast<const char*>(message->data()),
+                                  message->getLength());
         }
         return messages;
     }

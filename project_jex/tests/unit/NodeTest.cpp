@@ -14,13 +14,22 @@ protected:
     NodeTest() : host(makeHost(false)), node(std::make_unique<Node>(host.get())) {}
 
     // A received chunk of the given sequence, ready to read.
-    static Packet* chunk(int sequence, const std::string& bytes, bool more = false) {
-        auto* packet = new Packet(Packet::NETWORK, static_cast<int>(bytes.size()));
+    static std::unique_ptr<Packet> chunk(int sequence, const std::string& bytes,
+                                         bool more = false) {
+        auto packet = std::make_unique<Packet>(Packet::NETWORK, static_cast<int>(bytes.size()));
         packet->doBytes(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
         packet->rewindToRead();
         packet->sequence = sequence;
         packet->bMoreFragments = more;
         return packet;
+    }
+
+    // The node takes the chunk from a datagram that holds nothing else.
+    void arrive(int sequence, const std::string& bytes, bool more = false) {
+        auto datagram = chunk(sequence, bytes, more);
+        node->newIncoming(*datagram, datagram->remaining());
+        EXPECT_TRUE(datagram->isAtEnd());
+        EXPECT_FALSE(datagram->failed());
     }
 
     static std::vector<int> sequences(const JexBase& queue) {
@@ -35,7 +44,8 @@ protected:
         std::vector<std::string> result;
         for (BasicLink* link = host->inQready._firstChild; link; link = link->_next) {
             auto* message = static_cast<Packet*>(link);
-            result.emplace_back(reinterpret_cast<char*>(message->buffer), message->size);
+            result.emplace_back(reinterpret_cast<const char*>(message->data()),
+                                message->getLength());
         }
         return result;
     }
@@ -56,13 +66,13 @@ TEST_F(NodeTest, StartsAsTheLinkExpects) {
 }
 
 TEST_F(NodeTest, SortsArrivalsAndDeliversWhatBecomesContiguous) {
-    node->newIncoming(chunk(3, "c"));
+    arrive(3, "c");
     EXPECT_EQ(sequences(node->inQarrived), (std::vector<int>{3}));
     EXPECT_EQ(node->sequenceIn, 0);
-    node->newIncoming(chunk(1, "a"));
+    arrive(1, "a");
     EXPECT_EQ(outOfOrder(), 1);
     EXPECT_EQ(node->sequenceIn, 1);
-    node->newIncoming(chunk(2, "b"));
+    arrive(2, "b");
     EXPECT_EQ(outOfOrder(), 2);
     EXPECT_EQ(node->sequenceIn, 3);
     EXPECT_TRUE(sequences(node->inQarrived).empty());
@@ -70,9 +80,9 @@ TEST_F(NodeTest, SortsArrivalsAndDeliversWhatBecomesContiguous) {
 }
 
 TEST_F(NodeTest, DuplicateArrivalIsDeleted) {
-    node->newIncoming(chunk(3, "c"));
-    node->newIncoming(chunk(5, "e"));
-    node->newIncoming(chunk(3, "again"));
+    arrive(3, "c");
+    arrive(5, "e");
+    arrive(3, "again");
     EXPECT_EQ(sequences(node->inQarrived), (std::vector<int>{3, 5}));
     EXPECT_EQ(outOfOrder(), 0);
     EXPECT_TRUE(ready().empty());
@@ -80,9 +90,9 @@ TEST_F(NodeTest, DuplicateArrivalIsDeleted) {
 
 TEST_F(NodeTest, ContiguousArrivalMovesLastHeard) {
     NetWorld::advance(2.0);
-    node->newIncoming(chunk(2, "b"));
+    arrive(2, "b");
     EXPECT_LT(node->lastHeard, NetWorld::now());
-    node->newIncoming(chunk(1, "a"));
+    arrive(1, "a");
     EXPECT_EQ(node->lastHeard, NetWorld::now());
 }
 
@@ -95,13 +105,13 @@ TEST_F(NodeTest, JoinsFragmentsWhateverTheirOrder) {
         for (size_t i = 0; i < order.size(); ++i) {
             int s = order[i];
             EXPECT_TRUE(ready().empty() || i == 0);
-            node->newIncoming(chunk(base + s, std::string(s, char('0' + s)), s < 3));
+            arrive(base + s, std::string(s, char('0' + s)), s < 3);
         }
         ASSERT_EQ(ready(), (std::vector<std::string>{"122333"}));
         auto* message = static_cast<Packet*>(host->inQready._firstChild);
         EXPECT_EQ(message->sequence, base + 1);
         EXPECT_TRUE(message->isReading());
-        EXPECT_EQ(message->cursor, message->buffer);
+        EXPECT_EQ(message->position(), 0);
         host->inQready.deleteChildren();
         base += 3;
     } while (std::next_permutation(order.begin(), order.end()));
@@ -109,16 +119,57 @@ TEST_F(NodeTest, JoinsFragmentsWhateverTheirOrder) {
 
 TEST_F(NodeTest, MessageBeyondTheCapIsAProtocolError) {
     const std::string piece(20000, 'x');
-    for (int s = 1; s <= 4; ++s) node->newIncoming(chunk(s, piece, true));
-    EXPECT_TRUE(node->bProtocolError);
+    for (int s = 1; s <= 4; ++s) arrive(s, piece, true);
+    EXPECT_STREQ(node->protocolError, "message too long");
     EXPECT_TRUE(ready().empty());
+}
+
+// A whole sequence window of the longest honest fragments, held while the
+// first one is missing, stays within the bound; a byte more is a protocol
+// error and is not kept, while a chunk in order is always taken.
+TEST_F(NodeTest, BytesHeldOutOfOrderAreBounded) {
+    const std::string fragment(NetHost::MAX_FRAGMENT_BYTES, 'f');
+    for (int s = 2; s <= NetHost::SEQUENCE_WINDOW; ++s) arrive(s, fragment);
+    const int64_t window = int64_t(NetHost::SEQUENCE_WINDOW - 1) * NetHost::MAX_FRAGMENT_BYTES;
+    EXPECT_EQ(node->arrivedBytes, window);
+    const int last = NetHost::SEQUENCE_WINDOW + 1;
+    arrive(last, std::string(Node::MAX_OUT_OF_ORDER_BYTES - window, 'r'));
+    EXPECT_EQ(node->protocolError, nullptr);
+    arrive(last + 1, "x");
+    EXPECT_STREQ(node->protocolError, "too many bytes out of order");
+    EXPECT_EQ(node->arrivedBytes, Node::MAX_OUT_OF_ORDER_BYTES);
+    EXPECT_EQ(sequences(node->inQarrived).back(), last);
+
+    node->protocolError = nullptr;
+    arrive(1, "a");
+    EXPECT_EQ(node->protocolError, nullptr);
+    EXPECT_EQ(node->sequenceIn, last);
+    EXPECT_EQ(node->arrivedBytes, 0);
+    EXPECT_EQ(host->inQready.countChildren(), last);
+}
+
+TEST_F(NodeTest, AckWaitRunsFromTheOldestUnacknowledgedSending) {
+    EXPECT_EQ(node->ackWait(NetWorld::now()), 0.0);
+    const double start = NetWorld::now();
+    for (int s = 1; s <= 3; ++s) {
+        auto datagram = chunk(s, "d");
+        datagram->time = start + s;
+        node->appendUnacked(datagram.release());
+    }
+    EXPECT_DOUBLE_EQ(node->ackWait(start + 10.0), 9.0);
+    node->ack = 1;
+    node->processAck();
+    EXPECT_DOUBLE_EQ(node->ackWait(start + 10.0), 8.0);
+    node->ack = 3;
+    node->processAck();
+    EXPECT_EQ(node->ackWait(start + 10.0), 0.0);
 }
 
 TEST_F(NodeTest, FirstGapCyclesOverEveryGap) {
     node->sequenceIn = 10;
     EXPECT_EQ(node->getFirstGap(), 0);
-    node->insertArrived(node->inQarrived, chunk(12, "l"));
-    node->insertArrived(node->inQarrived, chunk(15, "o"));
+    arrive(12, "l");
+    arrive(15, "o");
     std::vector<int> asked;
     for (int i = 0; i < 7; ++i) asked.push_back(node->getFirstGap());
     EXPECT_EQ(asked, (std::vector<int>{11, 13, 14, 11, 13, 14, 11}));
@@ -126,7 +177,7 @@ TEST_F(NodeTest, FirstGapCyclesOverEveryGap) {
 
 // A gap of a billion sequences costs no more than a gap of one.
 TEST_F(NodeTest, FirstGapIsComputedNotWalked) {
-    node->insertArrived(node->inQarrived, chunk(1000000000, "far"));
+    arrive(1000000000, "far");
     node->lastGapRequested = 500000000;
     EXPECT_EQ(node->getFirstGap(), 500000001);
     node->lastGapRequested = 999999999;
@@ -151,9 +202,9 @@ TEST_F(NodeTest, AckReleasesDatagramsAndSmoothsPing) {
         Node sender(host.get());
         const double ages[] = {0.30, 0.20, 0.10};
         for (int s = 1; s <= 3; ++s) {
-            Packet* datagram = chunk(s, "d");
+            auto datagram = chunk(s, "d");
             datagram->time = NetWorld::now() - ages[s - 1];
-            sender.appendUnacked(datagram);
+            sender.appendUnacked(datagram.release());
         }
         sender.ack = c.ack;
         sender.processAck();
@@ -163,8 +214,8 @@ TEST_F(NodeTest, AckReleasesDatagramsAndSmoothsPing) {
 }
 
 TEST_F(NodeTest, FindsUnackedBySequence) {
-    node->appendUnacked(chunk(4, "d"));
-    node->appendUnacked(chunk(5, "e"));
+    node->appendUnacked(chunk(4, "d").release());
+    node->appendUnacked(chunk(5, "e").release());
     ASSERT_NE(node->findUnacked(5), nullptr);
     EXPECT_EQ(node->findUnacked(5)->sequence, 5);
     EXPECT_EQ(node->findUnacked(6), nullptr);

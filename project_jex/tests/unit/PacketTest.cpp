@@ -26,7 +26,7 @@ class PacketTest : public testing::Test {
 protected:
     // Everything the writer produced.
     static Bytes written(const Packet& packet) {
-        return Bytes(packet.buffer, packet.buffer + packet.getLength());
+        return Bytes(packet.data(), packet.data() + packet.getLength());
     }
 
     // A reading packet over the given bytes.
@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    p.doAddress(a);
                                },
                                {0x02, 0x01, 0xA8, 0xC0, 0xDE, 0x59}},
+                    GoldenCase{"wordLowByteFirst",
+                               [](Packet& p) {
+                                   uint32_t w = 0x12345678u;
+                                   p.doWord(w);
+                               },
+                               {0x78, 0x56, 0x34, 0x12}},
                     GoldenCase{"textLengthThenScrambledBytes",
                                [](Packet& p) {
                                    UString s("AB");
@@ -189,7 +195,7 @@ TEST_F(PacketTest, IntegersReadBackAcrossTheirRange) {
         packet.doUInt(v);
         EXPECT_EQ(expected, v);
     }
-    EXPECT_FALSE(packet.bReadError);
+    EXPECT_FALSE(packet.failed());
     EXPECT_TRUE(packet.isAtEnd());
 }
 
@@ -235,7 +241,7 @@ TEST_P(HalfTest, WordAndValueReadBack) {
     float value = GetParam().value;
     packet.doHalf(value);
     ASSERT_EQ(2, packet.getLength());
-    EXPECT_EQ(GetParam().word, packet.buffer[0] | (packet.buffer[1] << 8));
+    EXPECT_EQ(GetParam().word, packet.data()[0] | (packet.data()[1] << 8));
     packet.rewindToRead();
     float read = 99.0f;
     packet.doHalf(read);
@@ -319,7 +325,7 @@ TEST_F(PacketTest, TextsColoursAndAddressesReadBack) {
     EXPECT_EQ(colour.toWord(), c.toWord());
     EXPECT_EQ(0x7F000001u, d.getIP());
     EXPECT_EQ(65535, d.getPort());
-    EXPECT_FALSE(packet.bReadError);
+    EXPECT_FALSE(packet.failed());
 }
 
 TEST_F(PacketTest, WritingATextOfBufferSizeIsFatal) {
@@ -357,7 +363,7 @@ TEST_F(PacketTest, ClassesTravelByIndexOrByHash) {
         RuntimeClass* read = nullptr;
         packet->doClassID(read);
         EXPECT_EQ(probe, read);
-        EXPECT_FALSE(packet->bReadError);
+        EXPECT_FALSE(packet->failed());
     }
 }
 
@@ -377,12 +383,12 @@ TEST_P(BadReadTest, SetsTheErrorFlagAndYieldsZero) {
     RuntimeClassManager::getInstance()->buildIndex();
     auto packet = readerOf(GetParam().bytes, GetParam().flags);
     EXPECT_TRUE(GetParam().readIsZero(*packet));
-    EXPECT_TRUE(packet->bReadError);
+    EXPECT_TRUE(packet->failed());
     // The flag is sticky and every later read yields zero.
     int later = 7;
     packet->doInt(later);
     EXPECT_EQ(0, later);
-    EXPECT_TRUE(packet->bReadError);
+    EXPECT_TRUE(packet->failed());
 }
 
 bool readIntIsZero(Packet& p) {
@@ -485,7 +491,77 @@ TEST_F(PacketTest, TextWithinItsMaximumIsAccepted) {
     UString text;
     packet->doUString(text, 2);
     EXPECT_EQ(UString("AB"), text);
-    EXPECT_FALSE(packet->bReadError);
+    EXPECT_FALSE(packet->failed());
+}
+
+struct PeerTextCase {
+    const char* label;
+    std::string sent;
+    int maxLength;
+    std::string shown;
+};
+
+// A peer's text arrives cleaned and cut, where the same bytes read as the
+// program's own text would fail or keep their control bytes.
+TEST_F(PacketTest, PeerTextIsCleanedAndCutByTheReader) {
+    const PeerTextCase cases[] = {
+        {"plain", "Bob", 16, "Bob"},
+        {"format characters stay text", "%s%n", 16, "%s%n"},
+        {"control bytes and colour escapes go", "a\x1e{ff}b\nc\td", 16, "a{ff}bcd"},
+        {"a glyph reference goes whole", "x\x1f\x81\x82y", 16, "xy"},
+        {"a glyph reference at the end", "x\x1f\x81", 16, "x"},
+        {"cut to the maximum", std::string(40, 'n'), 16, std::string(16, 'n')},
+        {"cut after cleaning", "\x01\x02" + std::string(20, 'k'), 4, "kkkk"},
+        {"no maximum", std::string(600, 'r'), -1, std::string(600, 'r')},
+    };
+    for (const PeerTextCase& c : cases) {
+        Packet writer(Packet::NETWORK, 2048);
+        UString sent(c.sent);
+        writer.doUString(sent);
+        auto packet = readerOf(written(writer));
+        UString text("old");
+        packet->doUString(text, c.maxLength, Packet::PEER_TEXT);
+        EXPECT_EQ(c.shown, text.str()) << c.label;
+        EXPECT_FALSE(packet->failed()) << c.label;
+        EXPECT_TRUE(packet->isAtEnd()) << c.label;
+    }
+}
+
+TEST_F(PacketTest, PeerTextStillStopsAtTheTextLimit) {
+    auto packet = readerOf({0x80, 0x08});
+    UString text;
+    packet->doUString(text, 16, Packet::PEER_TEXT);
+    EXPECT_TRUE(packet->failed());
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST_F(PacketTest, ReceiveIntoFillsTheBufferAndReads) {
+    Packet packet(Packet::NETWORK, 8);
+    uint8_t leftover = 9;
+    packet.doBytes(&leftover, 1);
+    packet.node = reinterpret_cast<Node*>(0x1);
+    int offered = 0;
+    EXPECT_TRUE(packet.receiveInto([&](uint8_t* buffer, int capacity) {
+        offered = capacity;
+        const uint8_t bytes[] = {0x78, 0x56, 0x34, 0x12, 7, 0xFF};
+        std::memcpy(buffer, bytes, sizeof(bytes));
+        return int(sizeof(bytes));
+    }));
+    EXPECT_EQ(8, offered);
+    EXPECT_TRUE(packet.isReading());
+    EXPECT_EQ(nullptr, packet.node);
+    EXPECT_EQ(6, packet.getLength());
+    uint32_t word = 0;
+    packet.doWord(word);
+    EXPECT_EQ(0x12345678u, word);
+    packet.skip(1);
+    EXPECT_EQ(1, packet.remaining());
+    packet.skip(2);
+    EXPECT_TRUE(packet.failed());
+
+    EXPECT_FALSE(packet.receiveInto([](uint8_t*, int) { return -1; }));
+    EXPECT_FALSE(packet.failed());
+    EXPECT_TRUE(packet.isAtEnd());
 }
 
 TEST_F(PacketTest, UnknownUIDFailsTheRead) {
@@ -501,7 +577,7 @@ TEST_F(PacketTest, UnknownUIDFailsTheRead) {
         EXPECT_EQ(&object, found);
         EXPECT_FALSE(packet->doPointer2(found));
         EXPECT_EQ(nullptr, found);
-        EXPECT_TRUE(packet->bReadError);
+        EXPECT_TRUE(packet->failed());
         role.unregisterObject(&object);
     }
     engine.engine()._network = nullptr;
@@ -511,9 +587,9 @@ TEST_F(PacketTest, ResetClearsTheErrorFlag) {
     auto packet = readerOf({});
     int v = 0;
     packet->doInt(v);
-    ASSERT_TRUE(packet->bReadError);
+    ASSERT_TRUE(packet->failed());
     packet->reset();
-    EXPECT_FALSE(packet->bReadError);
+    EXPECT_FALSE(packet->failed());
 }
 
 TEST_F(PacketTest, GuardedIntTravelsAsASignedVarint) {
@@ -537,9 +613,10 @@ TEST_F(PacketTest, ExtractTakesTheNextBytesWithTheHeader) {
     uint8_t first;
     packet->doBytes(&first, 1);
     std::unique_ptr<Packet> part(packet->extract(3));
-    EXPECT_EQ(packet->buffer + 4, packet->cursor);
-    EXPECT_EQ(3, part->size);
-    EXPECT_FALSE(part->bWriting);
+    EXPECT_EQ(4, packet->position());
+    EXPECT_EQ(1, packet->remaining());
+    EXPECT_EQ(3, part->getLength());
+    EXPECT_FALSE(part->isWriting());
     EXPECT_EQ(17, part->sequence);
     EXPECT_EQ(2.5, part->time);
     EXPECT_TRUE(part->bMoreFragments);
@@ -552,9 +629,9 @@ TEST_F(PacketTest, ExtractTakesTheNextBytesWithTheHeader) {
 TEST_F(PacketTest, ExtractPastTheContentFailsBothPackets) {
     auto packet = readerOf({1, 2});
     std::unique_ptr<Packet> part(packet->extract(3));
-    EXPECT_TRUE(packet->bReadError);
-    EXPECT_TRUE(part->bReadError);
-    EXPECT_EQ(0, part->size);
+    EXPECT_TRUE(packet->failed());
+    EXPECT_TRUE(part->failed());
+    EXPECT_EQ(0, part->getLength());
 }
 
 TEST_F(PacketTest, ConcatAndAppendJoinContents) {
@@ -568,14 +645,14 @@ TEST_F(PacketTest, ConcatAndAppendJoinContents) {
 
     std::unique_ptr<Packet> joined(head.concat(tail, 1, 2));
     EXPECT_EQ((Bytes{1, 2, 8, 9}), written(*joined));
-    EXPECT_EQ(4, joined->capacity);
+    EXPECT_EQ(4, joined->getCapacity());
     EXPECT_EQ(5, joined->sequence);
 
     Packet target(Packet::NETWORK, 16);
-    target.bWriting = false;
+    target.receiveInto([](uint8_t*, int) { return 0; });
     head.appendTo(target);  // empty: takes the header and writes
     tail.appendTo(target);
-    EXPECT_TRUE(target.bWriting);
+    EXPECT_TRUE(target.isWriting());
     EXPECT_EQ(5, target.sequence);
     EXPECT_EQ((Bytes{1, 2, 7, 8, 9, 10}), written(target));
 }

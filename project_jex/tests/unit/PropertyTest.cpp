@@ -240,7 +240,7 @@ protected:
         PropertyContainer* reader = make(to);
         reader->serialize(packet);
         delete reader;
-        EXPECT_FALSE(packet.bReadError);
+        EXPECT_FALSE(packet.failed());
         EXPECT_TRUE(packet.isAtEnd());
         return length;
     }
@@ -334,7 +334,7 @@ TEST_F(ContainerTest, EveryTypeSurvivesAPacket) {
     writer.serialize(packet);
     packet.rewindToRead();
     reader.serialize(packet);
-    EXPECT_FALSE(packet.bReadError);
+    EXPECT_FALSE(packet.failed());
     EXPECT_TRUE(packet.isAtEnd());
     for (BasicLink *w = writer._firstChild, *r = reader._firstChild; w; w = w->_next, r = r->_next)
         EXPECT_EQ(static_cast<Property*>(w)->toString().str(),
@@ -348,8 +348,8 @@ TEST_F(ContainerTest, UnsignedIntUsesTheUnsignedEncoding) {
     Packet packet(1, 16);
     PropertyInt("u", Property::UNSIGNED, &value).serialize(packet);
     ASSERT_EQ(2, packet.getLength());
-    EXPECT_EQ(0xAC, packet.buffer[0]);
-    EXPECT_EQ(0x02, packet.buffer[1]);
+    EXPECT_EQ(0xAC, packet.data()[0]);
+    EXPECT_EQ(0x02, packet.data()[1]);
 }
 
 TEST_F(ContainerTest, TruncatedPacketFailsWithoutChangingMuch) {
@@ -360,12 +360,12 @@ TEST_F(ContainerTest, TruncatedPacketFailsWithoutChangingMuch) {
     writer->serialize(packet);
     delete writer;
     packet.rewindToRead();
-    packet.size = 2;
+    packet.truncate(2);
     Values to;
     PropertyContainer* reader = make(to);
     reader->serialize(packet);
     delete reader;
-    EXPECT_TRUE(packet.bReadError);
+    EXPECT_TRUE(packet.failed());
 }
 
 // ---- searching and pruning --------------------------------------------------------------

@@ -412,7 +412,7 @@ TEST_F(ReplicationTest, ReferenceTravelsAsItsTargetsUID) {
         received.serialize(packet);  // null: cleared and told
     });
     EXPECT_EQ(nullptr, received.get());
-    EXPECT_FALSE(packet.bReadError);
+    EXPECT_FALSE(packet.failed());
     EXPECT_EQ(2u, holder.cleared.size());
 }
 
@@ -425,7 +425,7 @@ TEST_F(ReplicationTest, TypedReferenceRefusesATargetOfAnotherClass) {
     packet.rewindToRead();
     as(client.get(), [&] { ref.serialize(packet); });
     EXPECT_EQ(nullptr, ref.get());
-    EXPECT_TRUE(packet.bReadError);
+    EXPECT_TRUE(packet.failed());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ bool isFiniteValue(float value) {
 }
 
 bool acceptReadValues(Packet& packet, std::initializer_list<float> values) {
-    if (packet.bReadError) return false;
+    if (packet.failed()) return false;
     for (float value : values) {
         if (!std::isfinite(value)) {
             packet.setReadError();

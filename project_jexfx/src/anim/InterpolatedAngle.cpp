@@ -33,7 +33,7 @@ void InterpolatedAngle::serializeState(Packet& packet) {
     JexBase::serializeState(packet);
     float pair[2] = {from, to};
     for (float& end : pair) packet.doHalf(end);
-    if (packet.bWriting || !acceptReadValues(packet, {pair[0], pair[1]})) return;
+    if (packet.isWriting() || !acceptReadValues(packet, {pair[0], pair[1]})) return;
     from = pair[0];
     to = pair[1];
 }

@@ -54,7 +54,7 @@ void InterpolatedValue::serializeState(Packet& packet) {
     JexBase::serializeState(packet);
     float moved[4] = {speed, from, to, t};
     for (float& field : moved) packet.doHalf(field);
-    if (packet.bWriting || !acceptReadValues(packet, {moved[0], moved[1], moved[2], moved[3]})) {
+    if (packet.isWriting() || !acceptReadValues(packet, {moved[0], moved[1], moved[2], moved[3]})) {
         return;
     }
     speed = moved[0];

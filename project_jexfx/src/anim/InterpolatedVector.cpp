@@ -53,7 +53,7 @@ void InterpolatedVector::serializeState(Packet& packet) {
     packet.doVector2Half(readTo);
     packet.doHalf(readT);
     // The writer keeps what it wrote, depth dropped included.
-    if (!packet.bWriting &&
+    if (!packet.isWriting() &&
         !acceptReadValues(packet, {readFrom.x, readFrom.y, readTo.x, readTo.y, readT})) {
         return;
     }

@@ -224,7 +224,7 @@ bool roundTrip(T& source, T& target) {
     source.serializeState(packet);
     packet.rewindToRead();
     target.serializeState(packet);
-    return !packet.bReadError && packet.isAtEnd();
+    return !packet.failed() && packet.isAtEnd();
 }
 
 TEST(InterpolatedState, MovementSurvivesAPacketRoundTrip) {
@@ -272,11 +272,11 @@ TEST(InterpolatedState, ATruncatedMovementLeavesTheReaderAlone) {
     Packet packet(Packet::NETWORK, 256);
     value.serializeState(packet);
     packet.rewindToRead();
-    packet.size -= 2;
+    packet.truncate(packet.getLength() - 2);
     InterpolatedValue copy(0, 1.0f, true, false);
     copy.setValue(3.0f);
     copy.serializeState(packet);
-    EXPECT_TRUE(packet.bReadError);
+    EXPECT_TRUE(packet.failed());
     EXPECT_FLOAT_EQ(copy.speed, 1.0f);
     EXPECT_FLOAT_EQ(copy.from, 3.0f);
     EXPECT_FLOAT_EQ(copy.to, 3.0f);
