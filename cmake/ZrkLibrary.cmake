@@ -41,7 +41,13 @@ function(zrk_tests lib)
       if(TARGET ZRK::vorbisenc)
         target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
       endif()
-      gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
+      # Windows share one display, and key events go to whichever window has
+      # the focus: tests that open windows run one at a time.
+      set(lock "")
+      if(label STREQUAL "gl")
+        set(lock RESOURCE_LOCK x_display)
+      endif()
+      gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ${lock} DISCOVERY_TIMEOUT 60
                            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endif()
   endforeach()
