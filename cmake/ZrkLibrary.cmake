@@ -41,10 +41,16 @@ function(zrk_tests lib)
       if(TARGET ZRK::vorbisenc)
         target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
       endif()
+      # Windows share one display, and key events go to whichever window has
+      # the focus: tests that open windows run one at a time.
+      set(lock "")
+      if(label STREQUAL "gl")
+        set(lock RESOURCE_LOCK x_display)
+      endif()
       # Parameterised tests are named by their index: printed parameter
       # values hold addresses and would change from one build to the next.
       gtest_discover_tests(${exe} NO_PRETTY_VALUES
-                           PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
+                           PROPERTIES LABELS ${label} ${lock} DISCOVERY_TIMEOUT 60
                            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endif()
   endforeach()
