@@ -303,9 +303,15 @@ RuntimeClass* NetRole::readCreatableClass(Packet& message, const RuntimeClass* b
     return nullptr;
 }
 
+// The object takes nextObjectUID, which a named spawn or a root's state may
+// have made unusable: taken, the root's, or the last one there is.
 void NetRole::receiveSpawn(Packet& message) {
     RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
     if (!runtimeClass) return;
+    if (nextObjectUID < 2 || nextObjectUID == INT32_MAX || tryFindObject(nextObjectUID)) {
+        message.setReadError();
+        return;
+    }
     JexBase* object = createObject(runtimeClass);
     _spawned.insert(object);
     registerObject(object, 0);

@@ -553,6 +553,23 @@ TEST_F(ReplicationTest, RoleWithoutRootRefusesCallsThatNeedOne) {
     EXPECT_EQ(nullptr, bare.root);
 }
 
+TEST_F(ReplicationTest, SpawnWhoseNextUIDIsUnusableIsDropped) {
+    TestObject* a = spawnOnServer(serverRoot);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    for (int32_t next : {a->objectUID, 1, 0, INT32_MAX}) {
+        client->nextObjectUID = next;
+        Packet message(Packet::NETWORK, 16);
+        writeCode(message, NetRole::SPAWNOBJ);
+        writeClass(message, &TestObject::classInfo);
+        message.rewindToRead();
+        const auto objects = client->objectMap;
+        const int live = liveObjects();
+        EXPECT_FALSE(receive(client.get(), message)) << next;
+        EXPECT_EQ(objects, client->objectMap) << next;
+        EXPECT_EQ(live, liveObjects()) << next;
+    }
+}
+
 TEST_F(ReplicationTest, DestroyingARoleLeavesNothingBehind) {
     const int live = liveObjects();
     std::unique_ptr<NetRole> late = join();
