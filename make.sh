@@ -3,6 +3,7 @@
 #   ./make.sh play   build everything and start the game from its run folder
 #   ./make.sh test   build everything and run every test (also under sanitizers and fuzzers)
 #   ./make.sh check  build and run the ordinary tests only
+#   ./make.sh fuzz SECONDS   run each fuzz target for SECONDS (before a release)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")" && pwd)
@@ -41,22 +42,57 @@ run_ctest() {
      xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j "$JOBS" "$@")
 }
 
+# run_fuzzers SECONDS [keep]: runs each fuzz target in turn for SECONDS from
+# its seed folder fuzz/corpus/<target>/. An input that stops a target (a
+# crash, a sanitizer report, a leak, or one input running over 20 s) is kept
+# in build-fuzz/findings/<target>/; every target runs even after another one
+# found something, and the findings are listed at the end. With "keep" the
+# inputs a target finds interesting stay in build-fuzz/corpus/<target>/, so
+# that the next long run goes on from there.
 run_fuzzers() {
+  local seconds=$1 keep=${2:-}
   compgen -G "$ROOT/fuzz/fuzz_*.cpp" >/dev/null || return 0
   build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_FUZZ=ON -DZRK_TESTS=OFF -DZRK_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  local corpus seeds
+  local name corpus findings log runs seeds failed=() summary=() started
+  started=$(mktemp)
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
-    corpus=$(mktemp -d)
+    name=$(basename "$f")
+    findings="$ROOT/build-fuzz/findings/$name"
+    log="$ROOT/build-fuzz/findings/$name.log"
+    mkdir -p "$findings"
+    if [ -n "$keep" ]; then
+      corpus="$ROOT/build-fuzz/corpus/$name"
+      mkdir -p "$corpus"
+    else
+      corpus=$(mktemp -d)
+    fi
     # Seed inputs kept in the repository are read but never written to.
     seeds=()
-    [ -d "$ROOT/fuzz/corpus/$(basename "$f")" ] && seeds=("$ROOT/fuzz/corpus/$(basename "$f")")
-    echo "Fuzzing $(basename "$f")"
-    "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
-      2>"$corpus.log" || { tail -50 "$corpus.log"; rm -rf "$corpus"; return 1; }
-    rm -rf "$corpus" "$corpus.log"
+    [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+    echo "Fuzzing $name for $seconds s"
+    if ! "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$log"; then
+      tail -50 "$log"
+      failed+=("$name")
+    fi
+    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -1)
+    if [ -n "$runs" ]; then summary+=("$name: $runs runs"); else summary+=("$name: stopped"); fi
+    [ -n "$keep" ] || rm -rf "$corpus"
   done
+  printf '%s\n' "${summary[@]}"
+  if [ ${#failed[@]} -eq 0 ]; then
+    rm -f "$started"
+    return 0
+  fi
+  echo "Inputs that stopped a target (add each to fuzz/corpus/<target>/ once mended):"
+  for name in "${failed[@]}"; do
+    find "$ROOT/build-fuzz/findings/$name" -type f -newer "$started" -print
+    echo "  (log: build-fuzz/findings/$name.log)"
+  done
+  rm -f "$started"
+  return 1
 }
 
 case "${1:-}" in
@@ -78,10 +114,15 @@ case "${1:-}" in
     # Leaks are errors; only the outside libraries' own are suppressed.
     LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
       run_ctest build-asan -L 'unit|net'
-    run_fuzzers
+    run_fuzzers 20
+    ;;
+  fuzz)
+    [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 fuzz SECONDS" >&2; exit 2; }
+    install_missing
+    run_fuzzers "$2" keep
     ;;
   *)
-    echo "usage: $0 play|test|check" >&2
+    echo "usage: $0 play|test|check|fuzz SECONDS" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 // beyond its length or leak.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,9 @@ void deliver(NetHost& target, const std::vector<uint8_t>& bytes, const NetAddres
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Engine engine;
+    // Node UIDs and the link's losses are drawn from it: every input starts
+    // from the same sequence.
+    std::srand(1);
     if (size < 1 || size > 4096) return 0;
     std::unique_ptr<NetHost> server = makeHost(true);
     std::unique_ptr<NetHost> client = makeHost(false);

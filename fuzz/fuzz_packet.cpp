@@ -4,6 +4,7 @@
 // the program: a malformed one fails its packet and is dropped.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "FuzzRole.h"
 #include "core/Packet.h"
@@ -21,16 +22,32 @@ Packet* readerOf(const uint8_t* data, size_t size, int flags) {
     return packet;
 }
 
-// A root with two registered children, so that references can resolve.
+void putCode(Packet& message, uint8_t code) {
+    message.doBits(code, 2);
+}
+
+void putUInt(Packet& message, uint32_t value) {
+    message.doUInt(value);
+}
+
+// A root with two registered children, so that references can resolve. They
+// come from a state message, as a peer's objects do, so the role owns them.
 NetRole* makeRole(bool isServer) {
     auto* role = new NetRole(isServer);
-    auto* root = new RootObject;
-    role->registerObject(root, 1);
-    for (int uid : {2, 3}) {
-        auto* child = new JexBase;
-        role->registerObject(child, uid);
-        root->addChild(child);
+    Packet state(Packet::NETWORK, 64);
+    RuntimeClass* classes[] = {&RootObject::classInfo, &JexBase::classInfo, &JexBase::classInfo};
+    for (uint32_t uid = 1; uid <= 3; ++uid) {
+        putCode(state, NetRole::SPAWNNAMED);
+        state.doClassID(classes[uid - 1]);
+        putUInt(state, uid);
     }
+    putCode(state, NetRole::COPYOBJ);
+    putUInt(state, 1);
+    bool hasChildren = true;
+    state.doBool(hasChildren);
+    for (uint32_t uid : {2u, 3u, 0u}) putUInt(state, uid);
+    state.rewindToRead();
+    if (!role->processPacket(state) || role->root->countChildren() != 2) std::abort();
     role->clearCommands();
     return role;
 }
@@ -75,7 +92,7 @@ void readEveryEncoding(Packet& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    startFuzzEngine();
+    const int objects = startFuzzInput();
     if (size < 1) return 0;
     bool isServer = data[0] & 1;
     int flags = Packet::NETWORK | ((data[0] & 2) ? Packet::CLASS_BY_HASH : 0);
@@ -90,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     packet = readerOf(data + 1, size - 1, flags);
     readEveryEncoding(*packet);
     delete packet;
-    destroyRole(role);
+    destroyRole(role, objects);
     return 0;
 }

@@ -45,6 +45,7 @@ JexBase::JexBase() {
 }
 
 JexBase::~JexBase() {
+    _dying = true;
     if (objectUID > 0 && JexNetwork::currentRole()) {
         JEX_ERROR(formatString(
             "Deletion of registered object %d is not allowed (use NETDELETE instead).", objectUID));
@@ -54,13 +55,28 @@ JexBase::~JexBase() {
 }
 
 void JexBase::release() {
+    if (_dying) return;
     NetRole* role = JexNetwork::currentRole();
-    if (objectUID > 0 && role) {
-        JEX_ASSERT(role->root != nullptr);
-        static_cast<RootObject*>(role->root)->netDeleteObject(this);
-    } else {
-        delete this;
+    if (objectUID <= 0 || !role) {
+        destroy();
+        return;
     }
+    RootObject* root = role->liveRoot();
+    if (root && !root->isWithin(this)) {
+        root->netDeleteObject(this);
+    } else if (isParentDying()) {
+        // The root is gone or going with this subtree: there is nothing left
+        // to replicate through, and the dying parent must not be called back.
+        role->unregisterObject(this);
+        destroy();
+    } else {
+        mayRelease(*role, true);
+    }
+}
+
+void JexBase::destroy() {
+    _dying = true;
+    delete this;
 }
 
 void JexBase::tick(double t, double dt) {
@@ -124,17 +140,30 @@ void JexBase::serializeState(Packet& packet) {
 }
 
 void JexBase::releaseChildren() {
+    NetRole* role = JexNetwork::currentRole();
+    if (role && !mayRelease(*role, false)) return;
     releaseAllChildren();
 }
 
 void JexBase::addChild(JexBase* child) {
     if (!canAdopt(child)) return;
+    NetRole* role = JexNetwork::currentRole();
+    if (role && this != role && role->root && role->root->isWithin(child)) {
+        role->refuseCall("moving the root object");
+        return;
+    }
     unlinkFromParent(child);
     addLast(child);
 }
 
 void JexBase::removeChild(JexBase* child) {
-    if (child && child->_parent == this) unlinkChild(child);
+    if (!child || child->_parent != this) return;
+    NetRole* role = JexNetwork::currentRole();
+    if (role && role->root && role->root->isWithin(child)) {
+        role->refuseCall("moving the root object");
+        return;
+    }
+    unlinkChild(child);
 }
 
 void JexBase::addPropertiesTo(PropertyContainer* container) {
@@ -207,7 +236,45 @@ void JexBase::netReleaseChildren() {
 }
 
 void JexBase::releaseAllChildren() {
-    while (_lastChild) _lastChild->release();
+    while (BasicLink* child = _lastChild) {
+        child->release();
+        if (_lastChild == child) return;
+    }
+}
+
+bool JexBase::mayRelease(NetRole& role, bool withSelf) const {
+    const RootObject* root = role.liveRoot();
+    const char* refusal = nullptr;
+    if (root && root->isWithin(this) && (withSelf || root != this)) {
+        refusal = "releasing the root object";
+    } else if ((withSelf && _dying) || holdsDyingObjects()) {
+        refusal = "releasing an object that is being destroyed";
+    } else if (!root && ((withSelf && isValidUID()) || holdsRegisteredObjects())) {
+        refusal = "releasing registered objects without a root object";
+    }
+    if (refusal) role.refuseCall(refusal);
+    return refusal == nullptr;
+}
+
+bool JexBase::holdsRegisteredObjects() const {
+    for (const BasicLink* node = _firstChild; node; node = node->_next) {
+        const auto* child = static_cast<const JexBase*>(node);
+        if (child->isValidUID() || child->holdsRegisteredObjects()) return true;
+    }
+    return false;
+}
+
+bool JexBase::holdsDyingObjects() const {
+    for (const BasicLink* node = _firstChild; node; node = node->_next) {
+        const auto* child = static_cast<const JexBase*>(node);
+        if (child->_dying || child->holdsDyingObjects()) return true;
+    }
+    return false;
+}
+
+bool JexBase::isParentDying() const {
+    const auto* parent = dynamic_cast<const JexBase*>(_parent);
+    return parent && parent->_dying;
 }
 
 bool JexBase::isHovered() const {
@@ -241,7 +308,7 @@ bool JexBase::isWithin(const JexBase* other) const {
 }
 
 bool JexBase::canAdopt(const JexBase* child) const {
-    return child && !isWithin(child);
+    return child && !child->_dying && !_dying && !isWithin(child);
 }
 
 Context* JexBase::findContext() const {

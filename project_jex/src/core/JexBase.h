@@ -6,6 +6,7 @@
 #include "core/StateBase.h"
 
 class Context;
+class NetRole;
 class Packet;
 class PointerEvent;
 class PropertyContainer;
@@ -18,7 +19,9 @@ class PropertyContainer;
 //
 // A registered object (objectUID above 0) ends through release, which deletes
 // it on every peer; deleting it directly while a network role is current is a
-// fatal error.
+// fatal error. While a role is current, the tree operations refuse, through
+// the role, whatever would move or end the role's root object or reach an
+// object that is being destroyed: a call from a message is then dropped.
 class JexBase : public BasicLink, public StateBase {
     JEX_DECLARE_CLASS()
 
@@ -27,7 +30,12 @@ public:
     ~JexBase() override;
 
     // Registered objects go through the root object's network delete while a
-    // role is current; everything else deletes itself.
+    // role is current; everything else deletes itself. Below an object that
+    // is being destroyed, a registered object with no root left to go through
+    // is unregistered and goes on this peer only. Releasing the root or an
+    // object that holds it, or a registered object while the role has no
+    // root, is refused; an object that is being destroyed is not released
+    // again.
     void release() override;
     // The state machine, then every live child; dead children are released
     // on the way, also right after a tick that killed them.
@@ -53,11 +61,16 @@ public:
     virtual void serializeState(Packet& packet);
     virtual void netPostReplicate() {}
     virtual void netPostCreate() {}
+    // Refused while a role is current when the release would reach the root
+    // or an object that is being destroyed (see mayRelease).
     virtual void releaseChildren();
     // Moves the child here, out of any list that held it; refuses null and
-    // any object that would become its own ancestor.
+    // any object that would become its own ancestor or is being destroyed.
+    // While a role is current, moving its root anywhere but under the role
+    // is refused through the role.
     virtual void addChild(JexBase* child);
-    // Only unlinks an object that is a child of this one.
+    // Only unlinks an object that is a child of this one; the root (or what
+    // holds it) stays under its role.
     virtual void removeChild(JexBase* child);
     // Declares "objectUID" and the "StateBase" container.
     void addPropertiesTo(PropertyContainer* container) override;
@@ -78,7 +91,19 @@ public:
     void netReleaseChildren();
 
     bool isValidUID() const { return objectUID > 0; }
+    // Releases the children last first, and stops at a release that was
+    // refused, so that a refusal never makes it loop.
     void releaseAllChildren();
+    // Whether the role may release this object (withSelf) or only its
+    // children now: the role's root and whatever holds it stay, the root's
+    // own children may go; nothing that is being destroyed is released
+    // again; registered objects go only while the role has its root to go
+    // through. An unsound release is refused through the role.
+    bool mayRelease(NetRole& role, bool withSelf) const;
+    // Set from the moment the object starts being destroyed until it is gone.
+    bool isDying() const { return _dying; }
+    // Marks the object as being destroyed, then deletes it.
+    void destroy();
     // This object is the pointer-event manager's object under the pointer.
     bool isHovered() const;
     // This object is the pointer-event manager's focused object.
@@ -89,8 +114,8 @@ public:
     bool isInputBlocked() const;
     // other is this object or one of its ancestors.
     bool isWithin(const JexBase* other) const;
-    // Whether child may be linked under this object: not null and not this
-    // object or one of its ancestors.
+    // Whether child may be linked under this object: not null, not this
+    // object or one of its ancestors, and neither of them being destroyed.
     bool canAdopt(const JexBase* child) const;
     // The nearest context, starting with this object and going up through
     // its parents; an object outside every context is a fatal error.
@@ -117,6 +142,11 @@ protected:
     JexBase* parentObject() const { return static_cast<JexBase*>(_parent); }
 
 private:
+    bool holdsRegisteredObjects() const;
+    bool holdsDyingObjects() const;
+    // Whether the object is being released by a parent that is being
+    // destroyed.
+    bool isParentDying() const;
     // The tick and draw walk: dead children are released, detached ones
     // passed over, the rest visited and released at once if the visit killed
     // them. The successor is read first, so a child may release itself while
@@ -147,4 +177,6 @@ private:
     // Unlinks the object from whatever list holds it, through its parent's
     // removeChild when the parent is an engine object.
     static void unlinkFromParent(JexBase* object);
+
+    bool _dying = false;
 };

@@ -25,6 +25,8 @@ void RootObject::netSetSeed(uint32_t seed) {
 }
 
 void RootObject::netDeleteObject(JexBase* object) {
+    NetRole* role = JexNetwork::currentRole();
+    if (!object || (role && !object->mayRelease(*role, true))) return;
     RootDeleteObjectCall call(this, object);
     call.executeRemotely();
     call.executeLocally();
@@ -35,6 +37,8 @@ void RootObject::local_setSeed(uint32_t seed) {
 }
 
 void RootObject::local_deleteObject(JexBase* object) {
-    JexNetwork::currentRole()->unregisterObject(object);
-    delete object;
+    NetRole* role = JexNetwork::currentRole();
+    if (!object || !object->mayRelease(*role, true)) return;
+    role->unregisterObject(object);
+    object->destroy();
 }

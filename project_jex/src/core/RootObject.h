@@ -26,7 +26,8 @@ public:
 
     void netSetSeed(uint32_t seed);
     // The only sound way to end a registered object: it is unregistered and
-    // deleted on every peer.
+    // deleted on every peer. Null does nothing; a deletion that
+    // JexBase::mayRelease refuses is neither sent nor run.
     void netDeleteObject(JexBase* object);
     virtual void local_setSeed(uint32_t seed);
     virtual void local_deleteObject(JexBase* object);

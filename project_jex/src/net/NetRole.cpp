@@ -8,6 +8,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/RPC.h"
+#include "core/RootObject.h"
 #include "core/RuntimeClassManager.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
@@ -44,8 +45,23 @@ NetRole::NetRole(bool isServer)
 NetRole::~NetRole() {
     netRecorder.reset();
     netPlayback.reset();
-    objectMap.clear();
     if (JexNetwork::currentRole() == this) THEROLE = nullptr;
+    releaseObjectSpace();
+}
+
+// With every UID cleared, the tree below the role goes without a release
+// reaching any role, this one or one that is current now.
+void NetRole::releaseObjectSpace() {
+    std::vector<JexBase*> unadopted;
+    for (const auto& entry : objectMap) {
+        JexBase* object = entry.second;
+        object->objectUID = -1;
+        if (!object->_parent && _spawned.count(object)) unadopted.push_back(object);
+    }
+    objectMap.clear();
+    _spawned.clear();
+    root = nullptr;
+    for (JexBase* object : unadopted) object->destroy();
 }
 
 // ---- time ----------------------------------------------------------------------
@@ -108,6 +124,7 @@ void NetRole::registerObject(JexBase* o, int uid) {
     if (isServer && !bExecutesOnClient) writeSpawnObj(o, nullptr);
     if (uid == 1) {
         JEX_ASSERT(root == nullptr);
+        JEX_ASSERT(o->getClass()->isKindOf(&RootObject::classInfo));
         root = o;
         addChild(o);
     }
@@ -118,7 +135,13 @@ void NetRole::unregisterObject(JexBase* o) {
     JEX_ASSERT(o->isValidUID());
     auto entry = objectMap.find(o->objectUID);
     if (entry != objectMap.end() && entry->second == o) objectMap.erase(entry);
+    _spawned.erase(o);
+    if (o == root) root = nullptr;
     o->objectUID = -1;
+}
+
+RootObject* NetRole::liveRoot() const {
+    return root && !root->isDying() ? static_cast<RootObject*>(root) : nullptr;
 }
 
 JexBase* NetRole::findObject(int uid) const {
@@ -202,7 +225,9 @@ void NetRole::countCommand(int code) {
 bool NetRole::processPacket(Packet& message) {
     if (netRecorder) netRecorder->writePacket(message);
     Node* savedCaller = callerNode;
+    Packet* savedMessage = _message;
     callerNode = isServer ? message.node : nullptr;
+    _message = &message;
     _refusal.clear();
     while (!message.isAtEnd() && !message.failed()) {
         uint8_t code = 0;
@@ -211,6 +236,7 @@ bool NetRole::processPacket(Packet& message) {
         processCommand(message, code);
     }
     callerNode = savedCaller;
+    _message = savedMessage;
     if (!_refusal.isEmpty()) {
         dropRefusedSender(message);
         return false;
@@ -245,6 +271,11 @@ void NetRole::processCommand(Packet& message, int code) {
     }
 }
 
+void NetRole::refuseCall(const UString& what) {
+    if (!_message) JEX_ERROR(formatString("Refused %s.", what.c_str()));
+    refuse(*_message, what);
+}
+
 void NetRole::refuse(Packet& message, const UString& why) {
     _refusal = why;
     message.setReadError();
@@ -272,13 +303,23 @@ RuntimeClass* NetRole::readCreatableClass(Packet& message, const RuntimeClass* b
     return nullptr;
 }
 
+// The object takes nextObjectUID, which a named spawn or a root's state may
+// have made unusable: taken, the root's, or the last one there is.
 void NetRole::receiveSpawn(Packet& message) {
     RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
-    if (runtimeClass) registerObject(createObject(runtimeClass), 0);
+    if (!runtimeClass) return;
+    if (nextObjectUID < 2 || nextObjectUID == INT32_MAX || tryFindObject(nextObjectUID)) {
+        message.setReadError();
+        return;
+    }
+    JexBase* object = createObject(runtimeClass);
+    _spawned.insert(object);
+    registerObject(object, 0);
 }
 
 // A UID that is already taken would leave an object that nobody can reach or
-// delete, so the message is refused instead.
+// delete, and a root of a class that is no RootObject could not serve as
+// one, so the message is refused instead.
 void NetRole::receiveSpawnNamed(Packet& message) {
     RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
     uint32_t uid = 0;
@@ -286,11 +327,13 @@ void NetRole::receiveSpawnNamed(Packet& message) {
     if (!runtimeClass || message.failed()) return;
     bool free =
         uid > 0 && uid <= INT32_MAX && !tryFindObject(static_cast<int>(uid)) && !(uid == 1 && root);
-    if (!free) {
+    if (!free || (uid == 1 && !runtimeClass->isKindOf(&RootObject::classInfo))) {
         message.setReadError();
         return;
     }
-    registerObject(createObject(runtimeClass), static_cast<int>(uid));
+    JexBase* object = createObject(runtimeClass);
+    _spawned.insert(object);
+    registerObject(object, static_cast<int>(uid));
 }
 
 void NetRole::receiveCopy(Packet& message) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Packet.h"
@@ -13,6 +14,7 @@
 class FontQuad;
 class NetPlayback;
 class NetPlaybackRecorder;
+class RootObject;
 class RPC;
 class RuntimeClass;
 
@@ -26,6 +28,10 @@ class RuntimeClass;
 // The server is the authority: from a client's node it executes only calls
 // that run on the server and that clients may make. Anything else from a
 // client drops the message and the node with a warning.
+//
+// The root object stays under its role for the role's whole life: a message
+// whose call would move, release or delete it is refused, as is one whose
+// call needs the root before the role has one.
 class NetRole : public NetHost {
 public:
     // Calls are counted per class index, so the registry must stay below this.
@@ -53,7 +59,9 @@ public:
             bool isServer);
     // A role of this game with no connection: a bare object space.
     explicit NetRole(bool isServer);
-    // Stops being current, so that nothing reaches the role any more; the
+    // Stops being current and empties the object space, so that nothing
+    // reaches the role or its objects any more: every object is unregistered,
+    // those that messages made and nothing adopted are deleted, and the
     // object tree then goes as an ordinary one.
     ~NetRole() override;
 
@@ -72,10 +80,13 @@ public:
 
     // A uid below 1 takes nextObjectUID. Outside any body that runs on the
     // clients, the server announces the object to them; uid 1 makes it the
-    // root and a child of the role.
+    // root (which must be a RootObject) and a child of the role.
     void registerObject(JexBase* o, int uid);
-    // Sets the object's UID back to -1; null is ignored.
+    // Sets the object's UID back to -1; null is ignored. Unregistering the
+    // root leaves the role without one.
     void unregisterObject(JexBase* o);
+    // The root while it is there and not being destroyed; null otherwise.
+    RootObject* liveRoot() const;
     // For local callers, which know the object exists: unknown is fatal.
     JexBase* findObject(int uid) const;
     // For UIDs read from outside: null when the UID is not registered.
@@ -99,6 +110,10 @@ public:
     bool processPacket(Packet& message) override;
     // Executes one command whose code has been read.
     virtual void processCommand(Packet& message, int code);
+    // Refuses what the running command asked for: the message being executed
+    // is dropped and logged (the server drops the client that sent it). With
+    // no message being executed a local caller is at fault, which is fatal.
+    void refuseCall(const UString& what);
 
     // The text of quitReason in the current language.
     UString getQuitReasonText() const;
@@ -154,7 +169,13 @@ private:
     void dropRefusedSender(Packet& message);
     void playRecordedMessage();
     void rotateCallCounts();
+    void releaseObjectSpace();
 
     // Why the message being executed was refused; empty while it is not.
     UString _refusal;
+    // The message being executed; null outside processPacket.
+    Packet* _message = nullptr;
+    // The registered objects that this role made from messages: until
+    // something adopts them, nobody else owns them.
+    std::unordered_set<JexBase*> _spawned;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ObjectRef.h"
@@ -349,6 +352,253 @@ INSTANTIATE_TEST_SUITE_P(
                                        writeUInt(m, 1);
                                    }}),
     [](const testing::TestParamInfo<BadMessageCase>& info) { return info.param.name; });
+
+// ---- the root object and objects that are being destroyed ------------------------------
+
+// The registered hashes of the engine's tree calls, so that messages are
+// written byte by byte as any peer could send them.
+constexpr uint32_t kAddChild = 0x02468b57u;
+constexpr uint32_t kRemoveChild = 0x98af025cu;
+constexpr uint32_t kReleaseChildren = 0xae3f6255u;
+constexpr uint32_t kDeleteObject = 0x4472ef3au;
+
+// A call: its class, then the UIDs of its target and of its object argument.
+void writeCall(Packet& message, uint32_t classHash, std::vector<uint32_t> uids) {
+    writeCode(message, NetRole::RPCCALL);
+    writeClass(message, RuntimeClassManager::getInstance()->findByHash(classHash));
+    for (uint32_t uid : uids) writeUInt(message, uid);
+}
+
+void writeSpawnNamed(Packet& message, RuntimeClass* runtimeClass, uint32_t uid) {
+    writeCode(message, NetRole::SPAWNNAMED);
+    writeClass(message, runtimeClass);
+    writeUInt(message, uid);
+}
+
+int liveObjects() {
+    return JEX->_allObjects.countChildren();
+}
+
+// The client holds root -> a -> b, and a registered object with no parent.
+class RootGuardTest : public ReplicationTest {
+public:
+    RootGuardTest() {
+        a = spawnOnServer(serverRoot);
+        b = spawnOnServer(a);
+        as(server.get(), [&] { server->registerObject(loose, 0); });
+        EXPECT_TRUE(deliver(server.get(), client.get()));
+        clientLoose = onClient(loose);
+    }
+    ~RootGuardTest() override {
+        as(server.get(), [&] { server->unregisterObject(loose); });
+        delete loose;
+    }
+
+    uint32_t uidOf(const JexBase* object) const { return static_cast<uint32_t>(object->objectUID); }
+
+    // The parent UID of every registered object of the client: -1 for the
+    // role, 0 for none.
+    std::map<int32_t, int32_t> clientParents() const {
+        std::map<int32_t, int32_t> parents;
+        for (const auto& entry : client->objectMap) {
+            auto* parent = dynamic_cast<JexBase*>(entry.second->_parent);
+            parents[entry.first] = parent ? parent->objectUID : 0;
+        }
+        return parents;
+    }
+
+    TestObject* a = nullptr;
+    TestObject* b = nullptr;
+    TestObject* loose = new TestObject;
+    JexBase* clientLoose = nullptr;
+};
+
+struct RootGuardCase {
+    std::string name;
+    // Puts the client's root under the loose object first: no message can
+    // make that state, but nothing may rely on that.
+    bool rootUnderLoose;
+    void (*write)(RootGuardTest& t, Packet& message);
+};
+
+void PrintTo(const RootGuardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RootGuardCaseTest : public RootGuardTest,
+                          public testing::WithParamInterface<RootGuardCase> {};
+
+TEST_P(RootGuardCaseTest, MessageIsDroppedAndTheObjectSpaceStaysAsItWas) {
+    if (GetParam().rootUnderLoose) {
+        client->unlinkChild(clientRoot);
+        clientLoose->addLast(clientRoot);
+    }
+    Packet message(Packet::NETWORK, 256);
+    GetParam().write(*this, message);
+    const auto objects = client->objectMap;
+    const auto parents = clientParents();
+    const int live = liveObjects();
+    message.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_EQ(objects, client->objectMap);
+    EXPECT_EQ(parents, clientParents());
+    EXPECT_EQ(live, liveObjects());
+    EXPECT_EQ(clientRoot, client->root);
+    EXPECT_EQ(GetParam().rootUnderLoose ? static_cast<BasicLink*>(clientLoose) : client.get(),
+              clientRoot->_parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RootGuardCaseTest,
+    testing::Values(RootGuardCase{"moveTheRootUnderAnObject", false,
+                                  [](RootGuardTest& t, Packet& m) {
+                                      writeCall(m, kAddChild, {t.uidOf(t.loose), 1});
+                                  }},
+                    RootGuardCase{"moveTheRootThenReleaseItsNewParentsChildren", false,
+                                  [](RootGuardTest& t, Packet& m) {
+                                      writeCall(m, kAddChild, {t.uidOf(t.loose), 1});
+                                      writeCall(m, kReleaseChildren, {t.uidOf(t.loose)});
+                                  }},
+                    RootGuardCase{"releaseTheChildrenOfAnObjectHoldingTheRoot", true,
+                                  [](RootGuardTest& t, Packet& m) {
+                                      writeCall(m, kReleaseChildren, {t.uidOf(t.loose)});
+                                  }},
+                    RootGuardCase{"deleteAnObjectHoldingTheRoot", true,
+                                  [](RootGuardTest& t, Packet& m) {
+                                      writeCall(m, kDeleteObject, {1, t.uidOf(t.loose)});
+                                  }},
+                    RootGuardCase{"takeTheRootOutOfItsParent", true,
+                                  [](RootGuardTest& t, Packet& m) {
+                                      writeCall(m, kRemoveChild, {t.uidOf(t.loose), 1});
+                                  }}),
+    [](const testing::TestParamInfo<RootGuardCase>& info) { return info.param.name; });
+
+TEST_F(RootGuardTest, ReleasingTheRootsChildrenIsStillAllowed) {
+    Packet message(Packet::NETWORK, 64);
+    writeCall(message, kReleaseChildren, {1});
+    message.rewindToRead();
+    EXPECT_TRUE(receive(client.get(), message));
+    EXPECT_EQ(nullptr, clientRoot->_firstChild);
+    EXPECT_EQ(nullptr, client->tryFindObject(b->objectUID));
+    EXPECT_EQ(clientLoose, client->tryFindObject(loose->objectUID));
+}
+
+TEST_F(RootGuardTest, LocalCodeMovingTheRootIsFatal) {
+    as(server.get(), [&] {
+        EXPECT_FATAL(loose->addChild(serverRoot), "Refused moving the root object\\.");
+        EXPECT_FATAL(serverRoot->release(), "Refused releasing the root object\\.");
+    });
+}
+
+// Its destructor asks its parent to release every child while it is itself
+// being destroyed, once a role is current.
+class Clinger : public JexBase {
+    JEX_DECLARE_CLASS()
+
+public:
+    ~Clinger() override {
+        if (JexNetwork::currentRole() && parentObject()) parentObject()->releaseChildren();
+    }
+};
+JEX_REGISTER_CLASS_BY_HASH(Clinger, 0x7e570106u, JexBase, newInstanceOf<Clinger, BasicLink>);
+
+TEST_F(RootGuardTest, ReleasingChildrenWhileOneIsBeingDestroyedIsRefused) {
+    Packet message(Packet::NETWORK, 64);
+    writeSpawnNamed(message, &Clinger::classInfo, 9000);
+    writeCall(message, kAddChild, {uidOf(a), 9000});
+    writeCall(message, kDeleteObject, {1, 9000});
+    message.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), message));
+    // The clinger went; its sibling stayed.
+    EXPECT_EQ(nullptr, client->tryFindObject(9000));
+    EXPECT_EQ(onClient(a), onClient(b)->_parent);
+}
+
+TEST_F(RootGuardTest, DeletingTheRootLocallyTakesItsTreeWithoutCallingItBack) {
+    const int uidB = b->objectUID;
+    as(client.get(), [&] {
+        client->unregisterObject(clientRoot);
+        EXPECT_EQ(nullptr, client->root);
+        delete clientRoot;
+    });
+    EXPECT_EQ(nullptr, client->tryFindObject(uidB));
+    EXPECT_EQ((std::unordered_map<int32_t, JexBase*>{{loose->objectUID, clientLoose}}),
+              client->objectMap);
+}
+
+TEST_F(ReplicationTest, RoleWithoutRootRefusesCallsThatNeedOne) {
+    NetRole bare(false);
+    Packet objects(Packet::NETWORK, 64);
+    writeSpawnNamed(objects, &TestObject::classInfo, 10);
+    writeSpawnNamed(objects, &TestObject::classInfo, 11);
+    writeSpawnNamed(objects, &RootObject::classInfo, 12);
+    writeCall(objects, kAddChild, {10, 11});
+    objects.rewindToRead();
+    ASSERT_TRUE(receive(&bare, objects));
+
+    for (uint32_t hash : {kReleaseChildren, kDeleteObject}) {
+        Packet message(Packet::NETWORK, 64);
+        if (hash == kReleaseChildren) writeCall(message, hash, {10});
+        if (hash == kDeleteObject) writeCall(message, hash, {12, 10});
+        message.rewindToRead();
+        EXPECT_FALSE(receive(&bare, message)) << std::hex << hash;
+        EXPECT_EQ(3u, bare.objectMap.size());
+        EXPECT_EQ(bare.tryFindObject(10), bare.tryFindObject(11)->_parent);
+    }
+    // Only a RootObject becomes the root.
+    Packet plainRoot(Packet::NETWORK, 64);
+    writeSpawnNamed(plainRoot, &TestObject::classInfo, 1);
+    plainRoot.rewindToRead();
+    EXPECT_FALSE(receive(&bare, plainRoot));
+    EXPECT_EQ(nullptr, bare.root);
+}
+
+TEST_F(ReplicationTest, SpawnWhoseNextUIDIsUnusableIsDropped) {
+    TestObject* a = spawnOnServer(serverRoot);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    for (int32_t next : {a->objectUID, 1, 0, INT32_MAX}) {
+        client->nextObjectUID = next;
+        Packet message(Packet::NETWORK, 16);
+        writeCode(message, NetRole::SPAWNOBJ);
+        writeClass(message, &TestObject::classInfo);
+        message.rewindToRead();
+        const auto objects = client->objectMap;
+        const int live = liveObjects();
+        EXPECT_FALSE(receive(client.get(), message)) << next;
+        EXPECT_EQ(objects, client->objectMap) << next;
+        EXPECT_EQ(live, liveObjects()) << next;
+    }
+}
+
+TEST_F(ReplicationTest, DestroyingARoleLeavesNothingBehind) {
+    const int live = liveObjects();
+    std::unique_ptr<NetRole> late = join();
+    {
+        Packet message(Packet::NETWORK, 64);
+        writeCode(message, NetRole::SPAWNOBJ);
+        writeClass(message, &TestObject::classInfo);
+        writeSpawnNamed(message, &TestObject::classInfo, 9000);
+        writeCall(message, kAddChild, {1, 9000});
+        message.rewindToRead();
+        ASSERT_TRUE(receive(late.get(), message));
+    }
+    EXPECT_GT(liveObjects(), live);
+
+    const auto serverObjects = server->objectMap;
+    THEROLE = server.get();
+    late.reset();
+    // The server, current meanwhile, heard nothing of it.
+    EXPECT_EQ(server.get(), THEROLE);
+    EXPECT_EQ(0, server->commandPacket.getLength());
+    EXPECT_EQ(serverObjects, server->objectMap);
+    EXPECT_EQ(live, liveObjects());
+
+    // A role that is current when it goes stops being current.
+    late = join();
+    THEROLE = late.get();
+    late.reset();
+    EXPECT_EQ(nullptr, THEROLE);
+}
 
 // ---- references ------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +15,12 @@
 #include "input/JexInput.h"
 #include "net/Client.h"
 #include "net/NetConnection.h"
+#include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/Server.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
+#include "support/TwoRoles.h"
 
 namespace {
 
@@ -275,6 +279,105 @@ TEST_F(RoleTickTest, RecordingPlaysBackTheStateAndEnds) {
     EXPECT_NE(nullptr, player.root);
     EXPECT_FALSE(player.bFirstPacketPending);
     EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, player.quitReason);
+}
+
+// ---- replaying in a process that ran a role before ----------------------------------
+
+// A server whose root carries the next object UID, as the game's does, so
+// that spawns in a recording take the same UIDs on every replay.
+class CountingServer : public Server {
+public:
+    CountingServer() : Server(GAME_NAME, 3.6, "Host", GAME_SOLO, 1) {}
+    RootObject* createRoot() override { return new TestRoot; }
+};
+
+// What a replay ends with: every object as UID, class, parent UID and state,
+// the shared random generator, and the live engine objects.
+struct Replay {
+    std::map<int32_t, std::string> objects;
+    NetRandom random;
+    int liveObjects = 0;
+
+    bool operator==(const Replay& other) const {
+        return objects == other.objects && random == other.random &&
+               liveObjects == other.liveObjects;
+    }
+};
+
+void PrintTo(const Replay& replay, std::ostream* out) {
+    for (const auto& [uid, text] : replay.objects) *out << uid << ": " << text << "; ";
+    *out << replay.liveObjects << " live";
+}
+
+class ReplayTest : public RoleTickTest {
+protected:
+    // The state, then objects made, one of them never adopted, a state
+    // change and a seed, then a message that tries to move the root under
+    // that object, which every replay refuses.
+    void record() {
+        CountingServer server;
+        server.startSession();
+        THEROLE = &server;
+        NetPlaybackRecorder recorder(path.c_str());
+        recorder.writeHeader(static_cast<int32_t>(server.hostUID));
+        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+        server.writeFullState(&state);
+        recorder.writePacket(state);
+        server.clearCommands();
+
+        auto* adopted = new TestObject;
+        auto loose = std::make_unique<TestObject>();
+        server.registerObject(adopted, 0);
+        server.registerObject(loose.get(), 0);
+        server.root->netAddChild(adopted);
+        adopted->netStateGoto(3, 0);
+        static_cast<RootObject*>(server.root)->netSetSeed(77);
+        recorder.writePacket(server.commandPacket);
+
+        Packet forged(Packet::NETWORK, 64);
+        uint8_t code = NetRole::RPCCALL;
+        forged.doBits(code, 2);
+        RuntimeClass* addChild = RuntimeClassManager::getInstance()->findByHash(0x02468b57u);
+        forged.doClassID(addChild);
+        for (uint32_t uid : {static_cast<uint32_t>(loose->objectUID), 1u}) forged.doUInt(uid);
+        recorder.writePacket(forged);
+        server.unregisterObject(loose.get());
+        THEROLE = nullptr;
+    }
+
+    Replay replay() {
+        Client player(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+        player.startPlayback(path.c_str());
+        for (int i = 0; i < 20 && player.quitReason == NetRole::QUIT_NONE; ++i) tick(player, 0.05);
+        EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, player.quitReason);
+        Replay result;
+        for (const auto& [uid, object] : player.objectMap) {
+            auto* parent = dynamic_cast<JexBase*>(object->_parent);
+            result.objects[uid] = object->getClass()->name.str() + " under " +
+                                  std::to_string(parent ? parent->objectUID : 0) + " in " +
+                                  std::to_string(object->state);
+        }
+        result.random = player.netRandom;
+        result.liveObjects = world.scope.engine()._allObjects.countChildren();
+        EXPECT_EQ(&player, player.root->_parent);
+        return result;
+    }
+
+    const std::string path = (root / "game.net").string();
+};
+
+TEST_F(ReplayTest, ASecondRoleReplaysARecordingAsTheFirstDid) {
+    record();
+    const int before = world.scope.engine()._allObjects.countChildren();
+    std::srand(1);
+    const Replay first = replay();
+    EXPECT_EQ(3u, first.objects.size()) << testing::PrintToString(first);
+    EXPECT_EQ(before, world.scope.engine()._allObjects.countChildren());
+    // Another process state: the random generator has moved on.
+    std::srand(2);
+    std::rand();
+    EXPECT_EQ(first, replay());
+    EXPECT_EQ(before, world.scope.engine()._allObjects.countChildren());
 }
 
 }  // namespace
