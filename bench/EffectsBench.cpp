@@ -1,35 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "core/Jex.h"
 #include "particles/Explosion.h"
 #include "particles/GlintBurst.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "support/EffectTextures.h"
-
-// Every allocation of the benchmark program is counted, so that a benchmark
-// can report how many happen inside its timed loop.
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -63,13 +40,13 @@ void BM_TickAndDrawEffects(benchmark::State& state) {
                                           kLongLife, 1.0f));
             layer.addChild(new GlintBurst(10, x, -200, 0, 20, 80, 0, kTwoPi, white, kLongLife));
         }
-        const long before = gAllocations.load();
+        const long before = allocationCount();
         for (auto _ : state) {
             ++engine._frameCount;
             layer.tick(0.0, 1.0 / 60.0);
             layer.draw();
         }
-        const long allocations = gAllocations.load() - before;
+        const long allocations = allocationCount() - before;
         state.counters["allocs/frame"] =
             benchmark::Counter(double(allocations) / double(state.iterations()));
         state.SetItemsProcessed(int64_t(state.iterations()) * (1000 + 50));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "core/RootObject.h"
@@ -57,11 +58,16 @@ void BM_WriteFullState(benchmark::State& state) {
     ReplicatedSpace space(true);
     THEROLE = space.role.get();
     Packet packet(Packet::NETWORK, 1 << 20);
+    const long before = allocationCount();
     for (auto _ : state) {
         packet.reset();
         space.role->writeFullState(&packet);
         benchmark::DoNotOptimize(packet.cursor);
     }
+    const long allocations = allocationCount() - before;
+    // Serialising an object walks its class's field table: no allocation.
+    state.counters["allocs/object"] =
+        benchmark::Counter(double(allocations) / double(state.iterations() * kObjects));
     state.SetBytesProcessed(state.iterations() * packet.getLength());
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
