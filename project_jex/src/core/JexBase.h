@@ -65,6 +65,8 @@ public:
     // at once; otherwise only the server counts down, and clients wait for
     // the server's own state-change calls.
     virtual void local_stateGoto(int newState, double delay);
+    // The body of netSetState on each peer.
+    void local_setState(int newState);
 
     // Replicated operations: each is sent as a remote call and run here too;
     // their bodies run on every peer.
