@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/ErrorManager.h"
+#include "core/FieldTable.h"
 #include "core/Jex.h"
 #include "core/ObjectRef.h"
 #include "core/Packet.h"
 #include "core/PropertyContainer.h"
-#include "core/PropertyInt.h"
 #include "core/RemoteCall.h"
 #include "core/RootObject.h"
 #include "gfx/Context.h"
@@ -129,9 +129,7 @@ bool JexBase::onBubbleEvent(PointerEvent& event) {
 }
 
 void JexBase::netSerialize(Packet& packet) {
-    PropertyContainer* tree = buildPropertyTree();
-    tree->serialize(packet);
-    delete tree;
+    fieldTable().serialize(this, packet);
     if (packet.flags & 4) serializeMarker(packet);
     serializeChildren(packet, (packet.flags & 1) != 0);
 }
@@ -154,11 +152,11 @@ void JexBase::removeChild(JexBase* child) {
     if (child && child->_parent == this) unlinkChild(child);
 }
 
-void JexBase::addPropertiesTo(PropertyContainer* container) {
-    container->addLast(new PropertyInt("objectUID", 3, &objectUID));
-    auto* stateMachine = new PropertyContainer("StateBase", 0);
-    StateBase::addPropertiesTo(stateMachine);
-    container->addLast(stateMachine);
+void JexBase::declareFields(FieldTable& table) {
+    table.add("objectUID", 3, objectUID);
+    table.beginGroup("StateBase", 0);
+    declareStateFields(table);
+    table.endGroup();
 }
 
 void JexBase::local_stateGoto(int newState, double delay) {
@@ -274,11 +272,24 @@ void JexBase::notifyReferrers() {
     }
 }
 
-PropertyContainer* JexBase::buildPropertyTree() {
+// Classes that are not registered themselves share their parent's
+// descriptor, so each descriptor keeps one table per dynamic type.
+const FieldTable& JexBase::fieldTable() {
+    RuntimeClass* runtimeClass = getClass();
+    const std::type_info& type = typeid(*this);
+    std::unique_ptr<FieldTable>* slot = &runtimeClass->fields;
+    while (*slot && (*slot)->type() != type) slot = &(*slot)->next;
+    if (!*slot) {
+        auto table = std::make_unique<FieldTable>(this, type);
+        declareFields(*table);
+        *slot = std::move(table);
+    }
+    return **slot;
+}
+
+std::unique_ptr<PropertyContainer> JexBase::buildPropertyTree() {
     UString name = getClass()->name + formatString(" (%08lx)", reinterpret_cast<uintptr_t>(this));
-    auto* container = new PropertyContainer(name, 0);
-    addPropertiesTo(container);
-    return container;
+    return fieldTable().buildTree(this, name);
 }
 
 void JexBase::broadcastJEXmodeChange(int oldMode, int newMode) {

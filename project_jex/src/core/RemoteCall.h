@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <tuple>
 
-#include "core/ByteOrder.h"
+#include "core/FieldTable.h"
 #include "core/Packet.h"
 #include "core/RPC.h"
 
@@ -50,10 +50,7 @@ struct HalfDouble {
 struct Word {
     using Type = uint32_t;
     static void serialize(Packet& packet, Type& value) {
-        uint8_t bytes[4];
-        writeLittle32(bytes, value);
-        packet.doBytes(bytes, 4);
-        value = readLittle32(bytes);
+        FieldTable::serializeValue(FieldTable::WORD, 0, &value, packet);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "core/RootObject.h"
 
-#include "core/PropertyContainer.h"
-#include "core/PropertyInt.h"
+#include "core/FieldTable.h"
+#include "core/Property.h"
 #include "core/RemoteCall.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -31,13 +31,13 @@ JEX_DECLARE_REMOTE_CALL(RootDeleteObjectCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &RootObject::local_deleteObject, DeletableObject);
 JEX_REGISTER_REMOTE_CALL(RootDeleteObjectCall, 0x4472ef3au);
 
-// Without a current role there is no counter to declare.
-void RootObject::addPropertiesTo(PropertyContainer* container) {
-    JexBase::addPropertiesTo(container);
-    NetRole* role = JexNetwork::currentRole();
-    if (!role) return;
-    container->addLast(
-        new PropertyInt("THEROLE->nextObjectUID", Property::UNSIGNED, &role->nextObjectUID));
+// The counter belongs to the current role; without one there is none.
+void RootObject::declareFields(FieldTable& table) {
+    JexBase::declareFields(table);
+    table.addLocated<int32_t>("THEROLE->nextObjectUID", Property::UNSIGNED, [](JexBase*) -> void* {
+        NetRole* role = JexNetwork::currentRole();
+        return role ? &role->nextObjectUID : nullptr;
+    });
 }
 
 void RootObject::netSetSeed(uint32_t seed) {
