@@ -58,6 +58,8 @@ void BM_WriteFullState(benchmark::State& state) {
     ReplicatedSpace space(true);
     THEROLE = space.role.get();
     Packet packet(Packet::NETWORK, 1 << 20);
+    // The first full state sizes the role's buffers; the count starts after it.
+    space.role->writeFullState(&packet);
     const long before = allocationCount();
     for (auto _ : state) {
         packet.reset();

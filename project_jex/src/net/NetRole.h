@@ -157,4 +157,7 @@ private:
 
     // Why the message being executed was refused; empty while it is not.
     UString _refusal;
+    // The registered UIDs in order while the full state is written, kept so
+    // that writing it again allocates nothing.
+    std::vector<int32_t> _fullStateUIDs;
 };
