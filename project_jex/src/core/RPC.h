@@ -8,8 +8,9 @@ class Packet;
 // A remote procedure call: names a target object, carries the arguments,
 // serialises both and knows where its body may run. A sender builds the call
 // on the stack and calls executeEverywhere (executeRemotely, then
-// executeLocally); RemoteCall is the form every call class takes; a receiving
-// role creates the call from its class, reads it and runs executeLocally.
+// executeLocally); call classes are declared in the form of RemoteCall. A
+// receiving role creates the call from its class, reads it and runs
+// executeLocally.
 // While a body runs, the current role remembers on which sides it runs, so a
 // call made inside a body that runs on every peer is made by each peer itself
 // and not sent again.

@@ -24,14 +24,18 @@
 //         ShipFireCall(this, weapon, power).executeEverywhere();
 //     }
 //
-// The registered hash is either given or the name hash of the call's class
-// name. On the wire a call is its target, then its arguments in order, each
-// in its encoding. The body's parameters take the encodings' types; a body
-// is named local_<operation> unless it is an engine hook that is also
-// called directly.
+// The registered hash is the one given for the call, or else the name hash
+// of the call's class name; every peer registers the same calls. On the wire
+// a call is its target (a target read that is not of the body's class fails
+// the packet), then its arguments in order, each in its encoding. The body is
+// a void member function whose parameters take the encodings' types; it is
+// named local_<operation> unless it is an engine hook also called directly.
+// A call sent from several source files is declared in a header instead,
+// and registered in one source.
 //
 // Each argument encoding names the value type it carries and moves one value
-// in the packet's direction.
+// in the packet's direction; a class with a check of its own (an argument
+// that must not be some object) writes its own encoding of this shape.
 namespace CallArg {
 
 // A variable-length signed integer.
