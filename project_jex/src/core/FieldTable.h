@@ -22,10 +22,10 @@ class RuntimeClass;
 // and allocates nothing. Groups (a vector as "x", "y", "z") nest fields under
 // one name and flag word.
 //
-// A field is a member of the object, named while the table is declared. A
-// value that lives elsewhere, or that only some objects of the class carry,
-// is declared with a locate function, which finds it for each object or
-// answers null when the object has none.
+// A field is a member of the object, named while the table is declared;
+// names are static text. A value that lives elsewhere, or that only some
+// objects of the class carry, is declared with a locate function, which
+// finds it for each object or answers null when the object has none.
 class FieldTable {
 public:
     enum Kind : uint8_t { INT, FLOAT, DOUBLE, BOOL, BYTE, WORD, COLOUR, TEXT, POINTER, GROUP };
