@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "core/RootObject.h"
@@ -57,11 +58,18 @@ void BM_WriteFullState(benchmark::State& state) {
     ReplicatedSpace space(true);
     THEROLE = space.role.get();
     Packet packet(Packet::NETWORK, 1 << 20);
+    // The first full state sizes the role's buffers; the count starts after it.
+    space.role->writeFullState(&packet);
+    const long before = allocationCount();
     for (auto _ : state) {
         packet.reset();
         space.role->writeFullState(&packet);
         benchmark::DoNotOptimize(packet.getLength());
     }
+    const long allocations = allocationCount() - before;
+    // Serialising an object walks its class's field table: no allocation.
+    state.counters["allocs/object"] =
+        benchmark::Counter(double(allocations) / double(state.iterations() * kObjects));
     state.SetBytesProcessed(state.iterations() * packet.getLength());
     state.SetItemsProcessed(state.iterations() * kObjects);
 }

@@ -3,18 +3,12 @@
 #include <cstring>
 
 #include "core/ErrorManager.h"
+#include "core/FieldTable.h"
 #include "core/Jex.h"
-#include "core/NetAddChildCall.h"
-#include "core/NetPostCreateCall.h"
-#include "core/NetPostReplicateCall.h"
-#include "core/NetReleaseChildrenCall.h"
-#include "core/NetRemoveChildCall.h"
-#include "core/NetSetStateCall.h"
-#include "core/NetStateGotoCall.h"
 #include "core/ObjectRef.h"
 #include "core/Packet.h"
 #include "core/PropertyContainer.h"
-#include "core/PropertyInt.h"
+#include "core/RemoteCall.h"
 #include "core/RootObject.h"
 #include "gfx/Context.h"
 #include "input/PointerEvent.h"
@@ -23,6 +17,29 @@
 #include "net/NetRole.h"
 
 JEX_REGISTER_CLASS_BY_NAME(JexBase, "JexBase", BasicLink, newInstanceOf<JexBase, BasicLink>);
+
+// The replicated operations of every engine object; each body runs on every peer.
+JEX_DECLARE_REMOTE_CALL(NetStateGotoCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &JexBase::local_stateGoto, CallArg::Int, CallArg::HalfDouble);
+JEX_REGISTER_REMOTE_CALL(NetStateGotoCall, 0x7b13321bu);
+JEX_DECLARE_REMOTE_CALL(NetSetStateCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &JexBase::local_setState,
+                        CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(NetSetStateCall, 0x21ae2a05u);
+JEX_DECLARE_REMOTE_CALL(NetPostReplicateCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &JexBase::netPostReplicate);
+JEX_REGISTER_REMOTE_CALL(NetPostReplicateCall, 0x67719ab0u);
+JEX_DECLARE_REMOTE_CALL(NetPostCreateCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &JexBase::netPostCreate);
+JEX_REGISTER_REMOTE_CALL(NetPostCreateCall, 0x9a4605a1u);
+JEX_DECLARE_REMOTE_CALL(NetAddChildCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &JexBase::addChild,
+                        CallArg::Object<JexBase>);
+JEX_REGISTER_REMOTE_CALL(NetAddChildCall, 0x02468b57u);
+JEX_DECLARE_REMOTE_CALL(NetRemoveChildCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &JexBase::removeChild,
+                        CallArg::Object<JexBase>);
+JEX_REGISTER_REMOTE_CALL(NetRemoveChildCall, 0x98af025cu);
+JEX_DECLARE_REMOTE_CALL(NetReleaseChildrenCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &JexBase::releaseChildren);
+JEX_REGISTER_REMOTE_CALL(NetReleaseChildrenCall, 0xae3f6255u);
 
 namespace {
 
@@ -128,9 +145,7 @@ bool JexBase::onBubbleEvent(PointerEvent& event) {
 }
 
 void JexBase::netSerialize(Packet& packet) {
-    PropertyContainer* tree = buildPropertyTree();
-    tree->serialize(packet);
-    delete tree;
+    fieldTable().serialize(this, packet);
     if (packet.flags & 4) serializeMarker(packet);
     serializeChildren(packet, (packet.flags & 1) != 0);
 }
@@ -166,11 +181,11 @@ void JexBase::removeChild(JexBase* child) {
     unlinkChild(child);
 }
 
-void JexBase::addPropertiesTo(PropertyContainer* container) {
-    container->addLast(new PropertyInt("objectUID", 3, &objectUID));
-    auto* stateMachine = new PropertyContainer("StateBase", 0);
-    StateBase::addPropertiesTo(stateMachine);
-    container->addLast(stateMachine);
+void JexBase::declareFields(FieldTable& table) {
+    table.add("objectUID", 3, objectUID);
+    table.beginGroup("StateBase", 0);
+    declareStateFields(table);
+    table.endGroup();
 }
 
 void JexBase::local_stateGoto(int newState, double delay) {
@@ -193,46 +208,36 @@ void JexBase::local_stateGoto(int newState, double delay) {
     }
 }
 
+void JexBase::local_setState(int newState) {
+    state = newState;
+}
+
 void JexBase::netStateGoto(int newState, double delay) {
-    NetStateGotoCall call(this, newState, delay);
-    call.executeRemotely();
-    call.executeLocally();
+    NetStateGotoCall(this, newState, delay).executeEverywhere();
 }
 
 void JexBase::netSetState(int newState) {
-    NetSetStateCall call(this, newState);
-    call.executeRemotely();
-    call.executeLocally();
+    NetSetStateCall(this, newState).executeEverywhere();
 }
 
 void JexBase::netCallPostReplicate() {
-    NetPostReplicateCall call(this);
-    call.executeRemotely();
-    call.executeLocally();
+    NetPostReplicateCall(this).executeEverywhere();
 }
 
 void JexBase::netCallPostCreate() {
-    NetPostCreateCall call(this);
-    call.executeRemotely();
-    call.executeLocally();
+    NetPostCreateCall(this).executeEverywhere();
 }
 
 void JexBase::netAddChild(JexBase* child) {
-    NetAddChildCall call(this, child);
-    call.executeRemotely();
-    call.executeLocally();
+    NetAddChildCall(this, child).executeEverywhere();
 }
 
 void JexBase::netRemoveChild(JexBase* child) {
-    NetRemoveChildCall call(this, child);
-    call.executeRemotely();
-    call.executeLocally();
+    NetRemoveChildCall(this, child).executeEverywhere();
 }
 
 void JexBase::netReleaseChildren() {
-    NetReleaseChildrenCall call(this);
-    call.executeRemotely();
-    call.executeLocally();
+    NetReleaseChildrenCall(this).executeEverywhere();
 }
 
 void JexBase::releaseAllChildren() {
@@ -334,11 +339,24 @@ void JexBase::notifyReferrers() {
     }
 }
 
-PropertyContainer* JexBase::buildPropertyTree() {
+// Classes that are not registered themselves share their parent's
+// descriptor, so each descriptor keeps one table per dynamic type.
+const FieldTable& JexBase::fieldTable() {
+    RuntimeClass* runtimeClass = getClass();
+    const std::type_info& type = typeid(*this);
+    std::unique_ptr<FieldTable>* slot = &runtimeClass->fields;
+    while (*slot && (*slot)->type() != type) slot = &(*slot)->next;
+    if (!*slot) {
+        auto table = std::make_unique<FieldTable>(this, type);
+        declareFields(*table);
+        *slot = std::move(table);
+    }
+    return **slot;
+}
+
+std::unique_ptr<PropertyContainer> JexBase::buildPropertyTree() {
     UString name = getClass()->name + formatString(" (%08lx)", reinterpret_cast<uintptr_t>(this));
-    auto* container = new PropertyContainer(name, 0);
-    addPropertiesTo(container);
-    return container;
+    return fieldTable().buildTree(this, name);
 }
 
 void JexBase::broadcastJEXmodeChange(int oldMode, int newMode) {

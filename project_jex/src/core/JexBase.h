@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/BasicLink.h"
 #include "core/ObjectListNode.h"
 #include "core/ReferrerList.h"
@@ -7,6 +9,7 @@
 
 class Context;
 class NetRole;
+class FieldTable;
 class Packet;
 class PointerEvent;
 class PropertyContainer;
@@ -55,7 +58,7 @@ public:
     virtual bool onEvent(PointerEvent& event);
     virtual bool onBubbleEvent(PointerEvent& event);
     virtual void onJEXmodeChange(int oldMode, int newMode) {}
-    // The property tree, an optional marker and the child references.
+    // The declared fields, an optional marker and the child references.
     virtual void netSerialize(Packet& packet);
     // The child references; classes with replicated state extend it.
     virtual void serializeState(Packet& packet);
@@ -72,12 +75,17 @@ public:
     // Only unlinks an object that is a child of this one; the root (or what
     // holds it) stays under its role.
     virtual void removeChild(JexBase* child);
-    // Declares "objectUID" and the "StateBase" container.
-    void addPropertiesTo(PropertyContainer* container) override;
+    // Declares "objectUID" and the "StateBase" group. Called once per class,
+    // on its first object that needs its fields: a class declares each of
+    // its members unconditionally (FieldTable::addLocated for a value that
+    // only some objects carry) and extends its parent's declaration.
+    virtual void declareFields(FieldTable& table);
     // The body of netStateGoto on each peer: a delay of 0 switches everywhere
     // at once; otherwise only the server counts down, and clients wait for
     // the server's own state-change calls.
     virtual void local_stateGoto(int newState, double delay);
+    // The body of netSetState on each peer.
+    void local_setState(int newState);
 
     // Replicated operations: each is sent as a remote call and run here too;
     // their bodies run on every peer.
@@ -123,9 +131,12 @@ public:
     // Sends a referrer notification to the holder of every live reference
     // to this object.
     void notifyReferrers();
-    // A container named "<class> (<address>)" filled by addPropertiesTo; the
-    // caller owns it.
-    PropertyContainer* buildPropertyTree();
+    // The field table of this object's class and dynamic type, declared on
+    // first use.
+    const FieldTable& fieldTable();
+    // The fields as properties under a container named "<class> (<address>)",
+    // for showing and editing them as text.
+    std::unique_ptr<PropertyContainer> buildPropertyTree();
 
     // Tells every live engine object that the window mode changed.
     static void broadcastJEXmodeChange(int oldMode, int newMode);

@@ -36,14 +36,6 @@ Property* Property::findFlagged() {
     return (flags & MARKED) ? this : nullptr;
 }
 
-void Property::serializeRawWord(Packet& packet, uint32_t& word) {
-    uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
-                        uint8_t(word >> 24)};
-    packet.doBytes(bytes, 4);
-    word = bytes[0] | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-           (uint32_t(bytes[3]) << 24);
-}
-
 UString Property::realText(double value) {
     UString text = formatString("%.9lf", value);
     if (text.find('.') == UString::npos) return text;

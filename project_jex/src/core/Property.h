@@ -3,8 +3,9 @@
 #include "core/JexBase.h"
 #include "core/UString.h"
 
-// A named, flagged binding to one member variable of an object or of a remote
-// call: it moves the variable to and from packets and to and from text. The
+// A named, flagged binding to one member variable of an object: it moves the
+// variable to and from packets and to and from text. An object's properties
+// are a view of its class's FieldTable, made for showing and editing them. The
 // bound variable must outlive the property. A container owns its properties
 // as children, in declaration order, which is also the order on the wire.
 class Property : public JexBase {
@@ -49,8 +50,6 @@ public:
     UString name;
 
 protected:
-    // Moves a 32-bit word as four little-endian bytes.
-    static void serializeRawWord(Packet& packet, uint32_t& word);
     // The real-number text: "%.9lf" without trailing zeros, keeping one digit
     // after the decimal point.
     static UString realText(double value);

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyBYTE, "PropertyBYTE", Property, nullptr);
 
 void PropertyBYTE::serialize(Packet& packet) {
-    packet.doBytes(value, 1);
+    FieldTable::serializeValue(FieldTable::BYTE, flags, value, packet);
 }
 
 UString PropertyBYTE::toString() {

@@ -1,11 +1,11 @@
 #include "core/PropertyBool.h"
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyBool, "PropertyBool", Property, nullptr);
 
 void PropertyBool::serialize(Packet& packet) {
-    packet.doBool(*value);
+    FieldTable::serializeValue(FieldTable::BOOL, flags, value, packet);
 }
 
 UString PropertyBool::toString() {

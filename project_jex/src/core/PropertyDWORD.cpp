@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyDWORD, "PropertyDWORD", Property, nullptr);
 
 void PropertyDWORD::serialize(Packet& packet) {
-    serializeRawWord(packet, *value);
+    FieldTable::serializeValue(FieldTable::WORD, flags, value, packet);
 }
 
 UString PropertyDWORD::toString() {

@@ -2,16 +2,12 @@
 
 #include <cstdio>
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyDouble, "PropertyDouble", Property, nullptr);
 
 void PropertyDouble::serialize(Packet& packet) {
-    if (flags & HALF_FLOAT) {
-        packet.doHalfDouble(*value);
-    } else {
-        packet.doFloat32(*value);
-    }
+    FieldTable::serializeValue(FieldTable::DOUBLE, flags, value, packet);
 }
 
 UString PropertyDouble::toString() {

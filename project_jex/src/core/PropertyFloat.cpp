@@ -1,21 +1,13 @@
 #include "core/PropertyFloat.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyFloat, "PropertyFloat", Property, nullptr);
 
 void PropertyFloat::serialize(Packet& packet) {
-    if (flags & HALF_FLOAT) {
-        packet.doHalf(*value);
-        return;
-    }
-    uint32_t word;
-    std::memcpy(&word, value, sizeof word);
-    serializeRawWord(packet, word);
-    std::memcpy(value, &word, sizeof word);
+    FieldTable::serializeValue(FieldTable::FLOAT, flags, value, packet);
 }
 
 UString PropertyFloat::toString() {

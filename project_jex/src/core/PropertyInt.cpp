@@ -2,18 +2,12 @@
 
 #include <cstdio>
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyInt, "PropertyInt", Property, nullptr);
 
 void PropertyInt::serialize(Packet& packet) {
-    if (!(flags & UNSIGNED)) {
-        packet.doInt(*value);
-        return;
-    }
-    uint32_t word = uint32_t(*value);
-    packet.doUInt(word);
-    *value = int32_t(word);
+    FieldTable::serializeValue(FieldTable::INT, flags, value, packet);
 }
 
 UString PropertyInt::toString() {

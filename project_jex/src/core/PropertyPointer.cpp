@@ -2,22 +2,14 @@
 
 #include <cstdio>
 
+#include "core/FieldTable.h"
 #include "core/Jex.h"
-#include "core/Packet.h"
 #include "files/ResourceManager.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyPointer, "PropertyPointer", Property, nullptr);
 
 void PropertyPointer::serialize(Packet& packet) {
-    if (flags & RESOURCE) {
-        packet.doResourcePointer2(*value);
-    } else {
-        packet.doPointer2(*value);
-    }
-    if (packet.isReading() && !isExpected(*value)) {
-        packet.setReadError();
-        *value = nullptr;
-    }
+    FieldTable::serializeObject(flags, *value, expectedClass, packet);
     setValue(*value);
 }
 
@@ -44,10 +36,6 @@ void PropertyPointer::fromString(const UString& text) {
     } else if (JexBase* object = findLiveObject(address)) {
         setValue(object);
     }
-}
-
-bool PropertyPointer::isExpected(const JexBase* object) const {
-    return !object || !expectedClass || object->getClass()->isKindOf(expectedClass);
 }
 
 JexBase* PropertyPointer::findLiveObject(uintptr_t address) {

@@ -29,6 +29,5 @@ public:
     RuntimeClass* expectedClass;
 
 private:
-    bool isExpected(const JexBase* object) const;
     static JexBase* findLiveObject(uintptr_t address);
 };

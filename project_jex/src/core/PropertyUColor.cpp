@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ uint32_t colourWord(const UColor& c) {
 JEX_REGISTER_CLASS_BY_NAME(PropertyUColor, "PropertyUColor", Property, nullptr);
 
 void PropertyUColor::serialize(Packet& packet) {
-    packet.doColour(*value);
+    FieldTable::serializeValue(FieldTable::COLOUR, flags, value, packet);
 }
 
 UString PropertyUColor::toString() {

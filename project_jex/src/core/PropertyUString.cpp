@@ -1,11 +1,11 @@
 #include "core/PropertyUString.h"
 
-#include "core/Packet.h"
+#include "core/FieldTable.h"
 
 JEX_REGISTER_CLASS_BY_NAME(PropertyUString, "PropertyUString", Property, nullptr);
 
 void PropertyUString::serialize(Packet& packet) {
-    packet.doUString(*value);
+    FieldTable::serializeValue(FieldTable::TEXT, flags, value, packet);
 }
 
 UString PropertyUString::toString() {

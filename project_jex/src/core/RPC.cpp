@@ -33,6 +33,11 @@ void RPC::executeRemotely() {
     if (mustSendRemotely()) requireRole()->writeRPC(this, nullptr);
 }
 
+void RPC::executeEverywhere() {
+    executeRemotely();
+    executeLocally();
+}
+
 bool RPC::mustSendRemotely() {
     NetRole* role = requireRole();
     if (role->isServer) return bOnClients && !role->bExecutesOnClient;

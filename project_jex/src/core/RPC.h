@@ -4,12 +4,13 @@
 
 class JexBase;
 class Packet;
-class PropertyContainer;
 
 // A remote procedure call: names a target object, carries the arguments,
 // serialises both and knows where its body may run. A sender builds the call
-// on the stack, calls executeRemotely and then executeLocally; a receiving
-// role creates the call from its class, reads it and runs executeLocally.
+// on the stack and calls executeEverywhere (executeRemotely, then
+// executeLocally); call classes are declared in the form of RemoteCall. A
+// receiving role creates the call from its class, reads it and runs
+// executeLocally.
 // While a body runs, the current role remembers on which sides it runs, so a
 // call made inside a body that runs on every peer is made by each peer itself
 // and not sent again.
@@ -23,8 +24,6 @@ public:
     virtual ~RPC() = default;
     // The target, then the arguments in declaration order.
     virtual void serialize(Packet& packet) {}
-    // One property per argument, named after it.
-    virtual void declareArgs(PropertyContainer* container) {}
     // The body on this machine.
     virtual void execute() {}
 
@@ -35,6 +34,8 @@ public:
     // side needs it; a client starting a server call that clients may not
     // start is a fatal error.
     void executeRemotely();
+    // Both, in that order: the call as its sender makes it.
+    void executeEverywhere();
     bool mustSendRemotely();
     // Saves the role's flags and sets them from the call, and restores them.
     void beginExecute();

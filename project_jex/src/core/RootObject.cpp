@@ -1,27 +1,47 @@
 #include "core/RootObject.h"
 
-#include "core/PropertyContainer.h"
-#include "core/PropertyInt.h"
-#include "core/RootDeleteObjectCall.h"
-#include "core/RootSetSeedCall.h"
+#include "core/FieldTable.h"
+#include "core/Property.h"
+#include "core/RemoteCall.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
 JEX_REGISTER_CLASS_BY_HASH(RootObject, 0x04790976u, JexBase, newInstanceOf<RootObject, BasicLink>);
 
-// Without a current role there is no counter to declare.
-void RootObject::addPropertiesTo(PropertyContainer* container) {
-    JexBase::addPropertiesTo(container);
-    NetRole* role = JexNetwork::currentRole();
-    if (!role) return;
-    container->addLast(
-        new PropertyInt("THEROLE->nextObjectUID", Property::UNSIGNED, &role->nextObjectUID));
+namespace {
+
+// The object of a delete: the role keeps its root until the role goes, so a
+// message may not delete it.
+struct DeletableObject {
+    using Type = JexBase*;
+    static void serialize(Packet& packet, Type& object) {
+        packet.doObject(object);
+        NetRole* role = JexNetwork::currentRole();
+        if (packet.isReading() && object && role && object == role->root) packet.setReadError();
+    }
+};
+
+}  // namespace
+
+// The session's global replicated operations; each body runs on every peer.
+JEX_DECLARE_REMOTE_CALL(RootSetSeedCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &RootObject::local_setSeed, CallArg::Word);
+JEX_REGISTER_REMOTE_CALL(RootSetSeedCall, 0xcfad751bu);
+JEX_DECLARE_REMOTE_CALL(RootDeleteObjectCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &RootObject::local_deleteObject, DeletableObject);
+JEX_REGISTER_REMOTE_CALL(RootDeleteObjectCall, 0x4472ef3au);
+
+// The counter belongs to the current role; without one there is none.
+void RootObject::declareFields(FieldTable& table) {
+    JexBase::declareFields(table);
+    table.addLocated<int32_t>("THEROLE->nextObjectUID", Property::UNSIGNED, [](JexBase*) -> void* {
+        NetRole* role = JexNetwork::currentRole();
+        return role ? &role->nextObjectUID : nullptr;
+    });
 }
 
 void RootObject::netSetSeed(uint32_t seed) {
-    RootSetSeedCall call(this, seed);
-    call.executeRemotely();
-    call.executeLocally();
+    RootSetSeedCall(this, seed).executeEverywhere();
 }
 
 void RootObject::netDeleteObject(JexBase* object) {

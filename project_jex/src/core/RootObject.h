@@ -15,9 +15,9 @@ class RootObject : public JexBase {
     JEX_DECLARE_CLASS()
 
 public:
-    // JexBase's properties, then the current role's next object UID, so that
+    // JexBase's fields, then the current role's next object UID, so that
     // a client continues the server's numbering.
-    void addPropertiesTo(PropertyContainer* container) override;
+    void declareFields(FieldTable& table) override;
     // Called once by the server role right after registering the root.
     virtual void start() {}
     // After the new peer has received the full state.

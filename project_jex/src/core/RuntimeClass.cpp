@@ -1,5 +1,6 @@
 #include "core/RuntimeClass.h"
 
+#include "core/FieldTable.h"
 #include "core/RuntimeClassManager.h"
 
 RuntimeClass::RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent,
@@ -7,6 +8,8 @@ RuntimeClass::RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent
     : name(name), hash(hash), factory(factory), parent(parent == this ? nullptr : parent) {
     (manager ? manager : RuntimeClassManager::getInstance())->add(this);
 }
+
+RuntimeClass::~RuntimeClass() = default;
 
 bool RuntimeClass::isKindOf(const RuntimeClass* base) const {
     for (const RuntimeClass* c = this; c; c = c->parent) {

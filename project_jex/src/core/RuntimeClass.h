@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/UString.h"
 
+class FieldTable;
 class RuntimeClassManager;
 
 // Creates a new object of a registered class. The result points at the root of
@@ -27,7 +29,7 @@ public:
     // registry of their own.
     RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent, ClassFactory factory,
                  RuntimeClassManager* manager = nullptr);
-    virtual ~RuntimeClass() = default;
+    virtual ~RuntimeClass();
 
     RuntimeClass(const RuntimeClass&) = delete;
     RuntimeClass& operator=(const RuntimeClass&) = delete;
@@ -48,6 +50,9 @@ public:
     ClassFactory factory;
     RuntimeClass* next = nullptr;
     RuntimeClass* parent;
+    // The declared fields of the class's engine objects, made by
+    // JexBase::fieldTable at the first object that needs them.
+    std::unique_ptr<FieldTable> fields;
 };
 
 // Inside a registered class's declaration: its descriptor and the getClass

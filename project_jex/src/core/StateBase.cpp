@@ -1,9 +1,7 @@
 #include "core/StateBase.h"
 
+#include "core/FieldTable.h"
 #include "core/Packet.h"
-#include "core/PropertyContainer.h"
-#include "core/PropertyDouble.h"
-#include "core/PropertyInt.h"
 
 void StateBase::updateState(double t, double dt) {
     timeInState += dt;
@@ -12,11 +10,11 @@ void StateBase::updateState(double t, double dt) {
     if (stateLeft <= 0.0) enterState(stateGoto);
 }
 
-void StateBase::addPropertiesTo(PropertyContainer* container) {
-    container->addLast(new PropertyInt("state", 0, &state));
-    container->addLast(new PropertyDouble("timeInState", 4, &timeInState));
-    container->addLast(new PropertyDouble("stateLeft", 1, &stateLeft));
-    container->addLast(new PropertyInt("stateGoto", 1, &stateGoto));
+void StateBase::declareStateFields(FieldTable& table) {
+    table.add("state", 0, state);
+    table.add("timeInState", 4, timeInState);
+    table.add("stateLeft", 1, stateLeft);
+    table.add("stateGoto", 1, stateGoto);
 }
 
 void StateBase::setState(int newState, double delay, bool bForce) {
@@ -29,12 +27,6 @@ void StateBase::setState(int newState, double delay, bool bForce) {
 void StateBase::serializeStateMachine(Packet& packet) {
     packet.doInt(state);
     packet.doHalfDouble(timeInState);
-}
-
-PropertyContainer* StateBase::buildPropertyTree() {
-    auto* container = new PropertyContainer("StateBase", 0);
-    StateBase::addPropertiesTo(container);
-    return container;
 }
 
 void StateBase::enterState(int newState) {

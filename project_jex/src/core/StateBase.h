@@ -1,7 +1,7 @@
 #pragma once
 
 class Packet;
-class PropertyContainer;
+class FieldTable;
 
 // A small timed state machine: a state number, the time spent in it and one
 // pending change that the owner's tick counts down. Each class defines its
@@ -14,7 +14,7 @@ public:
     virtual void updateState(double t, double dt);
     virtual void onStateChange() {}
     // Declares "state", "timeInState", "stateLeft" and "stateGoto".
-    virtual void addPropertiesTo(PropertyContainer* container);
+    void declareStateFields(FieldTable& table);
 
     // Requests newState after delay seconds (at once for a delay of 0 or
     // less). Requesting the state already requested changes nothing unless
@@ -22,9 +22,6 @@ public:
     void setState(int newState, double delay, bool bForce = false);
     // The state and the time in it; the pending change stays local.
     void serializeStateMachine(Packet& packet);
-    // A new container "StateBase" holding this part's properties; the caller
-    // owns it.
-    PropertyContainer* buildPropertyTree();
 
     int state = 0;
     double timeInState = 0.0;

@@ -5,12 +5,10 @@
 #include <cmath>
 
 #include "core/ErrorManager.h"
+#include "core/FieldTable.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
-#include "core/PropertyContainer.h"
-#include "core/PropertyFloat.h"
-#include "core/PropertyPointer.h"
-#include "core/PropertyUColor.h"
+#include "core/Property.h"
 #include "gfx/Camera.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
@@ -67,31 +65,12 @@ JexGraphics* graphics() {
 
 constexpr int kCirclePoints = 64;
 
-// The skin member as an object reference: the generic pointer property
-// works on a base-class pointer, which is copied to the skin on every change.
-class SkinProperty : public PropertyPointer {
-public:
-    explicit SkinProperty(Skin** skin)
-        : PropertyPointer("pSkin", Property::RESOURCE, &_object, &Skin::classInfo),
-          _skin(skin),
-          _object(*skin) {}
-
-    void setValue(JexBase* object) override {
-        _object = object;
-        *_skin = static_cast<Skin*>(object);
-    }
-
-private:
-    Skin** _skin;
-    JexBase* _object;
-};
-
-PropertyContainer* vectorProperty(const char* name, Vec3& v) {
-    auto* group = new PropertyContainer(name, 0);
-    group->addLast(new PropertyFloat("x", 0, &v.x));
-    group->addLast(new PropertyFloat("y", 0, &v.y));
-    group->addLast(new PropertyFloat("z", 0, &v.z));
-    return group;
+void declareVector(FieldTable& table, const char* name, Vec3& v) {
+    table.beginGroup(name, 0);
+    table.add("x", 0, v.x);
+    table.add("y", 0, v.y);
+    table.add("z", 0, v.z);
+    table.endGroup();
 }
 
 }  // namespace
@@ -105,14 +84,18 @@ Renderable::~Renderable() {
     }
 }
 
-void Renderable::addPropertiesTo(PropertyContainer* container) {
-    JexBase::addPropertiesTo(container);
-    container->addLast(new PropertyFloat("collisionSensitivity", 0, &collisionSensitivity));
-    container->addLast(vectorProperty("position", position));
-    container->addLast(vectorProperty("rotation", rotation));
-    container->addLast(vectorProperty("scale", scale));
-    container->addLast(new PropertyUColor("color", 0, &color));
-    if (!bOwnsSkin) container->addLast(new SkinProperty(&skin));
+void Renderable::declareFields(FieldTable& table) {
+    JexBase::declareFields(table);
+    table.add("collisionSensitivity", 0, collisionSensitivity);
+    declareVector(table, "position", position);
+    declareVector(table, "rotation", rotation);
+    declareVector(table, "scale", scale);
+    table.add("color", 0, color);
+    // A skin the object owns is its own and does not travel.
+    table.addLocated<Skin*>("pSkin", Property::RESOURCE, [](JexBase* object) -> void* {
+        auto* renderable = static_cast<Renderable*>(object);
+        return renderable->bOwnsSkin ? nullptr : &renderable->skin;
+    });
 }
 
 void Renderable::netSerialize(Packet& packet) {

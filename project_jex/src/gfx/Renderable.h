@@ -26,7 +26,7 @@ public:
     void netSerialize(Packet& packet) override;
     // Sensitivity, position, rotation, scale, colour and, unless owned, the
     // skin by its resource name.
-    void addPropertiesTo(PropertyContainer* container) override;
+    void declareFields(FieldTable& table) override;
 
     // The texture environment for this object's colour: texels as they are
     // for opaque white, modulated otherwise.

@@ -198,8 +198,8 @@ int NetRole::writeRPC(RPC* call, Packet* packet) {
 }
 
 void NetRole::writeFullState(Packet* packet) {
-    std::vector<int32_t> uids;
-    uids.reserve(objectMap.size());
+    std::vector<int32_t>& uids = _fullStateUIDs;
+    uids.clear();
     for (const auto& entry : objectMap) uids.push_back(entry.first);
     std::sort(uids.begin(), uids.end());
     for (int32_t uid : uids) writeSpawnNamed(findObject(uid), packet);

@@ -178,4 +178,7 @@ private:
     // The registered objects that this role made from messages: until
     // something adopts them, nobody else owns them.
     std::unordered_set<JexBase*> _spawned;
+    // The registered UIDs in order while the full state is written, kept so
+    // that writing it again allocates nothing.
+    std::vector<int32_t> _fullStateUIDs;
 };

@@ -219,13 +219,12 @@ TEST_F(DrawableTest, PlacementIsDeclaredAndTheSkinOnlyWhenBorrowed) {
     for (const Case& c : {Case{false, borrowed}, Case{true, placement}}) {
         Renderable drawable;
         drawable.bOwnsSkin = c.bOwnsSkin;
-        PropertyContainer* tree = drawable.buildPropertyTree();
+        std::unique_ptr<PropertyContainer> tree = drawable.buildPropertyTree();
         std::vector<UString> names;
         for (BasicLink* p = tree->_firstChild; p; p = p->_next) {
             names.push_back(static_cast<Property*>(p)->name);
         }
         EXPECT_EQ(names, c.names);
-        delete tree;
     }
 }
 

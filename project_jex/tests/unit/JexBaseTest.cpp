@@ -464,7 +464,7 @@ std::string describe(Property* p, int depth = 0) {
 
 TEST_F(JexBaseTest, DeclaresIdentityAndStateMachine) {
     JexBase o;
-    PropertyContainer* tree = o.buildPropertyTree();
+    std::unique_ptr<PropertyContainer> tree = o.buildPropertyTree();
     char expectedName[64];
     std::snprintf(expectedName, sizeof expectedName, "JexBase (%08lx)",
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&o)));
@@ -476,13 +476,7 @@ TEST_F(JexBaseTest, DeclaresIdentityAndStateMachine) {
         "    timeInState:4\n"
         "    stateLeft:1\n"
         "    stateGoto:1\n",
-        describe(tree).substr(describe(tree).find('\n') + 1));
-    delete tree;
-
-    PropertyContainer* stateOnly = static_cast<StateBase&>(o).buildPropertyTree();
-    EXPECT_EQ("StateBase:0\n  state:0\n  timeInState:4\n  stateLeft:1\n  stateGoto:1\n",
-              describe(stateOnly));
-    delete stateOnly;
+        describe(tree.get()).substr(describe(tree.get()).find('\n') + 1));
 }
 
 // ---- replicated state ----------------------------------------------------------------

@@ -38,7 +38,7 @@ void InterpolatedAngle::serializeState(Packet& packet) {
     to = pair[1];
 }
 
-void InterpolatedAngle::addPropertiesTo(PropertyContainer* container) {
-    JexBase::addPropertiesTo(container);
+void InterpolatedAngle::declareFields(FieldTable& table) {
+    JexBase::declareFields(table);
     JEX_ERROR("Unimplemented.");
 }

@@ -21,7 +21,7 @@ public:
     // non-finite number is refused.
     void serializeState(Packet& packet) override;
     // Fatal: the state travels only inside its owner's state.
-    void addPropertiesTo(PropertyContainer* container) override;
+    void declareFields(FieldTable& table) override;
 
     uint32_t type;
     // The curve's parameter is clamped to [0, 1] in valueAt.

@@ -63,7 +63,7 @@ void InterpolatedValue::serializeState(Packet& packet) {
     t = moved[3];
 }
 
-void InterpolatedValue::addPropertiesTo(PropertyContainer* container) {
-    JexBase::addPropertiesTo(container);
+void InterpolatedValue::declareFields(FieldTable& table) {
+    JexBase::declareFields(table);
     JEX_ERROR("Unimplemented.");
 }

@@ -26,7 +26,7 @@ public:
     // base part; a movement read with a non-finite number is refused.
     void serializeState(Packet& packet) override;
     // Fatal: the state travels only inside its owner's state.
-    void addPropertiesTo(PropertyContainer* container) override;
+    void declareFields(FieldTable& table) override;
 
     bool isAngle() const { return bAngle != 0.0f; }
 

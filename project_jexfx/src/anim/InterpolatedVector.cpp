@@ -62,7 +62,7 @@ void InterpolatedVector::serializeState(Packet& packet) {
     t = readT;
 }
 
-void InterpolatedVector::addPropertiesTo(PropertyContainer* container) {
-    JexBase::addPropertiesTo(container);
+void InterpolatedVector::declareFields(FieldTable& table) {
+    JexBase::declareFields(table);
     JEX_ERROR("Unimplemented.");
 }

@@ -25,7 +25,7 @@ public:
     // with a non-finite number is refused.
     void serializeState(Packet& packet) override;
     // Fatal: the state travels only inside its owner's state.
-    void addPropertiesTo(PropertyContainer* container) override;
+    void declareFields(FieldTable& table) override;
 
     Vec3 value;
     float speed;

@@ -10,6 +10,7 @@
 #include "anim/InterpolatedValue.h"
 #include "anim/InterpolatedVector.h"
 #include "core/Packet.h"
+#include "core/PropertyContainer.h"
 #include "support/EngineScope.h"
 #include "support/FatalReport.h"
 

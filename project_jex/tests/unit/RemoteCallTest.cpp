@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/RemoteCall.h"
+#include "support/TwoRoles.h"
+
+namespace {
+
+// A game-like object with one replicated operation in the compact form.
+class Turret : public JexBase {
+    JEX_DECLARE_CLASS()
+
+public:
+    void local_aim(int32_t heading, uint32_t code, Turret* wingman) {
+        NetRole* role = JexNetwork::currentRole();
+        aims.push_back(std::string(role->isServer ? "S" : "C") + std::to_string(heading) + ":" +
+                       std::to_string(code) + ":" +
+                       std::to_string(wingman ? wingman->objectUID : 0));
+    }
+
+    std::vector<std::string> aims;
+};
+JEX_REGISTER_CLASS_HASHED(Turret, JexBase, newInstanceOf<Turret, BasicLink>);
+
+constexpr uint32_t kAimHash = 0x7e57a100u;
+JEX_DECLARE_REMOTE_CALL(AimCall, RPC::ON_SERVER | RPC::ON_CLIENTS | RPC::CLIENT_MAY_CALL,
+                        &Turret::local_aim, CallArg::Int, CallArg::Word, CallArg::Object<Turret>);
+JEX_REGISTER_REMOTE_CALL(AimCall, kAimHash);
+
+using Bytes = std::vector<int>;
+
+Bytes bytesOf(const Packet& packet) {
+    return Bytes(packet.data(), packet.data() + packet.getLength());
+}
+
+class RemoteCallTest : public TwoRoles {
+protected:
+    Turret* spawnTurret() {
+        auto* turret = new Turret;
+        as(server.get(), [&] {
+            server->registerObject(turret, 0);
+            serverRoot->netAddChild(turret);
+        });
+        return turret;
+    }
+
+    // The call's bytes: the target, then the arguments in order.
+    Bytes argumentBytes(int32_t target, int32_t heading, uint32_t code, int32_t wingman) {
+        Packet packet(Packet::NETWORK, 32);
+        uint32_t uid = uint32_t(target);
+        packet.doUInt(uid);
+        packet.doInt(heading);
+        uint8_t word[4] = {uint8_t(code), uint8_t(code >> 8), uint8_t(code >> 16),
+                           uint8_t(code >> 24)};
+        packet.doBytes(word, 4);
+        uid = uint32_t(wingman);
+        packet.doUInt(uid);
+        return bytesOf(packet);
+    }
+};
+
+TEST_F(RemoteCallTest, TravelsAsTargetThenArgumentsAndRunsItsBodyOnEveryPeer) {
+    Turret* turret = spawnTurret();
+    Turret* wingman = spawnTurret();
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+
+    AimCall call(turret, -300, 0xA1B2C3D4u, wingman);
+    Packet packet(Packet::NETWORK, 32);
+    as(server.get(), [&] { call.serialize(packet); });
+    EXPECT_EQ(argumentBytes(turret->objectUID, -300, 0xA1B2C3D4u, wingman->objectUID),
+              bytesOf(packet));
+
+    as(server.get(), [&] { AimCall(turret, -300, 0xA1B2C3D4u, wingman).executeEverywhere(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    const std::string args =
+        "-300:" + std::to_string(0xA1B2C3D4u) + ":" + std::to_string(wingman->objectUID);
+    EXPECT_EQ(std::vector<std::string>{"S" + args}, turret->aims);
+    EXPECT_EQ(std::vector<std::string>{"C" + args}, static_cast<Turret*>(onClient(turret))->aims);
+}
+
+TEST_F(RemoteCallTest, AnArgumentObjectOfAnotherClassDropsTheCall) {
+    Turret* turret = spawnTurret();
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    // A call message naming the root, which is no turret, as the wingman.
+    Packet message(Packet::NETWORK, 64);
+    uint8_t code = NetRole::RPCCALL;
+    message.doBits(code, 2);
+    RuntimeClass* callClass = &AimCall::classInfo;
+    message.doClassID(callClass);
+    for (int b : argumentBytes(turret->objectUID, 1, 2, clientRoot->objectUID)) {
+        uint8_t byte = uint8_t(b);
+        message.doBytes(&byte, 1);
+    }
+    message.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_TRUE(static_cast<Turret*>(onClient(turret))->aims.empty());
+}
+
+TEST_F(RemoteCallTest, IsRegisteredUnderItsHashWithItsFlags) {
+    RuntimeClass* found = RuntimeClassManager::getInstance()->findByHash(kAimHash);
+    ASSERT_EQ(&AimCall::classInfo, found);
+    EXPECT_EQ("_7e57a100", found->name);
+    EXPECT_TRUE(found->isKindOf(&RPC::classInfo));
+    std::unique_ptr<RPC> created(static_cast<RPC*>(found->create()));
+    EXPECT_EQ(&AimCall::classInfo, created->getClass());
+    EXPECT_TRUE(created->bOnServer && created->bOnClients && created->bClientMayCall);
+}
+
+TEST_F(RemoteCallTest, AClientMayAskTheServerForACallThatAllowsIt) {
+    Turret* turret = spawnTurret();
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    auto* mine = static_cast<Turret*>(onClient(turret));
+    as(client.get(), [&] { AimCall(mine, 5, 6, mine).executeEverywhere(); });
+    ASSERT_TRUE(deliver(client.get(), server.get()));
+    const std::string args = "5:6:" + std::to_string(turret->objectUID);
+    EXPECT_EQ(std::vector<std::string>{"C" + args}, mine->aims);
+    EXPECT_EQ(std::vector<std::string>{"S" + args}, turret->aims);
+}
+
+}  // namespace
