@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/ByteOrder.h"
 #include "core/ErrorManager.h"
 #include "core/Packet.h"
 #include "core/PropertyBYTE.h"
@@ -17,13 +16,6 @@
 #include "core/PropertyUString.h"
 
 namespace {
-
-void serializeRawWord(Packet& packet, uint32_t& word) {
-    uint8_t bytes[4];
-    writeLittle32(bytes, word);
-    packet.doBytes(bytes, 4);
-    word = readLittle32(bytes);
-}
 
 // A pointer field as a property: the generic pointer property works on a
 // base-class pointer, which is copied to the typed slot on every change.
@@ -136,7 +128,7 @@ void FieldTable::serializeValue(Kind kind, int flags, void* value, Packet& packe
             }
             uint32_t word;
             std::memcpy(&word, real, sizeof word);
-            serializeRawWord(packet, word);
+            packet.doWord(word);
             std::memcpy(real, &word, sizeof word);
             return;
         }
@@ -154,7 +146,7 @@ void FieldTable::serializeValue(Kind kind, int flags, void* value, Packet& packe
             packet.doBytes(value, 1);
             return;
         case WORD:
-            serializeRawWord(packet, *static_cast<uint32_t*>(value));
+            packet.doWord(*static_cast<uint32_t*>(value));
             return;
         case COLOUR:
             packet.doColour(*static_cast<UColor*>(value));

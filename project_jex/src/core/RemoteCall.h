@@ -53,9 +53,7 @@ struct HalfDouble {
 // A 32-bit word as four little-endian bytes.
 struct Word {
     using Type = uint32_t;
-    static void serialize(Packet& packet, Type& value) {
-        FieldTable::serializeValue(FieldTable::WORD, 0, &value, packet);
-    }
+    static void serialize(Packet& packet, Type& value) { packet.doWord(value); }
 };
 
 // A reference to an object of class T (or null) by its UID; reading an object

@@ -47,9 +47,7 @@ void RootObject::netSetSeed(uint32_t seed) {
 void RootObject::netDeleteObject(JexBase* object) {
     NetRole* role = JexNetwork::currentRole();
     if (!object || (role && !object->mayRelease(*role, true))) return;
-    RootDeleteObjectCall call(this, object);
-    call.executeRemotely();
-    call.executeLocally();
+    RootDeleteObjectCall(this, object).executeEverywhere();
 }
 
 void RootObject::local_setSeed(uint32_t seed) {
