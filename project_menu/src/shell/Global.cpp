@@ -16,6 +16,33 @@ namespace {
 // while the engine leaves the back buffer alone.
 const UColor kBlank(0, 0, 0, 255);
 
+const float kPi = 3.141592653589793f;
+const float kTwoPi = 6.283185307179586f;
+
+// Angles far beyond any turn would never change by a step of 2pi, and an
+// infinite one never ends; both are first brought near the range. Ordinary
+// angles keep the step-by-step rounding.
+float nearRange(float angle) {
+    if (!std::isfinite(angle)) return 0.0f;
+    if (std::fabs(angle) > 1000.0f * kTwoPi) return std::fmod(angle, kTwoPi);
+    return angle;
+}
+
+// Into [0, 2pi), one float step at a time.
+float wrapPositive(float angle) {
+    angle = nearRange(angle);
+    while (angle < 0.0f) angle += kTwoPi;
+    while (angle >= kTwoPi) angle -= kTwoPi;
+    return angle;
+}
+
+// The current language's separator; "," while no language is chosen yet.
+UString thousandsSeparator() {
+    const Language* language = JEX ? JEX->_language : nullptr;
+    if (!language || language->currentLanguage < 0) return UString(",");
+    return UString(language->getText(TEXT_THOUSANDSEPARATOR));
+}
+
 }  // namespace
 
 Global::Global() = default;
@@ -32,27 +59,6 @@ void Global::initPreLoader() {
     _contextManager->pushContext(blank);
 }
 
-namespace {
-
-const float kPi = 3.141592653589793f;
-const float kTwoPi = 6.283185307179586f;
-
-// Into [0, 2pi), one float step at a time.
-float wrapPositive(float angle) {
-    while (angle < 0.0f) angle += kTwoPi;
-    while (angle >= kTwoPi) angle -= kTwoPi;
-    return angle;
-}
-
-// The current language's separator; "," while no language is chosen yet.
-UString thousandsSeparator() {
-    const Language* language = JEX ? JEX->_language : nullptr;
-    if (!language || language->currentLanguage < 0) return UString(",");
-    return UString(language->getText(TEXT_THOUSANDSEPARATOR));
-}
-
-}  // namespace
-
 float Global::angleDifference(float a, float b) {
     a = wrapPositive(a);
     b = wrapPositive(b);
@@ -66,14 +72,15 @@ float Global::angleDifference(float a, float b) {
 
 Vec3 Global::rayToRectEdge(const Vec3& p, float t, float left, float top, float right,
                            float bottom) {
+    t = nearRange(t);
     while (t < -kPi) t += kTwoPi;
     while (t > kPi) t -= kTwoPi;
     const double x = p.x;
     const double y = p.y;
-    const double topRight = atan2(top - y, right - x);
-    const double topLeft = atan2(top - y, left - x);
-    const double bottomLeft = atan2(bottom - y, left - x);
-    const double bottomRight = atan2(bottom - y, right - x);
+    const double topRight = std::atan2(top - y, right - x);
+    const double topLeft = std::atan2(top - y, left - x);
+    const double bottomLeft = std::atan2(bottom - y, left - x);
+    const double bottomRight = std::atan2(bottom - y, right - x);
     float k;
     if (t >= topRight && t < topLeft)
         k = std::fabs(float(top - y) / std::sin(t));
@@ -87,12 +94,12 @@ Vec3 Global::rayToRectEdge(const Vec3& p, float t, float left, float top, float 
 }
 
 void Global::vectorToLatLong(const Vec3& v, float& longitude, float& latitude) {
-    longitude = float(atan2(double(v.z), double(v.x)) + 3.141592653589793 / 2.0);
+    longitude = float(std::atan2(double(v.z), double(v.x)) + 3.141592653589793 / 2.0);
     if (longitude > kPi)
         longitude -= kTwoPi;
     else if (longitude < -kPi)
         longitude += kTwoPi;
-    latitude = float(asin(double(v.y)));
+    latitude = float(std::asin(double(v.y)));
 }
 
 Vec3 Global::latLongToVector(float longitude, float latitude) {

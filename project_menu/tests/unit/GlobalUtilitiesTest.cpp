@@ -32,6 +32,15 @@ TEST(GlobalAngleDifference, TakesTheShortestTurn) {
     EXPECT_EQ(Global::angleDifference(2.5f, 2.5f), 0.0f);
 }
 
+TEST(GlobalAngleDifference, EndsForAnglesFarOutOfRange) {
+    const float diff = Global::angleDifference(1e30f, 0.0f);
+    EXPECT_GE(diff, -kPi);
+    EXPECT_LE(diff, kPi);
+    EXPECT_EQ(Global::angleDifference(INFINITY, 1.0f), 1.0f);
+    const Vec3 v = Global::rayToRectEdge(Vec3(0, 0, 0), -1e30f, -400, 300, 400, -300);
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+}
+
 struct RayCase {
     float x;
     float y;
