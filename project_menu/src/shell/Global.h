@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+#include "core/UColor.h"
 #include "core/UString.h"
+#include "core/Vec3.h"
 
 class ContextManager;
 
@@ -19,6 +23,25 @@ public:
 
     // Builds the screen stack; every later frame uses it as its root context.
     virtual void initPreLoader();
+
+    // b - a reduced to the shortest turn, in [-pi, pi] (radians). An exact
+    // half turn gives -pi when b > a and +pi when b < a.
+    static float angleDifference(float a, float b);
+    // The vector from p, which lies inside the rectangle, to the point where
+    // the ray from p at angle t leaves it; y grows upwards (top > bottom).
+    static Vec3 rayToRectEdge(const Vec3& p, float t, float left, float top, float right,
+                              float bottom);
+    // Longitude and latitude of a unit direction; (0, 0, -1) is 0, 0.
+    static void vectorToLatLong(const Vec3& v, float& longitude, float& latitude);
+    // The unit direction of a longitude and latitude; the inverse of
+    // vectorToLatLong.
+    static Vec3 latLongToVector(float longitude, float latitude);
+    // An opaque colour from the process-wide rand: one or two channels at 255,
+    // the others at 0, 32, 64, 96 or 128; never white, never all dark.
+    static UColor randomColor();
+    // The decimal text with the current language's thousands separator
+    // between groups of three digits.
+    static UString formatThousands(int32_t number);
 
     ContextManager* _contextManager = nullptr;
     UString _webAddress;
