@@ -13,12 +13,6 @@
 #include "shell/ProfileData.h"
 #include "shell/SavegameFile.h"
 
-namespace {
-
-constexpr int GAME_LOCAL = 0;
-
-}  // namespace
-
 void Profile::reset() {
     name[0] = 0;
     id = 0;
@@ -50,7 +44,7 @@ void Profile::setName(const UString& text) {
 bool Profile::isUnlocked(int feature) const {
     if (feature < 0 || feature >= UNLOCKABLE_COUNT) return false;
     const NetRole* role = (JEX && JEX->_network) ? THEROLE : nullptr;
-    if (!role || role->gameType != GAME_LOCAL) return false;
+    if (!role || role->gameType != NetHost::GAME_SOLO) return false;
     return switches[feature] != 0;
 }
 

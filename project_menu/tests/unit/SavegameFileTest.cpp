@@ -13,6 +13,7 @@
 #include "shell/ProfileData.h"
 #include "shell/SavegameFile.h"
 #include "support/EngineScope.h"
+#include "support/FatalReport.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 
@@ -67,6 +68,10 @@ TEST_F(SavegameFileTest, NamesCarryTheSlotAndTheProfileId) {
     EXPECT_EQ(std::string(profile->getSavegameFile(1).c_str()), base + ".P000000ff");
     profile->id = 0xDEADBEEF;
     EXPECT_EQ(std::string(profile->getSavegameFile(1).c_str()), base + ".Pdeadbeef");
+}
+
+TEST_F(SavegameFileTest, AnyOtherSlotIsAFault) {
+    EXPECT_FATAL(profile->getSavegameFile(2), "Should not be here\\.");
 }
 
 TEST_F(SavegameFileTest, WrittenGameReadsBackAndSetsOnlyItsFlag) {
