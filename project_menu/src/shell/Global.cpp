@@ -106,6 +106,12 @@ Vec3 Global::latLongToVector(float longitude, float latitude) {
     return Vec3(0.0f, 0.0f, -1.0f).rotatedYX(-longitude, latitude);
 }
 
+uint32_t Global::randomBits() {
+    uint32_t value = 0;
+    for (int i = 0; i < 32; ++i) value = (value << 1) | uint32_t(rand() % 2);
+    return value;
+}
+
 UColor Global::randomColor() {
     const int mask = rand() % 6 + 1;
     uint8_t channels[3];

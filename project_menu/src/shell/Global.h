@@ -39,6 +39,9 @@ public:
     // An opaque colour from the process-wide rand: one or two channels at 255,
     // the others at 0, 32, 64, 96 or 128; never white, never all dark.
     static UColor randomColor();
+    // 32 calls of the process-wide rand, one bit each, the first giving the
+    // highest bit: installation and profile ids.
+    static uint32_t randomBits();
     // The decimal text with the current language's thousands separator
     // between groups of three digits.
     static UString formatThousands(int32_t number);

@@ -12,6 +12,7 @@
 #include "files/FileSystem.h"
 #include "files/SealedFiles.h"
 #include "input/KeyIndex.h"
+#include "shell/Global.h"
 
 namespace {
 
@@ -66,12 +67,6 @@ UString HighScoreFile::fileName() {
     return UString(GAME_NAME) + ".hst";
 }
 
-uint32_t HighScoreFile::randomBits() {
-    uint32_t value = 0;
-    for (int i = 0; i < 32; ++i) value = (value << 1) | uint32_t(rand() % 2);
-    return value;
-}
-
 HighScoreEntry HighScoreFile::defaultEntry(int32_t rank) {
     HighScoreEntry entry;
     memset(&entry, 0, sizeof entry);
@@ -84,7 +79,7 @@ HighScoreEntry HighScoreFile::defaultEntry(int32_t rank) {
 
 void HighScoreFile::setDefaults() {
     uint32_t words[sizeof(HighScoreRecord) / 4];
-    for (uint32_t& word : words) word = randomBits();
+    for (uint32_t& word : words) word = Global::randomBits();
     memcpy(static_cast<HighScoreRecord*>(this), words, sizeof words);
     setDefaultFields();
 }
@@ -142,7 +137,7 @@ bool HighScoreFile::load() {
         memcpy(static_cast<HighScoreRecord*>(this), &loaded, sizeof loaded);
         checkFields();
     }
-    if (installationId == 0) installationId = randomBits();
+    if (installationId == 0) installationId = Global::randomBits();
     return bLoaded;
 }
 

@@ -40,8 +40,6 @@ public:
 
     // The settings file's name inside the data folder.
     static UString fileName();
-    // 32 calls of rand, one bit each, the first giving the highest bit.
-    static uint32_t randomBits();
 
 private:
     static HighScoreEntry defaultEntry(int32_t rank);

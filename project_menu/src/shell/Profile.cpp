@@ -10,14 +10,14 @@
 #include "core/Packet.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "shell/Global.h"
 #include "shell/ProfileData.h"
 #include "shell/SavegameFile.h"
 
 void Profile::reset() {
     name[0] = 0;
     id = 0;
-    // One bit per call of the process-wide generator, the highest bit first.
-    for (int bit = 0; bit < 32; ++bit) id = (id << 1) | uint32_t(rand() % 2);
+    id = Global::randomBits();
     career.reset();
     for (GuardedInt& medal : medals) medal.set(0);
     memset(earned, 0, sizeof earned);
