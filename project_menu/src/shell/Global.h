@@ -5,8 +5,12 @@
 #include "core/UColor.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
+#include "shell/HighScoreFile.h"
+#include "shell/ProfileData.h"
 
 class ContextManager;
+class FontQuad;
+class JexBase;
 
 // The application object, built right after the engine and deleted right
 // before it. It owns the screen stack, which every engine frame runs, and
@@ -46,8 +50,21 @@ public:
     // between groups of three digits.
     static UString formatThousands(int32_t number);
 
+    // Loaded at construction, saved at destruction: the profiles first, the
+    // settings last.
+    HighScoreFile _settings;
+    ProfileData _profiles;
+    // Borrowed: the fonts are children of the resource holder.
+    FontQuad* _fontTiny = nullptr;
+    FontQuad* _fontSmall = nullptr;
+    FontQuad* _fontSmallOutline = nullptr;
+    FontQuad* _fontMedium = nullptr;
+    FontQuad* _fontLarge = nullptr;
     ContextManager* _contextManager = nullptr;
-    UString _webAddress;
+    // Every resource loaded at start-up is a child of this holder.
+    JexBase* _resources = nullptr;
+    // The page a menu link chose; opened once the program has ended.
+    UString _pendingWebAddress;
 };
 
 // The process-wide application object; null before the first frame and

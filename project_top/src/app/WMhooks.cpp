@@ -53,7 +53,7 @@ void mouseButtonDown(int x, int y) {
 // The audio callback must stop before the sounds it plays are freed.
 void shutdown() {
     if (!GLOBAL) return;
-    const UString webAddress = GLOBAL->_webAddress;
+    const UString webAddress = GLOBAL->_pendingWebAddress;
     SDL_PauseAudio(1);
     delete GLOBAL;
     GLOBAL = nullptr;
