@@ -12,10 +12,6 @@ Global* GLOBAL = nullptr;
 
 namespace {
 
-// The blank screen clears to opaque black, so the picture is defined even
-// while the engine leaves the back buffer alone.
-const UColor kBlank(0, 0, 0, 255);
-
 const float kPi = 3.141592653589793f;
 const float kTwoPi = 6.283185307179586f;
 
@@ -54,9 +50,7 @@ Global::~Global() {
 
 void Global::initPreLoader() {
     _contextManager = new ContextManager();
-    auto* blank = new Context();
-    blank->_clearColour = kBlank;
-    _contextManager->pushContext(blank);
+    createMainMenu();
 }
 
 float Global::angleDifference(float a, float b) {

@@ -26,7 +26,9 @@ public:
     virtual ~Global();
 
     // Builds the screen stack; every later frame uses it as its root context.
-    virtual void initPreLoader();
+    void initPreLoader();
+    // Puts the main menu on the screen stack.
+    virtual void createMainMenu() = 0;
 
     // b - a reduced to the shortest turn, in [-pi, pi] (radians). An exact
     // half turn gives -pi when b > a and +pi when b < a.

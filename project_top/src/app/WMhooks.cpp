@@ -1,5 +1,6 @@
 #include "app/WMhooks.h"
 
+#include "app/MyGlobal.h"
 #include "app/WebBrowser.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
@@ -14,7 +15,7 @@ constexpr int kAltOrMeta = KMOD_LALT | KMOD_RALT | KMOD_LMETA | KMOD_RMETA;
 
 void buildGame() {
     JEX = new Jex(Jex::START_UP);
-    GLOBAL = new Global();
+    GLOBAL = new MyGlobal();
     GLOBAL->initPreLoader();
     logComponent("doFrame", "Entering game loop.");
 }
