@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "core/TimeKeeper.h"
@@ -53,6 +54,11 @@ protected:
         return false;
     }
 
+    // Pictures are kept in the build folder to be looked at.
+    static std::string inBuildFolder(const char* fileName) {
+        return (std::filesystem::path(ZRK_RUN_DIR).parent_path() / fileName).string();
+    }
+
     // The share of lit pixels in the world rectangle.
     double litShare(float left, float top, float right, float bottom) const {
         int lit = 0;
@@ -87,7 +93,7 @@ TEST_F(ContextManagerWindow, FrameTimeGraphShowsTheRingNewestAtTheRight) {
     stack->update(0.0, 0.0);
     stack->render();
     picture = readPixels();
-    EXPECT_TRUE(PngFile::save(*picture, std::string(ZRK_RUN_DIR) + "/../stack-graph.png"));
+    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("stack-graph.png")));
     EXPECT_TRUE(isNear(350, 20 - 300, UColor(0, 128, 0, 255)));
     EXPECT_TRUE(isNear(200, 10 - 300, UColor(192, 192, 0, 255)));
     EXPECT_TRUE(isNear(0, 5 - 300, UColor(128, 0, 0, 255)));
@@ -121,7 +127,7 @@ TEST_F(ContextManagerWindow, FrameRateTextSitsInTheTopRightCorner) {
     stack->update(0.0, 0.0);
     stack->render();
     picture = readPixels();
-    EXPECT_TRUE(PngFile::save(*picture, std::string(ZRK_RUN_DIR) + "/../stack-fps.png"));
+    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("stack-fps.png")));
     EXPECT_EQ(stack->_fpsShown, 59.4f);
     EXPECT_GT(litShare(360, 298, 398, 286), 0.3);
     EXPECT_EQ(litShare(-400, 300, 350, -300), 0.0);
