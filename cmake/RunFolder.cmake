@@ -1,6 +1,7 @@
 # Everything the program reads from "./" at start-up, laid out beside the
-# executable: the edition's static configuration and the window icon, which
-# a tool of the build draws.
+# executable: the edition's static configuration, and the window icon and the
+# resource archive, which tools of the build make. Each is made again only
+# when its tool changes.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/run/ZRKXmasdemo.cfg.static
                ${ZRK_RUN_DIR}/ZRKXmasdemo.cfg.static COPYONLY)
 add_custom_command(
@@ -8,5 +9,13 @@ add_custom_command(
   COMMAND zrk-icon ${ZRK_RUN_DIR}/ZRKXmasdemo.icon
   DEPENDS zrk-icon
   COMMENT "Drawing the window icon")
-add_custom_target(zrk_run_folder ALL DEPENDS ${ZRK_RUN_DIR}/ZRKXmasdemo.icon)
+# Leak checks are off while the generator runs in a sanitizer build: the font
+# and drawing libraries keep their caches until the process ends.
+add_custom_command(
+  OUTPUT ${ZRK_RUN_DIR}/ZRKXmasdemo.dat
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:zrk-mkres> ${ZRK_RUN_DIR}
+  DEPENDS zrk-mkres
+  COMMENT "Making the resource archive")
+add_custom_target(zrk_run_folder ALL
+                  DEPENDS ${ZRK_RUN_DIR}/ZRKXmasdemo.icon ${ZRK_RUN_DIR}/ZRKXmasdemo.dat)
 add_dependencies(zrk zrk_run_folder)

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gen/Generator.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Texture.h"
+#include "images/PreloaderImages.h"
+#include "support/FileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A texture the program loads, with the flags its loader passes and the
+// skins its users index.
+struct Expected {
+    const char* path;
+    int flags;
+    size_t skins;
+};
+
+const Expected kPreloaderTextures[] = {
+    {PreloaderImages::kProgressBarPath, TEXTURE_HALVE_TO_FIT, 2},
+    {PreloaderImages::kMousePointerPath, 0, PreloaderImages::kPointerFrames},
+};
+
+bool hasVisiblePixels(const RgbaImage& image) {
+    for (size_t alpha = 3; alpha < image.bytes().size(); alpha += 4) {
+        if (image.bytes()[alpha] != 0) return true;
+    }
+    return false;
+}
+
+class GeneratorTest : public FileFixture {
+protected:
+    // Makes every resource and writes the run folder into the scratch folder.
+    void writeRunFolder() {
+        std::string error;
+        ASSERT_TRUE(Generator::writeRunFolder(Generator::makeAll(), root.string(), error)) << error;
+        files->useWad(Generator::kArchiveName);
+    }
+
+    void expectLoads(const Expected& e) {
+        SCOPED_TRACE(e.path);
+        Texture texture(e.path, e.flags);
+        EXPECT_EQ(texture.skins.size(), e.skins);
+        // Never halved: the image fits the storage the texture code gives it.
+        EXPECT_EQ(texture.scaleFactor, 1);
+        EXPECT_TRUE(texture.bHasAlpha);
+    }
+};
+
+TEST_F(GeneratorTest, ArchiveIsTheSameOnEveryRun) {
+    std::string error;
+    fs::create_directories(root / "first");
+    fs::create_directories(root / "second");
+    ASSERT_TRUE(Generator::writeRunFolder(Generator::makeAll(), (root / "first").string(), error));
+    ASSERT_TRUE(Generator::writeRunFolder(Generator::makeAll(), (root / "second").string(), error));
+    const std::string first = readFile(root / "first" / Generator::kArchiveName);
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_TRUE(first == readFile(root / "second" / Generator::kArchiveName));
+}
+
+TEST_F(GeneratorTest, EveryImageReadsBackThroughTheEnginesDecoder) {
+    const ResourceSet set = Generator::makeAll();
+    ASSERT_FALSE(set.textures().empty());
+    for (const ResourceSet::Texture& texture : set.textures()) {
+        SCOPED_TRACE(texture.path);
+        const std::vector<uint8_t>& bytes = set.files().at(texture.path);
+        UString error;
+        std::unique_ptr<MemoryImageFile> decoded = MemoryImageFile::decode(
+            texture.path.c_str(), bytes.data(), bytes.size(), false, &error);
+        ASSERT_NE(decoded, nullptr) << error.c_str();
+        ASSERT_EQ(decoded->width, texture.image.width());
+        ASSERT_EQ(decoded->height, texture.image.height());
+        EXPECT_TRUE(std::equal(texture.image.bytes().begin(), texture.image.bytes().end(),
+                               decoded->pixelBytes()));
+        EXPECT_TRUE(hasVisiblePixels(texture.image));
+    }
+}
+
+TEST_F(GeneratorTest, PreloaderImagesLoadFromTheArchiveWithTheirSkins) {
+    writeRunFolder();
+    for (const Expected& e : kPreloaderTextures) expectLoads(e);
+
+    // The loading bar's fill is as wide as its frame, so that it starts at
+    // the frame's left edge.
+    Texture bar(PreloaderImages::kProgressBarPath, TEXTURE_HALVE_TO_FIT);
+    ASSERT_EQ(bar.skins.size(), 2u);
+    EXPECT_EQ(bar.skins[0]->width, bar.skins[1]->width);
+    EXPECT_EQ(bar.skins[0]->width, float(bar.imageWidth));
+
+    // The pointer's tip, two pixels in from the skin's top-left corner, sits
+    // at the drawn position: the skin's rectangle, centred on the origin,
+    // spans x from -2 and reaches up to y = 2.
+    Texture pointer(PreloaderImages::kMousePointerPath, 0);
+    for (const auto& skin : pointer.skins) {
+        EXPECT_FLOAT_EQ(-skin->width / 2 - skin->origin.x, -2.0f);
+        EXPECT_FLOAT_EQ(skin->height / 2 - skin->origin.y, 2.0f);
+    }
+}
+
+}  // namespace
