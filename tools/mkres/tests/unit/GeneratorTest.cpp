@@ -8,6 +8,7 @@
 #include "gen/Generator.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Texture.h"
+#include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
 #include "support/FileFixture.h"
 
@@ -23,10 +24,20 @@ struct Expected {
     size_t skins;
 };
 
-const Expected kPreloaderTextures[] = {
+const Expected kTextures[] = {
     {PreloaderImages::kProgressBarPath, TEXTURE_HALVE_TO_FIT, 2},
     {PreloaderImages::kMousePointerPath, 0, PreloaderImages::kPointerFrames},
+    {MenuFrames::kButtonPath, TEXTURE_HALVE_TO_FIT, 3},
+    {MenuFrames::kEditBoxPath, TEXTURE_HALVE_TO_FIT, 2},
+    {MenuFrames::kSpeechBubblePath, 0, 2},
+    {MenuFrames::kScoreboardPath, 0, 1},
+    {MenuFrames::kPercentageBarPath, TEXTURE_HALVE_TO_FIT, 2},
+    {MenuFrames::kProgressBossPath, TEXTURE_HALVE_TO_FIT, 2},
 };
+
+// Progress bars: skin 0 the frame, skin 1 the fill.
+const char* const kBars[] = {PreloaderImages::kProgressBarPath, MenuFrames::kPercentageBarPath,
+                             MenuFrames::kProgressBossPath};
 
 bool hasVisiblePixels(const RgbaImage& image) {
     for (size_t alpha = 3; alpha < image.bytes().size(); alpha += 4) {
@@ -83,16 +94,19 @@ TEST_F(GeneratorTest, EveryImageReadsBackThroughTheEnginesDecoder) {
     }
 }
 
-TEST_F(GeneratorTest, PreloaderImagesLoadFromTheArchiveWithTheirSkins) {
+TEST_F(GeneratorTest, TexturesLoadFromTheArchiveWithTheSkinsTheirUsersIndex) {
     writeRunFolder();
-    for (const Expected& e : kPreloaderTextures) expectLoads(e);
+    for (const Expected& e : kTextures) expectLoads(e);
 
-    // The loading bar's fill is as wide as its frame, so that it starts at
-    // the frame's left edge.
-    Texture bar(PreloaderImages::kProgressBarPath, TEXTURE_HALVE_TO_FIT);
-    ASSERT_EQ(bar.skins.size(), 2u);
-    EXPECT_EQ(bar.skins[0]->width, bar.skins[1]->width);
-    EXPECT_EQ(bar.skins[0]->width, float(bar.imageWidth));
+    // A bar's fill is as wide as its frame, so that it starts at the frame's
+    // left edge.
+    for (const char* path : kBars) {
+        SCOPED_TRACE(path);
+        Texture bar(path, TEXTURE_HALVE_TO_FIT);
+        ASSERT_EQ(bar.skins.size(), 2u);
+        EXPECT_EQ(bar.skins[0]->width, bar.skins[1]->width);
+        EXPECT_EQ(bar.skins[0]->width, float(bar.imageWidth));
+    }
 
     // The pointer's tip, two pixels in from the skin's top-left corner, sits
     // at the drawn position: the skin's rectangle, centred on the origin,
