@@ -174,8 +174,13 @@ double Canvas::textWidth(const std::string& text, double size, bool bBold) const
     return extents.width;
 }
 
-void Canvas::centredText(const std::string& text, double cx, double cy, double size, bool bBold,
-                         const Colour& fillColour, const Colour& outline, double outlineWidth) {
+double Canvas::fittingSize(const std::string& text, double maxWidth, double size,
+                           bool bBold) const {
+    const double width = textWidth(text, size, bBold);
+    return width <= maxWidth ? size : size * maxWidth / width;
+}
+
+void Canvas::textPath(const std::string& text, double cx, double cy, double size, bool bBold) {
     selectFont(size, bBold);
     cairo_text_extents_t extents;
     cairo_text_extents(_cr, text.c_str(), &extents);
@@ -183,6 +188,11 @@ void Canvas::centredText(const std::string& text, double cx, double cy, double s
     cairo_move_to(_cr, cx - extents.width / 2 - extents.x_bearing,
                   cy - extents.height / 2 - extents.y_bearing);
     cairo_text_path(_cr, text.c_str());
+}
+
+void Canvas::centredText(const std::string& text, double cx, double cy, double size, bool bBold,
+                         const Colour& fillColour, const Colour& outline, double outlineWidth) {
+    textPath(text, cx, cy, size, bBold);
     if (outlineWidth > 0.0) strokeKeep(outline, outlineWidth);
     fill(fillColour);
 }

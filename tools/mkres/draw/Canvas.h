@@ -54,6 +54,12 @@ public:
     void stroke(const Colour& colour, double lineWidth);
     void strokeKeep(const Colour& colour, double lineWidth);
 
+    // The outline of the text as the current path, its ink centred on
+    // (cx, cy), in DejaVu Sans (bold when asked).
+    void textPath(const std::string& text, double cx, double cy, double size, bool bBold);
+    // The largest size, at most size, at which the text's ink is no wider
+    // than maxWidth.
+    double fittingSize(const std::string& text, double maxWidth, double size, bool bBold) const;
     // Text in DejaVu Sans (bold when asked), centred on cx with its ink
     // centred on cy, filled and, with outlineWidth above 0, outlined first.
     void centredText(const std::string& text, double cx, double cy, double size, bool bBold,

@@ -2,11 +2,15 @@
 
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
+#include "images/SystemImages.h"
+#include "images/TitleImages.h"
 
 const std::vector<ResourceFamily>& FamilyTable::all() {
     static const std::vector<ResourceFamily> families = {
         {"pre-loader images", &PreloaderImages::add},
         {"menu frames", &MenuFrames::add},
+        {"title images", &TitleImages::add},
+        {"system images", &SystemImages::add},
     };
     return families;
 }

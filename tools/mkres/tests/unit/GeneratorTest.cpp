@@ -10,6 +10,8 @@
 #include "gfx/Texture.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
+#include "images/SystemImages.h"
+#include "images/TitleImages.h"
 #include "support/FileFixture.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +35,18 @@ const Expected kTextures[] = {
     {MenuFrames::kScoreboardPath, 0, 1},
     {MenuFrames::kPercentageBarPath, TEXTURE_HALVE_TO_FIT, 2},
     {MenuFrames::kProgressBossPath, TEXTURE_HALVE_TO_FIT, 2},
+    {TitleImages::kLogoPath, 0, 6},
+    {TitleImages::kLogoHolidayPath, 0, 2},
+    {TitleImages::kVantorelPath, 0, 1},
+    {SystemImages::kLanguageFlagsPath, 0, SystemImages::kFlagCount},
+    {SystemImages::kAutoConfigurePath, 0, 1},
+    {SystemImages::kNetworkPredictorPath, 0, 1},
+    {SystemImages::kCrosshairPath, 0, 1},
+    {SystemImages::kPushpinPath, 0, 2},
+    {SystemImages::kLadderPath, TEXTURE_HALVE_TO_FIT, 2},
+    {SystemImages::kMapMarkerPath, 0, 1},
+    {SystemImages::kDebugCirclePath, 0, 1},
+    {SystemImages::kDebugGroupPath, 0, 1},
 };
 
 // Progress bars: skin 0 the frame, skin 1 the fill.
@@ -107,6 +121,12 @@ TEST_F(GeneratorTest, TexturesLoadFromTheArchiveWithTheSkinsTheirUsersIndex) {
         EXPECT_EQ(bar.skins[0]->width, bar.skins[1]->width);
         EXPECT_EQ(bar.skins[0]->width, float(bar.imageWidth));
     }
+
+    // The route line repeats its texture along the path every storage width:
+    // the dashes fill the storage's whole width, so the repeat is seamless.
+    Texture ladder(SystemImages::kLadderPath, TEXTURE_HALVE_TO_FIT);
+    EXPECT_EQ(ladder.imageWidth, ladder.realWidth);
+    EXPECT_EQ(ladder.skins.at(0)->width, float(ladder.imageWidth));
 
     // The pointer's tip, two pixels in from the skin's top-left corner, sits
     // at the drawn position: the skin's rectangle, centred on the origin,
