@@ -19,10 +19,12 @@ struct Placement {
 };
 
 // Textures left to right in rows as wide as the sheet.
-std::vector<Placement> layOut(const ResourceSet& set, int zoom, int& height) {
+std::vector<Placement> layOut(const ResourceSet& set, int zoom, const std::string& filter,
+                              int& height) {
     std::vector<Placement> placed;
     int x = kGap, y = kGap, rowHeight = 0;
     for (const ResourceSet::Texture& texture : set.textures()) {
+        if (texture.path.find(filter) == std::string::npos) continue;
         const int w = std::max(texture.image.width() * zoom, 160);
         if (x + w + kGap > kSheetWidth && x > kGap) {
             x = kGap;
@@ -91,9 +93,10 @@ void drawSkins(Canvas& canvas, const ResourceSet::Texture& texture, int x, int y
 
 }  // namespace
 
-bool ContactSheet::write(const ResourceSet& set, const std::string& pngPath, int zoom) {
+bool ContactSheet::write(const ResourceSet& set, const std::string& pngPath, int zoom,
+                         const std::string& filter) {
     int height = 0;
-    const std::vector<Placement> placed = layOut(set, zoom, height);
+    const std::vector<Placement> placed = layOut(set, zoom, filter, height);
     Canvas canvas(kSheetWidth, std::max(height, 1));
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0.12, 0.12, 0.16);

@@ -9,7 +9,9 @@ class ResourceSet;
 // numbered, its path beneath.
 class ContactSheet {
 public:
-    // Each image pixel becomes zoom x zoom pixels of the sheet. False when
-    // the file could not be written.
-    static bool write(const ResourceSet& set, const std::string& pngPath, int zoom = 1);
+    // Each image pixel becomes zoom x zoom pixels of the sheet; only the
+    // textures whose path contains filter are shown. False when the file
+    // could not be written.
+    static bool write(const ResourceSet& set, const std::string& pngPath, int zoom = 1,
+                      const std::string& filter = "");
 };

@@ -1,5 +1,6 @@
 #include "gen/FamilyTable.h"
 
+#include "images/MedalImages.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
 #include "images/SystemImages.h"
@@ -11,6 +12,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"menu frames", &MenuFrames::add},
         {"title images", &TitleImages::add},
         {"system images", &SystemImages::add},
+        {"medals", &MedalImages::add},
     };
     return families;
 }

@@ -8,6 +8,7 @@
 #include "gen/Generator.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Texture.h"
+#include "images/MedalImages.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
 #include "images/SystemImages.h"
@@ -47,6 +48,7 @@ const Expected kTextures[] = {
     {SystemImages::kMapMarkerPath, 0, 1},
     {SystemImages::kDebugCirclePath, 0, 1},
     {SystemImages::kDebugGroupPath, 0, 1},
+    {MedalImages::kMedalsPath, 0, MedalImages::kMedalCount},
 };
 
 // Progress bars: skin 0 the frame, skin 1 the fill.
