@@ -1,5 +1,6 @@
 #include "gen/FamilyTable.h"
 
+#include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
@@ -13,6 +14,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"title images", &TitleImages::add},
         {"system images", &SystemImages::add},
         {"medals", &MedalImages::add},
+        {"head-up display", &HudImages::add},
     };
     return families;
 }

@@ -8,6 +8,7 @@
 #include "gen/Generator.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Texture.h"
+#include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
@@ -49,6 +50,7 @@ const Expected kTextures[] = {
     {SystemImages::kDebugCirclePath, 0, 1},
     {SystemImages::kDebugGroupPath, 0, 1},
     {MedalImages::kMedalsPath, 0, MedalImages::kMedalCount},
+    {HudImages::kHudPath, 0, HudImages::kSkinCount},
 };
 
 // Progress bars: skin 0 the frame, skin 1 the fill.
