@@ -1,5 +1,6 @@
 #include "gen/FamilyTable.h"
 
+#include "images/BackdropImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
@@ -15,6 +16,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"system images", &SystemImages::add},
         {"medals", &MedalImages::add},
         {"head-up display", &HudImages::add},
+        {"backdrops", &BackdropImages::add},
     };
     return families;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "files/WadWriter.h"
+#include "pack/JpegWriter.h"
 #include "pack/TgaWriter.h"
 
 namespace {
@@ -34,8 +35,18 @@ void ResourceSet::addText(const std::string& path, const std::string& text) {
 
 void ResourceSet::addTexture(const std::string& path, const RgbaImage& image,
                              const SkinIni& skins) {
+    addTextureFile(path, TgaWriter::encode(image), image, skins);
+}
+
+void ResourceSet::addJpegTexture(const std::string& path, const RgbaImage& image, int quality,
+                                 const SkinIni& skins) {
+    addTextureFile(path, JpegWriter::encode(image, quality), image, skins);
+}
+
+void ResourceSet::addTextureFile(const std::string& path, std::vector<uint8_t> bytes,
+                                 const RgbaImage& image, const SkinIni& skins) {
     checkInside(path, image, skins);
-    add(path, TgaWriter::encode(image));
+    add(path, std::move(bytes));
     if (!skins.empty()) addText(path + ".ini", skins.text());
     _textures.push_back({path, image, skins.skins()});
 }

@@ -29,6 +29,10 @@ public:
     // description under the path with ".ini" appended. Skins reaching outside
     // the image are a fault (std::logic_error).
     void addTexture(const std::string& path, const RgbaImage& image, const SkinIni& skins = {});
+    // The same for a photo-like picture stored as a JPEG of the given
+    // quality: its alpha is dropped, so the image should be opaque.
+    void addJpegTexture(const std::string& path, const RgbaImage& image, int quality,
+                        const SkinIni& skins = {});
 
     bool has(const std::string& path) const { return _files.count(path) != 0; }
     const std::map<std::string, std::vector<uint8_t>>& files() const { return _files; }
@@ -41,5 +45,8 @@ public:
 
 private:
     std::map<std::string, std::vector<uint8_t>> _files;
+    void addTextureFile(const std::string& path, std::vector<uint8_t> bytes, const RgbaImage& image,
+                        const SkinIni& skins);
+
     std::vector<Texture> _textures;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "gen/Generator.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Texture.h"
+#include "images/BackdropImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
@@ -51,6 +53,9 @@ const Expected kTextures[] = {
     {SystemImages::kDebugGroupPath, 0, 1},
     {MedalImages::kMedalsPath, 0, MedalImages::kMedalCount},
     {HudImages::kHudPath, 0, HudImages::kSkinCount},
+    {BackdropImages::kStarfieldPath, 0, 1},
+    {BackdropImages::kHyperspacePath, TEXTURE_FORCE_ALPHA, 1},
+    {BackdropImages::kGalaxyPath, 0, 1},
 };
 
 // Progress bars: skin 0 the frame, skin 1 the fill.
@@ -62,6 +67,14 @@ bool hasVisiblePixels(const RgbaImage& image) {
         if (image.bytes()[alpha] != 0) return true;
     }
     return false;
+}
+
+double meanColourDifference(const RgbaImage& image, const uint8_t* decoded) {
+    double sum = 0.0;
+    for (size_t i = 0; i < image.bytes().size(); ++i) {
+        if (i % 4 != 3) sum += std::abs(int(image.bytes()[i]) - int(decoded[i]));
+    }
+    return sum / (double(image.bytes().size()) * 0.75);
 }
 
 class GeneratorTest : public FileFixture {
@@ -79,7 +92,9 @@ protected:
         EXPECT_EQ(texture.skins.size(), e.skins);
         // Never halved: the image fits the storage the texture code gives it.
         EXPECT_EQ(texture.scaleFactor, 1);
-        EXPECT_TRUE(texture.bHasAlpha);
+        // TGA pictures carry their alpha; JPEG ones only when forced.
+        const bool bTga = std::string(e.path).find(".tga") != std::string::npos;
+        EXPECT_EQ(texture.bHasAlpha, bTga || (e.flags & TEXTURE_FORCE_ALPHA) != 0);
     }
 };
 
@@ -106,8 +121,13 @@ TEST_F(GeneratorTest, EveryImageReadsBackThroughTheEnginesDecoder) {
         ASSERT_NE(decoded, nullptr) << error.c_str();
         ASSERT_EQ(decoded->width, texture.image.width());
         ASSERT_EQ(decoded->height, texture.image.height());
-        EXPECT_TRUE(std::equal(texture.image.bytes().begin(), texture.image.bytes().end(),
-                               decoded->pixelBytes()));
+        if (texture.path.find(".jpg") == std::string::npos) {
+            EXPECT_TRUE(std::equal(texture.image.bytes().begin(), texture.image.bytes().end(),
+                                   decoded->pixelBytes()));
+        } else {
+            // JPEG is lossy: the colours come back close on average.
+            EXPECT_LT(meanColourDifference(texture.image, decoded->pixelBytes()), 4.0);
+        }
         EXPECT_TRUE(hasVisiblePixels(texture.image));
     }
 }
