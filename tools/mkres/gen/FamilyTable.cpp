@@ -7,6 +7,7 @@
 #include "images/PreloaderImages.h"
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
+#include "images/WorldMapImage.h"
 
 const std::vector<ResourceFamily>& FamilyTable::all() {
     static const std::vector<ResourceFamily> families = {
@@ -17,6 +18,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"medals", &MedalImages::add},
         {"head-up display", &HudImages::add},
         {"backdrops", &BackdropImages::add},
+        {"world map", &WorldMapImage::add},
     };
     return families;
 }

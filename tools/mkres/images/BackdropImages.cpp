@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "draw/Canvas.h"
+#include "draw/Festive.h"
 #include "draw/SeededRandom.h"
 #include "pack/ResourceSet.h"
 
@@ -136,10 +137,22 @@ void addGalaxy(ResourceSet& set) {
     set.addJpegTexture(BackdropImages::kGalaxyPath, canvas.image(), kQuality);
 }
 
+void addSnowflake(ResourceSet& set) {
+    Canvas canvas(64, 64);
+    canvas.circle(32, 32, 30);
+    canvas.fillRadial(
+        32, 32, 30,
+        {{0.0, Colour::bytes(200, 225, 255, 90)}, {1.0, Colour::bytes(200, 225, 255, 0)}});
+    Festive::snowflake(canvas, 32, 32, 27, Colour::bytes(150, 190, 240, 160), 6.0);
+    Festive::snowflake(canvas, 32, 32, 27, Colour::bytes(255, 255, 255), 3.0);
+    set.addTexture(BackdropImages::kSnowflakePath, canvas.image());
+}
+
 }  // namespace
 
 void BackdropImages::add(ResourceSet& set) {
     addStarfield(set);
     addHyperspace(set);
     addGalaxy(set);
+    addSnowflake(set);
 }

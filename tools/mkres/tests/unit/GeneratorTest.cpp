@@ -16,6 +16,7 @@
 #include "images/PreloaderImages.h"
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
+#include "images/WorldMapImage.h"
 #include "support/FileFixture.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,8 @@ const Expected kTextures[] = {
     {BackdropImages::kStarfieldPath, 0, 1},
     {BackdropImages::kHyperspacePath, TEXTURE_FORCE_ALPHA, 1},
     {BackdropImages::kGalaxyPath, 0, 1},
+    {BackdropImages::kSnowflakePath, 0, 1},
+    {WorldMapImage::kWorldMapPath, 0, 1},
 };
 
 // Progress bars: skin 0 the frame, skin 1 the fill.
