@@ -13,7 +13,7 @@ constexpr int kLabelHeight = 18;
 constexpr int kChecker = 8;
 
 struct Placement {
-    const ResourceSet::Texture* texture;
+    const ResourceSet::Preview* texture;
     int x;
     int y;
 };
@@ -23,7 +23,7 @@ std::vector<Placement> layOut(const ResourceSet& set, int zoom, const std::strin
                               int& height) {
     std::vector<Placement> placed;
     int x = kGap, y = kGap, rowHeight = 0;
-    for (const ResourceSet::Texture& texture : set.textures()) {
+    for (const ResourceSet::Preview& texture : set.textures()) {
         if (texture.path.find(filter) == std::string::npos) continue;
         const int w = std::max(texture.image.width() * zoom, 160);
         if (x + w + kGap > kSheetWidth && x > kGap) {
@@ -76,7 +76,7 @@ void drawImage(cairo_t* cr, const RgbaImage& image, int x, int y, int zoom) {
     cairo_surface_destroy(surface);
 }
 
-void drawSkins(Canvas& canvas, const ResourceSet::Texture& texture, int x, int y, int zoom) {
+void drawSkins(Canvas& canvas, const ResourceSet::Preview& texture, int x, int y, int zoom) {
     cairo_t* cr = canvas.cr();
     for (size_t i = 0; i < texture.skins.size(); ++i) {
         const SkinRect& s = texture.skins[i];

@@ -15,7 +15,7 @@ class ResourceSet {
 public:
     // A texture as the set keeps it for previews: its image and its skins
     // (none: the whole image is its one skin).
-    struct Texture {
+    struct Preview {
         std::string path;
         RgbaImage image;
         std::vector<SkinRect> skins;
@@ -36,7 +36,7 @@ public:
 
     bool has(const std::string& path) const { return _files.count(path) != 0; }
     const std::map<std::string, std::vector<uint8_t>>& files() const { return _files; }
-    const std::vector<Texture>& textures() const { return _textures; }
+    const std::vector<Preview>& textures() const { return _textures; }
 
     // Writes every file into the archive through a safe write, compressed
     // where that pays. The same files always give the same bytes. False when
@@ -48,5 +48,5 @@ private:
     void addTextureFile(const std::string& path, std::vector<uint8_t> bytes, const RgbaImage& image,
                         const SkinIni& skins);
 
-    std::vector<Texture> _textures;
+    std::vector<Preview> _textures;
 };

@@ -115,7 +115,7 @@ TEST_F(GeneratorTest, ArchiveIsTheSameOnEveryRun) {
 TEST_F(GeneratorTest, EveryImageReadsBackThroughTheEnginesDecoder) {
     const ResourceSet set = Generator::makeAll();
     ASSERT_FALSE(set.textures().empty());
-    for (const ResourceSet::Texture& texture : set.textures()) {
+    for (const ResourceSet::Preview& texture : set.textures()) {
         SCOPED_TRACE(texture.path);
         const std::vector<uint8_t>& bytes = set.files().at(texture.path);
         UString error;
