@@ -38,14 +38,15 @@ void drawButton(Canvas& c) {
     Festive::snowCap(c, 12, kButtonWidth - 12, 3.5, 3.5, 7);
 }
 
-// Drawn over the button with a growing alpha while the pointer is on it.
+// Drawn over the button with a growing alpha while the pointer is on it: the
+// body brightens to a lit blue and the rim to pale gold.
 void drawButtonHighlight(Canvas& c) {
     c.roundedRect(1.5, 1.5, kButtonWidth - 3, kButtonHeight - 3, 13);
     c.fillLinearKeep(0, 0, 0, kButtonHeight,
-                     {{0.0, Colour::bytes(255, 240, 190, 150)},
-                      {20.0 / kButtonHeight, Colour::bytes(255, 220, 140, 70)},
-                      {28.0 / kButtonHeight, Colour::bytes(255, 220, 140, 70)},
-                      {1.0, Colour::bytes(255, 200, 100, 110)}});
+                     {{0.0, Colour::bytes(170, 205, 255, 190)},
+                      {20.0 / kButtonHeight, Colour::bytes(90, 130, 230, 150)},
+                      {28.0 / kButtonHeight, Colour::bytes(90, 130, 230, 150)},
+                      {1.0, Colour::bytes(60, 90, 200, 170)}});
     c.stroke(Festive::gold().lighter(0.6), 3.0);
 }
 
