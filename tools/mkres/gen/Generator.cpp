@@ -1,10 +1,19 @@
 #include "gen/Generator.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "gen/FamilyTable.h"
 
 ResourceSet Generator::makeAll() {
     ResourceSet set;
-    for (const ResourceFamily& family : FamilyTable::all()) family.add(set);
+    for (const ResourceFamily& family : FamilyTable::all()) {
+        try {
+            family.add(set);
+        } catch (const std::logic_error& fault) {
+            throw std::logic_error(std::string(family.name) + ": " + fault.what());
+        }
+    }
     return set;
 }
 
