@@ -9,11 +9,12 @@ add_custom_command(
   COMMAND zrk-icon ${ZRK_RUN_DIR}/ZRKXmasdemo.icon
   DEPENDS zrk-icon
   COMMENT "Drawing the window icon")
-# Leak checks are off while the generator runs in a sanitizer build: the font
-# and drawing libraries keep their caches until the process ends.
+# In a sanitizer build the generator's leak check passes over the memory that
+# the font lookup keeps until the process ends, as the tests' check does.
 add_custom_command(
   OUTPUT ${ZRK_RUN_DIR}/ZRKXmasdemo.dat
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:zrk-mkres> ${ZRK_RUN_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
+          $<TARGET_FILE:zrk-mkres> ${ZRK_RUN_DIR}
   DEPENDS zrk-mkres
   COMMENT "Making the resource archive")
 add_custom_target(zrk_run_folder ALL
