@@ -52,7 +52,8 @@ void addStarfield(ResourceSet& set) {
         const double x = random.between(0, kTile), y = random.between(0, kTile);
         const double r = random.next();
         const double size = 0.5 + r * r * r * 1.6;
-        const Colour colour = starColour(random).withAlpha(0.5 + 0.5 * random.next());
+        const Colour tint = starColour(random);
+        const Colour colour = tint.withAlpha(0.5 + 0.5 * random.next());
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 star(canvas, x + dx * kTile, y + dy * kTile, size, colour);
@@ -98,8 +99,12 @@ void addGalaxy(ResourceSet& set) {
     SeededRandom random(13);
     for (int i = 0; i < 500; ++i) {
         const double r = random.next();
-        star(canvas, random.between(0, kGalaxyWidth), random.between(0, kGalaxyHeight),
-             0.4 + r * r * r * 1.4, starColour(random).withAlpha(0.4 + 0.6 * random.next()));
+        // One draw per statement: the order in which a call's arguments are
+        // worked out is the compiler's choice, and the picture must not be.
+        const double x = random.between(0, kGalaxyWidth);
+        const double y = random.between(0, kGalaxyHeight);
+        const Colour tint = starColour(random);
+        star(canvas, x, y, 0.4 + r * r * r * 1.4, tint.withAlpha(0.4 + 0.6 * random.next()));
     }
     cairo_save(cr);
     cairo_translate(cr, kGalaxyWidth / 2.0, kGalaxyHeight / 2.0);
