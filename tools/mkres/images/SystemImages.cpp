@@ -169,8 +169,11 @@ void addNetworkPredictor(ResourceSet& set) {
 void addCrosshair(ResourceSet& set) {
     Canvas canvas(32, 32);
     cairo_t* cr = canvas.cr();
-    for (const Colour& colour : {Colour{0, 0, 0, 0.6}, Colour::bytes(255, 60, 50)}) {
-        const double width = colour.r == 0 ? 3.5 : 1.6;
+    // A wide dark pass under a thin red one keeps the sight visible on any
+    // part of the map.
+    const std::pair<Colour, double> passes[] = {{Colour{0, 0, 0, 0.6}, 3.5},
+                                                {Colour::bytes(255, 60, 50), 1.6}};
+    for (const auto& [colour, width] : passes) {
         canvas.circle(16, 16, 9);
         canvas.stroke(colour, width);
         for (int arm = 0; arm < 4; ++arm) {
