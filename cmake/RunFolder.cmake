@@ -1,6 +1,7 @@
 # Everything the program reads from "./" at start-up, laid out beside the
-# executable: the edition's static configuration and the window icon, which
-# a tool of the build draws.
+# executable: the edition's static configuration, and the window icon and the
+# resource archive, which tools of the build make. Each is made again only
+# when its tool changes.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/run/ZRKXmasdemo.cfg.static
                ${ZRK_RUN_DIR}/ZRKXmasdemo.cfg.static COPYONLY)
 add_custom_command(
@@ -8,5 +9,14 @@ add_custom_command(
   COMMAND zrk-icon ${ZRK_RUN_DIR}/ZRKXmasdemo.icon
   DEPENDS zrk-icon
   COMMENT "Drawing the window icon")
-add_custom_target(zrk_run_folder ALL DEPENDS ${ZRK_RUN_DIR}/ZRKXmasdemo.icon)
+# In a sanitizer build the generator's leak check passes over the memory that
+# the font lookup keeps until the process ends, as the tests' check does.
+add_custom_command(
+  OUTPUT ${ZRK_RUN_DIR}/ZRKXmasdemo.dat
+  COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
+          $<TARGET_FILE:zrk-mkres> ${ZRK_RUN_DIR}
+  DEPENDS zrk-mkres
+  COMMENT "Making the resource archive")
+add_custom_target(zrk_run_folder ALL
+                  DEPENDS ${ZRK_RUN_DIR}/ZRKXmasdemo.icon ${ZRK_RUN_DIR}/ZRKXmasdemo.dat)
 add_dependencies(zrk zrk_run_folder)

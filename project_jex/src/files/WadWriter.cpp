@@ -25,15 +25,21 @@ void writeNameField(uint8_t* field, const UString& name) {
     WadFormat::scrambleName(field);
 }
 
-// The bytes the file occupies in the archive: the file as it is, or
-// compressed when that saves enough.
-std::vector<uint8_t> storedBytes(const UString& name, bool bCompress, int32_t& uncompressedSize) {
+std::vector<uint8_t> readWhole(const UString& name) {
     FileStream file(name, FileStream::MODE_READ);
     if (!file.bOk) JEX_ERROR(WadFormat::missing(name));
-    uncompressedSize = file.size;
-    std::vector<uint8_t> stored(static_cast<size_t>(uncompressedSize));
-    if (file.read(stored.data(), uncompressedSize) != uncompressedSize)
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size));
+    if (file.read(bytes.data(), file.size) != file.size)
         JEX_ERROR("File '" + name + "' could not be read.");
+    return bytes;
+}
+
+// The bytes the file occupies in the archive: the file as it is, or
+// compressed when that saves enough.
+std::vector<uint8_t> storedBytes(const UString& name, std::vector<uint8_t> stored, bool bCompress,
+                                 int32_t& uncompressedSize) {
+    if (stored.size() > size_t(INT32_MAX)) JEX_ERROR("File '" + name + "' is too large.");
+    uncompressedSize = int32_t(stored.size());
     if (!bCompress) return stored;
     std::vector<uint8_t> packed;
     JEX_ASSERT(compressBytes(stored.data(), stored.size(), packed));
@@ -46,6 +52,11 @@ std::vector<uint8_t> storedBytes(const UString& name, bool bCompress, int32_t& u
 
 void WadWriter::add(const UString& name, const UString& archive) {
     JEX_ASSERT(_archiveOf.emplace(name, archive).second);
+}
+
+void WadWriter::addBytes(const UString& name, const UString& archive, std::vector<uint8_t> bytes) {
+    add(name, archive);
+    _bytesOf.emplace(name, std::move(bytes));
 }
 
 bool WadWriter::has(const UString& name) const {
@@ -76,7 +87,16 @@ bool WadWriter::write(const UString& archive, bool bCompress) {
     int64_t nextOffset = WadFormat::HEADER_SIZE + int64_t(directory.size());
     for (int32_t i = 0; i < count; ++i) {
         int32_t uncompressedSize = 0;
-        const std::vector<uint8_t> stored = storedBytes(names[i], bCompress, uncompressedSize);
+        const auto held = _bytesOf.find(names[i]);
+        std::vector<uint8_t> contents;
+        if (held == _bytesOf.end()) {
+            contents = readWhole(names[i]);
+        } else {
+            contents = std::move(held->second);
+            _bytesOf.erase(held);
+        }
+        const std::vector<uint8_t> stored =
+            storedBytes(names[i], std::move(contents), bCompress, uncompressedSize);
         const int32_t storedSize = int32_t(stored.size());
         if (nextOffset + storedSize > INT32_MAX)
             JEX_ERROR("Archive '" + archive + "' would grow beyond 2 GB.");

@@ -10,6 +10,7 @@
 #include "files/FileStream.h"
 #include "files/MemoryFile.h"
 #include "files/MemoryStream.h"
+#include "files/WadWriter.h"
 #include "support/FileFixture.h"
 #include "support/FileSizeLimit.h"
 
@@ -126,6 +127,21 @@ TEST_P(ArchiveRoundTrip, EveryEntryReadsBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RawAndCompressed, ArchiveRoundTrip, ::testing::Bool());
+
+TEST_F(FileManagerTest, BytesMadeInMemoryAreStoredBesideFilesReadFromTheDisk) {
+    writeFile(root / "disk.txt", "from the disk");
+    WadWriter writer;
+    writer.add("disk.txt", "mixed.dat");
+    writer.addBytes("gfx/made.tga", "mixed.dat", {'m', 'a', 'd', 'e'});
+    writer.addBytes("empty.ini", "mixed.dat", {});
+    ASSERT_TRUE(writer.writeAll(true));
+    EXPECT_FALSE(writer.has("gfx/made.tga"));
+
+    files->useWad("mixed.dat");
+    EXPECT_EQ(readThrough(*files, "disk.txt"), "from the disk");
+    EXPECT_EQ(readThrough(*files, "gfx/made.tga"), "made");
+    EXPECT_EQ(readThrough(*files, "empty.ini"), "");
+}
 
 TEST_F(FileManagerTest, CompressedEntryRecordCarriesTheStoredSize) {
     packArchive("test.dat", {{"zeros.bin", std::string(5000, '\0')}}, true);

@@ -1,0 +1,24 @@
+#include "gen/FamilyTable.h"
+
+#include "images/BackdropImages.h"
+#include "images/HudImages.h"
+#include "images/MedalImages.h"
+#include "images/MenuFrames.h"
+#include "images/PreloaderImages.h"
+#include "images/SystemImages.h"
+#include "images/TitleImages.h"
+#include "images/WorldMapImage.h"
+
+const std::vector<ResourceFamily>& FamilyTable::all() {
+    static const std::vector<ResourceFamily> families = {
+        {"pre-loader images", &PreloaderImages::add},
+        {"menu frames", &MenuFrames::add},
+        {"title images", &TitleImages::add},
+        {"system images", &SystemImages::add},
+        {"medals", &MedalImages::add},
+        {"head-up display", &HudImages::add},
+        {"backdrops", &BackdropImages::add},
+        {"world map", &WorldMapImage::add},
+    };
+    return families;
+}
