@@ -28,11 +28,16 @@ function(zrk_test_support)
                              ZRK_TOOLS_DIR="${ZRK_TOOLS_DIR}")
 endfunction()
 
-# zrk_tests(LIB): one test program per label folder under LIB/tests
-# (unit, gl, net, slow), each test labelled with its folder's name.
+# zrk_tests(LIB [DIR]): one test program per label folder under DIR/tests
+# (unit, gl, net, slow; DIR is LIB's own folder unless given), each test
+# labelled with its folder's name.
 function(zrk_tests lib)
+  set(dir ${lib})
+  if(ARGC GREATER 1)
+    set(dir ${ARGV1})
+  endif()
   foreach(label unit gl net slow)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${lib}/tests/${label}/*.cpp)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/${label}/*.cpp)
     if(found)
       set(exe ${lib}_${label}_tests)
       add_executable(${exe} ${found})
