@@ -15,6 +15,9 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config ccache
           libsdl1.2-dev libgl-dev libgl1-mesa-dri libvorbis-dev libjpeg62-turbo-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
 
+# The resource generator renders the font pages from these fonts with FreeType.
+PACKAGES+=(libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic fonts-nanum)
+
 install_missing() {
   local missing=()
   for p in "${PACKAGES[@]}"; do

@@ -14,7 +14,6 @@ public:
     // padding: transparent columns left and right of the ink.
     CellLayout(int cellTop, int cellHeight, int padLeft, int padRight);
 
-    int cellTop() const { return _cellTop; }
     int cellHeight() const { return _cellHeight; }
 
     // A letter's cell: the ink with its padding, the full cell height. A glyph

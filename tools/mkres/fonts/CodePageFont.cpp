@@ -49,13 +49,13 @@ CodePageFont::CodePageFont(const WesternFont& western, const std::string& codePa
     const int cellHeight = western.layout().cellHeight();
     std::vector<GlyphImage> glyphs;
     Extent extent;
-    for (_pixelSize = cellHeight; _pixelSize >= kSmallestSize; --_pixelSize) {
-        glyphs = renderAll(_pixelSize);
+    for (int pixelSize = cellHeight; pixelSize >= kSmallestSize; --pixelSize) {
+        glyphs = renderAll(pixelSize);
         extent = extentOf(glyphs);
         if (extent.height() <= cellHeight) break;
         // Near the fitting size at once, then one pixel at a time.
-        const int estimate = _pixelSize * cellHeight / std::max(extent.height(), 1);
-        if (estimate < _pixelSize - 1) _pixelSize = estimate + 1;
+        const int estimate = pixelSize * cellHeight / std::max(extent.height(), 1);
+        if (estimate < pixelSize - 1) pixelSize = estimate + 1;
     }
     const int inset = western.style().outlined ? 1 : 0;
     const CellLayout layout(extent.top + (cellHeight - extent.height()) / 2, cellHeight, 0, 0);

@@ -21,8 +21,6 @@ public:
     CodePageFont(const WesternFont& western, const std::string& codePage,
                  const std::vector<uint32_t>& characters);
 
-    int pixelSize() const { return _pixelSize; }
-    const std::vector<GlyphImage>& cells() const { return _cells; }
     // The family's pages, "gfx/font/CODEPAGE/font-NAME-N.tga" from N = 1.
     std::vector<FontImage> pages() const;
 
@@ -36,7 +34,6 @@ private:
     std::string _codePage;
     std::vector<uint32_t> _characters;
     std::string _fontFile;
-    int _pixelSize = 0;
     std::vector<GlyphImage> _cells;
 };
 

@@ -18,8 +18,7 @@ std::string hexCode(uint32_t codePoint) {
 
 }  // namespace
 
-FreeTypeFace::FreeTypeFace(const std::string& path, int pixelSize)
-    : _pixelSize(pixelSize), _path(path) {
+FreeTypeFace::FreeTypeFace(const std::string& path, int pixelSize) : _path(path) {
     if (FT_Init_FreeType(&_library) != 0) throw std::runtime_error("FreeType does not start");
     if (FT_New_Face(_library, path.c_str(), 0, &_face) != 0) {
         FT_Done_FreeType(_library);

@@ -24,12 +24,10 @@ public:
     // The glyph of the character, trimmed to its ink; throws
     // std::runtime_error when the font has no glyph for it.
     GlyphBitmap render(uint32_t codePoint) const;
-    int pixelSize() const { return _pixelSize; }
 
 private:
     FT_Library _library = nullptr;
     FT_Face _face = nullptr;
-    int _pixelSize;
     std::string _path;
 };
 

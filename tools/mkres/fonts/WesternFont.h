@@ -31,11 +31,6 @@ public:
     // The cell geometry of the font's letters: the code-page pages use it too,
     // so that their glyphs line up with the Western ones.
     const CellLayout& layout() const { return *_layout; }
-    // Rows of the capitals and of the small letters above the baseline.
-    int capTop() const { return _capTop; }
-    int xTop() const { return _xTop; }
-
-    std::vector<GlyphImage> cells() const;
     // The page, or the numbered pages, with their paths in the archive.
     std::vector<FontImage> pages() const;
 
@@ -50,11 +45,13 @@ private:
     Symbol symbolGlyph(int symbol, const FreeTypeFace& signFace) const;
     void chooseLayout();
     void checkUsedSymbols() const;
+    std::vector<GlyphImage> cells() const;
 
     FontStyle _style;
     FreeTypeFace _face;
     std::vector<Symbol> _symbols;
     std::unique_ptr<CellLayout> _layout;
+    // Rows of the capitals and of the small letters above the baseline.
     int _capTop = 0;
     int _xTop = 0;
 };

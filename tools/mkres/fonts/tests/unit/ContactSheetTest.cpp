@@ -134,6 +134,20 @@ void addCodePage(LoadedFont& loaded, const std::vector<mkfonts::FontImage>& page
     }
 }
 
+// The first page of a code-page family as it is stored.
+void savePageOne(const std::vector<mkfonts::FontImage>& pages, const std::string& codePage,
+                 const std::string& family) {
+    const std::string path = "gfx/font/" + codePage + "/font-" + family + "-1.tga";
+    for (const mkfonts::FontImage& page : pages) {
+        if (page.path != path) continue;
+        ContactSheet sheet(page.width, page.height);
+        sheet.drawPage(page, 0, 0);
+        const std::string file =
+            std::string(kSheetFolder) + "/" + codePage + "-" + family + "-1.png";
+        EXPECT_TRUE(sheet.savePng(file, page.width, page.height, 1)) << file;
+    }
+}
+
 // Draws sample texts in every font into PNG files in the build folder, for a
 // person to look at; the test only checks that they were written.
 TEST(ContactSheetTest, SampleTextsOfEveryFontAreDrawnForReview) {
@@ -153,6 +167,7 @@ TEST(ContactSheetTest, SampleTextsOfEveryFontAreDrawnForReview) {
         if (setup.bCompose) {
             for (size_t i = 0; i < codePages.size(); ++i) {
                 addCodePage(*loaded, codePages[i].second, codePages[i].first, setup.name);
+                savePageOne(codePages[i].second, codePages[i].first, setup.name);
                 for (const UString& line : richestTexts(i == 0 ? JAPANESE : KOREAN, 2))
                     y = sheet.write(*loaded, line, kMargin, y);
             }

@@ -186,6 +186,8 @@ TEST_F(FontPagesTest, TheSevenPagesComeInLoadingOrderWithPowerOfTwoSides) {
 // The program's check, for every font it is run on, at the point where the
 // loading step runs it.
 TEST_F(FontPagesTest, EveryCheckedSymbolHasAGlyphWhereTheProgramChecks) {
+    const FontQuad empty;
+    ASSERT_NE(firstMissingSymbol(empty, 0, kWesternLanguages - 1), "");
     for (const FontSetup& setup : fontSetups()) {
         if (!setup.bCompose) continue;
         std::string missing = "not checked";
