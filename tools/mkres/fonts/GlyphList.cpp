@@ -52,6 +52,8 @@ std::vector<uint32_t> GlyphList::read(const std::string& path) {
 }
 
 std::string GlyphList::codePageOf(int language) {
+    if (language < 0 || language >= LANGUAGE_MAX)
+        throw std::out_of_range("no language " + std::to_string(language));
     return builtinTexts[language * TEXT_MAX + TEXT_LANGUAGECODEPAGE];
 }
 

@@ -18,6 +18,7 @@ public:
     // folder; empty for a language without one.
     static std::vector<uint32_t> ofLanguage(int language);
     // The language's code page (its folder and archive suffix), "" for none.
+    // A language outside the table throws std::out_of_range.
     static std::string codePageOf(int language);
 };
 
