@@ -16,6 +16,9 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config ccache
           libcairo2-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
 
+# The resource generator renders the font pages from these fonts with FreeType.
+PACKAGES+=(libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic fonts-nanum)
+
 install_missing() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
