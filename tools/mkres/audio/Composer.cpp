@@ -246,8 +246,7 @@ void Composer::writeChords(Part& part, const Section& section) const {
                 for (int step = 0; step < kStepsPerBar; ++step) {
                     const int index = order[step % 8];
                     const int pitch = tones[size_t(index % 3)] + 12 * (index / 3);
-                    part.notes.push_back(
-                        Note{start + step, 1, pitch + 12, step % 4 ? 0.45f : 0.6f});
+                    part.notes.push_back(Note{start + step, 1, pitch, step % 4 ? 0.45f : 0.6f});
                 }
                 break;
             }
@@ -278,7 +277,7 @@ void Composer::writeMelody(Part& part, const Section& section) const {
             const int length = std::abs(rhythm[i]);
             const int move = phrase % 2 == 0 && !last ? callMoves[i % callMoves.size()]
                                                       : (dice.pick(7) - 3) / 2 * (1 + dice.pick(2));
-            degree = std::clamp(degree + move, -2, 9);
+            degree = std::clamp(degree + move, -3, 7);
             if (rhythm[i] > 0) {
                 const int bar = (step / kStepsPerBar - section.firstBar) % int(chords.size());
                 const bool strong = step % 4 == 0;

@@ -37,13 +37,13 @@ Signal splat(double seconds, double pitch, uint32_t seed) {
     voice::noiseBand(s, 0, seconds * 0.6, FilterMode::LowPass, 4500.0 * pitch, 250.0 * pitch, 1.2,
                      Envelope{0.002, 0.06, 0.3, seconds * 0.4}, 1.0f, seed);
     voice::glide(s, 0, seconds * 0.5, 190.0 * pitch, 55.0 * pitch, Wave::Sine,
-                 Envelope{0.003, 0.05, 0.5, seconds * 0.3}, 0.7f);
+                 Envelope{0.003, 0.05, 0.5, seconds * 0.3}, 0.4f);
     Noise drops(seed + 1);
     for (int i = 0; i < 4; ++i) {
         const double at = drops.range(0.12, 0.8) * seconds;
         const double hz = drops.range(500.0, 1100.0) * pitch;
         voice::glide(s, frameAt(at), 0.04, hz, hz * 1.8, Wave::Sine,
-                     Envelope{0.002, 0.01, 0.6, 0.025}, 0.2f);
+                     Envelope{0.002, 0.01, 0.6, 0.025}, 0.35f);
     }
     return s;
 }
