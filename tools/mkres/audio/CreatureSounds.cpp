@@ -124,7 +124,7 @@ Signal bossCry() {
 
 Signal bossDie() {
     // The giant chicken's end: a cry that sinks and breaks up.
-    Signal s = Signal::ofSeconds(2.0);
+    Signal s = Signal::ofSeconds(1.98);
     Voice v{[](double u) {
                 return 520.0 * std::pow(0.22, u) * (1.0 + 0.08 * std::sin(2 * M_PI * 9.0 * u));
             },

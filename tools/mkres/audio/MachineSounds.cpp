@@ -100,7 +100,7 @@ Signal ufoEngine() {
 
 Signal saucerPass() {
     // A flying saucer swooping by: the warble falls in pitch as it passes.
-    Signal s = Signal::ofSeconds(2.0);
+    Signal s = Signal::ofSeconds(1.98);
     Oscillator whistle(Wave::Sine), vibrato(Wave::Sine), throb(Wave::Triangle);
     voice::render(s, 0, 1.98, [&](double, double u) {
         const double doppler = 1.25 - 0.45 / (1.0 + std::exp(-10.0 * (u - 0.5)));
@@ -113,7 +113,7 @@ Signal saucerPass() {
 
 Signal hyperspaceStart() {
     // The engine winding up to jump: a roar and a whine climbing together.
-    Signal s = Signal::ofSeconds(2.0);
+    Signal s = Signal::ofSeconds(1.98);
     voice::noiseBand(s, 0, 1.98, FilterMode::LowPass, 200.0, 4500.0, 1.3,
                      Envelope{0.6, 0.5, 0.9, 0.5}, 0.9f, 171);
     voice::glide(s, 0, 1.98, 55.0, 220.0, Wave::Saw, Envelope{0.4, 0.5, 0.9, 0.45}, 0.35f);

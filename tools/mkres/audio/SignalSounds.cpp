@@ -102,9 +102,9 @@ Signal extraMissile() {
 }
 
 Signal doorBell() {
-    Signal s = Signal::ofSeconds(2.0);
+    Signal s = Signal::ofSeconds(1.98);
     voice::bell(s, 0, 1.2, voice::midiHz(76), 0.8f, 1.0);
-    voice::bell(s, frameAt(0.55), 1.45, voice::midiHz(72), 0.8f, 1.0);
+    voice::bell(s, frameAt(0.55), 1.42, voice::midiHz(72), 0.8f, 1.0);
     return s;
 }
 

@@ -28,7 +28,7 @@ const std::map<std::string, Recipe>& table() {
         {"rocketSound", r::rocketFlight},
         {"explosionMissile", [] { return r::explosion(1.2, 1.2, 1, 301); }},
         {"explosionPlayer", [] { return r::explosion(1.8, 1.5, 2, 302); }},
-        {"explosionBoss", [] { return r::explosion(2.0, 2.0, 4, 303); }},
+        {"explosionBoss", [] { return r::explosion(1.98, 2.0, 4, 303); }},
         {"explosionMedium", [] { return r::explosion(1.0, 1.1, 1, 304); }},
         {"explosionSmall", [] { return r::explosion(0.55, 0.7, 1, 305); }},
         {"superMine", r::superMine},

@@ -43,6 +43,23 @@ private:
     double _c, _s, _dc, _ds;
 };
 
+// An exponential fall from 1 by a constant factor per sample: the same
+// curve as decayCurve without an exponential per sample.
+class Decay {
+public:
+    explicit Decay(double tau) : _factor(std::exp(-1.0 / (std::max(tau, 1e-6) * kRate))) {}
+
+    double next() {
+        const double out = _level;
+        _level *= _factor;
+        return out;
+    }
+
+private:
+    double _factor;
+    double _level = 1.0;
+};
+
 // The frequency at progress u of an exponential glide.
 double glideHz(double hz0, double hz1, double u) {
     return hz0 * std::pow(hz1 / hz0, u);
@@ -176,10 +193,11 @@ void jingle(Signal& out, int64_t at, float gain, uint32_t seed, double brightnes
         Rotor partials[3] = {Rotor(base, choice.uniform()), Rotor(base * 1.52, choice.uniform()),
                              Rotor(base * 2.31, choice.uniform())};
         const double seconds = 0.25;
+        Decay decay(0.06);
         render(out, at + std::lround(offset * kRate), seconds, [&](double t, double) {
             const double sum =
                 partials[0].next() + partials[1].next() / 2.0 + partials[2].next() / 3.0;
-            return float(level * edges(t, seconds) * decayCurve(t, 0.06) * sum);
+            return float(level * edges(t, seconds) * decay.next() * sum);
         });
     }
     noiseBand(out, at, 0.12, FilterMode::HighPass, 6000.0, 6000.0, 0.7,
@@ -189,10 +207,11 @@ void jingle(Signal& out, int64_t at, float gain, uint32_t seed, double brightnes
 void bell(Signal& out, int64_t at, double seconds, double hz, float gain, double ratio) {
     const double tau = std::max(0.05, seconds / 4.0);
     Rotor modulator(hz * ratio), octave(hz * 2.0);
+    Decay brightness(tau * 0.4), loudness(tau);
     render(out, at, seconds, [&](double t, double) {
-        const double mod = 2.5 * decayCurve(t, tau * 0.4) * modulator.next();
+        const double mod = 2.5 * brightness.next() * modulator.next();
         const double value = std::sin(kTwoPi * hz * t + mod) + 0.25 * octave.next();
-        return float(gain * 0.8 * edges(t, seconds) * decayCurve(t, tau) * value);
+        return float(gain * 0.8 * edges(t, seconds) * loudness.next() * value);
     });
 }
 

@@ -114,7 +114,7 @@ TEST_P(AudioFileTest, DecodesToAFittingLevelAndLength) {
         EXPECT_LE(length, 6.0) << e.name;
     } else {
         EXPECT_GE(length, 0.03) << e.name;
-        EXPECT_LE(length, e.loop ? 3.0 : 2.05) << e.name;
+        EXPECT_LE(length, e.loop ? 3.0 : 2.0) << e.name;
     }
     for (const std::vector<float>& channel : d.samples) {
         float peak = 0.0f;
