@@ -133,10 +133,10 @@ int Composer::nearestChordDegree(int degree, int chordDegree) const {
 Score Composer::compose() const {
     Score score(_plan.bpm, bars() * kStepsPerBar);
     Part& drums = score.addPart(Instrument::Drums, 0.8f, 0.0f);
-    Part& bass = score.addPart(Instrument::Bass, 0.75f, 0.0f);
+    Part& bass = score.addPart(Instrument::Bass, 0.6f, 0.0f);
     Part& chords = score.addPart(_plan.chords, 0.45f, -0.35f,
                                  _plan.chordStyle == ChordStyle::Arpeggio ? 0.3 : 0.0);
-    Part& melody = score.addPart(_plan.lead, 0.8f, 0.15f, 0.25);
+    Part& melody = score.addPart(_plan.lead, 0.9f, 0.15f, 0.25);
     Part& counter = score.addPart(_plan.counter, 0.35f, 0.45f);
     Noise feel(_plan.seed * 7919u + 1u);
     for (const Section& section : sections()) {
