@@ -78,14 +78,24 @@ TEST(AudioCatalogueTest, AnUnknownEntryGivesNoFile) {
     EXPECT_TRUE(mkaudio::makeAudioFile(unknown).empty());
 }
 
-TEST(AudioCatalogueTest, MakingAllOnThreadsGivesTheFilesOfEachEntry) {
-    const std::vector<std::vector<uint8_t>> all = mkaudio::makeAllAudioFiles(4);
+TEST(AudioCatalogueTest, EveryFileIsTheSameBytesEveryTimeOnAnyNumberOfThreads) {
     const std::vector<AudioEntry>& entries = mkaudio::audioEntries();
-    ASSERT_EQ(all.size(), entries.size());
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_FALSE(all[i].empty()) << entries[i].name;
-    // A track, a jingle and a looping sound, checked against the single call.
-    for (size_t i : {size_t(1), size_t(8), entries.size() - 1})
-        EXPECT_EQ(all[i], mkaudio::makeAudioFile(entries[i])) << entries[i].name;
+    const std::vector<std::vector<uint8_t>> first = mkaudio::makeAllAudioFiles(4);
+    const std::vector<std::vector<uint8_t>> second = mkaudio::makeAllAudioFiles(2);
+    ASSERT_EQ(first.size(), entries.size());
+    ASSERT_EQ(second.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_FALSE(first[i].empty()) << entries[i].name;
+        EXPECT_EQ(first[i], second[i]) << entries[i].name;
+    }
+    // A track, a jingle and a looping sound made by the single call.
+    for (const char* name : {"musicGame1", "soundGameOver", "lightningMiss"}) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].name == std::string(name)) {
+                EXPECT_EQ(first[i], mkaudio::makeAudioFile(entries[i])) << name;
+            }
+        }
+    }
 }
 
 class AudioFileTest : public ::testing::TestWithParam<size_t> {
@@ -93,18 +103,7 @@ protected:
     const AudioEntry& entry() const { return mkaudio::audioEntries()[GetParam()]; }
 };
 
-TEST_P(AudioFileTest, IsTheSameBytesEveryTime) {
-    const std::vector<uint8_t> first = mkaudio::makeAudioFile(entry());
-    ASSERT_FALSE(first.empty()) << entry().name;
-    EXPECT_EQ(first, mkaudio::makeAudioFile(entry())) << entry().name;
-}
-
-TEST_P(AudioFileTest, DecodesToAFittingLevelAndLength) {
-    const AudioEntry& e = entry();
-    const Decoded d = decode(mkaudio::makeAudioFile(e));
-    ASSERT_EQ(d.rate, 22050) << e.name;
-    ASSERT_EQ(d.channels, e.kind == AudioKind::Music ? 2 : 1) << e.name;
-    const double length = seconds(d);
+void expectFittingLength(const AudioEntry& e, double length) {
     const bool jingle = std::string(e.path).find("music/") != std::string::npos;
     if (e.kind == AudioKind::Music) {
         EXPECT_GE(length, 30.0) << e.name;
@@ -116,35 +115,46 @@ TEST_P(AudioFileTest, DecodesToAFittingLevelAndLength) {
         EXPECT_GE(length, 0.03) << e.name;
         EXPECT_LE(length, e.loop ? 3.0 : 2.0) << e.name;
     }
-    for (const std::vector<float>& channel : d.samples) {
-        float peak = 0.0f;
-        double sum = 0.0;
-        for (float s : channel) {
-            peak = std::max(peak, std::fabs(s));
-            sum += s;
-        }
-        // Audible, below full scale, centred on zero.
-        EXPECT_GT(peak, 0.3f) << e.name;
-        EXPECT_LT(peak, 0.99f) << e.name;
-        EXPECT_LT(std::fabs(sum / double(channel.size())), 0.01) << e.name;
+}
+
+// Audible, below full scale and centred on zero.
+void expectFittingLevel(const AudioEntry& e, const std::vector<float>& channel) {
+    float peak = 0.0f;
+    double sum = 0.0;
+    for (float s : channel) {
+        peak = std::max(peak, std::fabs(s));
+        sum += s;
+    }
+    EXPECT_GT(peak, 0.3f) << e.name;
+    EXPECT_LT(peak, 0.99f) << e.name;
+    EXPECT_LT(std::fabs(sum / double(channel.size())), 0.01) << e.name;
+}
+
+void expectCleanEdges(const AudioEntry& e, const std::vector<float>& channel) {
+    if (e.loop) {
+        // Playing on from the last frame into the first is a step the sound
+        // takes anyway.
+        EXPECT_LE(std::fabs(channel.front() - channel.back()), largeStep(channel) + 0.01f)
+            << e.name;
+    } else {
+        // One-shot sounds rise from and fall back to silence.
+        EXPECT_LT(std::fabs(channel.front()), 0.02f) << e.name;
+        EXPECT_LT(std::fabs(channel.back()), 0.02f) << e.name;
     }
 }
 
-TEST_P(AudioFileTest, StartsAndEndsWithoutAJump) {
+// One decoding per entry serves every check, since making the music is the
+// slow part.
+TEST_P(AudioFileTest, DecodesToAFittingLengthLevelAndEdges) {
     const AudioEntry& e = entry();
     const Decoded d = decode(mkaudio::makeAudioFile(e));
+    ASSERT_EQ(d.rate, 22050) << e.name;
+    ASSERT_EQ(d.channels, e.kind == AudioKind::Music ? 2 : 1) << e.name;
+    expectFittingLength(e, seconds(d));
     for (const std::vector<float>& channel : d.samples) {
         ASSERT_GT(channel.size(), 2u) << e.name;
-        if (e.loop) {
-            // Playing on from the last frame into the first is a step the
-            // sound takes anyway.
-            EXPECT_LE(std::fabs(channel.front() - channel.back()), largeStep(channel) + 0.01f)
-                << e.name;
-        } else {
-            // One-shot sounds rise from and fall back to silence.
-            EXPECT_LT(std::fabs(channel.front()), 0.02f) << e.name;
-            EXPECT_LT(std::fabs(channel.back()), 0.02f) << e.name;
-        }
+        expectFittingLevel(e, channel);
+        expectCleanEdges(e, channel);
     }
 }
 
