@@ -328,6 +328,7 @@ void Jex::updateStatistics() {
     _totalWorkTime += work;
     _fps = 1.0 / (interval < kMinimumInterval ? kMinimumInterval : interval);
     _potentialFps = 1.0 / (work < kMinimumInterval ? kMinimumInterval : work);
+    _fpsHistory[unsigned(_frameCount) % FPS_HISTORY_SIZE] = int(_fps);
 }
 
 // Present, timer wait and hud come from the previous frame, whose last part

@@ -60,6 +60,9 @@ public:
     Jex& operator=(const Jex&) = delete;
     static RuntimeClass classInfo;
     virtual RuntimeClass* getClass() const { return &classInfo; }
+    // The frame rates of the last frames, for the screen stack's graph.
+    static constexpr int FPS_HISTORY_SIZE = 512;
+
     // A started engine runs the logged shutdown; a bare one owns nothing.
     virtual ~Jex();
 
@@ -111,6 +114,9 @@ public:
     bool bRestartPresentation = false;
     int _frameCount = 0;
     int _frameStats[STAT_COUNT] = {};
+    // The whole frame rate of each frame, written at _frameCount modulo the
+    // ring's size.
+    int _fpsHistory[FPS_HISTORY_SIZE] = {};
 
     // Every live engine object, in order of construction. The head is a
     // non-owning node: objects still alive when the engine goes are reported,

@@ -134,6 +134,21 @@ TEST_F(WindowModeTest, FirstFrameRateIsFlooredAndLaterFramesFollowThePeriod) {
     EXPECT_NEAR(jex.getDeltaTime(), 0.0145, 0.0005 + 1e-9);
 }
 
+TEST_F(WindowModeTest, EachFrameRateGoesIntoTheRingAtTheFrameCount) {
+    Jex& jex = engine();
+    FakeClock::sleepOvershoot = 2;
+    jex._frameCount = Jex::FPS_HISTORY_SIZE - 2;
+    runFrame();
+    EXPECT_EQ(jex._fpsHistory[Jex::FPS_HISTORY_SIZE - 1], 99999);
+    runFrame();
+    // Past the end the ring starts again at 0.
+    EXPECT_EQ(jex._frameCount, Jex::FPS_HISTORY_SIZE);
+    EXPECT_EQ(jex._fpsHistory[0], int(jex._fps));
+    EXPECT_GE(jex._fpsHistory[0], 66);
+    EXPECT_LE(jex._fpsHistory[0], 72);
+    EXPECT_EQ(jex._fpsHistory[1], 0);
+}
+
 struct DeltaCase {
     bool bDebugLocked;
     SDLKey held;

@@ -28,7 +28,7 @@ bool doFrame() {
     try {
         if (!JEX) buildGame();
         JEX->frame(GLOBAL->_contextManager);
-        return !GLOBAL->_contextManager->bQuitRequested;
+        return !GLOBAL->_contextManager->bQuitRequest;
     } catch (...) {
         JEX_ERROR("Unhandled exception.");
     }
