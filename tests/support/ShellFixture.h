@@ -22,10 +22,10 @@ public:
     int mainMenusCreated = 0;
 };
 
-// A bare engine with input, language tables, a resource index and a log that
-// can be read back, and a process-wide application object with a resource
-// holder and a screen stack, whose records live in the scratch data folder.
-// Only for the tests of the menu layer and above.
+// A bare engine with input, language tables, a resource index holding the
+// pointer's texture and a log that can be read back, and a process-wide application object with a
+// resource holder and a screen stack, whose records live in the scratch data folder. Only for the
+// tests of the menu layer and above.
 class ShellFixture : public EngineFixture {
 protected:
     void SetUp() override {
@@ -35,6 +35,7 @@ protected:
         language = std::make_unique<Language>();
         engine()._language = language.get();
         textures = std::make_unique<EffectTextures>();
+        textures->add("mousePointer", 16, 16, 2);
         global = new TestGlobal();
         global->_resources = new JexBase();
         global->_contextManager = new ContextManager();
