@@ -4,10 +4,14 @@
 #include <memory>
 #include <set>
 
+#include "core/Console.h"
+#include "core/RuntimeClassManager.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
+#include "shell/Loader.h"
 #include "support/FatalReport.h"
+#include "support/ImageFixtures.h"
 #include "support/ShellFixture.h"
 
 namespace {
@@ -62,6 +66,62 @@ TEST_F(GlobalTest, DestructionSavesTheProfilesAndTheSettings) {
     EXPECT_TRUE(std::filesystem::exists(settings));
     ProfileData reloaded;
     EXPECT_EQ(reloaded.count(), 1);
+}
+
+// The pre-loader over loose files in the scratch folder: the disk-mode file
+// manager only records the archive, and the two textures come from the disk.
+class PreLoaderTest : public GlobalTest {
+protected:
+    void SetUp() override {
+        GlobalTest::SetUp();
+        for (const char* file :
+             {"xmas-edition/gfx/gui/game/progressbar.tga", "gfx/gui/game/mousepointer.tga"}) {
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            const std::vector<uint8_t> tga = ImageFixtures::makeSolidTGA(16, 8, 0xFFFFFFFF);
+            writeFile(file, std::string(tga.begin(), tga.end()));
+        }
+        // The bar's frame and fill.
+        writeFile("xmas-edition/gfx/gui/game/progressbar.tga.ini",
+                  "[Skin 0]\nleft=0\ntop=0\nwidth=16\nheight=4\n"
+                  "[Skin 1]\nleft=0\ntop=4\nwidth=16\nheight=4\n");
+        delete global->_contextManager;
+        delete global->_resources;
+        global->_contextManager = nullptr;
+        global->_resources = nullptr;
+        console = std::make_unique<Console>();
+        engine()._console = console.get();
+        // An index without the fixture's pointer texture, which the
+        // pre-loader registers itself.
+        engine()._resourceManager = &resources;
+    }
+
+    void TearDown() override {
+        engine()._console = nullptr;
+        GlobalTest::TearDown();
+        console.reset();
+    }
+
+    std::unique_ptr<Console> console;
+    ResourceManager resources;
+};
+
+TEST_F(PreLoaderTest, RegistersTheFirstTexturesAndPushesTheLoadingScreen) {
+    global->initPreLoader();
+    for (const char* name : {"gui-game-progressBar", "gui-game-progressBar:0", "mousePointer:0"})
+        EXPECT_NE(resources.find(name, false), nullptr) << name;
+    EXPECT_NE(dynamic_cast<Loader*>(global->_contextManager->getTopContext()), nullptr);
+    EXPECT_EQ(logText().find("): ContextManager\n"), std::string::npos);
+}
+
+TEST_F(PreLoaderTest, ListsTheClassesOnlyInDeveloperMode) {
+    engine().bDebugLocked = false;
+    global->initPreLoader();
+    const std::string log = logText();
+    const RuntimeClass* stack =
+        RuntimeClassManager::getInstance()->findByHash(RuntimeClass::nameHash("ContextManager"));
+    EXPECT_NE(
+        log.find(formatString("> %d (%08x): ContextManager\n", stack->index, stack->hash).c_str()),
+        std::string::npos);
 }
 
 // Every symbol that the texts of one language use, glyph escapes decoded.
