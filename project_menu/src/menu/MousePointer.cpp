@@ -15,12 +15,9 @@ constexpr float kPressSpeed = 8.0f;
 
 }  // namespace
 
-// The pre-loader registers the texture before it builds the screen stack; a
-// run whose resources do not hold it yet goes on with a pointer that only
-// follows the mouse and draws nothing.
-MousePointer::MousePointer() {
-    ResourceManager* resources = JEX ? JEX->_resourceManager : nullptr;
-    if (resources) _texture = static_cast<Texture*>(resources->find("mousePointer", false));
+// The pre-loader registers the texture before it builds the screen stack.
+MousePointer::MousePointer()
+    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("mousePointer", true))) {
     showFrame(0);
 }
 
@@ -32,7 +29,7 @@ void MousePointer::tick(double, double dt) {
     updateVisuals();
     const float step = kPressSpeed * float(dt);
     _press = std::clamp(isButtonHeld() ? _press + step : _press - step, 0.0f, 1.0f);
-    if (!_texture || _texture->skins.empty()) return;
+    if (_texture->skins.empty()) return;
     showFrame(int(_press * float(_texture->skins.size() - 1)));
 }
 
@@ -42,7 +39,7 @@ bool MousePointer::isButtonHeld() {
 }
 
 void MousePointer::showFrame(int frame) {
-    if (!_texture || frame >= int(_texture->skins.size())) return;
+    if (frame >= int(_texture->skins.size())) return;
     Skin* frameSkin = _texture->skins[size_t(frame)].get();
     if (frameSkin != skin) set(frameSkin, nullptr, nullptr, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ErrorManager.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 
@@ -14,6 +15,10 @@ constexpr int kLeftMiddle = 4;
 
 ProgressBar::ProgressBar(Texture* texture, int frameSkin, int fillSkin)
     : _texture(texture), _fillSkinIndex(fillSkin) {
+    // A resource file with fewer skins than the bar needs stops the program
+    // with a report rather than reading past the skin list.
+    const int skins = int(_texture->skins.size());
+    JEX_ASSERT(fillSkin >= 0 && fillSkin < skins && frameSkin < skins);
     if (frameSkin >= 0) skin = _texture->skins[size_t(frameSkin)].get();
     auto* quad = new Quad();
     quad->pTexture = _texture;

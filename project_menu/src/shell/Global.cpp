@@ -3,10 +3,25 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "audio/JexAudio.h"
+#include "core/Console.h"
+#include "core/ErrorManager.h"
+#include "core/GameInfo.h"
 #include "core/Jex.h"
+#include "core/Logger.h"
+#include "core/RuntimeClassManager.h"
+#include "core/TimeKeeper.h"
+#include "files/FileManager.h"
+#include "files/ResourceManager.h"
+#include "gfx/FontQuad.h"
+#include "gfx/JexGraphics.h"
+#include "gfx/Texture.h"
+#include "input/JexInput.h"
 #include "language/Language.h"
 #include "shell/ContextManager.h"
+#include "shell/Loader.h"
 
 Global* GLOBAL = nullptr;
 
@@ -39,18 +54,117 @@ UString thousandsSeparator() {
     return UString(language->getText(TEXT_THOUSANDSEPARATOR));
 }
 
+// The four languages whose texts every font must be able to draw.
+constexpr int32_t kVerifiedLanguages = 4;
+// Symbols that need no glyph besides the space.
+constexpr int kLineBreakSymbol = 30;
+
+struct VideoMode {
+    int width;
+    int height;
+};
+const VideoMode kVideoModes[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}};
+const int32_t kAudioFrequencies[] = {11025, 22050, 44100};
+constexpr int32_t kMinFps = 25;
+constexpr int32_t kMaxFps = 125;
+constexpr int32_t kMaxVolume = 24;
+
+// The option screens keep these fields in range; a value from elsewhere is
+// clamped rather than used as an index or a divisor.
+int32_t clampField(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
 }  // namespace
+
+UString getDataArchivePath() {
+    return UString("./") + GAME_NAME + ".dat";
+}
 
 Global::Global() = default;
 
 Global::~Global() {
     delete _contextManager;
     _contextManager = nullptr;
+    delete _resources;
+    _resources = nullptr;
 }
 
 void Global::initPreLoader() {
+    RuntimeClassManager* classes = RuntimeClassManager::getInstance();
+    classes->buildIndex();
+    JEX_ASSERT(!classes->bBadClasses);
+    if (!JEX->bDebugLocked && JEX->_console) {
+        for (const RuntimeClass* runtimeClass : classes->classArray)
+            JEX->_console->print("%d (%08x): %s", runtimeClass->index, runtimeClass->hash,
+                                 runtimeClass->name.c_str());
+    }
+    _resources = new JexBase();
+    JEX->_fileManager->useWad(getDataArchivePath());
+    registerAnimatedTexture("gui-game-progressBar",
+                            new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
+    registerAnimatedTexture("mousePointer", new Texture("gfx/gui/game/mousepointer.tga", 0));
     _contextManager = new ContextManager();
+    _contextManager->pushContext(new Loader());
+}
+
+void Global::initPostLoader() {
     createMainMenu();
+    logComponent("initPostLoader", formatString("Global initialization complete at t=%.3lf sec.",
+                                                JEX->_timeKeeper->now()));
+}
+
+void Global::applySettings() {
+    const HighScoreFile& settings = _settings;
+    JEX->_frameTimer.start(1.0 / clampField(settings.maxFps, kMinFps, kMaxFps));
+    if (JexAudio* audio = JEX->_audio) {
+        audio->frequency = kAudioFrequencies[clampField(settings.audioQuality, 0, 2)];
+        audio->setEffectsVolume(float(clampField(settings.soundVolume, 0, kMaxVolume)) /
+                                kMaxVolume);
+        audio->setMusicVolume(float(clampField(settings.musicVolume, 0, kMaxVolume)) / kMaxVolume);
+    }
+    if (JexGraphics* graphics = JEX->_graphics) {
+        const VideoMode& mode = kVideoModes[clampField(settings.videoMode, 0, 3)];
+        graphics->changePresentationParameters(mode.width, mode.height, settings.bFullscreen != 0,
+                                               settings.bBilinearFilter != 0, settings.bVSync != 0);
+        graphics->bTextShadows = settings.detail > 0 && !graphics->bBrokenAlphaOp;
+    }
+    if (JexInput* input = JEX->_input)
+        input->_mouseSensitivity = settings.mouseSensitivity * 0.25 + 0.5;
+}
+
+void Global::verifyFontCompleteness(FontQuad* font) {
+    const Language* language = JEX->_language;
+    for (int32_t lang = 0; lang < kVerifiedLanguages; ++lang) {
+        for (int32_t id = 0; id < TEXT_MAX; ++id) {
+            const char* text = language->getTextIn(lang, TextId(id));
+            const int length = int(strlen(text));
+            for (int position = 0; position < length; ++position) {
+                const int symbol = FontQuad::readSymbol(text, length, position);
+                if (symbol == ' ' || symbol == kLineBreakSymbol) continue;
+                if (symbol >= 0 && symbol < FontQuad::NUMSYMBOLS && font->symbolData[symbol].pQuad)
+                    continue;
+                ErrorManager::raiseError(
+                    "Error: Font is missing character %c (0x%02x), needed for string %d-%d (%s).\n"
+                    " Function: %s()\n File: %s\n Line: %d",
+                    symbol, symbol, lang, id, text, __func__, __FILE__, __LINE__);
+            }
+        }
+    }
+}
+
+void Global::registerTexture(const UString& name, JexBase* resource) {
+    _resources->addChild(resource);
+    JEX->_resourceManager->addResource(name, resource);
+}
+
+int32_t Global::registerAnimatedTexture(const UString& name, Texture* texture) {
+    registerTexture(name, texture);
+    const int32_t count = int32_t(texture->skins.size());
+    for (int32_t i = 0; i < count; ++i)
+        JEX->_resourceManager->addResource(formatString("%s:%d", name.c_str(), i),
+                                           texture->skins[size_t(i)].get());
+    return count;
 }
 
 float Global::angleDifference(float a, float b) {

@@ -11,24 +11,46 @@
 class ContextManager;
 class FontQuad;
 class JexBase;
+class Texture;
 
-// The application object, built right after the engine and deleted right
-// before it. It owns the screen stack, which every engine frame runs, and
-// the web address that a menu link chose to open once the program has ended.
-//
-// This is the smallest form the start-up needs: its pre-loader builds a
-// screen stack holding one blank screen.
+// The application object of the menu layer, built on the first frame right
+// after the engine and deleted first at shutdown. It owns the settings and
+// high-score record, the profiles, the screen stack and the resource holder
+// (whose children are every texture, sound, music stream and font loaded at
+// start-up, the five fonts among them), and it runs the two halves of
+// start-up that stand before and after the loading screen.
 class Global {
 public:
+    // The settings file, then the profile file; every pointer null.
     Global();
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
+    // Deletes the screen stack and the resources, then saves the profiles and
+    // last the settings.
     virtual ~Global();
 
-    // Builds the screen stack; every later frame uses it as its root context.
+    // Sorts the class registry, mounts the resource archive, registers the
+    // progress bar and the pointer, builds the screen stack and pushes the
+    // loading screen.
     void initPreLoader();
+    // Run by the loading screen's last step: the main menu and the start-up
+    // screens above it.
+    void initPostLoader();
     // Puts the main menu on the screen stack.
     virtual void createMainMenu() = 0;
+    // Applies the settings record to the engine: frame period, audio
+    // frequency, volumes, video mode, text shadows, pointer speed.
+    void applySettings();
+    // Returns only when the font has a glyph for every symbol of every text
+    // of the four verified languages; otherwise a fatal error names the first
+    // missing one.
+    void verifyFontCompleteness(FontQuad* font);
+
+    // Makes the object the last child of the resource holder and enters it
+    // under its name.
+    void registerTexture(const UString& name, JexBase* resource);
+    // registerTexture, and every skin i under "name:i"; the number of skins.
+    int32_t registerAnimatedTexture(const UString& name, Texture* texture);
 
     // b - a reduced to the shortest turn, in [-pi, pi] (radians). An exact
     // half turn gives -pi when b > a and +pi when b < a.
@@ -68,6 +90,9 @@ public:
     // The page a menu link chose; opened once the program has ended.
     UString _pendingWebAddress;
 };
+
+// The resource archive that the pre-loader mounts: "./" + product id + ".dat".
+UString getDataArchivePath();
 
 // The process-wide application object; null before the first frame and
 // after the exit sequence.

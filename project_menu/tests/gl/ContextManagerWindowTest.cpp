@@ -27,6 +27,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
         global = std::make_unique<TestGlobal>();
         GLOBAL = global.get();
+        textures = std::make_unique<EffectTextures>();
+        textures->bPainted = true;
+        textures->add("mousePointer", 16, 16, 2);
         stack = std::make_unique<ContextManager>();
         screen._clearColour = UColor(0, 0, 0, 255);
         stack->pushContext(&screen);
@@ -34,6 +37,7 @@ protected:
 
     void TearDown() override {
         stack.reset();
+        textures.reset();
         GLOBAL = nullptr;
         global.reset();
         WindowFixture::TearDown();
@@ -75,6 +79,7 @@ protected:
 
     std::unique_ptr<TestGlobal> global;
     Context screen;
+    std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<ContextManager> stack;
     std::unique_ptr<MemoryImageFile> picture;
 };
@@ -116,13 +121,12 @@ TEST_F(ContextManagerWindow, FrameRateTextSitsInTheTopRightCorner) {
     FakeClock::reset();
     TimeKeeper clock(FakeClock::now, FakeClock::sleep);
     engine.engine()._timeKeeper = &clock;
-    EffectTextures textures;
-    textures.bPainted = true;
     FontQuad font;
     // Glyphs for "." to "9".
-    font.addSourceTexture(textures.add("small", 8, 12, 12), 46);
+    font.addSourceTexture(textures->add("small", 8, 12, 12), 46);
     global->_fontSmall = &font;
     global->_settings.bShowFps = 1;
+    screen.bShowPointer = false;
     engine.engine()._fps = 59.4;
     stack->update(0.0, 0.0);
     stack->render();

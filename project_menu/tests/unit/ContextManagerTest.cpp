@@ -12,18 +12,12 @@
 #include "menu/ScreenFader.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
-#include "support/EffectTextures.h"
-#include "support/EngineFixture.h"
 #include "support/LanguageNumbers.h"
+#include "support/ShellFixture.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
-
-class TestGlobal : public Global {
-public:
-    void createMainMenu() override {}
-};
 
 // A screen that writes what the stack does with it into a log.
 class ProbeScreen : public Context {
@@ -70,21 +64,15 @@ public:
     int32_t answer;
 };
 
-// A screen stack on a bare engine with a resource index holding a pointer
-// texture, the English texts, and a global object whose settings hold the
-// default key bindings. Each frame writes the input's key and mouse tables
-// as the input service would and ticks the stack.
-class ContextManagerTest : public EngineFixture {
+// A screen stack of its own on the shell's test engine, with the English
+// texts and a global object whose settings hold the default key bindings.
+// Each frame writes the input's key and mouse tables as the input service
+// would and ticks the stack.
+class ContextManagerTest : public ShellFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        textures = std::make_unique<EffectTextures>();
-        textures->add("mousePointer", 16, 16, 2);
-        language = std::make_unique<Language>();
-        engine()._language = language.get();
+        ShellFixture::SetUp();
         language->setCurrentLanguage(ENGLISH);
-        global = std::make_unique<TestGlobal>();
-        GLOBAL = global.get();
         setFrameLength(0.02);
         stack = std::make_unique<ContextManager>();
     }
@@ -97,12 +85,7 @@ protected:
         }
         stack.reset();
         screens.clear();
-        GLOBAL = nullptr;
-        global.reset();
-        engine()._language = nullptr;
-        language.reset();
-        textures.reset();
-        EngineFixture::TearDown();
+        ShellFixture::TearDown();
     }
 
     // A screen that the test owns, so that it outlives its removal.
@@ -137,9 +120,6 @@ protected:
     }
 
     Log log;
-    std::unique_ptr<EffectTextures> textures;
-    std::unique_ptr<Language> language;
-    std::unique_ptr<TestGlobal> global;
     std::vector<std::unique_ptr<ProbeScreen>> screens;
     std::unique_ptr<ContextManager> stack;
 };

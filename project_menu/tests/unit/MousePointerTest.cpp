@@ -7,6 +7,7 @@
 #include "menu/MousePointer.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
+#include "support/FatalReport.h"
 
 namespace {
 
@@ -86,12 +87,8 @@ TEST_F(MousePointerTest, FollowsThePointerInItsContextsWorld) {
     EXPECT_NE(pointer->position.x, 0.0f);
 }
 
-TEST_F(MousePointerTest, WithoutItsTextureItOnlyFollows) {
-    MousePointer* pointer = makePointer();
-    input()._mousePos = Vec3(600.0f, 100.0f, 0.0f);
-    frame(true);
-    EXPECT_EQ(pointer->skin, nullptr);
-    EXPECT_EQ(pointer->position.x, layer->_mouseWorld.x);
+TEST_F(MousePointerTest, AMissingTextureIsFatal) {
+    EXPECT_FATAL(makePointer(), "Could not find resource 'mousePointer'");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "menu/ProgressBar.h"
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
+#include "support/FatalReport.h"
 
 namespace {
 
@@ -81,6 +82,11 @@ TEST_F(ProgressBarTest, ScalingTheBarCarriesTheFill) {
     EXPECT_NEAR(fillLeftEnd(bar).x, -100.0f, 0.001f);
     const Quad* quad = fillQuad(bar);
     EXPECT_NEAR(Vec3(quad->width / 2, 0.0f, 0.0f).transform(bar._fill.xform).x, 100.0f, 0.001f);
+}
+
+TEST_F(ProgressBarTest, ATextureWithoutTheNamedSkinsIsFatal) {
+    EXPECT_FATAL(ProgressBar(texture, 0, 2), "Assertion failed");
+    EXPECT_FATAL(ProgressBar(texture, 2, 1), "Assertion failed");
 }
 
 }  // namespace

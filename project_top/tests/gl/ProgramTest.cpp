@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/ProfileData.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -258,6 +260,56 @@ TEST_F(ProgramTest, DataFolderThatCannotBeMadeIsReportedAndRunStillEndsCleanly) 
         EXPECT_NE(errors.find(line), std::string::npos) << line << "\nin:\n" << errors;
     }
     EXPECT_EQ(readFile(home / ".VTdata"), "kept");
+}
+
+// Runs code of this process with HOME pointing at another folder.
+template <class Body>
+void withHome(const fs::path& home, Body body) {
+    const std::string saved = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    body();
+    setenv("HOME", saved.c_str(), 1);
+}
+
+// Starts the program, waits for the menus and closes it with Alt+F4.
+void startAndClose(const fs::path& home, const fs::path& dataFolder) {
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return readFile(dataFolder / "ZRKXmasdemo.log")
+                       .find("initPostLoader(): Global initialization complete at t=") !=
+                   std::string::npos;
+        },
+        60s))
+        << program.output();
+    tapKeys("alt+F4");
+    ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
+}
+
+TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
+    startAndClose(home, dataFolder);
+    const std::string settings = readFile(dataFolder / "ZRKXmasdemo.hst");
+    ASSERT_FALSE(settings.empty());
+    ASSERT_TRUE(fs::exists(dataFolder / "ZRKXmasdemo.pro"));
+
+    withHome(home, [] {
+        ProfileData profiles;
+        profiles.add("Ada");
+        profiles.add("Bob");
+        profiles.setCurrent(1);
+        ASSERT_TRUE(profiles.saveProfiles());
+    });
+    startAndClose(home, dataFolder);
+
+    // The settings hold a random fill and the table's dates: only a record
+    // that was read back is saved with the same bytes.
+    EXPECT_EQ(readFile(dataFolder / "ZRKXmasdemo.hst"), settings);
+    withHome(home, [] {
+        ProfileData profiles;
+        EXPECT_EQ(profiles.count(), 2);
+        EXPECT_EQ(profiles.current(), 1);
+        EXPECT_STREQ(profiles.get(0).name, "Ada");
+    });
 }
 
 TEST_F(ProgramTest, MissingStaticConfigurationIsFatal) {

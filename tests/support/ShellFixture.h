@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/JexBase.h"
+#include "core/Logger.h"
+#include "language/Language.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+#include "support/EffectTextures.h"
+#include "support/EngineFixture.h"
+
+// The application object of the tests: its main menu is a plain screen.
+class TestGlobal : public Global {
+public:
+    void createMainMenu() override {
+        ++mainMenusCreated;
+        _contextManager->pushContext(new Context());
+    }
+
+    int mainMenusCreated = 0;
+};
+
+// A bare engine with input, language tables, a resource index holding the
+// pointer's texture and a log that can be read back, and a process-wide application object with a
+// resource holder and a screen stack, whose records live in the scratch data folder. Only for the
+// tests of the menu layer and above.
+class ShellFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        logger = std::make_unique<Logger>();
+        engine()._logger = logger.get();
+        language = std::make_unique<Language>();
+        engine()._language = language.get();
+        textures = std::make_unique<EffectTextures>();
+        textures->add("mousePointer", 16, 16, 2);
+        global = new TestGlobal();
+        global->_resources = new JexBase();
+        global->_contextManager = new ContextManager();
+        GLOBAL = global;
+    }
+
+    void TearDown() override {
+        destroyGlobal();
+        textures.reset();
+        engine()._language = nullptr;
+        language.reset();
+        engine()._logger = nullptr;
+        logger.reset();
+        EngineFixture::TearDown();
+    }
+
+    // Deletes the application object now: it saves its records.
+    void destroyGlobal() {
+        delete global;
+        global = nullptr;
+        GLOBAL = nullptr;
+    }
+
+    // Closes the log so that every line is on the disk, and reads it.
+    std::string logText() {
+        engine()._logger = nullptr;
+        logger.reset();
+        return readFile(userDataFolder() / "ZRKXmasdemo.log");
+    }
+
+    std::unique_ptr<Language> language;
+    std::unique_ptr<EffectTextures> textures;
+    std::unique_ptr<Logger> logger;
+    TestGlobal* global = nullptr;
+};
