@@ -11,12 +11,15 @@ add_custom_command(
   COMMENT "Drawing the window icon")
 # In a sanitizer build the generator's leak check passes over the memory that
 # the font lookup keeps until the process ends, as the tests' check does.
+# The code pages' font pages go into archives of their own beside the main
+# one; they are drawn from the glyph lists that the language build writes.
 add_custom_command(
-  OUTPUT ${ZRK_RUN_DIR}/ZRKXmasdemo.dat
+  OUTPUT ${ZRK_RUN_DIR}/ZRKXmasdemo.dat ${ZRK_RUN_DIR}/ZRKXmasdemo.dat.Japanese
+         ${ZRK_RUN_DIR}/ZRKXmasdemo.dat.Korean
   COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
           $<TARGET_FILE:zrk-mkres> ${ZRK_RUN_DIR}
-  DEPENDS zrk-mkres
-  COMMENT "Making the resource archive")
+  DEPENDS zrk-mkres ${ZRK_LANGUAGE_OUT}/glyphs_ja.txt ${ZRK_LANGUAGE_OUT}/glyphs_ko.txt
+  COMMENT "Making the resource archives")
 add_custom_target(zrk_run_folder ALL
                   DEPENDS ${ZRK_RUN_DIR}/ZRKXmasdemo.icon ${ZRK_RUN_DIR}/ZRKXmasdemo.dat)
 add_dependencies(zrk zrk_run_folder)

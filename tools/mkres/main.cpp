@@ -28,7 +28,8 @@ int run(const std::string& folder, const std::string& contactSheet, int zoom,
         const std::string& filter) {
     const ResourceSet set = Generator::makeAll();
     std::string error;
-    if (!Generator::writeRunFolder(set, folder, error)) {
+    if (!Generator::writeRunFolder(set, folder, error) ||
+        !Generator::writeCodePageArchives(folder, error)) {
         fprintf(stderr, "zrk-mkres: %s\n", error.c_str());
         return kFailure;
     }

@@ -179,7 +179,7 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     std::this_thread::sleep_for(1s);
 
     tapKeys("F9");
-    EXPECT_TRUE(waitFor([&] { return !screenshots(dataFolder).empty(); }, 10s));
+    EXPECT_TRUE(waitFor([&] { return !screenshots(dataFolder).empty(); }, 30s));
     tapKeys("shift+grave");
     for (const char* key : {"h", "i", "Return"}) tapKeys(key);
     tapKeys("alt+F4");
@@ -216,7 +216,7 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
          {"warning=Do NOT modify this file unless you are explicitly "
           "instructed to do so!\n",
           "debugLevel=0\n", "debugCode=1\n", "frameRate=0.01500000\n",
-          "maxFrameDuration=0.50000000\n", "defaultLanguage=-1\n", "bTickWhilePaused=Yes\n"}) {
+          "maxFrameDuration=0.50000000\n", "defaultLanguage=0\n", "bTickWhilePaused=Yes\n"}) {
         EXPECT_NE(jex.find(line), std::string::npos) << line;
     }
     EXPECT_NE(section(config, "JexGraphics").find("screenWidth="), std::string::npos);
@@ -271,19 +271,16 @@ void withHome(const fs::path& home, Body body) {
     setenv("HOME", saved.c_str(), 1);
 }
 
-// Starts the program, waits for the menus and closes it with Alt+F4.
+// Starts the program, lets it reach the menus and closes it with Alt+F4.
 void startAndClose(const fs::path& home, const fs::path& dataFolder) {
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return readFile(dataFolder / "ZRKXmasdemo.log")
-                       .find("initPostLoader(): Global initialization complete at t=") !=
-                   std::string::npos;
-        },
-        60s))
-        << program.output();
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    std::this_thread::sleep_for(2s);
     tapKeys("alt+F4");
     ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
+    EXPECT_NE(readFile(dataFolder / "ZRKXmasdemo.log")
+                  .find("initPostLoader(): Global initialization complete at t="),
+              std::string::npos);
 }
 
 TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {

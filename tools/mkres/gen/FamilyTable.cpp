@@ -1,6 +1,8 @@
 #include "gen/FamilyTable.h"
 
+#include "gen/AudioFiles.h"
 #include "images/BackdropImages.h"
+#include "images/FontPageImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
@@ -19,6 +21,8 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"head-up display", &HudImages::add},
         {"backdrops", &BackdropImages::add},
         {"world map", &WorldMapImage::add},
+        {"font pages", &FontPageImages::add},
+        {"sounds and music", &AudioFiles::add},
     };
     return families;
 }

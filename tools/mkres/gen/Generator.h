@@ -18,4 +18,7 @@ public:
     // error, when it could not be written.
     static bool writeRunFolder(const ResourceSet& set, const std::string& folder,
                                std::string& error);
+    // Each code page's font pages into its own archive beside the main one,
+    // named after the main archive with "." and the code page appended.
+    static bool writeCodePageArchives(const std::string& folder, std::string& error);
 };

@@ -3,16 +3,7 @@
 #include <string>
 #include <vector>
 
-// One skin of a texture: its rectangle in image pixels (top row 0) and how
-// far the drawn picture moves from the skin's centre, to the right and down.
-struct SkinRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int originAdjustX = 0;
-    int originAdjustY = 0;
-};
+#include "pack/SkinRect.h"
 
 // The skin description of a texture, the ".ini" file beside its image:
 // sections "Skin 0", "Skin 1", ... with the keys the texture reads.
