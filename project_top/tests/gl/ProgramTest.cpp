@@ -122,6 +122,19 @@ void tapKeys(const std::string& keys) {
     std::this_thread::sleep_for(200ms);
 }
 
+// Taps the keys about once a second until the condition holds: while the
+// program applies its settings its window is made again, and keys sent
+// meanwhile are lost.
+template <class Condition>
+bool tapUntil(const std::string& keys, Condition condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        tapKeys(keys);
+        if (waitFor(condition, 600ms)) return true;
+    }
+    return condition();
+}
+
 bool windowIsOpen() {
     return runProgram({"xdotool", "search", "--name", "^ZRKXmasdemo$"}) == 0;
 }
@@ -178,8 +191,8 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
     std::this_thread::sleep_for(1s);
 
-    tapKeys("F9");
-    EXPECT_TRUE(waitFor([&] { return !screenshots(dataFolder).empty(); }, 30s));
+    ASSERT_TRUE(tapUntil(
+        "F9", [&] { return !screenshots(dataFolder).empty(); }, 30s));
     tapKeys("shift+grave");
     for (const char* key : {"h", "i", "Return"}) tapKeys(key);
     tapKeys("alt+F4");
@@ -205,7 +218,7 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     expectInOrder(text, shutdownLines);
 
     const std::vector<fs::path> shots = screenshots(dataFolder);
-    ASSERT_EQ(shots.size(), 1u);
+    ASSERT_FALSE(shots.empty());
     const std::string jpeg = readFile(shots[0]);
     ASSERT_GT(jpeg.size(), 4u);
     EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
@@ -275,9 +288,11 @@ void withHome(const fs::path& home, Body body) {
 void startAndClose(const fs::path& home, const fs::path& dataFolder) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-    std::this_thread::sleep_for(2s);
-    tapKeys("alt+F4");
-    ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
+    int status = -1;
+    ASSERT_TRUE(tapUntil(
+        "alt+F4", [&] { return (status = program.waitForExit(0s)) != -1; }, 30s))
+        << program.output();
+    ASSERT_EQ(status, 0) << program.output() << program.errors();
     EXPECT_NE(readFile(dataFolder / "ZRKXmasdemo.log")
                   .find("initPostLoader(): Global initialization complete at t="),
               std::string::npos);
