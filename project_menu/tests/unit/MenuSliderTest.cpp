@@ -1,5 +1,11 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
+#include "audio/JexAudio.h"
+#include "audio/Mixer.h"
 #include "menu/MenuBarSlider.h"
 #include "menu/MenuSlider.h"
 #include "menu/MenuTextChoice.h"
@@ -74,6 +80,29 @@ TEST_F(MenuSliderTest, TextChoiceAndBarStepByOne) {
     EXPECT_EQ(volume, 24);
     EXPECT_TRUE(choice->consumeActivated());
     EXPECT_TRUE(bar->consumeActivated());
+}
+
+// The audio service on SDL's dummy driver, its device paused.
+TEST_F(MenuSliderTest, EveryClickOnAVolumeBarAppliesTheVolumes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = std::make_unique<JexAudio>();
+    engine()._audio = audio.get();
+    SDL_PauseAudio(1);
+    HighScoreFile& settings = global->_settings;
+    settings.soundVolume = 23;
+    settings.musicVolume = 6;
+    add(new MenuBarSlider(0, 0, 0, "Sound", "", &settings.soundVolume, 0, 24));
+    clickAt(Vec3(104, 0, 0));
+    EXPECT_EQ(audio->_mixer->masterVolume(false), 1.0f);
+    EXPECT_EQ(audio->_mixer->masterVolume(true), 0.25f);
+    // A click that changes nothing applies too.
+    settings.musicVolume = 12;
+    clickAt(Vec3(0, 0, 0));
+    EXPECT_EQ(audio->_mixer->masterVolume(true), 0.5f);
+    engine()._audio = nullptr;
+    audio.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 // Values outside the range, as a damaged record could hold them, draw as
