@@ -78,8 +78,8 @@ void MenuItem::setFrameSkin(Texture* texture, int left, int top, int bottom, int
         frame->setBorders(left, top, bottom, right);
         return frame;
     };
-    if (bOwnsSkin) delete skin;
-    if (_highlightFrame.bOwnsSkin) delete _highlightFrame.skin;
+    if (bOwnsSkin) releaseSkin();
+    if (_highlightFrame.bOwnsSkin) _highlightFrame.releaseSkin();
     skin = build(0);
     bOwnsSkin = true;
     _highlightFrame.skin = build(1);
