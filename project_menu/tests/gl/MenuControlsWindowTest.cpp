@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gfx/FontGDI.h"
+#include "gfx/FontQuad.h"
+#include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
+#include "gfx/Texture.h"
+#include "input/JexInput.h"
+#include "language/Language.h"
+#include "menu/CountryOrder.h"
+#include "menu/MenuBarSlider.h"
+#include "menu/MenuButton.h"
+#include "menu/MenuButtonBack.h"
+#include "menu/MenuCheckBox.h"
+#include "menu/MenuCountryChoice.h"
+#include "menu/MenuKeyBinding.h"
+#include "menu/MenuRadioButton.h"
+#include "menu/MenuSlider.h"
+#include "menu/MenuTextChoice.h"
+#include "menu/MenuTextField.h"
+#include "shell/Global.h"
+#include "support/EffectTextures.h"
+#include "support/LanguageNumbers.h"
+#include "support/PngFile.h"
+#include "support/WindowFixture.h"
+
+namespace {
+
+class TestGlobal : public Global {
+public:
+    void createMainMenu() override {}
+};
+
+constexpr uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+}
+
+// Chooses the colour of pixel (x, y) of a skin w x h, y downwards.
+using Painter = std::function<uint32_t(int x, int y, int w, int h)>;
+
+// A frame skin: a light rim 3 pixels wide around a fill.
+Painter framePainter(uint32_t rim, uint32_t fill) {
+    return [=](int x, int y, int w, int h) {
+        const bool bRim = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+        return bRim ? rim : fill;
+    };
+}
+
+// Menu controls in a window, painted with frames and a font made here: the
+// glyphs of the engine's built-in developer font, doubled, and three symbols
+// of their own (the mark and the two arrows).
+class MenuControlsWindow : public WindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        graphics->bTextShadows = true;
+        config->setBool("JexInput", "bTrackMouse", false);
+        config->setBool("JexInput", "bTrackJoystick", false);
+        input = std::make_unique<JexInput>();
+        engine.engine()._input = input.get();
+        language = std::make_unique<Language>();
+        engine.engine()._language = language.get();
+        language->setCurrentLanguage(ENGLISH);
+        textures = std::make_unique<EffectTextures>();
+        addSkins("gui-game-editbox", 64, 32,
+                 {framePainter(rgba(140, 160, 200, 255), rgba(40, 50, 80, 255)),
+                  framePainter(rgba(255, 220, 120, 255), rgba(255, 220, 120, 48))});
+        addSkins("gui-game-button", 64, 40,
+                 {framePainter(rgba(170, 190, 230, 255), rgba(60, 80, 130, 255)),
+                  framePainter(rgba(255, 230, 140, 255), rgba(255, 230, 140, 64))});
+        medium = makeFont(2);
+        small = makeFont(1);
+        global = std::make_unique<TestGlobal>();
+        global->_fontMedium = medium.get();
+        global->_fontSmall = small.get();
+        GLOBAL = global.get();
+        screen._clearColour = UColor(24, 24, 40, 255);
+    }
+
+    void TearDown() override {
+        screen.releaseAllChildren();
+        GLOBAL = nullptr;
+        global.reset();
+        small.reset();
+        medium.reset();
+        textures.reset();
+        ownTextures.clear();
+        engine.engine()._language = nullptr;
+        language.reset();
+        engine.engine()._input = nullptr;
+        input.reset();
+        WindowFixture::TearDown();
+    }
+
+    // One texture of the skins in rows of up to 16, entered as "name" and
+    // "name:i".
+    Texture* addSkins(const char* name, int w, int h, const std::vector<Painter>& painters) {
+        const int count = int(painters.size());
+        const int columns = std::min(count, 16);
+        const int rows = (count + columns - 1) / columns;
+        MemoryImageFile image(w * columns, h * rows);
+        for (int i = 0; i < count; ++i) {
+            const int left = i % columns * w;
+            const int top = i / columns * h;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    image.pImageData[size_t(top + y) * size_t(image.width) + size_t(left + x)] =
+                        painters[size_t(i)](x, y, w, h);
+            }
+        }
+        auto* texture = new Texture(&image);
+        texture->skins.clear();
+        for (int i = 0; i < count; ++i) {
+            auto* quad = new Quad();
+            quad->pTexture = texture;
+            const int left = i % columns * w;
+            const int top = i / columns * h;
+            quad->pixelRect = PixelRect{left, top, top + h, left + w};
+            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
+            quad->fitToTexture();
+            texture->skins.emplace_back(quad);
+            textures->resources.addResource(formatString("%s:%d", name, i), quad);
+        }
+        textures->resources.addResource(name, texture);
+        ownTextures.emplace_back(texture);
+        return texture;
+    }
+
+    // A glyph page of the developer font's "!" to "~" at the scale, white
+    // on clear, and the symbols 1 (a diamond), 7 and 8 (arrows).
+    std::unique_ptr<FontQuad> makeFont(int scale) {
+        auto font = std::make_unique<FontQuad>();
+        font->bUseStringCache = 0;
+        std::vector<Painter> glyphs;
+        for (int c = '!'; c <= '~'; ++c) {
+            const FontGDI::Glyph& glyph = FontGDI::glyphFor(uint8_t(c));
+            glyphs.push_back([glyph, scale](int x, int y, int, int) {
+                const int column = x / scale;
+                const int row = FontGDI::GLYPH_ROWS - 1 - y / scale;
+                const bool bSet = column < glyph.width && (glyph.rows[row] & (0x80 >> column));
+                return bSet ? rgba(255, 255, 255, 255) : 0u;
+            });
+        }
+        const int cell = 6 * scale;
+        const int height = FontGDI::GLYPH_ROWS * scale;
+        static int fontNumber = 0;
+        ++fontNumber;
+        Texture* page = addSkins(formatString("font%d", fontNumber).c_str(), cell, height, glyphs);
+        // Each glyph as wide as its letter, so that texts are spaced as words.
+        for (int c = '!'; c <= '~'; ++c) {
+            auto* quad = static_cast<Quad*>(page->skins[size_t(c - '!')].get());
+            quad->pixelRect.right =
+                quad->pixelRect.left + FontGDI::glyphFor(uint8_t(c)).width * scale;
+            quad->uvRect = page->pixelRectToUV(quad->pixelRect);
+            quad->fitToTexture();
+        }
+        font->addSourceTexture(page, '!');
+        const int half = height / 2;
+        auto shape = [&](const char* name, uint16_t symbol, Painter painter) {
+            font->addSourceTexture(
+                addSkins(formatString("%s%d", name, fontNumber).c_str(), height, height, {painter}),
+                symbol);
+        };
+        shape("mark", 1, [half](int x, int y, int, int) {
+            return std::abs(x - half) + std::abs(y - half) < half - 1 ? rgba(255, 255, 255, 255)
+                                                                      : 0u;
+        });
+        shape("left", 7, [half](int x, int y, int, int h) {
+            return x > std::abs(y - half) && x < h - 2 ? rgba(255, 255, 255, 255) : 0u;
+        });
+        shape("right", 8, [half](int x, int y, int, int h) {
+            return h - 1 - x > std::abs(y - half) && x > 1 ? rgba(255, 255, 255, 255) : 0u;
+        });
+        return font;
+    }
+
+    template <class Item>
+    Item* add(Item* item) {
+        screen.addChild(item);
+        return item;
+    }
+
+    // Frames with the pointer at the place, as the screen would run them.
+    void tick(const Vec3& pointerAt, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine.engine()._currentContext = &screen;
+            screen._mouseWorld = pointerAt;
+            screen.tickContents(0.05 * (i + 1), 0.05);
+            engine.engine()._currentContext = nullptr;
+        }
+    }
+
+    // The colour of the window pixel under a world point at depth 0.
+    UColor at(float x, float y) const {
+        const size_t index = size_t(pixelY(y)) * size_t(picture->width) + size_t(pixelX(x));
+        return UColor(picture->pImageData[index]);
+    }
+
+    static std::string inBuildFolder(const char* fileName) {
+        return (std::filesystem::path(ZRK_RUN_DIR).parent_path() / fileName).string();
+    }
+
+    std::unique_ptr<JexInput> input;
+    std::unique_ptr<Language> language;
+    std::unique_ptr<EffectTextures> textures;
+    std::vector<std::unique_ptr<Texture>> ownTextures;
+    std::unique_ptr<FontQuad> medium;
+    std::unique_ptr<FontQuad> small;
+    std::unique_ptr<TestGlobal> global;
+    Context screen;
+    std::unique_ptr<MemoryImageFile> picture;
+};
+
+// One control of each kind; the second button is under the pointer, and its
+// hint shows at the bottom. The slider arrows show at full highlight.
+TEST_F(MenuControlsWindow, APanelOfEveryControl) {
+    HighScoreFile& settings = global->_settings;
+    add(new MenuButton(-200, 240, 0, "Start", "Starts a game"));
+    auto* hovered = add(new MenuButton(150, 240, 0, "Hovered", "The hint of the hovered button"));
+    auto* locked = add(new MenuButton(-200, 185, 0, "Locked", ""));
+    locked->bDisabled = true;
+    add(new MenuButtonBack(150, 185, 0, "Back", ""));
+    int32_t quality = 1;
+    add(new MenuRadioButton(-330, 130, 0, "Low", "", &quality, 0));
+    auto* high = add(new MenuRadioButton(-200, 130, 0, "High", "", &quality, 1));
+    add(new MenuRadioButton(-70, 130, 0, "Max", "", &quality, 2));
+    uint8_t music = 1;
+    auto* check = add(new MenuCheckBox(250, 130, 0, "Music", "", &music));
+    int32_t fps = 100;
+    auto* slider = add(new MenuSlider(100, 75, 0, "Max fps", "", &fps, 25, 125, 5));
+    int32_t detail = 1;
+    auto* choice = add(new MenuTextChoice(100, 20, 0, "Answer", "", &detail, 0, 1, TEXT_YES));
+    int32_t volume = 12;
+    auto* bar = add(new MenuBarSlider(100, -35, 0, "Sound", "", &volume, 0, 24));
+    int32_t country = 0;
+    CountryOrder::rebuild();
+    while (std::strcmp(CountryTable::row(CountryOrder::rowAt(country)).code, "DE") != 0) ++country;
+    auto* countries = add(new MenuCountryChoice(40, -90, 0, "Country", "", &country));
+    add(new MenuKeyBinding(100, -145, 0, "Fire", "", &settings.key(0, 4)));
+    char name[16] = "Pilot";
+    auto* field = add(new MenuTextField(100, -200, 0, "Name", "", name, 15));
+    field->bForceHover = true;
+
+    tick(Vec3(150, 240, 0), 6);
+    for (MenuSlider* s : {slider, static_cast<MenuSlider*>(choice), static_cast<MenuSlider*>(bar),
+                          static_cast<MenuSlider*>(countries)})
+        s->_highlight = 1.0;
+    screen.draw();
+    picture = readPixels();
+    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("menu-controls.png")));
+
+    EXPECT_TRUE(hovered->bHovered);
+    EXPECT_TRUE(field->bCursorVisible);
+    // The hovered button's highlight frame lies over its rim.
+    const UColor rim = at(150 - 128 + 1, 240);
+    EXPECT_GT(rim.r, 240);
+    EXPECT_GT(rim.g, 200);
+    EXPECT_LT(at(-200 - 128 + 1, 240).r, 200);
+    // The selected radio button shows the mark at its centre in the caption
+    // colour, the others their fill; so does the ticked box.
+    EXPECT_GE(at(-200, 130).r, 190);
+    EXPECT_LT(at(-330, 130).r, 100);
+    EXPECT_GE(at(250, 130).r, 190);
+    // The disabled button's caption is dark red.
+    bool bRed = false;
+    for (float x = -230; x < -170; x += 1) {
+        const UColor c = at(x, 185);
+        bRed = bRed || (c.r == 128 && c.g == 0 && c.b == 0);
+    }
+    EXPECT_TRUE(bRed);
+    EXPECT_FALSE(high->bHovered || check->bHovered);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "menu/MenuButton.h"
+#include "menu/MenuItem.h"
+#include "support/FatalReport.h"
+#include "support/MenuFixture.h"
+
+namespace {
+
+class MenuItemTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        item = add(new MenuItem(0.0f, 0.0f, 0.0f, "Caption", "Hint"));
+    }
+
+    // Steps of 1/16 s, exact in binary, with the pointer where it is.
+    void runFor(int sixteenths) {
+        for (int i = 0; i < sixteenths; ++i) step({}, false, 0, 0.0625);
+    }
+
+    MenuItem* item = nullptr;
+};
+
+TEST_F(MenuItemTest, StartsAsAPlainEditBoxRowThatAnswersAsARenderable) {
+    EXPECT_EQ(item->skin->width, 256.0f);
+    EXPECT_EQ(item->skin->height, float(kEditBoxHeight));
+    EXPECT_EQ(item->_highlightFrame.skin->width, 256.0f);
+    EXPECT_EQ(item->_captionLocation, 4);
+    EXPECT_EQ(item->_font, medium.get());
+    EXPECT_TRUE(item->bHasInvXform);
+    EXPECT_EQ(item->getClass(), &Renderable::classInfo);
+}
+
+struct HoverCase {
+    float x;
+    float y;
+    bool bHovered;
+};
+
+class MenuItemHoverTest : public MenuItemTest, public ::testing::WithParamInterface<HoverCase> {};
+
+// The frame is the half-open rectangle [-128, 128) x [-16, 16) around the
+// item's position.
+TEST_P(MenuItemHoverTest, HoverIsTheHalfOpenFrame) {
+    item->position = Vec3(100.0f, 50.0f, 0.0f);
+    item->updateVisuals();
+    pointer = Vec3(100.0f + GetParam().x, 50.0f + GetParam().y, 0.0f);
+    step();
+    EXPECT_EQ(item->bHovered, GetParam().bHovered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, MenuItemHoverTest,
+                         ::testing::Values(HoverCase{0, 0, true}, HoverCase{-128, 0, true},
+                                           HoverCase{127.5f, 0, true}, HoverCase{128, 0, false},
+                                           HoverCase{0, -16, true}, HoverCase{0, 16, false},
+                                           HoverCase{0, 15.5f, true}, HoverCase{-129, 0, false}));
+
+TEST_F(MenuItemTest, HighlightAndColourFollowThePointerInAQuarterSecond) {
+    pointer = Vec3();
+    runFor(2);
+    EXPECT_EQ(item->_highlight, 0.5);
+    runFor(2);
+    EXPECT_EQ(item->_highlight, 1.0);
+    EXPECT_EQ(item->_colour.toWord(), UColor(255, 255, 255, 255).toWord());
+    EXPECT_EQ(item->shownHint(), UString("Hint"));
+    pointer = Vec3(0.0f, 200.0f, 0.0f);
+    runFor(1);
+    EXPECT_EQ(item->_colour.toWord(), UColor(239, 239, 239, 255).toWord());
+    runFor(3);
+    EXPECT_EQ(item->_highlight, 0.0);
+    EXPECT_EQ(item->_colour.toWord(), UColor(192, 192, 192, 255).toWord());
+    EXPECT_EQ(item->shownHint(), UString());
+}
+
+TEST_F(MenuItemTest, DisabledItemShowsItsDisabledColourAndHint) {
+    item->bDisabled = true;
+    item->_disabledHint = "Locked";
+    pointer = Vec3();
+    step();
+    EXPECT_TRUE(item->bHovered);
+    EXPECT_EQ(item->_colour.toWord(), UColor(128, 0, 0, 255).toWord());
+    EXPECT_EQ(item->shownHint(), UString("Locked"));
+    item->render();
+}
+
+TEST_F(MenuItemTest, ForcedHoverHoldsWhereverThePointerIs) {
+    item->bForceHover = true;
+    runFor(4);
+    EXPECT_TRUE(item->bHovered);
+    EXPECT_EQ(item->_highlight, 1.0);
+    EXPECT_EQ(item->shownHint(), UString("Hint"));
+}
+
+TEST_F(MenuItemTest, AnActivationIsReportedOnceAndKeptUntilAsked) {
+    EXPECT_FALSE(item->consumeActivated());
+    item->activate();
+    item->activate();
+    step();
+    step();
+    EXPECT_TRUE(item->consumeActivated());
+    EXPECT_FALSE(item->consumeActivated());
+}
+
+TEST_F(MenuItemTest, APlainItemIgnoresClicksAndKeys) {
+    item->_hotKey = DIK_SPACE;
+    clickAt(Vec3());
+    pressKey(DIK_SPACE, ' ');
+    EXPECT_FALSE(item->consumeActivated());
+}
+
+TEST_F(MenuItemTest, EveryCaptionLocationDraws) {
+    for (int location : {4, 5, 6, 8}) {
+        item->_captionLocation = location;
+        item->render();
+    }
+}
+
+TEST_F(MenuItemTest, AnInvalidCaptionLocationIsFatalAtTheFirstDraw) {
+    item->_captionLocation = 7;
+    step();
+    EXPECT_FATAL(item->render(), "Invalid caption location\\.(.|\n)*Function: render\\(\\)");
+}
+
+TEST_F(MenuItemTest, AHiddenItemDrawsNothingButStillHovers) {
+    item->_captionLocation = 7;
+    item->bHidden = true;
+    pointer = Vec3();
+    step();
+    item->render();
+    EXPECT_TRUE(item->bHovered);
+}
+
+TEST_F(MenuItemTest, AMissingClickSoundIsFatal) {
+    auto* bare = new ResourceManager();
+    engine()._resourceManager = bare;
+    EXPECT_FATAL(item->activate(), "Could not find resource 'mouseClick'");
+    engine()._resourceManager = &textures->resources;
+    delete bare;
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "audio/JexAudio.h"
+#include "audio/Mixer.h"
+#include "menu/MenuBarSlider.h"
+#include "menu/MenuSlider.h"
+#include "menu/MenuTextChoice.h"
+#include "support/MenuFixture.h"
+
+namespace {
+
+using MenuSliderTest = MenuFixture;
+
+// On a frame 256 wide at the origin the arrow points are x = -104 and
+// x = +104; a click within 26 units of one steps.
+struct SliderCase {
+    const char* name;
+    int32_t start;
+    float clickX;
+    int32_t end;
+};
+
+class SliderClickTest : public MenuFixture, public ::testing::WithParamInterface<SliderCase> {};
+
+TEST_P(SliderClickTest, ClicksStepWithinTheRangeAndAlwaysActivate) {
+    const SliderCase& c = GetParam();
+    int32_t fps = c.start;
+    auto* slider = add(new MenuSlider(0, 0, 0, "Max fps", "", &fps, 25, 125, 5));
+    clickAt(Vec3(c.clickX, 0, 0));
+    EXPECT_EQ(fps, c.end) << c.name;
+    EXPECT_TRUE(slider->consumeActivated()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SliderClickTest,
+                         ::testing::Values(SliderCase{"left point", 100, -104, 95},
+                                           SliderCase{"right point", 100, 104, 105},
+                                           SliderCase{"within the left reach", 100, -125, 95},
+                                           SliderCase{"just out of reach", 100, -78, 100},
+                                           SliderCase{"middle", 100, 0, 100},
+                                           SliderCase{"left at the minimum", 25, -104, 25},
+                                           SliderCase{"right near the maximum", 120, 104, 125},
+                                           SliderCase{"right at the maximum", 125, 104, 125},
+                                           // A value from elsewhere is held at the next click.
+                                           SliderCase{"middle below the range", 3, 0, 25},
+                                           SliderCase{"middle above the range", 999, 0, 125}));
+
+TEST_F(MenuSliderTest, OnANarrowFrameBothZonesStepAndCancel) {
+    int32_t value = 5;
+    auto* slider = add(new MenuSlider(0, 0, 0, "", "", &value, 0, 10, 1));
+    slider->setWidth(60);
+    clickAt(Vec3(0, 0, 0));
+    EXPECT_EQ(value, 5);
+    EXPECT_TRUE(slider->consumeActivated());
+}
+
+TEST_F(MenuSliderTest, DisabledOrMissedSlidersIgnoreClicks) {
+    int32_t value = 5;
+    auto* slider = add(new MenuSlider(0, 0, 0, "", "", &value, 0, 10, 1));
+    clickAt(Vec3(104, 40, 0));
+    slider->bDisabled = true;
+    clickAt(Vec3(104, 0, 0));
+    EXPECT_EQ(value, 5);
+    EXPECT_FALSE(slider->consumeActivated());
+}
+
+TEST_F(MenuSliderTest, TextChoiceAndBarStepByOne) {
+    int32_t detail = 0;
+    auto* choice = add(new MenuTextChoice(0, 100, 0, "Detail", "", &detail, 0, 1, TEXT_NO));
+    int32_t volume = 23;
+    auto* bar = add(new MenuBarSlider(0, -100, 0, "Sound", "", &volume, 0, 24));
+    clickAt(Vec3(104, 100, 0));
+    clickAt(Vec3(104, 100, 0));
+    EXPECT_EQ(detail, 1);
+    clickAt(Vec3(104, -100, 0));
+    clickAt(Vec3(104, -100, 0));
+    EXPECT_EQ(volume, 24);
+    EXPECT_TRUE(choice->consumeActivated());
+    EXPECT_TRUE(bar->consumeActivated());
+}
+
+// The audio service on SDL's dummy driver, its device paused.
+TEST_F(MenuSliderTest, EveryClickOnAVolumeBarAppliesTheVolumes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = std::make_unique<JexAudio>();
+    engine()._audio = audio.get();
+    SDL_PauseAudio(1);
+    HighScoreFile& settings = global->_settings;
+    settings.soundVolume = 23;
+    settings.musicVolume = 6;
+    add(new MenuBarSlider(0, 0, 0, "Sound", "", &settings.soundVolume, 0, 24));
+    clickAt(Vec3(104, 0, 0));
+    EXPECT_EQ(audio->_mixer->masterVolume(false), 1.0f);
+    EXPECT_EQ(audio->_mixer->masterVolume(true), 0.25f);
+    // A click that changes nothing applies too.
+    settings.musicVolume = 12;
+    clickAt(Vec3(0, 0, 0));
+    EXPECT_EQ(audio->_mixer->masterVolume(true), 0.5f);
+    engine()._audio = nullptr;
+    audio.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// Values outside the range, as a damaged record could hold them, draw as
+// the nearer end of the range.
+TEST_F(MenuSliderTest, ValuesOutsideTheRangeDrawSafely) {
+    int32_t value = 0;
+    auto* slider = add(new MenuSlider(0, 0, 0, "", "", &value, 0, 10, 1));
+    auto* choice = add(new MenuTextChoice(0, 100, 0, "", "", &value, 0, 1, TEXT_NO));
+    auto* bar = add(new MenuBarSlider(0, -100, 0, "", "", &value, 0, 24));
+    for (int32_t v : {INT32_MIN, -1, 0, 5, 24, 1 << 30, INT32_MAX}) {
+        value = v;
+        slider->_highlight = 1.0;
+        slider->render();
+        choice->render();
+        bar->render();
+    }
+}
+
+}  // namespace

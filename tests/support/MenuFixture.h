@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+#include "audio/Sound.h"
+#include "core/Jex.h"
+#include "gfx/Context.h"
+#include "gfx/FontQuad.h"
+#include "input/JexInput.h"
+#include "language/Language.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+#include "support/EffectTextures.h"
+#include "support/EngineFixture.h"
+#include "support/LanguageNumbers.h"
+
+// The application object of the menu tests; it has no main menu.
+class MenuTestGlobal : public Global {
+public:
+    void createMainMenu() override {}
+};
+
+// Menu controls on a bare engine: the English texts, a resource index with
+// the two frame textures (two skins each) and a silent "mouseClick", a
+// global object whose records live in the scratch data folder, with made
+// fonts and a screen stack, and one screen on top of the stack that holds
+// the items under test. Each step writes the input tables as the input
+// service would, then ticks the screen's items with the pointer at `pointer`.
+class MenuFixture : public EngineFixture {
+protected:
+    // The frame skins: the edit box 64 x 32, the button 64 x 40.
+    static constexpr int kEditBoxHeight = 32;
+    static constexpr int kButtonHeight = 40;
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        textures = std::make_unique<EffectTextures>();
+        textures->add("gui-game-editbox", 64, kEditBoxHeight, 2);
+        textures->add("gui-game-button", 64, kButtonHeight, 2);
+        click = std::make_unique<Sound>("mouseClick.ogg", false, 1);
+        textures->resources.addResource("mouseClick", click.get());
+        language = std::make_unique<Language>();
+        engine()._language = language.get();
+        language->setCurrentLanguage(ENGLISH);
+        medium = std::make_unique<FontQuad>();
+        medium->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
+        small = std::make_unique<FontQuad>();
+        small->addSourceTexture(textures->add("small", 6, 8, 94), 33);
+        // Blank glyph pages keep no pixels for the string cache to copy.
+        medium->bUseStringCache = 0;
+        small->bUseStringCache = 0;
+        global = std::make_unique<MenuTestGlobal>();
+        global->_fontMedium = medium.get();
+        global->_fontSmall = small.get();
+        global->_contextManager = new ContextManager();
+        GLOBAL = global.get();
+        screen = std::make_unique<Context>();
+        stack().pushContext(screen.get());
+    }
+
+    void TearDown() override {
+        // Message boxes on the stack are the stack's to delete; the screen is
+        // the test's.
+        while (Context* top = stack().getTopContext()) {
+            stack().removeChild(top);
+            if (top != screen.get()) delete top;
+        }
+        GLOBAL = nullptr;
+        global.reset();
+        screen.reset();
+        small.reset();
+        medium.reset();
+        engine()._language = nullptr;
+        language.reset();
+        textures.reset();
+        click.reset();
+        EngineFixture::TearDown();
+    }
+
+    ContextManager& stack() { return *global->_contextManager; }
+
+    // Makes the item a child of the screen, which deletes it.
+    template <class Item>
+    Item* add(Item* item) {
+        screen->addChild(item);
+        return item;
+    }
+
+    // One frame: exactly these keys down (the first one typing the
+    // character, when given) and, with bClick, the mouse button clickButton down; then the
+    // screen's items tick for dt seconds.
+    void step(std::initializer_list<int> keys = {}, bool bClick = false, char typed = 0,
+              double dt = 0.02) {
+        JexInput& in = input();
+        std::memcpy(in._prevKeys, in._keys, sizeof in._keys);
+        std::memset(in._keys, 0, sizeof in._keys);
+        for (int key : keys) in._keys[key] = 1;
+        in._lastKey = keys.size() ? *keys.begin() : 0;
+        in._lastChar = uint8_t(typed);
+        std::memcpy(in._prevMouseButtons, in._mouseButtons, sizeof in._mouseButtons);
+        in._mouseButtons[clickButton] = bClick ? 1 : 0;
+        Context* saved = engine()._currentContext;
+        engine()._currentContext = screen.get();
+        screen->_mouseWorld = pointer;
+        time += dt;
+        screen->tickContents(time, dt);
+        engine()._currentContext = saved;
+    }
+
+    // A click: the button goes down in one frame and up in the next.
+    void clickAt(const Vec3& at) {
+        pointer = at;
+        step({}, true);
+        step();
+    }
+
+    // A key pressed in one frame and released in the next.
+    void pressKey(int key, char typed = 0) {
+        step({key}, false, typed);
+        step();
+    }
+
+    std::unique_ptr<EffectTextures> textures;
+    std::unique_ptr<Sound> click;
+    std::unique_ptr<Language> language;
+    std::unique_ptr<FontQuad> medium;
+    std::unique_ptr<FontQuad> small;
+    std::unique_ptr<MenuTestGlobal> global;
+    std::unique_ptr<Context> screen;
+    // The mouse button that step presses.
+    int clickButton = 0;
+    // The pointer's place in the screen's world.
+    Vec3 pointer{1000.0f, 1000.0f, 0.0f};
+    double time = 0.0;
+};
