@@ -12,37 +12,26 @@
 #include "language/Language.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
-#include "support/EffectTextures.h"
-#include "support/EngineFixture.h"
 #include "support/LanguageNumbers.h"
+#include "support/ShellFixture.h"
 
-// The application object of the menu tests; it has no main menu.
-class MenuTestGlobal : public Global {
-public:
-    void createMainMenu() override {}
-};
-
-// Menu controls on a bare engine: the English texts, a resource index with
-// the two frame textures (two skins each) and a silent "mouseClick", a
-// global object whose records live in the scratch data folder, with made
-// fonts and a screen stack, and one screen on top of the stack that holds
-// the items under test. Each step writes the input tables as the input
+// Menu controls on the shell's test engine: the English texts, the two frame
+// textures (two skins each) and a silent "mouseClick" in the resource index,
+// made fonts in the global object, and one screen on top of its stack that
+// holds the items under test. Each step writes the input tables as the input
 // service would, then ticks the screen's items with the pointer at `pointer`.
-class MenuFixture : public EngineFixture {
+class MenuFixture : public ShellFixture {
 protected:
     // The frame skins: the edit box 64 x 32, the button 64 x 40.
     static constexpr int kEditBoxHeight = 32;
     static constexpr int kButtonHeight = 40;
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        textures = std::make_unique<EffectTextures>();
+        ShellFixture::SetUp();
         textures->add("gui-game-editbox", 64, kEditBoxHeight, 2);
         textures->add("gui-game-button", 64, kButtonHeight, 2);
         click = std::make_unique<Sound>("mouseClick.ogg", false, 1);
         textures->resources.addResource("mouseClick", click.get());
-        language = std::make_unique<Language>();
-        engine()._language = language.get();
         language->setCurrentLanguage(ENGLISH);
         medium = std::make_unique<FontQuad>();
         medium->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
@@ -51,11 +40,8 @@ protected:
         // Blank glyph pages keep no pixels for the string cache to copy.
         medium->bUseStringCache = 0;
         small->bUseStringCache = 0;
-        global = std::make_unique<MenuTestGlobal>();
         global->_fontMedium = medium.get();
         global->_fontSmall = small.get();
-        global->_contextManager = new ContextManager();
-        GLOBAL = global.get();
         screen = std::make_unique<Context>();
         stack().pushContext(screen.get());
     }
@@ -67,16 +53,12 @@ protected:
             stack().removeChild(top);
             if (top != screen.get()) delete top;
         }
-        GLOBAL = nullptr;
-        global.reset();
+        destroyGlobal();
         screen.reset();
         small.reset();
         medium.reset();
-        engine()._language = nullptr;
-        language.reset();
-        textures.reset();
+        ShellFixture::TearDown();
         click.reset();
-        EngineFixture::TearDown();
     }
 
     ContextManager& stack() { return *global->_contextManager; }
@@ -122,12 +104,9 @@ protected:
         step();
     }
 
-    std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<Sound> click;
-    std::unique_ptr<Language> language;
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<FontQuad> small;
-    std::unique_ptr<MenuTestGlobal> global;
     std::unique_ptr<Context> screen;
     // The mouse button that step presses.
     int clickButton = 0;

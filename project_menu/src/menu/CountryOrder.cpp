@@ -2,24 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <numeric>
 
-int32_t CountryOrder::_rows[CountryTable::COUNT];
+const CountryOrder::Rows& CountryOrder::rows() {
+    static const Rows order = sorted();
+    return order;
+}
 
-// A selection sort of positions 1 to 240; codes are unique, so the order is
-// the same whatever sort makes it.
-void CountryOrder::rebuild() {
-    for (int32_t p = 0; p < CountryTable::COUNT; ++p) _rows[p] = p;
-    auto codeOf = [](int32_t row) { return CountryTable::row(row).code; };
-    for (int32_t m = 1; m < CountryTable::COUNT - 1; ++m) {
-        int32_t smallest = m;
-        for (int32_t p = m + 1; p < CountryTable::COUNT; ++p) {
-            if (std::strcmp(codeOf(_rows[p]), codeOf(_rows[smallest])) < 0) smallest = p;
-        }
-        std::swap(_rows[m], _rows[smallest]);
-    }
+// Codes are unique, so any sort gives the same order.
+CountryOrder::Rows CountryOrder::sorted() {
+    Rows order;
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin() + 1, order.end(), [](int32_t a, int32_t b) {
+        return std::strcmp(CountryTable::row(a).code, CountryTable::row(b).code) < 0;
+    });
+    return order;
 }
 
 int32_t CountryOrder::rowAt(int32_t position) {
-    return _rows[std::clamp(position, 0, CountryTable::COUNT - 1)];
+    return rows()[size_t(std::clamp(position, 0, CountryTable::COUNT - 1))];
 }

@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
-#include "audio/JexAudio.h"
-#include "core/Jex.h"
 #include "shell/Global.h"
 
 namespace {
 
 constexpr float kFirstMark = -84.0f;
 constexpr float kMarkSpacing = 7.0f;
-// The volumes of the settings record run from 0 to this.
-constexpr int32_t kFullVolume = 24;
-
-float volumeShare(int32_t volume) {
-    return float(std::clamp(volume, 0, kFullVolume)) / float(kFullVolume);
-}
 
 }  // namespace
 
@@ -27,15 +19,7 @@ MenuBarSlider::~MenuBarSlider() = default;
 
 void MenuBarSlider::activate() {
     MenuSlider::activate();
-    applyVolumes();
-}
-
-// The volume part of applying the settings: the only settings a bar edits.
-void MenuBarSlider::applyVolumes() {
-    JexAudio* audio = JEX ? JEX->_audio : nullptr;
-    if (!GLOBAL || !audio) return;
-    audio->setEffectsVolume(volumeShare(GLOBAL->_settings.soundVolume));
-    audio->setMusicVolume(volumeShare(GLOBAL->_settings.musicVolume));
+    GLOBAL->applySettings();
 }
 
 void MenuBarSlider::renderValue(const Vec3&) {

@@ -10,12 +10,9 @@ public:
                   int32_t* target, int32_t min, int32_t max);
     ~MenuBarSlider() override;
 
-    // The click, then the settings record's volumes go to the audio service.
+    // The click, then the settings record goes to the engine.
     void activate() override;
     // The marks follow the item's transform; the point is not used. At most
     // _max marks, whatever the target holds.
     void renderValue(const Vec3& position) override;
-
-private:
-    static void applyVolumes();
 };

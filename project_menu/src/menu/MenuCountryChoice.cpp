@@ -19,7 +19,6 @@ MenuCountryChoice::MenuCountryChoice(float x, float y, float z, const UString& c
                                      const UString& hint, int32_t* target)
     : MenuSlider(x, y, z, caption, hint, target, 0, CountryTable::COUNT - 1, 1) {
     setWidth(kWidth);
-    CountryOrder::rebuild();
 }
 
 MenuCountryChoice::~MenuCountryChoice() = default;

@@ -241,7 +241,6 @@ TEST_F(MenuControlsWindow, APanelOfEveryControl) {
     int32_t volume = 12;
     auto* bar = add(new MenuBarSlider(100, -35, 0, "Sound", "", &volume, 0, 24));
     int32_t country = 0;
-    CountryOrder::rebuild();
     while (std::strcmp(CountryTable::row(CountryOrder::rowAt(country)).code, "DE") != 0) ++country;
     auto* countries = add(new MenuCountryChoice(40, -90, 0, "Country", "", &country));
     add(new MenuKeyBinding(100, -145, 0, "Fire", "", &settings.key(0, 4)));

@@ -54,7 +54,6 @@ TEST(CountryTableTest, HoldsTheCountriesWithTheirNameTexts) {
 }
 
 TEST(CountryOrderTest, ShowsNoneFirstThenEveryCodeInByteOrder) {
-    CountryOrder::rebuild();
     EXPECT_EQ(CountryOrder::rowAt(0), 0);
     std::set<int32_t> rows;
     for (int32_t p = 0; p < CountryTable::COUNT; ++p) rows.insert(CountryOrder::rowAt(p));
