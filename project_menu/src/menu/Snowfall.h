@@ -38,6 +38,6 @@ public:
     // Borrowed.
     Camera* _camera;
     std::unique_ptr<Snowflake[]> _flakes;
-    int _flakeCount = FLAKE_COUNT;
+    const int _flakeCount = FLAKE_COUNT;
     float _areaScale;
 };

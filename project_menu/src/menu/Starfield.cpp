@@ -1,6 +1,7 @@
 #include "menu/Starfield.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
 
 bool isFinite(const ViewRect& r) {
     return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
@@ -77,7 +79,12 @@ void Starfield::drawTiles(double left, double top, double right, double bottom) 
         for (int column = 0; column < MAX_TILES_PER_AXIS; ++column) {
             const double x = firstX + column * w;
             if (!(x < right)) break;
-            position = Vec3(float(x + cornerX), float(y + cornerY), 0.0f);
+            const double placeX = x + cornerX;
+            const double placeY = y + cornerY;
+            // At the very end of the float range a tile has no place.
+            if (!(std::fabs(placeX) <= kLargestFloat && std::fabs(placeY) <= kLargestFloat))
+                continue;
+            position = Vec3(float(placeX), float(placeY), 0.0f);
             updateVisuals();
             Renderable::draw();
         }
