@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Logger.h"
+#include "gfx/FontQuad.h"
+#include "menu/MessageLog.h"
+#include "shell/Global.h"
+#include "support/EffectTextures.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class TestGlobal : public Global {
+public:
+    void createMainMenu() override {}
+};
+
+// A log on a bare engine with a program log that the test reads back and a
+// medium font of glyphs 8 wide and 12 high.
+class MessageLogTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        logger = std::make_unique<Logger>();
+        engine()._logger = logger.get();
+        textures = std::make_unique<EffectTextures>();
+        font = std::make_unique<FontQuad>();
+        font->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
+        global = std::make_unique<TestGlobal>();
+        global->_fontMedium = font.get();
+        GLOBAL = global.get();
+        log = std::make_unique<MessageLog>();
+    }
+
+    void TearDown() override {
+        log.reset();
+        GLOBAL = nullptr;
+        global.reset();
+        font.reset();
+        textures.reset();
+        engine()._logger = nullptr;
+        logger.reset();
+        EngineFixture::TearDown();
+    }
+
+    // Closes the program log so that every line is on the disk, and reads it.
+    std::string logText() {
+        engine()._logger = nullptr;
+        logger.reset();
+        return readFile(userDataFolder() / "ZRKXmasdemo.log");
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const UString& line : log->_lines) out.push_back(line.str());
+        return out;
+    }
+
+    int widthOf(const std::string& text) const {
+        int width = 0;
+        int height = 0;
+        font->measureText(UString(text), width, height);
+        return width;
+    }
+
+    void setTime(double seconds) { engine()._frameTimer._lastTick = seconds; }
+
+    std::unique_ptr<Logger> logger;
+    std::unique_ptr<EffectTextures> textures;
+    std::unique_ptr<FontQuad> font;
+    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<MessageLog> log;
+};
+
+TEST_F(MessageLogTest, StartsEmptyWithTheMediumFontAndNothingToShow) {
+    EXPECT_EQ(log->_wrapWidth, 790);
+    EXPECT_EQ(log->_maxLines, 10u);
+    EXPECT_EQ(log->_font, font.get());
+    EXPECT_EQ(log->_lineStep, -12.0f);
+    EXPECT_EQ(log->_textFlags, 4);
+    EXPECT_EQ(log->_alphaFactor, 0.0f);
+    EXPECT_TRUE(log->_lines.empty());
+}
+
+struct CleanCase {
+    const char* name;
+    std::string message;
+    std::vector<std::string> lines;
+};
+
+class CleanTest : public MessageLogTest, public ::testing::WithParamInterface<CleanCase> {};
+
+// Control bytes and the colour (30) and glyph (31) escapes become spaces,
+// so a reply can neither colour the log nor reach the glyph tables.
+TEST_P(CleanTest, ControlAndEscapeBytesBecomeSpaces) {
+    log->addMessage(UString(GetParam().message));
+    EXPECT_EQ(lines(), GetParam().lines) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CleanTest,
+    ::testing::Values(CleanCase{"plain", "Connecting", {"Connecting"}},
+                      CleanCase{"control bytes",
+                                std::string("a\x01"
+                                            "b\tc\nd\re\x7f",
+                                            10),
+                                {"a b c d e\x7f"}},
+                      CleanCase{"line ends", "OK\r\n", {"OK"}},
+                      CleanCase{"colour mark-up", "\x1e{FF0000}red", {" {FF0000}red"}},
+                      CleanCase{"cut colour escape", "red\x1e", {"red"}},
+                      CleanCase{"glyph escape", "\x1f\x81\x82x", {" \x81\x82x"}},
+                      CleanCase{"glyph escape past the table", "x\x1f\xff\xff", {"x \xff\xff"}},
+                      CleanCase{"zero byte inside", std::string("ab\0cd", 5), {"ab cd"}},
+                      CleanCase{"bars break lines", "one|two||three", {"one", "two", "three"}},
+                      CleanCase{"empty", "", {}}));
+
+TEST_F(MessageLogTest, EveryMessageIsLoggedCleanedAfterThePrompt) {
+    log->addMessage("Connecting to 127.0.0.1");
+    log->addMessage("bad\x1e{00FF00}\x1f\x01 %s%n reply\n");
+    log->addMessage("");
+    const std::string text = logText();
+    EXPECT_NE(text.find("addMessage(): > Connecting to 127.0.0.1\n"), std::string::npos);
+    EXPECT_NE(text.find("addMessage(): > bad {00FF00}   %s%n reply \n"), std::string::npos);
+    EXPECT_NE(text.find("addMessage(): > \n"), std::string::npos);
+    EXPECT_EQ(text.find('\x1e'), std::string::npos);
+    EXPECT_EQ(text.find('\x1f'), std::string::npos);
+}
+
+TEST_F(MessageLogTest, WideMessageWrapsIntoSeveralLines) {
+    log->_wrapWidth = widthOf("alpha beta");
+    log->addMessage("alpha beta gamma delta epsilon");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"alpha beta", "gamma", "delta", "epsilon"}));
+}
+
+// A word that cannot be wrapped is cut where it would pass the wrap width,
+// and no line grows beyond its byte bound.
+TEST_F(MessageLogTest, LongLinesAreCut) {
+    log->_wrapWidth = widthOf(std::string(20, 'x'));
+    log->addMessage(UString("short " + std::string(60, 'x') + " end"));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"short", std::string(20, 'x'), "end"}));
+    log->clear();
+    log->_wrapWidth = 1;
+    log->addMessage("wide");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"w"}));
+    log->clear();
+    log->_wrapWidth = 1000000;
+    log->addMessage(UString(std::string(600, 'y')));
+    EXPECT_EQ(lines(), (std::vector<std::string>{std::string(MessageLog::MAX_LINE_BYTES, 'y')}));
+}
+
+TEST_F(MessageLogTest, OldestLinesGoBeyondTheBound) {
+    log->_maxLines = 4;
+    for (const char* message : {"1", "2", "3", "4", "5"}) log->addMessage(message);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"2", "3", "4", "5"}));
+    // One message of several lines pushes several old ones out.
+    log->addMessage("6|7|8");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5", "6", "7", "8"}));
+}
+
+// However many lines a caller asks for and however long a reply is, the log
+// holds a bounded amount of text.
+TEST_F(MessageLogTest, AFloodStaysBounded) {
+    log->_maxLines = 1000000;
+    for (int i = 0; i < 200; ++i) log->addMessage(formatString("line %d", i));
+    EXPECT_EQ(log->_lines.size(), size_t(MessageLog::MAX_LINES_LIMIT));
+    EXPECT_EQ(log->_lines.back(), UString("line 199"));
+    log->clear();
+    log->_wrapWidth = 1000000;
+    std::string flood;
+    for (int i = 0; i < 100000; ++i) flood += char(std::rand() & 0xFF);
+    log->addMessage(UString(flood));
+    size_t bytes = 0;
+    for (const UString& line : log->_lines) {
+        EXPECT_LE(line.length(), MessageLog::MAX_LINE_BYTES);
+        for (char c : line.str()) EXPECT_GE(static_cast<unsigned char>(c), 32);
+        bytes += line.length();
+    }
+    EXPECT_LE(bytes, MessageLog::MAX_MESSAGE_BYTES);
+    const std::string text = logText();
+    const size_t start = text.rfind("addMessage(): > ");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_LE(text.size() - start, MessageLog::MAX_MESSAGE_BYTES + 20);
+}
+
+TEST_F(MessageLogTest, ClearForgetsEveryLine) {
+    log->addMessage("one|two");
+    log->clear();
+    EXPECT_TRUE(log->_lines.empty());
+    log->addMessage("three");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"three"}));
+}
+
+struct FadeCase {
+    double now;
+    float alpha;
+};
+
+class FadeTest : public MessageLogTest, public ::testing::WithParamInterface<FadeCase> {};
+
+// Shown for 5 s: fully for 4 s after the message, then fading out over the
+// last second; an empty message restarts the timer too.
+TEST_P(FadeTest, FadesOverTheLastSecondOfItsShowTime) {
+    log->_showTime = 5.0;
+    setTime(10.0);
+    log->addMessage("");
+    EXPECT_EQ(log->_lastMessageTime, 10.0);
+    setTime(GetParam().now);
+    log->tick(0.0, 0.0);
+    EXPECT_NEAR(log->_alphaFactor, GetParam().alpha, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, FadeTest,
+                         ::testing::Values(FadeCase{10.0, 1.0f}, FadeCase{13.9, 1.0f},
+                                           FadeCase{14.0, 1.0f}, FadeCase{14.25, 0.75f},
+                                           FadeCase{14.5, 0.5f}, FadeCase{15.0, 0.0f},
+                                           FadeCase{20.0, 0.0f}));
+
+TEST_F(MessageLogTest, WithoutShowTimeTheLogNeverFades) {
+    log->addMessage("x");
+    setTime(1e6);
+    log->tick(0.0, 0.0);
+    EXPECT_EQ(log->_alphaFactor, 1.0f);
+}
+
+TEST_F(MessageLogTest, WithoutAFontLinesBreakAtBarsOnly) {
+    global->_fontMedium = nullptr;
+    MessageLog plain;
+    EXPECT_EQ(plain._font, nullptr);
+    EXPECT_EQ(plain._lineStep, 0.0f);
+    plain.addMessage(UString("a b|c\x1e" + std::string(300, 'z')));
+    ASSERT_EQ(plain._lines.size(), 2u);
+    EXPECT_EQ(plain._lines[0], UString("a b"));
+    EXPECT_EQ(plain._lines[1].length(), MessageLog::MAX_LINE_BYTES);
+    plain.tick(0.0, 0.0);
+    plain.draw();
+}
+
+}  // namespace
