@@ -96,9 +96,12 @@ protected:
     }
 
     void TearDown() override {
+        // The application object goes first (its screens use the console),
+        // then the console, which is an engine object, before the engine.
+        destroyGlobal();
         engine()._console = nullptr;
-        GlobalTest::TearDown();
         console.reset();
+        GlobalTest::TearDown();
     }
 
     std::unique_ptr<Console> console;
