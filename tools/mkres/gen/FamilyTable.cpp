@@ -2,6 +2,9 @@
 
 #include "gen/AudioFiles.h"
 #include "images/BackdropImages.h"
+#include "images/BossChickenImages.h"
+#include "images/BossClothesImages.h"
+#include "images/ChickenImages.h"
 #include "images/FontPageImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
@@ -22,6 +25,9 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"backdrops", &BackdropImages::add},
         {"world map", &WorldMapImage::add},
         {"font pages", &FontPageImages::add},
+        {"chickens", &ChickenImages::add},
+        {"chicken boss", &BossChickenImages::add},
+        {"chicken boss clothes", &BossClothesImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
