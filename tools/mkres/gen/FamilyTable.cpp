@@ -4,7 +4,10 @@
 #include "images/BackdropImages.h"
 #include "images/BossChickenImages.h"
 #include "images/BossClothesImages.h"
+#include "images/BossShipImages.h"
 #include "images/ChickenImages.h"
+#include "images/EggImages.h"
+#include "images/EnemyCraftImages.h"
 #include "images/FontPageImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
@@ -13,6 +16,7 @@
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
 #include "images/WorldMapImage.h"
+#include "images/YolkStarImages.h"
 
 const std::vector<ResourceFamily>& FamilyTable::all() {
     static const std::vector<ResourceFamily> families = {
@@ -28,6 +32,10 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"chickens", &ChickenImages::add},
         {"chicken boss", &BossChickenImages::add},
         {"chicken boss clothes", &BossClothesImages::add},
+        {"eggs", &EggImages::add},
+        {"boss ships", &BossShipImages::add},
+        {"enemy craft", &EnemyCraftImages::add},
+        {"yolk star", &YolkStarImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
