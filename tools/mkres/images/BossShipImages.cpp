@@ -153,9 +153,9 @@ void addLaserGuns(ResourceSet& set) {
         bool bTube;
     };
     const Head heads[BossShipImages::kGunSkins] = {
-        {Colour::bytes(90, 240, 60), 52, 6, false},  {Colour::bytes(240, 40, 40), 58, 8, false},
+        {Colour::bytes(90, 240, 60), 56, 6, false},  {Colour::bytes(240, 40, 40), 54, 8, false},
         {Colour::bytes(250, 220, 120), 20, 0, true}, {Colour::bytes(60, 160, 250), 44, 6, false},
-        {Colour::bytes(170, 60, 250), 46, 7, false},
+        {Colour::bytes(170, 60, 250), 52, 7, false},
     };
     Canvas canvas(256, 256);
     SkinIni skins;

@@ -168,8 +168,8 @@ void addBalloons(ResourceSet& set) {
 void addIntroBoss(ResourceSet& set) {
     Canvas canvas(kCell, kCell);
     SmallChicken::Look look;
-    look.feathers = Colour::bytes(150, 60, 50);
-    look.trim = Colour::bytes(40, 70, 50);
+    look.feathers = kPlanetFeathers[0];
+    look.trim = Colour::bytes(40, 90, 60);
     look.hat = SmallChicken::Hat::cap;
     look.bScarf = true;
     look.eyes = SmallChicken::Eyes::angry;

@@ -113,14 +113,14 @@ void SmallChicken::drawHat(Canvas& c, const Look& look) {
             c.fill(Festive::berryRed());
             break;
         case Hat::cap:
-            // A pilot's cap with its peak over the eyes' line.
-            c.ellipse(kBodyX, top + 5, 13, 6.5);
+            // A pilot's cap with its peak just above the eyes.
+            c.ellipse(kBodyX, top + 1, 13, 6.5);
             c.fillKeep(look.trim);
             c.stroke(ChickenParts::outline(), 1.2);
-            c.ellipse(kBodyX, top + 10.5, 11, 2.6);
+            c.ellipse(kBodyX, top + 6, 11, 2.4);
             c.fillKeep(look.trim.darker(0.5));
             c.stroke(ChickenParts::outline(), 1.0);
-            c.star(kBodyX, top + 4, 3.2, 1.4, 5);
+            c.star(kBodyX, top, 3.2, 1.4, 5);
             c.fill(Festive::gold());
             break;
     }
