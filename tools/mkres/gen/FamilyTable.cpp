@@ -2,6 +2,12 @@
 
 #include "gen/AudioFiles.h"
 #include "images/BackdropImages.h"
+#include "images/BossChickenImages.h"
+#include "images/BossClothesImages.h"
+#include "images/BossShipImages.h"
+#include "images/ChickenImages.h"
+#include "images/EggImages.h"
+#include "images/EnemyCraftImages.h"
 #include "images/FontPageImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
@@ -10,6 +16,7 @@
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
 #include "images/WorldMapImage.h"
+#include "images/YolkStarImages.h"
 
 const std::vector<ResourceFamily>& FamilyTable::all() {
     static const std::vector<ResourceFamily> families = {
@@ -22,6 +29,13 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"backdrops", &BackdropImages::add},
         {"world map", &WorldMapImage::add},
         {"font pages", &FontPageImages::add},
+        {"chickens", &ChickenImages::add},
+        {"chicken boss", &BossChickenImages::add},
+        {"chicken boss clothes", &BossClothesImages::add},
+        {"eggs", &EggImages::add},
+        {"boss ships", &BossShipImages::add},
+        {"enemy craft", &EnemyCraftImages::add},
+        {"yolk star", &YolkStarImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
