@@ -85,18 +85,22 @@ void drawFork(Canvas& c, double length, const Colour& metal) {
     cairo_line_to(cr, head + 2, cy + 5.5);
     cairo_curve_to(cr, head, cy + 5.5, head - 1, cy + 1.4, head - 4, cy + 1.4);
     cairo_close_path(cr);
-    // Four tines with gaps between them, each ending in a point.
+    const Canvas::Stops shine = {
+        {0.0, metal.lighter(0.7)}, {0.45, metal}, {1.0, metal.darker(0.45)}};
+    c.fillLinearKeep(0, cy - 5.5, 0, cy + 5.5, shine);
+    c.stroke(metal.darker(0.65), 0.7);
+    // Four tines with gaps between them, each ending in a point; each is lit
+    // on its own so that thin tines stay bright.
     for (int t = 0; t < 4; ++t) {
-        const double y = cy - 5.5 + t * 3.0 + 0.5;
+        const double y = cy - 5.5 + t * 3.1 + 0.6;
         c.polygon({{head + 1, y},
                    {length - 1.5, y},
-                   {length, y + 1},
-                   {length - 1.5, y + 2},
-                   {head + 1, y + 2}});
+                   {length, y + 0.8},
+                   {length - 1.5, y + 1.6},
+                   {head + 1, y + 1.6}});
+        c.fillLinearKeep(0, y, 0, y + 1.6, {{0.0, metal.lighter(0.6)}, {1.0, metal.darker(0.2)}});
+        c.stroke(metal.darker(0.5), 0.35);
     }
-    c.fillLinearKeep(0, cy - 5.5, 0, cy + 5.5,
-                     {{0.0, metal.lighter(0.7)}, {0.45, metal}, {1.0, metal.darker(0.45)}});
-    c.stroke(metal.darker(0.65), 0.7);
 }
 
 void addForks(ResourceSet& set) {
