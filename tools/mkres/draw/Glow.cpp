@@ -12,9 +12,9 @@ void Glow::blob(Canvas& c, double cx, double cy, double rx, double ry, const Col
     cairo_scale(cr, rx, ry);
     c.circle(0, 0, 1);
     c.fillRadial(0, 0, 1,
-                 {{0.0, Colour{1, 1, 1, 1}},
+                 {{0.0, Colour{1, 1, 1, colour.a}},
                   {core, colour.lighter(0.55)},
-                  {(1.0 + core) / 2, colour.withAlpha(0.55)},
+                  {(1.0 + core) / 2, colour.withAlpha(0.55 * colour.a)},
                   {1.0, colour.withAlpha(0.0)}});
     cairo_restore(cr);
 }
@@ -41,14 +41,14 @@ void Glow::streak(Canvas& c, double tailX, double headX, double y, double halfHe
 }
 
 void Glow::band(Canvas& c, double top, double height, const Colour& colour, double core) {
-    const double middle = 0.5, edge = core / 2;
+    const double edge = core / 2, a = colour.a;
+    Canvas::Stops stops = {{0.0, colour.withAlpha(0.0)},
+                           {0.28 - edge / 2, colour.withAlpha(0.55 * a)},
+                           {0.5 - edge, colour.lighter(0.5)}};
+    if (core > 0.0) stops.push_back({0.5, Colour{1, 1, 1, a}});
+    stops.insert(stops.end(), {{0.5 + edge, colour.lighter(0.5)},
+                               {0.72 + edge / 2, colour.withAlpha(0.55 * a)},
+                               {1.0, colour.withAlpha(0.0)}});
     cairo_rectangle(c.cr(), 0, top, c.width(), height);
-    c.fillLinear(0, top, 0, top + height,
-                 {{0.0, colour.withAlpha(0.0)},
-                  {middle - edge - 0.22, colour.withAlpha(0.55)},
-                  {middle - edge, colour.lighter(0.5)},
-                  {middle, Colour{1, 1, 1, 1}},
-                  {middle + edge, colour.lighter(0.5)},
-                  {middle + edge + 0.22, colour.withAlpha(0.55)},
-                  {1.0, colour.withAlpha(0.0)}});
+    c.fillLinear(0, top, 0, top + height, stops);
 }

@@ -19,6 +19,7 @@ public:
                        const Colour& colour);
     // A horizontal band across the whole canvas width between top and top +
     // height: colour at the middle row fading to nothing at the top and
-    // bottom rows, with a white core of the given share of the height.
+    // bottom rows, with a white core of the given share of the height (at
+    // most a half; none when 0).
     static void band(Canvas& c, double top, double height, const Colour& colour, double core);
 };
