@@ -18,10 +18,12 @@ const Colour kPlayers[ExhaustImages::kPlayerColours] = {
     Colour::bytes(0, 128, 255), Colour::bytes(255, 128, 0), Colour::bytes(64, 255, 128),
     Colour::bytes(255, 0, 128)};
 
-// A tongue of flame: round at the root, tapering to the tip.
+// A tongue of flame: round at the root, tapering to the tip. The round end
+// stops at the root, since the game stretches the flame about it with the
+// thrust: anything beyond it would grow out in front of the ship.
 void tongue(Canvas& c, double cy, double halfHeight, double tipX) {
     cairo_t* cr = c.cr();
-    const double neck = kRootX - halfHeight * 0.3;
+    const double neck = kRootX - halfHeight;
     cairo_new_path(cr);
     cairo_move_to(cr, tipX, cy);
     cairo_curve_to(cr, tipX + (neck - tipX) * 0.5, cy - halfHeight * 0.35, neck - halfHeight,

@@ -163,14 +163,14 @@ TEST_F(ShipArtTest, AnimationsCloseTheirLoopAndTheBowFitsItsBox) {
 }
 
 // The flame is stretched about the skin's centre, its +x side towards the
-// ship: anything drawn far right of the centre would burn in front of the
-// ship at full thrust.
+// ship, up to eight times in hyperspace: anything drawn right of the centre
+// would burn in front of the ship.
 TEST_F(ShipArtTest, ShipFlameBurnsOnlyBehindItsRoot) {
     const ResourceSet::Preview& t = texture(ExhaustImages::kFlamePath);
     for (const SkinRect& skin : skinsOf(t)) {
         SkinRect ahead = skin;
-        ahead.left = skin.left + skin.width * 3 / 4;
-        ahead.width = skin.width / 4;
+        ahead.left = skin.left + skin.width / 2 + 1;
+        ahead.width = skin.width / 2 - 1;
         EXPECT_FALSE(anyVisible(t.image, ahead));
     }
 }
