@@ -1,12 +1,81 @@
 #include "menu/ContextMain.h"
 
+#include "core/ErrorManager.h"
+#include "core/Jex.h"
+#include "gfx/JexGraphics.h"
+#include "input/JexInput.h"
+#include "language/Language.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/ContextCredits.h"
+#include "menu/ContextSnow.h"
+#include "menu/MenuButton.h"
+#include "menu/MenuButtonBack.h"
+#include "menu/MenuButtonLink.h"
+#include "menu/PlayerGreeting.h"
+#include "net/WebServerSettings.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+
 namespace {
 
-// A deep night blue behind the menu.
-const UColor kNightSky(8, 12, 40, 255);
+constexpr int kBottomButtonWidth = 160;
+constexpr float kBottomButtonInset = 100.0f;
+constexpr float kBottomButtonLift = 50.0f;
+constexpr float kFirstButtonY = -50.0f;
+constexpr float kButtonPitch = 50.0f;
+
+UString text(TextId id) {
+    return UString(JEX->_language->getText(id));
+}
+
+int halfViewWidth() {
+    return JEX->_graphics ? JEX->_graphics->fovWidth / 2 : 400;
+}
+
+int halfViewHeight() {
+    return JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
+}
 
 }  // namespace
 
 ContextMain::ContextMain() {
-    _clearColour = kNightSky;
+    bDeleteWhenFinished = true;
+    bConfirmEscape = true;
+    _background = GLOBAL->_backdrop;
+    _foreground = GLOBAL->_snow;
+    const float halfWidth = float(halfViewWidth());
+    const float halfHeight = float(halfViewHeight());
+    addChild(new PlayerGreeting());
+    MenuButton** buttons[] = {&_startGameButton, &_highScoresButton, &_optionsButton,
+                              &_creditsButton};
+    const TextId captions[] = {TEXT_STARTGAME, TEXT_HIGHSCORES, TEXT_OPTIONSDOTS, TEXT_CREDITS};
+    for (int i = 0; i < 4; ++i) {
+        *buttons[i] = new MenuButton(0.0f, kFirstButtonY - kButtonPitch * float(i), 0.0f,
+                                     text(captions[i]), UString());
+        addChild(*buttons[i]);
+    }
+    _highScoresButton->bDisabled = true;
+    _optionsButton->bDisabled = true;
+    auto* link = new MenuButtonLink(halfWidth - kBottomButtonInset, kBottomButtonLift - halfHeight,
+                                    0.0f, text(TEXT_WEBSITE), text(TEXT_WEBSITEHINT));
+    link->_webAddress = "http://" + WebServerSettings::host() + "/";
+    link->setWidth(kBottomButtonWidth);
+    addChild(link);
+    auto* quit = new MenuButtonBack(kBottomButtonInset - halfWidth, kBottomButtonLift - halfHeight,
+                                    0.0f, text(TEXT_QUIT), UString());
+    quit->setWidth(kBottomButtonWidth);
+    addChild(quit);
+}
+
+ContextMain::~ContextMain() = default;
+
+void ContextMain::tickContents(double t, double dt) {
+    Context::tickContents(t, dt);
+    // Shift may be held as well.
+    const JexInput* input = JEX->_input;
+    if (input && input->_keys[DIK_X] && input->_modifierState == MODIFIER_CTRL_ALT)
+        JEX_ERROR("Crash requested.");
+    if (_startGameButton->consumeActivated()) onStartGame();
+    if (_creditsButton->consumeActivated())
+        GLOBAL->_contextManager->pushContext(new ContextCredits());
 }

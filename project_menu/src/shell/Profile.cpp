@@ -37,6 +37,10 @@ void Profile::sanitize() {
     for (uint8_t& flag : savedGame) flag = flag ? 1 : 0;
 }
 
+UString Profile::shownName() const {
+    return UString(name, strnlen(name, NAME_SIZE));
+}
+
 void Profile::setName(const UString& text) {
     snprintf(name, sizeof name, "%s", text.c_str());
 }

@@ -32,6 +32,9 @@ public:
     void sanitize();
 
     bool isUsed() const { return name[0] != 0; }
+    // The name as it may be shown: at most the field's bytes, up to the first
+    // zero among them, so a field without a terminator is still read safely.
+    UString shownName() const;
     // Sets the name, cut to 15 bytes.
     void setName(const UString& text);
     // The feature's switch in a solo game; always false in any other game and

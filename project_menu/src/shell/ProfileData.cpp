@@ -85,7 +85,7 @@ void ProfileData::remove(int slot) {
 
 void ProfileData::onCurrentProfileChanged() {
     logComponent("onCurrentProfileChanged",
-                 UString("Changing profile to '") + getCurrent().name + "'...");
+                 UString("Changing profile to '") + getCurrent().shownName() + "'...");
     _record.latestRank = NO_RANK;
 }
 

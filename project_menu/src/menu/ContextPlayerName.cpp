@@ -1,0 +1,109 @@
+#include "menu/ContextPlayerName.h"
+
+#include <cstring>
+
+#include "audio/Sound.h"
+#include "core/Jex.h"
+#include "files/ResourceManager.h"
+#include "gfx/FontQuad.h"
+#include "input/JexInput.h"
+#include "language/Language.h"
+#include "menu/FramePanel.h"
+#include "menu/MenuButton.h"
+#include "shell/Global.h"
+#include "text/TextBox.h"
+
+const char ContextPlayerName::NAME_CHARACTERS[] =
+    "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'"
+    "abcdefghijklmnopqrstuvwxyz{|} ";
+
+namespace {
+
+constexpr float kPanelWidth = 640.0f;
+constexpr float kPanelHeight = 256.0f;
+constexpr float kNameY = 50.0f;
+constexpr float kOkY = -80.0f;
+constexpr int kOkWidth = 160;
+// The text starts at its x: no adjustment either way.
+constexpr int kNameFlags = 2;
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+// Backspace pops an octave higher.
+constexpr float kBackspacePitch = 2.0f;
+// Cursor phases per second: shown, hidden, shown...
+constexpr double kBlinkRate = 8.0;
+const char kCursor[] = "_";
+
+Sound* pop() {
+    return static_cast<Sound*>(JEX->_resourceManager->find("pop", true));
+}
+
+UString text(TextId id) {
+    return UString(JEX->_language->getText(id));
+}
+
+}  // namespace
+
+ContextPlayerName::ContextPlayerName() {
+    bEscapeCloses = false;
+    bDeleteWhenFinished = true;
+    pop()->play();
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, text(TEXT_ENTERYOURNAME), kPanelWidth, kPanelHeight,
+                            true));
+    _nameText =
+        new TextBox(0.0f, kNameY, 0.0f, UString(), GLOBAL->_fontLarge, UColor(255, 255, 255, 255));
+    addChild(_nameText);
+    _nameText->bShadow = false;
+    _nameText->fontFlags = kNameFlags;
+    _okButton = new MenuButton(0.0f, kOkY, 0.0f, text(TEXT_OK), UString());
+    addChild(_okButton);
+    _okButton->setWidth(kOkWidth);
+}
+
+ContextPlayerName::~ContextPlayerName() = default;
+
+bool ContextPlayerName::isNameCharacter(int ch) {
+    return ch > 0 && std::strchr(NAME_CHARACTERS, ch) != nullptr;
+}
+
+void ContextPlayerName::tickContents(double t, double dt) {
+    Context::tickContents(t, dt);
+    const JexInput* input = JEX->_input;
+    const int ch = input ? input->getKeyAscii(input->getNewKeyPress()) : 0;
+    type(ch);
+    placeName(t);
+    _okButton->bDisabled = _name.isEmpty();
+    if (_name.isEmpty()) return;
+    const bool bClicked = _okButton->bHovered && input && input->isMouseClicked();
+    if (bClicked || ch == kEnter) {
+        GLOBAL->_profiles.add(_name);
+        GLOBAL->_settings.bInGameHelp = 1;
+        bFinished = true;
+    }
+}
+
+void ContextPlayerName::type(int ch) {
+    if (ch == kBackspace) {
+        if (_name.isEmpty()) return;
+        pop()->playAtPitch(kBackspacePitch);
+        _name.erase(_name.length() - 1);
+    } else if (ch != 0 && _name.length() < MAX_NAME_LENGTH && isNameCharacter(ch)) {
+        pop()->play();
+        _name += char(ch);
+    }
+}
+
+void ContextPlayerName::placeName(double t) {
+    int width = 0;
+    int height = 0;
+    if (_nameText->font) _nameText->font->measureText(_name + kCursor, width, height);
+    _nameText->position.x = float(-(width / 2));
+    _nameText->updateVisuals();
+    const bool bCursorShown = int(t * kBlinkRate) % 2 == 0;
+    _nameText->text = bCursorShown ? _name + kCursor : _name;
+}
+
+void ContextPlayerName::drawContents() {
+    if (_parent && _prev) static_cast<Context*>(_prev)->render();
+    Context::drawContents();
+}

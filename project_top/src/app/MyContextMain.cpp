@@ -1,0 +1,7 @@
+#include "app/MyContextMain.h"
+
+#include "menu/MenuButton.h"
+
+MyContextMain::MyContextMain() {
+    _startGameButton->bDisabled = true;
+}
