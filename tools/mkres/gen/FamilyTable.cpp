@@ -14,6 +14,7 @@
 #include "images/ExhaustImages.h"
 #include "images/FontPageImages.h"
 #include "images/FoodImages.h"
+#include "images/GlowImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
@@ -52,6 +53,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"collectibles", &CollectibleImages::add},
         {"food", &FoodImages::add},
         {"scooter", &ScooterImages::add},
+        {"glow effects", &GlowImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
