@@ -6,6 +6,7 @@
 #include "images/BossChickenImages.h"
 #include "images/BossClothesImages.h"
 #include "images/BossShipImages.h"
+#include "images/BurstImages.h"
 #include "images/ChickenImages.h"
 #include "images/CollectibleImages.h"
 #include "images/EggImages.h"
@@ -54,6 +55,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"food", &FoodImages::add},
         {"scooter", &ScooterImages::add},
         {"glow effects", &GlowImages::add},
+        {"bursts and splats", &BurstImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
