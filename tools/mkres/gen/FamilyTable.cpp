@@ -20,6 +20,7 @@
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
+#include "images/RockImages.h"
 #include "images/ScooterImages.h"
 #include "images/ShipImages.h"
 #include "images/ShotImages.h"
@@ -56,6 +57,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"scooter", &ScooterImages::add},
         {"glow effects", &GlowImages::add},
         {"bursts and splats", &BurstImages::add},
+        {"rocks and comets", &RockImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
