@@ -24,6 +24,7 @@
 #include "images/ScooterImages.h"
 #include "images/ShipImages.h"
 #include "images/ShotImages.h"
+#include "images/SpaceImages.h"
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
 #include "images/WorldMapImage.h"
@@ -58,6 +59,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"glow effects", &GlowImages::add},
         {"bursts and splats", &BurstImages::add},
         {"rocks and comets", &RockImages::add},
+        {"sun, planets and black hole", &SpaceImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
