@@ -9,6 +9,7 @@
 #include "images/BurstImages.h"
 #include "images/ChickenImages.h"
 #include "images/CollectibleImages.h"
+#include "images/CraftImages.h"
 #include "images/EggImages.h"
 #include "images/EnemyCraftImages.h"
 #include "images/EnergyImages.h"
@@ -60,6 +61,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"bursts and splats", &BurstImages::add},
         {"rocks and comets", &RockImages::add},
         {"sun, planets and black hole", &SpaceImages::add},
+        {"saucer and starship", &CraftImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
