@@ -26,6 +26,7 @@
 #include "images/ShipImages.h"
 #include "images/ShotImages.h"
 #include "images/SpaceImages.h"
+#include "images/StoryPropImages.h"
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
 #include "images/WorldMapImage.h"
@@ -62,6 +63,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"rocks and comets", &RockImages::add},
         {"sun, planets and black hole", &SpaceImages::add},
         {"saucer and starship", &CraftImages::add},
+        {"story props", &StoryPropImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
