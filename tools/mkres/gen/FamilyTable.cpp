@@ -25,6 +25,7 @@
 #include "images/ScooterImages.h"
 #include "images/ShipImages.h"
 #include "images/ShotImages.h"
+#include "images/SignImages.h"
 #include "images/SpaceImages.h"
 #include "images/StoryPropImages.h"
 #include "images/SystemImages.h"
@@ -64,6 +65,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"sun, planets and black hole", &SpaceImages::add},
         {"saucer and starship", &CraftImages::add},
         {"story props", &StoryPropImages::add},
+        {"signs in space", &SignImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
