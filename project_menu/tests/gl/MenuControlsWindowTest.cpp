@@ -21,6 +21,7 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
+#include "menu/ContextMessageBox.h"
 #include "menu/CountryOrder.h"
 #include "menu/MenuBarSlider.h"
 #include "menu/MenuButton.h"
@@ -83,12 +84,15 @@ protected:
                   framePainter(rgba(255, 220, 120, 255), rgba(255, 220, 120, 48))});
         addSkins("gui-game-button", 64, 40,
                  {framePainter(rgba(170, 190, 230, 255), rgba(60, 80, 130, 255)),
-                  framePainter(rgba(255, 230, 140, 255), rgba(255, 230, 140, 64))});
+                  framePainter(rgba(255, 230, 140, 255), rgba(255, 230, 140, 64)),
+                  framePainter(rgba(200, 200, 210, 255), rgba(30, 30, 60, 255))});
         medium = makeFont(2);
         small = makeFont(1);
+        large = makeFont(2);
         global = std::make_unique<TestGlobal>();
         global->_fontMedium = medium.get();
         global->_fontSmall = small.get();
+        global->_fontLarge = large.get();
         GLOBAL = global.get();
         screen._clearColour = UColor(24, 24, 40, 255);
     }
@@ -97,6 +101,7 @@ protected:
         screen.releaseAllChildren();
         GLOBAL = nullptr;
         global.reset();
+        large.reset();
         small.reset();
         medium.reset();
         textures.reset();
@@ -224,6 +229,7 @@ protected:
     std::vector<std::unique_ptr<Texture>> ownTextures;
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<FontQuad> small;
+    std::unique_ptr<FontQuad> large;
     std::unique_ptr<TestGlobal> global;
     Context screen;
     std::unique_ptr<MemoryImageFile> picture;
@@ -289,6 +295,43 @@ TEST_F(MenuControlsWindow, APanelOfEveryControl) {
 }
 
 }  // namespace
+
+// A message box over a screen of controls: its panel hides the middle of
+// the screen, the screen beneath shows around it, the title, the lines and
+// the two buttons stand on the panel.
+TEST_F(MenuControlsWindow, AMessageBoxOverAScreen) {
+    add(new MenuButton(-200, 240, 0, "Start", ""));
+    add(new MenuButton(0, 0, 0, "Hidden", ""));
+    auto* box = new ContextMessageBox();
+    box->_title = "Quit";
+    box->_text = "Leave the game now?|Your \x1e{FF8000}progress\x1e{FFFFFF} is kept.";
+    box->_caption1 = "Yes";
+    box->_caption2 = "No";
+    box->layout();
+    JexBase stack;
+    stack.addLast(&screen);
+    stack.addLast(box);
+    box->render();
+    picture = readPixels();
+    stack.unlinkChild(box);
+    stack.unlinkChild(&screen);
+    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("message-box.png")));
+
+    // The screen beneath: the rim of its first button.
+    EXPECT_GT(at(-200 - 128 + 1, 240).b, 200);
+    // The panel's fill covers the hidden button's rim.
+    const float bottom = -float(box->_height) / 2 - 50;
+    const UColor fill = at(-128 + 1, 0);
+    EXPECT_EQ(fill.r, 30);
+    EXPECT_EQ(fill.b, 60);
+    // Both buttons on a row 25 above the content area's bottom.
+    const float row = bottom + 50 + 25;
+    for (float x : {-85.0f, 85.0f}) {
+        EXPECT_GT(at(x - 80 + 1, row).b, 200) << x;
+        EXPECT_LT(at(x - 80 + 10, row + 10).r, 90) << x;
+    }
+    delete box;
+}
 
 // The controls driven by real pointer and key events that xdotool makes on
 // the display. Each frame runs as the program's loop runs it: the window's
