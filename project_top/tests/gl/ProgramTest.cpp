@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
 #include "support/Subprocess.h"
 
@@ -281,10 +283,23 @@ void startAndClose(const fs::path& home, const fs::path& dataFolder) {
               std::string::npos);
 }
 
+// The settings record as the program saved it for that home.
+std::string readRecord(const fs::path& home) {
+    std::string bytes;
+    withHome(home, [&] {
+        HighScoreFile settings;
+        const HighScoreRecord& record = settings;
+        bytes.assign(reinterpret_cast<const char*>(&record), sizeof record);
+    });
+    return bytes;
+}
+
+constexpr size_t kNoProfileByte = offsetof(HighScoreRecord, bNoProfile);
+
 TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
     startAndClose(home, dataFolder);
-    const std::string settings = readFile(dataFolder / "ZRKXmasdemo.hst");
-    ASSERT_FALSE(settings.empty());
+    ASSERT_TRUE(fs::exists(dataFolder / "ZRKXmasdemo.hst"));
+    const std::string first = readRecord(home);
     ASSERT_TRUE(fs::exists(dataFolder / "ZRKXmasdemo.pro"));
 
     withHome(home, [] {
@@ -297,8 +312,15 @@ TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
     startAndClose(home, dataFolder);
 
     // The settings hold a random fill and the table's dates: only a record
-    // that was read back is saved with the same bytes.
-    EXPECT_EQ(readFile(dataFolder / "ZRKXmasdemo.hst"), settings);
+    // that was read back is saved with the same bytes. The one byte that
+    // differs is the main menu's: no profile at the first start, one at the
+    // second.
+    const std::string second = readRecord(home);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(first[kNoProfileByte], 1);
+    EXPECT_EQ(second[kNoProfileByte], 0);
+    EXPECT_EQ(second.substr(0, kNoProfileByte), first.substr(0, kNoProfileByte));
+    EXPECT_EQ(second.substr(kNoProfileByte + 1), first.substr(kNoProfileByte + 1));
     withHome(home, [] {
         ProfileData profiles;
         EXPECT_EQ(profiles.count(), 2);
