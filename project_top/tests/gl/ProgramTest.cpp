@@ -329,6 +329,30 @@ TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
     });
 }
 
+// With a player named, the main menu is on top once loading is over; its
+// crash key stops the program through the fatal report.
+TEST_F(ProgramTest, CrashKeyOfTheMainMenuLeavesTheCrashFiles) {
+    withHome(home, [] {
+        ProfileData profiles;
+        profiles.add("Ada");
+        ASSERT_TRUE(profiles.saveProfiles());
+    });
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    int status = -1;
+    ASSERT_TRUE(tapUntil(
+        "ctrl+alt+x", [&] { return (status = program.waitForExit(0s)) != -1; }, 90s))
+        << program.output();
+    EXPECT_EQ(status, 255);
+    EXPECT_NE(program.output().find("*** ERROR *** Error: Crash requested.\n Function: "
+                                    "tickContents()"),
+              std::string::npos)
+        << program.output();
+    const std::string crashLog = readFile(dataFolder / "crash.ZRKXmasdemo.log");
+    EXPECT_NE(crashLog.find("Crash requested."), std::string::npos) << crashLog;
+    EXPECT_TRUE(fs::exists(dataFolder / "crash.ZRKXmasdemo.jpg"));
+}
+
 TEST_F(ProgramTest, MissingStaticConfigurationIsFatal) {
     const fs::path runCopy = home / "run";
     fs::create_directories(runCopy);
