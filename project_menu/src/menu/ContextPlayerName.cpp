@@ -94,13 +94,19 @@ void ContextPlayerName::type(int ch) {
 }
 
 void ContextPlayerName::placeName(double t) {
+    const bool bCursor = int(t * kBlinkRate) % 2 == 0;
+    if (_name == _shownName && bCursor == bCursorShown && !_nameText->text.isEmpty()) return;
+    UString& text = _nameText->text;
+    text = _name;
+    text += kCursor;
     int width = 0;
     int height = 0;
-    if (_nameText->font) _nameText->font->measureText(_name + kCursor, width, height);
+    if (_nameText->font) _nameText->font->measureText(text, width, height);
     _nameText->position.x = float(-(width / 2));
     _nameText->updateVisuals();
-    const bool bCursorShown = int(t * kBlinkRate) % 2 == 0;
-    _nameText->text = bCursorShown ? _name + kCursor : _name;
+    if (!bCursor) text.erase(text.length() - 1);
+    _shownName = _name;
+    bCursorShown = bCursor;
 }
 
 void ContextPlayerName::drawContents() {

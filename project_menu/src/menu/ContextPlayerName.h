@@ -32,8 +32,13 @@ public:
     UString _name;
 
 private:
+    // What _nameText shows, so that it is rebuilt only when it changes.
+    UString _shownName;
+    bool bCursorShown = false;
+
     // Backspace, or one more character when it is allowed and there is room.
     void type(int ch);
-    // Centres the name with its cursor, whether the cursor shows or not.
+    // Centres the name with its cursor, whether the cursor shows or not, and
+    // blinks the cursor.
     void placeName(double t);
 };

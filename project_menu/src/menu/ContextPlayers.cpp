@@ -1,5 +1,8 @@
 #include "menu/ContextPlayers.h"
 
+#include <cstring>
+#include <string>
+
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
@@ -89,7 +92,7 @@ void ContextPlayers::drawContents() {
     drawList();
 }
 
-void ContextPlayers::drawList() const {
+void ContextPlayers::drawList() {
     FontQuad* font = GLOBAL->_fontMedium;
     if (!font) return;
     const ProfileData& profiles = GLOBAL->_profiles;
@@ -97,8 +100,12 @@ void ContextPlayers::drawList() const {
     for (int row = 0; row < count; ++row) {
         const float y = kFirstRowTop - kRowHeight / 2 - kRowHeight * float(row);
         const bool bCurrent = row == profiles.current();
+        const char* name = profiles.get(row).name;
+        const size_t length = strnlen(name, Profile::NAME_SIZE);
+        if (_names[row].str().compare(0, std::string::npos, name, length) != 0)
+            _names[row] = UString(name, length);
         font->drawTextAt(kRowLeft, y, 0.0f, bCurrent ? kCurrentColour : kOtherColour, kNameFlags,
-                         profiles.get(row).shownName());
+                         _names[row]);
         if (bCurrent) font->drawTextAt(kBulletX, y, 0.0f, kCurrentColour, kBulletFlags, kBullet);
     }
 }

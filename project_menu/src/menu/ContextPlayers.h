@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/UString.h"
 #include "core/Vec3.h"
 #include "shell/ContextMenuScreen.h"
+#include "shell/ProfileData.h"
 
 class MenuButton;
 
@@ -30,5 +32,8 @@ public:
     MenuButton* _deleteButton = nullptr;
 
 private:
-    void drawList() const;
+    void drawList();
+
+    // The names as drawn, rebuilt only when a profile's name changes.
+    UString _names[ProfileData::SLOT_COUNT];
 };

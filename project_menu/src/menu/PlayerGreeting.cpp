@@ -1,5 +1,8 @@
 #include "menu/PlayerGreeting.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/Jex.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
@@ -43,8 +46,11 @@ PlayerGreeting::PlayerGreeting() {
 
 PlayerGreeting::~PlayerGreeting() = default;
 
-UString PlayerGreeting::greetingFor(const UString& name) {
-    return formatString(JEX->_language->getText(TEXT_HELLO), name.c_str());
+void PlayerGreeting::writeGreeting(const Profile& profile, char (&line)[LINE_SIZE]) {
+    // The field may lack its terminator: the copy has one after the field.
+    char name[Profile::NAME_SIZE + 1] = {};
+    std::memcpy(name, profile.name, Profile::NAME_SIZE);
+    std::snprintf(line, LINE_SIZE, JEX->_language->getText(TEXT_HELLO), name);
 }
 
 bool PlayerGreeting::isOver(const Vec3& pointer) const {
@@ -55,7 +61,9 @@ bool PlayerGreeting::isOver(const Vec3& pointer) const {
 
 void PlayerGreeting::tick(double t, double dt) {
     ProfileData& profiles = GLOBAL->_profiles;
-    _greetingText->text = greetingFor(profiles.getCurrent().shownName());
+    char line[LINE_SIZE];
+    writeGreeting(profiles.getCurrent(), line);
+    if (_greetingText->text.str() != line) _greetingText->text = UString(line);
     JexBase::tick(t, dt);
     const Context* screen = JEX->_currentContext;
     const bool bHovered = screen && isOver(screen->_mouseWorld);

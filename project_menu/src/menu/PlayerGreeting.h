@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/JexBase.h"
-#include "core/UString.h"
 #include "core/Vec3.h"
 
+class Profile;
 class TextBox;
 
 // The main menu's greeting of the current player: "Hello, name!" with a
@@ -19,8 +21,12 @@ public:
 
     void tick(double t, double dt) override;
 
-    // The greeting line for a name, in the current language.
-    static UString greetingFor(const UString& name);
+    // Room for the greeting in any language with the longest name.
+    static constexpr size_t LINE_SIZE = 128;
+
+    // The greeting line for the profile's name, in the current language, cut
+    // to the buffer. Nothing is allocated: it runs every frame.
+    static void writeGreeting(const Profile& profile, char (&line)[LINE_SIZE]);
     // A 200-unit wide area that takes the 36 units below the greeting's
     // anchor: its left and top edges belong to it, its right and bottom
     // edges do not.

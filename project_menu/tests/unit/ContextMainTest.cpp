@@ -52,7 +52,6 @@ protected:
 };
 
 TEST_F(ContextMainTest, GreetsTheCurrentPlayerByName) {
-    EXPECT_EQ(PlayerGreeting::greetingFor("Ada"), UString("Hello, Ada!"));
     global->_profiles.add("Ada");
     global->_profiles.add("Bob");
     frame();
@@ -60,6 +59,20 @@ TEST_F(ContextMainTest, GreetsTheCurrentPlayerByName) {
     global->_profiles.setCurrent(0);
     frame();
     EXPECT_EQ(greeting()->_greetingText->text, UString("Hello, Ada!"));
+}
+
+// The greeting's text is a format with the name as its one argument.
+TEST_F(ContextMainTest, EveryLanguageGreetsWithOneNameAndRoomToSpare) {
+    for (int32_t lang = 0; lang < LANGUAGE_MAX; ++lang) {
+        const std::string text = language->getTextIn(lang, TEXT_HELLO);
+        size_t conversions = 0;
+        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 2)) {
+            EXPECT_EQ(text.substr(at, 2), "%s") << lang;
+            ++conversions;
+        }
+        EXPECT_EQ(conversions, 1u) << lang;
+        EXPECT_LT(text.size() + Profile::NAME_SIZE, PlayerGreeting::LINE_SIZE) << lang;
+    }
 }
 
 TEST_F(ContextMainTest, NameFieldWithoutTerminatorIsShownWithinItsField) {
