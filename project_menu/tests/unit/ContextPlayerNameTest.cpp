@@ -37,7 +37,9 @@ TEST_F(ContextPlayerNameTest, TypedNameBecomesTheCurrentProfileAndSwitchesHelpOn
     global->_settings.bInGameHelp = 0;
     type("Ann\by");
     EXPECT_EQ(entry->_name, UString("Any"));
-    type("\r");
+    // Enter confirms in the frame it goes down; the stack deletes the entry
+    // at its next update.
+    frame({DIK_RETURN}, false, 13);
     EXPECT_TRUE(entry->bFinished);
     ASSERT_EQ(global->_profiles.count(), 2);
     EXPECT_STREQ(global->_profiles.get(1).name, "Any");

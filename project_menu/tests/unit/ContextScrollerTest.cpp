@@ -81,10 +81,13 @@ TEST_F(ContextScrollerTest, LineClimbsFadesAndIsReleasedAboveTheView) {
     scroll(3.2);  // At 300.
     EXPECT_EQ(line->color.a, 0);
     EXPECT_TRUE(line->bHidden);
-    scroll(3.0);  // At 360: still there.
+    scroll(3.2);  // At 364: still there.
     EXPECT_FALSE(line->bDead);
-    scroll(0.5);
+    // At 366 it is marked dead; the next tick releases it.
+    scroll(0.1);
     EXPECT_TRUE(line->bDead);
+    scroll(0.1);
+    EXPECT_EQ(scroller->_content->_firstChild, nullptr);
 }
 
 TEST_F(ContextScrollerTest, ColumnsAndBlankLinesKeepTheirPlaces) {
