@@ -8,8 +8,12 @@
 #include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
 
+class ContextBackdrop;
 class ContextManager;
+class ContextSnow;
 class FontQuad;
+class GUIthemeMinimal;
+class GUIthemeStandard;
 class JexBase;
 class Texture;
 
@@ -25,16 +29,16 @@ public:
     Global();
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
-    // Deletes the screen stack and the resources, then saves the profiles and
-    // last the settings.
+    // Deletes the backdrop, the snowfall, the themes, the screen stack and the
+    // resources, then saves the profiles and last the settings.
     virtual ~Global();
 
     // Sorts the class registry, mounts the resource archive, registers the
     // progress bar and the pointer, builds the screen stack and pushes the
     // loading screen.
     void initPreLoader();
-    // Run by the loading screen's last step: the main menu and the start-up
-    // screens above it.
+    // Run by the loading screen's last step: the menu themes, the backdrop
+    // and the snowfall, then the main menu and the start-up screens above it.
     void initPostLoader();
     // Puts the main menu on the screen stack.
     virtual void createMainMenu() = 0;
@@ -85,6 +89,12 @@ public:
     FontQuad* _fontMedium = nullptr;
     FontQuad* _fontLarge = nullptr;
     ContextManager* _contextManager = nullptr;
+    // Owned and never pushed: menu screens borrow the backdrop, the main menu
+    // the snowfall.
+    ContextBackdrop* _backdrop = nullptr;
+    ContextSnow* _snow = nullptr;
+    GUIthemeStandard* _themeStandard = nullptr;
+    GUIthemeMinimal* _themeMinimal = nullptr;
     // Every resource loaded at start-up is a child of this holder.
     JexBase* _resources = nullptr;
     // The page a menu link chose; opened once the program has ended.
