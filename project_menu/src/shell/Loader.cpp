@@ -47,7 +47,8 @@ bool holds(Manifest::StepCondition condition) {
         case Manifest::StepCondition::SINGLE_LANGUAGE:
             return !JEX->bMultilanguage;
         case Manifest::StepCondition::SINGLE_LANGUAGE_WITH_CODE_PAGE:
-            return !JEX->bMultilanguage && !singleLanguageCodePage().isEmpty();
+            return !JEX->bMultilanguage && JEX->_language->getTextIn(checkedSingleLanguage(),
+                                                                     TEXT_LANGUAGECODEPAGE)[0] != 0;
     }
     return false;
 }
@@ -179,8 +180,9 @@ void Loader::tickContents(double t, double dt) {
 }
 
 int32_t Loader::loadStuff(bool bCountOnly) {
-    const int32_t total =
-        Manifest::countSteps(!JEX->bMultilanguage, !singleLanguageCodePage().isEmpty());
+    int32_t total = 0;
+    for (const Manifest::Step& step : Manifest::steps())
+        if (holds(step.condition)) ++total;
     if (bCountOnly || loadStep == total) return total;
     int32_t number = 0;
     for (const Manifest::Step& step : Manifest::steps()) {

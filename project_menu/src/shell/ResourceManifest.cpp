@@ -424,15 +424,3 @@ const std::vector<Manifest::Step>& ResourceManifest::steps() {
     }();
     return list;
 }
-
-int32_t ResourceManifest::countSteps(bool bSingleLanguage, bool bCodePage) {
-    int32_t total = 0;
-    for (const Step& step : steps()) {
-        if (step.condition == StepCondition::ALWAYS ||
-            (step.condition == StepCondition::SINGLE_LANGUAGE && bSingleLanguage) ||
-            (step.condition == StepCondition::SINGLE_LANGUAGE_WITH_CODE_PAGE && bSingleLanguage &&
-             bCodePage))
-            ++total;
-    }
-    return total;
-}

@@ -114,9 +114,6 @@ public:
     static const std::vector<FontEntry>& fonts();
     // Every step in loading order, the conditional ones included.
     static const std::vector<Step>& steps();
-    // The number of steps counted when the condition's test answers as
-    // given: the multi-language total, or a single-language one.
-    static int32_t countSteps(bool bSingleLanguage, bool bCodePage);
 
     // The music started while the rest loads.
     static constexpr const char* kMenuMusic = "musicMenu";
