@@ -59,6 +59,15 @@ protected:
         GLOBAL = nullptr;
     }
 
+    // Deletes the screens still on the stack, which deleting the stack only
+    // detaches.
+    void deleteScreens() {
+        while (Context* top = global->_contextManager->getTopContext()) {
+            global->_contextManager->unlinkChild(top);
+            delete top;
+        }
+    }
+
     // Closes the log so that every line is on the disk, and reads it.
     std::string logText() {
         engine()._logger = nullptr;

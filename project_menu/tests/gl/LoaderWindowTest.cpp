@@ -70,6 +70,12 @@ protected:
 
     void TearDown() override {
         loadStep = 0;
+        // Deleting the stack only detaches the screens left on it.
+        while (global && global->_contextManager->getTopContext()) {
+            Context* top = global->_contextManager->getTopContext();
+            global->_contextManager->unlinkChild(top);
+            delete top;
+        }
         delete global;
         GLOBAL = nullptr;
         Jex& jex = engine.engine();

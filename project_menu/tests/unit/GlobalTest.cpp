@@ -96,9 +96,11 @@ protected:
     }
 
     void TearDown() override {
+        // The console is an engine object: it goes while the engine exists.
         engine()._console = nullptr;
-        GlobalTest::TearDown();
         console.reset();
+        if (global->_contextManager) deleteScreens();
+        GlobalTest::TearDown();
     }
 
     std::unique_ptr<Console> console;

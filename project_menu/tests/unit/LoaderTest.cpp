@@ -49,6 +49,7 @@ protected:
 
     void TearDown() override {
         loadStep = 0;
+        if (global) deleteScreens();
         ShellFixture::TearDown();
     }
 
@@ -318,6 +319,7 @@ TEST_F(LoaderTest, TheThirdStepStartsTheMenuMusicAtTheStoredVolume) {
     EXPECT_EQ(find("musicTheme"), nullptr);
     // The streams go with the global object, before the audio.
     audio->stopAll();
+    deleteScreens();
     destroyGlobal();
     engine()._audio = nullptr;
     audio.reset();

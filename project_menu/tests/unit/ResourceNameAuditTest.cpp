@@ -154,6 +154,7 @@ class ResourceNameAuditTest : public ShellFixture {
 protected:
     void TearDown() override {
         loadStep = 0;
+        deleteScreens();
         ShellFixture::TearDown();
     }
 };
