@@ -49,10 +49,26 @@ run_ctest() {
      xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j "$JOBS" "$@")
 }
 
-# run_fuzzers SECONDS [keep]: runs each fuzz target in turn for SECONDS from
-# its seed folder fuzz/corpus/<target>/. An input that stops a target (a
-# crash, a sanitizer report, a leak, or one input running over 20 s) is kept
-# in build-fuzz/findings/<target>/; every target runs even after another one
+# fuzz_target BINARY SECONDS CORPUS: runs one fuzz target for SECONDS from
+# CORPUS and its seed folder fuzz/corpus/<target>/, logging into
+# build-fuzz/findings/<target>.log and writing the exit status beside it.
+fuzz_target() {
+  local f=$1 seconds=$2 corpus=$3 name findings seeds=()
+  name=$(basename "$f")
+  findings="$ROOT/build-fuzz/findings/$name"
+  mkdir -p "$findings" "$corpus"
+  # Seed inputs kept in the repository are read but never written to.
+  [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  local status=0
+  "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$findings.log" || status=$?
+  echo "$status" >"$findings.status"
+}
+
+# run_fuzzers SECONDS [keep]: runs every fuzz target for SECONDS, as many at
+# once as there are cores. An input that stops a target (a crash, a sanitizer
+# report, a leak, or one input running over 20 s) is kept in
+# build-fuzz/findings/<target>/; every target runs even after another one
 # found something, and the findings are listed at the end. With "keep" the
 # inputs a target finds interesting stay in build-fuzz/corpus/<target>/, so
 # that the next long run goes on from there.
@@ -61,34 +77,31 @@ run_fuzzers() {
   compgen -G "$ROOT/fuzz/fuzz_*.cpp" >/dev/null || return 0
   build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_FUZZ=ON -DZRK_TESTS=OFF -DZRK_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  local name corpus findings log runs seeds failed=() summary=() started
+  local f name corpus runs scratch failed=() started
   started=$(mktemp)
+  scratch=$(mktemp -d)
+  rm -f "$ROOT"/build-fuzz/findings/*.status
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
-    findings="$ROOT/build-fuzz/findings/$name"
-    log="$ROOT/build-fuzz/findings/$name.log"
-    mkdir -p "$findings"
-    if [ -n "$keep" ]; then
-      corpus="$ROOT/build-fuzz/corpus/$name"
-      mkdir -p "$corpus"
-    else
-      corpus=$(mktemp -d)
-    fi
-    # Seed inputs kept in the repository are read but never written to.
-    seeds=()
-    [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+    corpus="$scratch/$name"
+    [ -n "$keep" ] && corpus="$ROOT/build-fuzz/corpus/$name"
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
     echo "Fuzzing $name for $seconds s"
-    if ! "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$log"; then
-      tail -50 "$log"
+    fuzz_target "$f" "$seconds" "$corpus" &
+  done
+  wait
+  rm -rf "$scratch"
+  for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$ROOT/build-fuzz/findings/$name.log" | tail -1)
+    echo "$name: ${runs:-stopped}${runs:+ runs}"
+    if [ "$(cat "$ROOT/build-fuzz/findings/$name.status")" != 0 ]; then
+      tail -50 "$ROOT/build-fuzz/findings/$name.log"
       failed+=("$name")
     fi
-    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -1)
-    if [ -n "$runs" ]; then summary+=("$name: $runs runs"); else summary+=("$name: stopped"); fi
-    [ -n "$keep" ] || rm -rf "$corpus"
   done
-  printf '%s\n' "${summary[@]}"
   if [ ${#failed[@]} -eq 0 ]; then
     rm -f "$started"
     return 0

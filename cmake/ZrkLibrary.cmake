@@ -52,11 +52,22 @@ function(zrk_tests lib)
       if(label STREQUAL "gl")
         set(lock RESOURCE_LOCK x_display)
       endif()
-      # Parameterised tests are named by their index: printed parameter
-      # values hold addresses and would change from one build to the next.
-      gtest_discover_tests(${exe} NO_PRETTY_VALUES
-                           PROPERTIES LABELS ${label} ${lock} DISCOVERY_TIMEOUT 60
-                           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      if(ZRK_TEST_SHARDS GREATER 0)
+        # Starting an instrumented test program costs more than most of its
+        # tests: each program runs in a few shards, each shard one process.
+        math(EXPR last "${ZRK_TEST_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+          add_test(NAME ${exe}_${shard} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+          set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${label} ${lock}
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZRK_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+      else()
+        # Parameterised tests are named by their index: printed parameter
+        # values hold addresses and would change from one build to the next.
+        gtest_discover_tests(${exe} NO_PRETTY_VALUES
+                             PROPERTIES LABELS ${label} ${lock} DISCOVERY_TIMEOUT 60
+                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      endif()
     endif()
   endforeach()
 endfunction()

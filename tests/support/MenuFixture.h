@@ -57,8 +57,9 @@ protected:
         screen.reset();
         small.reset();
         medium.reset();
-        ShellFixture::TearDown();
+        // Engine objects die before the engine.
         click.reset();
+        ShellFixture::TearDown();
     }
 
     ContextManager& stack() { return *global->_contextManager; }

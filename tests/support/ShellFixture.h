@@ -16,7 +16,9 @@ class TestGlobal : public Global {
 public:
     void createMainMenu() override {
         ++mainMenusCreated;
-        _contextManager->pushContext(new Context());
+        Context* menu = new Context();
+        menu->bDeleteWhenFinished = true;
+        _contextManager->pushContext(menu);
     }
 
     int mainMenusCreated = 0;
@@ -52,20 +54,25 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // Deletes the application object now: it saves its records.
+    // Deletes the application object now: it saves its records. The stack
+    // only detaches the screens left on it, as the program ends with it: the
+    // ones it would have deleted on removal are deleted here.
     void destroyGlobal() {
+        if (global && global->_contextManager) {
+            ContextManager* stack = global->_contextManager;
+            Context* screen = stack->getTopContext();
+            while (screen) {
+                Context* below = static_cast<Context*>(screen->_prev);
+                if (screen->bDeleteWhenFinished) {
+                    stack->removeChild(screen);
+                    delete screen;
+                }
+                screen = below;
+            }
+        }
         delete global;
         global = nullptr;
         GLOBAL = nullptr;
-    }
-
-    // Deletes the screens still on the stack, which deleting the stack only
-    // detaches.
-    void deleteScreens() {
-        while (Context* top = global->_contextManager->getTopContext()) {
-            global->_contextManager->unlinkChild(top);
-            delete top;
-        }
     }
 
     // Closes the log so that every line is on the disk, and reads it.

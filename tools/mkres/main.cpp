@@ -5,6 +5,7 @@
 // contains FILTER) into one PNG picture for a person to look over, each image
 // pixel ZOOM pixels wide (1 to 8, default 1). The archive is the
 // same, byte for byte, on every run.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +27,7 @@ int usage() {
 
 int run(const std::string& folder, const std::string& contactSheet, int zoom,
         const std::string& filter) {
+    const auto started = std::chrono::steady_clock::now();
     const ResourceSet set = Generator::makeAll();
     std::string error;
     if (!Generator::writeRunFolder(set, folder, error) ||
@@ -33,6 +35,9 @@ int run(const std::string& folder, const std::string& contactSheet, int zoom,
         fprintf(stderr, "zrk-mkres: %s\n", error.c_str());
         return kFailure;
     }
+    // The build prints this, so that a slower generator shows at once.
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    printf("zrk-mkres: %zu files made and packed in %.1f s\n", set.files().size(), took.count());
     if (!contactSheet.empty() && !ContactSheet::write(set, contactSheet, zoom, filter)) {
         fprintf(stderr, "zrk-mkres: cannot write '%s'\n", contactSheet.c_str());
         return kFailure;

@@ -96,10 +96,11 @@ protected:
     }
 
     void TearDown() override {
-        // The console is an engine object: it goes while the engine exists.
+        // The application object goes first (its screens use the console),
+        // then the console, which is an engine object, before the engine.
+        destroyGlobal();
         engine()._console = nullptr;
         console.reset();
-        if (global->_contextManager) deleteScreens();
         GlobalTest::TearDown();
     }
 

@@ -49,7 +49,6 @@ protected:
 
     void TearDown() override {
         loadStep = 0;
-        if (global) deleteScreens();
         ShellFixture::TearDown();
     }
 
@@ -319,7 +318,6 @@ TEST_F(LoaderTest, TheThirdStepStartsTheMenuMusicAtTheStoredVolume) {
     EXPECT_EQ(find("musicTheme"), nullptr);
     // The streams go with the global object, before the audio.
     audio->stopAll();
-    deleteScreens();
     destroyGlobal();
     engine()._audio = nullptr;
     audio.reset();

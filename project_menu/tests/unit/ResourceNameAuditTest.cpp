@@ -154,7 +154,6 @@ class ResourceNameAuditTest : public ShellFixture {
 protected:
     void TearDown() override {
         loadStep = 0;
-        deleteScreens();
         ShellFixture::TearDown();
     }
 };

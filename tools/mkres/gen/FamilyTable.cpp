@@ -2,14 +2,29 @@
 
 #include "gen/AudioFiles.h"
 #include "images/BackdropImages.h"
+#include "images/BeamImages.h"
+#include "images/BossChickenImages.h"
+#include "images/BossClothesImages.h"
+#include "images/BossShipImages.h"
+#include "images/ChickenImages.h"
+#include "images/CollectibleImages.h"
+#include "images/EggImages.h"
+#include "images/EnemyCraftImages.h"
+#include "images/EnergyImages.h"
+#include "images/ExhaustImages.h"
 #include "images/FontPageImages.h"
+#include "images/FoodImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
+#include "images/ScooterImages.h"
+#include "images/ShipImages.h"
+#include "images/ShotImages.h"
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
 #include "images/WorldMapImage.h"
+#include "images/YolkStarImages.h"
 
 const std::vector<ResourceFamily>& FamilyTable::all() {
     static const std::vector<ResourceFamily> families = {
@@ -22,6 +37,21 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"backdrops", &BackdropImages::add},
         {"world map", &WorldMapImage::add},
         {"font pages", &FontPageImages::add},
+        {"chickens", &ChickenImages::add},
+        {"chicken boss", &BossChickenImages::add},
+        {"chicken boss clothes", &BossClothesImages::add},
+        {"eggs", &EggImages::add},
+        {"boss ships", &BossShipImages::add},
+        {"enemy craft", &EnemyCraftImages::add},
+        {"yolk star", &YolkStarImages::add},
+        {"player ships", &ShipImages::add},
+        {"exhausts", &ExhaustImages::add},
+        {"shots", &ShotImages::add},
+        {"beams", &BeamImages::add},
+        {"energy streaks", &EnergyImages::add},
+        {"collectibles", &CollectibleImages::add},
+        {"food", &FoodImages::add},
+        {"scooter", &ScooterImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;
