@@ -54,6 +54,14 @@ bool waitFor(Condition condition, std::chrono::milliseconds limit) {
     return condition();
 }
 
+// Loading takes a frame per resource; the menus come once the post-loader
+// has logged that start-up is complete.
+bool hasLoaded(const fs::path& dataFolder) {
+    std::ifstream in(dataFolder / "ZRKXmasdemo.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return log.find("initPostLoader(): Global initialization complete at t=") != std::string::npos;
+}
+
 // The program started from a run folder, with its own HOME and its standard
 // output and standard error in files of the outputs folder (HOME unless given).
 class Program {
@@ -189,6 +197,7 @@ void expectInOrder(const std::string& log, const std::vector<std::string>& lines
 TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(waitFor([&] { return hasLoaded(dataFolder); }, 60s)) << program.output();
     std::this_thread::sleep_for(1s);
 
     ASSERT_TRUE(tapUntil(
@@ -288,6 +297,7 @@ void withHome(const fs::path& home, Body body) {
 void startAndClose(const fs::path& home, const fs::path& dataFolder) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(waitFor([&] { return hasLoaded(dataFolder); }, 60s)) << program.output();
     int status = -1;
     ASSERT_TRUE(tapUntil(
         "alt+F4", [&] { return (status = program.waitForExit(0s)) != -1; }, 30s))
