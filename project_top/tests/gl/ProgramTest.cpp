@@ -4,15 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gfx/MemoryImageFile.h"
 #include "shell/ProfileData.h"
 
 namespace fs = std::filesystem;
@@ -52,14 +55,6 @@ bool waitFor(Condition condition, std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(50ms);
     }
     return condition();
-}
-
-// Loading takes a frame per resource; the menus come once the post-loader
-// has logged that start-up is complete.
-bool hasLoaded(const fs::path& dataFolder) {
-    std::ifstream in(dataFolder / "ZRKXmasdemo.log", std::ios::binary);
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return log.find("initPostLoader(): Global initialization complete at t=") != std::string::npos;
 }
 
 // The program started from a run folder, with its own HOME and its standard
@@ -167,6 +162,26 @@ std::string section(const std::string& ini, const std::string& name) {
     return ini.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Loading takes a frame per resource. The loading screen clears to black and
+// the main menu to a night blue: the menus are up once the newest screenshot's
+// corner is no longer black. Only pictures taken since the program started
+// count.
+bool menusShown(const fs::path& folder, fs::file_time_type started) {
+    std::vector<fs::path> shots = screenshots(folder);
+    shots.erase(
+        std::remove_if(shots.begin(), shots.end(),
+                       [&](const fs::path& shot) { return fs::last_write_time(shot) < started; }),
+        shots.end());
+    if (shots.empty()) return false;
+    const fs::path newest = *std::max_element(shots.begin(), shots.end(), [](auto& a, auto& b) {
+        return fs::last_write_time(a) < fs::last_write_time(b);
+    });
+    const std::string bytes = readFile(newest);
+    std::unique_ptr<MemoryImageFile> picture = MemoryImageFile::decode(
+        newest.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false);
+    return picture && (picture->pImageData[0] & 0xFFFFFF) != 0;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -195,9 +210,12 @@ void expectInOrder(const std::string& log, const std::vector<std::string>& lines
 }
 
 TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-    ASSERT_TRUE(waitFor([&] { return hasLoaded(dataFolder); }, 60s)) << program.output();
+    ASSERT_TRUE(tapUntil(
+        "F9", [&] { return menusShown(dataFolder, started); }, 60s))
+        << program.output();
     std::this_thread::sleep_for(1s);
 
     ASSERT_TRUE(tapUntil(
@@ -295,9 +313,12 @@ void withHome(const fs::path& home, Body body) {
 
 // Starts the program, lets it reach the menus and closes it with Alt+F4.
 void startAndClose(const fs::path& home, const fs::path& dataFolder) {
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-    ASSERT_TRUE(waitFor([&] { return hasLoaded(dataFolder); }, 60s)) << program.output();
+    ASSERT_TRUE(tapUntil(
+        "F9", [&] { return menusShown(dataFolder, started); }, 60s))
+        << program.output();
     int status = -1;
     ASSERT_TRUE(tapUntil(
         "alt+F4", [&] { return (status = program.waitForExit(0s)) != -1; }, 30s))
