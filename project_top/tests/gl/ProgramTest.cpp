@@ -17,6 +17,7 @@
 
 #include "gfx/MemoryImageFile.h"
 #include "shell/ProfileData.h"
+#include "support/Subprocess.h"
 
 namespace fs = std::filesystem;
 
@@ -27,24 +28,6 @@ using namespace std::chrono_literals;
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs a program without a shell and returns its exit status (-1 when it
-// did not exit normally).
-int runProgram(const std::vector<std::string>& args) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 template <class Condition>
