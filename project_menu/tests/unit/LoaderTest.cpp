@@ -20,8 +20,7 @@
 #include "menu/ProgressBar.h"
 #include "shell/Loader.h"
 #include "shell/ResourceManifest.h"
-#include "support/RunFolderArchives.h"
-#include "support/ShellFixture.h"
+#include "support/LoaderFixture.h"
 
 namespace {
 
@@ -31,51 +30,21 @@ constexpr int32_t kJapanese = 5;
 constexpr int32_t kKorean = 6;
 constexpr int32_t kClosingSteps = 3;
 
-// The loading screen over the run folder's archives, mounted as the
-// pre-loader mounts them, with the progress bar registered from there.
-class LoaderTest : public ShellFixture {
+class LoaderTest : public LoaderFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        loadStep = 0;
-        ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
-        RunFolderArchives::useArchives();
-        JEX->_fileManager->useWad(getDataArchivePath());
-        global->registerAnimatedTexture(
-            "gui-game-progressBar", new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
-        loader = new Loader();
-        global->_contextManager->pushContext(loader);
-    }
-
-    void TearDown() override {
-        loadStep = 0;
-        ShellFixture::TearDown();
-    }
-
-    // Performs every step; the number the last call returned.
-    int32_t loadAll() {
-        int32_t step = 0;
-        for (int i = 0; i < loader->_numSteps; ++i) step = loader->loadStuff(false);
-        return step;
-    }
-
     // Stands in for everything the loading steps make that the closing steps
     // use, and makes the next step the first closing one under the
     // configuration as it stands.
     void skipToClosingSteps() {
-        textures->add("starfield", 64, 64, 1);
-        textures->add("snowFlake", 16, 16, 1);
+        global->registerAnimatedTexture("starfield", new Texture(64, 64, 0));
+        global->registerAnimatedTexture("snowFlake", new Texture(16, 16, 0));
         loader->_numSteps = loader->loadStuff(true);
         loadStep = loader->_numSteps - kClosingSteps;
     }
 
-    JexBase* find(const std::string& name) { return textures->resources.find(name, false); }
-
-    Skin* skin(const char* name, int index) {
-        return static_cast<Skin*>(find(std::string(name) + ":" + std::to_string(index)));
+    Skin* skin(const char* name, int number) {
+        return static_cast<Skin*>(find(std::string(name) + ":" + std::to_string(number)));
     }
-
-    Loader* loader = nullptr;
 };
 
 // The step list's sizes, as the tables give them: one step per entry, and

@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/ResourceManager.h"
-#include "gfx/Texture.h"
-#include "shell/Loader.h"
-#include "support/RunFolderArchives.h"
-#include "support/ShellFixture.h"
+#include "support/LoaderFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -150,13 +146,7 @@ private:
     std::set<std::string> _names;
 };
 
-class ResourceNameAuditTest : public ShellFixture {
-protected:
-    void TearDown() override {
-        loadStep = 0;
-        ShellFixture::TearDown();
-    }
-};
+using ResourceNameAuditTest = LoaderFixture;
 
 TEST_F(ResourceNameAuditTest, EveryNameTheSourcesRequireIsRegisteredByTheLoading) {
     const NameScanner scanner(ZRK_SOURCE_ROOT);
@@ -166,20 +156,11 @@ TEST_F(ResourceNameAuditTest, EveryNameTheSourcesRequireIsRegisteredByTheLoading
     for (const char* seen : {"mouseClick", "glint:0", "gui-game-button:2", "gui-standard-tab"})
         EXPECT_EQ(scanner.names().count(seen), 1u) << seen;
 
-    // The pre-loader's registrations, then every loading step.
-    loadStep = 0;
-    ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
-    RunFolderArchives::useArchives();
-    JEX->_fileManager->useWad(getDataArchivePath());
-    global->registerAnimatedTexture("gui-game-progressBar",
-                                    new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
-    auto* loader = new Loader();
-    global->_contextManager->pushContext(loader);
-    for (int32_t step = 0; step < loader->_numSteps; ++step) loader->loadStuff(false);
+    loadAll();
 
     std::string missing;
     for (const std::string& name : scanner.names())
-        if (!textures->resources.find(name, false)) missing += " " + name;
+        if (!find(name)) missing += " " + name;
     EXPECT_EQ(missing, "") << "required by the sources but not registered";
 }
 
