@@ -12,17 +12,11 @@
 #include "images/SignImages.h"
 #include "images/SpaceImages.h"
 #include "images/StoryPropImages.h"
-#include "support/FileFixture.h"
+#include "support/ArtArchiveFixture.h"
 
 namespace {
 
-// An effect, space or story texture with its loader flags and the number of
-// skins its users need: one more than the highest skin number they index.
-struct Needed {
-    const char* path;
-    int flags;
-    size_t skins;
-};
+using Needed = ArtArchiveFixture::Needed;
 
 const Needed kTextures[] = {
     {GlowImages::kCircleBlurPath, 0, 5},  // the exhaust uses skin 4
@@ -86,23 +80,16 @@ int strongestAlpha(const RgbaImage& image, const SkinRect& skin) {
     return strongest;
 }
 
-class EffectArtTest : public FileFixture {
+class EffectArtTest : public ArtArchiveFixture {
 protected:
     void SetUp() override {
-        FileFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(Generator::writeRunFolder(effectArt(), root.string(), error)) << error;
-        files->useWad(Generator::kArchiveName);
+        ArtArchiveFixture::SetUp();
+        mount(effectArt());
     }
 };
 
 TEST_F(EffectArtTest, TexturesLoadWithTheSkinsTheirUsersIndex) {
-    for (const Needed& n : kTextures) {
-        SCOPED_TRACE(n.path);
-        Texture texture(n.path, n.flags);
-        EXPECT_GE(texture.skins.size(), n.skins);
-        EXPECT_EQ(texture.scaleFactor, 1);
-    }
+    expectSkins(kTextures, true);
 }
 
 // A ring wraps the texture's whole width around itself whatever the skin, so
