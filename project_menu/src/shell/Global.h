@@ -8,8 +8,12 @@
 #include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
 
+class ContextBackdrop;
 class ContextManager;
+class ContextSnow;
 class FontQuad;
+class GUIthemeMinimal;
+class GUIthemeStandard;
 class JexBase;
 class Texture;
 
@@ -85,6 +89,12 @@ public:
     FontQuad* _fontMedium = nullptr;
     FontQuad* _fontLarge = nullptr;
     ContextManager* _contextManager = nullptr;
+    // Owned and never pushed: menu screens borrow the backdrop, the main menu
+    // the snowfall.
+    ContextBackdrop* _backdrop = nullptr;
+    ContextSnow* _snow = nullptr;
+    GUIthemeStandard* _themeStandard = nullptr;
+    GUIthemeMinimal* _themeMinimal = nullptr;
     // Every resource loaded at start-up is a child of this holder.
     JexBase* _resources = nullptr;
     // The page a menu link chose; opened once the program has ended.
