@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <memory>
 
-#include "audio/Sound.h"
 #include "core/Jex.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
@@ -15,23 +14,14 @@
 #include "support/LanguageNumbers.h"
 #include "support/ShellFixture.h"
 
-// Menu controls on the shell's test engine: the English texts, the two frame
-// textures (two skins each) and a silent "mouseClick" in the resource index,
-// made fonts in the global object, and one screen on top of its stack that
-// holds the items under test. Each step writes the input tables as the input
-// service would, then ticks the screen's items with the pointer at `pointer`.
+// Menu controls on the shell's test engine (with its frame textures and
+// sounds): the English texts, made fonts in the global object, and one screen on top of its stack
+// that holds the items under test. Each step writes the input tables as the input service would,
+// then ticks the screen's items with the pointer at `pointer`.
 class MenuFixture : public ShellFixture {
 protected:
-    // The frame skins: the edit box 64 x 32, the button 64 x 40.
-    static constexpr int kEditBoxHeight = 32;
-    static constexpr int kButtonHeight = 40;
-
     void SetUp() override {
         ShellFixture::SetUp();
-        textures->add("gui-game-editbox", 64, kEditBoxHeight, 2);
-        textures->add("gui-game-button", 64, kButtonHeight, 2);
-        click = std::make_unique<Sound>("mouseClick.ogg", false, 1);
-        textures->resources.addResource("mouseClick", click.get());
         language->setCurrentLanguage(ENGLISH);
         medium = std::make_unique<FontQuad>();
         medium->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
@@ -57,8 +47,6 @@ protected:
         screen.reset();
         small.reset();
         medium.reset();
-        // Engine objects die before the engine.
-        click.reset();
         ShellFixture::TearDown();
     }
 
@@ -105,7 +93,6 @@ protected:
         step();
     }
 
-    std::unique_ptr<Sound> click;
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<FontQuad> small;
     std::unique_ptr<Context> screen;

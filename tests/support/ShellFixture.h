@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/Sound.h"
 #include "core/JexBase.h"
 #include "core/Logger.h"
 #include "language/Language.h"
@@ -24,12 +25,19 @@ public:
     int mainMenusCreated = 0;
 };
 
-// A bare engine with input, language tables, a resource index holding the
-// pointer's texture and a log that can be read back, and a process-wide application object with a
-// resource holder and a screen stack, whose records live in the scratch data folder. Only for the
-// tests of the menu layer and above.
+// A bare engine with input, language tables, a resource index and a log that
+// can be read back, and a process-wide application object with a resource
+// holder and a screen stack, whose records live in the scratch data folder.
+// The index holds what the stack and its message boxes find by name: the
+// pointer's texture, the frame textures of the menu controls (the edit box
+// 64 x 32 with two skins, the button 64 x 40 with three, the third framing
+// panels) and the silent sounds "mouseClick" and "pop". Only for the tests of
+// the menu layer and above.
 class ShellFixture : public EngineFixture {
 protected:
+    static constexpr int kEditBoxHeight = 32;
+    static constexpr int kButtonHeight = 40;
+
     void SetUp() override {
         EngineFixture::SetUp();
         logger = std::make_unique<Logger>();
@@ -38,6 +46,12 @@ protected:
         engine()._language = language.get();
         textures = std::make_unique<EffectTextures>();
         textures->add("mousePointer", 16, 16, 2);
+        textures->add("gui-game-editbox", 64, kEditBoxHeight, 2);
+        textures->add("gui-game-button", 64, kButtonHeight, 3);
+        click = std::make_unique<Sound>("mouseClick.ogg", false, 1);
+        textures->resources.addResource("mouseClick", click.get());
+        pop = std::make_unique<Sound>("pop.ogg", false, 1);
+        textures->resources.addResource("pop", pop.get());
         global = new TestGlobal();
         global->_resources = new JexBase();
         global->_contextManager = new ContextManager();
@@ -47,6 +61,8 @@ protected:
     void TearDown() override {
         destroyGlobal();
         textures.reset();
+        pop.reset();
+        click.reset();
         engine()._language = nullptr;
         language.reset();
         engine()._logger = nullptr;
@@ -84,6 +100,8 @@ protected:
 
     std::unique_ptr<Language> language;
     std::unique_ptr<EffectTextures> textures;
+    std::unique_ptr<Sound> click;
+    std::unique_ptr<Sound> pop;
     std::unique_ptr<Logger> logger;
     TestGlobal* global = nullptr;
 };

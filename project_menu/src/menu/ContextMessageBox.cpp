@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
+#include "files/ResourceManager.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "language/Language.h"
+#include "menu/FramePanel.h"
+#include "menu/MenuButton.h"
 #include "shell/Global.h"
 #include "text/TextBlock.h"
 #include "text/TextBox.h"
@@ -20,6 +24,14 @@ constexpr int32_t kMinWidth = 192;
 constexpr int32_t kMinWidthWithButtons = 330;
 // Room below the lines for the row of buttons.
 constexpr int32_t kButtonRowHeight = 50;
+// A margin of 50 around the content area.
+constexpr float kPanelMargin = 100.0f;
+// Two buttons sit this far left and right of the centre; a lone first one
+// is centred, a lone second one keeps its place on the right.
+constexpr float kButtonOffset = 85.0f;
+constexpr int kButtonWidth = 160;
+constexpr float kButtonRowLift = 25.0f;
+constexpr float kPopPitch = 1.0f;
 // The message wraps at three quarters of the view's width.
 constexpr float kWrapShare = 0.75f;
 constexpr int kDefaultViewWidth = 800;
@@ -100,7 +112,25 @@ void ContextMessageBox::layout() {
     if (captions <= 1) bSkippable = true;
     // Never narrower than tall.
     _width = std::max(_width, _height);
+    addChild(new FramePanel(_centre.x, _centre.y, _centre.z, UString(),
+                            float(_width) + kPanelMargin, float(_height) + kPanelMargin, true));
     addTexts(medium, large, &block);
+    if (captions >= 1) addButtons(captions);
+}
+
+void ContextMessageBox::addButtons(int32_t captions) {
+    const float row = _centre.y - float(_height) / 2 + kButtonRowLift;
+    if (!_caption1.isEmpty()) {
+        const float x = captions == 1 ? _centre.x : _centre.x - kButtonOffset;
+        _button1 = new MenuButton(x, row, _centre.z, _caption1, UString());
+        _button1->setWidth(kButtonWidth);
+        addChild(_button1);
+    }
+    if (!_caption2.isEmpty()) {
+        _button2 = new MenuButton(_centre.x + kButtonOffset, row, _centre.z, _caption2, UString());
+        _button2->setWidth(kButtonWidth);
+        addChild(_button2);
+    }
 }
 
 void ContextMessageBox::addTexts(FontQuad* medium, FontQuad* large, JexBase* block) {
@@ -135,6 +165,21 @@ void ContextMessageBox::addLine(JexBase* line, FontQuad* medium, float y) {
 void ContextMessageBox::choose(int32_t button) {
     if (_result) *_result = button;
     bFinished = true;
+}
+
+void ContextMessageBox::onActivate(bool bFirst) {
+    if (!bFirst) return;
+    static_cast<Sound*>(JEX->_resourceManager->find("pop", true))->playAtPitch(kPopPitch);
+}
+
+void ContextMessageBox::tickContents(double t, double dt) {
+    Context::tickContents(t, dt);
+    answerIfActivated(_button1, 0);
+    answerIfActivated(_button2, 1);
+}
+
+void ContextMessageBox::answerIfActivated(MenuButton* button, int32_t answer) {
+    if (button && button->consumeActivated()) choose(answer);
 }
 
 void ContextMessageBox::drawContents() {

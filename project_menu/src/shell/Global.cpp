@@ -20,6 +20,10 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/ContextSnow.h"
+#include "menu/GUIthemeMinimal.h"
+#include "menu/GUIthemeStandard.h"
 #include "shell/ContextManager.h"
 #include "shell/Loader.h"
 
@@ -84,6 +88,14 @@ UString getDataArchivePath() {
 Global::Global() = default;
 
 Global::~Global() {
+    delete _backdrop;
+    _backdrop = nullptr;
+    delete _snow;
+    _snow = nullptr;
+    delete _themeStandard;
+    _themeStandard = nullptr;
+    delete _themeMinimal;
+    _themeMinimal = nullptr;
     delete _contextManager;
     _contextManager = nullptr;
     delete _resources;
@@ -109,6 +121,10 @@ void Global::initPreLoader() {
 }
 
 void Global::initPostLoader() {
+    _themeStandard = new GUIthemeStandard();
+    _themeMinimal = new GUIthemeMinimal();
+    _backdrop = new ContextBackdrop();
+    _snow = new ContextSnow();
     createMainMenu();
     logComponent("initPostLoader", formatString("Global initialization complete at t=%.3lf sec.",
                                                 JEX->_timeKeeper->now()));

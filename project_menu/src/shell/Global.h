@@ -29,16 +29,16 @@ public:
     Global();
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
-    // Deletes the screen stack and the resources, then saves the profiles and
-    // last the settings.
+    // Deletes the backdrop, the snowfall, the themes, the screen stack and the
+    // resources, then saves the profiles and last the settings.
     virtual ~Global();
 
     // Sorts the class registry, mounts the resource archive, registers the
     // progress bar and the pointer, builds the screen stack and pushes the
     // loading screen.
     void initPreLoader();
-    // Run by the loading screen's last step: the main menu and the start-up
-    // screens above it.
+    // Run by the loading screen's last step: the menu themes, the backdrop
+    // and the snowfall, then the main menu and the start-up screens above it.
     void initPostLoader();
     // Puts the main menu on the screen stack.
     virtual void createMainMenu() = 0;

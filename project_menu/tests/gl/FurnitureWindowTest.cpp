@@ -184,9 +184,11 @@ TEST_F(FurnitureWindow, BackdropWithSnow) {
     save("furniture-backdrop.png");
     for (float x = -350; x < 400; x += 200) {
         for (float y = -250; y < 300; y += 200) {
+            // The squares at the edges are cut to the view.
             int stars = 0;
-            for (float dy = -64; dy < 64; dy += 1)
-                for (float dx = -64; dx < 64; dx += 1) stars += at(x + dx, y + dy).r > 128;
+            for (float py = std::max(y - 64, -299.0f); py < std::min(y + 64, 300.0f); py += 1)
+                for (float px = std::max(x - 64, -400.0f); px < std::min(x + 64, 400.0f); px += 1)
+                    stars += at(px, py).r > 128;
             EXPECT_GT(stars, 0) << x << ", " << y;
         }
     }

@@ -1,42 +1,59 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "audio/JexAudio.h"
+#include "audio/Mixer.h"
+#include "audio/Sound.h"
+#include "audio/SoundStream.h"
+#include "files/ResourceManager.h"
+#include "gfx/FontQuad.h"
+#include "gfx/Texture.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/ContextSnow.h"
+#include "menu/GUIthemeMinimal.h"
+#include "menu/GUIthemeStandard.h"
 #include "menu/ProgressBar.h"
 #include "shell/Loader.h"
-#include "support/ShellFixture.h"
+#include "shell/ResourceManifest.h"
+#include "support/LoaderFixture.h"
 
 namespace {
 
 constexpr int32_t kEnglish = 0;
 constexpr int32_t kGerman = 2;
 constexpr int32_t kJapanese = 5;
+constexpr int32_t kKorean = 6;
+constexpr int32_t kClosingSteps = 3;
 
-class LoaderTest : public ShellFixture {
+class LoaderTest : public LoaderFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        loadStep = 0;
-        textures->add("gui-game-progressBar", 128, 16, 2);
-        loader = new Loader();
-        global->_contextManager->pushContext(loader);
+    // Stands in for everything the loading steps make that the closing steps
+    // use, and makes the next step the first closing one under the
+    // configuration as it stands.
+    void skipToClosingSteps() {
+        global->registerAnimatedTexture("starfield", new Texture(64, 64, 0));
+        global->registerAnimatedTexture("snowFlake", new Texture(16, 16, 0));
+        loader->_numSteps = loader->loadStuff(true);
+        loadStep = loader->_numSteps - kClosingSteps;
     }
 
-    void TearDown() override {
-        loadStep = 0;
-        ShellFixture::TearDown();
+    Skin* skin(const char* name, int number) {
+        return static_cast<Skin*>(find(std::string(name) + ":" + std::to_string(number)));
     }
-
-    // Performs every step; the number the last call returned.
-    int32_t loadAll() {
-        int32_t step = 0;
-        for (int i = 0; i < loader->_numSteps; ++i) step = loader->loadStuff(false);
-        return step;
-    }
-
-    Loader* loader = nullptr;
 };
+
+// The step list's sizes, as the tables give them: one step per entry, and
+// the first step, the menu music's start and the closing steps besides.
+int32_t multiLanguageTotal() {
+    return int32_t(2 + ResourceManifest::music().size() + ResourceManifest::textures().size() +
+                   ResourceManifest::fontPages().size() + ResourceManifest::sounds().size() +
+                   ResourceManifest::fonts().size() + kClosingSteps);
+}
 
 TEST_F(LoaderTest, IsAScreenThatEscapeCannotClose) {
     EXPECT_FALSE(loader->bEscapeCloses);
@@ -49,33 +66,171 @@ TEST_F(LoaderTest, IsAScreenThatEscapeCannotClose) {
     EXPECT_EQ(loader->_progressBar->_parent, loader);
 }
 
-TEST_F(LoaderTest, CountingPerformsNothing) {
-    const int32_t total = loader->loadStuff(true);
-    EXPECT_EQ(loader->loadStuff(true), total);
-    EXPECT_EQ(loader->_numSteps, total);
-    EXPECT_EQ(loadStep, 0);
+struct CountCase {
+    bool bMultilanguage;
+    int32_t singleLanguage;
+    int32_t extraSteps;
+};
+
+TEST_F(LoaderTest, CountsTheStepsOfTheListOnceForEachConfiguration) {
+    // Single languages add the four completions of the fonts, and code pages
+    // the four families of their pages; a language out of range counts as
+    // English.
+    const CountCase cases[] = {
+        {true, kJapanese, 0},  {false, kEnglish, 4}, {false, 9, 4},
+        {false, kJapanese, 8}, {false, kKorean, 8},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.singleLanguage);
+        engine().bMultilanguage = c.bMultilanguage;
+        engine().singleLanguage = c.singleLanguage;
+        const int32_t total = loader->loadStuff(true);
+        EXPECT_EQ(total, multiLanguageTotal() + c.extraSteps);
+        EXPECT_EQ(loader->loadStuff(true), total);
+        EXPECT_EQ(loadStep, 0);
+    }
+    EXPECT_EQ(find("musicMenu"), nullptr);
+}
+
+TEST_F(LoaderTest, TheFirstFrameLoadsNothingAndShowsTheBarAtOneStep) {
+    const int32_t resourcesBefore = global->_resources->countChildren();
+    loader->tickContents(0.0, 0.01);
+    EXPECT_EQ(loadStep, 1);
+    EXPECT_FLOAT_EQ(loader->_progressBar->_fraction, 1.0f / float(loader->_numSteps));
+    EXPECT_EQ(global->_resources->countChildren(), resourcesBefore);
+    EXPECT_EQ(global->mainMenusCreated, 0);
 }
 
 TEST_F(LoaderTest, StepsAreNumberedDenselyAndTheLastOneRunsThePostLoader) {
     for (int32_t n = 1; n < loader->_numSteps; ++n) {
-        EXPECT_EQ(loader->loadStuff(false), n);
+        ASSERT_EQ(loader->loadStuff(false), n);
         EXPECT_FALSE(loader->bFinished);
     }
     EXPECT_EQ(global->mainMenusCreated, 0);
+    EXPECT_EQ(global->_backdrop, nullptr);
     EXPECT_EQ(loader->loadStuff(false), loader->_numSteps);
     EXPECT_TRUE(loader->bFinished);
     EXPECT_EQ(global->mainMenusCreated, 1);
-    // After the last step nothing more happens.
+    EXPECT_NE(global->_themeStandard, nullptr);
+    EXPECT_NE(global->_themeMinimal, nullptr);
+    EXPECT_NE(global->_backdrop, nullptr);
+    EXPECT_NE(global->_snow, nullptr);
+    // The themes write their captions in the fonts loaded before them.
+    EXPECT_EQ(global->_themeStandard->_font, global->_fontSmall);
+    EXPECT_EQ(global->_themeMinimal->_font, global->_fontTiny);
+    // After the last step nothing more happens and the bar stays full.
     EXPECT_EQ(loader->loadStuff(false), loader->_numSteps);
+    loader->tickContents(0.0, 0.01);
+    EXPECT_FLOAT_EQ(loader->_progressBar->_fraction, 1.0f);
     EXPECT_EQ(global->mainMenusCreated, 1);
     EXPECT_NE(logText().find("initPostLoader(): Global initialization complete at t="),
               std::string::npos);
 }
 
-TEST_F(LoaderTest, TheFirstFrameShowsTheBarAtOneStep) {
-    loader->tickContents(0.0, 0.01);
-    EXPECT_FLOAT_EQ(loader->_progressBar->_fraction, 1.0f / float(loader->_numSteps));
-    EXPECT_EQ(global->mainMenusCreated, 0);
+TEST_F(LoaderTest, AFullLoadRegistersEveryResourceOfTheList) {
+    loadAll();
+    for (const ResourceManifest::MusicEntry& music : ResourceManifest::music()) {
+        SCOPED_TRACE(music.name);
+        JexBase* resource = find(music.name);
+        ASSERT_NE(resource, nullptr);
+        if (music.object == ResourceManifest::AudioObject::SOUND)
+            EXPECT_NE(dynamic_cast<Sound*>(resource), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<SoundStream*>(resource), nullptr);
+    }
+    for (const ResourceManifest::TextureEntry& entry : ResourceManifest::textures()) {
+        SCOPED_TRACE(entry.name);
+        auto* texture = dynamic_cast<Texture*>(find(entry.name));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_FALSE(texture->skins.empty());
+        for (size_t i = 0; i < texture->skins.size(); ++i)
+            EXPECT_EQ(skin(entry.name, int(i)), texture->skins[i].get());
+        EXPECT_EQ(skin(entry.name, int(texture->skins.size())), nullptr);
+    }
+    for (const ResourceManifest::SoundEntry& sound : ResourceManifest::sounds())
+        EXPECT_NE(dynamic_cast<Sound*>(find(sound.name)), nullptr) << sound.name;
+    for (const ResourceManifest::FontPageEntry& page : ResourceManifest::fontPages()) {
+        EXPECT_NE(dynamic_cast<Texture*>(find(page.name)), nullptr) << page.name;
+        // Font pages give their skins to the font, not to names.
+        EXPECT_EQ(find(std::string(page.name) + ":0"), nullptr) << page.name;
+    }
+    for (const ResourceManifest::FontEntry& font : ResourceManifest::fonts()) {
+        ASSERT_NE(global->*font.slot, nullptr) << font.name;
+        EXPECT_EQ(find(font.name), global->*font.slot) << font.name;
+    }
+    // Multi-language builds load no code-page page.
+    EXPECT_EQ(find("fontSmallCodepageTex1"), nullptr);
+    EXPECT_EQ(global->_fontSmall->symbolData[256].pQuad, nullptr);
+}
+
+struct SkinCount {
+    const char* name;
+    size_t atLeast;
+};
+
+TEST_F(LoaderTest, TexturesHaveTheSkinsTheirUsersIndexAndTheListedOrigins) {
+    loadAll();
+    const SkinCount counts[] = {{"chickenBody", 25}, {"asteroid", 41}, {"medals", 13}, {"hud", 5}};
+    for (const SkinCount& c : counts) {
+        auto* texture = static_cast<Texture*>(find(c.name));
+        ASSERT_NE(texture, nullptr) << c.name;
+        EXPECT_GE(texture->skins.size(), c.atLeast) << c.name;
+    }
+    // The fourth head-up display skin hangs from the middle of its left edge.
+    Skin* hud4 = skin("hud", 4);
+    ASSERT_NE(hud4, nullptr);
+    EXPECT_FLOAT_EQ(hud4->origin.x, -hud4->width / 2);
+    EXPECT_FLOAT_EQ(hud4->origin.y, 0.0f);
+    for (const auto& medal : static_cast<Texture*>(find("medals"))->skins) {
+        EXPECT_FLOAT_EQ(medal->origin.x, 0.0f);
+        EXPECT_FLOAT_EQ(medal->origin.y, 0.0f);
+    }
+    // The _0 copies are centred where the originals keep the origins of
+    // their description files.
+    const struct {
+        const char* name;
+        int skin;
+        const char* file;
+        int flags;
+    } copies[] = {{"bossClothesGloves", 1, "gfx/bossclothes_gloves.tga", 2},
+                  {"bossClothesScarf", 0, "gfx/bossclothes_scarf.tga", 0}};
+    for (const auto& c : copies) {
+        SCOPED_TRACE(c.name);
+        const Texture fromFile(c.file, c.flags);
+        ASSERT_GT(fromFile.skins.size(), size_t(c.skin));
+        const Vec3 own = fromFile.skins[size_t(c.skin)]->origin;
+        Skin* copy = skin((std::string(c.name) + "_0").c_str(), c.skin);
+        Skin* original = skin(c.name, c.skin);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(original, nullptr);
+        EXPECT_EQ((std::array<float, 3>{copy->origin.x, copy->origin.y, copy->origin.z}),
+                  (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(
+            (std::array<float, 3>{original->origin.x, original->origin.y, original->origin.z}),
+            (std::array<float, 3>{own.x, own.y, own.z}));
+    }
+}
+
+TEST_F(LoaderTest, AJapaneseBuildAddsItsCodePagePagesFromSymbol256) {
+    engine().bMultilanguage = false;
+    engine().singleLanguage = kJapanese;
+    loader->_numSteps = loader->loadStuff(true);
+    EXPECT_EQ(loadAll(), multiLanguageTotal() + 8);
+    auto* first = static_cast<Texture*>(find("fontSmallCodepageTex1"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(global->_fontSmall->symbolData[256].pQuad, first->skins.front().get());
+    for (const char* family :
+         {"fontSmallOutlineCodepageTex1", "fontMediumCodepageTex1", "fontLargeCodepageTex1"})
+        EXPECT_NE(find(family), nullptr) << family;
+    // The tiny font has no code-page pages.
+    EXPECT_EQ(global->_fontTiny->symbolData[256].pQuad, nullptr);
+    // Pages follow one another without gaps in the symbols.
+    auto* second = static_cast<Texture*>(find("fontSmallCodepageTex2"));
+    if (second) {
+        const size_t next = 256 + first->skins.size();
+        EXPECT_EQ(global->_fontSmall->symbolData[next].pQuad, second->skins.front().get());
+    }
+    EXPECT_EQ(language->currentLanguage, kJapanese);
 }
 
 struct LanguageCase {
@@ -90,6 +245,7 @@ TEST_F(LoaderTest, ChoosesTheLanguage) {
     const LanguageCase cases[] = {
         {true, 0, kGerman, "loadStuff(): Multilanguage mode (2).", kGerman},
         {true, 0, kJapanese, "loadStuff(): Multilanguage mode (-1).", kEnglish},
+        {true, 0, kKorean, "loadStuff(): Multilanguage mode (-1).", kEnglish},
         {true, 0, 7, "loadStuff(): Multilanguage mode (-1).", kEnglish},
         {true, 0, -1, "loadStuff(): Multilanguage mode (-1).", kEnglish},
         {false, 9, kGerman, "loadStuff(): Single language mode (0).", kEnglish},
@@ -102,7 +258,9 @@ TEST_F(LoaderTest, ChoosesTheLanguage) {
         engine().bMultilanguage = c.bMultilanguage;
         engine().singleLanguage = c.singleLanguage;
         engine().defaultLanguage = c.storedLanguage;
+        skipToClosingSteps();
         loadAll();
+        EXPECT_TRUE(loader->bFinished);
         EXPECT_EQ(language->currentLanguage, c.chosen);
         EXPECT_EQ(engine().defaultLanguage, c.chosen);
         EXPECT_NE(logText().find(c.logLine), std::string::npos);
@@ -112,9 +270,28 @@ TEST_F(LoaderTest, ChoosesTheLanguage) {
 TEST_F(LoaderTest, TheSettingsStepTakesTheWindowsFullScreenState) {
     global->_settings.bFullscreen = 1;
     global->_settings.mouseSensitivity = 0;
+    skipToClosingSteps();
     loadAll();
     EXPECT_EQ(global->_settings.bFullscreen, 0);
     EXPECT_DOUBLE_EQ(input()._mouseSensitivity, 0.5);
+}
+
+TEST_F(LoaderTest, TheThirdStepStartsTheMenuMusicAtTheStoredVolume) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = std::make_unique<JexAudio>();
+    engine()._audio = audio.get();
+    global->_settings.musicVolume = 12;
+    for (int step = 1; step <= 3; ++step) loader->loadStuff(false);
+    EXPECT_EQ(audio->_music, find("musicMenu"));
+    EXPECT_FLOAT_EQ(audio->_mixer->_musicVolume, 0.5f);
+    EXPECT_EQ(find("musicTheme"), nullptr);
+    // The streams go with the global object, before the audio.
+    audio->stopAll();
+    destroyGlobal();
+    engine()._audio = nullptr;
+    audio.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gfx/MemoryImageFile.h"
 #include "shell/ProfileData.h"
+#include "support/Subprocess.h"
 
 namespace fs = std::filesystem;
 
@@ -24,24 +28,6 @@ using namespace std::chrono_literals;
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs a program without a shell and returns its exit status (-1 when it
-// did not exit normally).
-int runProgram(const std::vector<std::string>& args) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 template <class Condition>
@@ -159,6 +145,26 @@ std::string section(const std::string& ini, const std::string& name) {
     return ini.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Loading takes a frame per resource. The loading screen clears to black and
+// the main menu to a night blue: the menus are up once the newest screenshot's
+// corner is no longer black. Only pictures taken since the program started
+// count.
+bool menusShown(const fs::path& folder, fs::file_time_type started) {
+    std::vector<fs::path> shots = screenshots(folder);
+    shots.erase(
+        std::remove_if(shots.begin(), shots.end(),
+                       [&](const fs::path& shot) { return fs::last_write_time(shot) < started; }),
+        shots.end());
+    if (shots.empty()) return false;
+    const fs::path newest = *std::max_element(shots.begin(), shots.end(), [](auto& a, auto& b) {
+        return fs::last_write_time(a) < fs::last_write_time(b);
+    });
+    const std::string bytes = readFile(newest);
+    std::unique_ptr<MemoryImageFile> picture = MemoryImageFile::decode(
+        newest.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false);
+    return picture && (picture->pImageData[0] & 0xFFFFFF) != 0;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -187,8 +193,12 @@ void expectInOrder(const std::string& log, const std::vector<std::string>& lines
 }
 
 TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(tapUntil(
+        "F9", [&] { return menusShown(dataFolder, started); }, 60s))
+        << program.output();
     std::this_thread::sleep_for(1s);
 
     ASSERT_TRUE(tapUntil(
@@ -286,8 +296,12 @@ void withHome(const fs::path& home, Body body) {
 
 // Starts the program, lets it reach the menus and closes it with Alt+F4.
 void startAndClose(const fs::path& home, const fs::path& dataFolder) {
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(tapUntil(
+        "F9", [&] { return menusShown(dataFolder, started); }, 60s))
+        << program.output();
     int status = -1;
     ASSERT_TRUE(tapUntil(
         "alt+F4", [&] { return (status = program.waitForExit(0s)) != -1; }, 30s))

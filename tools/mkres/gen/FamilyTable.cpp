@@ -6,21 +6,28 @@
 #include "images/BossChickenImages.h"
 #include "images/BossClothesImages.h"
 #include "images/BossShipImages.h"
+#include "images/BurstImages.h"
 #include "images/ChickenImages.h"
 #include "images/CollectibleImages.h"
+#include "images/CraftImages.h"
 #include "images/EggImages.h"
 #include "images/EnemyCraftImages.h"
 #include "images/EnergyImages.h"
 #include "images/ExhaustImages.h"
 #include "images/FontPageImages.h"
 #include "images/FoodImages.h"
+#include "images/GlowImages.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
 #include "images/PreloaderImages.h"
+#include "images/RockImages.h"
 #include "images/ScooterImages.h"
 #include "images/ShipImages.h"
 #include "images/ShotImages.h"
+#include "images/SignImages.h"
+#include "images/SpaceImages.h"
+#include "images/StoryPropImages.h"
 #include "images/SystemImages.h"
 #include "images/TitleImages.h"
 #include "images/WorldMapImage.h"
@@ -52,6 +59,13 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
         {"collectibles", &CollectibleImages::add},
         {"food", &FoodImages::add},
         {"scooter", &ScooterImages::add},
+        {"glow effects", &GlowImages::add},
+        {"bursts and splats", &BurstImages::add},
+        {"rocks and comets", &RockImages::add},
+        {"sun, planets and black hole", &SpaceImages::add},
+        {"saucer and starship", &CraftImages::add},
+        {"story props", &StoryPropImages::add},
+        {"signs in space", &SignImages::add},
         {"sounds and music", &AudioFiles::add},
     };
     return families;

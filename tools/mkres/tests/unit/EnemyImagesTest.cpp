@@ -11,19 +11,11 @@
 #include "images/EggImages.h"
 #include "images/EnemyCraftImages.h"
 #include "images/YolkStarImages.h"
-#include "support/FileFixture.h"
+#include "support/ArtArchiveFixture.h"
 
 namespace {
 
-// A texture of the enemies, with the flags its loader passes and the skins
-// the code that draws it indexes.
-struct Expected {
-    const char* path;
-    int flags;
-    size_t skins;
-};
-
-const Expected kTextures[] = {
+const ArtArchiveFixture::Needed kTextures[] = {
     {ChickenImages::kBodyPath, 0, ChickenImages::kBodySkins},
     {ChickenImages::kWingsPath, 0, ChickenImages::kWingFrames},
     {ChickenImages::kBlinkPath, 0, 1},
@@ -60,18 +52,16 @@ const Expected kTextures[] = {
     {YolkStarImages::kRaygunPath, 0, 1},
 };
 
-class EnemyImagesTest : public FileFixture {
+class EnemyImagesTest : public ArtArchiveFixture {
 protected:
     void SetUp() override {
-        FileFixture::SetUp();
+        ArtArchiveFixture::SetUp();
         ResourceSet set;
         for (auto add :
              {&ChickenImages::add, &BossChickenImages::add, &BossClothesImages::add,
               &BossShipImages::add, &EnemyCraftImages::add, &EggImages::add, &YolkStarImages::add})
             add(set);
-        std::string error;
-        ASSERT_TRUE(Generator::writeRunFolder(set, root.string(), error)) << error;
-        files->useWad(Generator::kArchiveName);
+        mount(set);
     }
 
     static void expectSameFrame(const Skin& a, const Skin& b) {
@@ -83,12 +73,7 @@ protected:
 };
 
 TEST_F(EnemyImagesTest, TexturesLoadWithTheSkinsTheirUsersIndex) {
-    for (const Expected& e : kTextures) {
-        SCOPED_TRACE(e.path);
-        Texture texture(e.path, e.flags);
-        EXPECT_EQ(texture.skins.size(), e.skins);
-        EXPECT_EQ(texture.scaleFactor, 1);
-    }
+    expectSkins(kTextures, false);
 }
 
 // Sprites drawn with one transform line up only when their skins share the

@@ -1,0 +1,149 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Jex.h"
+#include "core/JexBase.h"
+#include "core/TimeKeeper.h"
+#include "files/FileManager.h"
+#include "files/MemoryIniFile.h"
+#include "files/ResourceManager.h"
+#include "gfx/Texture.h"
+#include "input/JexInput.h"
+#include "language/Language.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+#include "shell/Loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BenchGlobal : public Global {
+public:
+    void createMainMenu() override {}
+};
+
+// A headless engine started in the run folder, as the program is, with the
+// resource archive mounted and a scratch home folder for the records the
+// global object loads and saves.
+class LoaderBench {
+public:
+    LoaderBench() : _previous(JEX), _savedCwd(fs::current_path()) {
+        const char* home = getenv("HOME");
+        _savedHome = home ? home : "";
+        std::string pattern = (fs::temp_directory_path() / "zrk-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) _home = pattern;
+        setenv("HOME", _home.c_str(), 1);
+        fs::current_path(ZRK_RUN_DIR);
+        JEX = &_engine;
+        _engine._fileManager = new FileManager(true);
+        _engine._config = new MemoryIniFile((fs::path(_home) / "bench.cfg").string().c_str());
+        _engine._config->setBool("JexInput", "bTrackMouse", false);
+        _engine._config->setBool("JexInput", "bTrackJoystick", false);
+        _engine._timeKeeper = new TimeKeeper();
+        // The language names its keys through the input service.
+        _engine._input = new JexInput();
+        _engine._language = &_language;
+        _engine._fileManager->useWad(getDataArchivePath());
+    }
+
+    ~LoaderBench() {
+        _engine._language = nullptr;
+        delete _engine._input;
+        delete _engine._timeKeeper;
+        delete _engine._config;
+        delete _engine._fileManager;
+        JEX = _previous;
+        fs::current_path(_savedCwd);
+        setenv("HOME", _savedHome.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all(_home, ignored);
+    }
+
+    // What the pre-loader does before the loading screen: the progress bar,
+    // the pointer and a loading screen on a new screen stack.
+    void start() {
+        loadStep = 0;
+        // Names are registered once per index: each load starts a new one.
+        _resources = std::make_unique<ResourceManager>();
+        _engine._resourceManager = _resources.get();
+        global = std::make_unique<BenchGlobal>();
+        GLOBAL = global.get();
+        global->_resources = new JexBase();
+        global->registerAnimatedTexture(
+            "gui-game-progressBar", new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
+        global->registerAnimatedTexture("mousePointer",
+                                        new Texture("gfx/gui/game/mousepointer.tga", 0));
+        global->_contextManager = new ContextManager();
+        loader = new Loader();
+        global->_contextManager->pushContext(loader);
+    }
+
+    void finish() {
+        global.reset();
+        GLOBAL = nullptr;
+        _engine._resourceManager = nullptr;
+        _resources.reset();
+    }
+
+    std::unique_ptr<BenchGlobal> global;
+    Loader* loader = nullptr;
+
+private:
+    Jex _engine;
+    Jex* _previous;
+    std::unique_ptr<ResourceManager> _resources;
+    Language _language;
+    fs::path _savedCwd;
+    std::string _savedHome;
+    std::string _home;
+};
+
+// Every step, from the first frame's empty one to the post-loader.
+void BM_LoadEverything(benchmark::State& state) {
+    LoaderBench bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.start();
+        state.ResumeTiming();
+        for (int32_t step = 0; step < bench.loader->_numSteps; ++step)
+            bench.loader->loadStuff(false);
+        state.PauseTiming();
+        bench.finish();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadEverything)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The longest single step of a whole load, which is how long the longest
+// frame of the loading screen lasts; its number is the label.
+void BM_SlowestStep(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    LoaderBench bench;
+    int32_t slowest = 0;
+    for (auto _ : state) {
+        bench.start();
+        double longest = 0.0;
+        for (int32_t step = 1; step <= bench.loader->_numSteps; ++step) {
+            const Clock::time_point before = Clock::now();
+            bench.loader->loadStuff(false);
+            const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
+            if (seconds > longest) {
+                longest = seconds;
+                slowest = step;
+            }
+        }
+        bench.finish();
+        state.SetIterationTime(longest);
+    }
+    state.SetLabel("step " + std::to_string(slowest));
+}
+BENCHMARK(BM_SlowestStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "files/ResourceManager.h"
+#include "gfx/Texture.h"
+#include "shell/Loader.h"
+#include "support/RunFolderArchives.h"
+#include "support/ShellFixture.h"
+
+// The loading screen as the pre-loader leaves it: the run folder's archives
+// mounted, a resource index of its own holding only the progress bar and the
+// pointer registered from there, and the loading screen on the stack with no
+// step performed.
+class LoaderFixture : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        loadStep = 0;
+        ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
+        RunFolderArchives::useArchives();
+        JEX->_fileManager->useWad(getDataArchivePath());
+        index = std::make_unique<ResourceManager>();
+        JEX->_resourceManager = index.get();
+        global->registerAnimatedTexture(
+            "gui-game-progressBar", new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
+        global->registerAnimatedTexture("mousePointer",
+                                        new Texture("gfx/gui/game/mousepointer.tga", 0));
+        loader = new Loader();
+        global->_contextManager->pushContext(loader);
+    }
+
+    void TearDown() override {
+        loadStep = 0;
+        destroyGlobal();
+        JEX->_resourceManager = &textures->resources;
+        index.reset();
+        ShellFixture::TearDown();
+    }
+
+    // Performs every step; the number the last call returned.
+    int32_t loadAll() {
+        int32_t step = 0;
+        for (int i = 0; i < loader->_numSteps; ++i) step = loader->loadStuff(false);
+        return step;
+    }
+
+    JexBase* find(const std::string& name) { return index->find(name, false); }
+
+    std::unique_ptr<ResourceManager> index;
+    Loader* loader = nullptr;
+};
