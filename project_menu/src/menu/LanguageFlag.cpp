@@ -1,10 +1,12 @@
 #include "menu/LanguageFlag.h"
 
+#include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
+#include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "shell/ContextManager.h"
@@ -18,14 +20,15 @@ constexpr float kShadowDrop = -4.0f;
 
 }  // namespace
 
-// A texture with fewer skins than languages fails here, with the name of the
-// missing skin, rather than drawing a wrong flag.
+// A texture with fewer skins than languages stops the program with the
+// number of the missing skin, rather than showing a wrong flag.
 LanguageFlag::LanguageFlag(int32_t language)
     : _language(language), _name(JEX->_language->getTextIn(language, TEXT_LANGUAGENAME)) {
     bHasInvXform = true;
-    set(static_cast<Skin*>(
-            JEX->_resourceManager->find(formatString("languageFlags:%d", language), true)),
-        nullptr, nullptr, nullptr);
+    auto* flags = static_cast<Texture*>(JEX->_resourceManager->find("languageFlags", true));
+    if (language < 0 || size_t(language) >= flags->skins.size())
+        JEX_ERROR(formatString("The language flags have no skin %d.", language));
+    set(flags->skins[size_t(language)].get(), nullptr, nullptr, nullptr);
 }
 
 LanguageFlag::~LanguageFlag() = default;

@@ -102,11 +102,15 @@ TEST_F(ContextLanguageTest, HoveringShowsTheLanguagesOwnName) {
     EXPECT_FALSE(flag(2)->bHovered);
 }
 
+// No texture, or one with a skin too few.
 TEST_F(ContextLanguageTest, MissingFlagImageIsFatal) {
-    // A texture with a skin too few.
+    {
+        EffectTextures none;
+        EXPECT_FATAL(ContextLanguage(), "Could not find resource 'languageFlags'");
+    }
     EffectTextures fewer;
     fewer.add("languageFlags", 96, 64, 4);
-    EXPECT_FATAL(ContextLanguage(), "Could not find resource 'languageFlags:4'");
+    EXPECT_FATAL(ContextLanguage(), "The language flags have no skin 4.");
 }
 
 }  // namespace
