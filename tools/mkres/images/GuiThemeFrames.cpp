@@ -89,11 +89,11 @@ void drawThickFrame(Canvas& c, const StateLook& look) {
     c.fill(look.rim);
     bevel(c, 0.5, 1.5, true, look.light);
     bevel(c, 0.5, 1.5, false, look.shade);
-    c.roundedRect(4, 4, kCell - 8, kCell - 8, 1.5);
+    c.roundedRect(3.5, 3.5, kCell - 7, kCell - 7, 1.0);
     fillBody(c, look, 1.0);
     c.roundedRect(0.5, 0.5, kCell - 1, kCell - 1, kRadius);
     c.stroke(Colour{0, 0, 0, 0.6}, 1.0);
-    c.roundedRect(4, 4, kCell - 8, kCell - 8, 1.5);
+    c.roundedRect(3.5, 3.5, kCell - 7, kCell - 7, 1.0);
     c.stroke(Colour{0, 0, 0, 0.6}, 1.0);
 }
 
