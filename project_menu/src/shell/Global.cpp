@@ -20,8 +20,11 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
+#include "menu/ContextAutoConfigure.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextIntro.h"
 #include "menu/ContextSnow.h"
+#include "menu/ContextSplash.h"
 #include "menu/GUIthemeMinimal.h"
 #include "menu/GUIthemeStandard.h"
 #include "shell/ContextManager.h"
@@ -126,6 +129,11 @@ void Global::initPostLoader() {
     _backdrop = new ContextBackdrop();
     _snow = new ContextSnow();
     createMainMenu();
+    // Only the top screen runs, so these show in the reverse order: the
+    // auto-configuration first, then the splash, the intro, the main menu.
+    _contextManager->pushContext(new ContextIntro());
+    _contextManager->pushContext(new ContextSplash());
+    _contextManager->pushContext(new ContextAutoConfigure());
     logComponent("initPostLoader", formatString("Global initialization complete at t=%.3lf sec.",
                                                 JEX->_timeKeeper->now()));
 }

@@ -11,7 +11,9 @@
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
+#include "menu/ContextLanguage.h"
 #include "menu/ProgressBar.h"
+#include "shell/ContextManager.h"
 #include "shell/FontSteps.h"
 #include "shell/Global.h"
 #include "shell/ResourceManifest.h"
@@ -97,8 +99,9 @@ void chooseLanguage() {
         if (JEX->defaultLanguage < 0 || JEX->defaultLanguage >= kPickableLanguages)
             JEX->defaultLanguage = -1;
         logComponent("loadStuff", formatString("Multilanguage mode (%d).", JEX->defaultLanguage));
-        // Without a stored choice the texts are English.
-        if (JEX->defaultLanguage < 0) JEX->defaultLanguage = 0;
+        // Without a stored choice the player picks one; the loading screen
+        // waits beneath the picker and finishes once it is on top again.
+        if (JEX->defaultLanguage < 0) GLOBAL->_contextManager->pushContext(new ContextLanguage());
     } else {
         JEX->defaultLanguage = checkedSingleLanguage();
         logComponent("loadStuff", formatString("Single language mode (%d).", JEX->defaultLanguage));

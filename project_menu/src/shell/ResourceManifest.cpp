@@ -218,6 +218,19 @@ const std::vector<Manifest::TextureEntry>& ResourceManifest::textures() {
         {"enterprise", "gfx/enterprise.tga", 0, {}},
         {"grandOpening", "gfx/grandOpening.tga", 0, {}},
         {"saturn", "gfx/saturn.tga", 0, {}},
+        // The menu themes' frames: skin 0 blocked, 1 normal, 2 focused.
+        {"gui-invisible", "gfx/gui/gui-invisible.tga", 0, {}},
+        {"gui-minimal-generic", "gfx/gui/gui-minimal-generic.tga", 0, {}},
+        {"gui-standard-generic", "gfx/gui/gui-standard-generic.tga", 0, {}},
+        {"gui-standard-thickframe", "gfx/gui/gui-standard-thickframe.tga", 0, {}},
+        {"gui-standard-thinframe", "gfx/gui/gui-standard-thinframe.tga", 0, {}},
+        {"gui-standard-groove", "gfx/gui/gui-standard-groove.tga", 0, {}},
+        {"gui-standard-panel-bevelinner", "gfx/gui/gui-standard-panel-bevelinner.tga", 0, {}},
+        {"gui-standard-editbox", "gfx/gui/gui-standard-editbox.tga", 0, {}},
+        {"gui-standard-button", "gfx/gui/gui-standard-button.tga", 0, {}},
+        {"gui-standard-button-nogroove", "gfx/gui/gui-standard-button-nogroove.tga", 0, {}},
+        {"gui-standard-tab", "gfx/gui/gui-standard-tab.tga", 0, {}},
+        {"gui-standard-tab-selected", "gfx/gui/gui-standard-tab-selected.tga", 0, {}},
     };
     return entries;
 }

@@ -14,6 +14,7 @@
 #include "gfx/FontQuad.h"
 #include "gfx/Texture.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextLanguage.h"
 #include "menu/ContextSnow.h"
 #include "menu/GUIthemeMinimal.h"
 #include "menu/GUIthemeStandard.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int32_t kEnglish = 0;
+constexpr int32_t kFrench = 1;
 constexpr int32_t kGerman = 2;
 constexpr int32_t kJapanese = 5;
 constexpr int32_t kKorean = 6;
@@ -38,8 +40,19 @@ protected:
     void skipToClosingSteps() {
         global->registerAnimatedTexture("starfield", new Texture(64, 64, 0));
         global->registerAnimatedTexture("snowFlake", new Texture(16, 16, 0));
+        // The first screens, and the language picker, draw these.
+        for (const char* name : {"vantorel", "logo", "logoHoliday", "languageFlags"}) {
+            const ResourceManifest::TextureEntry& entry = textureEntry(name);
+            global->registerAnimatedTexture(name, new Texture(entry.file, entry.flags));
+        }
         loader->_numSteps = loader->loadStuff(true);
         loadStep = loader->_numSteps - kClosingSteps;
+    }
+
+    static const ResourceManifest::TextureEntry& textureEntry(const std::string& name) {
+        for (const ResourceManifest::TextureEntry& entry : ResourceManifest::textures())
+            if (name == entry.name) return entry;
+        throw std::out_of_range(name);
     }
 
     Skin* skin(const char* name, int number) {
@@ -241,13 +254,16 @@ struct LanguageCase {
     int32_t chosen;
 };
 
+// Without a usable stored choice the language picker comes up above the
+// loading screen, which waits beneath it; the chosen language (here French)
+// is the one selected when the loading screen finishes.
 TEST_F(LoaderTest, ChoosesTheLanguage) {
     const LanguageCase cases[] = {
         {true, 0, kGerman, "loadStuff(): Multilanguage mode (2).", kGerman},
-        {true, 0, kJapanese, "loadStuff(): Multilanguage mode (-1).", kEnglish},
-        {true, 0, kKorean, "loadStuff(): Multilanguage mode (-1).", kEnglish},
-        {true, 0, 7, "loadStuff(): Multilanguage mode (-1).", kEnglish},
-        {true, 0, -1, "loadStuff(): Multilanguage mode (-1).", kEnglish},
+        {true, 0, kJapanese, "loadStuff(): Multilanguage mode (-1).", kFrench},
+        {true, 0, kKorean, "loadStuff(): Multilanguage mode (-1).", kFrench},
+        {true, 0, 7, "loadStuff(): Multilanguage mode (-1).", kFrench},
+        {true, 0, -1, "loadStuff(): Multilanguage mode (-1).", kFrench},
         {false, 9, kGerman, "loadStuff(): Single language mode (0).", kEnglish},
         {false, kJapanese, kGerman, "loadStuff(): Single language mode (5).", kJapanese},
     };
@@ -259,7 +275,14 @@ TEST_F(LoaderTest, ChoosesTheLanguage) {
         engine().singleLanguage = c.singleLanguage;
         engine().defaultLanguage = c.storedLanguage;
         skipToClosingSteps();
-        loadAll();
+        for (int step = 0; step < kClosingSteps - 1; ++step) loader->loadStuff(false);
+        auto* picker = dynamic_cast<ContextLanguage*>(global->_contextManager->getTopContext());
+        EXPECT_EQ(picker != nullptr, c.chosen == kFrench);
+        if (picker) {
+            engine().defaultLanguage = kFrench;
+            picker->bFinished = true;
+        }
+        loader->loadStuff(false);
         EXPECT_TRUE(loader->bFinished);
         EXPECT_EQ(language->currentLanguage, c.chosen);
         EXPECT_EQ(engine().defaultLanguage, c.chosen);

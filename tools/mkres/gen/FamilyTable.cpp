@@ -17,6 +17,7 @@
 #include "images/FontPageImages.h"
 #include "images/FoodImages.h"
 #include "images/GlowImages.h"
+#include "images/GuiThemeFrames.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
@@ -37,6 +38,7 @@ const std::vector<ResourceFamily>& FamilyTable::all() {
     static const std::vector<ResourceFamily> families = {
         {"pre-loader images", &PreloaderImages::add},
         {"menu frames", &MenuFrames::add},
+        {"menu theme frames", &GuiThemeFrames::add},
         {"title images", &TitleImages::add},
         {"system images", &SystemImages::add},
         {"medals", &MedalImages::add},

@@ -10,6 +10,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Texture.h"
 #include "images/BackdropImages.h"
+#include "images/GuiThemeFrames.h"
 #include "images/HudImages.h"
 #include "images/MedalImages.h"
 #include "images/MenuFrames.h"
@@ -131,7 +132,10 @@ TEST_F(GeneratorTest, EveryImageReadsBackThroughTheEnginesDecoder) {
             // JPEG is lossy: the colours come back close on average.
             EXPECT_LT(meanColourDifference(texture.image, decoded->pixelBytes()), 4.0);
         }
-        EXPECT_TRUE(hasVisiblePixels(texture.image));
+        // The invisible menu frame is the one picture meant to show nothing.
+        if (texture.path != GuiThemeFrames::kInvisiblePath) {
+            EXPECT_TRUE(hasVisiblePixels(texture.image));
+        }
     }
 }
 
