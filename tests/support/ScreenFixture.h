@@ -17,7 +17,7 @@
 
 // Whole menu screens on the shell's test engine, run through the screen
 // stack frame by frame: the English texts, the frame textures of the menu
-// controls and panels, the silent sounds "mouseClick" and "pop", and made
+// controls and panels, the title logo's images, the silent sounds "mouseClick" and "pop", and made
 // fonts (glyphs 8 wide; tiny 6 high, small 8, medium 12, large 20) in the
 // global object. Resources that the shell's own fixture already holds are
 // used as they are.
@@ -32,6 +32,8 @@ protected:
         language->setCurrentLanguage(ENGLISH);
         addTextureOnce("gui-game-editbox", 64, 32, 2);
         addTextureOnce("gui-game-button", 64, 40, 3);
+        addTextureOnce("logo", 300, 100, 6);
+        addTextureOnce("logoHoliday", 300, 100, 2);
         addSoundOnce("mouseClick", click);
         addSoundOnce("pop", pop);
         tiny = makeFont("tiny", 6);

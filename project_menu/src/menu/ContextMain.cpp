@@ -12,6 +12,7 @@
 #include "menu/MenuButtonBack.h"
 #include "menu/MenuButtonLink.h"
 #include "menu/PlayerGreeting.h"
+#include "menu/TitleLogo.h"
 #include "net/WebServerSettings.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
@@ -23,6 +24,8 @@ constexpr float kBottomButtonInset = 100.0f;
 constexpr float kBottomButtonLift = 50.0f;
 constexpr float kFirstButtonY = -50.0f;
 constexpr float kButtonPitch = 50.0f;
+constexpr float kLogoDrop = 100.0f;
+constexpr float kLogoScale = 0.75f;
 
 UString text(TextId id) {
     return UString(JEX->_language->getText(id));
@@ -45,6 +48,10 @@ ContextMain::ContextMain() {
     _foreground = GLOBAL->_snow;
     const float halfWidth = float(halfViewWidth());
     const float halfHeight = float(halfViewHeight());
+    auto* logo = new TitleLogo(true);
+    logo->position = Vec3(0.0f, halfHeight - kLogoDrop, 0.0f);
+    logo->setScale(kLogoScale);
+    addChild(logo);
     addChild(new PlayerGreeting());
     MenuButton** buttons[] = {&_startGameButton, &_highScoresButton, &_optionsButton,
                               &_creditsButton};

@@ -4,8 +4,8 @@
 
 class MenuButton;
 
-// The main menu, the screen at the bottom of the stack: a greeting of the
-// current player that leads to the player manager, the four menu buttons, a
+// The main menu, the screen at the bottom of the stack: the title logo, a
+// greeting of the current player that leads to the player manager, the four menu buttons, a
 // link to the maker's web site and a quit button. Closing it empties the
 // stack, which ends the program; Escape asks first. Ctrl+Alt+X stops the
 // program through the fatal-error report, for testing the crash report.

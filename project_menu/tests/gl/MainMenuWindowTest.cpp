@@ -40,7 +40,7 @@ constexpr double kFrame = 0.02;
 
 // The menu screens in a window, with the resources they use taken from the
 // run folder's archive: the button and edit-box frames, the starfield, the
-// snowflake, the pointer and the four fonts. The screens run on the screen
+// snowflake, the title logo, the pointer and the four fonts. The screens run on the screen
 // stack, and each picture goes into the build folder to be looked at.
 class MainMenuWindow : public WindowFixture {
 protected:
@@ -121,6 +121,8 @@ protected:
         loadTexture("starfield", "gfx/starfield.jpg", 0);
         static_cast<Skin*>(JEX->_resourceManager->find("starfield:0", true))->setOriginAnchor(1);
         loadTexture("snowFlake", "xmas-edition/gfx/snowflake.tga", 0);
+        loadTexture("logo", "xmas-edition/gfx/logo.tga", 0);
+        loadTexture("logoHoliday", "xmas-edition/gfx/logo-holiday.tga", 0);
         for (const char* sound : {"mouseClick", "pop"}) {
             auto* silent = new Sound(UString(sound) + ".ogg", false, 1);
             global->registerTexture(sound, silent);
