@@ -194,7 +194,15 @@ void expectInOrder(const std::string& log, const std::vector<std::string>& lines
     }
 }
 
+// A user who has chosen English before: the program starts without the
+// language picker of a first start.
+void chooseEnglish(const fs::path& dataFolder) {
+    fs::create_directories(dataFolder);
+    std::ofstream(dataFolder / "ZRKXmasdemo.cfg") << "[Jex]\ndefaultLanguage=0\n";
+}
+
 TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
+    chooseEnglish(dataFolder);
     const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
@@ -296,7 +304,13 @@ void withHome(const fs::path& home, Body body) {
     setenv("HOME", saved.c_str(), 1);
 }
 
-// Starts the program, lets it reach the menus and closes it with Alt+F4.
+// The splash and the intro stand above the main menu at the start; player
+// 1's fire key skips each. On the main menu it does nothing.
+void skipStartupScreens() {
+    for (int screen = 0; screen < 3; ++screen) tapKeys("space");
+}
+
+// Starts the program, lets it reach the main menu and closes it with Alt+F4.
 void startAndClose(const fs::path& home, const fs::path& dataFolder) {
     const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
@@ -304,6 +318,7 @@ void startAndClose(const fs::path& home, const fs::path& dataFolder) {
     ASSERT_TRUE(tapUntil(
         "F9", [&] { return menusShown(dataFolder, started); }, 60s))
         << program.output();
+    skipStartupScreens();
     int status = -1;
     ASSERT_TRUE(tapUntil(
         "alt+F4", [&] { return (status = program.waitForExit(0s)) != -1; }, 30s))
@@ -328,6 +343,7 @@ std::string readRecord(const fs::path& home) {
 constexpr size_t kNoProfileByte = offsetof(HighScoreRecord, bNoProfile);
 
 TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
+    chooseEnglish(dataFolder);
     startAndClose(home, dataFolder);
     ASSERT_TRUE(fs::exists(dataFolder / "ZRKXmasdemo.hst"));
     const std::string first = readRecord(home);
@@ -363,6 +379,7 @@ TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
 // With a player named, the main menu is on top once loading is over; its
 // crash key stops the program through the fatal report.
 TEST_F(ProgramTest, CrashKeyOfTheMainMenuLeavesTheCrashFiles) {
+    chooseEnglish(dataFolder);
     withHome(home, [] {
         ProfileData profiles;
         profiles.add("Ada");
@@ -371,10 +388,13 @@ TEST_F(ProgramTest, CrashKeyOfTheMainMenuLeavesTheCrashFiles) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
     int status = -1;
-    ASSERT_TRUE(tapUntil(
-        "ctrl+alt+x", [&] { return (status = program.waitForExit(0s)) != -1; }, 90s))
-        << program.output();
-    EXPECT_EQ(status, 255);
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    while (status == -1 && std::chrono::steady_clock::now() < end) {
+        skipStartupScreens();
+        tapKeys("ctrl+alt+x");
+        status = program.waitForExit(1s);
+    }
+    EXPECT_EQ(status, 255) << program.output();
     EXPECT_NE(program.output().find("*** ERROR *** Error: Crash requested.\n Function: "
                                     "tickContents()"),
               std::string::npos)
