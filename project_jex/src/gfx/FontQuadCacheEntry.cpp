@@ -25,16 +25,22 @@ bool liesWithin(const PixelRect& r, int width, int height) {
 // Copies a glyph's pixels to (x, y) of the row's image. A glyph that would
 // reach outside its page or outside the row's image (a zero-width glyph
 // with negative spacing can put the pen left of the row) is left out rather
-// than copied out of bounds.
+// than copied out of bounds. A page halved to fit keeps a halved source while
+// its glyph rectangles stay in the full image's pixels: its glyphs are
+// enlarged back to their size.
 void pasteGlyph(const Quad& glyph, MemoryImageFile& dest, const PixelRect& row, int x, int y) {
     const MemoryImageFile* pSrcMIF = glyph.pTexture->pSavedSourceData.get();
     JEX_ASSERT(pSrcMIF != NULL);
+    const int factor = std::max(1, glyph.pTexture->scaleFactor);
     const PixelRect& source = glyph.pixelRect;
-    if (!liesWithin(source, pSrcMIF->width, pSrcMIF->height)) return;
+    if (!liesWithin(source, pSrcMIF->width * factor, pSrcMIF->height * factor)) return;
     const PixelRect target{x, y, y + source.height(), x + source.width()};
     if (target.left < row.left || !liesWithin(target, dest.width, dest.height)) return;
     const PixelPoint at{x, y};
-    dest.blit(*pSrcMIF, &source, &at);
+    if (factor == 1)
+        dest.blit(*pSrcMIF, &source, &at);
+    else
+        dest.blitEnlarged(*pSrcMIF, source, factor, at);
 }
 
 }  // namespace

@@ -367,6 +367,22 @@ void MemoryImageFile::blit(const MemoryImageFile& source, const PixelRect* sourc
     }
 }
 
+void MemoryImageFile::blitEnlarged(const MemoryImageFile& source, const PixelRect& sourceRect,
+                                   int factor, const PixelPoint& destPoint) {
+    JEX_ASSERT(factor >= 1 && sourceRect.left >= 0 && sourceRect.top >= 0 &&
+               sourceRect.right <= source.width * factor &&
+               sourceRect.bottom <= source.height * factor);
+    JEX_ASSERT(destPoint.x + sourceRect.width() <= width &&
+               destPoint.y + sourceRect.height() <= height);
+    for (int32_t i = 0; i < sourceRect.height(); ++i) {
+        const uint32_t* from =
+            source.pImageData.get() + size_t((sourceRect.top + i) / factor) * size_t(source.width);
+        uint32_t* to = pImageData.get() + size_t(destPoint.y + i) * size_t(width) + destPoint.x;
+        for (int32_t j = 0; j < sourceRect.width(); ++j)
+            to[j] = from[(sourceRect.left + j) / factor];
+    }
+}
+
 void MemoryImageFile::clearRect(const PixelRect* rect, bool bWhite) {
     PixelRect whole{0, 0, height, width};
     if (!rect) rect = &whole;

@@ -55,6 +55,11 @@ public:
     // Copies sourceRect of source (null: all of it) to destPoint (null: 0, 0).
     void blit(const MemoryImageFile& source, const PixelRect* sourceRect = nullptr,
               const PixelPoint* destPoint = nullptr);
+    // Copies sourceRect of source as it would be enlarged factor times (each
+    // pixel repeated factor x factor times) to destPoint: sourceRect is in the
+    // enlarged image's pixels. A texture halved to fit keeps such a source.
+    void blitEnlarged(const MemoryImageFile& source, const PixelRect& sourceRect, int factor,
+                      const PixelPoint& destPoint);
     // Fills the rectangle (null: the whole image) with transparent white or zeros.
     void clearRect(const PixelRect* rect, bool bWhite);
     // Floyd-Steinberg error diffusion of R, G and B to 5 or 4 bits.

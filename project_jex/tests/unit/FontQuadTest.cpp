@@ -520,6 +520,31 @@ TEST_F(FontCacheTest, RowPixelsMatchTheGlyphByGlyphPlacement) {
     EXPECT_EQ(entry->_lastUsedFrame, 1);
 }
 
+// A page halved to fit keeps a halved source while its glyphs keep the full
+// image's rectangles: the row shows each glyph whole, at its full size.
+TEST_F(FontCacheTest, GlyphsOfAHalvedPageAreEnlargedIntoTheRow) {
+    MemoryImageFile& halved = *codePage->pSavedSourceData;
+    halved.halveSize();
+    codePage->scaleFactor = 2;
+    const UString text = bytesOf({31, 0x80, 0x82, 31, 0x80, 0x80, 31, 0x80, 0x81});
+    drawInFrame(1, text);
+    const int row = entryIndexOf(text);
+    ASSERT_GE(row, 0);
+    const FontQuadCacheEntry& entry = *entryAt(row);
+    int x = entry._quad->pixelRect.left;
+    for (int code : {258, 256, 257}) {
+        SCOPED_TRACE(code);
+        const PixelRect& glyph = font->symbolData[code].pQuad->pixelRect;
+        const uint32_t colour =
+            halved
+                .pImageData[size_t(glyph.top / 2) * size_t(halved.width) + size_t(glyph.left / 2)];
+        EXPECT_NE(colour, 0u);
+        EXPECT_EQ(rowPixel(entry, x, 0), colour);
+        EXPECT_EQ(rowPixel(entry, x + glyphWidthOf(code) - 1, glyphHeightOf(code) - 1), colour);
+        x += advance(code);
+    }
+}
+
 TEST_F(FontCacheTest, RefillingARowClearsWhatTheOldTextLeft) {
     drawInFrame(1, "WWWWWWWW");
     FontQuadCacheEntry* entry = entryAt(0);
