@@ -66,6 +66,13 @@ protected:
     // the character, when given), the left mouse button down with bClick,
     // and the pointer at a world point of an 800 x 600 screen at depth 0.
     void frame(std::initializer_list<int> keys = {}, bool bClick = false, char typed = 0) {
+        setInput(keys, bClick, typed);
+        time += kFrame;
+        stack().tickContents(time, kFrame);
+    }
+
+    // Writes the input tables as the input service would for such a frame.
+    void setInput(std::initializer_list<int> keys, bool bClick, char typed = 0) {
         JexInput& in = input();
         std::memcpy(in._prevKeys, in._keys, sizeof in._keys);
         std::memset(in._keys, 0, sizeof in._keys);
@@ -76,8 +83,6 @@ protected:
         std::memcpy(in._prevMouseButtons, in._mouseButtons, sizeof in._mouseButtons);
         in._mouseButtons[0] = bClick ? 1 : 0;
         in._mousePos = Vec3(pointer.x + 400.0f, pointer.y + 300.0f, 0.0f);
-        time += kFrame;
-        stack().tickContents(time, kFrame);
     }
 
     // A click at the point: down in one frame, up in the next.

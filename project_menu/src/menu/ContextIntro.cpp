@@ -5,6 +5,7 @@
 #include "gfx/JexGraphics.h"
 #include "language/Language.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextScroller.h"
 #include "menu/ScreenFader.h"
 #include "menu/TitleLogo.h"
 #include "shell/ContextManager.h"
@@ -21,6 +22,40 @@ const UColor kLegalColour(255, 255, 255, 192);
 bool reaches(double t, double dt, double time) {
     return t >= time && t - dt < time;
 }
+
+// The story's paragraphs, an empty row (0) between two.
+constexpr TextId kStoryRows[] = {
+    0,
+    TEXT_INTRO21,
+    TEXT_INTRO22,
+    TEXT_INTRO23,
+    TEXT_INTRO24,
+    TEXT_INTRO25,
+    0,
+    TEXT_INTRO31,
+    TEXT_INTRO32,
+    TEXT_INTRO33,
+    TEXT_INTRO34,
+    TEXT_INTRO35,
+    0,
+    TEXT_INTRO41,
+    TEXT_INTRO42,
+    TEXT_INTRO43,
+    TEXT_INTRO44,
+    TEXT_INTRO45,
+    TEXT_INTRO46,
+    0,
+    TEXT_INTRO51,
+    TEXT_INTRO52,
+    TEXT_INTRO53,
+    TEXT_INTRO54,
+    0,
+    TEXT_INTRO61,
+    TEXT_INTRO62,
+    TEXT_INTRO63,
+    TEXT_INTRO64,
+    TEXT_INTRO65,
+};
 
 int viewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : kDefaultViewHeight;
@@ -53,6 +88,7 @@ void ContextIntro::onActivate(bool) {
 void ContextIntro::tickContents(double t, double dt) {
     if (reaches(t, dt, PRESENTS_TIME)) showPresents();
     if (reaches(t, dt, LOGO_TIME)) showLogo();
+    if (reaches(t, dt, STORY_TIME)) showStory();
     // Black by 89 s, at the fader's rate.
     if (reaches(t, dt, FADE_OUT_TIME)) fader()._target = 1.0f;
     if (t > DURATION) bFinished = true;
@@ -85,4 +121,12 @@ void ContextIntro::showLogo() {
     legal->fadeOutTime = 0.5;
     legal->bShadow = false;
     addChild(legal);
+}
+
+// The story climbs slowly over the backdrop; it goes with the intro.
+void ContextIntro::showStory() {
+    auto* story = new ContextScroller();
+    addChild(story);
+    story->addTitle(text(TEXT_INTRO11));
+    for (TextId row : kStoryRows) story->addLine(row == 0 ? UString() : text(row), UString());
 }

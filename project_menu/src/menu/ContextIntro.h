@@ -20,11 +20,13 @@ public:
 
     static constexpr double PRESENTS_TIME = 2.0;
     static constexpr double LOGO_TIME = 6.0;
+    static constexpr double STORY_TIME = 15.0;
     static constexpr double FADE_OUT_TIME = 88.0;
     static constexpr double DURATION = 90.0;
 
 private:
     void showPresents();
     void showLogo();
+    void showStory();
     static ScreenFader& fader();
 };

@@ -6,6 +6,7 @@
 #include "anim/TimedSprite.h"
 #include "input/KeyIndex.h"
 #include "menu/ContextIntro.h"
+#include "menu/ContextScroller.h"
 #include "menu/ContextSplash.h"
 #include "menu/ScreenFader.h"
 #include "menu/TitleLogo.h"
@@ -44,6 +45,19 @@ protected:
             found += logo && !logo->bDead;
         }
         return found;
+    }
+    // The story scroller, when the intro has one.
+    ContextScroller* story() {
+        for (BasicLink* child = intro->_firstChild; child; child = child->_next)
+            if (auto* scroller = dynamic_cast<ContextScroller*>(child)) return scroller;
+        return nullptr;
+    }
+    bool storyHolds(const char* line) {
+        for (BasicLink* child = story()->_content->_firstChild; child; child = child->_next) {
+            auto* box = dynamic_cast<TextBox*>(child);
+            if (box && box->text == UString(line)) return true;
+        }
+        return false;
     }
     const char* text(TextId number) { return language->getText(number); }
 
@@ -154,10 +168,18 @@ TEST_F(ContextSplashIntroTest, IntroTimelineFiresEachEventOnce) {
     runBefore(10.5);
     EXPECT_EQ(logos(), 1);
     EXPECT_EQ(count(legal), 0);
+    runBefore(15.0);
+    EXPECT_EQ(story(), nullptr);
+    frame();
+    ASSERT_NE(story(), nullptr);
+    // The title first, the last paragraph's last line at the end.
+    EXPECT_TRUE(storyHolds(text(TEXT_INTRO11)));
+    EXPECT_TRUE(storyHolds(text(TEXT_INTRO65)));
     runBefore(16.5);
     EXPECT_EQ(logos(), 0);
     EXPECT_EQ(count(presents) + count(legal), 0);
     runBefore(88.0);
+    EXPECT_NE(story(), nullptr);
     EXPECT_EQ(fader()._target, 0.0f);
     frame();
     EXPECT_EQ(fader()._target, 1.0f);
