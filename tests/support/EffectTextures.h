@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,44 @@ public:
             Quad* quad = new Quad();
             quad->pTexture = texture;
             quad->pixelRect = PixelRect{i * frameWidth, 0, height, (i + 1) * frameWidth};
+            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
+            quad->fitToTexture();
+            texture->skins.emplace_back(quad);
+            resources.addResource(formatString("%s:%d", name, i), quad);
+        }
+        resources.addResource(name, texture);
+        _textures.emplace_back(texture);
+        return texture;
+    }
+
+    // The colour of a skin's pixel (x, y) in a skin of w x h.
+    using Painter = std::function<uint32_t(int x, int y, int w, int h)>;
+
+    // One texture of painted skins of w x h, in rows at most 256 pixels wide
+    // (a texture is stored 256 x 256 when such hardware is simulated),
+    // indexed as "name" and "name:0", "name:1", ...
+    Texture* addPainted(const char* name, int w, int h, const std::vector<Painter>& painters) {
+        const int count = int(painters.size());
+        const int columns = std::max(1, std::min(count, 256 / w));
+        const int rows = (count + columns - 1) / columns;
+        MemoryImageFile image(w * columns, h * rows);
+        for (int i = 0; i < count; ++i) {
+            const int left = i % columns * w;
+            const int top = i / columns * h;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    image.pImageData[size_t(top + y) * size_t(image.width) + size_t(left + x)] =
+                        painters[size_t(i)](x, y, w, h);
+            }
+        }
+        auto* texture = new Texture(&image);
+        texture->skins.clear();
+        for (int i = 0; i < count; ++i) {
+            auto* quad = new Quad();
+            quad->pTexture = texture;
+            const int left = i % columns * w;
+            const int top = i / columns * h;
+            quad->pixelRect = PixelRect{left, top, top + h, left + w};
             quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
             quad->fitToTexture();
             texture->skins.emplace_back(quad);

@@ -52,7 +52,7 @@ constexpr uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 // Chooses the colour of pixel (x, y) of a skin w x h, y downwards.
-using Painter = std::function<uint32_t(int x, int y, int w, int h)>;
+using Painter = EffectTextures::Painter;
 
 // A frame skin: a light rim 3 pixels wide around a fill.
 Painter framePainter(uint32_t rim, uint32_t fill) {
@@ -79,13 +79,13 @@ protected:
         engine.engine()._language = language.get();
         language->setCurrentLanguage(ENGLISH);
         textures = std::make_unique<EffectTextures>();
-        addSkins("gui-game-editbox", 64, 32,
-                 {framePainter(rgba(140, 160, 200, 255), rgba(40, 50, 80, 255)),
-                  framePainter(rgba(255, 220, 120, 255), rgba(255, 220, 120, 48))});
-        addSkins("gui-game-button", 64, 40,
-                 {framePainter(rgba(170, 190, 230, 255), rgba(60, 80, 130, 255)),
-                  framePainter(rgba(255, 230, 140, 255), rgba(255, 230, 140, 64)),
-                  framePainter(rgba(200, 200, 210, 255), rgba(30, 30, 60, 255))});
+        textures->addPainted("gui-game-editbox", 64, 32,
+                             {framePainter(rgba(140, 160, 200, 255), rgba(40, 50, 80, 255)),
+                              framePainter(rgba(255, 220, 120, 255), rgba(255, 220, 120, 48))});
+        textures->addPainted("gui-game-button", 64, 40,
+                             {framePainter(rgba(170, 190, 230, 255), rgba(60, 80, 130, 255)),
+                              framePainter(rgba(255, 230, 140, 255), rgba(255, 230, 140, 64)),
+                              framePainter(rgba(200, 200, 210, 255), rgba(30, 30, 60, 255))});
         medium = makeFont(2);
         small = makeFont(1);
         large = makeFont(2);
@@ -105,46 +105,11 @@ protected:
         small.reset();
         medium.reset();
         textures.reset();
-        ownTextures.clear();
         engine.engine()._language = nullptr;
         language.reset();
         engine.engine()._input = nullptr;
         input.reset();
         WindowFixture::TearDown();
-    }
-
-    // One texture of the skins in rows of up to 16, entered as "name" and
-    // "name:i".
-    Texture* addSkins(const char* name, int w, int h, const std::vector<Painter>& painters) {
-        const int count = int(painters.size());
-        const int columns = std::min(count, 16);
-        const int rows = (count + columns - 1) / columns;
-        MemoryImageFile image(w * columns, h * rows);
-        for (int i = 0; i < count; ++i) {
-            const int left = i % columns * w;
-            const int top = i / columns * h;
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x)
-                    image.pImageData[size_t(top + y) * size_t(image.width) + size_t(left + x)] =
-                        painters[size_t(i)](x, y, w, h);
-            }
-        }
-        auto* texture = new Texture(&image);
-        texture->skins.clear();
-        for (int i = 0; i < count; ++i) {
-            auto* quad = new Quad();
-            quad->pTexture = texture;
-            const int left = i % columns * w;
-            const int top = i / columns * h;
-            quad->pixelRect = PixelRect{left, top, top + h, left + w};
-            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
-            quad->fitToTexture();
-            texture->skins.emplace_back(quad);
-            textures->resources.addResource(formatString("%s:%d", name, i), quad);
-        }
-        textures->resources.addResource(name, texture);
-        ownTextures.emplace_back(texture);
-        return texture;
     }
 
     // A glyph page of the developer font's "!" to "~" at the scale, white
@@ -166,7 +131,8 @@ protected:
         const int height = FontGDI::GLYPH_ROWS * scale;
         static int fontNumber = 0;
         ++fontNumber;
-        Texture* page = addSkins(formatString("font%d", fontNumber).c_str(), cell, height, glyphs);
+        Texture* page =
+            textures->addPainted(formatString("font%d", fontNumber).c_str(), cell, height, glyphs);
         // Each glyph as wide as its letter, so that texts are spaced as words.
         for (int c = '!'; c <= '~'; ++c) {
             auto* quad = static_cast<Quad*>(page->skins[size_t(c - '!')].get());
@@ -179,7 +145,8 @@ protected:
         const int half = height / 2;
         auto shape = [&](const char* name, uint16_t symbol, Painter painter) {
             font->addSourceTexture(
-                addSkins(formatString("%s%d", name, fontNumber).c_str(), height, height, {painter}),
+                textures->addPainted(formatString("%s%d", name, fontNumber).c_str(), height, height,
+                                     {painter}),
                 symbol);
         };
         shape("mark", 1, [half](int x, int y, int, int) {
@@ -226,7 +193,6 @@ protected:
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
     std::unique_ptr<EffectTextures> textures;
-    std::vector<std::unique_ptr<Texture>> ownTextures;
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<FontQuad> small;
     std::unique_ptr<FontQuad> large;

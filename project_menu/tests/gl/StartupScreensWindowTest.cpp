@@ -38,7 +38,7 @@ constexpr uint32_t rgba(int r, int g, int b, int a = 255) {
 }
 
 // The colour of pixel (x, y) of a skin w x h, y downwards.
-using Painter = std::function<uint32_t(int x, int y, int w, int h)>;
+using Painter = EffectTextures::Painter;
 
 // Whether the developer font's glyph for c sets the pixel (x, y) of its
 // cell, y downwards, at the scale.
@@ -137,9 +137,9 @@ protected:
         engine.engine()._language = language.get();
         language->setCurrentLanguage(ENGLISH);
         textures = std::make_unique<EffectTextures>();
-        addSkins("vantorel", 256, 128, {makerLogo});
-        addSkins("languageFlags", 96, 64, flagPainters());
-        addSkins("mousePointer", 32, 32, pointerPainters());
+        textures->addPainted("vantorel", 256, 128, {makerLogo});
+        textures->addPainted("languageFlags", 96, 64, flagPainters());
+        textures->addPainted("mousePointer", 32, 32, pointerPainters());
         medium = makeFont(2);
         global = std::make_unique<TestGlobal>();
         global->_fontMedium = medium.get();
@@ -158,46 +158,11 @@ protected:
         global.reset();
         medium.reset();
         textures.reset();
-        ownTextures.clear();
         engine.engine()._language = nullptr;
         language.reset();
         engine.engine()._input = nullptr;
         input.reset();
         WindowFixture::TearDown();
-    }
-
-    // One texture of the skins in rows at most 256 wide (a texture holds at
-    // most 256 x 256 here), entered as "name" and "name:i".
-    Texture* addSkins(const char* name, int w, int h, const std::vector<Painter>& painters) {
-        const int count = int(painters.size());
-        const int columns = std::min(count, 256 / w);
-        const int rows = (count + columns - 1) / columns;
-        MemoryImageFile image(w * columns, h * rows);
-        for (int i = 0; i < count; ++i) {
-            const int left = i % columns * w;
-            const int top = i / columns * h;
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x)
-                    image.pImageData[size_t(top + y) * size_t(image.width) + size_t(left + x)] =
-                        painters[size_t(i)](x, y, w, h);
-            }
-        }
-        auto* texture = new Texture(&image);
-        texture->skins.clear();
-        for (int i = 0; i < count; ++i) {
-            auto* quad = new Quad();
-            quad->pTexture = texture;
-            const int left = i % columns * w;
-            const int top = i / columns * h;
-            quad->pixelRect = PixelRect{left, top, top + h, left + w};
-            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
-            quad->fitToTexture();
-            texture->skins.emplace_back(quad);
-            textures->resources.addResource(formatString("%s:%d", name, i), quad);
-        }
-        textures->resources.addResource(name, texture);
-        ownTextures.emplace_back(texture);
-        return texture;
     }
 
     // The glyphs "!" to "~", each as wide as its letter.
@@ -210,7 +175,8 @@ protected:
                 return glyphPixel(char(c), x, y, scale) ? rgba(255, 255, 255) : 0u;
             });
         }
-        Texture* page = addSkins("medium", 6 * scale, FontGDI::GLYPH_ROWS * scale, glyphs);
+        Texture* page =
+            textures->addPainted("medium", 6 * scale, FontGDI::GLYPH_ROWS * scale, glyphs);
         for (int c = '!'; c <= '~'; ++c) {
             auto* quad = static_cast<Quad*>(page->skins[size_t(c - '!')].get());
             quad->pixelRect.right =
@@ -259,7 +225,6 @@ protected:
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
     std::unique_ptr<EffectTextures> textures;
-    std::vector<std::unique_ptr<Texture>> ownTextures;
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<TestGlobal> global;
     std::unique_ptr<MemoryImageFile> picture;
