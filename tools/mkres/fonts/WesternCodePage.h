@@ -7,12 +7,15 @@ namespace mkfonts {
 
 // The symbols 0 to 255 of the Western fonts: the bytes of the Windows-1252
 // code page, in which the texts of the Western languages are written, with
-// the program's own uses of a few bytes (the button icons among the control
-// bytes, a dotless i at 127) and the letters that the fonts compose from a
+// the program's own uses of a few bytes (the menus' mark and the button icons
+// among the control bytes, a dotless i at 127) and the letters that the fonts compose from a
 // base letter and an accent.
 class WesternCodePage {
 public:
     static constexpr int kSymbols = 256;
+    // The menus' mark: radio buttons, check boxes and the current player's
+    // bullet draw this one-byte text.
+    static constexpr int kMark = 1;
     static constexpr int kDotlessI = 127;
     static constexpr int kCedilla = 184;
 

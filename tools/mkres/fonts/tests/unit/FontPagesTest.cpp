@@ -196,6 +196,18 @@ TEST_F(FontPagesTest, EveryCheckedSymbolHasAGlyphWhereTheProgramChecks) {
     }
 }
 
+// The menus draw symbol 1 as their mark in every font but the tiny one.
+TEST_F(FontPagesTest, EveryFontButTheTinyOneHoldsTheMenusMark) {
+    for (const FontSetup& setup : fontSetups()) {
+        if (setup.firstSymbol == kContinue) continue;
+        SCOPED_TRACE(setup.name);
+        const std::unique_ptr<LoadedFont> loaded = buildFont(setup, *western, nullptr);
+        const Quad* mark = loaded->font.symbolData[1].pQuad;
+        ASSERT_NE(mark, nullptr);
+        EXPECT_NE(inkRows(*loaded, mark).first, -1);
+    }
+}
+
 TEST_F(FontPagesTest, PagesFillTheSymbolsTheProgramCounts) {
     for (const FontSetup& setup : fontSetups()) {
         SCOPED_TRACE(setup.name);
