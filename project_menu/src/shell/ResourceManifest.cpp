@@ -6,8 +6,6 @@ using Manifest = ResourceManifest;
 using Kind = Manifest::StepKind;
 using Condition = Manifest::StepCondition;
 
-constexpr int32_t kOriginZero = Manifest::kOriginZero;
-constexpr int32_t kEverySkin = Manifest::kEverySkin;
 constexpr int32_t kHalveToFit = 2;
 // Pages the string cache renders from keep their source image.
 constexpr int32_t kCachedPage = 10;
