@@ -31,9 +31,8 @@ public:
 };
 
 // Pages the string cache renders from keep their source image; the large
-// font's pages are halved to fit. The fonts draw glyph by glyph here:
-// through the string cache, as this test loads it, the medium font's texts
-// come out garbled.
+// font's pages are halved to fit, and that font draws glyph by glyph, as in
+// the program.
 constexpr int kCachedPage = 10;
 constexpr int kHalvedPage = 2;
 constexpr double kFrame = 0.02;
@@ -100,7 +99,7 @@ protected:
     FontQuad* loadFont(const char* name, std::initializer_list<const char*> pages, int flags,
                        int spaceWidth, int spacing, uint16_t firstSymbol = 0) {
         auto* font = new FontQuad();
-        font->bUseStringCache = 0;
+        font->bUseStringCache = flags == kCachedPage ? 1 : 0;
         font->_spaceWidth = spaceWidth;
         font->_defaultSpacing = spacing;
         uint16_t first = firstSymbol;
