@@ -50,7 +50,6 @@ public:
         // The language names its keys through the input service.
         _engine._input = new JexInput();
         _engine._language = &_language;
-        _engine._fileManager->useWad(getDataArchivePath());
     }
 
     ~LoaderBench() {
@@ -66,8 +65,8 @@ public:
         fs::remove_all(_home, ignored);
     }
 
-    // What the pre-loader does before the loading screen: the progress bar,
-    // the pointer and a loading screen on a new screen stack.
+    // The pre-loader's work: the archive mounted, the progress bar and the
+    // pointer registered, a loading screen on a new screen stack.
     void start() {
         loadStep = 0;
         // Names are registered once per index: each load starts a new one.
@@ -75,14 +74,8 @@ public:
         _engine._resourceManager = _resources.get();
         global = std::make_unique<BenchGlobal>();
         GLOBAL = global.get();
-        global->_resources = new JexBase();
-        global->registerAnimatedTexture(
-            "gui-game-progressBar", new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
-        global->registerAnimatedTexture("mousePointer",
-                                        new Texture("gfx/gui/game/mousepointer.tga", 0));
-        global->_contextManager = new ContextManager();
-        loader = new Loader();
-        global->_contextManager->pushContext(loader);
+        global->initPreLoader();
+        loader = static_cast<Loader*>(global->_contextManager->getTopContext());
     }
 
     void finish() {

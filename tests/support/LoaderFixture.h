@@ -9,10 +9,9 @@
 #include "support/RunFolderArchives.h"
 #include "support/ShellFixture.h"
 
-// The loading screen as the pre-loader leaves it: the run folder's archives
-// mounted, a resource index of its own holding only the progress bar and the
-// pointer registered from there, and the loading screen on the stack with no
-// step performed.
+// The loading screen as the pre-loader leaves it, over the run folder's
+// archives and a resource index of its own: the progress bar and the pointer
+// registered, and the loading screen on the stack with no step performed.
 class LoaderFixture : public ShellFixture {
 protected:
     void SetUp() override {
@@ -20,15 +19,15 @@ protected:
         loadStep = 0;
         ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
         RunFolderArchives::useArchives();
-        JEX->_fileManager->useWad(getDataArchivePath());
         index = std::make_unique<ResourceManager>();
         JEX->_resourceManager = index.get();
-        global->registerAnimatedTexture(
-            "gui-game-progressBar", new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
-        global->registerAnimatedTexture("mousePointer",
-                                        new Texture("gfx/gui/game/mousepointer.tga", 0));
-        loader = new Loader();
-        global->_contextManager->pushContext(loader);
+        // The pre-loader makes the resource holder and the stack itself.
+        delete global->_contextManager;
+        global->_contextManager = nullptr;
+        delete global->_resources;
+        global->_resources = nullptr;
+        global->initPreLoader();
+        loader = static_cast<Loader*>(global->_contextManager->getTopContext());
     }
 
     void TearDown() override {

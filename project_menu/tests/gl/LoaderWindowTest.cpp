@@ -44,7 +44,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
         Jex& jex = engine.engine();
         files.bUseWad = true;
-        files.useWad(getDataArchivePath());
         FakeClock::reset(1);
         clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
         jex._timeKeeper = clock.get();
@@ -58,14 +57,8 @@ protected:
         loadStep = 0;
         global = new TestGlobal();
         GLOBAL = global;
-        global->_resources = new JexBase();
-        global->registerAnimatedTexture(
-            "gui-game-progressBar", new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
-        global->registerAnimatedTexture("mousePointer",
-                                        new Texture("gfx/gui/game/mousepointer.tga", 0));
-        global->_contextManager = new ContextManager();
-        loader = new Loader();
-        global->_contextManager->pushContext(loader);
+        global->initPreLoader();
+        loader = static_cast<Loader*>(global->_contextManager->getTopContext());
     }
 
     void TearDown() override {
