@@ -24,19 +24,7 @@ public:
     Texture* add(const char* name, int frameWidth, int height, int frames) {
         Texture* texture = bPainted ? paintedTexture(frameWidth * frames, height)
                                     : new Texture(frameWidth * frames, height, 0);
-        texture->skins.clear();
-        for (int i = 0; i < frames; ++i) {
-            Quad* quad = new Quad();
-            quad->pTexture = texture;
-            quad->pixelRect = PixelRect{i * frameWidth, 0, height, (i + 1) * frameWidth};
-            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
-            quad->fitToTexture();
-            texture->skins.emplace_back(quad);
-            resources.addResource(formatString("%s:%d", name, i), quad);
-        }
-        resources.addResource(name, texture);
-        _textures.emplace_back(texture);
-        return texture;
+        return enter(name, texture, frameWidth, height, frames, frames);
     }
 
     // The colour of a skin's pixel (x, y) in a skin of w x h.
@@ -59,22 +47,7 @@ public:
                         painters[size_t(i)](x, y, w, h);
             }
         }
-        auto* texture = new Texture(&image);
-        texture->skins.clear();
-        for (int i = 0; i < count; ++i) {
-            auto* quad = new Quad();
-            quad->pTexture = texture;
-            const int left = i % columns * w;
-            const int top = i / columns * h;
-            quad->pixelRect = PixelRect{left, top, top + h, left + w};
-            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
-            quad->fitToTexture();
-            texture->skins.emplace_back(quad);
-            resources.addResource(formatString("%s:%d", name, i), quad);
-        }
-        resources.addResource(name, texture);
-        _textures.emplace_back(texture);
-        return texture;
+        return enter(name, new Texture(&image), w, h, columns, count);
     }
 
     // Every texture the effects look up by name.
@@ -97,6 +70,26 @@ public:
     bool bPainted = false;
 
 private:
+    // Gives the texture count skins of w x h in rows of the columns, enters
+    // them and the texture in the index, and keeps the texture.
+    Texture* enter(const char* name, Texture* texture, int w, int h, int columns, int count) {
+        texture->skins.clear();
+        for (int i = 0; i < count; ++i) {
+            auto* quad = new Quad();
+            quad->pTexture = texture;
+            const int left = i % columns * w;
+            const int top = i / columns * h;
+            quad->pixelRect = PixelRect{left, top, top + h, left + w};
+            quad->uvRect = texture->pixelRectToUV(quad->pixelRect);
+            quad->fitToTexture();
+            texture->skins.emplace_back(quad);
+            resources.addResource(formatString("%s:%d", name, i), quad);
+        }
+        resources.addResource(name, texture);
+        _textures.emplace_back(texture);
+        return texture;
+    }
+
     static Texture* paintedTexture(int width, int height) {
         MemoryImageFile image(width, height);
         for (int y = 0; y < height; ++y) {
