@@ -36,9 +36,9 @@
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/LanguageNumbers.h"
+#include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
 #include "support/Subprocess.h"
-#include "support/WindowFixture.h"
 
 namespace {
 
@@ -47,11 +47,10 @@ public:
     void createMainMenu() override {}
 };
 
-constexpr uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+constexpr uint32_t rgba(int r, int g, int b, int a) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
 }
 
-// Chooses the colour of pixel (x, y) of a skin w x h, y downwards.
 using Painter = EffectTextures::Painter;
 
 // A frame skin: a light rim 3 pixels wide around a fill.
@@ -65,20 +64,11 @@ Painter framePainter(uint32_t rim, uint32_t fill) {
 // Menu controls in a window, painted with frames and a font made here: the
 // glyphs of the engine's built-in developer font, doubled, and three symbols
 // of their own (the mark and the two arrows).
-class MenuControlsWindow : public WindowFixture {
+class MenuControlsWindow : public MenuWindowFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
-        graphics->bTextShadows = true;
-        config->setBool("JexInput", "bTrackMouse", bTrackMouse);
-        config->setBool("JexInput", "bTrackJoystick", false);
-        input = std::make_unique<JexInput>();
-        engine.engine()._input = input.get();
+        ASSERT_NO_FATAL_FAILURE(MenuWindowFixture::SetUp());
         input->resetMouseArea();
-        language = std::make_unique<Language>();
-        engine.engine()._language = language.get();
-        language->setCurrentLanguage(ENGLISH);
-        textures = std::make_unique<EffectTextures>();
         textures->addPainted("gui-game-editbox", 64, 32,
                              {framePainter(rgba(140, 160, 200, 255), rgba(40, 50, 80, 255)),
                               framePainter(rgba(255, 220, 120, 255), rgba(255, 220, 120, 48))});
@@ -104,62 +94,7 @@ protected:
         large.reset();
         small.reset();
         medium.reset();
-        textures.reset();
-        engine.engine()._language = nullptr;
-        language.reset();
-        engine.engine()._input = nullptr;
-        input.reset();
-        WindowFixture::TearDown();
-    }
-
-    // A glyph page of the developer font's "!" to "~" at the scale, white
-    // on clear, and the symbols 1 (a diamond), 7 and 8 (arrows).
-    std::unique_ptr<FontQuad> makeFont(int scale) {
-        auto font = std::make_unique<FontQuad>();
-        font->bUseStringCache = 0;
-        std::vector<Painter> glyphs;
-        for (int c = '!'; c <= '~'; ++c) {
-            const FontGDI::Glyph& glyph = FontGDI::glyphFor(uint8_t(c));
-            glyphs.push_back([glyph, scale](int x, int y, int, int) {
-                const int column = x / scale;
-                const int row = FontGDI::GLYPH_ROWS - 1 - y / scale;
-                const bool bSet = column < glyph.width && (glyph.rows[row] & (0x80 >> column));
-                return bSet ? rgba(255, 255, 255, 255) : 0u;
-            });
-        }
-        const int cell = 6 * scale;
-        const int height = FontGDI::GLYPH_ROWS * scale;
-        static int fontNumber = 0;
-        ++fontNumber;
-        Texture* page =
-            textures->addPainted(formatString("font%d", fontNumber).c_str(), cell, height, glyphs);
-        // Each glyph as wide as its letter, so that texts are spaced as words.
-        for (int c = '!'; c <= '~'; ++c) {
-            auto* quad = static_cast<Quad*>(page->skins[size_t(c - '!')].get());
-            quad->pixelRect.right =
-                quad->pixelRect.left + FontGDI::glyphFor(uint8_t(c)).width * scale;
-            quad->uvRect = page->pixelRectToUV(quad->pixelRect);
-            quad->fitToTexture();
-        }
-        font->addSourceTexture(page, '!');
-        const int half = height / 2;
-        auto shape = [&](const char* name, uint16_t symbol, Painter painter) {
-            font->addSourceTexture(
-                textures->addPainted(formatString("%s%d", name, fontNumber).c_str(), height, height,
-                                     {painter}),
-                symbol);
-        };
-        shape("mark", 1, [half](int x, int y, int, int) {
-            return std::abs(x - half) + std::abs(y - half) < half - 1 ? rgba(255, 255, 255, 255)
-                                                                      : 0u;
-        });
-        shape("left", 7, [half](int x, int y, int, int h) {
-            return x > std::abs(y - half) && x < h - 2 ? rgba(255, 255, 255, 255) : 0u;
-        });
-        shape("right", 8, [half](int x, int y, int, int h) {
-            return h - 1 - x > std::abs(y - half) && x > 1 ? rgba(255, 255, 255, 255) : 0u;
-        });
-        return font;
+        MenuWindowFixture::TearDown();
     }
 
     template <class Item>
@@ -178,27 +113,11 @@ protected:
         }
     }
 
-    // The colour of the window pixel under a world point at depth 0.
-    UColor at(float x, float y) const {
-        const size_t index = size_t(pixelY(y)) * size_t(picture->width) + size_t(pixelX(x));
-        return UColor(picture->pImageData[index]);
-    }
-
-    static std::string inBuildFolder(const char* fileName) {
-        return (std::filesystem::path(ZRK_RUN_DIR).parent_path() / fileName).string();
-    }
-
-    // Set before the set-up: the input service takes the mouse.
-    bool bTrackMouse = false;
-    std::unique_ptr<JexInput> input;
-    std::unique_ptr<Language> language;
-    std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<FontQuad> small;
     std::unique_ptr<FontQuad> large;
     std::unique_ptr<TestGlobal> global;
     Context screen;
-    std::unique_ptr<MemoryImageFile> picture;
 };
 
 // One control of each kind; the second button is under the pointer, and its
@@ -236,7 +155,7 @@ TEST_F(MenuControlsWindow, APanelOfEveryControl) {
         s->_highlight = 1.0;
     screen.draw();
     picture = readPixels();
-    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("menu-controls.png")));
+    save("menu-controls.png");
 
     EXPECT_TRUE(hovered->bHovered);
     EXPECT_TRUE(field->bCursorVisible);
@@ -281,7 +200,7 @@ TEST_F(MenuControlsWindow, AMessageBoxOverAScreen) {
     picture = readPixels();
     stack.unlinkChild(box);
     stack.unlinkChild(&screen);
-    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("message-box.png")));
+    save("message-box.png");
 
     // The screen beneath: the rim of its first button.
     EXPECT_GT(at(-200 - 128 + 1, 240).b, 200);
@@ -504,7 +423,7 @@ TEST_F(MenuControlsByHand, ClicksDragsAndTypingReachEveryControl) {
     screen.draw();
     picture = readPixels();
     graphics->swapBuffers();
-    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("menu-controls-by-hand.png")));
+    save("menu-controls-by-hand.png");
     // The marks moved with the clicks: on "Max", off the music box.
     EXPECT_GE(at(-70, 130).r, 190);
     EXPECT_LT(at(-200, 130).r, 100);

@@ -23,8 +23,8 @@
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/LanguageNumbers.h"
+#include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
-#include "support/WindowFixture.h"
 
 namespace {
 
@@ -37,7 +37,6 @@ constexpr uint32_t rgba(int r, int g, int b, int a = 255) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
 }
 
-// The colour of pixel (x, y) of a skin w x h, y downwards.
 using Painter = EffectTextures::Painter;
 
 // Whether the developer font's glyph for c sets the pixel (x, y) of its
@@ -124,19 +123,10 @@ std::vector<Painter> pointerPainters() {
 // The splash and the language picker in a window, with images painted here:
 // the maker's logo, five flags, the pointer, and a medium font of the
 // developer font's glyphs, doubled. Each picture is kept in the build folder.
-class StartupScreensWindow : public WindowFixture {
+class StartupScreensWindow : public MenuWindowFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
-        graphics->bTextShadows = true;
-        config->setBool("JexInput", "bTrackMouse", false);
-        config->setBool("JexInput", "bTrackJoystick", false);
-        input = std::make_unique<JexInput>();
-        engine.engine()._input = input.get();
-        language = std::make_unique<Language>();
-        engine.engine()._language = language.get();
-        language->setCurrentLanguage(ENGLISH);
-        textures = std::make_unique<EffectTextures>();
+        ASSERT_NO_FATAL_FAILURE(MenuWindowFixture::SetUp());
         textures->addPainted("vantorel", 256, 128, {makerLogo});
         textures->addPainted("languageFlags", 96, 64, flagPainters());
         textures->addPainted("mousePointer", 32, 32, pointerPainters());
@@ -157,35 +147,7 @@ protected:
         GLOBAL = nullptr;
         global.reset();
         medium.reset();
-        textures.reset();
-        engine.engine()._language = nullptr;
-        language.reset();
-        engine.engine()._input = nullptr;
-        input.reset();
-        WindowFixture::TearDown();
-    }
-
-    // The glyphs "!" to "~", each as wide as its letter.
-    std::unique_ptr<FontQuad> makeFont(int scale) {
-        auto font = std::make_unique<FontQuad>();
-        font->bUseStringCache = 0;
-        std::vector<Painter> glyphs;
-        for (int c = '!'; c <= '~'; ++c) {
-            glyphs.push_back([c, scale](int x, int y, int, int) {
-                return glyphPixel(char(c), x, y, scale) ? rgba(255, 255, 255) : 0u;
-            });
-        }
-        Texture* page =
-            textures->addPainted("medium", 6 * scale, FontGDI::GLYPH_ROWS * scale, glyphs);
-        for (int c = '!'; c <= '~'; ++c) {
-            auto* quad = static_cast<Quad*>(page->skins[size_t(c - '!')].get());
-            quad->pixelRect.right =
-                quad->pixelRect.left + FontGDI::glyphFor(uint8_t(c)).width * scale;
-            quad->uvRect = page->pixelRectToUV(quad->pixelRect);
-            quad->fitToTexture();
-        }
-        font->addSourceTexture(page, '!');
-        return font;
+        MenuWindowFixture::TearDown();
     }
 
     ContextManager& stack() { return *global->_contextManager; }
@@ -200,16 +162,6 @@ protected:
         picture = readPixels();
     }
 
-    void save(const char* fileName) {
-        const auto folder = std::filesystem::path(ZRK_RUN_DIR).parent_path();
-        EXPECT_TRUE(PngFile::save(*picture, (folder / fileName).string()));
-    }
-
-    UColor at(float x, float y) const {
-        const size_t index = size_t(pixelY(y)) * size_t(picture->width) + size_t(pixelX(x));
-        return UColor(picture->pImageData[index]);
-    }
-
     // Pixels in the world rectangle whose three channels are above the level.
     int brightPixels(float left, float bottom, float right, float top, int level) const {
         int count = 0;
@@ -222,12 +174,8 @@ protected:
         return count;
     }
 
-    std::unique_ptr<JexInput> input;
-    std::unique_ptr<Language> language;
-    std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<TestGlobal> global;
-    std::unique_ptr<MemoryImageFile> picture;
 };
 
 // At 1 s the maker's logo stands fully faded in at the centre of a black
