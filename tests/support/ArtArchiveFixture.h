@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "gen/Generator.h"
@@ -21,6 +23,15 @@ public:
         int flags;
         size_t skins;
     };
+
+    // The texture the set holds under the path; a missing one is a fault.
+    static const ResourceSet::Preview& preview(const ResourceSet& set, const std::string& path) {
+        const auto found =
+            std::find_if(set.textures().begin(), set.textures().end(),
+                         [&](const ResourceSet::Preview& p) { return p.path == path; });
+        if (found == set.textures().end()) throw std::logic_error("no texture " + path);
+        return *found;
+    }
 
 protected:
     void mount(const ResourceSet& set) {

@@ -65,13 +65,6 @@ ResourceSet effectArt() {
     return set;
 }
 
-const ResourceSet::Preview& preview(const ResourceSet& set, const std::string& path) {
-    const auto found = std::find_if(set.textures().begin(), set.textures().end(),
-                                    [&](const ResourceSet::Preview& p) { return p.path == path; });
-    if (found == set.textures().end()) throw std::logic_error("no texture " + path);
-    return *found;
-}
-
 int strongestAlpha(const RgbaImage& image, const SkinRect& skin) {
     int strongest = 0;
     for (int y = skin.top; y < skin.top + skin.height; ++y)
@@ -120,7 +113,7 @@ TEST(EffectArtFrames, BurstFramesFadeOutByTheirLastFrame) {
     const ResourceSet set = effectArt();
     for (const char* path : {BurstImages::kSmokePath, BurstImages::kExplosionPath}) {
         SCOPED_TRACE(path);
-        const ResourceSet::Preview& frames = preview(set, path);
+        const ResourceSet::Preview& frames = ArtArchiveFixture::preview(set, path);
         ASSERT_GE(frames.skins.size(), 2u);
         EXPECT_GT(strongestAlpha(frames.image, frames.skins.front()), 200);
         EXPECT_LT(strongestAlpha(frames.image, frames.skins.back()), 24);

@@ -35,13 +35,6 @@ ResourceSet themeFrames() {
     return set;
 }
 
-const ResourceSet::Preview& preview(const ResourceSet& set, const std::string& path) {
-    const auto found = std::find_if(set.textures().begin(), set.textures().end(),
-                                    [&](const ResourceSet::Preview& p) { return p.path == path; });
-    if (found == set.textures().end()) throw std::logic_error("no texture " + path);
-    return *found;
-}
-
 class GuiThemeFramesTest : public ArtArchiveFixture {
 protected:
     void SetUp() override {
@@ -67,7 +60,7 @@ TEST(GuiThemeFrameArt, RowsBetweenTheSideBordersAreOneColour) {
     const ResourceSet set = themeFrames();
     for (const Frame& frame : kFrames) {
         SCOPED_TRACE(frame.path);
-        const ResourceSet::Preview& p = preview(set, frame.path);
+        const ResourceSet::Preview& p = ArtArchiveFixture::preview(set, frame.path);
         ASSERT_EQ(p.skins.size(), kSkins);
         for (const SkinRect& skin : p.skins) {
             const int first = skin.left + frame.border;
@@ -84,7 +77,7 @@ TEST(GuiThemeFrameArt, RowsBetweenTheSideBordersAreOneColour) {
 
 TEST(GuiThemeFrameArt, InvisibleFrameIsFullyTransparent) {
     const ResourceSet set = themeFrames();
-    const ResourceSet::Preview& p = preview(set, GuiThemeFrames::kInvisiblePath);
+    const ResourceSet::Preview& p = ArtArchiveFixture::preview(set, GuiThemeFrames::kInvisiblePath);
     for (int y = 0; y < p.image.height(); ++y)
         for (int x = 0; x < p.image.width(); ++x) ASSERT_EQ(p.image.pixel(x, y)[3], 0);
 }
