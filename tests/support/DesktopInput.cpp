@@ -106,6 +106,9 @@ bool clickAt(int viewX, int viewY) {
         }
         if (!moveToBorder(to, centre)) return false;
     }
+    // A button lights under the pointer in one frame and takes the press in a
+    // later one: the pointer rests a few frames first.
+    std::this_thread::sleep_for(300ms);
     if (runProgram({"xdotool", "mousedown", "1"}) != 0) return false;
     std::this_thread::sleep_for(200ms);
     return runProgram({"xdotool", "mouseup", "1"}) == 0;

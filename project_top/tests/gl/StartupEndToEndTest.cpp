@@ -60,6 +60,18 @@ int countPoints(const MemoryImageFile& picture, std::initializer_list<std::pair<
     return count;
 }
 
+// The menu backdrop's stars in the left fifth of the view.
+bool showsStars(const MemoryImageFile& picture) {
+    int lit = 0;
+    for (int y = -300; y < 300; ++y) {
+        for (int x = -400; x < -240; ++x) {
+            const Rgb c = at(picture, x, y);
+            lit += c.r > 150 && c.g > 150 && c.b > 150 ? 1 : 0;
+        }
+    }
+    return lit > 40;
+}
+
 // The splash: black all round, the maker's logo lit in the middle.
 bool showsSplash(const MemoryImageFile& picture) {
     const int black = countPoints(
@@ -72,19 +84,7 @@ bool showsSplash(const MemoryImageFile& picture) {
             lit += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
         }
     }
-    return black == 6 && lit > 20;
-}
-
-// The menu backdrop's stars in the left fifth of the view.
-bool showsStars(const MemoryImageFile& picture) {
-    int lit = 0;
-    for (int y = -300; y < 300; ++y) {
-        for (int x = -400; x < -240; ++x) {
-            const Rgb c = at(picture, x, y);
-            lit += c.r > 150 && c.g > 150 && c.b > 150 ? 1 : 0;
-        }
-    }
-    return lit > 40;
+    return black == 6 && lit > 20 && !showsStars(picture);
 }
 
 // The name entry's light blue panel across the middle of the view.
@@ -279,15 +279,18 @@ TEST_F(StartupEndToEndTest, CreditsOpenFromTheMainMenuScrollAndGoBackOnEscape) {
 
     // With Right Shift, the screenshot key blacks out the sky: only the
     // credits' lines are lit, and they climb.
+    // A picture taken with the stars shown does not count.
     const auto litLines = [](const Shot& shot) {
-        return topLitRow(*shot.picture) < shot.picture->height;
+        return !showsStars(*shot.picture) && topLitRow(*shot.picture) < shot.picture->height;
     };
     const Shot first = shootUntil(litLines, 20s, "Shift_R+F9");
     ASSERT_TRUE(first.picture) << "no lines";
     const int firstTop = topLitRow(*first.picture);
-    const Shot later =
-        shootUntil([&](const Shot& shot) { return topLitRow(*shot.picture) < firstTop - 10; }, 20s,
-                   "Shift_R+F9");
+    const Shot later = shootUntil(
+        [&](const Shot& shot) {
+            return litLines(shot) && topLitRow(*shot.picture) < firstTop - 10;
+        },
+        20s, "Shift_R+F9");
     ASSERT_TRUE(later.picture) << "the lines did not climb from row " << firstTop;
     keep(later, "startup-credits-lines.png");
 
