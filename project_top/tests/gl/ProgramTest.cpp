@@ -1,16 +1,10 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,7 +13,11 @@
 #include "gfx/MemoryImageFile.h"
 #include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
-#include "support/Subprocess.h"
+#include "support/DesktopInput.h"
+#include "support/Program.h"
+#include "support/ProgramFixture.h"
+#include "support/ProgramScreenshots.h"
+#include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -27,132 +25,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-template <class Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
-
-// The program started from a run folder, with its own HOME and its standard
-// output and standard error in files of the outputs folder (HOME unless given).
-class Program {
-public:
-    Program(const fs::path& runFolder, const fs::path& home) : Program(runFolder, home, home) {}
-    Program(const fs::path& runFolder, const fs::path& home, const fs::path& outputs)
-        : _output(outputs / "stdout.txt"), _errors(outputs / "stderr.txt") {
-        _pid = fork();
-        if (_pid == 0) {
-            const int fd = open(_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDOUT_FILENO);
-            const int errorFd = open(_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(errorFd, STDERR_FILENO);
-            if (chdir(runFolder.c_str()) != 0) _exit(126);
-            setenv("HOME", home.c_str(), 1);
-            unsetenv("U3_APP_DATA_PATH");
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl("./zrk", "./zrk", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-
-    ~Program() {
-        if (_pid > 0 && !_bExited) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-
-    // The exit status, or -1 when the program did not end in time.
-    int waitForExit(std::chrono::milliseconds limit) {
-        int status = 0;
-        const bool bDone = waitFor(
-            [&] {
-                if (_bExited) return true;
-                if (waitpid(_pid, &status, WNOHANG) == _pid) {
-                    _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                    _bExited = true;
-                }
-                return _bExited;
-            },
-            limit);
-        return bDone ? _status : -1;
-    }
-
-    std::string output() const { return readFile(_output); }
-    std::string errors() const { return readFile(_errors); }
-
-    // Asks the program to quit as closing its window does, without needing
-    // the keyboard focus.
-    void requestQuit() const { kill(_pid, SIGTERM); }
-
-private:
-    fs::path _output;
-    fs::path _errors;
-    pid_t _pid = -1;
-    bool _bExited = false;
-    int _status = -1;
-};
-
-// Real key events, each held long enough for at least one frame to see it.
-void tapKeys(const std::string& keys) {
-    ASSERT_EQ(runProgram({"xdotool", "keydown", keys}), 0) << keys;
-    std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(runProgram({"xdotool", "keyup", keys}), 0) << keys;
-    std::this_thread::sleep_for(200ms);
-}
-
-// Taps the keys about once a second until the condition holds: while the
-// program applies its settings its window is made again, and keys sent
-// meanwhile are lost.
-template <class Condition>
-bool tapUntil(const std::string& keys, Condition condition, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        tapKeys(keys);
-        if (waitFor(condition, 600ms)) return true;
-    }
-    return condition();
-}
-
-bool windowIsOpen() {
-    return runProgram({"xdotool", "search", "--name", "^ZRKXmasdemo$"}) == 0;
-}
-
-std::vector<fs::path> screenshots(const fs::path& folder) {
-    std::vector<fs::path> found;
-    if (!fs::exists(folder)) return found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("ZRKXmasdemo ", 0) == 0 && entry.path().extension() == ".jpg") {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
-
-// The lines of one section of an ini text.
-std::string section(const std::string& ini, const std::string& name) {
-    const size_t start = ini.find("[" + name + "]\n");
-    if (start == std::string::npos) return "";
-    const size_t end = ini.find("\n[", start + 1);
-    return ini.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 // Loading takes a frame per resource. The loading screen clears to black and
 // the main menu to a night blue: the menus are up once the newest screenshot's
 // corner is no longer black. Only pictures taken since the program started
 // count.
 bool menusShown(const fs::path& folder, fs::file_time_type started) {
-    std::vector<fs::path> shots = screenshots(folder);
+    std::vector<fs::path> shots = ProgramScreenshots::list(folder);
     shots.erase(
         std::remove_if(shots.begin(), shots.end(),
                        [&](const fs::path& shot) { return fs::last_write_time(shot) < started; }),
@@ -167,22 +45,7 @@ bool menusShown(const fs::path& folder, fs::file_time_type started) {
     return picture && (picture->pImageData[0] & 0xFFFFFF) != 0;
 }
 
-class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
-        std::string pattern = (fs::temp_directory_path() / "zrk-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
-        dataFolder = home / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
-    }
-    void TearDown() override { fs::remove_all(home); }
-
-    std::string log() const { return readFile(dataFolder / "ZRKXmasdemo.log"); }
-
-    fs::path home;
-    fs::path dataFolder;
-};
+using ProgramTest = ProgramFixture;
 
 // Expects each text in the log, in this order.
 void expectInOrder(const std::string& log, const std::vector<std::string>& lines) {
@@ -194,15 +57,8 @@ void expectInOrder(const std::string& log, const std::vector<std::string>& lines
     }
 }
 
-// A user who has chosen English before: the program starts without the
-// language picker of a first start.
-void chooseEnglish(const fs::path& dataFolder) {
-    fs::create_directories(dataFolder);
-    std::ofstream(dataFolder / "ZRKXmasdemo.cfg") << "[Jex]\ndefaultLanguage=0\n";
-}
-
 TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
-    chooseEnglish(dataFolder);
+    chooseEnglish();
     const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
@@ -212,7 +68,7 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     std::this_thread::sleep_for(1s);
 
     ASSERT_TRUE(tapUntil(
-        "F9", [&] { return !screenshots(dataFolder).empty(); }, 30s));
+        "F9", [&] { return !ProgramScreenshots::list(dataFolder).empty(); }, 30s));
     tapKeys("shift+grave");
     for (const char* key : {"h", "i", "Return"}) tapKeys(key);
     tapKeys("alt+F4");
@@ -237,14 +93,14 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     shutdownLines.push_back("~Jex(): Done. Clean exit.\n");
     expectInOrder(text, shutdownLines);
 
-    const std::vector<fs::path> shots = screenshots(dataFolder);
+    const std::vector<fs::path> shots = ProgramScreenshots::list(dataFolder);
     ASSERT_FALSE(shots.empty());
     const std::string jpeg = readFile(shots[0]);
     ASSERT_GT(jpeg.size(), 4u);
     EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
 
     const std::string config = readFile(dataFolder / "ZRKXmasdemo.cfg");
-    const std::string jex = section(config, "Jex");
+    const std::string jex = iniSection(config, "Jex");
     for (const char* line :
          {"warning=Do NOT modify this file unless you are explicitly "
           "instructed to do so!\n",
@@ -252,8 +108,8 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
           "maxFrameDuration=0.50000000\n", "defaultLanguage=0\n", "bTickWhilePaused=Yes\n"}) {
         EXPECT_NE(jex.find(line), std::string::npos) << line;
     }
-    EXPECT_NE(section(config, "JexGraphics").find("screenWidth="), std::string::npos);
-    EXPECT_NE(section(config, "JexInput").find("repeatDelay=0.25000000\n"), std::string::npos);
+    EXPECT_NE(iniSection(config, "JexGraphics").find("screenWidth="), std::string::npos);
+    EXPECT_NE(iniSection(config, "JexInput").find("repeatDelay=0.25000000\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(dataFolder / "crash.ZRKXmasdemo.log"));
 }
 
@@ -295,15 +151,6 @@ TEST_F(ProgramTest, DataFolderThatCannotBeMadeIsReportedAndRunStillEndsCleanly) 
     EXPECT_EQ(readFile(home / ".VTdata"), "kept");
 }
 
-// Runs code of this process with HOME pointing at another folder.
-template <class Body>
-void withHome(const fs::path& home, Body body) {
-    const std::string saved = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.c_str(), 1);
-    body();
-    setenv("HOME", saved.c_str(), 1);
-}
-
 // The splash and the intro stand above the main menu at the start; player
 // 1's fire key skips each. On the main menu it does nothing.
 void skipStartupScreens() {
@@ -343,7 +190,7 @@ std::string readRecord(const fs::path& home) {
 constexpr size_t kNoProfileByte = offsetof(HighScoreRecord, bNoProfile);
 
 TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
-    chooseEnglish(dataFolder);
+    chooseEnglish();
     startAndClose(home, dataFolder);
     ASSERT_TRUE(fs::exists(dataFolder / "ZRKXmasdemo.hst"));
     const std::string first = readRecord(home);
@@ -379,7 +226,7 @@ TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
 // With a player named, the main menu is on top once loading is over; its
 // crash key stops the program through the fatal report.
 TEST_F(ProgramTest, CrashKeyOfTheMainMenuLeavesTheCrashFiles) {
-    chooseEnglish(dataFolder);
+    chooseEnglish();
     withHome(home, [] {
         ProfileData profiles;
         profiles.add("Ada");

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "support/WaitFor.h"
+
+// Real key and mouse events for the program's window, sent with xdotool.
+
+// Presses and releases the keys (xdotool names, "shift+a"), each held long
+// enough for at least one frame to see it.
+void tapKeys(const std::string& keys);
+
+// Taps the keys about once a second until the condition holds: while the
+// program applies its settings its window is made again, and keys sent
+// meanwhile are lost.
+template <class Condition>
+bool tapUntil(const std::string& keys, Condition condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        tapKeys(keys);
+        if (waitFor(condition, std::chrono::milliseconds(600))) return true;
+    }
+    return condition();
+}
+
+bool windowIsOpen();
