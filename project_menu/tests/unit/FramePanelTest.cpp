@@ -9,15 +9,10 @@
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
-#include "support/EngineFixture.h"
 #include "support/FatalReport.h"
+#include "support/ScreenContextFixture.h"
 
 namespace {
-
-class TestGlobal : public Global {
-public:
-    void createMainMenu() override {}
-};
 
 // Counts its ticks and draws: a stand-in for a control inside a panel.
 class CountingChild : public JexBase {
@@ -30,29 +25,21 @@ public:
 
 // Panels on a bare engine with the button artwork (three 100 x 60 skins),
 // a medium font and a screen whose pointer the test places.
-class FramePanelTest : public EngineFixture {
+class FramePanelTest : public ScreenContextFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        textures = std::make_unique<EffectTextures>();
+        ScreenContextFixture::SetUp();
         buttons = textures->add("gui-game-button", 100, 60, 3);
         font = std::make_unique<FontQuad>();
         font->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
-        global = std::make_unique<TestGlobal>();
         global->_fontMedium = font.get();
-        GLOBAL = global.get();
-        screen = std::make_unique<Context>();
-        engine()._currentContext = screen.get();
     }
 
     void TearDown() override {
-        engine()._currentContext = nullptr;
-        screen.reset();
-        GLOBAL = nullptr;
-        global.reset();
+        // The font reads its page, which the textures own.
+        global->_fontMedium = nullptr;
         font.reset();
-        textures.reset();
-        EngineFixture::TearDown();
+        ScreenContextFixture::TearDown();
     }
 
     static NineSliceFrame* frameOf(const Renderable& panel) {
@@ -71,11 +58,8 @@ protected:
         panel.tick(0.0, 0.1);
     }
 
-    std::unique_ptr<EffectTextures> textures;
     Texture* buttons = nullptr;
     std::unique_ptr<FontQuad> font;
-    std::unique_ptr<TestGlobal> global;
-    std::unique_ptr<Context> screen;
 };
 
 TEST_F(FramePanelTest, PanelIsAFrameOfTheButtonArtworkSizedAndCentredOnItsPosition) {

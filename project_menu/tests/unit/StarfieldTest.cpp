@@ -12,14 +12,9 @@
 #include "menu/Starfield.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
-#include "support/EngineFixture.h"
+#include "support/ScreenContextFixture.h"
 
 namespace {
-
-class TestGlobal : public Global {
-public:
-    void createMainMenu() override {}
-};
 
 // A star tile that remembers where each copy of it was drawn.
 class RecordingSkin : public Skin {
@@ -37,30 +32,20 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Starfields drawn in a screen whose camera the test moves; the view is the
 // default 800 x 600 at depth 0, the star tile 256 x 128.
-class StarfieldTest : public EngineFixture {
+class StarfieldTest : public ScreenContextFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ScreenContextFixture::SetUp();
         starSkin = std::make_unique<RecordingSkin>(256, 128);
         hyperspaceSkin = std::make_unique<RecordingSkin>(256, 128);
-        textures = std::make_unique<EffectTextures>();
         textures->resources.addResource("starfield:0", starSkin.get());
         textures->resources.addResource("starfieldHyperspace:0", hyperspaceSkin.get());
-        global = std::make_unique<TestGlobal>();
-        GLOBAL = global.get();
-        screen = std::make_unique<Context>();
-        engine()._currentContext = screen.get();
     }
 
     void TearDown() override {
-        engine()._currentContext = nullptr;
-        screen.reset();
-        GLOBAL = nullptr;
-        global.reset();
-        textures.reset();
+        ScreenContextFixture::TearDown();
         hyperspaceSkin.reset();
         starSkin.reset();
-        EngineFixture::TearDown();
     }
 
     void lookAt(float x, float y) {
@@ -82,9 +67,6 @@ protected:
 
     std::unique_ptr<RecordingSkin> starSkin;
     std::unique_ptr<RecordingSkin> hyperspaceSkin;
-    std::unique_ptr<EffectTextures> textures;
-    std::unique_ptr<TestGlobal> global;
-    std::unique_ptr<Context> screen;
 };
 
 struct CoverCase {
