@@ -43,9 +43,10 @@ protected:
     }
 
     void TearDown() override {
-        ScreenContextFixture::TearDown();
+        // Engine objects die before the engine; the index only borrows them.
         hyperspaceSkin.reset();
         starSkin.reset();
+        ScreenContextFixture::TearDown();
     }
 
     void lookAt(float x, float y) {
