@@ -25,3 +25,14 @@ bool tapUntil(const std::string& keys, Condition condition, std::chrono::seconds
 }
 
 bool windowIsOpen();
+
+// The program's pointer is its own: it takes every move of the system
+// pointer as a step, in view units (800 x 600, origin bottom left, whatever
+// the window's size), clamped to the view. Pushing it into the top left
+// corner gives it a known place; false when the program stopped taking the
+// moves.
+bool parkPointer();
+
+// Parks the pointer, steps it to the view point and clicks the left button
+// there; false when the program stopped taking the moves.
+bool clickAt(int viewX, int viewY);

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "gfx/MemoryImageFile.h"
+#include "shell/HighScoreFile.h"
+#include "shell/ProfileData.h"
+#include "support/DesktopInput.h"
+#include "support/PngFile.h"
+#include "support/Program.h"
+#include "support/ProgramFixture.h"
+#include "support/ProgramScreenshots.h"
+#include "support/WaitFor.h"
+
+namespace fs = std::filesystem;
+using ProgramScreenshots::Shot;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Places on the screens, in view units from the bottom left corner of the
+// 800 x 600 view: the middle flag of the language picker, the main menu's
+// credits and quit buttons.
+constexpr int kGermanFlagX = 400;
+constexpr int kGermanFlagY = 300;
+constexpr int kCreditsButtonX = 400;
+constexpr int kCreditsButtonY = 100;
+constexpr int kQuitButtonX = 100;
+constexpr int kQuitButtonY = 50;
+constexpr double kSplashSeconds = 3.5;
+constexpr double kIntroSeconds = 90.0;
+const char kPostLoaderLine[] = "initPostLoader(): Global initialization complete at t=";
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+// The picture's pixel at a point of the view, in the view's units with the
+// origin in the middle and y growing upward, whatever the window's size.
+Rgb at(const MemoryImageFile& picture, int x, int y) {
+    const int column = std::min(picture.width - 1, (x + 400) * picture.width / 800);
+    const int row = std::min(picture.height - 1, (300 - y) * picture.height / 600);
+    const uint32_t word = picture.pImageData[size_t(row) * size_t(picture.width) + size_t(column)];
+    return {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)};
+}
+
+int countPoints(const MemoryImageFile& picture, std::initializer_list<std::pair<int, int>> points,
+                const std::function<bool(const Rgb&)>& test) {
+    int count = 0;
+    for (const auto& [x, y] : points) count += test(at(picture, x, y)) ? 1 : 0;
+    return count;
+}
+
+// The menu backdrop's stars in the left fifth of the view.
+bool showsStars(const MemoryImageFile& picture) {
+    int lit = 0;
+    for (int y = -300; y < 300; ++y) {
+        for (int x = -400; x < -240; ++x) {
+            const Rgb c = at(picture, x, y);
+            lit += c.r > 150 && c.g > 150 && c.b > 150 ? 1 : 0;
+        }
+    }
+    return lit > 40;
+}
+
+// The splash: black all round, the maker's logo lit in the middle.
+bool showsSplash(const MemoryImageFile& picture) {
+    const int black = countPoints(
+        picture, {{-390, 290}, {390, 290}, {-390, -290}, {390, -290}, {-300, 0}, {300, 0}},
+        [](const Rgb& c) { return c.r + c.g + c.b < 24; });
+    int lit = 0;
+    for (int y = -80; y <= 80; y += 2) {
+        for (int x = -120; x <= 120; x += 2) {
+            const Rgb c = at(picture, x, y);
+            lit += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        }
+    }
+    return black == 6 && lit > 20 && !showsStars(picture);
+}
+
+// The name entry's light blue panel across the middle of the view.
+bool showsNamePanel(const MemoryImageFile& picture) {
+    return countPoints(picture,
+                       {{-250, 100}, {-250, -100}, {250, 100}, {250, -100}, {-280, 0}, {280, 0}},
+                       [](const Rgb& c) { return c.b > 110 && c.b - c.r > 50 && c.g > 70; }) >= 4;
+}
+
+// The main menu's dark blue buttons: the lower two of the middle column and
+// the quit button.
+bool showsMenuButtons(const MemoryImageFile& picture) {
+    return countPoints(
+               picture,
+               {{-100, -195}, {100, -195}, {-100, -145}, {100, -145}, {-340, -240}, {-200, -255}},
+               [](const Rgb& c) { return c.b > 60 && c.b > c.r + 30; }) >= 4;
+}
+
+bool showsMainMenu(const MemoryImageFile& picture) {
+    return showsMenuButtons(picture) && !showsNamePanel(picture);
+}
+
+// The top row of the highest line of text in the view's middle column, in
+// picture rows; the picture's height when there is none. A line of text
+// lights many pixels in each of several rows in a row, where the stars light
+// only thin arms.
+int topTextRow(const MemoryImageFile& picture) {
+    constexpr int kLitPerRow = 20;
+    constexpr int kRowsInLine = 6;
+    int run = 0;
+    for (int row = 0; row < picture.height; ++row) {
+        int lit = 0;
+        for (int column = picture.width * 3 / 10; column < picture.width * 7 / 10; ++column) {
+            const uint32_t word =
+                picture.pImageData[size_t(row) * size_t(picture.width) + size_t(column)];
+            const int brightness =
+                int(word & 0xFF) + int((word >> 8) & 0xFF) + int((word >> 16) & 0xFF);
+            lit += brightness > 360 ? 1 : 0;
+        }
+        run = lit >= kLitPerRow ? run + 1 : 0;
+        if (run == kRowsInLine) return row - kRowsInLine + 1;
+    }
+    return picture.height;
+}
+
+fs::path inBuildFolder(const char* fileName) {
+    return fs::path(ZRK_RUN_DIR).parent_path() / fileName;
+}
+
+class StartupEndToEndTest : public ProgramFixture {
+protected:
+    // Takes pictures until one satisfies the test; an empty shot when none
+    // did in time.
+    Shot shootUntil(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit,
+                    const std::string& keys = "F9") {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            Shot shot = ProgramScreenshots::take(dataFolder, keys, 10s);
+            if (shot.picture && test(shot)) return shot;
+        }
+        return Shot();
+    }
+
+    // The engine's clock when the loading ended and the start-up screens were
+    // pushed; negative until the log's lines reach the file, which for a
+    // running program is not before its buffer fills.
+    double postLoaderTime() const {
+        const std::string text = log();
+        const size_t found = text.find(kPostLoaderLine);
+        if (found == std::string::npos) return -1.0;
+        return std::atof(text.c_str() + found + sizeof kPostLoaderLine - 1);
+    }
+
+    static void keep(const Shot& shot, const char* fileName) {
+        ASSERT_TRUE(shot.picture);
+        EXPECT_TRUE(PngFile::save(*shot.picture, inBuildFolder(fileName).string()));
+    }
+
+    // Clicks the quit button and expects a clean end.
+    void quitWithTheButton(Program& program) {
+        ASSERT_TRUE(clickAt(kQuitButtonX, kQuitButtonY));
+        ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
+        EXPECT_NE(log().find("~Jex(): Done. Clean exit.\n"), std::string::npos);
+        EXPECT_EQ(program.errors(), "");
+    }
+};
+
+// The settings record's byte that the main menu's greeting writes each frame:
+// 1 while the current profile has no name, 0 once it has one.
+int noProfileByte(const fs::path& home) {
+    int value = -1;
+    withHome(home, [&] {
+        HighScoreFile settings;
+        const HighScoreRecord& record = settings;
+        value = reinterpret_cast<const uint8_t*>(&record)[offsetof(HighScoreRecord, bNoProfile)];
+    });
+    return value;
+}
+
+TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForAName) {
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+
+    // A multi-language edition with no language stored asks first, on a
+    // dark blue screen.
+    const Shot picker = shootUntil(
+        [](const Shot& shot) {
+            const Rgb c = at(*shot.picture, -390, 290);
+            return c.r < 10 && c.g > 8 && c.g < 24 && c.b > 38 && c.b < 58;
+        },
+        60s);
+    ASSERT_TRUE(picker.picture) << program.output();
+    keep(picker, "startup-language-picker.png");
+    ASSERT_TRUE(clickAt(kGermanFlagX, kGermanFlagY));
+
+    // The auto-configuration screen takes one frame, then the splash shows;
+    // the fire key ends it before its time.
+    const Shot splash = shootUntil(
+        [&](const Shot& shot) {
+            return shot.engineTime > picker.engineTime && showsSplash(*shot.picture);
+        },
+        30s);
+    ASSERT_TRUE(splash.picture) << "no splash";
+    keep(splash, "startup-splash.png");
+    tapKeys("space");
+    const Shot intro = shootUntil(
+        [](const Shot& shot) {
+            return showsStars(*shot.picture) && !showsMenuButtons(*shot.picture);
+        },
+        20s);
+    ASSERT_TRUE(intro.picture) << "no intro";
+    keep(intro, "startup-intro.png");
+
+    // Escape ends the intro; the main menu at once sends a first player to
+    // the name entry, where Escape does nothing.
+    tapKeys("Escape");
+    const Shot nameEntry =
+        shootUntil([](const Shot& shot) { return showsNamePanel(*shot.picture); }, 20s);
+    ASSERT_TRUE(nameEntry.picture) << "no name entry";
+    keep(nameEntry, "startup-name-entry.png");
+    EXPECT_LT(nameEntry.engineTime - intro.engineTime, kIntroSeconds / 3)
+        << "the intro was not skipped";
+    for (const char* key : {"shift+a", "d", "a", "Return"}) tapKeys(key);
+
+    const Shot menu =
+        shootUntil([](const Shot& shot) { return showsMainMenu(*shot.picture); }, 20s);
+    ASSERT_TRUE(menu.picture) << "no main menu";
+    keep(menu, "startup-main-menu.png");
+    quitWithTheButton(program);
+
+    // The log reaches its file as a whole at the end.
+    const double started = postLoaderTime();
+    ASSERT_GE(started, 0.0) << log();
+    EXPECT_LT(intro.engineTime - started, kSplashSeconds) << "the splash was not skipped";
+    EXPECT_NE(log().find("Changing profile to 'Ada'..."), std::string::npos)
+        << "the typed name did not become the current profile";
+
+    const std::string config = configuration();
+    const std::string autoConfigure = iniSection(config, "ContextAutoConfigure");
+    EXPECT_NE(autoConfigure.find("bAutoConfigure=Yes\n"), std::string::npos) << config;
+    EXPECT_NE(autoConfigure.find("bPauseAutoConfigure=No\n"), std::string::npos) << config;
+    EXPECT_NE(iniSection(config, "Jex").find("defaultLanguage=2\n"), std::string::npos) << config;
+    withHome(home, [] {
+        ProfileData profiles;
+        ASSERT_EQ(profiles.count(), 1);
+        EXPECT_STREQ(profiles.get(0).name, "Ada");
+    });
+    // The greeting found the named player in the main menu's last frames.
+    EXPECT_EQ(noProfileByte(home), 0);
+}
+
+TEST_F(StartupEndToEndTest, CreditsOpenFromTheMainMenuScrollAndGoBackOnEscape) {
+    chooseEnglish();
+    withHome(home, [] {
+        ProfileData profiles;
+        profiles.add("Ada");
+        ASSERT_TRUE(profiles.saveProfiles());
+    });
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+
+    // The fire key skips the splash and the intro; it does nothing on the
+    // main menu.
+    const Shot menu = shootUntil(
+        [](const Shot& shot) {
+            if (showsMainMenu(*shot.picture)) return true;
+            tapKeys("space");
+            return false;
+        },
+        30s);
+    ASSERT_TRUE(menu.picture) << "no main menu";
+
+    // The credits' lines climb over the stars.
+    const auto showsText = [](const Shot& shot) {
+        return showsStars(*shot.picture) && !showsMenuButtons(*shot.picture) &&
+               topTextRow(*shot.picture) < shot.picture->height;
+    };
+    // A press in the frames while the menu comes in can go unseen: the
+    // button is pressed again when no credits show.
+    Shot first;
+    for (int press = 0; press < 3 && !first.picture; ++press) {
+        ASSERT_TRUE(clickAt(kCreditsButtonX, kCreditsButtonY));
+        // The pointer out of the way of the climbing lines.
+        ASSERT_TRUE(parkPointer());
+        first = shootUntil(showsText, 10s);
+    }
+    ASSERT_TRUE(first.picture) << "no lines";
+    const int firstTop = topTextRow(*first.picture);
+    const Shot later = shootUntil(
+        [&](const Shot& shot) {
+            return showsText(shot) && topTextRow(*shot.picture) < firstTop - 10;
+        },
+        20s);
+    ASSERT_TRUE(later.picture) << "the lines did not climb from row " << firstTop;
+    keep(later, "startup-credits.png");
+
+    tapKeys("Escape");
+    const Shot back =
+        shootUntil([](const Shot& shot) { return showsMainMenu(*shot.picture); }, 20s);
+    ASSERT_TRUE(back.picture) << "Escape did not lead back to the main menu";
+    quitWithTheButton(program);
+}
+
+}  // namespace
