@@ -121,7 +121,8 @@ TEST_F(ZrkWebd, ScoreRecordIsStoredByteForByte) {
     ASSERT_FALSE(folder.empty()) << upload.responseText().c_str();
     EXPECT_EQ(0u, folder.rfind(_store + "/highscoreupload-", 0));
     EXPECT_EQ(record, readFile(folder + "/01-HSTfile"));
-    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder),
+    EXPECT_EQ("01-HSTfile\tHSTfile\tZRKXmasdemo.hst\n", readFile(folder + "/parts.txt"));
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder),
                                std::filesystem::directory_iterator()));
 }
 
@@ -158,6 +159,11 @@ TEST_F(ZrkWebd, RepeatedFieldNamesAreKeptApart) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/03-PROdiskfile"));
     EXPECT_EQ("", readFile(folder + "/03-PROdiskfile"));
     EXPECT_EQ("x", readFile(folder + "/04-______escape"));
+    // Names are listed as sent, with bytes outside printable ASCII replaced.
+    EXPECT_EQ(
+        "01-PROfile\tPROfile\t/p/a.pro\n02-PROfile\tPROfile\t/p/a.pro\n"
+        "03-PROdiskfile\tPROdiskfile\t/p/a.pro\n04-______escape\t../../escape\t\n",
+        readFile(folder + "/parts.txt"));
 }
 
 TEST_F(ZrkWebd, PagesAndRefusals) {
