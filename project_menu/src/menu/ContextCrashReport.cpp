@@ -17,9 +17,6 @@
 
 namespace {
 
-// The message log keeps no empty line: a blank stands for one.
-const char kEmptyLine[] = " ";
-
 bool networkConfigured() {
     return GLOBAL->_settings.bNetworkConfigured != 0;
 }
@@ -42,7 +39,7 @@ ContextCrashReport::ContextCrashReport() {
     _upload.build(this, TEXT_ERRORREPORTTITLE,
                   {TEXT_ERRORREPORTINTRO1, TEXT_ERRORREPORTINTRO2, TEXT_ERRORREPORTINTRO3});
     if (!networkConfigured()) {
-        _upload._log->addMessage(kEmptyLine);
+        _upload._log->addBlankLine();
         _upload.addLine(TEXT_ERRORREPORTWIZARD1);
         _upload.addLine(TEXT_ERRORREPORTWIZARD2);
         _wizardButton = new MenuButton(0.0f, MenuLayout::bottomRowY(), 0.0f,

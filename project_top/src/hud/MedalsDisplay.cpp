@@ -8,6 +8,7 @@
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
+#include "gfx/Texture.h"
 #include "language/Language.h"
 #include "menu/MenuLayout.h"
 #include "shell/Global.h"
@@ -36,7 +37,9 @@ const Vec3 kStackOffsets[MedalsDisplay::MAX_ICONS] = {
     {0.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, -0.5f, 0.0f}};
 
 Skin* medalSkin(int32_t index) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(formatString("medals:%d", index), true));
+    auto* medals = static_cast<Texture*>(JEX->_resourceManager->find("medals", true));
+    JEX_ASSERT_TEXT(size_t(index) < medals->skins.size(), "The medals texture lacks a skin.");
+    return medals->skins[size_t(index)].get();
 }
 
 Renderable* makeIcon(Skin* skin) {
