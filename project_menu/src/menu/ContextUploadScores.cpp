@@ -32,7 +32,6 @@ void ContextUploadScores::tickContents(double t, double dt) {
 }
 
 void ContextUploadScores::startUpload() {
-    _upload._nextButton->bDisabled = true;
     _upload.addLine(TEXT_STARTINGDOTS);
     HttpUpload* request = _upload.createRequest(PAGE);
     const HighScoreRecord& record = GLOBAL->_settings;

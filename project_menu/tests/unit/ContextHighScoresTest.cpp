@@ -35,9 +35,11 @@ protected:
         frame();
     }
 
+    // The sound dies before the engine.
     void TearDown() override {
-        ScreenFixture::TearDown();
+        destroyGlobal();
         beep.reset();
+        ScreenFixture::TearDown();
     }
 
     ContextHighScoreOptions* openOptions() {

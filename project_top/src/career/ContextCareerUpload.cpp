@@ -48,7 +48,6 @@ void ContextCareerUpload::refuse(const char* reason) {
 }
 
 void ContextCareerUpload::startUpload() {
-    _upload._nextButton->bDisabled = true;
     CareerSummary summary;
     summary.build(GLOBAL->_settings, GLOBAL->_profiles.getCurrent(), SecretSettings::careerKey());
     _upload.addLine(TEXT_STARTINGDOTS);
