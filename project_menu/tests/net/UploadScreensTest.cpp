@@ -63,6 +63,31 @@ TEST_F(UploadScoresTest, NextSendsTheWholeSettingsRecordOnceAndBecomesFinish) {
     EXPECT_EQ(top(), nullptr);
 }
 
+TEST_F(UploadScoresTest, TheRepliesLinesStandBetweenConnectedAndDone) {
+    const struct {
+        const char* body;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"", {}},
+        {"first\r\nsecond\nthird\n", {"first", "second", "third"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        LoopbackResponder responder(std::string("HTTP/1.0 200 OK\r\n\r\n") + c.body);
+        WebServerSettings::setHost(formatString("127.0.0.1:%d", responder.port()).c_str());
+        ContextUploadScores* screen = open();
+        clickNext();
+        ASSERT_TRUE(frameUntilReported(screen->_upload));
+        std::vector<std::string> expected = {text(TEXT_STARTINGDOTS), text(TEXT_CONNECTED)};
+        expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+        expected.push_back(text(TEXT_DONEDOT));
+        const std::vector<std::string> shown = lines(screen->_upload);
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + 3, shown.end()), expected);
+        clickNext();
+        EXPECT_EQ(top(), nullptr);
+    }
+}
+
 TEST_F(UploadScoresTest, AFailedUploadSaysSoAndCannotBeRepeated) {
     WebServerSettings::setHost(
         formatString("127.0.0.1:%d", LoopbackResponder::unusedPort()).c_str());
