@@ -23,6 +23,15 @@ protected:
         return controller;
     }
 
+    // Whether a new client accepts the server's full state.
+    bool joinsWithFullState() {
+        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+        as(server.get(), [&] { server->writeFullState(&state); });
+        state.rewindToRead();
+        NetRole joining(false);
+        return receive(&joining, state);
+    }
+
     static std::vector<JexBase*> layersOf(const GameController& c) {
         return {c.collectibleLayer, c.enemyShotLayer, c.lowEffectLayer, c.waveLayer,
                 c.playerShotLayer,  c.midEffectLayer, c.shipLayer,      c.topEffectLayer};
@@ -79,23 +88,22 @@ TEST_F(GameControllerTest, ALateClientReceivesLayersAndCounters) {
     EXPECT_EQ(450, mirrored->waveStats.damageDealt.get());
 }
 
-// A counter out of its range in a state copy is a protocol error: the copy
-// is dropped.
+// A counter out of its range in the state that a joining client reads is a
+// protocol error: the state is dropped.
 TEST_F(GameControllerTest, AStateWithACounterOutOfRangeIsDropped) {
     struct Case {
         int32_t GameController::*member;
         int32_t value;
     };
+    GameController* controller = buildOnServer();
+    EXPECT_TRUE(joinsWithFullState());
     for (const Case& bad :
          {Case{&GameController::difficulty, 3}, Case{&GameController::planet, 14},
           Case{&GameController::wave, -1}, Case{&GameController::waveInPlanet, 10}}) {
-        GameController* controller = buildOnServer();
-        ASSERT_TRUE(deliver(server.get(), client.get()));
-        as(server.get(), [&] { server->writeCopyObj(controller, nullptr); });
-        EXPECT_TRUE(deliver(server.get(), client.get()));
+        const int32_t good = controller->*bad.member;
         controller->*bad.member = bad.value;
-        as(server.get(), [&] { server->writeCopyObj(controller, nullptr); });
-        EXPECT_FALSE(deliver(server.get(), client.get())) << bad.value;
+        EXPECT_FALSE(joinsWithFullState()) << bad.value;
+        controller->*bad.member = good;
     }
 }
 
