@@ -21,6 +21,13 @@ bool hasLine(const MessageLog& log, const std::string& text) {
                        [&](const UString& line) { return line.str() == text; });
 }
 
+// Counts how often it is drawn.
+class DrawSpy : public JexBase {
+public:
+    void draw() override { ++draws; }
+    int draws = 0;
+};
+
 class GameSessionTest : public GameSession {
 protected:
     // A LAN game that Ann and Bob have joined.
@@ -197,6 +204,60 @@ TEST_F(GameSessionTest, NoChatEntryInASoloGame) {
     global->_settings.chatKey = DIK_T;
     tapKey(DIK_T);
     EXPECT_EQ(nullptr, rootOf(*solo)->chatInput);
+}
+
+// Which role draws what: the server's copy only with the debug lock open
+// and F3 up; a client's copy unless F2 is held with the lock open; with an
+// overlay shown, and the message log, only on the first local player's role.
+TEST_F(GameSessionTest, RolesDrawByDebugLockKeysAndLocalPlayer) {
+    startServer(NetHost::GAME_TWO_PLAYERS);
+    ann = addClient("Ann", NetHost::GAME_TWO_PLAYERS);
+    bob = addClient("Bob", NetHost::GAME_TWO_PLAYERS);
+    bob->localPlayerIndex = 1;
+    ASSERT_TRUE(joinAll());
+    auto spyIn = [](JexBase& parent) {
+        auto* spy = new DrawSpy;
+        parent.addLast(spy);
+        return spy;
+    };
+    DrawSpy* serverGame = spyIn(*rootOf(*server));
+    DrawSpy* annGame = spyIn(*rootOf(*ann));
+    DrawSpy* bobGame = spyIn(*rootOf(*bob));
+    DrawSpy* annLog = spyIn(*ann->messageContext);
+    DrawSpy* bobLog = spyIn(*bob->messageContext);
+    auto drawAll = [&] {
+        for (DrawSpy* spy : {serverGame, annGame, bobGame, annLog, bobLog}) spy->draws = 0;
+        server->draw();
+        for (auto& client : clients) client->draw();
+        return std::vector<int>{serverGame->draws, annGame->draws, bobGame->draws, annLog->draws,
+                                bobLog->draws};
+    };
+    struct Case {
+        bool bDebugLocked;
+        int heldKey;
+        std::vector<int> draws;
+    };
+    for (const Case& c :
+         {Case{true, 0, {0, 1, 1, 1, 0}}, Case{true, DIK_F2, {0, 1, 1, 1, 0}},
+          Case{true, DIK_F3, {0, 1, 1, 1, 0}}, Case{false, 0, {1, 1, 1, 1, 0}},
+          Case{false, DIK_F2, {1, 0, 0, 0, 0}}, Case{false, DIK_F3, {0, 1, 1, 1, 0}}}) {
+        engine().bDebugLocked = c.bDebugLocked;
+        if (c.heldKey) input()._keys[c.heldKey] = 1;
+        EXPECT_EQ(c.draws, drawAll()) << c.bDebugLocked << " " << c.heldKey;
+        if (c.heldKey) input()._keys[c.heldKey] = 0;
+    }
+
+    // With the pause menu shown the game is not drawn; the first player's
+    // role draws the menu, the second player's role nothing of its root.
+    engine().bDebugLocked = true;
+    serverRoot = rootOf(*server);
+    recordOf(ann)->lastPressedKey = MyRootObject::KEY_ESCAPE;
+    frames(2);
+    DrawSpy* annMenu = spyIn(*rootOf(*ann)->contextOverlay.get());
+    DrawSpy* bobMenu = spyIn(*rootOf(*bob)->contextOverlay.get());
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 0}), drawAll());
+    EXPECT_EQ(1, annMenu->draws);
+    EXPECT_EQ(0, bobMenu->draws);
 }
 
 // ---- forged messages from a client ---------------------------------------------
