@@ -178,7 +178,14 @@ TEST_F(GameSessionTest, EscapeOpensThePauseMenuEverywhereAndACloseRequestEndsIt)
 TEST_F(GameSessionTest, AChatLineReachesEveryClientFromItsOwnerOnly) {
     startLanGame();
     global->_settings.chatKey = DIK_T;
-    tapKey(DIK_T);
+    // The entry opens when the key is let go, not when it goes down.
+    input()._keys[DIK_T] = 1;
+    frame();
+    EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
+    input()._keys[DIK_T] = 0;
+    input()._prevKeys[DIK_T] = 1;
+    frame();
+    input()._prevKeys[DIK_T] = 0;
     ASSERT_NE(nullptr, rootOf(*ann)->chatInput);
     ASSERT_NE(nullptr, rootOf(*bob)->chatInput);
     std::strcpy(rootOf(*ann)->chatInput->_message, "hello");
