@@ -89,8 +89,8 @@ void PlayerInfo::local_sendChatMessage(UString message) {
     }
     role->consoleLine("local_sendChatMessage", formatString("Chat message: %s", message.c_str()));
     MyRootObject* root = MyRootObject::current();
-    if (root)
-        root->addSystemMessage(formatString("%s: %s", _playerName.c_str(), message.c_str()), true);
+    if (!root) return;
+    root->addSystemMessage(formatString("%s: %s", _playerName.c_str(), message.c_str()), true);
 }
 
 bool PlayerInfo::isLocal() const {
