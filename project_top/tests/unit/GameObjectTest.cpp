@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/GameController.h"
+#include "game/GameObject.h"
+#include "game/HitCircle.h"
+#include "game/ObjectRefNode.h"
+#include "game/PlayerInfo.h"
+#include "support/FatalReport.h"
+#include "support/TwoRoles.h"
+
+namespace {
+
+// A game object that records what reaches it on its own peer.
+class Probe : public GameObject {
+public:
+    void local_onStateChange() override { changes.push_back(state); }
+    void local_collide(HitCircle* mine, HitCircle* other) override {
+        collisions.emplace_back(mine, other);
+    }
+
+    std::vector<int> changes;
+    std::vector<std::pair<HitCircle*, HitCircle*>> collisions;
+};
+
+// A circle of a probe: its offset and radius.
+struct CircleSpec {
+    float x;
+    float y;
+    float radius;
+};
+
+// A server and a client that share a game controller, on which objects are
+// built as the wave code builds them: each peer makes its own copy inside a
+// body that runs on every peer.
+class GameObjectTest : public TwoRoles {
+protected:
+    GameObjectTest() {
+        serverController = new GameController;
+        as(server.get(), [&] {
+            server->registerObject(serverController, 0);
+            serverController->construct();
+            serverController->netCallPostReplicate();
+            serverController->netCallPostCreate();
+            serverRoot->netAddChild(serverController);
+        });
+        EXPECT_TRUE(deliver(server.get(), client.get()));
+        clientController = dynamic_cast<GameController*>(onClient(serverController));
+        EXPECT_NE(clientController, nullptr);
+    }
+
+    // Runs build once per peer, with the peer's role and controller, as a
+    // body that runs on every peer does.
+    void onEveryPeer(const std::function<void(NetRole&, GameController&)>& build) {
+        EXPECT_EQ(server->nextObjectUID, client->nextObjectUID);
+        for (NetRole* role : {server.get(), client.get()}) {
+            as(role, [&] {
+                role->bExecutesOnServer = true;
+                role->bExecutesOnClient = true;
+                build(*role, role->isServer ? *serverController : *clientController);
+                role->bExecutesOnServer = false;
+                role->bExecutesOnClient = false;
+            });
+        }
+    }
+
+    // A probe at position with the given circles in the wave layer of every
+    // peer, its circles entered in the enemies' list when asked; the server's
+    // copy and the client's. Its circles have been updated once at their
+    // place, as after a first tick, so that they have not moved.
+    std::pair<Probe*, Probe*> spawnProbe(Vec3 position, const std::vector<CircleSpec>& circles,
+                                         bool bEnemy) {
+        std::vector<Probe*> made;
+        onEveryPeer([&](NetRole& role, GameController& controller) {
+            auto* probe = new Probe;
+            role.registerObject(probe, 0);
+            probe->set(nullptr, &position, nullptr, nullptr);
+            for (const CircleSpec& c : circles) probe->addHitCircle(c.x, c.y, c.radius);
+            probe->netCallPostReplicate();
+            probe->netCallPostCreate();
+            controller.waveLayer->netAddChild(probe);
+            if (bEnemy) probe->registerHitCircles(&controller.enemyCircles);
+            probe->updateVisuals();
+            made.push_back(probe);
+        });
+        return {made[0], made[1]};
+    }
+
+    static std::vector<HitCircle*> circlesOf(const GameObject& object) {
+        std::vector<HitCircle*> circles;
+        for (BasicLink* c = object._hitCircles._firstChild; c; c = c->_next) {
+            circles.push_back(static_cast<HitCircle*>(c));
+        }
+        return circles;
+    }
+
+    GameController* serverController = nullptr;
+    GameController* clientController = nullptr;
+};
+
+class PointsTest : public GameObjectTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PointsTest, PointsGrowThreefoldWithEachDifficulty) {
+    const int difficulty = GetParam();
+    const int factor[] = {1, 3, 9};
+    serverController->difficulty = difficulty;
+    GameObject object;
+    for (int points : {1000, 7, 0}) {
+        object._points = points;
+        as(server.get(), [&] { EXPECT_EQ(object.calcPoints(), points * factor[difficulty]); });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, PointsTest, testing::Values(0, 1, 2));
+
+TEST_F(GameObjectTest, FailedChecksStopTheProgram) {
+    GameObject object;
+    serverController->difficulty = 3;
+    EXPECT_FATAL(as(server.get(), [&] { object.calcPoints(); }), "GC->difficulty<=2");
+    EXPECT_FATAL(object.getOwner(), "owner2!=NULL");
+}
+
+// Whatever the masks say, the base ignores every hit: the damage rules of
+// the masks belong to the kinds that take damage.
+TEST_F(GameObjectTest, BaseObjectTakesNoDamageWhateverItsMasks) {
+    struct Masks {
+        uint32_t immune;
+        uint32_t resist;
+        uint32_t weak;
+    };
+    Probe* object = spawnProbe(Vec3(), {{0, 0, 10}}, true).first;
+    HitCircle* circle = circlesOf(*object)[0];
+    for (const Masks& m :
+         {Masks{0, 0, 0}, Masks{1, 0, 0}, Masks{0, 1, 0}, Masks{0, 0, 1}, Masks{~0u, ~0u, ~0u}}) {
+        object->_immuneMask = m.immune;
+        object->_resistMask = m.resist;
+        object->_weakMask = m.weak;
+        for (int damageType : {0, 1, 2, 1 << 30}) {
+            as(server.get(),
+               [&] { EXPECT_EQ(circle->applyDamage(nullptr, 500, damageType, Vec3()), 0); });
+        }
+    }
+}
+
+TEST_F(GameObjectTest, DelayedStateChangeHappensOnTheServerAndOnceOnEveryPeer) {
+    const auto probes = spawnProbe(Vec3(), {}, false);
+    Probe* onServer = probes.first;
+    Probe* onTheClient = probes.second;
+    as(server.get(), [&] { onServer->gotoState(3, 2.0); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+
+    auto tickBoth = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            as(server.get(), [&] { onServer->tick(0, 0.5); });
+            as(client.get(), [&] { onTheClient->tick(0, 0.5); });
+        }
+    };
+    tickBoth(3);
+    EXPECT_EQ(onServer->state, 0);
+    EXPECT_TRUE(onServer->changes.empty());
+    tickBoth(1);
+    EXPECT_EQ(onServer->changes, std::vector<int>{3});
+    // The client holds the pending state until the server's calls arrive.
+    EXPECT_EQ(onTheClient->state, 0);
+    EXPECT_TRUE(onTheClient->changes.empty());
+
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ(onTheClient->changes, std::vector<int>{3});
+    EXPECT_EQ(onTheClient->state, 3);
+    tickBoth(40);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ(onServer->changes, std::vector<int>{3});
+    EXPECT_EQ(onTheClient->changes, std::vector<int>{3});
+}
+
+TEST_F(GameObjectTest, ImmediateStateChangeRunsOnEveryPeerAndARepeatIsIgnored) {
+    const auto probes = spawnProbe(Vec3(), {}, false);
+    Probe* onServer = probes.first;
+    Probe* onTheClient = probes.second;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        as(server.get(), [&] { onServer->gotoState(5, 0); });
+        ASSERT_TRUE(deliver(server.get(), client.get()));
+    }
+    EXPECT_EQ(onServer->changes, std::vector<int>{5});
+    EXPECT_EQ(onTheClient->changes, std::vector<int>{5});
+    EXPECT_EQ(onTheClient->state, 5);
+
+    // Inside a body that every peer runs, each peer changes by itself.
+    onEveryPeer([&](NetRole& role, GameController&) {
+        (role.isServer ? onServer : onTheClient)->gotoState(6, 0);
+    });
+    EXPECT_EQ(onServer->changes, (std::vector<int>{5, 6}));
+    EXPECT_EQ(onTheClient->changes, (std::vector<int>{5, 6}));
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ(onTheClient->changes, (std::vector<int>{5, 6}));
+}
+
+TEST_F(GameObjectTest, ALateClientReadsThePlacementFlatWithOwnerAndCircles) {
+    std::vector<PlayerInfo*> players;
+    onEveryPeer([&](NetRole& role, GameController&) {
+        auto* player = new PlayerInfo;
+        role.registerObject(player, 0);
+        role.root->addChild(player);
+        players.push_back(player);
+    });
+    Probe* object = spawnProbe(Vec3(), {{4, 0, 6}}, false).first;
+    const Vec3 position(10.5f, -20, 33);
+    const Vec3 rotation(0.25f, 0.5f, 1);
+    const Vec3 scale(2, 3, 4);
+    object->set(nullptr, &position, &rotation, &scale);
+    object->setHeading(1);
+    object->_bDormant = true;
+    object->_owner.set(players[0]);
+    const Vec3 center = circlesOf(*object)[0]->_center;
+
+    std::unique_ptr<NetRole> late = join();
+    auto* copy = dynamic_cast<GameObject*>(late->tryFindObject(object->objectUID));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->position.x, 10.5f);
+    EXPECT_FLOAT_EQ(copy->position.y, -20);
+    EXPECT_FLOAT_EQ(copy->position.z, 0);
+    EXPECT_FLOAT_EQ(copy->rotation.x, 0);
+    EXPECT_FLOAT_EQ(copy->rotation.y, 0);
+    EXPECT_FLOAT_EQ(copy->rotation.z, 1);
+    EXPECT_FLOAT_EQ(copy->scale.x, 2);
+    EXPECT_FLOAT_EQ(copy->scale.y, 3);
+    EXPECT_FLOAT_EQ(copy->scale.z, 1);
+    EXPECT_FLOAT_EQ(copy->_heading, 1);
+    EXPECT_FLOAT_EQ(copy->_headingVector.x, std::cos(1.0f));
+    EXPECT_FLOAT_EQ(copy->_headingVector.y, std::sin(1.0f));
+    EXPECT_TRUE(copy->_bDormant);
+    EXPECT_EQ(copy->_owner.get(), late->tryFindObject(players[0]->objectUID));
+    // The transform was rebuilt from what was read.
+    EXPECT_FLOAT_EQ(copy->xform[14], 0);
+
+    const std::vector<HitCircle*> circles = circlesOf(*copy);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_EQ(circles[0]->holder(), copy);
+    EXPECT_FLOAT_EQ(circles[0]->_radius, 6);
+    EXPECT_FLOAT_EQ(circles[0]->_relativePos.x, 4);
+    EXPECT_NEAR(circles[0]->_center.x, center.x, 0.02);
+    EXPECT_NEAR(circles[0]->_center.y, center.y, 0.02);
+    EXPECT_FLOAT_EQ(circles[0]->_center.z, 0);
+    EXPECT_FLOAT_EQ(circles[0]->_previousCenter.x, circles[0]->_center.x);
+    EXPECT_FLOAT_EQ(circles[0]->_previousCenter.y, circles[0]->_center.y);
+}
+
+// What a faulty server could put into a circle's state: the joining client
+// drops the whole state.
+TEST_F(GameObjectTest, ACircleStateWithABadRadiusOrScaleIsDropped) {
+    HitCircle* circle = circlesOf(*spawnProbe(Vec3(), {{0, 0, 6}}, false).first)[0];
+    for (auto spoil : std::vector<std::function<void()>>{
+             [&] { circle->_radius = -1; }, [&] { circle->_damageScale = NAN; },
+             [&] { circle->_damageScale = INFINITY; }}) {
+        const float radius = circle->_radius;
+        const float damageScale = circle->_damageScale;
+        spoil();
+        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+        as(server.get(), [&] { server->writeFullState(&state); });
+        state.rewindToRead();
+        NetRole joining(false);
+        EXPECT_FALSE(receive(&joining, state));
+        circle->_radius = radius;
+        circle->_damageScale = damageScale;
+    }
+}
+
+TEST_F(GameObjectTest, RemovingAnObjectRemovesItsCirclesOnEveryPeerAndClearsTheirEntries) {
+    Probe* object = spawnProbe(Vec3(), {{0, 0, 6}, {10, 0, 6}}, true).first;
+    std::vector<int> uids;
+    for (HitCircle* circle : circlesOf(*object)) uids.push_back(circle->objectUID);
+    as(server.get(), [&] { object->release(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    for (NetRole* role : {server.get(), client.get()}) {
+        for (int uid : uids) EXPECT_EQ(role->tryFindObject(uid), nullptr);
+        GameController& controller = role->isServer ? *serverController : *clientController;
+        ASSERT_EQ(controller.enemyCircles.countChildren(), 2);
+        for (BasicLink* entry = controller.enemyCircles._firstChild; entry; entry = entry->_next) {
+            EXPECT_EQ(static_cast<ObjectRefNode*>(entry)->_ref.get(), nullptr);
+        }
+    }
+}
+
+// A ship at the origin with a circle on each side, and three enemies, in
+// list order: one far away, one that touches the left circle and a large
+// one that touches both.
+struct Scene {
+    Probe* ship;
+    std::vector<HitCircle*> own;
+    std::vector<GameObject*> enemies;
+    std::vector<HitCircle*> targets;
+};
+
+struct CollisionCase {
+    std::string name;
+    std::function<void(Scene&)> change;
+    // Pairs of (own circle, enemy) by index.
+    std::vector<std::pair<int, int>> expected;
+};
+
+class CollisionScene : public GameObjectTest {
+protected:
+    Scene build(bool bOnServer) {
+        Scene scene;
+        auto ship = spawnProbe(Vec3(), {{-50, 0, 10}, {50, 0, 10}}, false);
+        scene.ship = bOnServer ? ship.first : ship.second;
+        scene.own = circlesOf(*scene.ship);
+        for (auto [position, radius] :
+             {std::pair{Vec3(0, 300, 0), 10.0f}, std::pair{Vec3(-50, 15, 0), 10.0f},
+              std::pair{Vec3(0, 0, 0), 100.0f}}) {
+            auto enemy = spawnProbe(position, {{0, 0, radius}}, true);
+            scene.enemies.push_back(bOnServer ? enemy.first : enemy.second);
+            scene.targets.push_back(circlesOf(*scene.enemies.back())[0]);
+        }
+        return scene;
+    }
+
+    static std::vector<std::pair<int, int>> indicesOf(const Scene& scene) {
+        std::vector<std::pair<int, int>> found;
+        auto indexIn = [](const std::vector<HitCircle*>& list, HitCircle* c) {
+            return int(std::find(list.begin(), list.end(), c) - list.begin());
+        };
+        for (auto [mine, other] : scene.ship->collisions) {
+            found.emplace_back(indexIn(scene.own, mine), indexIn(scene.targets, other));
+        }
+        return found;
+    }
+};
+
+class CollisionTest : public CollisionScene, public testing::WithParamInterface<CollisionCase> {};
+
+TEST_P(CollisionTest, EachOwnCircleReportsTheFirstTargetItTouches) {
+    Scene scene = build(true);
+    as(server.get(), [&] { GetParam().change(scene); });
+    as(server.get(), [&] { scene.ship->checkCollisions(); });
+    EXPECT_EQ(indicesOf(scene), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollisionTest,
+    testing::Values(CollisionCase{"FirstInListOrder", [](Scene&) {}, {{0, 1}, {1, 2}}},
+                    CollisionCase{"InactiveTargetIsSkipped",
+                                  [](Scene& s) { s.targets[1]->setActive(false); },
+                                  {{0, 2}, {1, 2}}},
+                    CollisionCase{"DormantHolderIsSkipped",
+                                  [](Scene& s) { s.enemies[1]->setDormant(true); },
+                                  {{0, 2}, {1, 2}}},
+                    CollisionCase{"DormantHolderIsNeverReported",
+                                  [](Scene& s) {
+                                      s.enemies[1]->setDormant(true);
+                                      s.enemies[2]->setDormant(true);
+                                  },
+                                  {}},
+                    CollisionCase{"InactiveOwnCircleDoesNotTest",
+                                  [](Scene& s) { s.own[0]->setActive(false); },
+                                  {{1, 2}}},
+                    CollisionCase{"DeadEntryIsSkipped",
+                                  [](Scene& s) {
+                                      GameController* gc = GameObject::gameController();
+                                      gc->enemyCircles.childAt(1)->bDead = true;
+                                  },
+                                  {{0, 2}, {1, 2}}},
+                    CollisionCase{"ClearedEntryIsSkipped",
+                                  [](Scene& s) {
+                                      GameController* gc = GameObject::gameController();
+                                      static_cast<ObjectRefNode*>(gc->enemyCircles.childAt(1))
+                                          ->_ref.set(nullptr);
+                                  },
+                                  {{0, 2}, {1, 2}}},
+                    CollisionCase{"OwnMoveIsSwept",
+                                  [](Scene& s) {
+                                      // The ship came up from far below in one step and
+                                      // its left circle passed the enemy now behind it.
+                                      s.enemies[2]->setDormant(true);
+                                      const Vec3 behind(-50, -200, 0);
+                                      s.enemies[1]->set(nullptr, &behind, nullptr, nullptr);
+                                      const Vec3 below(0, -400, 0);
+                                      const Vec3 here(0, 0, 0);
+                                      s.ship->set(nullptr, &below, nullptr, nullptr);
+                                      s.ship->set(nullptr, &here, nullptr, nullptr);
+                                  },
+                                  {{0, 1}}}),
+    [](const testing::TestParamInfo<CollisionCase>& info) { return info.param.name; });
+
+TEST_F(CollisionScene, EveryPeerHearsOfTheCollision) {
+    Scene onServer = build(true);
+    as(server.get(), [&] { onServer.ship->checkCollisions(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    auto* ship = static_cast<Probe*>(onClient(onServer.ship));
+    ASSERT_EQ(ship->collisions.size(), 2u);
+    EXPECT_EQ(ship->collisions[0].first, onClient(onServer.own[0]));
+    EXPECT_EQ(ship->collisions[0].second, onClient(onServer.targets[1]));
+    EXPECT_EQ(ship->collisions[1].second, onClient(onServer.targets[2]));
+}
+
+}  // namespace
