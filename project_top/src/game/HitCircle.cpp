@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/ErrorManager.h"
-#include "core/Interpolation.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
@@ -178,10 +177,12 @@ bool HitCircle::sweptReaches(const Vec3& target, float reach) const {
     const float samples = std::sqrt(moved) / (2.0f * r) + 1.0f;
     const int n = samples >= float(kMaxSweptSamples) ? kMaxSweptSamples : static_cast<int>(samples);
     const float step = 1.0f / float(n);
+    const Vec3 back(_previousCenter.x - _center.x, _previousCenter.y - _center.y,
+                    _previousCenter.z - _center.z);
     float t = 0.0f;
-    Vec3 sample;
     for (int i = 0; i < n; ++i) {
-        interpolateVec3(sample, _center, _previousCenter, t, 0);
+        // Linear interpolation from the centre towards the previous centre.
+        const Vec3 sample(_center.x + t * back.x, _center.y + t * back.y, _center.z + t * back.z);
         if (reachSquared > distanceSquared(sample, target)) return true;
         t += step;
     }
