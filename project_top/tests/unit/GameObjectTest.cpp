@@ -251,6 +251,55 @@ TEST_F(GameObjectTest, ALateClientReadsThePlacementFlatWithOwnerAndCircles) {
     EXPECT_FLOAT_EQ(circles[0]->_previousCenter.y, circles[0]->_center.y);
 }
 
+// The circle's calls on the wire: the server keeps the exact values it
+// passed, the client receives 16-bit floats and no depth.
+TEST_F(GameObjectTest, CircleCallsReachTheClientInHalfPrecision) {
+    Probe* holder = spawnProbe(Vec3(), {}, false).first;
+    auto* circle = new HitCircle;
+    holder->_hitCircles.addLast(circle);
+    as(server.get(), [&] {
+        server->registerObject(circle, 0);
+        circle->attach(holder, 3.3f, -7.7f, 9, 10.3f);
+        circle->setActive(false);
+        circle->setPrimary(true);
+        circle->setDamageScale(0.3f);
+    });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    auto* copy = dynamic_cast<HitCircle*>(onClient(circle));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(circle->_radius, 10.3f);
+    EXPECT_FLOAT_EQ(circle->_relativePos.x, 3.3f);
+    EXPECT_NE(copy->_radius, 10.3f);
+    EXPECT_NEAR(copy->_radius, 10.3f, 0.01f);
+    EXPECT_NEAR(copy->_relativePos.x, 3.3f, 0.01f);
+    EXPECT_NEAR(copy->_relativePos.y, -7.7f, 0.01f);
+    EXPECT_FLOAT_EQ(copy->_relativePos.z, 0);
+    EXPECT_EQ(copy->holder(), onClient(holder));
+    EXPECT_FALSE(copy->_bActive);
+    EXPECT_TRUE(copy->_bPrimary);
+    EXPECT_NEAR(copy->_damageScale, 0.3f, 0.001f);
+}
+
+// A negative radius from the wire would make every later test of the circle
+// meaningless: the client drops the message.
+TEST_F(GameObjectTest, AnAttachWithANegativeRadiusIsRefused) {
+    Probe* holder = spawnProbe(Vec3(), {}, false).first;
+    auto* circle = new HitCircle;
+    holder->_hitCircles.addLast(circle);
+    as(server.get(), [&] {
+        server->registerObject(circle, 0);
+        circle->attach(holder, 0, 0, 0, 5);
+    });
+    // The radius is the last value written; its top byte holds the sign.
+    Packet& commands = server->commandPacket;
+    const_cast<uint8_t*>(commands.data())[commands.getLength() - 1] |= 0x80;
+    EXPECT_FALSE(deliver(server.get(), client.get()));
+    auto* copy = dynamic_cast<HitCircle*>(onClient(circle));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->_radius, 0);
+    EXPECT_EQ(copy->holder(), nullptr);
+}
+
 // What a faulty server could put into a circle's state: the joining client
 // drops the whole state.
 TEST_F(GameObjectTest, ACircleStateWithABadRadiusOrScaleIsDropped) {
