@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/RemoteCall.h"
+#include "game/MyRootObject.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
@@ -69,6 +70,20 @@ void GameController::local_construct() {
     midEffectLayer = createLayer();
     shipLayer = createLayer();
     topEffectLayer = createLayer();
+    if (JexNetwork::currentRole()->isServer) reportSavedGame();
+}
+
+// The server continues from the root's saved game, the wave checkpoint
+// before the planet checkpoint.
+void GameController::reportSavedGame() {
+    NetRole* role = JexNetwork::currentRole();
+    const MyRootObject* root = MyRootObject::current();
+    if (!root) return;
+    if (root->waveSavegame) {
+        role->consoleLine("local_construct", "Restored wave progress...");
+    } else if (root->planetSavegame) {
+        role->consoleLine("local_construct", "Starting from planet checkpoint...");
+    }
 }
 
 JexBase* GameController::createLayer() {

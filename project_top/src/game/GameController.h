@@ -54,4 +54,5 @@ public:
 private:
     // Creates a layer, registers it and appends it to the controller.
     JexBase* createLayer();
+    void reportSavedGame();
 };

@@ -17,6 +17,7 @@ public:
     // four players.
     static constexpr int MAX_PLAYERS = 4;
     static constexpr int MAX_NAME = 32;
+    static constexpr int MAX_CHAT_MESSAGE = 40;
 
     // Clears the buffered input once bDiscardInput is set; no children, no
     // state machine.
@@ -28,6 +29,10 @@ public:
     // Gives the record its identity on every peer.
     void construct(uint32_t ownerHostUID, int playerID, const UString& playerName);
     void local_construct(uint32_t ownerHostUID, int playerID, UString playerName);
+    // A line of chat from the owning client. The server shows it on every
+    // client, with a beep, only when the host that sent it owns the record.
+    void sendChatMessage(const UString& message);
+    void local_sendChatMessage(UString message);
     // Whether the current role's host owns this player.
     bool isLocal() const;
 
