@@ -5,10 +5,10 @@
 
 #include "AllocationCounter.h"
 #include "core/Jex.h"
-#include "core/RootObject.h"
 #include "core/RuntimeClassManager.h"
 #include "game/GameController.h"
 #include "game/GameObject.h"
+#include "game/MyRootObject.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
@@ -35,12 +35,13 @@ public:
         _slot.engine._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(true);
-        auto* root = new RootObject;
+        auto* root = new MyRootObject;
         role->registerObject(root, 1);
         auto* controller = new GameController;
         role->registerObject(controller, 0);
         controller->construct();
         root->addChild(controller);
+        root->gameController = controller;
         // Built as the wave code builds them, inside a body that every peer runs.
         role->bExecutesOnServer = true;
         role->bExecutesOnClient = true;

@@ -7,10 +7,10 @@
 #include "audio/SoundChannel.h"
 #include "core/ErrorManager.h"
 #include "core/RemoteCall.h"
-#include "core/RootObject.h"
 #include "game/ClientSoundScope.h"
 #include "game/GameController.h"
 #include "game/HitCircle.h"
+#include "game/MyRootObject.h"
 #include "game/ObjectRefNode.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -230,14 +230,9 @@ void GameObject::playSoundAt(Sound* sound, Vec3 soundPosition, float pitchMin, f
     channel.play();
 }
 
-// The controller is a child of the root object on every peer.
 GameController* GameObject::gameController() {
-    NetRole* role = JexNetwork::currentRole();
-    RootObject* root = role ? role->liveRoot() : nullptr;
-    for (BasicLink* node = root ? root->_firstChild : nullptr; node; node = node->_next) {
-        if (node->getClass()->isKindOf(&GameController::classInfo)) {
-            return static_cast<GameController*>(node);
-        }
-    }
-    JEX_ERROR("The game controller is missing.");
+    MyRootObject* root = MyRootObject::current();
+    GameController* controller = root ? root->gameController : nullptr;
+    if (!controller) JEX_ERROR("There is no game controller.");
+    return controller;
 }

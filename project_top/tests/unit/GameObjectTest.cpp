@@ -13,7 +13,7 @@
 #include "game/ObjectRefNode.h"
 #include "game/PlayerInfo.h"
 #include "support/FatalReport.h"
-#include "support/TwoRoles.h"
+#include "support/GameSession.h"
 
 namespace {
 
@@ -36,30 +36,56 @@ struct CircleSpec {
     float radius;
 };
 
-// A server and a client that share a game controller, on which objects are
-// built as the wave code builds them: each peer makes its own copy inside a
-// body that runs on every peer.
-class GameObjectTest : public TwoRoles {
+// A server and a client of a network game on the emulated loopback link,
+// on whose game controller objects are built as the wave code builds them:
+// each peer makes its own copy inside a body that runs on every peer.
+class GameObjectTest : public GameSession {
 protected:
-    GameObjectTest() {
-        serverController = new GameController;
-        as(server.get(), [&] {
-            server->registerObject(serverController, 0);
-            serverController->construct();
-            serverController->netCallPostReplicate();
-            serverController->netCallPostCreate();
-            serverRoot->netAddChild(serverController);
-        });
-        EXPECT_TRUE(deliver(server.get(), client.get()));
-        clientController = dynamic_cast<GameController*>(onClient(serverController));
-        EXPECT_NE(clientController, nullptr);
+    void SetUp() override {
+        GameSession::SetUp();
+        startServer(NetHost::GAME_LAN);
+        client = addClient("Ann", NetHost::GAME_LAN);
+        ASSERT_TRUE(joinAll());
+        serverController = rootOf(*server)->gameController;
+        clientController = rootOf(*client)->gameController;
+        ASSERT_NE(clientController, nullptr);
+    }
+
+    // Lets what the server has sent reach the client.
+    void settle() { frames(2); }
+
+    // Frames in which the client alone runs, while the server stands still.
+    void clientFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            FakeClock::ticks += static_cast<uint32_t>(FRAME * 1000.0 + 0.5);
+            engine()._frameTimer._prevTick = engine()._frameTimer._lastTick;
+            engine()._frameTimer._lastTick += FRAME;
+            time += FRAME;
+            client->tick(time, FRAME);
+        }
+    }
+
+    template <class T = JexBase>
+    T* onClient(const JexBase* object) const {
+        return mirror<T>(*client, object);
+    }
+
+    // Whether a new client accepts the server's full state.
+    bool joinsWithFullState() {
+        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+        as(server.get(), [&] { server->writeFullState(&state); });
+        state.rewindToRead();
+        NetRole joining(false);
+        const bool accepted = joining.processPacket(state);
+        THEROLE = nullptr;
+        return accepted;
     }
 
     // Runs build once per peer, with the peer's role and controller, as a
     // body that runs on every peer does.
     void onEveryPeer(const std::function<void(NetRole&, GameController&)>& build) {
         EXPECT_EQ(server->nextObjectUID, client->nextObjectUID);
-        for (NetRole* role : {server.get(), client.get()}) {
+        for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
             as(role, [&] {
                 role->bExecutesOnServer = true;
                 role->bExecutesOnClient = true;
@@ -100,6 +126,7 @@ protected:
         return circles;
     }
 
+    MyClient* client = nullptr;
     GameController* serverController = nullptr;
     GameController* clientController = nullptr;
 };
@@ -153,28 +180,23 @@ TEST_F(GameObjectTest, DelayedStateChangeHappensOnTheServerAndOnceOnEveryPeer) {
     Probe* onServer = probes.first;
     Probe* onTheClient = probes.second;
     as(server.get(), [&] { onServer->gotoState(3, 2.0); });
-    ASSERT_TRUE(deliver(server.get(), client.get()));
-
-    auto tickBoth = [&](int ticks) {
-        for (int i = 0; i < ticks; ++i) {
-            as(server.get(), [&] { onServer->tick(0, 0.5); });
-            as(client.get(), [&] { onTheClient->tick(0, 0.5); });
-        }
-    };
-    tickBoth(3);
-    EXPECT_EQ(onServer->state, 0);
-    EXPECT_TRUE(onServer->changes.empty());
-    tickBoth(1);
-    EXPECT_EQ(onServer->changes, std::vector<int>{3});
-    // The client holds the pending state until the server's calls arrive.
+    settle();
+    // Left to itself the client never counts the delay down: 3 s alone,
+    // short of the link's silence timeout.
+    clientFrames(60);
     EXPECT_EQ(onTheClient->state, 0);
     EXPECT_TRUE(onTheClient->changes.empty());
 
-    ASSERT_TRUE(deliver(server.get(), client.get()));
-    EXPECT_EQ(onTheClient->changes, std::vector<int>{3});
+    int count = 2;
+    while (onServer->changes.empty() && count < 100) {
+        frame();
+        ++count;
+    }
+    EXPECT_NEAR(count * FRAME, 2.0, FRAME + 1e-9);
+    settle();
     EXPECT_EQ(onTheClient->state, 3);
-    tickBoth(40);
-    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ(onTheClient->changes, std::vector<int>{3});
+    frames(60);
     EXPECT_EQ(onServer->changes, std::vector<int>{3});
     EXPECT_EQ(onTheClient->changes, std::vector<int>{3});
 }
@@ -185,7 +207,7 @@ TEST_F(GameObjectTest, ImmediateStateChangeRunsOnEveryPeerAndARepeatIsIgnored) {
     Probe* onTheClient = probes.second;
     for (int repeat = 0; repeat < 2; ++repeat) {
         as(server.get(), [&] { onServer->gotoState(5, 0); });
-        ASSERT_TRUE(deliver(server.get(), client.get()));
+        settle();
     }
     EXPECT_EQ(onServer->changes, std::vector<int>{5});
     EXPECT_EQ(onTheClient->changes, std::vector<int>{5});
@@ -197,18 +219,12 @@ TEST_F(GameObjectTest, ImmediateStateChangeRunsOnEveryPeerAndARepeatIsIgnored) {
     });
     EXPECT_EQ(onServer->changes, (std::vector<int>{5, 6}));
     EXPECT_EQ(onTheClient->changes, (std::vector<int>{5, 6}));
-    ASSERT_TRUE(deliver(server.get(), client.get()));
+    settle();
     EXPECT_EQ(onTheClient->changes, (std::vector<int>{5, 6}));
 }
 
 TEST_F(GameObjectTest, ALateClientReadsThePlacementFlatWithOwnerAndCircles) {
-    std::vector<PlayerInfo*> players;
-    onEveryPeer([&](NetRole& role, GameController&) {
-        auto* player = new PlayerInfo;
-        role.registerObject(player, 0);
-        role.root->addChild(player);
-        players.push_back(player);
-    });
+    auto* player = static_cast<PlayerInfo*>(rootOf(*server)->playerInfoList->_firstChild);
     Probe* object = spawnProbe(Vec3(), {{4, 0, 6}}, false).first;
     const Vec3 position(10.5f, -20, 33);
     const Vec3 rotation(0.25f, 0.5f, 1);
@@ -216,11 +232,12 @@ TEST_F(GameObjectTest, ALateClientReadsThePlacementFlatWithOwnerAndCircles) {
     object->set(nullptr, &position, &rotation, &scale);
     object->setHeading(1);
     object->_bDormant = true;
-    object->_owner.set(players[0]);
+    object->_owner.set(player);
     const Vec3 center = circlesOf(*object)[0]->_center;
 
-    std::unique_ptr<NetRole> late = join();
-    auto* copy = dynamic_cast<GameObject*>(late->tryFindObject(object->objectUID));
+    MyClient* late = addClient("Bob", NetHost::GAME_LAN);
+    ASSERT_TRUE(joinAll());
+    auto* copy = mirror<GameObject>(*late, object);
     ASSERT_NE(copy, nullptr);
     EXPECT_FLOAT_EQ(copy->position.x, 10.5f);
     EXPECT_FLOAT_EQ(copy->position.y, -20);
@@ -235,7 +252,7 @@ TEST_F(GameObjectTest, ALateClientReadsThePlacementFlatWithOwnerAndCircles) {
     EXPECT_FLOAT_EQ(copy->_headingVector.x, std::cos(1.0f));
     EXPECT_FLOAT_EQ(copy->_headingVector.y, std::sin(1.0f));
     EXPECT_TRUE(copy->_bDormant);
-    EXPECT_EQ(copy->_owner.get(), late->tryFindObject(players[0]->objectUID));
+    EXPECT_EQ(copy->_owner.get(), mirror<PlayerInfo>(*late, player));
     // The transform was rebuilt from what was read.
     EXPECT_FLOAT_EQ(copy->xform[14], 0);
 
@@ -264,8 +281,8 @@ TEST_F(GameObjectTest, CircleCallsReachTheClientInHalfPrecision) {
         circle->setPrimary(true);
         circle->setDamageScale(0.3f);
     });
-    ASSERT_TRUE(deliver(server.get(), client.get()));
-    auto* copy = dynamic_cast<HitCircle*>(onClient(circle));
+    settle();
+    auto* copy = onClient<HitCircle>(circle);
     ASSERT_NE(copy, nullptr);
     EXPECT_FLOAT_EQ(circle->_radius, 10.3f);
     EXPECT_FLOAT_EQ(circle->_relativePos.x, 3.3f);
@@ -293,8 +310,8 @@ TEST_F(GameObjectTest, AnAttachWithANegativeRadiusIsRefused) {
     // The radius is the last value written; its top byte holds the sign.
     Packet& commands = server->commandPacket;
     const_cast<uint8_t*>(commands.data())[commands.getLength() - 1] |= 0x80;
-    EXPECT_FALSE(deliver(server.get(), client.get()));
-    auto* copy = dynamic_cast<HitCircle*>(onClient(circle));
+    settle();
+    auto* copy = onClient<HitCircle>(circle);
     ASSERT_NE(copy, nullptr);
     EXPECT_FLOAT_EQ(copy->_radius, 0);
     EXPECT_EQ(copy->holder(), nullptr);
@@ -304,17 +321,14 @@ TEST_F(GameObjectTest, AnAttachWithANegativeRadiusIsRefused) {
 // drops the whole state.
 TEST_F(GameObjectTest, ACircleStateWithABadRadiusOrScaleIsDropped) {
     HitCircle* circle = circlesOf(*spawnProbe(Vec3(), {{0, 0, 6}}, false).first)[0];
+    EXPECT_TRUE(joinsWithFullState());
     for (auto spoil : std::vector<std::function<void()>>{
              [&] { circle->_radius = -1; }, [&] { circle->_damageScale = NAN; },
              [&] { circle->_damageScale = INFINITY; }}) {
         const float radius = circle->_radius;
         const float damageScale = circle->_damageScale;
         spoil();
-        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
-        as(server.get(), [&] { server->writeFullState(&state); });
-        state.rewindToRead();
-        NetRole joining(false);
-        EXPECT_FALSE(receive(&joining, state));
+        EXPECT_FALSE(joinsWithFullState());
         circle->_radius = radius;
         circle->_damageScale = damageScale;
     }
@@ -325,8 +339,8 @@ TEST_F(GameObjectTest, RemovingAnObjectRemovesItsCirclesOnEveryPeerAndClearsThei
     std::vector<int> uids;
     for (HitCircle* circle : circlesOf(*object)) uids.push_back(circle->objectUID);
     as(server.get(), [&] { object->release(); });
-    ASSERT_TRUE(deliver(server.get(), client.get()));
-    for (NetRole* role : {server.get(), client.get()}) {
+    settle();
+    for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
         for (int uid : uids) EXPECT_EQ(role->tryFindObject(uid), nullptr);
         GameController& controller = role->isServer ? *serverController : *clientController;
         ASSERT_EQ(controller.enemyCircles.countChildren(), 2);
@@ -440,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CollisionScene, EveryPeerHearsOfTheCollision) {
     Scene onServer = build(true);
     as(server.get(), [&] { onServer.ship->checkCollisions(); });
-    ASSERT_TRUE(deliver(server.get(), client.get()));
+    settle();
     auto* ship = static_cast<Probe*>(onClient(onServer.ship));
     ASSERT_EQ(ship->collisions.size(), 2u);
     EXPECT_EQ(ship->collisions[0].first, onClient(onServer.own[0]));
