@@ -53,8 +53,8 @@ protected:
         server.reset();
         engine()._network = nullptr;
         network.reset();
-        ShellFixture::TearDown();
         beep.reset();
+        ShellFixture::TearDown();
     }
 
     static void attach(NetRole& role) {

@@ -101,6 +101,8 @@ MyRootObject* MyRootObject::current() {
     return role ? dynamic_cast<MyRootObject*>(role->root) : nullptr;
 }
 
+// The overlay is left out: a value put into the reference's slot from
+// outside would pass by the target's list of referrers.
 void MyRootObject::declareFields(FieldTable& table) {
     RootObject::declareFields(table);
     table.add("gameController", 0, gameController);

@@ -72,13 +72,14 @@ TEST_F(PlayerRosterTest, AJoinReseedsTheSharedGeneratorAndALeaveDoesNot) {
 TEST_F(PlayerRosterTest, ARandomPlayerIsALivePlayer) {
     connect("Ann");
     Node* leaver = connect("Bob");
+    const uint32_t leaverUID = leaver->nodeUID;
     connect("Cid");
     disconnect(leaver);
     as(server.get(), [&] {
         for (int i = 0; i < 20; ++i) {
             const PlayerInfo* player = root->findRandomPlayerInfo_local();
             ASSERT_NE(nullptr, player);
-            EXPECT_NE(leaver->nodeUID, player->_ownerHostUID);
+            EXPECT_NE(leaverUID, player->_ownerHostUID);
         }
     });
 }
