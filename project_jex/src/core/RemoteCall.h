@@ -6,6 +6,7 @@
 #include "core/FieldTable.h"
 #include "core/Packet.h"
 #include "core/RPC.h"
+#include "core/Vec3.h"
 
 // The one form of a remote call: a class that names its target class, the
 // target's method that is its body, its flags and the encoding of each
@@ -48,6 +49,28 @@ struct Int {
 struct HalfDouble {
     using Type = double;
     static void serialize(Packet& packet, Type& value) { packet.doHalfDouble(value); }
+};
+
+// A flag as one bit.
+struct Bool {
+    using Type = bool;
+    static void serialize(Packet& packet, Type& value) { packet.doBool(value); }
+};
+
+// A single-precision number as a 16-bit float; the sender keeps its own value.
+struct Half {
+    using Type = float;
+    static void serialize(Packet& packet, Type& value) { packet.doHalf(value); }
+};
+
+// A point's x and y as two 16-bit floats; z is not sent and reads as 0.
+struct Vector2Half {
+    using Type = Vec3;
+    static void serialize(Packet& packet, Type& value) {
+        Vec3 sent = value;
+        packet.doVector2Half(sent);
+        if (packet.isReading()) value = sent;
+    }
 };
 
 // A 32-bit word as four little-endian bytes.
