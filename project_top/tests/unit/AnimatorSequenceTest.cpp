@@ -171,6 +171,25 @@ TEST_F(AnimatorSequenceTest, ClientPlaysInStepAndNextStepStartsFromTheServersOut
     EXPECT_NEAR(-150.0f, clientCopy(sequence)->_outputPos.y, 0.1f);
 }
 
+// A client whose copy lags has the step taken away before it ends; the
+// next one starts from the server's output, not from the client's.
+TEST_F(AnimatorSequenceTest, LaggingClientStartsTheNextStepFromTheServersOutput) {
+    AnimatorSequence* sequence = makeSequence();
+    setOutput(sequence, 0, 0, 0, 0);
+    addMove(sequence, 1, true, 100, 0);
+    auto* next = addMove(sequence, 1, true, 100, 100);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    for (int frame = 0; frame < 11; ++frame) {
+        tick(server.get(), sequence, 0.1);
+        ASSERT_TRUE(deliver(server.get(), client.get()));
+        tick(client.get(), clientCopy(sequence), 0.05);
+    }
+    auto* nextCopy = static_cast<AnimatorMoveTo*>(clientCopy(sequence)->currentStep());
+    ASSERT_EQ(next->objectUID, nextCopy->objectUID);
+    EXPECT_NEAR(100.0f, nextCopy->_posFrom.x, 0.1f);
+    EXPECT_NEAR(0.0f, nextCopy->_posFrom.y, 0.1f);
+}
+
 TEST_F(AnimatorSequenceTest, SetOutputSendsNoDepthAndAHeadingModeMustBeKnown) {
     AnimatorSequence* sequence = makeSequence();
     as(server.get(), [&] { sequence->setOutput(1, 2, 3, 0.5f, 0.0f); });
