@@ -3,6 +3,7 @@
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
 #include "game/AnimatorSequence.h"
+#include "game/MotionDebugDraw.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Animator, 0x75138ce4u, JexBase, newInstanceOf<Animator, BasicLink>);
 
@@ -34,6 +35,17 @@ void Animator::setAlphaDone(float value) {
 
 void Animator::local_setAlphaDone(float value) {
     _alphaDone = value;
+}
+
+void Animator::drawLine(const Vec3& from, const Vec3& to) const {
+    const AnimatorSequence* owner = sequence();
+    const Renderable* group = owner ? owner->_group.get() : nullptr;
+    if (group) {
+        MotionDebugDraw::line(from.transform(group->xform), to.transform(group->xform),
+                              MotionDebugDraw::GREY, MotionDebugDraw::WHITE);
+    } else {
+        MotionDebugDraw::line(from, to, MotionDebugDraw::GREY, MotionDebugDraw::WHITE);
+    }
 }
 
 AnimatorSequence* Animator::sequence() const {

@@ -38,4 +38,7 @@ protected:
     // The sequence this step is a child of; null anywhere else, where the
     // step does not move.
     AnimatorSequence* sequence() const;
+    // The debug line of a step, from grey to white, through the group's
+    // frame when the sequence has a group.
+    void drawLine(const Vec3& from, const Vec3& to) const;
 };

@@ -40,6 +40,10 @@ float AnimatorMoveTo::worldDistance(const AnimatorSequence& owner) const {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+void AnimatorMoveTo::draw() {
+    drawLine(_posFrom, _posTo);
+}
+
 void AnimatorMoveTo::serializeState(Packet& packet) {
     AnimatorTimed::serializeState(packet);
     packet.doVector2Half(_posFrom);

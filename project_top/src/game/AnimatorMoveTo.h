@@ -14,6 +14,8 @@ public:
     void tick(double t, double dt) override;
     // AnimatorTimed's state, then the start's and the target's x and y.
     void serializeState(Packet& packet) override;
+    // A line from the start to the target.
+    void draw() override;
 
     // Sets speed, timing and target on every peer; z does not travel.
     void setTarget(float speed, bool bTimeBased, float x, float y, float z);

@@ -44,6 +44,10 @@ void AnimatorOrbit::start(const AnimatorSequence& owner) {
     _rate = rateFor(_orbitRadius * std::fabs(_revolutions));
 }
 
+void AnimatorOrbit::draw() {
+    drawLine(_centerPoint, _stepPos);
+}
+
 void AnimatorOrbit::serializeState(Packet& packet) {
     AnimatorTimed::serializeState(packet);
     packet.doVector2Half(_centerPoint);

@@ -13,6 +13,8 @@ public:
     // AnimatorTimed's state, then the centre's x and y, the angle, the
     // clockwise bit, the radius and the start and end angles.
     void serializeState(Packet& packet) override;
+    // A line from the centre to the step.
+    void draw() override;
 
     // Sets speed, timing, centre, angle and direction on every peer; the
     // centre's z does not travel, the angle travels as a 4-byte float.

@@ -1,7 +1,10 @@
 #include "game/AnimatorPath.h"
 
+#include "core/Interpolation.h"
 #include "core/RemoteCall.h"
 #include "game/AnimatorSequence.h"
+#include "game/MotionDebugDraw.h"
+#include "gfx/DrawPrimitives.h"
 
 JEX_REGISTER_CLASS_BY_HASH(AnimatorPath, 0xe47bb6ffu, AnimatorTimed,
                            newInstanceOf<AnimatorPath, BasicLink>);
@@ -22,6 +25,24 @@ void AnimatorPath::tick(double t, double dt) {
         _stepPos = owner->_relOutputPos;
         _stepHeading = owner->_relOutputHeading;
     }
+}
+
+void AnimatorPath::draw() {
+    using Draw = MotionDebugDraw;
+    const AnimatorSequence* owner = sequence();
+    if (!owner || !_path.hasSegments()) return;
+    const Renderable* group = owner->_group.get();
+    Vertex strip[Draw::kCurvePoints];
+    for (int i = 0; i < Draw::kCurvePoints; ++i) {
+        const float u = float(i) / float(Draw::kCurvePoints - 1);
+        Vec3 point = _path.evaluateNormalized(u, nullptr);
+        if (group) {
+            const float alpha = _alphaStart + (_alphaEnd - _alphaStart) * u;
+            interpolateVec3(point, point, point.transform(group->xform), alpha, 0);
+        }
+        strip[i] = Draw::vertex(point, Draw::fadeColour(i, Draw::kCurvePoints));
+    }
+    DrawPrimitives::drawVertices(strip, Draw::kCurvePoints, PRIMITIVE_LINE_STRIP);
 }
 
 void AnimatorPath::serializeState(Packet& packet) {

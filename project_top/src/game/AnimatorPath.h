@@ -14,6 +14,9 @@ public:
     void tick(double t, double dt) override;
     // AnimatorTimed's state, then the path's.
     void serializeState(Packet& packet) override;
+    // The path as a line strip from grey to white, blended towards the
+    // group's frame by the alpha the step has at each point.
+    void draw() override;
 
     // Appends a point with its tangent on every peer; z does not travel.
     void addPoint(float px, float py, float pz, float tx, float ty, float tz);

@@ -5,6 +5,7 @@
 #include "core/ErrorManager.h"
 #include "core/Packet.h"
 #include "game/BezierSegment.h"
+#include "game/MotionDebugDraw.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ const BezierSegment* BezierPath::findSegment(float distance, float& t) const {
     }
     t = 1.0f;
     return lastSegment();
+}
+
+void BezierPath::draw() {
+    segments.draw();
+    if (!hasSegments()) return;
+    float heading = 0.0f;
+    const Vec3 point = evaluate(float(MotionDebugDraw::clock() * 64.0), &heading);
+    MotionDebugDraw::marker(point, heading, MotionDebugDraw::DARK_CYAN, MotionDebugDraw::CYAN);
 }
 
 void BezierPath::serializeState(Packet& packet) {

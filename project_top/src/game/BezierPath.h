@@ -26,6 +26,9 @@ public:
     Vec3 evaluate(float distance, float* heading) const;
     // evaluate at u times the length: 0 is the start, 1 the end.
     Vec3 evaluateNormalized(float u, float* heading) const;
+    // The segments, then a cyan marker that runs along the path at 64
+    // units per second.
+    void draw() override;
     bool hasSegments() const { return segments._firstChild != nullptr; }
     // The looped flag, the length, the segment count, the first start point
     // and tangent, then each segment's end point and tangent; z does not

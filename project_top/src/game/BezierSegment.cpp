@@ -4,6 +4,8 @@
 
 #include "anim/Interpolate.h"
 #include "core/Interpolation.h"
+#include "game/MotionDebugDraw.h"
+#include "gfx/DrawPrimitives.h"
 
 namespace {
 
@@ -52,6 +54,21 @@ void BezierSegment::build() {
     const bool hasEndTangent = m1.x != 0.0f || m1.y != 0.0f || m1.z != 0.0f;
     headings[last] = hasEndTangent ? std::atan2(m1.y, m1.x) : direction(previous, p1);
     length += distance(previous, p1);
+}
+
+void BezierSegment::draw() {
+    using Draw = MotionDebugDraw;
+    Vertex points[Draw::kCurvePoints];
+    for (int i = 0; i < Draw::kCurvePoints; ++i) {
+        points[i] = Draw::vertex(pointAt(float(i) / float(Draw::kCurvePoints - 1)), Draw::RED);
+    }
+    DrawPrimitives::drawVertices(points, Draw::kCurvePoints, PRIMITIVE_POINTS);
+    const Vec3 startTip(p0.x + m0.x, p0.y + m0.y, p0.z + m0.z);
+    const Vec3 endTip(p1.x + m1.x, p1.y + m1.y, p1.z + m1.z);
+    Draw::line(p0, startTip, Draw::DARK_GREEN, Draw::GREEN);
+    Draw::line(p1, endTip, Draw::DARK_GREEN, Draw::GREEN);
+    const float t = std::fmin(1.0f, std::fmax(0.0f, float(std::fmod(Draw::clock() * 0.125, 1.0))));
+    Draw::marker(pointAt(t), headingAt(t), Draw::DARK_GREEN, Draw::GREEN);
 }
 
 float BezierSegment::headingAt(float t) const {

@@ -21,6 +21,9 @@ public:
     // The heading at parameter t, interpolated between the two neighbouring
     // samples the shorter way round; it may lie outside [0, 2π).
     float headingAt(float t) const;
+    // The curve as red points, the tangents in green and a green marker
+    // that runs along the curve once every eight seconds.
+    void draw() override;
 
     float length = 0.0f;
     Vec3 p0;
