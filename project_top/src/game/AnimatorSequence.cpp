@@ -183,13 +183,7 @@ void AnimatorSequence::serializeState(Packet& packet) {
     _headingBlend.serializeState(packet);
     JexBase* list = _doneList.get();
     packet.doObject(list);
-    if (packet.isReading()) {
-        if (list && !isDoneList(list)) {
-            packet.setReadError();
-            list = nullptr;
-        }
-        _doneList.set(list);
-    }
+    if (packet.isReading()) readDoneList(packet, list);
     packet.doVector2Half(_outputPos);
     packet.doHalf(_outputHeading);
     packet.doVector2Half(_relOutputPos);
@@ -202,6 +196,17 @@ void AnimatorSequence::serializeState(Packet& packet) {
         packet.setReadError();
         _headingEnum = HEADING_FOLLOW;
     }
+}
+
+// A sequence keeps the done list it has: one that a state replaced would be
+// left to nobody.
+void AnimatorSequence::readDoneList(Packet& packet, JexBase* list) {
+    JexBase* current = _doneList.get();
+    if ((list && !isDoneList(list)) || (current && list != current)) {
+        packet.setReadError();
+        return;
+    }
+    _doneList.set(list);
 }
 
 void AnimatorSequence::setKillWhenDone(bool bKillWhenDone) {

@@ -101,4 +101,5 @@ private:
     void requeueDoneSteps();
     void playStep(Animator& step, double t, double dt);
     void applyHeadingMode(float stepHeading);
+    void readDoneList(Packet& packet, JexBase* list);
 };

@@ -273,21 +273,30 @@ void writeStateHead(Packet& packet, JexBase* doneList) {
     packet.doPointer2(doneList);
 }
 
-TEST_F(AnimatorSequenceTest, StateCopyRefusesADoneListThatIsNoBareContainer) {
-    AnimatorSequence* sequence = makeSequence();
+TEST_F(AnimatorSequenceTest, StateCopyRefusesADoneListThatIsNoneOfItsOwn) {
+    AnimatorSequence* withList = makeSequence();
     AnimatorSequence* other = makeSequence();
+    // A sequence whose done list has not been made yet.
+    auto* bare = new AnimatorSequence;
+    as(server.get(), [&] {
+        server->registerObject(bare, 0);
+        serverRoot->netAddChild(bare);
+    });
     ASSERT_TRUE(deliver(server.get(), client.get()));
     struct Case {
         const char* what;
+        AnimatorSequence* reader;
         JexBase* doneList;
         int headingMode;
         bool bAccepted;
     };
     const Case cases[] = {
-        {"a bare container", other->_doneList.get(), 3, true},
-        {"the root", serverRoot, 3, false},
-        {"another sequence", other, 3, false},
-        {"an unknown heading mode", other->_doneList.get(), 5, false},
+        {"its own done list", withList, withList->_doneList.get(), 3, true},
+        {"a first done list", bare, other->_doneList.get(), 3, true},
+        {"another done list than its own", withList, other->_doneList.get(), 3, false},
+        {"the root", bare, serverRoot, 3, false},
+        {"another sequence", bare, other, 3, false},
+        {"an unknown heading mode", withList, withList->_doneList.get(), 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,8 +312,13 @@ TEST_F(AnimatorSequenceTest, StateCopyRefusesADoneListThatIsNoBareContainer) {
         int mode = c.headingMode;
         packet.doInt(mode);
         packet.rewindToRead();
-        as(client.get(), [&] { clientCopy(sequence)->serializeState(packet); });
+        AnimatorSequence* reader = clientCopy(c.reader);
+        JexBase* before = reader->_doneList.get();
+        as(client.get(), [&] { reader->serializeState(packet); });
         EXPECT_EQ(!c.bAccepted, packet.failed());
+        if (!c.bAccepted) {
+            EXPECT_EQ(before, reader->_doneList.get());
+        }
     }
 }
 
