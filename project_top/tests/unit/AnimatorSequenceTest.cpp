@@ -52,6 +52,25 @@ TEST_F(AnimatorSequenceTest, LoopingSequenceReplaysItsStepsInOrderFromWhereItIs)
     EXPECT_NEAR(50.0f, first->_posFrom.y, 1e-3f);
 }
 
+// A replayed path starts again at its first point, wherever the sequence
+// is, with a rate computed afresh.
+TEST_F(AnimatorSequenceTest, LoopingPathRestartsAtItsFirstPoint) {
+    AnimatorSequence* sequence = makeSequence();
+    as(server.get(), [&] { sequence->setLooping(true); });
+    AnimatorPath* path =
+        addPath(sequence, 100, false, {Vec3(0, 0, 0), Vec3(), Vec3(100, 0, 0), Vec3()});
+    AnimatorMoveTo* move = addMove(sequence, 2, true, -50, 200);
+    tickServer(sequence, 6, 0.25);  // the path ends on the fourth tick, the move on the sixth
+    ASSERT_EQ(move, sequence->currentStep());
+    ASSERT_EQ(1.0f, move->_alphaDone);
+    path->_rate = 0;
+    tickServer(sequence, 1, 0.0);
+    ASSERT_EQ(path, sequence->currentStep());
+    EXPECT_NEAR(1.0f, path->_rate, 1e-6f);
+    EXPECT_NEAR(0.0f, sequence->_outputPos.x, 1e-4f);
+    EXPECT_NEAR(0.0f, sequence->_outputPos.y, 1e-4f);
+}
+
 TEST_F(AnimatorSequenceTest, ServerRetiresOneFinishedStepPerTickThenReleasesThem) {
     AnimatorSequence* sequence = makeSequence();
     setOutput(sequence, 10, 20, 0, 0);
@@ -203,6 +222,17 @@ TEST_F(AnimatorSequenceTest, SetOutputSendsNoDepthAndAHeadingModeMustBeKnown) {
     as(server.get(), [&] { sequence->setHeadingMode(9); });
     EXPECT_FALSE(deliver(server.get(), client.get()));
     EXPECT_EQ(AnimatorSequence::HEADING_ZERO, clientCopy(sequence)->_headingEnum);
+}
+
+TEST_F(AnimatorSequenceTest, OrbitAngleThatIsNoNumberIsRefused) {
+    AnimatorSequence* sequence = makeSequence();
+    AnimatorOrbit* orbit = addOrbit(sequence, 1, true, 0, 0, 2.0f, false);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    auto* copy = static_cast<AnimatorOrbit*>(onClient(orbit));
+    EXPECT_EQ(2.0f, copy->_revolutions);
+    as(server.get(), [&] { orbit->setOrbit(1, true, 0, 0, 0, std::nanf(""), false); });
+    EXPECT_FALSE(deliver(server.get(), client.get()));
+    EXPECT_EQ(2.0f, copy->_revolutions);
 }
 
 TEST_F(AnimatorSequenceTest, JoiningClientGetsTheWholeSequenceAndPlaysOnInStep) {
