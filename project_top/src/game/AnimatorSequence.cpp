@@ -66,8 +66,6 @@ JEX_DECLARE_REMOTE_CALL(AnimatorSequenceCreateDoneListCall, RPC::ON_SERVER | RPC
                         &AnimatorSequence::local_createDoneList);
 JEX_REGISTER_REMOTE_CALL(AnimatorSequenceCreateDoneListCall, 0x98e01313u);
 
-AnimatorSequence::AnimatorSequence() = default;
-
 AnimatorSequence::~AnimatorSequence() {
     JexBase* list = _doneList.get();
     _doneList.set(nullptr);

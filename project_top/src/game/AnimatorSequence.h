@@ -33,7 +33,6 @@ public:
         HEADING_FOLLOW_NOROTATE = 4
     };
 
-    AnimatorSequence();
     // Releases the done list on every peer.
     ~AnimatorSequence() override;
 

@@ -12,8 +12,6 @@ class BezierSegment;
 // start. Not registered: a path travels inside its owner's state.
 class BezierPath : public JexBase {
 public:
-    BezierPath() = default;
-
     // The first point only waits for the second; each later one appends a
     // segment from the end of the path to it.
     void addPoint(const Vec3& point, const Vec3& tangent);

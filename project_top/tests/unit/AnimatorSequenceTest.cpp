@@ -105,6 +105,25 @@ TEST_F(AnimatorSequenceTest, ServerRetiresOneFinishedStepPerTickThenReleasesThem
     EXPECT_TRUE(copy->_bKillWhenDone);
 }
 
+TEST_F(AnimatorSequenceTest, ClearReleasesPendingAndFinishedStepsOnEveryPeer) {
+    AnimatorSequence* sequence = makeSequence();
+    Animator* finished = addMove(sequence, 1, true, 0, 0);
+    Animator* spin = addSpin(sequence, 0, 1);
+    tickServer(sequence, 3, 1.0);
+    ASSERT_EQ(spin, sequence->currentStep());
+    const int uids[] = {finished->objectUID, spin->objectUID};
+    as(server.get(), [&] { sequence->clear(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    for (AnimatorSequence* peer : {sequence, clientCopy(sequence)}) {
+        EXPECT_EQ(0, peer->countChildren());
+        EXPECT_EQ(0, peer->_doneList.get()->countChildren());
+    }
+    for (int uid : uids) {
+        EXPECT_EQ(nullptr, server->tryFindObject(uid));
+        EXPECT_EQ(nullptr, client->tryFindObject(uid));
+    }
+}
+
 TEST_F(AnimatorSequenceTest, OutputIsBlendedIntoTheGroupsFrame) {
     TestMotionGroup* group = makeGroup();
     group->place(200, 100, kPi / 2, 6.0f);
