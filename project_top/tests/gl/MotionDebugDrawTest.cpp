@@ -17,9 +17,14 @@ namespace {
 class MotionDebugDrawTest : public WindowFixture {
 protected:
     // The colour (without alpha) of the window pixel under a world point.
+    // Black outside the window.
     uint32_t colourAt(const MemoryImageFile& image, float x, float y) const {
-        const size_t index = size_t(pixelY(y)) * size_t(image.width) + size_t(pixelX(x));
-        return image.pImageData[index] | 0xFF000000u;
+        const int column = pixelX(x);
+        const int row = pixelY(y);
+        if (column < 0 || row < 0 || column >= image.width || row >= image.height) {
+            return 0xFF000000u;
+        }
+        return image.pImageData[size_t(row) * size_t(image.width) + size_t(column)] | 0xFF000000u;
     }
 
     // Whether a pixel within two of the one under the point passes the test.
@@ -80,7 +85,7 @@ TEST_F(MotionDebugDrawTest, PathsAndStepsShowWhereTheyGo) {
     EXPECT_TRUE(near(*picture, sample.x, sample.y, isRed));
     EXPECT_TRUE(near(*picture, -300, 0, isGreen));
     // The end tangent is drawn from the end point along itself.
-    EXPECT_TRUE(near(*picture, -100, -300, isGreen));
+    EXPECT_TRUE(near(*picture, -100, -280, isGreen));
     // The path's marker stands at its start while the clock reads 0.
     EXPECT_TRUE(near(*picture, -300, -150, isCyan));
     EXPECT_TRUE(near(*picture, 250, 100, isGrey));
