@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <tuple>
 
@@ -51,25 +52,46 @@ struct HalfDouble {
     static void serialize(Packet& packet, Type& value) { packet.doHalfDouble(value); }
 };
 
-// A flag as one bit.
+// A float as a 16-bit float; the sender's own execution keeps the float it
+// was given.
+struct Half {
+    using Type = float;
+    static void serialize(Packet& packet, Type& value) {
+        float wire = value;
+        packet.doHalf(wire);
+        if (packet.isReading()) value = wire;
+    }
+};
+
+// A float as its four raw bytes; a number that is not finite fails the read.
+struct Float {
+    using Type = float;
+    static void serialize(Packet& packet, Type& value) {
+        double wire = value;
+        packet.doFloat32(wire);
+        if (packet.isWriting()) return;
+        value = static_cast<float>(wire);
+        if (!std::isfinite(value)) {
+            value = 0.0f;
+            packet.setReadError();
+        }
+    }
+};
+
+// One bit.
 struct Bool {
     using Type = bool;
     static void serialize(Packet& packet, Type& value) { packet.doBool(value); }
 };
 
-// A single-precision number as a 16-bit float; the sender keeps its own value.
-struct Half {
-    using Type = float;
-    static void serialize(Packet& packet, Type& value) { packet.doHalf(value); }
-};
-
-// A point's x and y as two 16-bit floats; z is not sent and reads as 0.
+// The x and y of a vector as two 16-bit floats. z does not travel: the
+// sender's own execution keeps it, a receiver reads 0.
 struct Vector2Half {
     using Type = Vec3;
     static void serialize(Packet& packet, Type& value) {
-        Vec3 sent = value;
-        packet.doVector2Half(sent);
-        if (packet.isReading()) value = sent;
+        Vec3 wire = value;
+        packet.doVector2Half(wire);
+        if (packet.isReading()) value = wire;
     }
 };
 

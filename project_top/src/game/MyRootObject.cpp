@@ -30,12 +30,6 @@ JEX_REGISTER_CLASS_BY_HASH(MyRootObject, 0xa0bbd901u, RootObject,
 
 namespace {
 
-// A one-bit flag.
-struct Bit {
-    using Type = bool;
-    static void serialize(Packet& packet, Type& value) { packet.doBool(value); }
-};
-
 // A system message is shown to players: peer text, cleaned and cut to its
 // limit when read.
 struct SystemMessage {
@@ -85,7 +79,7 @@ JEX_DECLARE_REMOTE_CALL(MyRootObjectRequestCloseOverlayCall, RPC::ON_SERVER | RP
                         &MyRootObject::local_requestCloseOverlay, CallArg::Int);
 JEX_REGISTER_REMOTE_CALL(MyRootObjectRequestCloseOverlayCall, 0x3454081du);
 JEX_DECLARE_REMOTE_CALL(MyRootObjectAddSystemMessageCall, RPC::ON_CLIENTS,
-                        &MyRootObject::local_addSystemMessage, SystemMessage, Bit);
+                        &MyRootObject::local_addSystemMessage, SystemMessage, CallArg::Bool);
 JEX_REGISTER_REMOTE_CALL(MyRootObjectAddSystemMessageCall, 0x58a6fe57u);
 
 MyRootObject::MyRootObject() = default;
