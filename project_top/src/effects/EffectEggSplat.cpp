@@ -18,7 +18,8 @@ constexpr float kYolkRise = 150.0f;
 constexpr float kFall = 150.0f;
 }  // namespace
 
-EffectEggSplat::EffectEggSplat(float x, float y, float z, float size) {
+EffectEggSplat::EffectEggSplat(float x, float y, float z, float size)
+    : _squeak(EffectResources::findSound("glassSqueak")) {
     _white.set(EffectResources::findSkin("splatWhite:0"), nullptr, nullptr, nullptr);
     _yolk.set(EffectResources::findSkin("splatYolk:0"), nullptr, nullptr, nullptr);
     _white.rotation.z = float(cosmeticRandom() * (kPi / 4) - kPi / 8);
@@ -51,8 +52,7 @@ void EffectEggSplat::tick(double t, double dt) {
     JexBase::tick(t, dt);
     const double age = timeInState;
     if (age >= kSqueakTime && age - dt < kSqueakTime) {
-        EffectSound::playAtPitch(EffectResources::findSound("glassSqueak"),
-                                 cosmeticRandom() * 0.25f + 0.75f);
+        EffectSound::playAtPitch(_squeak, cosmeticRandom() * 0.25f + 0.75f);
     }
     if (age < kImpactTime) {
         squash(age);

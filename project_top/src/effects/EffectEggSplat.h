@@ -9,6 +9,8 @@
 // has left the view. A splash sounds at once, a squeak at half a second.
 // The splat has no skin of its own: its transform (position, scale = size)
 // places both parts, which are drawn in its place.
+class Sound;
+
 class EffectEggSplat : public Renderable {
 public:
     EffectEggSplat(float x, float y, float z, float size);
@@ -23,6 +25,8 @@ public:
     Vec3 _velocity;
     Renderable _white;
     Renderable _yolk;
+    // Found when the splat is made, so that no lookup happens while it runs.
+    Sound* _squeak;
 
 private:
     void squash(double age);
