@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "shell/HighScoreFile.h"
-#include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
+#include "support/SavedPlayer.h"
 #include "support/WaitFor.h"
 #include "support/WebServerProcess.h"
 
@@ -59,11 +59,8 @@ protected:
         fs::create_directories(dataFolder);
         std::ofstream(dataFolder / "ZRKXmasdemo.cfg")
             << "[Jex]\ndefaultLanguage=0\nwebServer=" << server.host() << "\n";
+        savePlayer(home, "Ada");
         withHome(home, [] {
-            ProfileData profiles;
-            profiles.add("Ada");
-            profiles.setLatestRank(0);
-            ASSERT_TRUE(profiles.saveProfiles());
             HighScoreFile settings;
             settings.bNetworkConfigured = 1;
             settings.addHighScore("Ada", 1234567, 121, 1, true);
