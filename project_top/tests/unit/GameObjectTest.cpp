@@ -46,6 +46,7 @@ protected:
         startServer(NetHost::GAME_LAN);
         client = addClient("Ann", NetHost::GAME_LAN);
         ASSERT_TRUE(joinAll());
+        holdCampaign();
         serverController = rootOf(*server)->gameController;
         clientController = rootOf(*client)->gameController;
         ASSERT_NE(clientController, nullptr);
@@ -339,14 +340,17 @@ TEST_F(GameObjectTest, RemovingAnObjectRemovesItsCirclesOnEveryPeerAndClearsThei
     std::vector<int> uids;
     for (HitCircle* circle : circlesOf(*object)) uids.push_back(circle->objectUID);
     as(server.get(), [&] { object->release(); });
+    // The entries clear at once and stay until the controller's next frame.
+    ASSERT_EQ(serverController->enemyCircles.countChildren(), 2);
+    for (BasicLink* entry = serverController->enemyCircles._firstChild; entry;
+         entry = entry->_next) {
+        EXPECT_EQ(static_cast<ObjectRefNode*>(entry)->_ref.get(), nullptr);
+    }
     settle();
     for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
         for (int uid : uids) EXPECT_EQ(role->tryFindObject(uid), nullptr);
         GameController& controller = role->isServer ? *serverController : *clientController;
-        ASSERT_EQ(controller.enemyCircles.countChildren(), 2);
-        for (BasicLink* entry = controller.enemyCircles._firstChild; entry; entry = entry->_next) {
-            EXPECT_EQ(static_cast<ObjectRefNode*>(entry)->_ref.get(), nullptr);
-        }
+        EXPECT_EQ(controller.enemyCircles.countChildren(), 0);
     }
 }
 
