@@ -262,8 +262,6 @@ GameController::GameController() = default;
 
 GameController::~GameController() {
     if (JEX && JEX->_audio) JEX->_audio->stopAll();
-    enemyCircles.releaseAllChildren();
-    shipCircles.releaseAllChildren();
 }
 
 // ---- replication ----------------------------------------------------------------
@@ -724,13 +722,16 @@ void GameController::local_onStateChange() {
 }
 
 // Made the same way on every peer, so that it has the same UID everywhere.
+// The root holds the overlay; a controller outside a game's root opens none.
 void GameController::openOverlay(int type) {
+    MyRootObject* root = MyRootObject::current();
+    if (!root) return;
     auto* overlay = new OverlayStack;
     JexNetwork::currentRole()->registerObject(overlay, 0);
     overlay->setType(type);
     overlay->netCallPostReplicate();
     overlay->netCallPostCreate();
-    if (MyRootObject* root = MyRootObject::current()) root->setContextOverlay(overlay);
+    root->setContextOverlay(overlay);
 }
 
 void GameController::enterPlanetScene() {

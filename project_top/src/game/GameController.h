@@ -132,7 +132,8 @@ public:
     bool isInGameHelpOn() const;
 
     // Server of a solo game only: medals at a save point, the end-of-game
-    // record, and the unlockable features earned by a finished game.
+    // record, and the unlockable features that a won campaign earns (given
+    // on entering the victory state).
     void awardMedals(bool bPlanetDone);
     void recordGameEnd(bool bCompleted);
     void awardUnlockables();

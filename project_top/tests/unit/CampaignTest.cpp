@@ -53,7 +53,11 @@ public:
     void giveBonus(PlayerInfo& player, int bonus, int parameter) override {
         if (THEROLE->isServer) bonuses.push_back({player._playerName.str(), bonus, parameter});
     }
-    void addScore(PlayerInfo& player, int amount) override {}
+    void addScore(PlayerInfo& player, int amount) override {
+        if (THEROLE->isServer) scores.push_back(amount);
+    }
+    int livesLeft(PlayerInfo&) override { return 3; }
+    int missilesLeft(PlayerInfo&) override { return 2; }
     void say(PlayerInfo& player, int textID, const UString& text, double) override {
         if (!THEROLE->isServer) said.push_back(text.str());
     }
@@ -68,6 +72,7 @@ public:
     std::map<std::string, std::vector<Vec3>> atoms;
     std::vector<Bonus> bonuses;
     std::vector<std::string> said;
+    std::vector<int> scores;
 };
 
 // A solo game (or another kind) with the campaign's sounds and music
@@ -90,8 +95,14 @@ protected:
         }
     }
 
+    // The sessions go first, then the sounds, while the engine still stands.
     void TearDown() override {
         CampaignPlayers::install(nullptr);
+        THEROLE = nullptr;
+        clients.clear();
+        server.reset();
+        music.clear();
+        sounds.clear();
         GameSession::TearDown();
     }
 
@@ -295,6 +306,71 @@ TEST_F(CampaignTest, TheLastLifeLostAsTheWaveIsClearedCountsTheWaveThenEndsTheGa
     frames(2);
     EXPECT_EQ(NetRole::QUIT_GAMEOVER, server->quitReason);
     EXPECT_EQ(NetRole::QUIT_GAMEOVER, client->quitReason);
+}
+
+TEST_F(CampaignTest, ClearingTheLastWaveWinsTheCampaign) {
+    Profile& profile = global->_profiles.getCurrent();
+    profile.savedGame[Profile::SAVE_WAVE] = 1;
+    profile.savedGame[Profile::SAVE_PLANET] = 1;
+    startSolo();
+    holdCampaign();
+    for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
+        GC& c = *rootOf(*role)->gameController;
+        c.wave = 120;
+        c.planet = 12;
+        c.waveInPlanet = 9;
+    }
+    as(server.get(), [&] { serverController().gotoState(GC::STATE_WAVE_CLEARED, 0.0); });
+    double entered = time;
+    const GC& s = serverController();
+    EXPECT_EQ(121, s.wave);
+    EXPECT_EQ(13, s.planet);
+    EXPECT_EQ(0, s.waveInPlanet);
+    EXPECT_EQ(1.0f, s.gameProgress);
+    EXPECT_EQ(1.0f, s.planetProgress);
+    EXPECT_EQ(std::vector<int>({3 * 25000, 2 * 10000}), players.scores);
+    const std::vector<std::pair<int, double>> ending = {
+        {GC::STATE_SAVE_POINT, 3.0}, {GC::STATE_VICTORY, FRAME}, {GC::STATE_END, 10.0}};
+    for (const auto& [state, delay] : ending) {
+        ASSERT_TRUE(runUntilState(state));
+        EXPECT_NEAR(delay, time - entered, FRAME + 1e-6) << state;
+        entered = time;
+        if (state == GC::STATE_VICTORY) {
+            frames(2);
+            EXPECT_EQ("Excellent!", line(2).text.str());
+            EXPECT_EQ("New unlockables are now available!", line(9).text.str());
+        }
+    }
+    EXPECT_EQ(1, s.gameStats.missionsCompleted.get());
+    EXPECT_EQ(1, profile.career.missionsCompleted.get());
+    EXPECT_EQ(0, profile.savedGame[Profile::SAVE_WAVE]);
+    EXPECT_EQ(0, profile.savedGame[Profile::SAVE_PLANET]);
+    EXPECT_EQ(1, profile.earned[4]);
+    frames(2);
+    EXPECT_EQ(NetRole::QUIT_GAMEOVER, client->quitReason);
+}
+
+TEST_F(CampaignTest, AWaveWithEveryEnemyKilledGivesTheCleanSweepBonus) {
+    struct Case {
+        int spawned;
+        int killed;
+        bool bBonus;
+    };
+    startSolo();
+    holdCampaign();
+    GC& controller = serverController();
+    for (const Case& c : {Case{10, 10, true}, Case{9, 9, false}, Case{11, 10, false}}) {
+        players.bonuses.clear();
+        controller.waveStats.enemiesSpawned.set(c.spawned);
+        controller.waveStats.enemiesKilled.set(c.killed);
+        as(server.get(), [&] { controller.gotoState(GC::STATE_WAVE_CLEARED, 0.0); });
+        const std::vector<RecordingPlayers::Bonus> expected =
+            c.bBonus
+                ? std::vector<RecordingPlayers::Bonus>({{"Ann", GC::CLEAN_SWEEP_BONUS, c.killed}})
+                : std::vector<RecordingPlayers::Bonus>();
+        EXPECT_EQ(expected, players.bonuses) << c.spawned << " " << c.killed;
+        frame();
+    }
 }
 
 TEST_F(CampaignTest, AWaveCheckpointIsRestoredAtTheNextStart) {

@@ -25,8 +25,14 @@ public:
         collisions.emplace_back(mine, other);
     }
 
+    int takeDamage(GameObject* from, int amount, int type, Vec3 at, HitCircle* areaHit) override {
+        hits.push_back(areaHit);
+        return GameObject::takeDamage(from, amount, type, at, areaHit);
+    }
+
     std::vector<int> changes;
     std::vector<std::pair<HitCircle*, HitCircle*>> collisions;
+    std::vector<HitCircle*> hits;
 };
 
 // A circle of a probe: its offset and radius.
@@ -333,6 +339,27 @@ TEST_F(GameObjectTest, ACircleStateWithABadRadiusOrScaleIsDropped) {
         circle->_radius = radius;
         circle->_damageScale = damageScale;
     }
+}
+
+// Area damage reaches each enemy once, through its first active circle; a
+// dormant enemy takes none.
+TEST_F(GameObjectTest, AreaDamageReachesEachAwakeEnemyOnceOnEveryPeer) {
+    const auto triple = spawnProbe(Vec3(), {{0, 0, 6}, {10, 0, 6}, {20, 0, 6}}, true);
+    const auto dormant = spawnProbe(Vec3(), {{0, 0, 6}}, true);
+    const auto halfAsleep = spawnProbe(Vec3(), {{0, 0, 6}, {10, 0, 6}}, true);
+    for (Probe* probe : {dormant.first, dormant.second}) probe->_bDormant = true;
+    for (Probe* probe : {halfAsleep.first, halfAsleep.second})
+        circlesOf(*probe)[0]->_bActive = false;
+    as(server.get(), [&] { serverController->damageAllEnemies(nullptr, 50, 1, Vec3(3, 4, 0)); });
+    settle();
+    for (const auto& probes : {triple, halfAsleep}) {
+        for (Probe* probe : {probes.first, probes.second}) {
+            const size_t first = probe == triple.first || probe == triple.second ? 0 : 1;
+            EXPECT_EQ(std::vector<HitCircle*>({circlesOf(*probe)[first]}), probe->hits);
+        }
+    }
+    EXPECT_TRUE(dormant.first->hits.empty());
+    EXPECT_TRUE(dormant.second->hits.empty());
 }
 
 TEST_F(GameObjectTest, RemovingAnObjectRemovesItsCirclesOnEveryPeerAndClearsTheirEntries) {
