@@ -615,6 +615,7 @@ void GameController::setMessage(int messengerI, int textID, const UString& messa
 
 void GameController::local_setMessage(int messengerI, int textID, UString message, float duration) {
     if (!isMessenger(messengerI)) JEX_ERROR("Unknown messenger.");
+    if (textID >= TEXT_MAX) JEX_ERROR("Unknown text.");
     if (!hud) return;
     const UString shown = textID >= 1 ? UString(text(textID)) : message;
     hud->messageLine(messengerI)->setText(shown, duration);

@@ -712,6 +712,13 @@ TEST_F(CampaignTest, ANetworkGameAwardsNothingAndKeepsTheProfile) {
     EXPECT_EQ(1, profile.savedGame[Profile::SAVE_WAVE]);
     EXPECT_EQ(0, profile.earned[4]);
     EXPECT_NE(5000, global->_settings.scores[0].score);
+    // Help texts and speech bubbles belong to solo games.
+    as(client, [&] {
+        clientController().setTwoLineMessage(TEXT_TIPCOMETSB, "", 0, "", 5.0);
+        clientController().playerSay(0, "hello", 0.0);
+    });
+    EXPECT_EQ("", line(8).text.str());
+    EXPECT_TRUE(players.said.empty());
 }
 
 // ---- music and messages ----------------------------------------------------------
