@@ -12,6 +12,8 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
+#include "effects/DangerZoneStrip.h"
+#include "effects/SafeZoneStrip.h"
 #include "files/ResourceManager.h"
 #include "game/CampaignPlayers.h"
 #include "game/GameObject.h"
@@ -494,17 +496,16 @@ void GameController::createZone(Vec3 center, float radius, bool bIsSafeZone) {
     GameControllerCreateZoneCall(this, center, radius, bIsSafeZone).executeEverywhere();
 }
 
-// The warning strips belong to the effects of the play field; until they
-// exist, the zone is a plain local object of the low effect layer at the
-// place and size the strip takes.
+// The strip shows on the clients only, as a plain local child of the low
+// effect layer.
 void GameController::local_createZone(Vec3 center, float radius, bool bIsSafeZone) {
     if (!lowEffectLayer) return;
-    auto* zone = new Renderable;
-    const Vec3 position(std::trunc(center.x), std::trunc(center.y), center.z);
-    const Vec3 scale(radius, radius, 1.0f);
-    zone->set(nullptr, &position, nullptr, &scale);
-    zone->color = bIsSafeZone ? UColor(0, 255, 0, 255) : UColor(255, 173, 0, 255);
-    lowEffectLayer->addChild(zone);
+    const float x = std::trunc(center.x);
+    const float y = std::trunc(center.y);
+    WarningStrip* strip =
+        bIsSafeZone ? static_cast<WarningStrip*>(new SafeZoneStrip(x, y, center.z, radius))
+                    : new DangerZoneStrip(x, y, center.z, radius);
+    lowEffectLayer->addChild(strip);
 }
 
 void GameController::shake(float magnitude, float duration) {

@@ -11,6 +11,7 @@
 #include "audio/SoundStream.h"
 #include "blend/BlenderCamera.h"
 #include "blend/ContextBlender.h"
+#include "effects/SafeZoneStrip.h"
 #include "game/CampaignPlayers.h"
 #include "game/GameController.h"
 #include "gfx/Renderable.h"
@@ -82,6 +83,7 @@ protected:
     void SetUp() override {
         GameSession::SetUp();
         CampaignPlayers::install(&players);
+        textures->add("warningStrip", 64, 32, 1);
         for (const char* name :
              {"hyperspaceEngine", "hyperspaceEngineStop", "soundMinorWin", "soundGameOver"}) {
             sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
@@ -791,7 +793,7 @@ TEST_F(CampaignTest, ZonesAndShakesShowOnClientsOnly) {
     });
     frames(2);
     EXPECT_EQ(nullptr, controller.lowEffectLayer->_firstChild);
-    const auto* zone = static_cast<Renderable*>(clientController().lowEffectLayer->_firstChild);
+    const auto* zone = dynamic_cast<SafeZoneStrip*>(clientController().lowEffectLayer->_firstChild);
     ASSERT_NE(nullptr, zone);
     EXPECT_EQ(12.0f, zone->position.x);
     EXPECT_EQ(-3.0f, zone->position.y);
