@@ -168,13 +168,17 @@ void ChickenBalloon::local_die(GameObject* fromObject) {
     loseBalloon();
 }
 
+float ChickenBalloon::popPitch(int stage) {
+    return 0.3125f * float(stage) - 0.25f;
+}
+
 // Each pop sounds higher; the last balloon deflates. No points, no drops:
 // the chicken stays in play with full health.
 void ChickenBalloon::loseBalloon() {
     if (_enemyStage == MAXSTAGE - 1) {
         playSoundAt(findSound("balloonDeflate"), position, 0.0f, 0.35f);
     } else {
-        const float pitch = 0.3125f * float(_enemyStage) - 0.25f;
+        const float pitch = popPitch(_enemyStage);
         playSoundAt(findSound("balloonPop"), position, pitch, pitch);
     }
     setStage(_enemyStage + 1);

@@ -36,6 +36,10 @@ public:
     void construct(int startingStage);
     void setStage(int stage);
 
+    // The pitch bound of the pop at a hanging stage below the last: each pop
+    // sounds higher.
+    static float popPitch(int stage);
+
     void local_construct(int startingStage);
     void local_setStage(int stage);
     void updateSkin();
