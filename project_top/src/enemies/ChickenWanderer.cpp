@@ -10,10 +10,14 @@
 JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
                            newInstanceOf<ChickenWanderer, BasicLink>);
 
+// The next leg goes in before the chicken moves, so that the server plays it
+// in the same frame as the clients, which receive it before they tick.
 void ChickenWanderer::tick(double t, double dt) {
+    {
+        ServerOnlyScope server;
+        if (server.runs() && _motion && !_motion->_firstChild) wander();
+    }
     Chicken::tick(t, dt);
-    ServerOnlyScope server;
-    if (server.runs() && _motion && !_motion->_firstChild) wander();
 }
 
 // Player records carry no ship yet: the chicken heads for a random point

@@ -14,10 +14,17 @@ JEX_DECLARE_REMOTE_CALL(EnemyGroupBezierSetPathCall, RPC::ON_SERVER | RPC::ON_CL
                         CallArg::Half, CallArg::Half, CallArg::Half, CallArg::Half, CallArg::Half);
 JEX_REGISTER_REMOTE_CALL(EnemyGroupBezierSetPathCall, 0xcfbd7dccu);
 
+// The next leg goes in before the group moves, so that the server plays it
+// in the same frame as the clients, which receive it before they tick. A
+// group that ends with its motion gets no leg: it ends on this tick.
 void EnemyGroupBezier::tick(double t, double dt) {
+    {
+        ServerOnlyScope server;
+        if (server.runs() && _motion && !_motion->_firstChild && !_motion->_bKillWhenDone) {
+            addLeg();
+        }
+    }
     EnemyGroup::tick(t, dt);
-    ServerOnlyScope server;
-    if (server.runs() && _motion && !_motion->_firstChild) addLeg();
 }
 
 // The leg leaves along the group's heading and arrives along the straight

@@ -10,7 +10,7 @@ class EnemyGroupBezier : public EnemyGroup {
     JEX_DECLARE_CLASS()
 
 public:
-    // The group's tick, then on the server the next leg when none is left.
+    // On the server the next leg when none is left, then the group's tick.
     void tick(double t, double dt) override;
 
     // The set-up call, in place of the group's construct call.
