@@ -33,6 +33,20 @@ struct SkinArg {
     }
 };
 
+// The body skins by skin number; the must-exist lookups name them whole.
+const char* const kBodySkins[] = {
+    "chickenBody:0",  "chickenBody:1",  "chickenBody:2",  "chickenBody:3",  "chickenBody:4",
+    "chickenBody:5",  "chickenBody:6",  "chickenBody:7",  "chickenBody:8",  "chickenBody:9",
+    "chickenBody:10", "chickenBody:11", "chickenBody:12", "chickenBody:13", "chickenBody:14",
+    "chickenBody:15", "chickenBody:16", "chickenBody:17", "chickenBody:18", "chickenBody:19",
+    "chickenBody:20", "chickenBody:21", "chickenBody:22", "chickenBody:23", "chickenBody:24"};
+static_assert(sizeof kBodySkins / sizeof *kBodySkins == Chicken::SKIN_COUNT, "a name per skin");
+
+const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
+                                    "chickPluck4", "chickPluck5", "chickPluck6"};
+const char* const kDeathSounds[] = {"chickDie1", "chickDie2", "chickDie3",
+                                    "chickDie4", "chickDie5", "chickDie6"};
+
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 constexpr int kSkinForPlanet[GameController::LAST_PLANET + 1] = {0,  0,  3,  6, 9, 12, 12,
@@ -128,7 +142,7 @@ void Chicken::netPostReplicate() {
 
 void Chicken::updateSkinEnum() {
     if (uint32_t(_skinEnum) >= uint32_t(SKIN_COUNT)) JEX_ERROR("Unknown skin.");
-    Skin* body = findSkin(formatString("chickenBody:%d", _skinEnum));
+    Skin* body = findSkin(kBodySkins[_skinEnum]);
     if (body == skin) return;
     skin = body;
     updateVisuals();
@@ -187,8 +201,7 @@ void Chicken::local_hit(float x, float y, float z, bool bLethal) {
 void Chicken::squawkOnHit(double& lastPluckTime, float x, float y, float z) {
     const double now = clockNow();
     if (now - lastPluckTime <= 0.5) return;
-    playSoundAt(findSound(formatString("chickPluck%d", 1 + std::rand() % 6)), Vec3(x, y, z), 0.0f,
-                0.2f);
+    playSoundAt(findSound(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
     lastPluckTime = now;
 }
 
@@ -203,7 +216,7 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
     gameController()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z,
                                                         10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f,
                                                         2.0f, UColor(0xFFFFFFFFu)));
-    playSoundAt(findSound(formatString("chickDie%d", 1 + std::rand() % 6)), where, 0.0f, 0.2f);
+    playSoundAt(findSound(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
 }
 
 void Chicken::local_attack(float x, float y, float z, int attackType) {

@@ -21,6 +21,12 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
+// The picture of each stage.
+const char* const kStageSkins[] = {"chickenBalloon:0", "chickenBalloon:1", "chickenBalloon:2",
+                                   "chickenBalloon:3", "chickenBalloon:4", "chickenBalloon:5"};
+static_assert(sizeof kStageSkins / sizeof *kStageSkins == ChickenBalloon::MAXSTAGE + 1,
+              "a picture per stage");
+
 // A stage from a peer: a starting stage hangs (below MAXSTAGE), a stage may
 // also be the fall.
 template <int Last>
@@ -117,7 +123,7 @@ void ChickenBalloon::startFall() {
 }
 
 void ChickenBalloon::updateSkin() {
-    Skin* picture = findSkin(formatString("chickenBalloon:%d", _enemyStage));
+    Skin* picture = findSkin(kStageSkins[_enemyStage]);
     if (picture == skin) return;
     skin = picture;
     updateVisuals();

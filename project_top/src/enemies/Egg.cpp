@@ -1,7 +1,6 @@
 #include "enemies/Egg.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/Jex.h"
@@ -19,6 +18,9 @@ JEX_DECLARE_REMOTE_CALL(EggLaunchCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Egg::l
 JEX_REGISTER_REMOTE_CALL(EggLaunchCall, RuntimeClass::nameHash("EggLaunchCall"));
 
 namespace {
+
+// The pictures: (2 for a big egg, else 0) + (0 big end first, else 1).
+const char* const kEggSkins[] = {"egg:0", "egg:1", "egg:2", "egg:3"};
 
 // The break line lies this far below the centre of the view.
 constexpr float kBreakLine = 250.0f;
@@ -58,8 +60,7 @@ void Egg::local_launch(Vec3 where, float heading, float speed, bool bBigEndian, 
     position = where;
     rotation.z = heading;
     _velocity = Vec3(speed * _headingVector.x, speed * _headingVector.y, 0.0f);
-    char name[16];
-    std::snprintf(name, sizeof name, "egg:%d", (bBig ? 2 : 0) + (bBigEndian ? 0 : 1));
-    skin = static_cast<Skin*>(JEX->_resourceManager->find(name, true));
+    const int picture = (bBig ? 2 : 0) + (bBigEndian ? 0 : 1);
+    skin = static_cast<Skin*>(JEX->_resourceManager->find(kEggSkins[picture], true));
     updateVisuals();
 }

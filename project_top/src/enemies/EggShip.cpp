@@ -35,6 +35,8 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
+const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
+
 }  // namespace
 
 EggShip::EggShip() {
@@ -94,8 +96,7 @@ void EggShip::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastRicochetTime <= 0.5) return;
-    playSoundAt(findSound(formatString("ricochet%d", 1 + std::rand() % 3)), Vec3(x, y, z), -0.25f,
-                0.25f);
+    playSoundAt(findSound(kRicochetSounds[std::rand() % 3]), Vec3(x, y, z), -0.25f, 0.25f);
     _lastRicochetTime = now;
 }
 
