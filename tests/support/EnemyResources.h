@@ -22,6 +22,7 @@ public:
         textures.add("smoke", 32, 32, 4);
         textures.add("explosion", 32, 32, 8);
         textures.add("debugGroup", 32, 32, 1);
+        textures.add("feather", 16, 16, 8);
         for (const char* name :
              {"chickPluck1", "chickPluck2", "chickPluck3", "chickPluck4", "chickPluck5",
               "chickPluck6", "chickDie1",   "chickDie2",   "chickDie3",   "chickDie4",

@@ -6,6 +6,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
+#include "effects/EffectFeather.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "files/ResourceManager.h"
@@ -216,6 +217,10 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
     gameController()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z,
                                                         10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f,
                                                         2.0f, UColor(0xFFFFFFFFu)));
+    if (detailSetting() > 0) {
+        gameController()->topEffectLayer->addLast(new EffectFeather(
+            where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));
+    }
     playSoundAt(findSound(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectFeather.h"
 #include "enemies/Chicken.h"
 #include "enemies/ChickenBalloon.h"
 #include "enemies/Egg.h"
@@ -11,6 +12,7 @@
 #include "game/AnimatorMoveTo.h"
 #include "game/AnimatorSequence.h"
 #include "gfx/Skin.h"
+#include "particles/Smoke.h"
 #include "support/EnemySession.h"
 
 namespace {
@@ -225,6 +227,35 @@ TEST_F(ChickenTest, OnlyNonLethalHitsJoltTheChicken) {
     EXPECT_EQ(8.0f, chicken->_hitBounce.value);
     frames(10);
     EXPECT_EQ(0.0f, chicken->_hitBounce.value);
+}
+
+// Cosmetic work runs on client copies only: wing frames, and the death's
+// smoke with, on high detail only, a feather.
+TEST_F(ChickenTest, OnlyClientsAnimateWingsAndShowTheDeathFeatherOnHighDetail) {
+    TestGun* gun = makeGun();
+    for (int detail : {0, 1}) {
+        SCOPED_TRACE(detail);
+        global->_settings.detail = detail;
+        Chicken* chicken = buildInWave<Chicken>([](Chicken& c) { c.construct(); });
+        frames(2);
+        Chicken* copy = mirror<Chicken>(*client, chicken);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(nullptr, chicken->_wings.skin);
+        EXPECT_NE(nullptr, copy->_wings.skin);
+        JexBase* effects = controllerOf(*client)->topEffectLayer;
+        as(client, [&] { effects->releaseAllChildren(); });
+        shoot(gun, chicken, 100000);
+        frame();
+        int smoke = 0;
+        int feathers = 0;
+        for (BasicLink* node = effects->_firstChild; node; node = node->_next) {
+            if (dynamic_cast<Smoke*>(node)) ++smoke;
+            if (dynamic_cast<EffectFeather*>(node)) ++feathers;
+        }
+        EXPECT_EQ(1, smoke);
+        EXPECT_EQ(detail, feathers);
+        EXPECT_EQ(nullptr, controller()->topEffectLayer->_firstChild);
+    }
 }
 
 }  // namespace
