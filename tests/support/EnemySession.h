@@ -46,9 +46,11 @@ protected:
         ASSERT_TRUE(joinAll());
     }
 
+    // The sounds go while the engine is still there; nothing looks them up
+    // on the way out.
     void TearDown() override {
-        GameSession::TearDown();
         resources.reset();
+        GameSession::TearDown();
     }
 
     GameController* controllerOf(const NetRole& role) const { return rootOf(role)->gameController; }

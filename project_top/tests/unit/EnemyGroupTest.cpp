@@ -89,6 +89,7 @@ TEST_F(EnemyGroupTest, PeckingOrderPaysForFourOrMoreKillsInReleaseOrder) {
             group = makeGroup<EnemyGroup>([](EnemyGroup& g) { g.construct(); });
             for (int i = 0; i < c.members; ++i) members.push_back(makeMember(10, group));
         }
+        const int groupUID = group->objectUID;
         frame();
         const int before = player()->_score.get();
         const int clientBefore = playerOf(*client)->_score.get();
@@ -97,7 +98,8 @@ TEST_F(EnemyGroupTest, PeckingOrderPaysForFourOrMoreKillsInReleaseOrder) {
             frame();
         }
         frames(2);
-        EXPECT_EQ(nullptr, server->tryFindObject(group->objectUID));
+        EXPECT_EQ(nullptr, server->tryFindObject(groupUID));
+        EXPECT_EQ(nullptr, client->tryFindObject(groupUID));
         EXPECT_EQ(before + c.bonus, player()->_score.get());
         EXPECT_EQ(clientBefore + c.bonus, playerOf(*client)->_score.get());
     }
@@ -208,10 +210,11 @@ TEST_F(EnemyGroupTest, ABatchKeepsItsCountInPlayUntilTheLastMemberDied) {
     for (int killed = 1; killed <= 10; ++killed) {
         SCOPED_TRACE(killed);
         Enemy* victim = membersOf(batch).front();
+        const int victimUID = victim->objectUID;
         as(server.get(), [&] { victim->die(nullptr); });
         // The dead member keeps its place until the tick releases it.
         frame();
-        ASSERT_EQ(nullptr, server->tryFindObject(victim->objectUID));
+        ASSERT_EQ(nullptr, server->tryFindObject(victimUID));
         if (killed < 10) {
             EXPECT_EQ(std::min(2, 10 - killed), batch->countChildren());
             frame();
