@@ -26,8 +26,11 @@ public:
         Enemy::local_die(fromObject);
     }
 
+    void local_attack(float x, float y, float z, int attackType) override { ++attacks; }
+
     std::vector<bool> hits;
     int deaths = 0;
+    int attacks = 0;
 };
 
 }  // namespace
@@ -197,6 +200,35 @@ TEST_F(EnemyDamageTest, HealthAndPointsGrowWithThePlanet) {
         EXPECT_EQ(c.health, enemy->_health);
         EXPECT_EQ(c.points, enemy->_points);
     }
+}
+
+// The timer runs on the server from the first tick: an initial delay, then
+// bursts at the burst interval, then a random pause.
+TEST_F(EnemyDamageTest, TheAttackTimerFiresBurstsAfterTheInitialDelay) {
+    DamageSpy* spy = spawnSpy(100);
+    spy->_attackDelayMin = 5.0;
+    spy->_attackDelayMax = 6.0;
+    spy->_initialAttackDelay = 2.0;
+    spy->_attacksPerBurst = 3;
+    spy->_burstInterval = 0.2;
+    std::vector<double> times;
+    double t = 10.0;
+    for (int i = 0; i < 400; ++i, t += 0.01) {
+        const int before = spy->attacks;
+        as(server.get(), [&] { spy->tick(t, 0.01); });
+        if (spy->attacks > before) times.push_back(t - 10.0);
+    }
+    ASSERT_GE(times.size(), 3u);
+    EXPECT_NEAR(2.0, times[0], 0.015);
+    EXPECT_NEAR(2.2, times[1], 0.025);
+    EXPECT_NEAR(2.4, times[2], 0.035);
+    // The pause after the burst, 5 to 6 s, outlasts the 4 s watched.
+    EXPECT_EQ(3u, times.size());
+    // An enemy without a minimum delay never attacks by timer.
+    DamageSpy* idle = spawnSpy(100);
+    idle->_attackDelayMax = 1.0;
+    for (int i = 0; i < 400; ++i, t += 0.01) as(server.get(), [&] { idle->tick(t, 0.01); });
+    EXPECT_EQ(0, idle->attacks);
 }
 
 }  // namespace
