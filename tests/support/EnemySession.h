@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/RemoteCall.h"
 #include "enemies/Enemy.h"
@@ -33,16 +34,17 @@ inline void TestGun::fire(Enemy* target, int amount, int damageType) {
     TestGunFireCall(this, target, amount, damageType).executeEverywhere();
 }
 
-// A solo game in one process, a server and its client, with the enemies'
-// resources; enemies are built by the server alone, so that every call
+// A game in one process, a server and its clients (by default a solo game),
+// with the enemies' resources; enemies are built by the server alone, so that every call
 // reaches the client through the link.
 class EnemySession : public GameSession {
 protected:
     void SetUp() override {
         GameSession::SetUp();
         resources = std::make_unique<EnemyResources>(*textures);
-        startServer(NetHost::GAME_SOLO);
-        client = addClient("Ann", NetHost::GAME_SOLO);
+        startServer(gameType);
+        for (const char* name : playerNames) addClient(name, gameType);
+        client = clients.front().get();
         ASSERT_TRUE(joinAll());
     }
 
@@ -96,12 +98,17 @@ protected:
         as(server.get(), [&] { gun->fire(target, amount, damageType); });
     }
 
-    // The one player's record on the role.
+    // The first player's record on the role.
     static PlayerInfo* playerOf(const NetRole& role) {
         return static_cast<PlayerInfo*>(rootOf(role)->playerInfoList->_firstChild);
     }
     PlayerInfo* player() const { return playerOf(*server); }
 
+    // A derived fixture may set up another game before SetUp runs.
+    int gameType = NetHost::GAME_SOLO;
+    std::vector<const char*> playerNames{"Ann"};
+
     std::unique_ptr<EnemyResources> resources;
+    // The first client.
     MyClient* client = nullptr;
 };

@@ -84,7 +84,7 @@ void ChickenBalloon::setStage(int stage) {
 void ChickenBalloon::local_construct(int startingStage) {
     Enemy::local_construct();
     // clang-format off
-    JEX_ASSERT_TEXT(startingStage<MAXSTAGE, "Assertion failed.");
+    JEX_ASSERT(startingStage<MAXSTAGE);
     // clang-format on
     setStage(startingStage);
     addHitCircle(0.0f, -30.0f, 16.0f);

@@ -203,4 +203,44 @@ TEST_F(EnemyWaveTest, AScriptedWaveStaysInStepAndEndsWhenEveryEnemyIsShot) {
     EXPECT_EQ(player()->_score.get(), playerOf(*client)->_score.get());
 }
 
+// A network game of two players: the group bonus goes to every player's
+// record on every peer, not only to the shooter's.
+class EnemyGroupBonusTest : public EnemySession {
+protected:
+    EnemyGroupBonusTest() {
+        gameType = NetHost::GAME_LAN;
+        playerNames = {"Ann", "Bob"};
+    }
+};
+
+TEST_F(EnemyGroupBonusTest, EveryPlayerGetsTheBonusOnEveryPeer) {
+    TestGun* gun = makeGun();
+    auto* group = buildInWave<EnemyGroup>([](EnemyGroup& g) { g.construct(); });
+    std::vector<Enemy*> members;
+    for (int i = 0; i < 4; ++i) {
+        members.push_back(build<Enemy>(
+            [](Enemy& e) {
+                e.construct();
+                e.setHealth(10);
+            },
+            [&](Enemy& e) { group->addMember(&e); }));
+    }
+    frame();
+    for (Enemy* member : members) {
+        shoot(gun, member, 100);
+        frame();
+    }
+    frames(2);
+    for (const NetRole* role :
+         {static_cast<const NetRole*>(server.get()), static_cast<const NetRole*>(clients[0].get()),
+          static_cast<const NetRole*>(clients[1].get())}) {
+        const JexBase* list = rootOf(*role)->playerInfoList;
+        ASSERT_EQ(2, list->countChildren());
+        for (BasicLink* node = list->_firstChild; node; node = node->_next) {
+            EXPECT_EQ(2000, static_cast<PlayerInfo*>(node)->_score.get());
+        }
+    }
+    EXPECT_EQ(nullptr, controller()->waveLayer->_firstChild);
+}
+
 }  // namespace
