@@ -6,7 +6,7 @@
 #include "game/GameObject.h"
 
 // The base of the items that enemies drop and players pick up: coins, food,
-// gift boxes and power-up atoms. This is the part the enemies need: an item
+// gift boxes and power-up atoms, as far as the enemies need them: an item
 // of a type, placed where its enemy died, falling at its own velocity until
 // the server lets it go below the view.
 class Collectible : public GameObject {

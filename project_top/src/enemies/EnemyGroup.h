@@ -40,7 +40,7 @@ public:
     void addMember(Enemy* member);
     void setDormant(bool bDormant);
 
-    // The enemy's construct part, then the driver moves with an enclosing
+    // The enemy's construct work, then the driver moves with an enclosing
     // group.
     void local_construct();
 
