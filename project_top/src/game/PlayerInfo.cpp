@@ -97,3 +97,26 @@ bool PlayerInfo::isLocal() const {
     NetRole* role = JexNetwork::currentRole();
     return role && role->hostUID == _ownerHostUID;
 }
+
+JEX_DECLARE_REMOTE_CALL(PlayerInfoAddScoreCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerInfo::local_addScore, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(PlayerInfoAddScoreCall, 0x2b6a1ce1u);
+JEX_DECLARE_REMOTE_CALL(PlayerInfoGiveBonusCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerInfo::local_giveBonus, CallArg::Int, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(PlayerInfoGiveBonusCall, 0x8221712eu);
+
+void PlayerInfo::addScore(int amount) {
+    PlayerInfoAddScoreCall(this, amount).executeEverywhere();
+}
+
+void PlayerInfo::giveBonus(int bonusEnum, int parameter) {
+    PlayerInfoGiveBonusCall(this, bonusEnum, parameter).executeEverywhere();
+}
+
+void PlayerInfo::local_addScore(int amount) {
+    if (!_bOutOfLives) _score.add(amount);
+}
+
+void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
+    if (bonusEnum == 0) local_addScore(500 * parameter);
+}

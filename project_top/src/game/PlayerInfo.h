@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/GuardedInt.h"
 #include "core/JexBase.h"
 #include "core/UString.h"
 
@@ -45,4 +46,13 @@ public:
     int32_t lastPressedKey = 0;
     // Set to drop the buffered input on the next tick.
     bool bDiscardInput = false;
+
+    // Credits from the enemies. Each runs here and on every peer.
+    void addScore(int amount);
+    void giveBonus(int bonusEnum, int parameter);
+    // Points, unless the player is out of lives.
+    void local_addScore(int amount);
+    // Bonus 0, the group bonus, is worth 500 points per unit of its parameter.
+    void local_giveBonus(int bonusEnum, int parameter);
+    GuardedInt _score;
 };
