@@ -46,6 +46,9 @@ protected:
         for (const char* name : playerNames) addClient(name, gameType);
         client = clients.front().get();
         ASSERT_TRUE(joinAll());
+        // The waves of these tests are built by hand, on a game standing
+        // still.
+        holdCampaign();
     }
 
     // The sounds go while the engine is still there; nothing looks them up
