@@ -173,11 +173,14 @@ private:
         matchWaiting();
     }
 
-    // Pairs waiting registrants, earliest first, until nobody can be paired.
+    // Pairs waiting registrants until nobody can be paired.
     void matchWaiting() {
         for (bool bPaired = true; bPaired;) {
             bPaired = false;
-            for (Registrant& guest : _registrants) {
+            // The newest registrant is the guest: it goes to a running host,
+            // else to the one that has waited longest.
+            for (auto it = _registrants.rbegin(); it != _registrants.rend(); ++it) {
+                Registrant& guest = *it;
                 if (!guest.bWaiting) continue;
                 if (Registrant* host = runningHostFor(guest)) {
                     host->pendingGuests += 1;
