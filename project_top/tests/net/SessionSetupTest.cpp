@@ -116,9 +116,12 @@ protected:
         setMatchServer(NetAddress(LOOPBACK, matchServer->address.getPort()));
     }
 
+    // The sessions say goodbye to the server before it goes, and it goes
+    // before the engine.
     void TearDown() override {
-        SessionScreens::TearDown();
+        players.clear();
         matchServer.reset();
+        SessionScreens::TearDown();
     }
 
     // Every datagram that reached the server so far.
