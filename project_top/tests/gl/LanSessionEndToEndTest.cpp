@@ -63,6 +63,19 @@ protected:
     static void skipStartupScreens() {
         for (int screen = 0; screen < 3; ++screen) tapKeys("space");
     }
+
+    // From the start to the LAN session: the start button, the LAN row, Next
+    // on the chooser and Next on the game settings.
+    void startLanGame(Program& program) {
+        ASSERT_TRUE(waitFor([&] { return menusShown(); }, 90s)) << program.output();
+        skipStartupScreens();
+        // The intro's last moments fade into the main menu.
+        std::this_thread::sleep_for(2s);
+        ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
+        ASSERT_TRUE(clickAt(kLanRowX, kLanRowY));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+    }
 };
 
 // Nobody answers the search: the program hosts on the discovery port after
@@ -72,14 +85,7 @@ TEST_F(LanSessionEndToEndTest, ALanSearchThatNobodyAnswersHostsTheGame) {
     prepare("Ann", port);
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-    ASSERT_TRUE(waitFor([&] { return menusShown(); }, 90s)) << program.output();
-    skipStartupScreens();
-    // The intro's last moments fade into the main menu.
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-    ASSERT_TRUE(clickAt(kLanRowX, kLanRowY));
-    ASSERT_TRUE(clickAt(kNextX, kNextY));
-    ASSERT_TRUE(clickAt(kNextX, kNextY));
+    ASSERT_NO_FATAL_FAILURE(startLanGame(program));
     std::this_thread::sleep_for(8s);
     const ProgramScreenshots::Shot shot = ProgramScreenshots::take(dataFolder, "F9", 20s);
     ASSERT_TRUE(shot.picture) << program.waitForExit(1s) << program.output() << program.errors()
