@@ -1,30 +1,23 @@
-// Feeds arbitrary bytes to the session screen as a datagram of the matchmaking
-// server that arrives during a game. Whatever the bytes, the screen must
-// never read beyond them, and it may only take a peer that can be reached:
-// no wildcard, broadcast or multicast address, no port 0.
+// Feeds arbitrary bytes to the readers of the matchmaking server's replies.
+// Whatever the bytes, no reader may read beyond them, and a match may only
+// name a peer that can be reached: no wildcard, broadcast or multicast
+// address, no port 0.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "core/Jex.h"
 #include "core/Packet.h"
-#include "language/Language.h"
 #include "net/NetAddress.h"
-#include "session/ContextNetManager.h"
+#include "session/MasterServerMessage.h"
 
 namespace {
 
-// The engine services the screen uses, made once.
+// Packets are engine objects: the engine object, made once.
 struct Engine {
-    Engine() {
-        JEX = &jex;
-        language.currentLanguage = 0;
-        jex._language = &language;
-    }
+    Engine() { JEX = &jex; }
 
     Jex jex;
-    Language language;
 };
 
 bool isReachable(const NetAddress& address) {
@@ -40,10 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Packet datagram(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
     if (size > 0) datagram.doBytes(const_cast<uint8_t*>(data), static_cast<int>(size));
     datagram.rewindToRead();
-    auto screen = std::make_unique<ContextNetManager>();
-    screen->onInGameMasterServerPacket(datagram);
-    const NetAddress& peer = screen->_peerAddress;
-    const bool bTaken = peer.getIP() != 0 || peer.getPort() != 0;
-    if (bTaken && !isReachable(peer)) __builtin_trap();
+    int type = -1;
+    if (!MasterServerMessage::readReplyType(datagram, type)) return 0;
+    MasterServerMessage::Match match;
+    UString text;
+    double interval = 0.0;
+    if (type == MasterServerMessage::MATCH &&
+        MasterServerMessage::readMatchFields(datagram, match) && !isReachable(match.peer)) {
+        __builtin_trap();
+    }
+    if (type == MasterServerMessage::ERROR_REPLY &&
+        MasterServerMessage::readErrorFields(datagram, text)) {
+        for (char c : text.str()) {
+            if (static_cast<unsigned char>(c) < 32) __builtin_trap();
+        }
+    }
+    if (type == MasterServerMessage::REGISTERED &&
+        MasterServerMessage::readRegisteredFields(datagram, interval) && !(interval > 0.0)) {
+        __builtin_trap();
+    }
     return 0;
 }

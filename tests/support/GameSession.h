@@ -30,6 +30,8 @@ class GameSession : public ShellFixture {
 protected:
     static constexpr double FRAME = 0.05;
     static constexpr uint32_t LOOPBACK = 0x7F000001u;
+    // A session screen of this kind sets nothing up: a status screen alone.
+    static constexpr int NO_GAME = -1;
 
     // Everything that must agree between peers, by UID: the class, the
     // parent's UID and a player record's identity.
@@ -45,6 +47,8 @@ protected:
         engine()._network = network.get();
         beep = std::make_unique<Sound>("messageBeep.ogg", false, 1);
         textures->resources.addResource("messageBeep", beep.get());
+        // The session screen's time-out bar: a frame and a fill.
+        textures->add("percentageBar", 64, 16, 2);
         std::srand(4711);
     }
 

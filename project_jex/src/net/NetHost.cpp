@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
+#include "net/LanDiscoverySettings.h"
 #include "net/NetConnection.h"
 #include "net/Node.h"
 
@@ -181,8 +182,12 @@ void NetHost::receiveDisconnect(Packet* datagram) {
     dropNode(node, false);
 }
 
+// The LAN search broadcasts to the configured discovery address, which tests
+// point at the loopback network's broadcast address.
 bool NetHost::isExpectedServer(const NetAddress& sender) const {
-    return connectTarget.getIP() == kBroadcast || sender.sameEndpoint(connectTarget);
+    const uint32_t target = connectTarget.getIP();
+    return target == kBroadcast || target == LanDiscoverySettings::address().getIP() ||
+           sender.sameEndpoint(connectTarget);
 }
 
 // A server takes a refusal only from one of its nodes, a client only from

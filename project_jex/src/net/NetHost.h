@@ -64,7 +64,8 @@ public:
     void consoleLine(const char* function, const UString& text) const;
 
     // Control datagrams. A client remembers where it sent CONNECT: answers
-    // are taken only from there, or from anyone while that was a broadcast.
+    // are taken only from there, or from anyone while that was a broadcast
+    // (to 255.255.255.255 or the LAN discovery address).
     void sendConnect(NetAddress to);
     void sendAccept(Node* node);
     void sendRefuse(NetAddress to, const UString& reason);

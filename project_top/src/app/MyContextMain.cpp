@@ -1,7 +1,9 @@
 #include "app/MyContextMain.h"
 
-#include "menu/MenuButton.h"
+#include "session/ContextStartGame.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
 
-MyContextMain::MyContextMain() {
-    _startGameButton->bDisabled = true;
+void MyContextMain::onStartGame() {
+    GLOBAL->_contextManager->pushContext(new ContextStartGame());
 }

@@ -2,9 +2,8 @@
 
 #include "menu/ContextMain.h"
 
-// The game's main menu. The game-mode screen that its start button leads to
-// does not exist yet, so the button is shown disabled.
+// The game's main menu: its start button opens the game-mode chooser.
 class MyContextMain : public ContextMain {
 public:
-    MyContextMain();
+    void onStartGame() override;
 };

@@ -74,7 +74,7 @@ void MyClient::onRefused(UString reason) {
     Client::onRefused(reason);
     messageLog->addMessage(reason);
     if (ContextNetManager* screen = ContextNetManager::current()) {
-        screen->_statusLog->addMessage(formatString("%s failure: %s", "CLIENT", reason.c_str()));
+        screen->_messageLog->addMessage(formatString("%s failure: %s", "CLIENT", reason.c_str()));
     }
 }
 

@@ -45,7 +45,7 @@ void MyServer::onNodeDisconnected(Node* node) {
 void MyServer::onRefused(UString reason) {
     Server::onRefused(reason);
     if (ContextNetManager* screen = ContextNetManager::current()) {
-        screen->_statusLog->addMessage(formatString("%s failure: %s", "SERVER", reason.c_str()));
+        screen->_messageLog->addMessage(formatString("%s failure: %s", "SERVER", reason.c_str()));
     }
 }
 

@@ -1,26 +1,125 @@
 #include "session/ContextNetManager.h"
 
+#include <cstring>
+
+#include "audio/JexAudio.h"
+#include "audio/SoundStream.h"
+#include "core/GameInfo.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
-#include "core/Packet.h"
-#include "core/Vec3.h"
+#include "files/FileSystem.h"
+#include "files/ResourceManager.h"
+#include "game/MyClient.h"
+#include "game/MyServer.h"
+#include "gfx/JexGraphics.h"
+#include "gfx/Texture.h"
 #include "language/Language.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/MenuButton.h"
 #include "menu/MessageLog.h"
+#include "menu/ProgressBar.h"
+#include "menu/ScreenFader.h"
 #include "net/JexNetwork.h"
+#include "net/LanDiscoverySettings.h"
+#include "net/NetConnection.h"
+#include "session/MasterServerMessage.h"
+#include "session/MasterServerRoute.h"
+#include "session/PortProbe.h"
+#include "session/ScreenFactory.h"
+#include "shell/ContextManager.h"
 #include "shell/Global.h"
+#include "shell/ResourceManifest.h"
 
 namespace {
 
-constexpr double kHeartbeatSoon = 1.0;
+constexpr float kButtonLift = 50.0f;
+constexpr float kCancelInset = 100.0f;
+constexpr int kCancelWidth = 160;
+constexpr float kLogDrop = 50.0f;
+constexpr uint32_t kLogLines = 14;
+constexpr double kMusicFadeTime = 1.0;
+constexpr int kBarFrameSkin = 0;
+constexpr int kBarFillSkin = 1;
+
+UString text(int id) {
+    return UString(JEX->_language->getText(TextId(id)));
+}
+
+int halfViewWidth() {
+    return JEX->_graphics ? JEX->_graphics->fovWidth / 2 : 400;
+}
+
+int halfViewHeight() {
+    return JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
+}
+
+double gameVersion() {
+    return toDouble(GAME_VERSION);
+}
+
+UString profileName() {
+    return GLOBAL->_profiles.getCurrent().shownName();
+}
+
+// A text field of the settings record, which need not hold its terminator.
+UString recordText(const char* field, size_t size) {
+    return UString(field, strnlen(field, size));
+}
+
+// A role makes itself the current one when it is made; the session makes
+// its roles outside of any role's turn, so the previous one comes back.
+class KeepCurrentRole {
+public:
+    KeepCurrentRole() : _saved(JexNetwork::currentRole()) {}
+    ~KeepCurrentRole() {
+        if (JEX && JEX->_network) JEX->_network->_currentRole = _saved;
+    }
+
+private:
+    NetRole* _saved;
+};
 
 }  // namespace
 
-ContextNetManager::ContextNetManager() : _statusLog(new MessageLog) {
-    addLast(_statusLog);
-    if (GLOBAL) GLOBAL->_netManager = this;
+ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNotMatch)
+    : gametype(gametype), bFriendsGame(bFriendsGame), bDoNotMatch(bDoNotMatch) {
+    logComponent("ContextNetManager",
+                 formatString("Starting net manager for gametype %d, bFriendsGame=%d, "
+                              "bDoNotMatch=%d",
+                              gametype, int(bFriendsGame), int(bDoNotMatch)));
+    bDeleteWhenFinished = true;
+    bEscapeCloses = false;
+    const float w = float(halfViewWidth());
+    const float h = float(halfViewHeight());
+    _messageLog = new MessageLog();
+    _messageLog->setFont(GLOBAL->_fontMedium);
+    _messageLog->_origin = Vec3(0.0f, h - kLogDrop, 0.0f);
+    _messageLog->_maxLines = kLogLines;
+    addChild(_messageLog);
+    _cancelButton =
+        new MenuButton(kCancelInset - w, kButtonLift - h, 0.0f, text(TEXT_CANCEL), UString());
+    _cancelButton->setWidth(kCancelWidth);
+    addChild(_cancelButton);
+    _tryAgainButton = new MenuButton(0.0f, kButtonLift - h, 0.0f, text(TEXT_TRYAGAIN), UString());
+    addChild(_tryAgainButton);
+    _startAnywayButton =
+        new MenuButton(0.0f, kButtonLift - h, 0.0f, text(TEXT_STARTANYWAY), UString());
+    addChild(_startAnywayButton);
+    hideButton(_tryAgainButton);
+    hideButton(_startAnywayButton);
+    auto* barTexture = static_cast<Texture*>(JEX->_resourceManager->find("percentageBar", true));
+    _timeoutBar = new ProgressBar(barTexture, kBarFrameSkin, kBarFillSkin);
+    _timeoutBar->position = Vec3(0.0f, kButtonLift - h, 0.0f);
+    _timeoutBar->updateVisuals();
+    _timeoutBar->bHidden = true;
+    addChild(_timeoutBar);
+    GLOBAL->_netManager = this;
+    GLOBAL->_profiles.setLatestRank(ProfileData::NO_RANK);
+    startNetGame();
 }
 
 ContextNetManager::~ContextNetManager() {
+    reset();
     if (GLOBAL && GLOBAL->_netManager == this) GLOBAL->_netManager = nullptr;
 }
 
@@ -28,35 +127,458 @@ ContextNetManager* ContextNetManager::current() {
     return GLOBAL ? GLOBAL->_netManager : nullptr;
 }
 
-void ContextNetManager::onInGameMasterServerPacket(Packet& datagram) {
+void ContextNetManager::onActivate(bool bFirst) {
+    if (bFirst && JEX->_audio) JEX->_audio->fadeMusic(0.0f, kMusicFadeTime);
+}
+
+void ContextNetManager::onDeactivate(bool bClosing) {
+    if (!bClosing) return;
+    auto* music =
+        static_cast<SoundStream*>(JEX->_resourceManager->find(ResourceManifest::kMenuMusic, true));
+    if (JEX->_audio) JEX->_audio->setMusic(music);
+}
+
+void ContextNetManager::startNetGame() {
+    reset();
+    _messageLog->clear();
+    switch (gametype) {
+        case NetHost::GAME_SOLO:
+            setupLocalGame();
+            setState(STATE_WAIT_LOCAL_CONNECT, 0.0);
+            break;
+        case NetHost::GAME_TWO_PLAYERS:
+            setupLocalTwoPlayerGame();
+            setState(STATE_WAIT_LOCAL_CONNECT, 0.0);
+            break;
+        case NetHost::GAME_LAN:
+            _connection = new NetConnection(NetAddress(0u, 0));
+            _peerAddress = LanDiscoverySettings::address();
+            setState(STATE_CREATE_LOCAL, 0.0);
+            break;
+        case NetHost::GAME_INTERNET:
+            _connection = new NetConnection(NetAddress(0u, 0));
+            setState(STATE_REGISTERING, 0.0);
+            break;
+        case NetHost::GAME_PLAYBACK: {
+            client = newClient(NetHost::GAME_PLAYBACK, new NetConnection(NetAddress(0u, 0)), true);
+            KeepCurrentRole keep;
+            client->startPlayback(getRecordingFilePath());
+            setState(STATE_PLAYING, 0.0);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+MyServer* ContextNetManager::newServer(int gameType, int maxNodes, NetConnection* connection,
+                                       bool bOwned) {
+    KeepCurrentRole keep;
+    auto* role = new MyServer(GAME_NAME, gameVersion(), profileName(), gameType, maxNodes);
+    role->connection = connection;
+    role->bOwnsConnection = bOwned;
+    role->startSession();
+    return role;
+}
+
+MyClient* ContextNetManager::newClient(int gameType, NetConnection* connection, bool bOwned) {
+    KeepCurrentRole keep;
+    auto* role = new MyClient(GAME_NAME, gameVersion(), profileName(), gameType);
+    role->connection = connection;
+    role->bOwnsConnection = bOwned;
+    return role;
+}
+
+void ContextNetManager::setupLocalGame() {
+    server = newServer(NetHost::GAME_SOLO, 1, new NetConnection(NetAddress("localhost", 0)), true);
+    client = newClient(NetHost::GAME_SOLO, new NetConnection(NetAddress("localhost", 0)), true);
+    client->start(NetAddress("localhost", server->connection->address.getPort()));
+}
+
+void ContextNetManager::setupLocalTwoPlayerGame() {
+    server = newServer(NetHost::GAME_TWO_PLAYERS, 2, new NetConnection(NetAddress("localhost", 0)),
+                       true);
+    const uint16_t port = server->connection->address.getPort();
+    client =
+        newClient(NetHost::GAME_TWO_PLAYERS, new NetConnection(NetAddress("localhost", 0)), true);
+    client->start(NetAddress("localhost", port));
+    {
+        KeepCurrentRole keep;
+        client2 = new MyClient(GAME_NAME, gameVersion(), profileName(), NetHost::GAME_TWO_PLAYERS);
+        client2->localPlayerIndex = 1;
+    }
+    client2->connection = new NetConnection(NetAddress("localhost", 0));
+    client2->bOwnsConnection = true;
+    client2->start(NetAddress("localhost", port));
+}
+
+void ContextNetManager::startServerNow() {
+    bHostLocally = true;
+    server = newServer(gametype, GLOBAL->_settings.maxPlayers, _connection, false);
+    setState(STATE_CREATE_LOCAL, 0.0);
+}
+
+void ContextNetManager::reset() {
+    logComponent("reset", "Resetting...");
+    delete client;
+    client = nullptr;
+    delete client2;
+    client2 = nullptr;
+    delete server;
+    server = nullptr;
+    bHostLocally = false;
+    if (gametype == NetHost::GAME_INTERNET && _connection) sendLeave();
+    delete _connection;
+    _connection = nullptr;
+    logComponent("reset", "Reset OK.");
+}
+
+void ContextNetManager::setTimeout(double seconds) {
+    _timeLeft = seconds;
+    _timeTotal = seconds;
+}
+
+void ContextNetManager::addStatus(int textId) {
+    _messageLog->addMessage(text(textId));
+}
+
+void ContextNetManager::hideButton(MenuButton* button) {
+    button->bHidden = true;
+    button->bDisabled = true;
+}
+
+void ContextNetManager::showButton(MenuButton* button) {
+    button->bHidden = false;
+    button->bDisabled = false;
+}
+
+void ContextNetManager::onStateChange() {
+    logComponent("onStateChange", formatString("State=%d", state));
+    setTimeout(0.0);
+    _attempt = 0;
+    hideButton(_tryAgainButton);
+    hideButton(_startAnywayButton);
+    switch (state) {
+        case STATE_REGISTERING:
+            addStatus(TEXT_NETMANAGERREGISTERING);
+            sendHeartbeat(true, false);
+            break;
+        case STATE_WAITING_FOR_MATCH:
+            addStatus(TEXT_NETMANAGERWAITINGFORMATCH);
+            setTimeout(MATCH_TIMEOUT);
+            break;
+        case STATE_WAITING_FOR_REMOTE:
+            addStatus(TEXT_NETMANAGERWAITINGFORREMOTE);
+            if (gametype == NetHost::GAME_LAN) {
+                showButton(_tryAgainButton);
+            } else {
+                setTimeout(REMOTE_CLIENT_TIMEOUT);
+            }
+            break;
+        case STATE_REMOTE_HOST:
+            setTimeout(REMOTE_HOST_DELAY);
+            break;
+        case STATE_CREATE_LOCAL:
+            addStatus(TEXT_NETMANAGERCREATELOCAL);
+            createLocalClient();
+            setState(STATE_WAIT_LOCAL_CONNECT, 0.0);
+            break;
+        case STATE_WAIT_LOCAL_CONNECT:
+            addStatus(TEXT_NETMANAGERWAITLOCALCONNECT);
+            setTimeout(LOCAL_CONNECT_TIMEOUT);
+            break;
+        case STATE_PLAYING:
+            addStatus(TEXT_NETMANAGERPLAY);
+            break;
+        case STATE_STOPPED:
+            addStatus(TEXT_STOP);
+            showButton(_tryAgainButton);
+            if (ScreenFader* fader = GLOBAL->_contextManager->_screenFader) fader->_target = 0.0f;
+            onStopped();
+            break;
+        default:
+            break;
+    }
+}
+
+void ContextNetManager::createLocalClient() {
+    if (bHostLocally) {
+        client = newClient(gametype, new NetConnection(NetAddress(0u, 0)), true);
+        client->start(NetAddress("localhost", server->connection->address.getPort()));
+    } else {
+        client = newClient(gametype, _connection, false);
+        client->start(_peerAddress);
+    }
+}
+
+void ContextNetManager::onStopped() {
+    if (gametype == NetHost::GAME_SOLO) {
+        if (client && client->quitReason == NetRole::QUIT_GAMEOVER)
+            GLOBAL->_contextManager->pushContext(ScreenFactory::newHighScores());
+        bFinished = true;
+    } else if (gametype == NetHost::GAME_TWO_PLAYERS) {
+        bFinished = true;
+    }
+    reset();
+}
+
+void ContextNetManager::onTimeout() {
+    switch (state) {
+        case STATE_REGISTERING:
+            _messageLog->addMessage(
+                formatString(text(TEXT_NETMANAGERATTEMPTNORESPONSE).c_str(), _attempt + 1));
+            _attempt += 1;
+            if (_attempt >= REGISTER_ATTEMPTS) {
+                addStatus(TEXT_NETMANAGERRUNWIZARD);
+                setState(STATE_STOPPED, 0.0);
+            } else {
+                sendHeartbeat(true, false);
+            }
+            break;
+        case STATE_WAITING_FOR_MATCH:
+            addStatus(TEXT_NETMANAGERNOGAMES1);
+            addStatus(TEXT_NETMANAGERNOGAMES2);
+            addStatus(TEXT_NETMANAGERNOGAMES3);
+            showButton(_startAnywayButton);
+            break;
+        case STATE_REMOTE_HOST:
+            setState(STATE_CREATE_LOCAL, 0.0);
+            break;
+        case STATE_WAIT_LOCAL_CONNECT:
+            if (gametype == NetHost::GAME_LAN && !bHostLocally) {
+                hostLanGame();
+            } else {
+                setState(STATE_STOPPED, 0.0);
+            }
+            break;
+        default:
+            setState(STATE_STOPPED, 0.0);
+            break;
+    }
+}
+
+// The discovery port may be held by another program, or by another copy of
+// this one on the same computer: the LAN game then stops with its status
+// instead of the program.
+void ContextNetManager::hostLanGame() {
+    addStatus(TEXT_NETMANAGERCREATESERVER);
+    delete client;
+    client = nullptr;
+    bHostLocally = true;
+    delete _connection;
+    _connection = nullptr;
+    const NetAddress hostAddress(0u, LanDiscoverySettings::address().getPort());
+    if (!PortProbe::canBind(hostAddress)) {
+        logComponent("hostLanGame", formatString("Port %d is taken: no LAN game can be hosted.",
+                                                 int(hostAddress.getPort())));
+        setState(STATE_STOPPED, 0.0);
+        return;
+    }
+    _connection = new NetConnection(hostAddress);
+    server = newServer(NetHost::GAME_LAN, LAN_HOST_MAX_NODES, _connection, false);
+    setState(STATE_WAITING_FOR_REMOTE, 0.0);
+}
+
+void ContextNetManager::tickContents(double t, double dt) {
+    if (server) server->tick(_time, _dt);
+    const bool bPlaying = state == STATE_PLAYING;
+    bShowPointer = !bPlaying;
+    if (bPlaying) {
+        _background = nullptr;
+    } else {
+        _background = GLOBAL->_backdrop;
+        Context::tickContents(t, dt);
+    }
+    if (client) client->tick(_time, _dt);
+    if (client2) client2->tick(_time, _dt);
+    tickTimeout(dt);
+    tickState();
+    if (client && client->getNodeCount() >= 1) return;
+    pollButtons();
+}
+
+void ContextNetManager::tickTimeout(double dt) {
+    if (_timeLeft <= 0.0) {
+        _timeoutBar->bHidden = true;
+        return;
+    }
+    _timeLeft -= dt;
+    _timeoutBar->bHidden = false;
+    _timeoutBar->setFraction(float(_timeLeft / _timeTotal));
+    if (_timeLeft <= 0.0) onTimeout();
+}
+
+void ContextNetManager::tickState() {
+    const double now = JexNetwork::now();
+    switch (state) {
+        case STATE_REGISTERING:
+            readMasterServerReply();
+            break;
+        case STATE_WAITING_FOR_MATCH:
+            readMasterServerReply();
+            if (now > _nextHeartbeatTime) sendHeartbeat(false, false);
+            break;
+        case STATE_WAITING_FOR_REMOTE:
+            if (server && server->getNodeCount() >= 1) setState(STATE_CREATE_LOCAL, 0.0);
+            break;
+        case STATE_WAIT_LOCAL_CONNECT:
+            if (client && client->getNodeCount() >= 1) setState(STATE_PLAYING, 0.0);
+            break;
+        case STATE_PLAYING:
+            if (gametype == NetHost::GAME_INTERNET && server && now > _nextHeartbeatTime &&
+                server->getNodeCount() < server->maxNodes) {
+                sendHeartbeat(false, true);
+            }
+            if (client && client->quitReason != NetRole::QUIT_NONE) {
+                _messageLog->addMessage(client->getQuitReasonText());
+                setState(STATE_STOPPED, 0.0);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ContextNetManager::pollButtons() {
+    if (_cancelButton->consumeActivated()) bFinished = true;
+    if (_tryAgainButton->consumeActivated()) startNetGame();
+    if (_startAnywayButton->consumeActivated()) startServerNow();
+}
+
+void ContextNetManager::drawContents() {
+    if (server) server->draw();
+    if (bFinished) return;
+    if (client && client->getNodeCount() >= 1) {
+        client->draw();
+        if (client2) client2->draw();
+        return;
+    }
+    Context::drawContents();
+}
+
+void ContextNetManager::readMasterServerReply() {
+    if (!_connection || !_connection->receivePacket(_inDatagram)) return;
+    if (!_inDatagram.address.sameEndpoint(MasterServerRoute::masterServerAddress())) return;
     int type = -1;
-    datagram.doInt(type);
-    if (!datagram.failed() && type != MATCH_REPLY) return;
-    bool bHostLocally = false;
-    NetAddress peer;
-    Vec3 location;
-    datagram.doBool(bHostLocally);
-    datagram.doAddress(peer);
-    datagram.doVector3Half(location);
-    if (datagram.failed() || !isPeerAddress(peer)) {
+    if (!MasterServerMessage::readReplyType(_inDatagram, type)) return;
+    if (state == STATE_REGISTERING) {
+        onRegistrationReply(_inDatagram, type);
+    } else {
+        onMatchReply(_inDatagram, type);
+    }
+}
+
+void ContextNetManager::onRegistrationReply(Packet& datagram, int type) {
+    if (type == MasterServerMessage::ERROR_REPLY) {
+        UString reason;
+        if (!MasterServerMessage::readErrorFields(datagram, reason)) {
+            logComponent("tickContents", "Dropped a malformed error reply.");
+            return;
+        }
+        _messageLog->addMessage(
+            formatString(text(TEXT_NETMANAGERRECEIVEDERROR).c_str(), reason.c_str()));
+        setState(STATE_STOPPED, 0.0);
+    } else if (type == MasterServerMessage::REGISTERED) {
+        double interval = 0.0;
+        if (!MasterServerMessage::readRegisteredFields(datagram, interval)) {
+            logComponent("tickContents", "Dropped a malformed registration reply.");
+            return;
+        }
+        addStatus(TEXT_NETMANAGERREGISTRATIONOK);
+        _heartbeatInterval = interval;
+        _nextHeartbeatTime = JexNetwork::now() + interval;
+        if (bDoNotMatch) {
+            startServerNow();
+        } else {
+            setState(STATE_WAITING_FOR_MATCH, 0.0);
+        }
+    }
+}
+
+void ContextNetManager::onMatchReply(Packet& datagram, int type) {
+    if (type != MasterServerMessage::MATCH) return;
+    MasterServerMessage::Match match;
+    if (!MasterServerMessage::readMatchFields(datagram, match)) {
+        logComponent("tickContents", "Dropped a malformed match reply.");
+        return;
+    }
+    bHostLocally = match.bHostLocally;
+    _peerAddress = match.peer;
+    _messageLog->addMessage(
+        formatString(text(TEXT_NETMANAGERMATCHEDWITH).c_str(), _peerAddress.toString().c_str()));
+    sendProbe(_peerAddress);
+    if (bHostLocally) {
+        addStatus(TEXT_NETMANAGERLOCALHOST);
+        server = newServer(gametype, GLOBAL->_settings.maxPlayers, _connection, false);
+        setState(STATE_WAITING_FOR_REMOTE, 0.0);
+    } else {
+        addStatus(TEXT_NETMANAGERREMOTEHOST);
+        setState(STATE_REMOTE_HOST, 0.0);
+    }
+}
+
+void ContextNetManager::sendHeartbeat(bool bReplyRequested, bool bInGame) {
+    const HighScoreRecord& settings = GLOBAL->_settings;
+    MasterServerMessage::Heartbeat heartbeat;
+    heartbeat.bInGame = bInGame;
+    heartbeat.bReplyRequested = bReplyRequested;
+    heartbeat.bDoNotMatch = bDoNotMatch;
+    heartbeat.bFriendsGame = bFriendsGame;
+    heartbeat.language = JEX->defaultLanguage;
+    heartbeat.productId = recordText(settings.gameName, sizeof settings.gameName);
+    heartbeat.version = toDouble(recordText(settings.version, sizeof settings.version));
+    heartbeat.location = Vec3(settings.location[0], settings.location[1], settings.location[2]);
+    heartbeat.searchRange = settings.searchRange;
+    heartbeat.playersHere = bInGame && server ? server->getNodeCount() : 0;
+    heartbeat.maxPlayers = settings.maxPlayers;
+    heartbeat.keyword = recordText(settings.gameKeyword, sizeof settings.gameKeyword);
+    _outDatagram.reset();
+    MasterServerMessage::writeHeartbeat(_outDatagram, heartbeat);
+    if (_connection) _connection->sendRaw(&_outDatagram, MasterServerRoute::masterServerAddress());
+    _nextHeartbeatTime = JexNetwork::now() + _heartbeatInterval;
+    if (bReplyRequested) setTimeout(REGISTER_TIMEOUT);
+}
+
+void ContextNetManager::sendLeave() {
+    _outDatagram.reset();
+    MasterServerMessage::writeLeave(_outDatagram);
+    if (_connection) _connection->sendRaw(&_outDatagram, MasterServerRoute::masterServerAddress());
+}
+
+void ContextNetManager::sendProbe(const NetAddress& to) {
+    if (!_connection) return;
+    _outDatagram.reset();
+    MasterServerMessage::writeProbe(_outDatagram);
+    _connection->sendRaw(&_outDatagram, to);
+}
+
+void ContextNetManager::requestHeartbeatSoon() {
+    _nextHeartbeatTime = JexNetwork::now() + HEARTBEAT_SOON;
+}
+
+void ContextNetManager::onInGameMasterServerPacket(Packet& datagram) {
+    const double now = JexNetwork::now();
+    logComponent("onInGameMasterServerPacket", formatString("Got in-game packet (t=%.3lf).", now));
+    int type = -1;
+    if (!MasterServerMessage::readReplyType(datagram, type) || type != MasterServerMessage::MATCH) {
+        return;
+    }
+    MasterServerMessage::Match match;
+    if (!MasterServerMessage::readMatchFields(datagram, match)) {
         logComponent("onInGameMasterServerPacket",
                      formatString("Dropped a malformed matchmaking datagram from %s.",
                                   datagram.address.toString().c_str()));
         return;
     }
-    _peerAddress = peer;
-    _statusLog->addMessage(
-        formatString(JEX->_language->getText(TEXT_NETMANAGERMATCHEDWITH), peer.toString().c_str()));
+    if (!match.bHostLocally) {
+        logComponent("onInGameMasterServerPacket", "Duplicate packet?");
+        return;
+    }
+    sendProbe(match.peer);
+    logComponent("onInGameMasterServerPacket", "Sent probe.");
+    _nextHeartbeatTime = now + AFTER_MATCH_HEARTBEAT;
 }
 
-void ContextNetManager::requestHeartbeatSoon() {
-    _nextHeartbeatTime = JexNetwork::now() + kHeartbeatSoon;
-}
-
-// Nobody can be reached at the wildcard address, a broadcast or a multicast
-// group, or at port 0.
-bool ContextNetManager::isPeerAddress(const NetAddress& address) {
-    const uint32_t ip = address.getIP();
-    const bool bMulticast = (ip >> 28) == 0xEu;
-    return ip != 0 && ip != 0xFFFFFFFFu && !bMulticast && address.getPort() != 0;
+UString getRecordingFilePath() {
+    return dataFolderPath(false) + "crash." + GAME_NAME + ".net";
 }

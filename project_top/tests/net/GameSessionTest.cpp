@@ -107,7 +107,7 @@ TEST_F(GameSessionTest, PlayersJoinWithNumbersAndMessagesAndLeave) {
 // internet game, which then also invites more players.
 TEST_F(GameSessionTest, JoinsAndInternetLeavesAskForAnEarlyHeartbeat) {
     for (int gameType : {NetHost::GAME_LAN, NetHost::GAME_INTERNET}) {
-        ContextNetManager screen;
+        ContextNetManager screen(NO_GAME, false, false);
         screen._nextHeartbeatTime = 1e9;
         startServer(gameType);
         ann = addClient("Ann", gameType);
@@ -128,14 +128,14 @@ TEST_F(GameSessionTest, JoinsAndInternetLeavesAskForAnEarlyHeartbeat) {
 }
 
 TEST_F(GameSessionTest, ARefusalShowsInTheClientsLogAndOnTheSessionScreen) {
-    ContextNetManager screen;
+    ContextNetManager screen(NO_GAME, false, false);
     startServer(NetHost::GAME_LAN, 1);
     addClient("Ann", NetHost::GAME_LAN);
     ASSERT_TRUE(joinAll());
     MyClient* late = addClient("Bob", NetHost::GAME_LAN);
     frames(5);
     EXPECT_TRUE(hasLine(*late->messageLog, "Server is full."));
-    EXPECT_TRUE(hasLine(*screen._statusLog, "CLIENT failure: Server is full."));
+    EXPECT_TRUE(hasLine(*screen._messageLog, "CLIENT failure: Server is full."));
 }
 
 TEST_F(GameSessionTest, EscapeOpensThePauseMenuEverywhereAndACloseRequestEndsIt) {

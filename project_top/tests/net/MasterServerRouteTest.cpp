@@ -4,34 +4,13 @@
 #include <string>
 
 #include "core/Vec3.h"
-#include "menu/MessageLog.h"
 #include "session/ContextNetManager.h"
+#include "session/MasterServerMessage.h"
 #include "support/GameSession.h"
 
 namespace {
 
-constexpr uint32_t kPeerIP = 0x0A000002u;  // 10.0.0.2
-constexpr uint16_t kPeerPort = 23006;
 constexpr uint32_t kLoopback = 0x7F000001u;
-
-// The datagrams a matchmaking server might send during a game.
-void writeMatch(Packet& datagram, uint32_t ip, uint16_t port) {
-    int type = ContextNetManager::MATCH_REPLY;
-    bool bHostLocally = true;
-    NetAddress peer(ip, port);
-    Vec3 location(0.0f, 0.0f, -1.0f);
-    datagram.doInt(type);
-    datagram.doBool(bHostLocally);
-    datagram.doAddress(peer);
-    datagram.doVector3Half(location);
-}
-
-void writeTruncatedMatch(Packet& datagram) {
-    int type = ContextNetManager::MATCH_REPLY;
-    bool bHostLocally = true;
-    datagram.doInt(type);
-    datagram.doBool(bHostLocally);
-}
 
 NetAddress connectionAddress(const NetConnection& connection) {
     NetAddress address = connection.address;
@@ -52,11 +31,19 @@ void configureMatchServer(HighScoreRecord& settings, const NetAddress& address) 
 }
 
 // A game control datagram: a peer says it is leaving.
-void writeDisconnect(Packet& datagram) {
+void writeDisconnect(Packet& datagram, const NetAddress&) {
     uint32_t magic = NetHost::CONTROL_MAGIC;
     uint32_t command = NetHost::DISCONNECT;
     datagram.doWord(magic);
     datagram.doWord(command);
+}
+
+void writeMatchTo(Packet& datagram, const NetAddress& peer, bool bHostLocally) {
+    MasterServerMessage::Match match;
+    match.bHostLocally = bHostLocally;
+    match.peer = peer;
+    match.location = Vec3(0.0f, 0.0f, -1.0f);
+    MasterServerMessage::writeMatch(datagram, match);
 }
 
 struct RouteCase {
@@ -65,73 +52,112 @@ struct RouteCase {
     // Sent from the matchmaking server's address and port, or from its
     // address and another port.
     bool bFromMatchServer;
-    void (*write)(Packet& datagram);
-    // The session screen learns of the peer.
-    bool bMatched;
+    void (*write)(Packet& datagram, const NetAddress& peer);
+    // The named peer is sent the probe.
+    bool bProbed;
     const char* logLine;
 };
 
+// During a game the matchmaking server's datagrams reach the roles' socket;
+// the session screen takes them and sends the probe through its own.
 class MasterServerRouteTest : public GameSession, public testing::WithParamInterface<RouteCase> {
 protected:
     void SetUp() override {
         GameSession::SetUp();
         matchServer = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
         stranger = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
+        peer = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
         configureMatchServer(global->_settings, connectionAddress(*matchServer));
-        screen = std::make_unique<ContextNetManager>();
+        screen = std::make_unique<ContextNetManager>(NO_GAME, false, false);
+        screen->_connection = new NetConnection(NetAddress(LOOPBACK, 0));
     }
 
     void TearDown() override {
         screen.reset();
+        peer.reset();
         stranger.reset();
         matchServer.reset();
         GameSession::TearDown();
     }
 
-    // The role under test, which receives the datagram.
     NetRole* receiver() {
         if (!GetParam().bClientRole) return server.get();
         return clients.front().get();
     }
 
+    bool peerWasProbed() {
+        Packet datagram(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+        if (!peer->receivePacket(datagram)) return false;
+        uint32_t magic = 0;
+        datagram.doWord(magic);
+        return magic == MasterServerMessage::MAGIC && datagram.isAtEnd();
+    }
+
     std::unique_ptr<NetConnection> matchServer;
     std::unique_ptr<NetConnection> stranger;
+    std::unique_ptr<NetConnection> peer;
     std::unique_ptr<ContextNetManager> screen;
 };
 
 TEST_P(MasterServerRouteTest, OnlyTheMatchServersDatagramsReachTheSessionScreen) {
     const RouteCase& c = GetParam();
     startServer(NetHost::GAME_INTERNET);
-    if (c.bClientRole) addClient("Ann", NetHost::GAME_INTERNET);
+    if (c.bClientRole) {
+        addClient("Ann", NetHost::GAME_INTERNET);
+        ASSERT_TRUE(joinAll());
+    }
+    screen->_nextHeartbeatTime = 0.0;
     Packet datagram(Packet::NETWORK, 64);
-    c.write(datagram);
+    c.write(datagram, connectionAddress(*peer));
     NetConnection& from = c.bFromMatchServer ? *matchServer : *stranger;
     from.sendRaw(&datagram, GameSession::addressOf(*receiver()));
     frames(2);
-    EXPECT_EQ(c.bMatched, screen->_peerAddress.sameEndpoint(NetAddress(kPeerIP, kPeerPort)));
-    EXPECT_EQ(c.bMatched, !screen->_statusLog->_lines.empty());
+    EXPECT_EQ(c.bProbed, peerWasProbed());
+    // After a match the next heartbeat waits five seconds.
+    EXPECT_EQ(c.bProbed, screen->_nextHeartbeatTime > JexNetwork::now() + 4.0);
     EXPECT_NE(std::string::npos, logText().find(c.logLine)) << c.logLine;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Datagrams, MasterServerRouteTest,
     testing::Values(RouteCase{"matchToServer", false, true,
-                              [](Packet& d) { writeMatch(d, kPeerIP, kPeerPort); }, true,
-                              "Matched with: 10.0.0.2:23006"},
+                              [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, true); },
+                              true, "onInGameMasterServerPacket(): Sent probe."},
                     RouteCase{"matchToClient", true, true,
-                              [](Packet& d) { writeMatch(d, kPeerIP, kPeerPort); }, true,
-                              "Matched with: 10.0.0.2:23006"},
+                              [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, true); },
+                              true, "onInGameMasterServerPacket(): Sent probe."},
+                    RouteCase{"guestMatch", false, true,
+                              [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, false); },
+                              false, "onInGameMasterServerPacket(): Duplicate packet?"},
                     RouteCase{"otherPortIsAGameDatagram", false, false, writeDisconnect, false,
                               "New DISCONNECT notify from 127.0.0.1"},
-                    RouteCase{"truncated", false, true, writeTruncatedMatch, false,
-                              "Dropped a malformed matchmaking datagram"},
+                    RouteCase{"registeredIsIgnored", false, true,
+                              [](Packet& d, const NetAddress&) {
+                                  MasterServerMessage::writeRegistered(d, 30.0);
+                              },
+                              false, "Got in-game packet"},
+                    RouteCase{"truncated", false, true,
+                              [](Packet& d, const NetAddress& p) {
+                                  int type = MasterServerMessage::MATCH;
+                                  bool bHost = true;
+                                  d.doInt(type);
+                                  d.doBool(bHost);
+                              },
+                              false, "Dropped a malformed matchmaking datagram"},
                     RouteCase{"wildcardPeer", true, true,
-                              [](Packet& d) { writeMatch(d, 0, kPeerPort); }, false,
-                              "Dropped a malformed matchmaking datagram"},
+                              [](Packet& d, const NetAddress& p) {
+                                  writeMatchTo(d, NetAddress(0, p.getPort()), true);
+                              },
+                              false, "Dropped a malformed matchmaking datagram"},
                     RouteCase{"multicastPeer", false, true,
-                              [](Packet& d) { writeMatch(d, 0xE0000001u, kPeerPort); }, false,
-                              "Dropped a malformed matchmaking datagram"},
-                    RouteCase{"portZero", false, true, [](Packet& d) { writeMatch(d, kPeerIP, 0); },
+                              [](Packet& d, const NetAddress& p) {
+                                  writeMatchTo(d, NetAddress(0xE0000001u, p.getPort()), true);
+                              },
+                              false, "Dropped a malformed matchmaking datagram"},
+                    RouteCase{"portZero", false, true,
+                              [](Packet& d, const NetAddress& p) {
+                                  writeMatchTo(d, NetAddress(p.getIP(), 0), true);
+                              },
                               false, "Dropped a malformed matchmaking datagram"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -142,7 +168,7 @@ TEST_F(NoSessionScreenTest, AMatchServerDatagramIsDropped) {
     NetConnection matchServer(NetAddress(LOOPBACK, 0));
     configureMatchServer(global->_settings, connectionAddress(matchServer));
     Packet datagram(Packet::NETWORK, 64);
-    writeMatch(datagram, kPeerIP, kPeerPort);
+    writeMatchTo(datagram, NetAddress(0x0A000002u, 23006), true);
     matchServer.sendRaw(&datagram, GameSession::addressOf(*server));
     frames(2);
     EXPECT_NE(std::string::npos, logText().find("no session screen"));

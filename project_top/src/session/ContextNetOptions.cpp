@@ -1,0 +1,101 @@
+#include "session/ContextNetOptions.h"
+
+#include "core/Jex.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/ContextMessageBox.h"
+#include "menu/FramePanelAnimated.h"
+#include "menu/MenuButton.h"
+#include "menu/MenuButtonBack.h"
+#include "menu/MenuCheckBox.h"
+#include "menu/MenuTextChoice.h"
+#include "menu/MenuTextField.h"
+#include "net/NetHost.h"
+#include "session/ContextNetManager.h"
+#include "session/MasterServerRoute.h"
+#include "session/MenuScreenParts.h"
+#include "session/ScreenFactory.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+#include "text/TextBox.h"
+
+namespace {
+
+constexpr float kDifficultyY = 100.0f;
+constexpr float kSecondRowY = 50.0f;
+constexpr float kPanelY = -100.0f;
+constexpr float kPanelWidth = 320.0f;
+constexpr float kPanelHeight = 160.0f;
+constexpr float kCheckBoxX = -103.0f;
+constexpr float kCheckBoxY = -100.0f;
+constexpr int32_t kLastRange = 2;
+
+}  // namespace
+
+ContextNetOptions::ContextNetOptions(int32_t gametype, bool bFriendsGame)
+    : _gametype(gametype), _bFriendsGame(bFriendsGame) {
+    using Parts = MenuScreenParts;
+    bDeleteWhenFinished = true;
+    _background = GLOBAL->_backdrop;
+    addChild(Parts::title(TEXT_NETOPTIONSTITLE));
+    Profile& profile = GLOBAL->_profiles.getCurrent();
+    // Superstar Hero is the first unlockable feature.
+    const bool bUnlocked = profile.switches[0] != 0;
+    if (!bUnlocked && profile.difficulty > 1) profile.difficulty = 1;
+    addChild(new MenuTextChoice(0.0f, kDifficultyY, 0.0f, Parts::text(TEXT_NETOPTIONSDIFFICULTY),
+                                Parts::text(TEXT_NETOPTIONSDIFFICULTYHINT), &profile.difficulty, 0,
+                                bUnlocked ? 2 : 1, TEXT_ENUMDIFFICULTY0));
+    if (_gametype == NetHost::GAME_INTERNET) addInternetOptions();
+    addChild(Parts::backButton(TEXT_BACK));
+    _nextButton = Parts::nextButton();
+    addChild(_nextButton);
+}
+
+ContextNetOptions::~ContextNetOptions() = default;
+
+void ContextNetOptions::addInternetOptions() {
+    using Parts = MenuScreenParts;
+    HighScoreFile& settings = GLOBAL->_settings;
+    if (_bFriendsGame) {
+        addChild(new MenuTextField(0.0f, kSecondRowY, 0.0f, Parts::text(TEXT_NETOPTIONSKEYWORD),
+                                   Parts::text(TEXT_NETOPTIONSKEYWORDHINT), settings.gameKeyword,
+                                   KEYWORD_LENGTH));
+    } else {
+        auto* panel = new FramePanelAnimated(0.0f, kPanelY, 0.0f, Parts::text(TEXT_ADVANCEDOPTIONS),
+                                             kPanelWidth, kPanelHeight, false);
+        auto* ignore =
+            new MenuCheckBox(kCheckBoxX, kCheckBoxY, 0.0f, Parts::text(TEXT_NETOPTIONSDONOTMATCH),
+                             Parts::text(TEXT_NETOPTIONSDONOTMATCHHINT), &_bDoNotMatch);
+        ignore->_captionLocation = MenuItem::CAPTION_RIGHT;
+        panel->addChild(ignore);
+        addChild(panel);
+        addChild(new MenuTextChoice(0.0f, kSecondRowY, 0.0f, Parts::text(TEXT_NETOPTIONSRANGE),
+                                    Parts::text(TEXT_NETOPTIONSRANGEHINT), &settings.searchRange, 0,
+                                    kLastRange, TEXT_ENUMNETRANGE0));
+    }
+    _wizardButton = new MenuButton(0.0f, 50.0f - float(Parts::halfHeight()), 0.0f,
+                                   Parts::text(TEXT_NETWORKWIZARDDOTS), UString());
+    addChild(_wizardButton);
+}
+
+void ContextNetOptions::tickContents(double t, double dt) {
+    if (_bFriendsGame) _nextButton->bDisabled = GLOBAL->_settings.gameKeyword[0] == 0;
+    Context::tickContents(t, dt);
+    if (_wizardButton && _wizardButton->consumeActivated())
+        GLOBAL->_contextManager->pushContext(ScreenFactory::newNetWizard());
+    if (_nextButton->consumeActivated()) onNext();
+}
+
+void ContextNetOptions::onNext() {
+    const NetAddress server = MasterServerRoute::masterServerAddress();
+    const NetAddress none;
+    if (_gametype == NetHost::GAME_INTERNET && server.sameEndpoint(none)) {
+        auto* box = new ContextMessageBox();
+        box->_text = MenuScreenParts::text(TEXT_NETGAMESUNAVAILABLE);
+        box->layout();
+        GLOBAL->_contextManager->pushContext(box);
+        return;
+    }
+    bFinished = true;
+    GLOBAL->_contextManager->pushContext(
+        new ContextNetManager(_gametype, _bFriendsGame, _bDoNotMatch != 0));
+}

@@ -1,0 +1,155 @@
+#include "session/ContextSoloGame.h"
+
+#include "core/Jex.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/FramePanelAnimated.h"
+#include "menu/MenuButton.h"
+#include "menu/MenuButtonBack.h"
+#include "menu/MenuButtonLink.h"
+#include "menu/MenuRadioButton.h"
+#include "net/NetHost.h"
+#include "net/WebServerSettings.h"
+#include "session/ContextNetManager.h"
+#include "session/MenuScreenParts.h"
+#include "session/ScreenFactory.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+#include "text/TextBox.h"
+
+namespace {
+
+constexpr float kContinueY = 150.0f;
+constexpr float kNewY = 75.0f;
+constexpr float kLineIndent = 30.0f;
+constexpr float kLineDrop = 15.0f;
+constexpr float kDifficultyIndent = 80.0f;
+constexpr float kDifficultyPitch = 40.0f;
+constexpr float kDifficultyScale = 0.75f;
+constexpr float kCareerInset = 178.0f;
+constexpr float kPanelY = 16.0f;
+constexpr float kPanelWidth = 320.0f;
+constexpr float kPanelHeight = 346.0f;
+constexpr float kCareerTopY = 100.0f;
+constexpr float kCareerPitch = 50.0f;
+// Superstar Hero is the profile's first unlockable feature; its switch
+// decides, as for every feature.
+constexpr int kHardestUnlock = 0;
+constexpr int32_t kHardest = 2;
+
+const TextId kDifficultyCaptions[] = {TEXT_ENUMDIFFICULTY0, TEXT_ENUMDIFFICULTY1,
+                                      TEXT_ENUMDIFFICULTY2};
+const TextId kDifficultyHints[] = {TEXT_DIFFICULTY0HINT, TEXT_DIFFICULTY1HINT,
+                                   TEXT_DIFFICULTY2HINT};
+
+Profile& profile() {
+    return GLOBAL->_profiles.getCurrent();
+}
+
+}  // namespace
+
+ContextSoloGame::ContextSoloGame() {
+    bDeleteWhenFinished = true;
+    _background = GLOBAL->_backdrop;
+    addChild(MenuScreenParts::title(TEXT_SOLOTITLE));
+    addMissionColumn();
+    addCareerPanel();
+    addChild(MenuScreenParts::backButton(TEXT_BACK));
+    _nextButton = MenuScreenParts::nextButton();
+    addChild(_nextButton);
+}
+
+ContextSoloGame::~ContextSoloGame() = default;
+
+void ContextSoloGame::addMissionColumn() {
+    using Parts = MenuScreenParts;
+    const float x = 100.0f - float(Parts::halfWidth());
+    Profile& current = profile();
+    _continueButton = new MenuRadioButton(x, kContinueY, 0.0f, Parts::text(TEXT_SOLOCONTINUEGAME),
+                                          UString(), &_missionChoice, MISSION_CONTINUE);
+    addChild(_continueButton);
+    const float lineX = x + kLineIndent;
+    if (current.savedGame[Profile::SAVE_WAVE]) {
+        addChild(Parts::line(lineX, kContinueY - kLineDrop, TEXT_SOLOCONTINUEGAMEHINT1));
+    } else if (current.savedGame[Profile::SAVE_PLANET]) {
+        addChild(Parts::line(lineX, kContinueY - kLineDrop, TEXT_SOLOCONTINUEGAMEHINT2));
+    } else {
+        _missionChoice = MISSION_NEW;
+        _continueButton->bDisabled = true;
+        _continueButton->_disabledHint = Parts::text(TEXT_SOLOCONTINUEGAMEHINTDISABLED);
+    }
+    addChild(new MenuRadioButton(x, kNewY, 0.0f, Parts::text(TEXT_SOLONEWGAME), UString(),
+                                 &_missionChoice, MISSION_NEW));
+    addChild(Parts::line(lineX, kNewY - kLineDrop,
+                         current.hasSavedGame() ? TEXT_SOLONEWGAMEHINT1 : TEXT_SOLONEWGAMEHINT2));
+    for (int d = 0; d < DIFFICULTIES; ++d) {
+        auto* button =
+            new MenuRadioButton(x + kDifficultyIndent, -kDifficultyPitch * float(d), 0.0f,
+                                Parts::text(kDifficultyCaptions[d]),
+                                Parts::text(kDifficultyHints[d]), &current.difficulty, d);
+        button->setScale(kDifficultyScale);
+        _difficultyButtons[d] = button;
+        addChild(button);
+    }
+    _difficultyButtons[kHardest]->_disabledHint = Parts::text(TEXT_FEATURELOCKED);
+}
+
+void ContextSoloGame::addCareerPanel() {
+    using Parts = MenuScreenParts;
+    const float x = float(Parts::halfWidth()) - kCareerInset;
+    auto* panel = new FramePanelAnimated(x, kPanelY, 0.0f, Parts::text(TEXT_MYCAREER), kPanelWidth,
+                                         kPanelHeight, false);
+    MenuButton** buttons[] = {&_medalsButton, &_statisticsButton, &_unlockablesButton,
+                              &_uploadCareerButton};
+    const TextId captions[] = {TEXT_MEDALS, TEXT_STATISTICS, TEXT_UNLOCKABLES, TEXT_UPLOADCAREER};
+    const UString hints[] = {UString(), UString(), UString(), Parts::text(TEXT_UPLOADCAREERHINT)};
+    for (int i = 0; i < 4; ++i) {
+        *buttons[i] = new MenuButton(x, kCareerTopY - kCareerPitch * float(i), 0.0f,
+                                     Parts::text(captions[i]), hints[i]);
+        panel->addChild(*buttons[i]);
+    }
+    auto* link = new MenuButtonLink(x, kCareerTopY - kCareerPitch * 4.0f, 0.0f,
+                                    Parts::text(TEXT_WORLDWIDECAREERS),
+                                    Parts::text(TEXT_WORLDWIDECAREERSHINT));
+    link->_webAddress = "http://" + WebServerSettings::host() + "/zrk/careertable.php";
+    panel->addChild(link);
+    addChild(panel);
+}
+
+void ContextSoloGame::tickContents(double t, double dt) {
+    enableDifficulties();
+    Context::tickContents(t, dt);
+    pollCareerButtons();
+    if (_nextButton->consumeActivated()) startGame();
+}
+
+void ContextSoloGame::enableDifficulties() {
+    Profile& current = profile();
+    const bool bUnlocked = current.switches[kHardestUnlock] != 0;
+    const bool bNew = _missionChoice == MISSION_NEW;
+    _difficultyButtons[0]->bDisabled = !bNew;
+    _difficultyButtons[1]->bDisabled = !bNew;
+    _difficultyButtons[kHardest]->bDisabled = !bNew || !bUnlocked;
+    if (!bUnlocked && current.difficulty > 1) current.difficulty = 1;
+}
+
+void ContextSoloGame::pollCareerButtons() {
+    ContextManager* stack = GLOBAL->_contextManager;
+    if (_medalsButton->consumeActivated()) stack->pushContext(ScreenFactory::newCareerMedals());
+    if (_statisticsButton->consumeActivated())
+        stack->pushContext(ScreenFactory::newCareerStatistics());
+    if (_unlockablesButton->consumeActivated())
+        stack->pushContext(ScreenFactory::newCareerUnlockables());
+    if (_uploadCareerButton->consumeActivated()) {
+        stack->pushContext(GLOBAL->_settings.bNetworkConfigured ? ScreenFactory::newCareerUpload()
+                                                                : ScreenFactory::newNetWizard());
+    }
+}
+
+void ContextSoloGame::startGame() {
+    bFinished = true;
+    if (_missionChoice == MISSION_NEW) {
+        profile().savedGame[Profile::SAVE_WAVE] = 0;
+        profile().savedGame[Profile::SAVE_PLANET] = 0;
+    }
+    GLOBAL->_contextManager->pushContext(new ContextNetManager(NetHost::GAME_SOLO, false, false));
+}

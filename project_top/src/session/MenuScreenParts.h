@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/UString.h"
+#include "language/Language.h"
+
+class MenuButton;
+class MenuButtonBack;
+class TextBox;
+
+// The pieces that the game-mode screens share: the title, the dark red
+// lines of description and the buttons along the bottom edge, placed in view
+// units with the origin at the centre of the screen.
+class MenuScreenParts {
+public:
+    static constexpr int BOTTOM_BUTTON_WIDTH = 160;
+
+    // Half the view's width and height, whole units.
+    static int halfWidth();
+    static int halfHeight();
+    static UString text(TextId id);
+
+    // The large white title, centred on its place near the top.
+    static TextBox* title(TextId id);
+    // A small dark red line, left-aligned at (x, y), without shadow.
+    static TextBox* line(float x, float y, TextId id);
+    // Back or Cancel at the bottom left.
+    static MenuButtonBack* backButton(TextId caption);
+    // A button of the bottom row at x.
+    static MenuButton* bottomButton(float x, TextId caption);
+    // Next at the bottom right.
+    static MenuButton* nextButton();
+};

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SessionScreens.h"
+#include "support/MatchServerProcess.h"
+
+namespace {
+
+using State = ContextNetManager::State;
+using Strings = std::vector<std::string>;
+
+// Internet sessions against the project's matchmaking server, started on a
+// free loopback port for each test.
+class MatchmakingTest : public SessionScreens {
+protected:
+    void SetUp() override {
+        SessionScreens::SetUp();
+        matchd = std::make_unique<MatchServerProcess>(root, 1.0, 30.0);
+        ASSERT_TRUE(matchd->isListening());
+        setMatchServer(NetAddress(LOOPBACK, uint16_t(matchd->port())));
+    }
+
+    void TearDown() override {
+        SessionScreens::TearDown();
+        matchd.reset();
+    }
+
+    static bool playing(const ContextNetManager* screen) {
+        return screen->state == State::STATE_PLAYING;
+    }
+
+    static std::string matchedWith(const ContextNetManager* partner) {
+        return "Matched with: 127.0.0.1:" + std::to_string(partner->_connection->address.getPort());
+    }
+
+    std::unique_ptr<MatchServerProcess> matchd;
+};
+
+TEST_F(MatchmakingTest, TwoRegistrantsAreMatchedTheFirstHostsTheOtherJoins) {
+    ContextNetManager* first = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return playing(first) && playing(second); }, 300)) << matchd->log();
+    ASSERT_TRUE(stepUntil([&] { return playersOf(second->client) == 2; }, 100));
+    EXPECT_TRUE(first->bHostLocally);
+    EXPECT_FALSE(second->bHostLocally);
+    EXPECT_EQ(2, first->server->getNodeCount());
+    EXPECT_EQ(Strings({"Registering...", "Sucessful registration!", "Waiting for match...",
+                       matchedWith(first), "Game is hosted remotely.", "Creating local client...",
+                       "Waiting for our local client to connect...", "Play!"}),
+              lines(*second));
+    EXPECT_EQ(Strings({"Registering...", "Sucessful registration!", "Waiting for match...",
+                       matchedWith(second), "Game will be hosted on this computer.",
+                       "Waiting for remote client...", "Creating local client...",
+                       "Waiting for our local client to connect...", "Play!"}),
+              lines(*first));
+    EXPECT_NE(std::string::npos, matchd->log().find("match 127.0.0.1:")) << matchd->log();
+}
+
+TEST_F(MatchmakingTest, AFriendsGamePairsOnlyEqualKeywords) {
+    ContextNetManager* red = open(NetHost::GAME_INTERNET, true, false, "red");
+    ContextNetManager* blue = open(NetHost::GAME_INTERNET, true, false, "blue");
+    ContextNetManager* ordinary = open(NetHost::GAME_INTERNET);
+    ContextNetManager* redToo = open(NetHost::GAME_INTERNET, true, false, "red");
+    ASSERT_TRUE(stepUntil([&] { return playing(red) && playing(redToo); }, 300)) << matchd->log();
+    EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, blue->state);
+    EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, ordinary->state);
+    EXPECT_TRUE(red->bHostLocally);
+}
+
+// A running host with room reports itself in its in-game heartbeats; the
+// next registrant is sent to it, and it sends that player the probe.
+TEST_F(MatchmakingTest, AThirdRegistrantJoinsTheRunningHost) {
+    ContextNetManager* host = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return host->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return playing(host) && playing(second); }, 300));
+    // The in-game heartbeat that reports two players of four.
+    ASSERT_TRUE(
+        stepUntil([&] { return matchd->log().find("2 of 4 players") != std::string::npos; }, 100))
+        << matchd->log();
+    ContextNetManager* third = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return playing(third); }, 300)) << matchd->log();
+    ASSERT_TRUE(stepUntil([&] { return playersOf(host->server) == 3; }, 100));
+    EXPECT_FALSE(third->bHostLocally);
+    EXPECT_EQ(3, host->server->getNodeCount());
+    EXPECT_TRUE(hasStatus(*third, matchedWith(host)));
+    EXPECT_NE(std::string::npos, logText().find("onInGameMasterServerPacket(): Sent probe."));
+}
+
+// Ignoring ongoing games hosts at once; such a registrant is never sent to
+// another host as a guest, but others may join it once it runs.
+TEST_F(MatchmakingTest, ARegistrantThatIgnoresOngoingGamesHostsAtOnce) {
+    ContextNetManager* own = open(NetHost::GAME_INTERNET, false, true);
+    ASSERT_TRUE(stepUntil([&] { return playing(own); }, 100));
+    EXPECT_TRUE(own->bHostLocally);
+    EXPECT_FALSE(hasStatus(*own, "Waiting for match..."));
+    ContextNetManager* other = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return playing(other); }, 300)) << matchd->log();
+    EXPECT_FALSE(other->bHostLocally);
+    ASSERT_TRUE(stepUntil([&] { return playersOf(own->server) == 2; }, 100));
+}
+
+TEST_F(MatchmakingTest, ALeavingRegistrantIsForgotten) {
+    ContextNetManager* first = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    players.clear();
+    ASSERT_TRUE(stepUntil([&] { return matchd->log().find("leave ") != std::string::npos; }, 40));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    steps(40);
+    EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, second->state) << matchd->log();
+}
+
+}  // namespace

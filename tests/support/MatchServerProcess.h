@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+// The project's matchmaking server, zrk-matchd, run on 127.0.0.1 at a free
+// port for one test, its standard output in a log file. Stopped at
+// destruction.
+class MatchServerProcess {
+public:
+    // Heartbeat interval and forget time in seconds, as the server takes them.
+    MatchServerProcess(const std::filesystem::path& folder, double interval, double forget);
+    ~MatchServerProcess();
+    MatchServerProcess(const MatchServerProcess&) = delete;
+    MatchServerProcess& operator=(const MatchServerProcess&) = delete;
+
+    // Whether it came up and said so in its log.
+    bool isListening() const { return _bListening; }
+    int port() const { return _port; }
+    std::string log() const;
+
+private:
+    std::filesystem::path _log;
+    pid_t _pid = -1;
+    int _port = 0;
+    bool _bListening = false;
+};
