@@ -13,7 +13,7 @@ UString getCrashLogPath() {
 }
 
 UString getRecordingFilePath() {
-    return dataFolderPath(true) + "crash." GAME_NAME ".net";
+    return dataFolderPath(false) + "crash." GAME_NAME ".net";
 }
 
 bool crashLogExists() {

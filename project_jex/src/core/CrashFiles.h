@@ -6,7 +6,8 @@
 // the next start: all lie in the per-user data folder (created when missing).
 UString getCrashScreenshotPath();
 UString getCrashLogPath();
-// The automatic recording of the last game, sent with a crash report.
+// The automatic recording of the last game: read back for playback and sent
+// with a crash report. The folder is not made for it.
 UString getRecordingFilePath();
 // Whether a crash log waits on the disk to be reported.
 bool crashLogExists();

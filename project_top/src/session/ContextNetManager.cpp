@@ -4,6 +4,7 @@
 
 #include "audio/JexAudio.h"
 #include "audio/SoundStream.h"
+#include "core/CrashFiles.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
@@ -577,8 +578,4 @@ void ContextNetManager::onInGameMasterServerPacket(Packet& datagram) {
     sendProbe(match.peer);
     logComponent("onInGameMasterServerPacket", "Sent probe.");
     _nextHeartbeatTime = now + AFTER_MATCH_HEARTBEAT;
-}
-
-UString getRecordingFilePath() {
-    return dataFolderPath(false) + "crash." + GAME_NAME + ".net";
 }

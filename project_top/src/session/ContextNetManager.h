@@ -129,7 +129,3 @@ private:
     Packet _outDatagram{Packet::NETWORK, 1024};
     Packet _inDatagram{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
 };
-
-// Where a recording of the last game is kept and read back for playback:
-// the data folder + "crash." + product id + ".net".
-UString getRecordingFilePath();
