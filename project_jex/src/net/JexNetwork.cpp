@@ -8,6 +8,8 @@
 #include "core/TimeKeeper.h"
 #include "files/FileSystem.h"
 #include "files/MemoryIniFile.h"
+#include "net/LanDiscoverySettings.h"
+#include "net/WebServerSettings.h"
 
 JEX_REGISTER_CLASS_BY_NAME(JexNetwork, "JexNetwork", JexNetwork, nullptr);
 
@@ -20,8 +22,23 @@ JexNetwork::JexNetwork() {
             config->setBool("JexNetwork", "bEmulateLocalhost", bEmulateLocalhost);
         }
         bEmulateLocalhost = config->getBool("JexNetwork", "bEmulateLocalhost");
+        readServiceAddresses(*config);
     }
     logComponent("JexNetwork", "Done.");
+}
+
+// The web server and the LAN discovery address may be pointed elsewhere, at
+// the project's own servers on the machine above all. A discovery address
+// that is not four numbers and a port keeps the default.
+void JexNetwork::readServiceAddresses(MemoryIniFile& config) {
+    WebServerSettings::setHost(
+        config.getString("JexNetwork", "webServer", WebServerSettings::host()));
+    NetAddress discovery;
+    if (NetAddress::readDotted(config.getString("JexNetwork", "lanDiscoveryAddress",
+                                                LanDiscoverySettings::address().toString()),
+                               discovery)) {
+        LanDiscoverySettings::setAddress(discovery);
+    }
 }
 
 JexNetwork::~JexNetwork() {

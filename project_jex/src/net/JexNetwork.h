@@ -7,6 +7,7 @@
 #include "net/DatagramQueue.h"
 #include "net/NetAddress.h"
 
+class MemoryIniFile;
 class NetRole;
 
 // The engine's network service. It holds the current network role (the one
@@ -19,9 +20,10 @@ class JexNetwork {
 public:
     static RuntimeClass classInfo;
     virtual RuntimeClass* getClass() const { return &classInfo; }
-    // Reads [JexNetwork] "bEmulateLocalhost" from the user configuration,
-    // writing its default (on) there first when it is missing. Without a
-    // configuration emulation is on.
+    // Reads [JexNetwork] "bEmulateLocalhost", "webServer" and
+    // "lanDiscoveryAddress" from the user configuration, writing their
+    // defaults there first when they are missing. Without a configuration
+    // emulation is on.
     JexNetwork();
     virtual ~JexNetwork();
     JexNetwork(const JexNetwork&) = delete;
@@ -54,6 +56,8 @@ public:
     NetRole* _currentRole = nullptr;
 
 private:
+    static void readServiceAddresses(MemoryIniFile& config);
+
     uint16_t _nextEmulatedPort = 1;
     // The datagrams between emulated connections, oldest first.
     DatagramQueue _emulatedQueue;

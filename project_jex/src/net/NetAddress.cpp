@@ -22,6 +22,16 @@ bool readNumber(const char*& text, long& value) {
     return true;
 }
 
+// Reads 1 to `digits` decimal digits and nothing else into value; false when
+// none starts there or more follow.
+bool readDigits(const char*& text, int digits, long& value) {
+    value = 0;
+    int count = 0;
+    for (; count < digits && *text >= '0' && *text <= '9'; ++count, ++text)
+        value = value * 10 + (*text - '0');
+    return count > 0 && !(*text >= '0' && *text <= '9');
+}
+
 bool expect(const char*& text, char c) {
     if (*text != c) return false;
     ++text;
@@ -106,6 +116,19 @@ bool NetAddress::parse(const UString& text) {
         if (!readNumber(p, number) || !expect(p, separator)) return false;
     }
     return readNumber(p, number);
+}
+
+bool NetAddress::readDotted(const UString& text, NetAddress& address) {
+    const char* p = text.c_str();
+    uint32_t ip = 0;
+    long number = 0;
+    for (char separator : {'.', '.', '.', ':'}) {
+        if (!readDigits(p, 3, number) || number > 255 || !expect(p, separator)) return false;
+        ip = (ip << 8) | static_cast<uint32_t>(number);
+    }
+    if (!readDigits(p, 5, number) || number < 1 || number > 65535) return false;
+    address = NetAddress(ip, static_cast<uint16_t>(number));
+    return true;
 }
 
 void NetAddress::splitText(const UString& text, UString& hostName, uint16_t& port) {

@@ -47,6 +47,10 @@ public:
     // Whether the text reads as four numbers and a port, "%d.%d.%d.%d:%d";
     // callers test addresses received as text with it before using them.
     static bool parse(const UString& text);
+    // A text that begins "a.b.c.d:port" with four numbers 0 to 255 and a port
+    // 1 to 65535, read without any name lookup; what follows the port is
+    // ignored. False, with the address untouched, for anything else.
+    static bool readDotted(const UString& text, NetAddress& address);
     // The host and port parts of a "host:port" text: the host up to the first
     // colon, the port read after it as "%d" does (0 when no number starts
     // there) and cut to 16 bits.

@@ -7,6 +7,7 @@
 #include "language/Language.h"
 #include "menu/ContextBackdrop.h"
 #include "menu/ContextCredits.h"
+#include "menu/ContextOptions.h"
 #include "menu/ContextSnow.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuButtonBack.h"
@@ -62,7 +63,6 @@ ContextMain::ContextMain() {
         addChild(*buttons[i]);
     }
     _highScoresButton->bDisabled = true;
-    _optionsButton->bDisabled = true;
     auto* link = new MenuButtonLink(halfWidth - kBottomButtonInset, kBottomButtonLift - halfHeight,
                                     0.0f, text(TEXT_WEBSITE), text(TEXT_WEBSITEHINT));
     link->_webAddress = "http://" + WebServerSettings::host() + "/";
@@ -83,6 +83,8 @@ void ContextMain::tickContents(double t, double dt) {
     if (input && input->_keys[DIK_X] && input->_modifierState == MODIFIER_CTRL_ALT)
         JEX_ERROR("Crash requested.");
     if (_startGameButton->consumeActivated()) onStartGame();
+    if (_optionsButton->consumeActivated())
+        GLOBAL->_contextManager->pushContext(new ContextOptions());
     if (_creditsButton->consumeActivated())
         GLOBAL->_contextManager->pushContext(new ContextCredits());
 }

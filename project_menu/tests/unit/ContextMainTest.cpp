@@ -6,6 +6,7 @@
 #include "menu/ContextCredits.h"
 #include "menu/ContextMain.h"
 #include "menu/ContextMessageBox.h"
+#include "menu/ContextOptions.h"
 #include "menu/ContextPlayerName.h"
 #include "menu/ContextPlayers.h"
 #include "menu/MenuButton.h"
@@ -137,10 +138,14 @@ TEST_F(ContextMainTest, ButtonsStartAGameAndOpenTheCredits) {
 TEST_F(ContextMainTest, ButtonsOfScreensStillToComeAreDisabled) {
     withProfile("Ada");
     EXPECT_TRUE(menu->_highScoresButton->bDisabled);
-    EXPECT_TRUE(menu->_optionsButton->bDisabled);
     clickAt(Vec3(0.0f, -100.0f, 0.0f));
-    clickAt(Vec3(0.0f, -150.0f, 0.0f));
     EXPECT_EQ(top(), menu);
+}
+
+TEST_F(ContextMainTest, OptionsButtonOpensTheOptionsMenu) {
+    withProfile("Ada");
+    clickAt(Vec3(0.0f, -150.0f, 0.0f));
+    EXPECT_NE(dynamic_cast<ContextOptions*>(top()), nullptr);
 }
 
 TEST_F(ContextMainTest, QuitClosesWithoutAQuestionAndEndsTheProgram) {

@@ -1,0 +1,74 @@
+#include "menu/MenuScreenLayout.h"
+
+#include "core/Jex.h"
+#include "gfx/Context.h"
+#include "gfx/FontQuad.h"
+#include "gfx/JexGraphics.h"
+#include "language/Language.h"
+#include "menu/MenuButton.h"
+#include "menu/MenuButtonBack.h"
+#include "shell/Global.h"
+#include "text/TextBox.h"
+
+namespace {
+
+const UColor kTitleColour(255, 255, 255, 255);
+
+}  // namespace
+
+namespace {
+
+int viewWidth() {
+    return JEX->_graphics ? JEX->_graphics->fovWidth : 800;
+}
+
+int viewHeight() {
+    return JEX->_graphics ? JEX->_graphics->fovHeight : 600;
+}
+
+}  // namespace
+
+int MenuScreenLayout::halfWidth() {
+    return viewWidth() / 2;
+}
+
+int MenuScreenLayout::halfHeight() {
+    return viewHeight() / 2;
+}
+
+int MenuScreenLayout::quarterWidth() {
+    return viewWidth() / 4;
+}
+
+int MenuScreenLayout::quarterHeight() {
+    return viewHeight() / 4;
+}
+
+UString MenuScreenLayout::text(TextId id) {
+    return UString(JEX->_language->getText(id));
+}
+
+TextBox* MenuScreenLayout::addTitle(Context* screen, TextId title) {
+    auto* box = new TextBox(0.0f, float(halfHeight()) - TITLE_DROP, 0.0f, text(title),
+                            GLOBAL->_fontLarge, kTitleColour);
+    box->fontFlags |= FontQuad::ALIGN_HALF_LINE_DOWN;
+    screen->addChild(box);
+    return box;
+}
+
+MenuButtonBack* MenuScreenLayout::addBackButton(Context* screen, TextId caption) {
+    auto* button =
+        new MenuButtonBack(BOTTOM_INSET - float(halfWidth()), BOTTOM_LIFT - float(halfHeight()),
+                           0.0f, text(caption), UString());
+    button->setWidth(BOTTOM_BUTTON_WIDTH);
+    screen->addChild(button);
+    return button;
+}
+
+MenuButton* MenuScreenLayout::addBottomButton(Context* screen, float x, TextId caption) {
+    auto* button =
+        new MenuButton(x, BOTTOM_LIFT - float(halfHeight()), 0.0f, text(caption), UString());
+    button->setWidth(BOTTOM_BUTTON_WIDTH);
+    screen->addChild(button);
+    return button;
+}
