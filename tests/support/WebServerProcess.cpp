@@ -1,0 +1,68 @@
+#include "support/WebServerProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "net/HttpRequest.h"
+#include "support/LoopbackResponder.h"
+
+extern char** environ;
+
+WebServerProcess::WebServerProcess(const std::string& netTestKind) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zrk-webd-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    _folder = pattern;
+    _port = LoopbackResponder::unusedPort();
+    const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
+    const std::string port = std::to_string(_port);
+    const std::string store = (_folder / "store").string();
+    const std::string log = (_folder / "webd.log").string();
+    const char* argv[] = {program.c_str(),     "--port",       port.c_str(), "--store",
+                          store.c_str(),       "--matchmaker", MATCHMAKER,   "--nettest",
+                          netTestKind.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int failed =
+        posix_spawn(&_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
+        _pid = -1;
+        return;
+    }
+    _bListening = waitUntilListening();
+}
+
+WebServerProcess::~WebServerProcess() {
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+    if (!_folder.empty()) std::filesystem::remove_all(_folder);
+}
+
+std::string WebServerProcess::log() const {
+    std::ifstream in(_folder / "webd.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WebServerProcess::waitUntilListening() const {
+    const std::string url = host() + "/";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        HttpRequest request;
+        request.timeoutMs = 1000;
+        if (http_request(url.c_str(), &request, HTTP_HEAD, 0).errorNumber == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
