@@ -71,8 +71,7 @@ ContextNetWizard::ContextNetWizard() {
     if (_log->_font)
         _log->_origin = Vec3(0.0f, kLogLinesAbove * float(_log->_font->_maxHeight), 0.0f);
     _log->addMessage(MenuScreenLayout::text(TEXT_NETTESTINTRO1));
-    // An empty message would add no line.
-    _log->addMessage(" ");
+    _log->addEmptyLine();
     for (TextId line : {TEXT_NETTESTINTRO2, TEXT_NETTESTINTRO3, TEXT_NETTESTINTRO4})
         _log->addMessage(MenuScreenLayout::text(line));
     addChild(_log);

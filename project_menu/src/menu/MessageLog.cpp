@@ -55,6 +55,11 @@ void MessageLog::addMessage(const UString& text) {
     _lastMessageTime = JEX ? JEX->getTime() : 0.0;
 }
 
+void MessageLog::addEmptyLine() {
+    _lines.emplace_back();
+    while (_lines.size() > lineLimit()) _lines.pop_front();
+}
+
 void MessageLog::clear() {
     _lines.clear();
 }

@@ -35,6 +35,9 @@ public:
     // (an empty message adds none), drops the oldest lines beyond the bound
     // and restarts the fade timer.
     void addMessage(const UString& text);
+    // A line with nothing on it, as a gap between messages; bounded like the
+    // others.
+    void addEmptyLine();
     // Forgets every line.
     void clear();
 

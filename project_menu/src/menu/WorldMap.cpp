@@ -1,8 +1,10 @@
 #include "menu/WorldMap.h"
 
+#include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
 #include "gfx/Skin.h"
+#include "gfx/Texture.h"
 #include "shell/Global.h"
 
 namespace {
@@ -16,6 +18,13 @@ Skin* findSkin(const UString& name) {
     return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
 }
 
+// A skin number the texture does not have is as fatal as a missing skin.
+Skin* pushpinSkinAt(int index) {
+    auto* pins = static_cast<Texture*>(JEX->_resourceManager->find("pushpin", true));
+    JEX_ASSERT(index >= 0 && size_t(index) < pins->skins.size());
+    return pins->skins[size_t(index)].get();
+}
+
 }  // namespace
 
 WorldMap::WorldMap(float x, float y, float z, float scale, int pushpinSkin) : _scale(scale) {
@@ -25,7 +34,7 @@ WorldMap::WorldMap(float x, float y, float z, float scale, int pushpinSkin) : _s
     bHasInvXform = true;
     updateVisuals();
     _pushpin = new Renderable();
-    _pushpin->skin = findSkin(formatString("pushpin:%d", pushpinSkin));
+    _pushpin->skin = pushpinSkinAt(pushpinSkin);
     _pushpin->position = position;
     _pushpin->updateVisuals();
     addChild(_pushpin);

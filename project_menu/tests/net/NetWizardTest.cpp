@@ -151,7 +151,9 @@ TEST_F(NetWizardTest, AddressReplyShowsNoReplyLinesAndLeadsToTheSpeedTest) {
     ASSERT_TRUE(server.isListening());
     WebServerSettings::setHost(server.host());
     ContextNetWizard* wizard = openWizard();
-    const size_t introLines = wizard->_log->_lines.size();
+    const size_t introLines = 5;
+    ASSERT_EQ(wizard->_log->_lines.size(), introLines);
+    EXPECT_EQ(wizard->_log->_lines[1], UString()) << "a gap after the first line";
     clickAt(kNext);
     ASSERT_TRUE(runUntilEnded(wizard));
     const std::vector<std::string> shown = lines(wizard);
