@@ -41,6 +41,9 @@ ContextNetCountry::ContextNetCountry() {
     _countryChoice = new MenuCountryChoice(
         0.0f, halfHeight - kCountryDrop, 0.0f, MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRY),
         MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRYHINT), &GLOBAL->_settings.countryIndex);
+    // The wide choice sits in the middle of the view, where a caption on its
+    // left would run off the screen; the page has no title above it.
+    _countryChoice->_captionLocation = MenuItem::CAPTION_ABOVE;
     addChild(_countryChoice);
     _worldMap = new WorldMap(0.0f, 0.0f, 0.0f, 1.0f, 0);
     _worldMap->placePushpin(storedLocation());
