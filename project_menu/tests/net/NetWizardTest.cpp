@@ -46,7 +46,9 @@ protected:
         textures->add("crosshair", 32, 32, 1);
         LanDiscoverySettings::setAddress(
             NetAddress(0x7FFFFFFFu, uint16_t(LoopbackResponder::unusedPort())));
+        // The stack deletes it with the application object, before the engine.
         base = new Context();
+        base->bDeleteWhenFinished = true;
         stack().pushContext(base);
         settings().bFullscreen = 0;
         MatchServerAddress::store(settings(), kEarlierServer);
@@ -55,7 +57,6 @@ protected:
 
     void TearDown() override {
         ScreenFixture::TearDown();
-        delete base;
         WebServerSettings::setHost(WebServerSettings::DEFAULT_HOST);
         LanDiscoverySettings::setAddress(
             NetAddress(LanDiscoverySettings::DEFAULT_IP, LanDiscoverySettings::DEFAULT_PORT));

@@ -31,14 +31,11 @@ protected:
         textures->add("worldmap", int(kMapWidth), int(kMapHeight), 1);
         textures->add("pushpin", 16, 16, 2);
         textures->add("crosshair", 32, 32, 1);
+        // The stack deletes it with the application object, before the engine.
         base = new Context();
+        base->bDeleteWhenFinished = true;
         stack().pushContext(base);
         frame();
-    }
-
-    void TearDown() override {
-        ScreenFixture::TearDown();
-        delete base;
     }
 
     HighScoreFile& settings() { return global->_settings; }

@@ -53,15 +53,11 @@ class OptionScreensTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
+        // The stack deletes it with the application object, before the engine.
         base = new Context();
+        base->bDeleteWhenFinished = true;
         stack().pushContext(base);
         frame();
-    }
-
-    void TearDown() override {
-        // The stack deletes what it removes; the base screen is the test's.
-        ScreenFixture::TearDown();
-        delete base;
     }
 
     HighScoreFile& settings() { return global->_settings; }
