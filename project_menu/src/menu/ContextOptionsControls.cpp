@@ -28,12 +28,6 @@ constexpr int32_t kMaxSensitivity = 4;
 const UColor kFixedKeyColour(128, 0, 0, 255);
 constexpr int kFixedKeyFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 
-// The record's actions in the screen's order: up, down, left, right, fire,
-// missile.
-constexpr int32_t kActionsOnScreen[] = {2, 3, 0, 1, 4, 5};
-constexpr TextId kActionCaptions[] = {TEXT_CONTROLSUP,    TEXT_CONTROLSDOWN, TEXT_CONTROLSLEFT,
-                                      TEXT_CONTROLSRIGHT, TEXT_CONTROLSFIRE, TEXT_CONTROLSALTFIRE};
-
 MenuKeyBinding* addBinding(Context* screen, float x, float y, TextId caption, int32_t* target,
                            int captionLocation) {
     auto* binding = new MenuKeyBinding(x, y, 0.0f, MenuScreenLayout::text(caption),
@@ -74,8 +68,10 @@ ContextOptionsControls::ContextOptionsControls() {
     const float right = halfWidth - kColumnInset;
     MenuScreenLayout::addTitle(this, TEXT_CONTROLS);
     for (int row = 0; row < HighScoreRecord::ACTION_COUNT; ++row) {
-        addBinding(this, left, kTopRowY - kRowPitch * float(row), kActionCaptions[row],
-                   &settings.key(kPlayer, kActionsOnScreen[row]), MenuItem::CAPTION_RIGHT);
+        addBinding(this, left, kTopRowY - kRowPitch * float(row),
+                   ContextOptionsControls2::ACTION_CAPTIONS[row],
+                   &settings.key(kPlayer, ContextOptionsControls2::ACTIONS_ON_SCREEN[row]),
+                   MenuItem::CAPTION_RIGHT);
     }
     addBinding(this, right, kTopRowY, TEXT_CONTROLSCHAT, &settings.chatKey, MenuItem::CAPTION_LEFT);
     const UString escapeName = JEX->_input ? JEX->_input->_keyNames[DIK_ESCAPE] : UString();

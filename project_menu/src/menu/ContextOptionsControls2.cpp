@@ -12,12 +12,6 @@ constexpr float kTopRowY = 150.0f;
 constexpr float kRowPitch = 50.0f;
 constexpr int kPlayer = 1;
 
-// The record's actions in the screen's order: up, down, left, right, fire,
-// missile.
-constexpr int32_t kActionsOnScreen[] = {2, 3, 0, 1, 4, 5};
-constexpr TextId kActionCaptions[] = {TEXT_CONTROLSUP,    TEXT_CONTROLSDOWN, TEXT_CONTROLSLEFT,
-                                      TEXT_CONTROLSRIGHT, TEXT_CONTROLSFIRE, TEXT_CONTROLSALTFIRE};
-
 }  // namespace
 
 ContextOptionsControls2::ContextOptionsControls2() {
@@ -27,9 +21,9 @@ ContextOptionsControls2::ContextOptionsControls2() {
     MenuScreenLayout::addTitle(this, TEXT_CONTROLS2);
     for (int row = 0; row < HighScoreRecord::ACTION_COUNT; ++row) {
         auto* binding = new MenuKeyBinding(0.0f, kTopRowY - kRowPitch * float(row), 0.0f,
-                                           MenuScreenLayout::text(kActionCaptions[row]),
+                                           MenuScreenLayout::text(ACTION_CAPTIONS[row]),
                                            MenuScreenLayout::text(TEXT_CONTROLSHINT),
-                                           &settings.key(kPlayer, kActionsOnScreen[row]));
+                                           &settings.key(kPlayer, ACTIONS_ON_SCREEN[row]));
         binding->_captionLocation = MenuItem::CAPTION_LEFT;
         binding->setWidth(kRowWidth);
         addChild(binding);
