@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <tuple>
 
 #include "core/FieldTable.h"
 #include "core/Packet.h"
 #include "core/RPC.h"
+#include "core/Vec3.h"
 
 // The one form of a remote call: a class that names its target class, the
 // target's method that is its body, its flags and the encoding of each
@@ -48,6 +50,49 @@ struct Int {
 struct HalfDouble {
     using Type = double;
     static void serialize(Packet& packet, Type& value) { packet.doHalfDouble(value); }
+};
+
+// A float as a 16-bit float; the sender's own execution keeps the float it
+// was given.
+struct Half {
+    using Type = float;
+    static void serialize(Packet& packet, Type& value) {
+        float wire = value;
+        packet.doHalf(wire);
+        if (packet.isReading()) value = wire;
+    }
+};
+
+// A float as its four raw bytes; a number that is not finite fails the read.
+struct Float {
+    using Type = float;
+    static void serialize(Packet& packet, Type& value) {
+        double wire = value;
+        packet.doFloat32(wire);
+        if (packet.isWriting()) return;
+        value = static_cast<float>(wire);
+        if (!std::isfinite(value)) {
+            value = 0.0f;
+            packet.setReadError();
+        }
+    }
+};
+
+// One bit.
+struct Bool {
+    using Type = bool;
+    static void serialize(Packet& packet, Type& value) { packet.doBool(value); }
+};
+
+// The x and y of a vector as two 16-bit floats. z does not travel: the
+// sender's own execution keeps it, a receiver reads 0.
+struct Vector2Half {
+    using Type = Vec3;
+    static void serialize(Packet& packet, Type& value) {
+        Vec3 wire = value;
+        packet.doVector2Half(wire);
+        if (packet.isReading()) value = wire;
+    }
 };
 
 // A 32-bit word as four little-endian bytes.

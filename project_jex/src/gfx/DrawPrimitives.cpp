@@ -53,3 +53,9 @@ void DrawPrimitives::drawFilledRect(const ViewRect& r, uint32_t colour) {
                            makeVertex(r.right, r.bottom, colour)};
     drawUntextured(fill, 4, GL_TRIANGLE_STRIP);
 }
+
+void DrawPrimitives::drawVertices(const Vertex* vertices, int count, PrimitiveType primitive) {
+    static const GLenum kPrimitives[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
+                                         GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+    drawUntextured(vertices, count, kPrimitives[primitive]);
+}

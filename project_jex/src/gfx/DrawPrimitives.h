@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "gfx/Vertex.h"
 #include "gfx/ViewRect.h"
 
 // Lines and rectangles in world coordinates under the current projection,
@@ -12,4 +13,7 @@ public:
     static void drawLine(const ViewRect& r, uint32_t colour1, uint32_t colour2 = 0);
     static void drawRectOutline(const ViewRect& r, uint32_t colour);
     static void drawFilledRect(const ViewRect& r, uint32_t colour);
+    // The caller's vertices as the primitive, untextured; the texture
+    // coordinates are not used.
+    static void drawVertices(const Vertex* vertices, int count, PrimitiveType primitive);
 };

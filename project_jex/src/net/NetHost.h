@@ -59,6 +59,9 @@ public:
     virtual void serviceInPacket(Packet* datagram);
 
     int getNodeCount() const;
+    // One session line on the console (or in the log without one): the
+    // role's tag, the reporting function and the text.
+    void consoleLine(const char* function, const UString& text) const;
 
     // Control datagrams. A client remembers where it sent CONNECT: answers
     // are taken only from there, or from anyone while that was a broadcast.
@@ -135,7 +138,6 @@ private:
     static bool isLogging();
     // One log line for a datagram that is dropped.
     void logDropped(const char* function, const Packet* datagram, const char* why) const;
-    void consoleLine(const char* function, const UString& text) const;
     static void writeWord(Packet& packet, uint32_t word);
     static uint32_t readWord(Packet& packet);
     static double localVersion();

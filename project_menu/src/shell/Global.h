@@ -10,6 +10,7 @@
 
 class ContextBackdrop;
 class ContextManager;
+class ContextNetManager;
 class ContextSnow;
 class FontQuad;
 class GUIthemeMinimal;
@@ -97,6 +98,8 @@ public:
     GUIthemeMinimal* _themeMinimal = nullptr;
     // Every resource loaded at start-up is a child of this holder.
     JexBase* _resources = nullptr;
+    // Borrowed: the session screen while one runs; it names itself here.
+    ContextNetManager* _netManager = nullptr;
     // The page a menu link chose; opened once the program has ended.
     UString _pendingWebAddress;
 };

@@ -16,6 +16,7 @@
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramScreenshots.h"
+#include "support/SavedPlayer.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
@@ -258,11 +259,7 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
 
 TEST_F(StartupEndToEndTest, CreditsOpenFromTheMainMenuScrollAndGoBackOnEscape) {
     chooseEnglish();
-    withHome(home, [] {
-        ProfileData profiles;
-        profiles.add("Ada");
-        ASSERT_TRUE(profiles.saveProfiles());
-    });
+    savePlayer(home, "Ada");
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
 

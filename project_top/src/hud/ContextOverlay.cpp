@@ -1,0 +1,27 @@
+#include "hud/ContextOverlay.h"
+
+#include "core/Jex.h"
+#include "game/MyRootObject.h"
+#include "input/JexInput.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+
+JEX_REGISTER_CLASS_BY_HASH(ContextOverlay, 0x7ecaa5e7u, Context,
+                           newInstanceOf<ContextOverlay, BasicLink>);
+
+void ContextOverlay::tickContents(double t, double dt) {
+    Context::tickContents(t, dt);
+    MyRootObject* root = MyRootObject::current();
+    const JexInput* input = JEX->_input;
+    const bool bEscapePressed = input && input->_keys[DIK_ESCAPE] && !input->_prevKeys[DIK_ESCAPE];
+    if (bEscapePressed && root && !root->chatInput) _bSkipRequested = 1;
+    NetRole* role = JexNetwork::currentRole();
+    if (!role || !role->bNetworkTick) return;
+    if (!bFinished && !_bSkipRequested) return;
+    if (timeInState > MIN_AGE) {
+        if (root) root->requestCloseOverlay(objectUID);
+        return;
+    }
+    _bSkipRequested = 0;
+    bFinished = false;
+}

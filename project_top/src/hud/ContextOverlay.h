@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/Context.h"
+
+// A replicated screen that the root object shows instead of the game while
+// it is set: the game is paused for everybody meanwhile. Only the server
+// creates and releases overlays; a client that is done with one (finished,
+// or Escape pressed) asks the server to close it, at every network tick once
+// the overlay is older than MIN_AGE.
+class ContextOverlay : public Context {
+    JEX_DECLARE_CLASS()
+
+public:
+    // Seconds an overlay is shown before a finish or a skip counts: earlier
+    // ones are dropped, so that a key held from the game does not close it.
+    static constexpr double MIN_AGE = 0.75;
+
+    void tickContents(double t, double dt) override;
+
+    // Escape went down while the overlay was shown and no chat entry was open.
+    uint8_t _bSkipRequested = 0;
+};

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "core/GameInfo.h"
+#include "core/RuntimeClassManager.h"
+#include "game/MyClient.h"
+#include "game/MyRootObject.h"
+#include "game/MyServer.h"
+#include "game/PlayerInfo.h"
+#include "net/JexNetwork.h"
+#include "net/NetConnection.h"
+#include "net/Node.h"
+#include "support/ShellFixture.h"
+
+// A game session in one process: a MyServer and its MyClients on the
+// emulated loopback link, with the application object of the shell tests
+// (settings, profiles, screen stack, a readable log) and a silent
+// "messageBeep". Frames run on a clock that moves only when told.
+class GameSession : public ShellFixture {
+protected:
+    static constexpr double FRAME = 0.05;
+    static constexpr uint32_t LOOPBACK = 0x7F000001u;
+
+    // Everything that must agree between peers, by UID: the class, the
+    // parent's UID and a player record's identity.
+    using ObjectView = std::tuple<std::string, int, uint32_t, int, std::string>;
+    using MapView = std::map<int32_t, ObjectView>;
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        language->currentLanguage = 0;
+        RuntimeClassManager::getInstance()->buildIndex();
+        network = std::make_unique<JexNetwork>();
+        network->bEmulateLocalhost = true;
+        engine()._network = network.get();
+        beep = std::make_unique<Sound>("messageBeep.ogg", false, 1);
+        textures->resources.addResource("messageBeep", beep.get());
+        std::srand(4711);
+    }
+
+    void TearDown() override {
+        THEROLE = nullptr;
+        clients.clear();
+        server.reset();
+        engine()._network = nullptr;
+        network.reset();
+        beep.reset();
+        ShellFixture::TearDown();
+    }
+
+    static void attach(NetRole& role) {
+        role.connection = new NetConnection(NetAddress(LOOPBACK, 0));
+        role.bOwnsConnection = true;
+    }
+
+    static NetAddress addressOf(const NetHost& host) {
+        NetAddress address = host.connection->address;
+        if (address.getIP() == 0) address.setIP(LOOPBACK);
+        return address;
+    }
+
+    void startServer(int gameType, int maxNodes = PlayerInfo::MAX_PLAYERS) {
+        server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", gameType, maxNodes);
+        attach(*server);
+        server->startSession();
+        THEROLE = nullptr;
+    }
+
+    MyClient* addClient(const char* name, int gameType) {
+        auto client = std::make_unique<MyClient>(GAME_NAME, 3.6, name, gameType);
+        attach(*client);
+        client->start(addressOf(*server));
+        THEROLE = nullptr;
+        clients.push_back(std::move(client));
+        return clients.back().get();
+    }
+
+    // One frame: the server ticks first, then every client.
+    void frame() {
+        FakeClock::ticks += static_cast<uint32_t>(FRAME * 1000.0 + 0.5);
+        Jex& jex = engine();
+        jex._frameTimer._prevTick = jex._frameTimer._lastTick;
+        jex._frameTimer._lastTick += FRAME;
+        time += FRAME;
+        server->tick(time, FRAME);
+        for (auto& client : clients) client->tick(time, FRAME);
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+
+    // Runs frames until every client has joined and holds its record.
+    bool joinAll() {
+        for (int i = 0; i < 200 && !joined(); ++i) frame();
+        return joined();
+    }
+
+    bool joined() const {
+        if (server->getNodeCount() != static_cast<int>(clients.size())) return false;
+        for (const auto& client : clients) {
+            if (client->bFirstPacketPending || !rootOf(*client) ||
+                rootOf(*client)->countPlayers() != static_cast<int>(clients.size())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    template <class F>
+    void as(NetRole* role, F code) {
+        THEROLE = role;
+        code();
+        THEROLE = nullptr;
+    }
+
+    static MyRootObject* rootOf(const NetRole& role) {
+        return dynamic_cast<MyRootObject*>(role.root);
+    }
+
+    // The role's copy of the server's object, or null.
+    template <class T>
+    static T* mirror(const NetRole& role, const JexBase* object) {
+        return object ? dynamic_cast<T*>(role.tryFindObject(object->objectUID)) : nullptr;
+    }
+
+    static MapView viewOf(const NetRole& role) {
+        MapView view;
+        for (const auto& [uid, object] : role.objectMap) {
+            const auto* parent = static_cast<const JexBase*>(object->_parent);
+            const auto* player = dynamic_cast<const PlayerInfo*>(object);
+            view[uid] = {object->getClass()->name.str(), parent ? parent->objectUID : 0,
+                         player ? player->_ownerHostUID : 0u, player ? player->_playerID : -1,
+                         player ? player->_playerName.str() : std::string()};
+        }
+        return view;
+    }
+
+    void expectEveryPeerAgrees() {
+        const MapView serverView = viewOf(*server);
+        for (const auto& client : clients) {
+            EXPECT_EQ(serverView, viewOf(*client));
+            EXPECT_TRUE(server->netRandom == client->netRandom);
+        }
+    }
+
+    std::unique_ptr<JexNetwork> network;
+    std::unique_ptr<Sound> beep;
+    double time = 0.0;
+    std::unique_ptr<MyServer> server;
+    std::vector<std::unique_ptr<MyClient>> clients;
+};
