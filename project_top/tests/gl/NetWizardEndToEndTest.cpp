@@ -12,13 +12,13 @@
 #include "net/NetAddress.h"
 #include "shell/HighScoreFile.h"
 #include "shell/MatchServerAddress.h"
-#include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
 #include "support/LoopbackResponder.h"
 #include "support/PngFile.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramScreenshots.h"
+#include "support/SavedPlayer.h"
 #include "support/WaitFor.h"
 #include "support/WebServerProcess.h"
 
@@ -123,11 +123,7 @@ protected:
         std::ofstream(dataFolder / "ZRKXmasdemo.cfg")
             << "[Jex]\ndefaultLanguage=0\n[JexNetwork]\nwebServer=" << webServer
             << "\nlanDiscoveryAddress=127.255.255.255:" << LoopbackResponder::unusedPort() << "\n";
-        withHome(home, [] {
-            ProfileData profiles;
-            profiles.add("Ada");
-            ASSERT_TRUE(profiles.saveProfiles());
-        });
+        savePlayer(home, "Ada");
     }
 
     Shot shootUntil(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit) {
