@@ -2,17 +2,19 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-// The project's web server, tools/zrk-webd, on a free port of 127.0.0.1 with
-// a store folder of its own; stopped and its folder removed at destruction.
-// The network test answers the matchmaking address, or the reply of the
-// given kind ("text", "missing", "noheader", "huge", "control").
+// The project's web server, zrk-webd, run on 127.0.0.1 with a free port and a
+// fresh store folder; its standard output goes to a log file beside the
+// store. Stopped and its folder removed at destruction.
+// The network test answers MATCHMAKER, or the reply of the given kind
+// ("text", "missing", "noheader", "huge", "control").
 class WebServerProcess {
 public:
     static constexpr const char* MATCHMAKER = "127.0.0.1:23010";
 
+    // Starts the server and waits until it answers; isListening() says whether it did.
     explicit WebServerProcess(const std::string& netTestKind = "address");
     ~WebServerProcess();
     WebServerProcess(const WebServerProcess&) = delete;
@@ -20,16 +22,26 @@ public:
 
     // False when the server did not start listening in time.
     bool isListening() const { return _bListening; }
-    // "127.0.0.1:port", as the program's web-server setting takes it.
-    std::string host() const { return "127.0.0.1:" + std::to_string(_port); }
+    int port() const { return _port; }
+    // "127.0.0.1:<port>", as the program's web-server setting takes it.
+    std::string host() const;
+    // The folder of the store and the log.
+    const std::string& folder() const { return _folder; }
+    const std::string& store() const { return _store; }
     // The server's lines, one per request.
     std::string log() const;
+
+    // The folders the server stored for one page ("crashreport"), oldest first.
+    std::vector<std::string> uploads(const std::string& page) const;
+    // One stored part's bytes; "parts.txt" lists the field and file names.
+    static std::string readPart(const std::string& upload, const std::string& part);
 
 private:
     bool waitUntilListening() const;
 
-    std::filesystem::path _folder;
+    pid_t _pid = 0;
     int _port = 0;
-    pid_t _pid = -1;
     bool _bListening = false;
+    std::string _folder;
+    std::string _store;
 };

@@ -40,8 +40,8 @@ ContextNetConfig::ContextNetConfig() {
         kCountryX, -50.0f, 0.0f, MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRY),
         MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRYHINT), &settings.countryIndex));
     MenuScreenLayout::addBackButton(this, TEXT_CANCEL);
-    _nextButton = MenuScreenLayout::addBottomButton(
-        this, float(MenuScreenLayout::halfWidth()) - MenuScreenLayout::BOTTOM_INSET, TEXT_NEXT);
+    _nextButton =
+        MenuScreenLayout::addBottomButton(this, MenuScreenLayout::rightButtonX(), TEXT_NEXT);
     setMaxPlayersForConnection();
 }
 

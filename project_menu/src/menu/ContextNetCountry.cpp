@@ -36,7 +36,6 @@ void storeLocation(const Vec3& location) {
 ContextNetCountry::ContextNetCountry() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
-    const float halfWidth = float(MenuScreenLayout::halfWidth());
     const float halfHeight = float(MenuScreenLayout::halfHeight());
     _countryChoice = new MenuCountryChoice(
         0.0f, halfHeight - kCountryDrop, 0.0f, MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRY),
@@ -59,8 +58,8 @@ ContextNetCountry::ContextNetCountry() {
     hints->addMessage(MenuScreenLayout::text(TEXT_WORLDMAPHINT2));
     addChild(hints);
     MenuScreenLayout::addBackButton(this, TEXT_CANCEL);
-    _finishButton = MenuScreenLayout::addBottomButton(
-        this, halfWidth - MenuScreenLayout::BOTTOM_INSET, TEXT_FINISH);
+    _finishButton =
+        MenuScreenLayout::addBottomButton(this, MenuScreenLayout::rightButtonX(), TEXT_FINISH);
 }
 
 ContextNetCountry::~ContextNetCountry() = default;

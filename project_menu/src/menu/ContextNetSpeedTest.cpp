@@ -47,8 +47,8 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
     _log->addMessage(MenuScreenLayout::text(TEXT_FPSTESTINTRO2));
     addChild(_log);
     MenuScreenLayout::addBackButton(this, TEXT_CANCEL);
-    _nextButton = MenuScreenLayout::addBottomButton(
-        this, float(MenuScreenLayout::halfWidth()) - MenuScreenLayout::BOTTOM_INSET, TEXT_NEXT);
+    _nextButton =
+        MenuScreenLayout::addBottomButton(this, MenuScreenLayout::rightButtonX(), TEXT_NEXT);
     _nextButton->bDisabled = true;
     auto* bar = static_cast<Texture*>(JEX->_resourceManager->find("percentageBar", true));
     _progressBar = new ProgressBar(bar, 0, 1);

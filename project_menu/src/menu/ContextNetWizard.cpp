@@ -64,24 +64,23 @@ ContextNetWizard::ContextNetWizard() {
     HighScoreFile& settings = GLOBAL->_settings;
     _wasFullScreen = settings.bFullscreen;
     _runOnDesktop = settings.bNetworkConfigured ? 0 : 1;
-    const float halfWidth = float(MenuScreenLayout::halfWidth());
     const float halfHeight = float(MenuScreenLayout::halfHeight());
     MenuScreenLayout::addTitle(this, TEXT_NETWORKWIZARD);
     _log = new MessageLog();
     if (_log->_font)
         _log->_origin = Vec3(0.0f, kLogLinesAbove * float(_log->_font->_maxHeight), 0.0f);
     _log->addMessage(MenuScreenLayout::text(TEXT_NETTESTINTRO1));
-    _log->addEmptyLine();
+    _log->addBlankLine();
     for (TextId line : {TEXT_NETTESTINTRO2, TEXT_NETTESTINTRO3, TEXT_NETTESTINTRO4})
         _log->addMessage(MenuScreenLayout::text(line));
     addChild(_log);
     MenuScreenLayout::addBackButton(this, TEXT_CANCEL);
-    _nextButton = MenuScreenLayout::addBottomButton(
-        this, halfWidth - MenuScreenLayout::BOTTOM_INSET, TEXT_NEXT);
+    _nextButton =
+        MenuScreenLayout::addBottomButton(this, MenuScreenLayout::rightButtonX(), TEXT_NEXT);
     _helpButton = MenuScreenLayout::addBottomButton(this, 0.0f, TEXT_HELP);
     _desktopBox =
-        new MenuCheckBox(halfWidth - MenuScreenLayout::BOTTOM_INSET, kDesktopBoxLift - halfHeight,
-                         0.0f, MenuScreenLayout::text(TEXT_RUNTESTONDESKTOP),
+        new MenuCheckBox(MenuScreenLayout::rightButtonX(), kDesktopBoxLift - halfHeight, 0.0f,
+                         MenuScreenLayout::text(TEXT_RUNTESTONDESKTOP),
                          MenuScreenLayout::text(TEXT_RUNTESTONDESKTOPHINT), &_runOnDesktop);
     _desktopBox->setWidth(MenuScreenLayout::BOTTOM_BUTTON_WIDTH);
     if (!settings.bFullscreen) {

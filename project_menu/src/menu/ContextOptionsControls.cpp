@@ -92,9 +92,8 @@ ContextOptionsControls::ContextOptionsControls() {
                                   &settings.bSwapMouseButtons);
     swap->_captionLocation = MenuItem::CAPTION_LEFT;
     addChild(swap);
-    _player2Button =
-        new MenuButton(right, MenuScreenLayout::BOTTOM_LIFT - float(MenuScreenLayout::halfHeight()),
-                       0.0f, MenuScreenLayout::text(TEXT_CONTROLS2DOTS), UString());
+    _player2Button = new MenuButton(right, MenuScreenLayout::bottomRowY(), 0.0f,
+                                    MenuScreenLayout::text(TEXT_CONTROLS2DOTS), UString());
     addChild(_player2Button);
     MenuScreenLayout::addBackButton(this, TEXT_BACK);
 }

@@ -14,10 +14,6 @@ namespace {
 
 const UColor kTitleColour(255, 255, 255, 255);
 
-}  // namespace
-
-namespace {
-
 int viewWidth() {
     return JEX->_graphics ? JEX->_graphics->fovWidth : 800;
 }
@@ -48,6 +44,18 @@ UString MenuScreenLayout::text(TextId id) {
     return UString(JEX->_language->getText(id));
 }
 
+float MenuScreenLayout::bottomRowY() {
+    return BOTTOM_LIFT - float(halfHeight());
+}
+
+float MenuScreenLayout::leftButtonX() {
+    return BOTTOM_INSET - float(halfWidth());
+}
+
+float MenuScreenLayout::rightButtonX() {
+    return float(halfWidth()) - BOTTOM_INSET;
+}
+
 TextBox* MenuScreenLayout::addTitle(Context* screen, TextId title) {
     auto* box = new TextBox(0.0f, float(halfHeight()) - TITLE_DROP, 0.0f, text(title),
                             GLOBAL->_fontLarge, kTitleColour);
@@ -57,17 +65,18 @@ TextBox* MenuScreenLayout::addTitle(Context* screen, TextId title) {
 }
 
 MenuButtonBack* MenuScreenLayout::addBackButton(Context* screen, TextId caption) {
-    auto* button =
-        new MenuButtonBack(BOTTOM_INSET - float(halfWidth()), BOTTOM_LIFT - float(halfHeight()),
-                           0.0f, text(caption), UString());
+    return addBackButton(screen, leftButtonX(), caption);
+}
+
+MenuButtonBack* MenuScreenLayout::addBackButton(Context* screen, float x, TextId caption) {
+    auto* button = new MenuButtonBack(x, bottomRowY(), 0.0f, text(caption), UString());
     button->setWidth(BOTTOM_BUTTON_WIDTH);
     screen->addChild(button);
     return button;
 }
 
 MenuButton* MenuScreenLayout::addBottomButton(Context* screen, float x, TextId caption) {
-    auto* button =
-        new MenuButton(x, BOTTOM_LIFT - float(halfHeight()), 0.0f, text(caption), UString());
+    auto* button = new MenuButton(x, bottomRowY(), 0.0f, text(caption), UString());
     button->setWidth(BOTTOM_BUTTON_WIDTH);
     screen->addChild(button);
     return button;

@@ -55,9 +55,10 @@ void MessageLog::addMessage(const UString& text) {
     _lastMessageTime = JEX ? JEX->getTime() : 0.0;
 }
 
-void MessageLog::addEmptyLine() {
-    _lines.emplace_back();
+void MessageLog::addBlankLine() {
+    _lines.push_back(UString());
     while (_lines.size() > lineLimit()) _lines.pop_front();
+    _lastMessageTime = JEX ? JEX->getTime() : 0.0;
 }
 
 void MessageLog::clear() {

@@ -35,9 +35,9 @@ public:
     // (an empty message adds none), drops the oldest lines beyond the bound
     // and restarts the fade timer.
     void addMessage(const UString& text);
-    // A line with nothing on it, as a gap between messages; bounded like the
-    // others.
-    void addEmptyLine();
+    // An empty line, which addMessage never adds: a gap between paragraphs,
+    // bounded and timed like the others.
+    void addBlankLine();
     // Forgets every line.
     void clear();
 

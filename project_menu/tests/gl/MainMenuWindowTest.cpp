@@ -3,12 +3,11 @@
 #include "menu/ContextCredits.h"
 #include "menu/ContextMain.h"
 #include "menu/ContextPlayers.h"
-#include "support/ArchiveMenuWindowFixture.h"
+#include "support/MenuScreenWindow.h"
 
 namespace {
 
-// The main menu's screens in a window on the archive's resources.
-class MainMenuWindow : public ArchiveMenuWindowFixture {};
+using MainMenuWindow = MenuScreenWindow;
 
 TEST_F(MainMenuWindow, MainMenuGreetsThePlayerAboveItsButtons) {
     auto* menu = new ContextMain();

@@ -16,7 +16,7 @@
 #include "menu/ContextOptionsGameplay.h"
 #include "menu/ContextOptionsGraphics.h"
 #include "menu/ContextOptionsSound.h"
-#include "support/ArchiveMenuWindowFixture.h"
+#include "support/MenuScreenWindow.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ const char kRestartLine[] = "Restarting to apply configuration.";
 
 // The options screens and the wizard's pages in a window on the archive's
 // resources, in the player's windowed 800 x 600 mode.
-class OptionsWindow : public ArchiveMenuWindowFixture {
+class OptionsWindow : public MenuScreenWindow {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ArchiveMenuWindowFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(MenuScreenWindow::SetUp());
         global->_settings.bFullscreen = 0;
         global->_settings.bBilinearFilter = 0;
         base = new Context();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,7 +12,6 @@
 #include "shell/HighScoreFile.h"
 #include "shell/MatchServerAddress.h"
 #include "support/DesktopInput.h"
-#include "support/LoopbackResponder.h"
 #include "support/PngFile.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -119,10 +117,7 @@ protected:
     // English, a named player, and the web server and the LAN discovery
     // address on this machine.
     void prepare(const std::string& webServer) {
-        std::filesystem::create_directories(dataFolder);
-        std::ofstream(dataFolder / "ZRKXmasdemo.cfg")
-            << "[Jex]\ndefaultLanguage=0\n[JexNetwork]\nwebServer=" << webServer
-            << "\nlanDiscoveryAddress=127.255.255.255:" << LoopbackResponder::unusedPort() << "\n";
+        chooseEnglishAndLocalServers(webServer);
         savePlayer(home, "Ada");
     }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "audio/Sound.h"
+#include "core/GameInfo.h"
 #include "core/Logger.h"
 #include "core/TimeKeeper.h"
 #include "files/ResourceManager.h"
@@ -22,7 +24,7 @@
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
-class ArchiveMenuGlobal : public Global {
+class WindowGlobal : public Global {
 public:
     void createMainMenu() override {}
 };
@@ -33,7 +35,7 @@ public:
 // pushpins, crosshair, percentage bar and explosion of the network wizard.
 // The screens run on the screen stack with a log, and each picture goes into
 // the build folder to be looked at.
-class ArchiveMenuWindowFixture : public WindowFixture {
+class MenuScreenWindow : public WindowFixture {
 protected:
     // Pages the string cache renders from keep their source image; the large
     // font's pages are halved to fit, and that font draws glyph by glyph, as
@@ -61,7 +63,7 @@ protected:
         jex._language = language.get();
         language->setCurrentLanguage(ENGLISH);
         jex._resourceManager = &resources;
-        global = new ArchiveMenuGlobal();
+        global = new WindowGlobal();
         GLOBAL = global;
         global->_resources = new JexBase();
         loadResources();
@@ -200,6 +202,6 @@ protected:
     std::unique_ptr<TimeKeeper> timeKeeper;
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
-    ArchiveMenuGlobal* global = nullptr;
+    WindowGlobal* global = nullptr;
     std::unique_ptr<MemoryImageFile> picture;
 };
