@@ -40,14 +40,6 @@ protected:
 
     HighScoreFile& settings() { return global->_settings; }
 
-    template <class Page>
-    Page* open() {
-        auto* page = new Page();
-        stack().pushContext(page);
-        frame();
-        return page;
-    }
-
     Vec3 location() const {
         const float* v = global->_settings.location;
         return Vec3(v[0], v[1], v[2]);
@@ -70,7 +62,7 @@ TEST_F(NetWizardPagesTest, SpeedTestPassesFromTwentyFramesPerSecond) {
     };
     for (const SpeedCase& c : cases) {
         engine()._fps = c.fps;
-        auto* page = open<ContextNetSpeedTest>();
+        auto* page = openScreen<ContextNetSpeedTest>();
         // Frames of 0.02 s: about 150 of them reach 3 s, and the frame past
         // it still counts.
         int frames = 1;
@@ -99,7 +91,7 @@ TEST_F(NetWizardPagesTest, SpeedTestPassesFromTwentyFramesPerSecond) {
 }
 
 TEST_F(NetWizardPagesTest, ProgressBarEmptiesOverTheMeasuringTime) {
-    auto* page = open<ContextNetSpeedTest>();
+    auto* page = openScreen<ContextNetSpeedTest>();
     EXPECT_NEAR(page->_progressBar->_fraction, 1.0f, 0.02f);
     for (int i = 0; i < 74; ++i) frame();
     EXPECT_NEAR(page->_progressBar->_fraction, 0.5f, 0.02f);
@@ -110,7 +102,7 @@ TEST_F(NetWizardPagesTest, MaximumPlayersFollowTheConnection) {
     const Vec3 connectionDown(-128 + 24, 100, 0);
     const Vec3 playersUp(128 - 24, 50, 0);
     const Vec3 playersDown(-128 + 24, 50, 0);
-    auto* page = open<ContextNetConfig>();
+    auto* page = openScreen<ContextNetConfig>();
     EXPECT_EQ(settings().maxPlayers, 2);
     clickAt(playersUp);
     EXPECT_EQ(settings().maxPlayers, 2) << "dial-up allows two";
@@ -135,7 +127,7 @@ TEST_F(NetWizardPagesTest, MaximumPlayersFollowTheConnection) {
     EXPECT_EQ(settings().bNetworkConfigured, 0);
     pressKey(DIK_ESCAPE);
     EXPECT_EQ(top(), base);
-    open<ContextNetConfig>();
+    openScreen<ContextNetConfig>();
     EXPECT_EQ(settings().maxPlayers, 4) << "reopening sets the bound again";
 }
 
@@ -165,7 +157,7 @@ TEST_F(NetWizardPagesTest, PushpinMarksTheStoredLocation) {
 }
 
 TEST_F(NetWizardPagesTest, ClickOnTheMapMovesTheLocationAndEnablesFinish) {
-    auto* page = open<ContextNetCountry>();
+    auto* page = openScreen<ContextNetCountry>();
     EXPECT_TRUE(page->_finishButton->bDisabled);
     EXPECT_NEAR(page->_worldMap->_pushpin->position.x, 0.0f, 0.01f);
     // Outside the map: nothing, and the system pointer shows.
@@ -187,7 +179,7 @@ TEST_F(NetWizardPagesTest, ClickOnTheMapMovesTheLocationAndEnablesFinish) {
 }
 
 TEST_F(NetWizardPagesTest, ChoosingACountryMovesThePushpinAndNoCountryDisablesFinish) {
-    auto* page = open<ContextNetCountry>();
+    auto* page = openScreen<ContextNetCountry>();
     const Vec3 choice(0, 220, 0);
     pointer = choice;
     frame();

@@ -67,15 +67,6 @@ protected:
         return std::vector<uint8_t>(bytes, bytes + sizeof(HighScoreRecord));
     }
 
-    // Pushes the page and lets it become the top screen.
-    template <class Page>
-    Page* open() {
-        auto* page = new Page();
-        stack().pushContext(page);
-        frame();
-        return page;
-    }
-
     void act(const Control& control) {
         if (control.key == 0) {
             clickAt(control.at);
@@ -119,7 +110,7 @@ TEST_F(OptionScreensTest, OptionsMenuOpensEachScreenAndComesBackToIt) {
         {{0, -100, 0}, [](Context* c) { return dynamic_cast<ContextNetWizard*>(c); }},
         {{0, -250, 0}, [](Context* c) { return dynamic_cast<ContextHelp*>(c); }},
     };
-    auto* options = open<ContextOptions>();
+    auto* options = openScreen<ContextOptions>();
     for (size_t i = 0; i < buttons.size(); ++i) {
         clickAt(buttons[i].first);
         Context* opened = top();
@@ -135,7 +126,7 @@ TEST_F(OptionScreensTest, OptionsMenuOpensEachScreenAndComesBackToIt) {
 TEST_F(OptionScreensTest, LanguageButtonOnlyInSeveralLanguagesAndChangesNothingButTheChoice) {
     engine().defaultLanguage = 2;
     engine().bMultilanguage = false;
-    auto* single = open<ContextOptions>();
+    auto* single = openScreen<ContextOptions>();
     EXPECT_EQ(single->_languageButton, nullptr);
     clickAt(Vec3(0, -150, 0));
     EXPECT_EQ(top(), single);
@@ -143,7 +134,7 @@ TEST_F(OptionScreensTest, LanguageButtonOnlyInSeveralLanguagesAndChangesNothingB
     pressKey(DIK_ESCAPE);
 
     engine().bMultilanguage = true;
-    auto* several = open<ContextOptions>();
+    auto* several = openScreen<ContextOptions>();
     ASSERT_NE(several->_languageButton, nullptr);
     clickAt(Vec3(0, -150, 0));
     EXPECT_EQ(engine().defaultLanguage, -1);
@@ -157,7 +148,7 @@ TEST_F(OptionScreensTest, LanguageButtonOnlyInSeveralLanguagesAndChangesNothingB
 }
 
 TEST_F(OptionScreensTest, ControlsScreensWriteEachBindingAndMouseSetting) {
-    open<ContextOptionsControls>();
+    openScreen<ContextOptionsControls>();
     expectEachWritesItsField({
         {"player 1 up", {-254, 150, 0}, kFreeKey, 784, 4},
         {"player 1 down", {-254, 100, 0}, DIK_F1, 792, 4},
@@ -182,7 +173,7 @@ TEST_F(OptionScreensTest, ControlsScreensWriteEachBindingAndMouseSetting) {
 }
 
 TEST_F(OptionScreensTest, FixedKeyRowsShowTheirHintAndIgnoreClicks) {
-    auto* controls = open<ContextOptionsControls>();
+    auto* controls = openScreen<ContextOptionsControls>();
     const std::vector<uint8_t> before = record();
     for (float y : {100.0f, 50.0f}) {
         clickAt(Vec3(254, y, 0));
@@ -193,7 +184,7 @@ TEST_F(OptionScreensTest, FixedKeyRowsShowTheirHintAndIgnoreClicks) {
 }
 
 TEST_F(OptionScreensTest, ControlsApplyOnlyWhenThePlayerOneScreenCloses) {
-    open<ContextOptionsControls>();
+    openScreen<ContextOptionsControls>();
     markUnapplied();
     clickAt(Vec3(254, -250, 0));
     pressKey(DIK_ESCAPE);
@@ -206,13 +197,13 @@ TEST_F(OptionScreensTest, ControlsApplyOnlyWhenThePlayerOneScreenCloses) {
 }
 
 TEST_F(OptionScreensTest, GameplayGraphicsAndSoundControlsWriteTheirFields) {
-    open<ContextOptionsGameplay>();
+    openScreen<ContextOptionsGameplay>();
     expectEachWritesItsField({
         {"in-game help", {0, 0, 0}, 0, 685, 1},
         {"allow cheats", {0, -50, 0}, 0, 684, 1},
     });
     pressKey(DIK_ESCAPE);
-    open<ContextOptionsGraphics>();
+    openScreen<ContextOptionsGraphics>();
     expectEachWritesItsField({
         {"detail", leftArrow(-200, 0, kDefaultHalf), 0, 648, 4},
         {"video mode", rightArrow(280, 110, kPanelHalf), 0, 652, 4},
@@ -223,7 +214,7 @@ TEST_F(OptionScreensTest, GameplayGraphicsAndSoundControlsWriteTheirFields) {
         {"show fps", {225, -140, 0}, 0, 663, 1},
     });
     pressKey(DIK_ESCAPE);
-    open<ContextOptionsSound>();
+    openScreen<ContextOptionsSound>();
     expectEachWritesItsField({
         {"audio quality", rightArrow(64, 100, kDefaultHalf), 0, 664, 4},
         {"sound volume", leftArrow(64, 50, kDefaultHalf), 0, 668, 4},
@@ -236,9 +227,9 @@ TEST_F(OptionScreensTest, GameplayGraphicsAndSoundControlsWriteTheirFields) {
 // never while merely covered.
 TEST_F(OptionScreensTest, GraphicsAndSoundApplyWhenTheyClose) {
     const std::vector<std::pair<std::function<Context*()>, bool>> pages = {
-        {[this] { return open<ContextOptionsGameplay>(); }, false},
-        {[this] { return open<ContextOptionsGraphics>(); }, true},
-        {[this] { return open<ContextOptionsSound>(); }, true},
+        {[this] { return openScreen<ContextOptionsGameplay>(); }, false},
+        {[this] { return openScreen<ContextOptionsGraphics>(); }, true},
+        {[this] { return openScreen<ContextOptionsSound>(); }, true},
     };
     for (size_t i = 0; i < pages.size(); ++i) {
         pages[i].first();
@@ -257,7 +248,7 @@ TEST_F(OptionScreensTest, LowestVideoModeNeedsTheDebugLockOpen) {
     for (bool bLocked : {true, false}) {
         engine().bDebugLocked = bLocked;
         settings().videoMode = 2;
-        open<ContextOptionsGraphics>();
+        openScreen<ContextOptionsGraphics>();
         for (int i = 0; i < 4; ++i) clickAt(leftArrow(280, 110, kPanelHalf));
         EXPECT_EQ(settings().videoMode, bLocked ? 1 : 0);
         pressKey(DIK_ESCAPE);
@@ -271,13 +262,13 @@ TEST_F(OptionScreensTest, HelpLinksEndTheProgramWithTheirPage) {
     };
     for (const auto& [at, address] : links) {
         stack().bQuitRequest = false;
-        open<ContextHelp>();
+        openScreen<ContextHelp>();
         clickAt(at);
         EXPECT_TRUE(stack().bQuitRequest) << address;
         EXPECT_EQ(global->_pendingWebAddress, UString(address));
         pressKey(DIK_ESCAPE);
     }
-    open<ContextHelp>();
+    openScreen<ContextHelp>();
     clickAt(Vec3(-300, -250, 0));
     EXPECT_EQ(top(), base);
 }

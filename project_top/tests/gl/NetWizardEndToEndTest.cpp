@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -12,9 +11,9 @@
 #include "shell/HighScoreFile.h"
 #include "shell/MatchServerAddress.h"
 #include "support/DesktopInput.h"
-#include "support/PngFile.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgramPictures.h"
 #include "support/ProgramScreenshots.h"
 #include "support/SavedPlayer.h"
 #include "support/WaitFor.h"
@@ -22,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using ProgramScreenshots::Shot;
+using namespace ProgramPictures;
 
 namespace {
 
@@ -41,36 +41,6 @@ constexpr int kQuitY = 50;
 // A point of the world map west and north of its middle.
 constexpr int kMapX = 300;
 constexpr int kMapY = 340;
-
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-
-// The picture's pixel at a point of the view, origin in the middle, y up.
-Rgb at(const MemoryImageFile& picture, int x, int y) {
-    const int column = std::min(picture.width - 1, (x + 400) * picture.width / 800);
-    const int row = std::min(picture.height - 1, (300 - y) * picture.height / 600);
-    const uint32_t word = picture.pImageData[size_t(row) * size_t(picture.width) + size_t(column)];
-    return {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)};
-}
-
-int countPoints(const MemoryImageFile& picture, std::initializer_list<std::pair<int, int>> points,
-                const std::function<bool(const Rgb&)>& test) {
-    int count = 0;
-    for (const auto& [x, y] : points) count += test(at(picture, x, y)) ? 1 : 0;
-    return count;
-}
-
-// The main menu's dark blue buttons: the lower two of the middle column and
-// the quit button.
-bool showsMainMenu(const MemoryImageFile& picture) {
-    return countPoints(
-               picture,
-               {{-100, -195}, {100, -195}, {-100, -145}, {100, -145}, {-340, -240}, {-200, -255}},
-               [](const Rgb& c) { return c.b > 60 && c.b > c.r + 30; }) >= 4;
-}
 
 // The world map's land and sea fill the middle of the view.
 bool showsWorldMap(const MemoryImageFile& picture) {
@@ -122,20 +92,14 @@ protected:
     }
 
     Shot shootUntil(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            Shot shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
-            if (shot.picture && test(shot)) return shot;
-        }
-        return Shot();
+        return ProgramPictures::shootUntil(dataFolder, test, limit);
     }
 
     // A picture of the current screen, kept in the build folder.
-    Shot keep(const char* fileName) {
+    Shot keepScreen(const char* fileName) {
         Shot shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
         if (shot.picture) {
-            const fs::path path = fs::path(ZRK_RUN_DIR).parent_path() / fileName;
-            EXPECT_TRUE(PngFile::save(*shot.picture, path.string()));
+            EXPECT_TRUE(keep(shot, fileName));
         }
         return shot;
     }
@@ -145,7 +109,7 @@ protected:
     bool reachMainMenu() {
         return shootUntil(
                    [](const Shot& shot) {
-                       if (showsMainMenu(*shot.picture)) return true;
+                       if (showsMenuButtons(*shot.picture)) return true;
                        tapKeys("space");
                        return false;
                    },
@@ -163,9 +127,9 @@ TEST_F(NetWizardEndToEndTest, WizardRunsToFinishAndItsSettingsSurviveARestart) {
         ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
         ASSERT_TRUE(reachMainMenu()) << "no main menu";
         ASSERT_TRUE(clickWhenReady(kOptionsButtonX, kOptionsButtonY));
-        keep("e2e-options.png");
+        keepScreen("e2e-options.png");
         ASSERT_TRUE(clickWhenReady(kWizardButtonX, kWizardButtonY));
-        keep("e2e-wizard.png");
+        keepScreen("e2e-wizard.png");
         // The test runs in full screen: the pointer is followed there only.
         ASSERT_TRUE(clickWhenReady(kDesktopBoxX, kDesktopBoxY));
         const auto tested = [&] { return server.log().find("nettest.php") != std::string::npos; };
@@ -176,27 +140,28 @@ TEST_F(NetWizardEndToEndTest, WizardRunsToFinishAndItsSettingsSurviveARestart) {
         }
         ASSERT_TRUE(tested()) << "the test did not reach the web server";
         std::this_thread::sleep_for(1s);
-        keep("e2e-wizard-tested.png");
+        keepScreen("e2e-wizard-tested.png");
         ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
         // Three seconds of measuring, then Next.
         std::this_thread::sleep_for(5s);
-        keep("e2e-speed-test.png");
+        keepScreen("e2e-speed-test.png");
         ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-        keep("e2e-config.png");
+        keepScreen("e2e-config.png");
         ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
         const Shot map =
             shootUntil([](const Shot& shot) { return showsWorldMap(*shot.picture); }, 20s);
         ASSERT_TRUE(map.picture) << "no world map";
         ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
-        keep("e2e-world-map.png");
+        keepScreen("e2e-world-map.png");
         ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
         // Finish leads back to the options menu; Escape to the main menu.
-        const Shot options = keep("e2e-after-finish.png");
+        const Shot options = keepScreen("e2e-after-finish.png");
         ASSERT_TRUE(options.picture);
         EXPECT_FALSE(showsWorldMap(*options.picture));
         tapKeys("Escape");
         ASSERT_TRUE(
-            shootUntil([](const Shot& shot) { return showsMainMenu(*shot.picture); }, 20s).picture)
+            shootUntil([](const Shot& shot) { return showsMenuButtons(*shot.picture); }, 20s)
+                .picture)
             << "Escape did not lead back to the main menu";
         ASSERT_TRUE(clickWhenReady(kQuitX, kQuitY));
         ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
