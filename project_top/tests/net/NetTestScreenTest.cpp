@@ -32,11 +32,7 @@ protected:
         std::memcpy(in._prevKeys, in._keys, sizeof in._keys);
         std::memset(in._keys, 0, sizeof in._keys);
         for (int key : keys) in._keys[key] = 1;
-        FakeClock::ticks += static_cast<uint32_t>(FRAME * 1000.0 + 0.5);
-        Jex& jex = engine();
-        jex._frameTimer._prevTick = jex._frameTimer._lastTick;
-        jex._frameTimer._lastTick += FRAME;
-        time += FRAME;
+        advanceClock();
         screen->tickContents(time, FRAME);
     }
 
