@@ -1,7 +1,7 @@
 // zrk-webd: the project's own small HTTP/1.0 server, standing in for the web
 // server the game uploads to.
 //
-//   zrk-webd --port PORT --store FOLDER --matchmaker A.B.C.D:P
+//   zrk-webd --port PORT --store FOLDER --matchmaker A.B.C.D:P [--nettest KIND]
 //
 // It listens on 127.0.0.1 only and serves each connection on its own thread,
 // up to MAX_CONNECTIONS at once, so that a client that stalls holds only its
@@ -12,7 +12,8 @@
 //   the part's bytes exactly as sent, and "parts.txt", one line per part:
 //   its stored name, its field name and its file name (printable bytes
 //   only), separated by tabs; the reply names the folder;
-// - "/zrk/nettest.php" answers the matchmaking server's address;
+// - "/zrk/nettest.php" answers the matchmaking server's address, or, for
+//   testing the client, the reply that KIND names (see NETTEST_KINDS);
 // - the pages the menus link to answer with a simple page;
 // - anything else is "404 Not Found".
 // Every request is logged as one line on standard output.
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,6 +61,7 @@ struct Options {
     int port = 0;
     std::string store;
     std::string matchmaker;  // "A.B.C.D:P" as it is answered
+    std::string nettest = "address";
 };
 
 struct Request {
@@ -74,7 +77,8 @@ struct Reply {
     std::string reason = "OK";
     std::string type = "text/plain";
     std::string body;
-    std::string note;  // for the log line
+    std::string note;   // for the log line
+    bool bRaw = false;  // the body is the whole reply, with no head of its own
 };
 
 struct Part {
@@ -107,6 +111,11 @@ const LinkPage LINK_PAGES[] = {
 };
 
 const char* const NETTEST_PATH = "/zrk/nettest.php";
+// The network test's replies: the address; a text that is not one; a missing
+// page; a head that never ends; a reply far beyond what a client keeps; lines
+// holding control bytes and the font's escape bytes.
+const char* const NETTEST_KINDS[] = {"address", "text", "missing", "noheader", "huge", "control"};
+constexpr size_t HUGE_REPLY = 3u << 20;
 
 // The upload counters and standard output are shared by the connections.
 std::mutex gSharedLock;
@@ -139,6 +148,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.port = static_cast<int>(port);
         } else if (key == "--store") {
             options.store = value;
+        } else if (key == "--nettest") {
+            options.nettest = value;
+            if (std::find(std::begin(NETTEST_KINDS), std::end(NETTEST_KINDS), options.nettest) ==
+                std::end(NETTEST_KINDS)) {
+                return false;
+            }
         } else if (key == "--matchmaker") {
             if (!parseMatchmaker(value, options.matchmaker)) return false;
         } else {
@@ -408,6 +423,26 @@ Reply linkPage(const LinkPage& page) {
     return reply;
 }
 
+Reply netTest(const Options& options) {
+    Reply reply;
+    reply.note = "network test: " + options.nettest;
+    if (options.nettest == "address") {
+        reply.body = options.matchmaker;
+    } else if (options.nettest == "text") {
+        reply.body = "Server is busy.\r\nPlease try again later.\n";
+    } else if (options.nettest == "missing") {
+        reply = refuse(404, "Not Found");
+    } else if (options.nettest == "noheader") {
+        reply.bRaw = true;
+        reply.body = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n" + options.matchmaker;
+    } else if (options.nettest == "huge") {
+        reply.body = options.matchmaker + "\n" + std::string(HUGE_REPLY, 'x');
+    } else {
+        reply.body = std::string("Line\x01one\x1e\x1f") + "\r\nLine\x1b[2Jtwo\x7f\n";
+    }
+    return reply;
+}
+
 Reply answer(const Options& options, const Request& request) {
     if (request.method != "GET" && request.method != "HEAD" && request.method != "POST") {
         return refuse(501, "Not Implemented");
@@ -415,11 +450,7 @@ Reply answer(const Options& options, const Request& request) {
     for (const UploadPage& page : UPLOAD_PAGES) {
         if (request.path == page.path) return acceptUpload(options, request, page);
     }
-    if (request.path == NETTEST_PATH) {
-        Reply reply;
-        reply.body = options.matchmaker;
-        return reply;
-    }
+    if (request.path == NETTEST_PATH) return netTest(options);
     for (const LinkPage& page : LINK_PAGES) {
         if (request.path == page.path) return linkPage(page);
     }
@@ -474,7 +505,11 @@ void serve(int fd, const Options& options) {
     std::string head = "HTTP/1.0 " + std::to_string(reply.code) + " " + reply.reason +
                        "\r\nContent-Type: " + reply.type +
                        "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
-    sendAll(fd, request.method == "HEAD" ? head : head + reply.body);
+    if (reply.bRaw) {
+        sendAll(fd, reply.body);
+    } else {
+        sendAll(fd, request.method == "HEAD" ? head : head + reply.body);
+    }
     logLine(request, reply);
     finishConnection(fd);
 }
@@ -501,7 +536,9 @@ int listenOn(int port) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        fprintf(stderr, "usage: %s --port PORT --store FOLDER --matchmaker A.B.C.D:P\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s --port PORT --store FOLDER --matchmaker A.B.C.D:P [--nettest KIND]\n",
+                argv[0]);
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);

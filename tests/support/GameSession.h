@@ -89,13 +89,19 @@ protected:
         return clients.back().get();
     }
 
-    // One frame: the server ticks first, then every client.
-    void frame() {
+    // The fake clock, the engine's frame timer and the session time, one
+    // frame on.
+    void advanceClock() {
         FakeClock::ticks += static_cast<uint32_t>(FRAME * 1000.0 + 0.5);
         Jex& jex = engine();
         jex._frameTimer._prevTick = jex._frameTimer._lastTick;
         jex._frameTimer._lastTick += FRAME;
         time += FRAME;
+    }
+
+    // One frame: the server ticks first, then every client.
+    void frame() {
+        advanceClock();
         server->tick(time, FRAME);
         for (auto& client : clients) client->tick(time, FRAME);
     }

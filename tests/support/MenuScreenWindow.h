@@ -7,6 +7,8 @@
 
 #include "audio/Sound.h"
 #include "core/GameInfo.h"
+#include "core/Logger.h"
+#include "core/TimeKeeper.h"
 #include "files/ResourceManager.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
@@ -29,8 +31,10 @@ public:
 
 // The menu screens in a window, with the resources they use taken from the
 // run folder's archive: the button and edit-box frames, the starfield, the
-// snowflake, the title logo, the pointer and the four fonts. The screens run on the screen
-// stack, and each picture goes into the build folder to be looked at.
+// snowflake, the title logo, the pointer, the four fonts, and the world map,
+// pushpins, crosshair, percentage bar and explosion of the network wizard.
+// The screens run on the screen stack with a log, and each picture goes into
+// the build folder to be looked at.
 class MenuScreenWindow : public WindowFixture {
 protected:
     // Pages the string cache renders from keep their source image; the large
@@ -46,6 +50,11 @@ protected:
         files.bUseWad = true;
         files.useWad(UString(ZRK_RUN_DIR) + "/" + GAME_NAME + ".dat");
         Jex& jex = engine.engine();
+        logger = std::make_unique<Logger>();
+        jex._logger = logger.get();
+        // Applying the settings restarts the frame timer on the clock.
+        timeKeeper = std::make_unique<TimeKeeper>();
+        jex._timeKeeper = timeKeeper.get();
         config->setBool("JexInput", "bTrackMouse", false);
         config->setBool("JexInput", "bTrackJoystick", false);
         input = std::make_unique<JexInput>();
@@ -86,6 +95,10 @@ protected:
         language.reset();
         jex._input = nullptr;
         input.reset();
+        jex._logger = nullptr;
+        logger.reset();
+        jex._timeKeeper = nullptr;
+        timeKeeper.reset();
         WindowFixture::TearDown();
     }
 
@@ -119,6 +132,11 @@ protected:
         loadTexture("snowFlake", "xmas-edition/gfx/snowflake.tga", 0);
         loadTexture("logo", "xmas-edition/gfx/logo.tga", 0);
         loadTexture("logoHoliday", "xmas-edition/gfx/logo-holiday.tga", 0);
+        loadTexture("worldmap", "xmas-edition/gfx/system/worldmap_ZRK.jpg", 0);
+        loadTexture("pushpin", "gfx/system/pushpin.tga", 0);
+        loadTexture("crosshair", "gfx/system/crosshair.tga", 0);
+        loadTexture("percentageBar", "xmas-edition/gfx/gui/game/percentageBar.tga", 2);
+        loadTexture("explosion", "gfx/explosion.tga", 0);
         for (const char* sound : {"mouseClick", "pop"}) {
             auto* silent = new Sound(UString(sound) + ".ogg", false, 1);
             global->registerTexture(sound, silent);
@@ -172,7 +190,16 @@ protected:
         return count;
     }
 
+    // Closes the log so that every line is on the disk, and reads it.
+    std::string logText() {
+        engine.engine()._logger = nullptr;
+        logger.reset();
+        return readFile(userDataFolder() / "ZRKXmasdemo.log");
+    }
+
     ResourceManager resources;
+    std::unique_ptr<Logger> logger;
+    std::unique_ptr<TimeKeeper> timeKeeper;
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
     WindowGlobal* global = nullptr;

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/LoopbackResponder.h"
+
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -50,11 +52,24 @@ protected:
 
     // A user who has chosen English before: the program starts without the
     // language picker of a first start.
-    void chooseEnglish() const {
-        std::filesystem::create_directories(dataFolder);
-        std::ofstream(dataFolder / "ZRKXmasdemo.cfg") << "[Jex]\ndefaultLanguage=0\n";
+    void chooseEnglish() const { writeConfiguration(kEnglish); }
+
+    // English, with the web server at webServer and the LAN discovery address
+    // on this machine, so that nothing the program sends leaves it.
+    void chooseEnglishAndLocalServers(const std::string& webServer) const {
+        writeConfiguration(std::string(kEnglish) + "[JexNetwork]\nwebServer=" + webServer +
+                           "\nlanDiscoveryAddress=127.255.255.255:" +
+                           std::to_string(LoopbackResponder::unusedPort()) + "\n");
     }
 
     std::filesystem::path home;
     std::filesystem::path dataFolder;
+
+private:
+    static constexpr const char* kEnglish = "[Jex]\ndefaultLanguage=0\n";
+
+    void writeConfiguration(const std::string& text) const {
+        std::filesystem::create_directories(dataFolder);
+        std::ofstream(dataFolder / "ZRKXmasdemo.cfg") << text;
+    }
 };

@@ -62,6 +62,15 @@ protected:
     ContextManager& stack() { return *global->_contextManager; }
     Context* top() { return stack().getTopContext(); }
 
+    // Pushes a new screen and lets it become the top one.
+    template <class Screen>
+    Screen* openScreen() {
+        auto* screen = new Screen();
+        stack().pushContext(screen);
+        frame();
+        return screen;
+    }
+
     // One frame of the stack: exactly these keys down (the first one typing
     // the character, when given), the left mouse button down with bClick,
     // and the pointer at a world point of an 800 x 600 screen at depth 0.

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         server = std::make_unique<WebServerProcess>();
-        ASSERT_TRUE(server->running()) << "zrk-webd did not start";
+        ASSERT_TRUE(server->isListening()) << "zrk-webd did not start";
         savedHost = WebServerSettings::host();
         WebServerSettings::setHost(server->host().c_str());
     }

@@ -33,35 +33,30 @@ unsigned long counterOf(const std::string& folder) {
 
 }  // namespace
 
-WebServerProcess::WebServerProcess(const std::string& matchmaker) {
-    char pattern[] = "/tmp/zrk-webd-XXXXXX";
-    if (!mkdtemp(pattern)) return;
+WebServerProcess::WebServerProcess(const std::string& netTestKind) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zrk-webd-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
     _folder = pattern;
     _store = _folder + "/store";
     _port = LoopbackResponder::unusedPort();
     const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
     const std::string port = std::to_string(_port);
     const std::string logPath = _folder + "/webd.log";
-    const char* argv[] = {program.c_str(), "--port",       port.c_str(),       "--store",
-                          _store.c_str(),  "--matchmaker", matchmaker.c_str(), nullptr};
+    const char* argv[] = {program.c_str(),     "--port",       port.c_str(), "--store",
+                          _store.c_str(),      "--matchmaker", MATCHMAKER,   "--nettest",
+                          netTestKind.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    const int spawned =
+    const int failed =
         posix_spawn(&_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    if (failed) {
         _pid = 0;
         return;
     }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!_bRunning && std::chrono::steady_clock::now() < limit) {
-        HttpRequest request;
-        request.timeoutMs = 1000;
-        _bRunning = http_request(url("/").c_str(), &request, HTTP_HEAD, 0).errorNumber == 0;
-        if (!_bRunning) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    _bListening = waitUntilListening();
 }
 
 WebServerProcess::~WebServerProcess() {
@@ -95,4 +90,16 @@ std::vector<std::string> WebServerProcess::uploads(const std::string& page) cons
 
 std::string WebServerProcess::readPart(const std::string& upload, const std::string& part) {
     return readWhole(upload + "/" + part);
+}
+
+bool WebServerProcess::waitUntilListening() const {
+    const std::string url = host() + "/";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        HttpRequest request;
+        request.timeoutMs = 1000;
+        if (http_request(url.c_str(), &request, HTTP_HEAD, 0).errorNumber == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }

@@ -8,22 +8,27 @@
 // The project's web server, zrk-webd, run on 127.0.0.1 with a free port and a
 // fresh store folder; its standard output goes to a log file beside the
 // store. Stopped and its folder removed at destruction.
+// The network test answers MATCHMAKER, or the reply of the given kind
+// ("text", "missing", "noheader", "huge", "control").
 class WebServerProcess {
 public:
-    // Starts the server and waits until it answers; running() says whether it did.
-    explicit WebServerProcess(const std::string& matchmaker = "10.1.2.3:23010");
+    static constexpr const char* MATCHMAKER = "127.0.0.1:23010";
+
+    // Starts the server and waits until it answers; isListening() says whether it did.
+    explicit WebServerProcess(const std::string& netTestKind = "address");
     ~WebServerProcess();
     WebServerProcess(const WebServerProcess&) = delete;
     WebServerProcess& operator=(const WebServerProcess&) = delete;
 
-    bool running() const { return _bRunning; }
+    // False when the server did not start listening in time.
+    bool isListening() const { return _bListening; }
     int port() const { return _port; }
     // "127.0.0.1:<port>", as the program's web-server setting takes it.
     std::string host() const;
-    std::string url(const char* path) const { return host() + path; }
     // The folder of the store and the log.
     const std::string& folder() const { return _folder; }
     const std::string& store() const { return _store; }
+    // The server's lines, one per request.
     std::string log() const;
 
     // The folders the server stored for one page ("crashreport"), oldest first.
@@ -32,9 +37,11 @@ public:
     static std::string readPart(const std::string& upload, const std::string& part);
 
 private:
+    bool waitUntilListening() const;
+
     pid_t _pid = 0;
     int _port = 0;
-    bool _bRunning = false;
+    bool _bListening = false;
     std::string _folder;
     std::string _store;
 };

@@ -21,15 +21,13 @@
 
 namespace {
 
-const char* const MATCHMAKER = "10.1.2.3:23010";
-
 // Runs the project's web server on a free port with a fresh store folder for
 // the tests of this suite.
 class ZrkWebd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        _server = new WebServerProcess(MATCHMAKER);
-        ASSERT_TRUE(_server->running()) << "zrk-webd did not start";
+        _server = new WebServerProcess;
+        ASSERT_TRUE(_server->isListening()) << "zrk-webd did not start";
         _port = _server->port();
         _folder = _server->folder();
         _store = _server->store();
@@ -76,7 +74,7 @@ TEST_F(ZrkWebd, NetworkTestAnswersTheMatchmakerAddress) {
     upload.addField("gameVersion", "", "3.60", 4);
     upload.start();
     ASSERT_EQ(HttpUpload::STATUS_DONE, pollUntilFinished(upload)) << upload.errorText().c_str();
-    EXPECT_EQ(MATCHMAKER, upload.responseText().str());
+    EXPECT_EQ(WebServerProcess::MATCHMAKER, upload.responseText().str());
 }
 
 TEST_F(ZrkWebd, ScoreRecordIsStoredByteForByte) {

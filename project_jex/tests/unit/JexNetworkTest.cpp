@@ -6,6 +6,8 @@
 
 #include "files/MemoryIniFile.h"
 #include "net/JexNetwork.h"
+#include "net/LanDiscoverySettings.h"
+#include "net/WebServerSettings.h"
 #include "support/FileFixture.h"
 #include "support/NetWorld.h"
 
@@ -47,6 +49,33 @@ TEST_F(EmulationSettingTest, StoredValueIsRead) {
         EXPECT_EQ(network.bEmulateLocalhost, c.expected) << c.stored;
         EXPECT_EQ(config->getString("JexNetwork", "bEmulateLocalhost").str(), c.stored);
     }
+}
+
+// The web server and the LAN discovery address: defaults written when
+// missing, stored values read, a discovery text that is not an address
+// ignored.
+TEST_F(EmulationSettingTest, ServiceAddressesComeFromTheConfiguration) {
+    {
+        JexNetwork network;
+        EXPECT_EQ(config->getString("JexNetwork", "webServer").str(), "127.0.0.1");
+        EXPECT_EQ(config->getString("JexNetwork", "lanDiscoveryAddress").str(),
+                  "255.255.255.255:23006");
+    }
+    config->setString("JexNetwork", "webServer", "127.0.0.1:8080");
+    config->setString("JexNetwork", "lanDiscoveryAddress", "127.255.255.255:23099");
+    {
+        JexNetwork network;
+        EXPECT_EQ(WebServerSettings::host().str(), "127.0.0.1:8080");
+        EXPECT_EQ(LanDiscoverySettings::address().toString().str(), "127.255.255.255:23099");
+    }
+    config->setString("JexNetwork", "lanDiscoveryAddress", "broadcast.example:1");
+    {
+        JexNetwork network;
+        EXPECT_EQ(LanDiscoverySettings::address().toString().str(), "127.255.255.255:23099");
+    }
+    WebServerSettings::setHost(WebServerSettings::DEFAULT_HOST);
+    LanDiscoverySettings::setAddress(
+        NetAddress(LanDiscoverySettings::DEFAULT_IP, LanDiscoverySettings::DEFAULT_PORT));
 }
 
 // ---- the in-process queue ------------------------------------------------------------

@@ -107,4 +107,37 @@ TEST(NetAddress, ParseNeedsFourNumbersAndAPort) {
     }
 }
 
+// Addresses from a server's reply: strictly four numbers 0 to 255 and a port
+// 1 to 65535, never a name to look up.
+TEST(NetAddress, ReadDottedTakesOnlyAnAddressInRange) {
+    const ParseCase cases[] = {
+        {"1.2.3.4:5678", true},
+        {"255.255.255.255:65535\r\nmore", true},
+        {"010.0.0.1:1", true},
+        {"256.1.1.1:80", false},
+        {"1.2.3.4:0", false},
+        {"1.2.3.4:65536", false},
+        {"1.2.3.4:123456", false},
+        {" 1.2.3.4:80", false},
+        {"-1.2.3.4:80", false},
+        {"1.2.3.4", false},
+        {"localhost:80", false},
+        {"1.2.3.4:\x01"
+         "80",
+         false},
+        {"99999999999999999999.1.1.1:1", false},
+    };
+    for (const ParseCase& c : cases) {
+        NetAddress address(0x0A000001u, 7);
+        EXPECT_EQ(NetAddress::readDotted(c.text, address), c.expected) << c.text;
+        if (!c.expected) {
+            EXPECT_EQ(address.toString(), UString("10.0.0.1:7")) << c.text;
+        }
+    }
+    NetAddress address;
+    ASSERT_TRUE(NetAddress::readDotted("10.1.2.3:23010 trailing", address));
+    EXPECT_EQ(address.getIP(), 0x0A010203u);
+    EXPECT_EQ(address.getPort(), 23010);
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 #include "menu/ContextBackdrop.h"
 #include "menu/ContextNetWizard.h"
 #include "menu/MenuButton.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "menu/MessageLog.h"
 #include "net/HttpUpload.h"
 #include "shell/ContextManager.h"
@@ -42,8 +42,8 @@ ContextCrashReport::ContextCrashReport() {
         _upload._log->addBlankLine();
         _upload.addLine(TEXT_ERRORREPORTWIZARD1);
         _upload.addLine(TEXT_ERRORREPORTWIZARD2);
-        _wizardButton = new MenuButton(0.0f, MenuLayout::bottomRowY(), 0.0f,
-                                       MenuLayout::text(TEXT_NETWORKWIZARDDOTS), UString());
+        _wizardButton = new MenuButton(0.0f, MenuScreenLayout::bottomRowY(), 0.0f,
+                                       MenuScreenLayout::text(TEXT_NETWORKWIZARDDOTS), UString());
         addChild(_wizardButton);
     }
 }
@@ -102,7 +102,7 @@ void ContextCrashReport::sendReport() {
     int32_t total = addCrashFile("crashLog", getCrashLogPath());
     total += addCrashFile("crashScreenshot", getCrashScreenshotPath());
     total += addCrashFile("crashNetTraffic", getRecordingFilePath());
-    UString line = MenuLayout::text(TEXT_ERRORREPORTUPLOADING);
+    UString line = MenuScreenLayout::text(TEXT_ERRORREPORTUPLOADING);
     replaceAll(line, "%s", Global::formatThousands(total));
     _upload._log->addMessage(line);
     _upload.addLine(TEXT_ERRORREPORTPLEASEWAIT);

@@ -8,7 +8,7 @@
 #include "menu/ContextUploadScores.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuButtonLink.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "net/WebServerSettings.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
@@ -24,18 +24,19 @@ constexpr float kResetY = -50.0f;
 ContextHighScoreOptions::ContextHighScoreOptions() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
-    MenuLayout::addTitle(this, TEXT_HIGHSCOREOPTIONS);
-    MenuLayout::addBackButton(this, 0.0f, TEXT_OK);
-    auto* link = new MenuButtonLink(0.0f, kLinkY, 0.0f, MenuLayout::text(TEXT_WORLDWIDESCORES),
-                                    MenuLayout::text(TEXT_WORLDWIDESCORESHINT));
+    MenuScreenLayout::addTitle(this, TEXT_HIGHSCOREOPTIONS);
+    MenuScreenLayout::addBackButton(this, 0.0f, TEXT_OK);
+    auto* link =
+        new MenuButtonLink(0.0f, kLinkY, 0.0f, MenuScreenLayout::text(TEXT_WORLDWIDESCORES),
+                           MenuScreenLayout::text(TEXT_WORLDWIDESCORESHINT));
     link->_webAddress = "http://" + WebServerSettings::host() + "/zrk/highscoretable.php";
     addChild(link);
-    _uploadButton = new MenuButton(0.0f, kUploadY, 0.0f, MenuLayout::text(TEXT_UPLOADSCORES),
-                                   MenuLayout::text(TEXT_UPLOADSCORESHINT));
+    _uploadButton = new MenuButton(0.0f, kUploadY, 0.0f, MenuScreenLayout::text(TEXT_UPLOADSCORES),
+                                   MenuScreenLayout::text(TEXT_UPLOADSCORESHINT));
     addChild(_uploadButton);
-    _resetButton = new MenuButton(0.0f, kResetY, 0.0f, MenuLayout::text(TEXT_RESETSCORES),
-                                  MenuLayout::text(TEXT_RESETSCORESHINT));
-    _resetButton->_confirmText = MenuLayout::text(TEXT_CONFIRM);
+    _resetButton = new MenuButton(0.0f, kResetY, 0.0f, MenuScreenLayout::text(TEXT_RESETSCORES),
+                                  MenuScreenLayout::text(TEXT_RESETSCORESHINT));
+    _resetButton->_confirmText = MenuScreenLayout::text(TEXT_CONFIRM);
     addChild(_resetButton);
 }
 

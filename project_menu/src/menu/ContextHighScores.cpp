@@ -8,7 +8,7 @@
 #include "menu/ContextBackdrop.h"
 #include "menu/ContextHighScoreOptions.h"
 #include "menu/MenuButton.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 
@@ -31,11 +31,11 @@ constexpr double kPulseSpeed = 16.0;
 ContextHighScores::ContextHighScores() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
-    MenuLayout::addTitle(this, TEXT_HIGHSCORES);
-    MenuLayout::addBackButton(this, MenuLayout::leftButtonX(), TEXT_OK);
-    _moreOptionsButton =
-        new MenuButton(float(MenuLayout::halfWidth()) - kMoreOptionsInset, MenuLayout::bottomRowY(),
-                       0.0f, MenuLayout::text(TEXT_HIGHSCOREOPTIONSDOTS), UString());
+    MenuScreenLayout::addTitle(this, TEXT_HIGHSCORES);
+    MenuScreenLayout::addBackButton(this, TEXT_OK);
+    _moreOptionsButton = new MenuButton(
+        float(MenuScreenLayout::halfWidth()) - kMoreOptionsInset, MenuScreenLayout::bottomRowY(),
+        0.0f, MenuScreenLayout::text(TEXT_HIGHSCOREOPTIONSDOTS), UString());
     addChild(_moreOptionsButton);
 }
 
@@ -47,7 +47,7 @@ UString ContextHighScores::shownName(const HighScoreEntry& entry) {
 }
 
 UString ContextHighScores::shownWave(const HighScoreEntry& entry) {
-    if (entry.wave == kWonWave) return MenuLayout::text(TEXT_HIGHSCOREWON);
+    if (entry.wave == kWonWave) return MenuScreenLayout::text(TEXT_HIGHSCOREWON);
     return formatString("%d", entry.wave);
 }
 

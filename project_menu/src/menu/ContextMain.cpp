@@ -2,16 +2,15 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
-#include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
-#include "language/Language.h"
 #include "menu/ContextBackdrop.h"
 #include "menu/ContextCredits.h"
 #include "menu/ContextHighScores.h"
+#include "menu/ContextOptions.h"
 #include "menu/ContextSnow.h"
 #include "menu/MenuButton.h"
-#include "menu/MenuButtonBack.h"
 #include "menu/MenuButtonLink.h"
+#include "menu/MenuScreenLayout.h"
 #include "menu/PlayerGreeting.h"
 #include "menu/TitleLogo.h"
 #include "net/WebServerSettings.h"
@@ -20,25 +19,10 @@
 
 namespace {
 
-constexpr int kBottomButtonWidth = 160;
-constexpr float kBottomButtonInset = 100.0f;
-constexpr float kBottomButtonLift = 50.0f;
 constexpr float kFirstButtonY = -50.0f;
 constexpr float kButtonPitch = 50.0f;
 constexpr float kLogoDrop = 100.0f;
 constexpr float kLogoScale = 0.75f;
-
-UString text(TextId id) {
-    return UString(JEX->_language->getText(id));
-}
-
-int halfViewWidth() {
-    return JEX->_graphics ? JEX->_graphics->fovWidth / 2 : 400;
-}
-
-int halfViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
-}
 
 }  // namespace
 
@@ -47,10 +31,9 @@ ContextMain::ContextMain() {
     bConfirmEscape = true;
     _background = GLOBAL->_backdrop;
     _foreground = GLOBAL->_snow;
-    const float halfWidth = float(halfViewWidth());
-    const float halfHeight = float(halfViewHeight());
+    using Layout = MenuScreenLayout;
     auto* logo = new TitleLogo(true);
-    logo->position = Vec3(0.0f, halfHeight - kLogoDrop, 0.0f);
+    logo->position = Vec3(0.0f, float(Layout::halfHeight()) - kLogoDrop, 0.0f);
     logo->setScale(kLogoScale);
     addChild(logo);
     addChild(new PlayerGreeting());
@@ -59,19 +42,15 @@ ContextMain::ContextMain() {
     const TextId captions[] = {TEXT_STARTGAME, TEXT_HIGHSCORES, TEXT_OPTIONSDOTS, TEXT_CREDITS};
     for (int i = 0; i < 4; ++i) {
         *buttons[i] = new MenuButton(0.0f, kFirstButtonY - kButtonPitch * float(i), 0.0f,
-                                     text(captions[i]), UString());
+                                     Layout::text(captions[i]), UString());
         addChild(*buttons[i]);
     }
-    _optionsButton->bDisabled = true;
-    auto* link = new MenuButtonLink(halfWidth - kBottomButtonInset, kBottomButtonLift - halfHeight,
-                                    0.0f, text(TEXT_WEBSITE), text(TEXT_WEBSITEHINT));
+    auto* link = new MenuButtonLink(Layout::rightButtonX(), Layout::bottomRowY(), 0.0f,
+                                    Layout::text(TEXT_WEBSITE), Layout::text(TEXT_WEBSITEHINT));
     link->_webAddress = "http://" + WebServerSettings::host() + "/";
-    link->setWidth(kBottomButtonWidth);
+    link->setWidth(Layout::BOTTOM_BUTTON_WIDTH);
     addChild(link);
-    auto* quit = new MenuButtonBack(kBottomButtonInset - halfWidth, kBottomButtonLift - halfHeight,
-                                    0.0f, text(TEXT_QUIT), UString());
-    quit->setWidth(kBottomButtonWidth);
-    addChild(quit);
+    Layout::addBackButton(this, TEXT_QUIT);
 }
 
 ContextMain::~ContextMain() = default;
@@ -85,6 +64,8 @@ void ContextMain::tickContents(double t, double dt) {
     if (_startGameButton->consumeActivated()) onStartGame();
     if (_highScoresButton->consumeActivated())
         GLOBAL->_contextManager->pushContext(new ContextHighScores());
+    if (_optionsButton->consumeActivated())
+        GLOBAL->_contextManager->pushContext(new ContextOptions());
     if (_creditsButton->consumeActivated())
         GLOBAL->_contextManager->pushContext(new ContextCredits());
 }

@@ -11,8 +11,7 @@ class MenuButton;
 // program through the fatal-error report, for testing the crash report.
 //
 // The menu layer does not know how a game starts: the start button calls
-// onStartGame, which the game's subclass overrides. The options screen does
-// not exist yet, so its button is shown disabled.
+// onStartGame, which the game's subclass overrides.
 class ContextMain : public ContextMenuScreen {
 public:
     ContextMain();

@@ -2,7 +2,7 @@
 
 #include "gfx/Context.h"
 #include "menu/MenuButton.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "menu/MessageLog.h"
 #include "net/HttpUpload.h"
 #include "net/WebServerSettings.h"
@@ -12,18 +12,19 @@ UploadPanel::UploadPanel() = default;
 UploadPanel::~UploadPanel() = default;
 
 void UploadPanel::build(Context* screen, TextId title, std::initializer_list<TextId> intro) {
-    MenuLayout::addTitle(screen, title);
+    MenuScreenLayout::addTitle(screen, title);
     _log = new MessageLog();
     // A full log stands centred on the middle of the view.
     _log->_origin = Vec3(0.0f, -0.5f * float(_log->_maxLines) * _log->_lineStep, 0.0f);
     for (TextId id : intro) addLine(id);
     screen->addChild(_log);
-    MenuLayout::addBackButton(screen, MenuLayout::leftButtonX(), TEXT_CANCEL);
-    _nextButton = MenuLayout::addNextButton(screen, TEXT_NEXT);
+    MenuScreenLayout::addBackButton(screen, TEXT_CANCEL);
+    _nextButton =
+        MenuScreenLayout::addBottomButton(screen, MenuScreenLayout::rightButtonX(), TEXT_NEXT);
 }
 
 void UploadPanel::addLine(TextId id) {
-    _log->addMessage(MenuLayout::text(id));
+    _log->addMessage(MenuScreenLayout::text(id));
 }
 
 void UploadPanel::poll() {
@@ -38,7 +39,7 @@ void UploadPanel::poll() {
             addLine(TEXT_CONNECTED);
             for (const UString& line : _request->responseLines()) _log->addMessage(line);
             addLine(TEXT_DONEDOT);
-            _nextButton->_caption = MenuLayout::text(TEXT_FINISH);
+            _nextButton->_caption = MenuScreenLayout::text(TEXT_FINISH);
             _nextButton->bDisabled = false;
             break;
         default:

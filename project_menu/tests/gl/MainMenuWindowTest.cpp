@@ -1,27 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "audio/Sound.h"
-#include "files/ResourceManager.h"
-#include "gfx/FontQuad.h"
-#include "gfx/MemoryImageFile.h"
-#include "gfx/Skin.h"
-#include "gfx/Texture.h"
-#include "input/JexInput.h"
-#include "language/Language.h"
-#include "menu/ContextBackdrop.h"
 #include "menu/ContextCredits.h"
 #include "menu/ContextMain.h"
 #include "menu/ContextPlayers.h"
-#include "menu/ContextSnow.h"
-#include "shell/ContextManager.h"
-#include "shell/Global.h"
-#include "support/LanguageNumbers.h"
 #include "support/MenuScreenWindow.h"
-#include "support/PngFile.h"
 
 namespace {
 

@@ -26,12 +26,7 @@ void writeDisk(const UString& path, const std::string& bytes) {
 
 class UploadScoresTest : public UploadScreenFixture {
 protected:
-    ContextUploadScores* open() {
-        auto* screen = new ContextUploadScores();
-        stack().pushContext(screen);
-        frame();
-        return screen;
-    }
+    ContextUploadScores* open() { return openScreen<ContextUploadScores>(); }
 };
 
 TEST_F(UploadScoresTest, NextSendsTheWholeSettingsRecordOnceAndBecomesFinish) {
@@ -125,10 +120,7 @@ class CrashReportUploadTest : public UploadScreenFixture {
 protected:
     ContextCrashReport* open() {
         global->_settings.bNetworkConfigured = 1;
-        auto* screen = new ContextCrashReport();
-        stack().pushContext(screen);
-        frame();
-        return screen;
+        return openScreen<ContextCrashReport>();
     }
 };
 

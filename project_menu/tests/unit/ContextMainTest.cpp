@@ -7,6 +7,7 @@
 #include "menu/ContextHighScores.h"
 #include "menu/ContextMain.h"
 #include "menu/ContextMessageBox.h"
+#include "menu/ContextOptions.h"
 #include "menu/ContextPlayerName.h"
 #include "menu/ContextPlayers.h"
 #include "menu/MenuButton.h"
@@ -135,13 +136,15 @@ TEST_F(ContextMainTest, ButtonsStartAGameAndOpenTheCredits) {
     EXPECT_NE(dynamic_cast<ContextCredits*>(top()), nullptr);
 }
 
-TEST_F(ContextMainTest, HighScoresOpenTheHallOfFameWhileOptionsStayDisabled) {
+TEST_F(ContextMainTest, HighScoresAndOptionsButtonsOpenTheirScreens) {
     withProfile("Ada");
-    EXPECT_TRUE(menu->_optionsButton->bDisabled);
-    clickAt(Vec3(0.0f, -150.0f, 0.0f));
-    EXPECT_EQ(top(), menu);
     clickAt(Vec3(0.0f, -100.0f, 0.0f));
     EXPECT_NE(dynamic_cast<ContextHighScores*>(top()), nullptr);
+    top()->bFinished = true;
+    frame();
+    ASSERT_EQ(top(), menu);
+    clickAt(Vec3(0.0f, -150.0f, 0.0f));
+    EXPECT_NE(dynamic_cast<ContextOptions*>(top()), nullptr);
 }
 
 TEST_F(ContextMainTest, QuitClosesWithoutAQuestionAndEndsTheProgram) {

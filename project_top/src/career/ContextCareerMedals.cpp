@@ -2,7 +2,7 @@
 
 #include "hud/MedalsDisplay.h"
 #include "menu/ContextBackdrop.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "shell/Global.h"
 
 namespace {
@@ -27,12 +27,12 @@ static_assert(sizeof kPlaces / sizeof kPlaces[0] == MedalsDisplay::MEDAL_COUNT, 
 ContextCareerMedals::ContextCareerMedals() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
-    MenuLayout::addTitle(this, TEXT_CAREERMEDALS);
+    MenuScreenLayout::addTitle(this, TEXT_CAREERMEDALS);
     const Profile& profile = GLOBAL->_profiles.getCurrent();
     for (const MedalPlace& place : kPlaces)
         addChild(new MedalsDisplay(place.kind, place.x, place.y, 0.0f,
                                    profile.medals[place.kind].get()));
-    MenuLayout::addBackButton(this, MenuLayout::leftButtonX(), TEXT_BACK);
+    MenuScreenLayout::addBackButton(this, TEXT_BACK);
 }
 
 ContextCareerMedals::~ContextCareerMedals() = default;

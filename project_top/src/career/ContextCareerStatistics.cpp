@@ -8,7 +8,7 @@
 #include "gfx/FontQuad.h"
 #include "language/Language.h"
 #include "menu/ContextBackdrop.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
 
@@ -39,8 +39,8 @@ UString thousandsSeparator() {
 ContextCareerStatistics::ContextCareerStatistics() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
-    MenuLayout::addTitle(this, TEXT_CAREERSTATISTICS);
-    MenuLayout::addBackButton(this, MenuLayout::leftButtonX(), TEXT_BACK);
+    MenuScreenLayout::addTitle(this, TEXT_CAREERSTATISTICS);
+    MenuScreenLayout::addBackButton(this, TEXT_BACK);
     const CareerStats& c = GLOBAL->_profiles.getCurrent().career;
     const struct {
         TextId label;
@@ -61,7 +61,7 @@ ContextCareerStatistics::ContextCareerStatistics() {
     };
     float y = kFirstRowY;
     for (const auto& row : rows) {
-        addRow(0.0f, y, 0.0f, MenuLayout::text(row.label), row.value);
+        addRow(0.0f, y, 0.0f, MenuScreenLayout::text(row.label), row.value);
         y -= kRowPitch;
     }
 }

@@ -1,7 +1,7 @@
 #include "career/ContextCareerUnlockables.h"
 
 #include "menu/ContextBackdrop.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "menu/MenuTextChoice.h"
 #include "shell/Global.h"
 
@@ -32,13 +32,14 @@ constexpr Feature kFeatures[Profile::UNLOCKABLE_COUNT] = {
 ContextCareerUnlockables::ContextCareerUnlockables() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
-    MenuLayout::addTitle(this, TEXT_CAREERUNLOCKABLES);
-    MenuLayout::addBackButton(this, MenuLayout::leftButtonX(), TEXT_BACK);
+    MenuScreenLayout::addTitle(this, TEXT_CAREERUNLOCKABLES);
+    MenuScreenLayout::addBackButton(this, TEXT_BACK);
     Profile& profile = GLOBAL->_profiles.getCurrent();
     for (int k = 0; k < Profile::UNLOCKABLE_COUNT; ++k)
         addRow(kRowX, kFirstRowY - kRowPitch * float(k), 0.0f,
-               MenuLayout::text(kFeatures[k].caption), MenuLayout::text(kFeatures[k].hint),
-               &profile.switches[k], profile.earned[k] == 0);
+               MenuScreenLayout::text(kFeatures[k].caption),
+               MenuScreenLayout::text(kFeatures[k].hint), &profile.switches[k],
+               profile.earned[k] == 0);
 }
 
 ContextCareerUnlockables::~ContextCareerUnlockables() = default;
@@ -48,6 +49,6 @@ void ContextCareerUnlockables::addRow(float x, float y, float z, const UString& 
     auto* choice = new MenuTextChoice(x, y, z, caption, hint, target, 0, 1, TEXT_OFF);
     choice->setWidth(kChoiceWidth);
     choice->bDisabled = bDisabled;
-    choice->_disabledHint = MenuLayout::text(TEXT_FEATURELOCKED);
+    choice->_disabledHint = MenuScreenLayout::text(TEXT_FEATURELOCKED);
     addChild(choice);
 }

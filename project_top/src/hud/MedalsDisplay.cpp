@@ -10,7 +10,7 @@
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "shell/Global.h"
 
 namespace {
@@ -103,7 +103,7 @@ void MedalsDisplay::tick(double t, double dt) {
 
 void MedalsDisplay::draw() {
     JexBase::draw();
-    const float bottom = -float(MenuLayout::halfHeight());
+    const float bottom = -float(MenuScreenLayout::halfHeight());
     if (_highlight == 1.0) {
         GLOBAL->_fontMedium->drawTextAt(0.0f, bottom + kNameLift, 0.0f, kWhite, kCaptionFlags,
                                         _medalName);

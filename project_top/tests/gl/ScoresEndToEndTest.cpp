@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,10 +54,8 @@ class ScoresEndToEndTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        ASSERT_TRUE(server.running());
-        fs::create_directories(dataFolder);
-        std::ofstream(dataFolder / "ZRKXmasdemo.cfg")
-            << "[Jex]\ndefaultLanguage=0\nwebServer=" << server.host() << "\n";
+        ASSERT_TRUE(server.isListening());
+        chooseEnglishAndLocalServers(server.host());
         savePlayer(home, "Ada");
         withHome(home, [] {
             HighScoreFile settings;

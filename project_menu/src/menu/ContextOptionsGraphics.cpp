@@ -1,0 +1,74 @@
+#include "menu/ContextOptionsGraphics.h"
+
+#include "core/Jex.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/FramePanel.h"
+#include "menu/MenuCheckBox.h"
+#include "menu/MenuScreenLayout.h"
+#include "menu/MenuSlider.h"
+#include "menu/MenuTextChoice.h"
+#include "shell/Global.h"
+
+namespace {
+
+constexpr float kPanelSize = 384.0f;
+constexpr int kPanelControlWidth = 160;
+constexpr float kChoiceInset = 80.0f;
+constexpr float kCheckBoxInset = 25.0f;
+constexpr int32_t kLowestVideoMode = 1;
+constexpr int32_t kLowestDebugVideoMode = 0;
+constexpr int32_t kHighestVideoMode = 3;
+constexpr int32_t kMinFps = 25;
+constexpr int32_t kMaxFps = 125;
+constexpr int32_t kFpsStep = 5;
+
+void addCheckBox(Context* screen, float x, float y, TextId caption, TextId hint, uint8_t* target) {
+    screen->addChild(new MenuCheckBox(x, y, 0.0f, MenuScreenLayout::text(caption),
+                                      MenuScreenLayout::text(hint), target));
+}
+
+}  // namespace
+
+// The detail choice stands alone in the left half; the panel frames the
+// right half and the controls added after it lie on top of it.
+ContextOptionsGraphics::ContextOptionsGraphics() {
+    bDeleteWhenFinished = true;
+    _background = GLOBAL->_backdrop;
+    HighScoreFile& settings = GLOBAL->_settings;
+    const float quarter = float(MenuScreenLayout::quarterWidth());
+    MenuScreenLayout::addTitle(this, TEXT_GRAPHICS);
+    auto* detail = new MenuTextChoice(-quarter, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_DETAIL),
+                                      MenuScreenLayout::text(TEXT_DETAILHINT), &settings.detail, 0,
+                                      1, TEXT_ENUMDETAIL0);
+    detail->_captionLocation = MenuItem::CAPTION_ABOVE;
+    addChild(detail);
+    addChild(new FramePanel(quarter, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_ADVANCEDOPTIONS),
+                            kPanelSize, kPanelSize, false));
+    // 320 x 240 only for developers.
+    const int32_t lowestMode = JEX->bDebugLocked ? kLowestVideoMode : kLowestDebugVideoMode;
+    auto* videoMode = new MenuTextChoice(
+        quarter + kChoiceInset, 110.0f, 0.0f, MenuScreenLayout::text(TEXT_VIDEOMODE),
+        MenuScreenLayout::text(TEXT_VIDEOMODEHINT), &settings.videoMode, lowestMode,
+        kHighestVideoMode, TEXT_ENUMVIDEOMODES0);
+    videoMode->setWidth(kPanelControlWidth);
+    addChild(videoMode);
+    auto* maxFps = new MenuSlider(
+        quarter + kChoiceInset, 60.0f, 0.0f, MenuScreenLayout::text(TEXT_MAXIMUMFPS),
+        MenuScreenLayout::text(TEXT_MAXIMUMFPSHINT), &settings.maxFps, kMinFps, kMaxFps, kFpsStep);
+    maxFps->setWidth(kPanelControlWidth);
+    addChild(maxFps);
+    const float boxX = quarter + kCheckBoxInset;
+    addCheckBox(this, boxX, 10.0f, TEXT_FULLSCREEN, TEXT_FULLSCREENHINT, &settings.bFullscreen);
+    addCheckBox(this, boxX, -40.0f, TEXT_VSYNC, TEXT_VSYNCHINT, &settings.bVSync);
+    addCheckBox(this, boxX, -90.0f, TEXT_BILINEARFILTER, TEXT_BILINEARFILTERHINT,
+                &settings.bBilinearFilter);
+    addCheckBox(this, boxX, -140.0f, TEXT_SHOWFPS, TEXT_SHOWFPSHINT, &settings.bShowFps);
+    MenuScreenLayout::addBackButton(this, TEXT_BACK);
+}
+
+ContextOptionsGraphics::~ContextOptionsGraphics() = default;
+
+void ContextOptionsGraphics::onDeactivate(bool closing) {
+    Context::onDeactivate(closing);
+    if (closing) GLOBAL->applySettings();
+}
