@@ -9,16 +9,12 @@
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
 #include "gfx/Skin.h"
+#include "gfx/Texture.h"
 #include "shell/Global.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-Skin* flameSkin(int colorIndex) {
-    return static_cast<Skin*>(
-        JEX->_resourceManager->find(formatString("exhaustSpaceship:%d", colorIndex).c_str(), true));
-}
 
 bool detailOn() {
     return GLOBAL && GLOBAL->_settings.detail > 0;
@@ -30,6 +26,15 @@ float randomSigned() {
 }
 
 }  // namespace
+
+Skin* ExhaustSpaceship::flameSkin(int colorIndex) {
+    const auto* texture =
+        static_cast<Texture*>(JEX->_resourceManager->find("exhaustSpaceship", true));
+    // clang-format off
+    JEX_ASSERT(colorIndex<int(texture->skins.size()));
+    // clang-format on
+    return texture->skins[size_t(colorIndex)].get();
+}
 
 ExhaustSpaceship::ExhaustSpaceship() {
     bSkipVisibility = true;
@@ -54,6 +59,7 @@ void ExhaustSpaceship::setThrust(float width, float thrust) {
 void ExhaustSpaceship::colorizeExhaust(int colorIndex) {
     // clang-format off
     JEX_ASSERT(colorIndex<4);
+    JEX_ASSERT(colorIndex>=0);
     // clang-format on
     Skin* flame = flameSkin(colorIndex);
     if (skin != flame) skin = flame;

@@ -26,6 +26,9 @@ public:
     void setThrust(float width, float thrust);
     // The flame of player colorIndex (0 to 3; 4 or more is fatal).
     void colorizeExhaust(int colorIndex);
+    // Skin colorIndex of the flame texture, which the ships' wing trails
+    // wear too.
+    static Skin* flameSkin(int colorIndex);
     // Hides every particle until its next life.
     void clearParticles();
     // The flicker, then the particles.

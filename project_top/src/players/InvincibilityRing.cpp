@@ -7,6 +7,7 @@
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
 #include "gfx/Quad.h"
+#include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
@@ -25,9 +26,12 @@ namespace {
 
 constexpr float kWraps = 6.0f;
 
+// The ring's band of a player; a number beyond the texture's skins takes the
+// first.
 Quad* ringSkin(int number) {
-    return static_cast<Quad*>(
-        JEX->_resourceManager->find(formatString("ring:%d", number).c_str(), true));
+    const auto* texture = static_cast<Texture*>(JEX->_resourceManager->find("ring", true));
+    const size_t skin = number >= 0 && size_t(number) < texture->skins.size() ? size_t(number) : 0;
+    return static_cast<Quad*>(texture->skins[skin].get());
 }
 
 }  // namespace
@@ -61,12 +65,9 @@ void InvincibilityRing::serializeState(Packet& packet) {
     if (packet.isReading() && !(_invincibilityTime >= 0.0)) _invincibilityTime = 0.0;
 }
 
-// A player number out of the skins' range keeps the first skin.
 void InvincibilityRing::netPostReplicate() {
     const PlayerInfo* owner = _owner.get();
-    const int number = owner ? owner->_playerID : 0;
-    band()->copyTextureFrom(*ringSkin(number >= 0 && number < PlayerInfo::MAX_PLAYERS ? number : 0),
-                            kWraps);
+    band()->copyTextureFrom(*ringSkin(owner ? owner->_playerID : 0), kWraps);
 }
 
 void InvincibilityRing::radiiAt(double timeLeft, float& first, float& second) {

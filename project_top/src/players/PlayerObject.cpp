@@ -598,7 +598,7 @@ void PlayerObject::applyPlayerColour() {
     if (!owner) return;
     const int playerID = owner->_playerID;
     _exhaust.colorizeExhaust(playerID);
-    Skin* trail = findSkin(formatString("exhaustSpaceship:%d", playerID));
+    Skin* trail = ExhaustSpaceship::flameSkin(playerID);
     _wingTrailLeft.skin = trail;
     _wingTrailRight.skin = trail;
 }
