@@ -6,6 +6,7 @@
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "players/RoleFlagScope.h"
+#include "players/TypedWeapon.h"
 #include "shell/Global.h"
 
 JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, newInstanceOf<Weapon, BasicLink>);
@@ -39,15 +40,32 @@ constexpr Pacing kPacing[Weapon::TYPE_COUNT] = {
 
 Weapon::Weapon() = default;
 
-// Until each type has a class of its own making its projectiles, a weapon of
-// a type is the base weapon paced as that type.
 Weapon* Weapon::createByType(int weaponType) {
-    if (weaponType < 0 || weaponType >= TYPE_COUNT) JEX_ERROR("Unknown weapon type.");
-    auto* weapon = new Weapon;
-    weapon->_weaponType = weaponType;
-    weapon->_period = kPacing[weaponType].period;
-    weapon->_cost = kPacing[weaponType].cost;
-    return weapon;
+    switch (weaponType) {
+        case ION_BLASTER:
+            return new TypedWeapon<ION_BLASTER>;
+        case NEUTRON_GUN:
+            return new TypedWeapon<NEUTRON_GUN>;
+        case LASER_CANNON:
+            return new TypedWeapon<LASER_CANNON>;
+        case VULCAN_CHAINGUN:
+            return new TypedWeapon<VULCAN_CHAINGUN>;
+        case LIGHTNING_FRIER:
+            return new TypedWeapon<LIGHTNING_FRIER>;
+        case PLASMA_RIFLE:
+            return new TypedWeapon<PLASMA_RIFLE>;
+        case UTENSIL_POKER:
+            return new TypedWeapon<UTENSIL_POKER>;
+        default:
+            JEX_ERROR("Unknown weapon type.");
+            return nullptr;
+    }
+}
+
+void Weapon::paceAs(int weaponType) {
+    _weaponType = weaponType;
+    _period = kPacing[weaponType].period;
+    _cost = kPacing[weaponType].cost;
 }
 
 void Weapon::serializeState(Packet& packet) {

@@ -71,6 +71,10 @@ public:
     bool _bTriggerHeld = false;
     int32_t _powerLevel = -1;
 
+protected:
+    // The type, its period and its cost.
+    void paceAs(int weaponType);
+
 private:
     void pullTrigger(double t, double dt);
 };

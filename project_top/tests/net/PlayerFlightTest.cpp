@@ -7,6 +7,7 @@
 #include "input/KeyIndex.h"
 #include "menu/MessageLog.h"
 #include "players/PlayerObject.h"
+#include "players/Weapon.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -134,6 +135,53 @@ TEST_F(PlayerFlightTest, ChatFromTheOwnerReachesEveryClientAndTheShip) {
         EXPECT_EQ("over here", mirror<PlayerObject>(*client, annShip)->_speechBubble.text.str());
     }
     EXPECT_TRUE(annShip->_speechBubble.text.isEmpty());
+}
+
+// A player who joins later receives every ship with its weapon, its
+// attachments and its place.
+TEST_F(PlayerFlightTest, ALateJoinerReceivesTheShipsAsTheyAre) {
+    as(server.get(), [&] { annShip->setWeapon(3, 12); });
+    input()._mouseDelta = Vec3(40.0f, 0.0f, 0.0f);
+    frame();
+    input()._mouseDelta = Vec3();
+    frames(20);
+    MyClient* cid = addClient("Cid", NetHost::GAME_TWO_PLAYERS);
+    ASSERT_TRUE(joinAll());
+    frames(5);
+    expectEveryPeerAgrees();
+    const auto* copy = mirror<PlayerObject>(*cid, annShip);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(copy, mirror<PlayerInfo>(*cid, annShip->_owner.get())->ship());
+    EXPECT_EQ(12, copy->weapon()->_powerLevel);
+    EXPECT_EQ(mirror<JexBase>(*cid, annShip->_attachments.get()), copy->_attachments.get());
+    EXPECT_EQ(annShip->state, copy->state);
+    EXPECT_NEAR(annShip->_refPosition.x, copy->_refPosition.x, 0.5f);
+}
+
+// A player out of lives in a game of several players waits as a zombie and
+// plays along again with a fire press while a wave runs.
+TEST_F(PlayerFlightTest, AZombieRespawnsOnAFirePressWhileAWaveRuns) {
+    PlayerInfo* annRecord = annShip->_owner.get();
+    as(server.get(), [&] {
+        annRecord->setLives(1);
+        annShip->gotoState(PlayerObject::SHIP_KILLED, 0.0);
+    });
+    frames(25);
+    EXPECT_TRUE(annRecord->_bOutOfLives);
+    EXPECT_EQ(PlayerObject::SHIP_ZOMBIE, annShip->state);
+    EXPECT_EQ(PlayerObject::SHIP_ZOMBIE, mirror<PlayerObject>(*ann, annShip)->state);
+    auto pressFire = [&] {
+        input()._mouseButtons[0] = 1;
+        frames(3);
+        input()._mouseButtons[0] = 0;
+        frames(3);
+    };
+    pressFire();
+    EXPECT_EQ(PlayerObject::SHIP_ZOMBIE, annShip->state);
+    rootOf(*server)->gameController->state = PlayerObject::GAME_RUNNING;
+    pressFire();
+    EXPECT_NE(PlayerObject::SHIP_ZOMBIE, annShip->state);
+    EXPECT_EQ(0, annRecord->_lives.get());
 }
 
 }  // namespace

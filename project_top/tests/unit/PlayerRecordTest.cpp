@@ -5,8 +5,10 @@
 
 #include "game/GameController.h"
 #include "input/KeyIndex.h"
+#include "players/InvincibilityRing.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "shapes/RingQuad.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -507,6 +509,28 @@ TEST_F(SoloGame, AShipOutOfPlayNeverFires) {
     });
     EXPECT_FLOAT_EQ(1.0f, ship->_blaster);
     EXPECT_FALSE(ship->weapon()->_bTriggerHeld);
+}
+
+// The ring counts down on every peer, is drawn only by clients and goes
+// with the ship's death.
+TEST_F(SoloGame, TheRingShowsOnlyOnClientsAndGoesWithADeath) {
+    startSolo();
+    global->_settings.detail = 0;
+    for (int i = 0; i < 100 && ship->state != PlayerObject::SHIP_SPAWNING; ++i) frame();
+    frames(2);
+    auto* ring = dynamic_cast<InvincibilityRing*>(ship->_attachments.get()->_firstChild);
+    ASSERT_NE(nullptr, ring);
+    const auto* copy = mirror<InvincibilityRing>(*ann, ring);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(ring->bHidden);
+    EXPECT_FALSE(copy->bHidden);
+    EXPECT_EQ(32, copy->band()->_segments);
+    EXPECT_NEAR(ring->_invincibilityTime, copy->_invincibilityTime, 0.06);
+    flyUntilPlaying();
+    onServer([&] { ship->gotoState(PlayerObject::SHIP_KILLED, 0.0); });
+    frames(2);
+    EXPECT_EQ(nullptr, ship->_attachments.get()->_firstChild);
+    EXPECT_EQ(nullptr, clientShip()->_attachments.get()->_firstChild);
 }
 
 }  // namespace
