@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "players/ExhaustSpaceship.h"
@@ -8,6 +9,8 @@
 #include "players/InvincibilityRing.h"
 #include "players/PlayerObject.h"
 #include "players/PointerHistory.h"
+#include "players/Weapon.h"
+#include "support/FatalReport.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -36,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Banks, BankFrameTest,
 
 // ---- exhausts ------------------------------------------------------------------------
 
-class ExhaustTest : public GameSession {};
+// An engine with what a ship finds by name.
+class ShipParts : public GameSession {};
 
 struct ThrustCase {
     float thrust;
@@ -44,7 +48,7 @@ struct ThrustCase {
     float travel;
 };
 
-TEST_F(ExhaustTest, ThrustWidensAndLengthensTheFlame) {
+TEST_F(ShipParts, ThrustWidensAndLengthensTheFlame) {
     ExhaustSpaceship exhaust;
     for (const ThrustCase& c : {ThrustCase{1.0f, 16.0f, 60.0f}, ThrustCase{3.0f, 48.0f, 180.0f},
                                 ThrustCase{0.5f, 16.0f, 30.0f}}) {
@@ -57,7 +61,7 @@ TEST_F(ExhaustTest, ThrustWidensAndLengthensTheFlame) {
 
 // Without detail the flame flickers but no particle ever lives; with it the
 // stream fills up and its particles fly away from the flame's direction.
-TEST_F(ExhaustTest, ParticlesStreamOnlyWithDetail) {
+TEST_F(ShipParts, ParticlesStreamOnlyWithDetail) {
     for (int detail : {0, 1}) {
         global->_settings.detail = detail;
         ExhaustSpaceship exhaust;
@@ -77,7 +81,7 @@ TEST_F(ExhaustTest, ParticlesStreamOnlyWithDetail) {
     }
 }
 
-TEST_F(ExhaustTest, AStreamParticleKeepsItsOvershootATrailParticleStartsAfresh) {
+TEST_F(ShipParts, AStreamParticleKeepsItsOvershootATrailParticleStartsAfresh) {
     global->_settings.detail = 1;
     ExhaustSpaceship exhaust;
     for (ExhaustSpaceshipParticle& particle : exhaust._particles) particle._age = 0.9f;
@@ -143,6 +147,35 @@ TEST(PointerHistoryTest, KeepsAtMostItsCapacity) {
     }
     EXPECT_EQ(PointerHistory::CAPACITY, history.size());
     EXPECT_FLOAT_EQ(10.0f, history.positionAt(0.0, 100.0, Vec3()).x);
+}
+
+// ---- programming faults ------------------------------------------------------------------
+
+TEST_F(ShipParts, PlayerColoursAndTheirLimits) {
+    PlayerInfo player;
+    const UColor expected[] = {UColor(0, 128, 255, 255), UColor(255, 128, 0, 255),
+                               UColor(64, 255, 128, 255), UColor(255, 0, 128, 255)};
+    for (int id = 0; id < 4; ++id) {
+        player._playerID = id;
+        const UColor colour = playerID2color(&player);
+        EXPECT_EQ(expected[id].r, colour.r) << id;
+        EXPECT_EQ(expected[id].g, colour.g) << id;
+        EXPECT_EQ(expected[id].b, colour.b) << id;
+    }
+    player._playerID = 4;
+    EXPECT_FATAL(playerID2color(&player), "playerID<4");
+    ExhaustSpaceship exhaust;
+    EXPECT_FATAL(exhaust.colorizeExhaust(4), "colorIndex<4");
+}
+
+TEST_F(ShipParts, OnlySevenWeaponTypesExist) {
+    for (int type = 0; type < Weapon::TYPE_COUNT; ++type) {
+        std::unique_ptr<Weapon> weapon(Weapon::createByType(type));
+        EXPECT_EQ(type, weapon->_weaponType);
+        EXPECT_EQ(-1, weapon->_powerLevel);
+    }
+    EXPECT_FATAL(Weapon::createByType(Weapon::NONE), "Unknown weapon type.");
+    EXPECT_FATAL(Weapon::createByType(-1), "Unknown weapon type.");
 }
 
 }  // namespace
