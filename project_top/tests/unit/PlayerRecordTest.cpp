@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "game/GameController.h"
+#include "game/HitCircle.h"
 #include "input/KeyIndex.h"
+#include "net/Node.h"
 #include "players/InvincibilityRing.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
@@ -531,6 +533,72 @@ TEST_F(SoloGame, TheRingShowsOnlyOnClientsAndGoesWithADeath) {
     frames(2);
     EXPECT_EQ(nullptr, ship->_attachments.get()->_firstChild);
     EXPECT_EQ(nullptr, clientShip()->_attachments.get()->_firstChild);
+}
+
+// ---- rams -------------------------------------------------------------------------------
+
+// An enemy that only counts what hits it.
+class DamageSpy : public GameObject {
+public:
+    int takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 location,
+                   HitCircle* areaHit) override {
+        ++hits;
+        lastFrom = fromObject;
+        lastAmount = amount;
+        lastType = damageType;
+        return amount;
+    }
+
+    int hits = 0;
+    GameObject* lastFrom = nullptr;
+    int lastAmount = 0;
+    int lastType = -1;
+};
+
+// The server alone with one player's host, whose node is made by hand.
+class RamTest : public GameSession {
+protected:
+    void SetUp() override {
+        GameSession::SetUp();
+        startServer(NetHost::GAME_LAN, 4);
+        auto* node = new Node(server.get());
+        node->name = "Ann";
+        server->nodes.addLast(node);
+        as(server.get(), [&] { rootOf(*server)->server_playerConnected(node); });
+        ship = rootOf(*server)->findPlayerInfoByHostUID(node->nodeUID)->ship();
+    }
+
+    // An enemy with one circle of radius 10 right on the ship.
+    DamageSpy* enemyOnTheShip() {
+        auto* enemy = new DamageSpy;
+        as(server.get(), [&] {
+            NetRole& role = *server;
+            role.bExecutesOnServer = role.bExecutesOnClient = true;
+            role.registerObject(enemy, 0);
+            enemy->set(nullptr, &ship->position, nullptr, nullptr);
+            enemy->addHitCircle(0.0f, 0.0f, 10.0f);
+            rootOf(*server)->gameController->waveLayer->netAddChild(enemy);
+            enemy->registerHitCircles(&rootOf(*server)->gameController->enemyCircles);
+            role.bExecutesOnServer = role.bExecutesOnClient = false;
+        });
+        return enemy;
+    }
+
+    PlayerObject* ship = nullptr;
+};
+
+TEST_F(RamTest, AVulnerableShipRamsAnEnemyAndDies) {
+    for (int i = 0; i < 100 && ship->state != PlayerObject::SHIP_PLAYING; ++i) frame();
+    DamageSpy* enemy = enemyOnTheShip();
+    frames(2);
+    EXPECT_EQ(0, enemy->hits);
+    EXPECT_EQ(PlayerObject::SHIP_PLAYING, ship->state);
+    frames(45);
+    EXPECT_EQ(1, enemy->hits);
+    EXPECT_EQ(PlayerObject::SHIP_KILLED, ship->state);
+    EXPECT_EQ(ship, enemy->lastFrom);
+    EXPECT_EQ(PlayerObject::RAM_DAMAGE, enemy->lastAmount);
+    EXPECT_EQ(PlayerObject::RAM_DAMAGE_TYPE, enemy->lastType);
 }
 
 }  // namespace
