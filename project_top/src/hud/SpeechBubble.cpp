@@ -21,7 +21,3 @@ void SpeechBubble::setText(const UString& message, double forcedLife) {
     if (message.isEmpty()) life = 0.0;
     TextBox::setText(message, life, 0.0);
 }
-
-double SpeechBubble::timeLeft() const {
-    return std::max(0.0, lifetime - age);
-}

@@ -17,8 +17,6 @@ public:
     // Shows the text for forcedLife seconds when that is above 0, else for
     // its reading time.
     void setText(const UString& message, double forcedLife);
-    // Seconds left to show.
-    double timeLeft() const;
 
     int _style;
 };

@@ -535,6 +535,42 @@ TEST_F(SoloGame, TheRingShowsOnlyOnClientsAndGoesWithADeath) {
     EXPECT_EQ(nullptr, clientShip()->_attachments.get()->_firstChild);
 }
 
+// ---- speech ---------------------------------------------------------------------------
+
+struct SayCase {
+    const char* name;
+    int textID;
+    const char* text;
+    double forcedLife;
+    const char* shown;
+    double life;
+};
+
+class SayTest : public SoloGame, public testing::WithParamInterface<SayCase> {};
+
+// A text number above 0 shows that text instead of the literal; without a
+// forced life a text stays 0.1 s per character and at least 2.5 s.
+TEST_P(SayTest, TheBubbleShowsOnTheClients) {
+    const SayCase& c = GetParam();
+    startSolo();
+    onServer([&] { ship->say(c.textID, c.text, c.forcedLife); });
+    frames(2);
+    const SpeechBubble& bubble = clientShip()->_speechBubble;
+    EXPECT_EQ(c.shown, bubble.text.str());
+    EXPECT_NEAR(c.life, bubble.lifetime, 0.01);
+    EXPECT_TRUE(ship->_speechBubble.text.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SayTest,
+    testing::Values(SayCase{"literal", 0, "Hello there", 0.0, "Hello there", 2.5},
+                    SayCase{"long", 0, "This line takes thirty-five letters", 0.0,
+                            "This line takes thirty-five letters", 3.5},
+                    SayCase{"forced", 0, "Hi", 4.0, "Hi", 4.0},
+                    SayCase{"textNumber", TEXT_OVERHEAT, "ignored", 0.0, "OVERHEAT!", 2.5},
+                    SayCase{"emptyHides", 0, "", 0.0, "", 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- rams -------------------------------------------------------------------------------
 
 // An enemy that only counts what hits it.
