@@ -9,7 +9,9 @@
 // - multipart/form-data POSTs to the three upload pages are stored in FOLDER,
 //   each upload as a folder named after the page and a counter
 //   ("highscoreupload-3"), holding one file per part ("01-HSTfile", ...) with
-//   the part's bytes exactly as sent; the reply names the folder;
+//   the part's bytes exactly as sent, and "parts.txt", one line per part:
+//   its stored name, its field name and its file name (printable bytes
+//   only), separated by tabs; the reply names the folder;
 // - "/zrk/nettest.php" answers the matchmaking server's address;
 // - the pages the menus link to answer with a simple page;
 // - anything else is "404 Not Found".
@@ -314,9 +316,31 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+const char* const PARTS_LIST = "parts.txt";
+
+// Names from the client are listed with every byte outside printable ASCII,
+// and the tab that separates the columns, as "?".
+std::string listedName(const std::string& name) {
+    std::string out = name.substr(0, 4 * MAX_STORED_NAME);
+    for (char& c : out) {
+        if (c < 32 || c > 126) c = '?';
+    }
+    return out;
+}
+
+std::string partsList(const std::vector<Part>& parts) {
+    std::string list;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        list += storedName(i, parts[i].name) + "\t" + listedName(parts[i].name) + "\t" +
+                listedName(parts[i].fileName) + "\n";
+    }
+    return list;
+}
+
 void removeFolder(const std::string& folder, size_t files, const std::vector<Part>& parts) {
     for (size_t i = 0; i < files; ++i)
         unlink((folder + "/" + storedName(i, parts[i].name)).c_str());
+    unlink((folder + "/" + PARTS_LIST).c_str());
     rmdir(folder.c_str());
 }
 
@@ -334,6 +358,10 @@ std::string storeUpload(const Options& options, const char* page, const std::vec
             removeFolder(incoming, i + 1, parts);
             return std::string();
         }
+    }
+    if (!writeFile(incoming + "/" + PARTS_LIST, partsList(parts))) {
+        removeFolder(incoming, parts.size(), parts);
+        return std::string();
     }
     std::string name;
     do {

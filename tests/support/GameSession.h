@@ -12,6 +12,7 @@
 #include "audio/Sound.h"
 #include "core/GameInfo.h"
 #include "core/RuntimeClassManager.h"
+#include "game/GameController.h"
 #include "game/MyClient.h"
 #include "game/MyRootObject.h"
 #include "game/MyServer.h"
@@ -136,6 +137,17 @@ protected:
             }
         }
         return true;
+    }
+
+    // Stops the campaign in its idle state and closes the opening overlay,
+    // for tests of a game that stands still at its start.
+    void holdCampaign() {
+        MyRootObject* root = rootOf(*server);
+        as(server.get(), [&] {
+            root->gameController->gotoState(GameController::STATE_IDLE, 0.0);
+            root->closeContextOverlay();
+        });
+        frames(2);
     }
 
     template <class F>

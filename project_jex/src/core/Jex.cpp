@@ -25,6 +25,7 @@
 #include "input/PointerEventManager.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
+#include "net/WebServerSettings.h"
 
 JEX_REGISTER_CLASS_BY_NAME(Jex, "Jex", Jex, nullptr);
 
@@ -114,6 +115,8 @@ void Jex::readConfiguration() {
     maxFrameDuration = _config->getDouble(kSection, "maxFrameDuration", 0.5);
     defaultLanguage = _config->getInt(kSection, "defaultLanguage", -1);
     bTickWhilePaused = _config->getBool(kSection, "bTickWhilePaused", true);
+    WebServerSettings::setHost(
+        _config->getString(kSection, "webServer", WebServerSettings::DEFAULT_HOST));
 }
 
 // The edition's fixed settings: every key is required.

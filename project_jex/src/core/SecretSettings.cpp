@@ -13,6 +13,19 @@ int32_t& SecretSettings::storedRecordKey() {
     return key;
 }
 
+int32_t SecretSettings::careerKey() {
+    return storedCareerKey();
+}
+
+void SecretSettings::setCareerKey(int32_t key) {
+    storedCareerKey() = key;
+}
+
+int32_t& SecretSettings::storedCareerKey() {
+    static int32_t key = 0x5C2D91E4;
+    return key;
+}
+
 int32_t SecretSettings::debugUnlockCode() {
     return storedDebugUnlockCode();
 }

@@ -1,15 +1,11 @@
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,56 +17,27 @@
 #include "net/HttpUpload.h"
 #include "support/LoopbackResponder.h"
 #include "support/UploadWait.h"
-
-extern char** environ;
+#include "support/WebServerProcess.h"
 
 namespace {
 
 const char* const MATCHMAKER = "10.1.2.3:23010";
 
 // Runs the project's web server on a free port with a fresh store folder for
-// the tests of this suite; its standard output goes to a log file.
+// the tests of this suite.
 class ZrkWebd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/zrk-webd-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        _folder = pattern;
-        _store = _folder + "/store";
-        _port = LoopbackResponder::unusedPort();
-        std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
-        std::string port = std::to_string(_port);
-        std::string log = _folder + "/webd.log";
-        const char* argv[] = {program.c_str(), "--port",       port.c_str(), "--store",
-                              _store.c_str(),  "--matchmaker", MATCHMAKER,   nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        ASSERT_EQ(0, posix_spawn(&_pid, program.c_str(), &actions, nullptr,
-                                 const_cast<char**>(argv), environ));
-        posix_spawn_file_actions_destroy(&actions);
-        waitUntilListening();
+        _server = new WebServerProcess(MATCHMAKER);
+        ASSERT_TRUE(_server->running()) << "zrk-webd did not start";
+        _port = _server->port();
+        _folder = _server->folder();
+        _store = _server->store();
     }
 
     static void TearDownTestSuite() {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-            _pid = 0;
-        }
-        std::filesystem::remove_all(_folder);
-    }
-
-    static void waitUntilListening() {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < limit) {
-            HttpRequest request;
-            request.timeoutMs = 1000;
-            if (http_request(url("/").c_str(), &request, HTTP_HEAD, 0).errorNumber == 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        FAIL() << "zrk-webd did not start";
+        delete _server;
+        _server = nullptr;
     }
 
     static std::string host() { return "127.0.0.1:" + std::to_string(_port); }
@@ -92,13 +59,13 @@ protected:
         return _store + "/" + reply.substr(prefix.size(), reply.find(',') - prefix.size());
     }
 
-    static pid_t _pid;
+    static WebServerProcess* _server;
     static int _port;
     static std::string _folder;
     static std::string _store;
 };
 
-pid_t ZrkWebd::_pid = 0;
+WebServerProcess* ZrkWebd::_server = nullptr;
 int ZrkWebd::_port = 0;
 std::string ZrkWebd::_folder;
 std::string ZrkWebd::_store;
@@ -121,7 +88,8 @@ TEST_F(ZrkWebd, ScoreRecordIsStoredByteForByte) {
     ASSERT_FALSE(folder.empty()) << upload.responseText().c_str();
     EXPECT_EQ(0u, folder.rfind(_store + "/highscoreupload-", 0));
     EXPECT_EQ(record, readFile(folder + "/01-HSTfile"));
-    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder),
+    EXPECT_EQ("01-HSTfile\tHSTfile\tZRKXmasdemo.hst\n", readFile(folder + "/parts.txt"));
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder),
                                std::filesystem::directory_iterator()));
 }
 
@@ -158,6 +126,11 @@ TEST_F(ZrkWebd, RepeatedFieldNamesAreKeptApart) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/03-PROdiskfile"));
     EXPECT_EQ("", readFile(folder + "/03-PROdiskfile"));
     EXPECT_EQ("x", readFile(folder + "/04-______escape"));
+    // Names are listed as sent, with bytes outside printable ASCII replaced.
+    EXPECT_EQ(
+        "01-PROfile\tPROfile\t/p/a.pro\n02-PROfile\tPROfile\t/p/a.pro\n"
+        "03-PROdiskfile\tPROdiskfile\t/p/a.pro\n04-______escape\t../../escape\t\n",
+        readFile(folder + "/parts.txt"));
 }
 
 TEST_F(ZrkWebd, PagesAndRefusals) {

@@ -7,6 +7,7 @@
 #include "language/Language.h"
 #include "menu/ContextBackdrop.h"
 #include "menu/ContextCredits.h"
+#include "menu/ContextHighScores.h"
 #include "menu/ContextSnow.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuButtonBack.h"
@@ -61,7 +62,6 @@ ContextMain::ContextMain() {
                                      text(captions[i]), UString());
         addChild(*buttons[i]);
     }
-    _highScoresButton->bDisabled = true;
     _optionsButton->bDisabled = true;
     auto* link = new MenuButtonLink(halfWidth - kBottomButtonInset, kBottomButtonLift - halfHeight,
                                     0.0f, text(TEXT_WEBSITE), text(TEXT_WEBSITEHINT));
@@ -83,6 +83,8 @@ void ContextMain::tickContents(double t, double dt) {
     if (input && input->_keys[DIK_X] && input->_modifierState == MODIFIER_CTRL_ALT)
         JEX_ERROR("Crash requested.");
     if (_startGameButton->consumeActivated()) onStartGame();
+    if (_highScoresButton->consumeActivated())
+        GLOBAL->_contextManager->pushContext(new ContextHighScores());
     if (_creditsButton->consumeActivated())
         GLOBAL->_contextManager->pushContext(new ContextCredits());
 }

@@ -11,8 +11,8 @@ class MenuButton;
 // program through the fatal-error report, for testing the crash report.
 //
 // The menu layer does not know how a game starts: the start button calls
-// onStartGame, which the game's subclass overrides. The options and
-// high-score screens do not exist yet, so their buttons are shown disabled.
+// onStartGame, which the game's subclass overrides. The options screen does
+// not exist yet, so its button is shown disabled.
 class ContextMain : public ContextMenuScreen {
 public:
     ContextMain();

@@ -55,6 +55,12 @@ void MessageLog::addMessage(const UString& text) {
     _lastMessageTime = JEX ? JEX->getTime() : 0.0;
 }
 
+void MessageLog::addBlankLine() {
+    _lines.push_back(UString());
+    while (_lines.size() > lineLimit()) _lines.pop_front();
+    _lastMessageTime = JEX ? JEX->getTime() : 0.0;
+}
+
 void MessageLog::clear() {
     _lines.clear();
 }

@@ -35,6 +35,8 @@ public:
     // (an empty message adds none), drops the oldest lines beyond the bound
     // and restarts the fade timer.
     void addMessage(const UString& text);
+    // An empty line, which addMessage never adds: a gap between paragraphs.
+    void addBlankLine();
     // Forgets every line.
     void clear();
 

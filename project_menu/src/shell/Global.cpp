@@ -7,6 +7,7 @@
 
 #include "audio/JexAudio.h"
 #include "core/Console.h"
+#include "core/CrashFiles.h"
 #include "core/ErrorManager.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
@@ -22,6 +23,7 @@
 #include "language/Language.h"
 #include "menu/ContextAutoConfigure.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextCrashReport.h"
 #include "menu/ContextIntro.h"
 #include "menu/ContextSnow.h"
 #include "menu/ContextSplash.h"
@@ -130,9 +132,11 @@ void Global::initPostLoader() {
     _snow = new ContextSnow();
     createMainMenu();
     // Only the top screen runs, so these show in the reverse order: the
-    // auto-configuration first, then the splash, the intro, the main menu.
+    // auto-configuration first, then the crash report when a crash is left to
+    // report, the splash, the intro, the main menu.
     _contextManager->pushContext(new ContextIntro());
     _contextManager->pushContext(new ContextSplash());
+    if (crashLogExists()) _contextManager->pushContext(new ContextCrashReport());
     _contextManager->pushContext(new ContextAutoConfigure());
     logComponent("initPostLoader", formatString("Global initialization complete at t=%.3lf sec.",
                                                 JEX->_timeKeeper->now()));

@@ -4,6 +4,7 @@
 
 #include "input/KeyIndex.h"
 #include "menu/ContextCredits.h"
+#include "menu/ContextHighScores.h"
 #include "menu/ContextMain.h"
 #include "menu/ContextMessageBox.h"
 #include "menu/ContextPlayerName.h"
@@ -134,13 +135,13 @@ TEST_F(ContextMainTest, ButtonsStartAGameAndOpenTheCredits) {
     EXPECT_NE(dynamic_cast<ContextCredits*>(top()), nullptr);
 }
 
-TEST_F(ContextMainTest, ButtonsOfScreensStillToComeAreDisabled) {
+TEST_F(ContextMainTest, HighScoresOpenTheHallOfFameWhileOptionsStayDisabled) {
     withProfile("Ada");
-    EXPECT_TRUE(menu->_highScoresButton->bDisabled);
     EXPECT_TRUE(menu->_optionsButton->bDisabled);
-    clickAt(Vec3(0.0f, -100.0f, 0.0f));
     clickAt(Vec3(0.0f, -150.0f, 0.0f));
     EXPECT_EQ(top(), menu);
+    clickAt(Vec3(0.0f, -100.0f, 0.0f));
+    EXPECT_NE(dynamic_cast<ContextHighScores*>(top()), nullptr);
 }
 
 TEST_F(ContextMainTest, QuitClosesWithoutAQuestionAndEndsTheProgram) {

@@ -3,19 +3,26 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/JexAudio.h"
 #include "audio/Mixer.h"
 #include "audio/Sound.h"
 #include "audio/SoundStream.h"
+#include "core/CrashFiles.h"
 #include "files/ResourceManager.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Texture.h"
+#include "menu/ContextAutoConfigure.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextCrashReport.h"
+#include "menu/ContextIntro.h"
 #include "menu/ContextLanguage.h"
 #include "menu/ContextSnow.h"
+#include "menu/ContextSplash.h"
 #include "menu/GUIthemeMinimal.h"
 #include "menu/GUIthemeStandard.h"
 #include "menu/ProgressBar.h"
@@ -138,6 +145,48 @@ TEST_F(LoaderTest, StepsAreNumberedDenselyAndTheLastOneRunsThePostLoader) {
     EXPECT_EQ(global->mainMenusCreated, 1);
     EXPECT_NE(logText().find("initPostLoader(): Global initialization complete at t="),
               std::string::npos);
+}
+
+// The start-up screens run top first: the auto-configuration, the crash
+// report only when a crash log waits, the splash, the intro, the main menu.
+TEST_F(LoaderTest, ThePostLoaderShowsTheCrashReportOnlyWhenACrashLogWaits) {
+    ContextManager& stack = *global->_contextManager;
+    const auto screensAboveTheLoader = [&] {
+        std::vector<std::string> order;
+        for (Context* screen = stack.getTopContext(); screen != loader;
+             screen = static_cast<Context*>(screen->_prev)) {
+            if (dynamic_cast<ContextAutoConfigure*>(screen))
+                order.push_back("auto-configuration");
+            else if (dynamic_cast<ContextCrashReport*>(screen))
+                order.push_back("crash report");
+            else if (dynamic_cast<ContextSplash*>(screen))
+                order.push_back("splash");
+            else if (dynamic_cast<ContextIntro*>(screen))
+                order.push_back("intro");
+            else
+                order.push_back("main menu");
+        }
+        return order;
+    };
+    loadAll();
+    EXPECT_EQ(screensAboveTheLoader(),
+              (std::vector<std::string>{"auto-configuration", "splash", "intro", "main menu"}));
+
+    // A second start-up over the loaded resources, with a crash log waiting.
+    while (stack.getTopContext() != loader) {
+        Context* screen = stack.getTopContext();
+        stack.removeChild(screen);
+        delete screen;
+    }
+    delete global->_themeStandard;
+    delete global->_themeMinimal;
+    delete global->_backdrop;
+    delete global->_snow;
+    std::ofstream(getCrashLogPath().c_str()) << "Crash requested.";
+    global->initPostLoader();
+    EXPECT_EQ(screensAboveTheLoader(),
+              (std::vector<std::string>{"auto-configuration", "crash report", "splash", "intro",
+                                        "main menu"}));
 }
 
 TEST_F(LoaderTest, AFullLoadRegistersEveryResourceOfTheList) {

@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
+#include "game/CampaignPlayers.h"
 #include "game/GameController.h"
 #include "game/GameObject.h"
 #include "game/MyRootObject.h"
@@ -249,8 +250,9 @@ void PlayerInfo::restoreSavedGame() {
     MyRootObject* root = MyRootObject::current();
     if (!root) return;
     RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
-    if (root->waveSavegame) serializeSavegame(0, *root->waveSavegame);
-    if (root->planetSavegame) serializeSavegame(1, *root->planetSavegame);
+    CampaignPlayers& players = CampaignPlayers::current();
+    if (root->waveSavegame) players.serializeSavegame(*this, 0, *root->waveSavegame);
+    if (root->planetSavegame) players.serializeSavegame(*this, 1, *root->planetSavegame);
 }
 
 bool PlayerInfo::isLocal() const {

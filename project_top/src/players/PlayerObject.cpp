@@ -14,6 +14,7 @@
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
+#include "hud/ContextBackground.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -259,6 +260,9 @@ void PlayerObject::local_onStateChange() {
         case SHIP_KILLED:
             enterKilled();
             break;
+        case SHIP_ZOMBIE:
+            enterZombie();
+            break;
         default:
             break;
     }
@@ -305,6 +309,15 @@ void PlayerObject::enterKilled() {
     }
 }
 
+// Told only while a wave runs: fire plays along then.
+void PlayerObject::enterZombie() {
+    GameController* controller = gameController();
+    if (controller->state != GameController::STATE_WAVE_RUNNING) return;
+    const uint32_t host = getOwner()->_ownerHostUID;
+    controller->setHostMessage(host, 8, TEXT_TIPZOMBIE1, UString(), 10.0f);
+    controller->setHostMessage(host, 9, TEXT_TIPZOMBIE2, UString(), 10.0f);
+}
+
 void PlayerObject::setCirclesActive(bool bActive) {
     for (BasicLink* node = _hitCircles._firstChild; node; node = node->_next) {
         if (!node->isSkipped()) static_cast<HitCircle*>(node)->setActive(bActive);
@@ -345,6 +358,7 @@ void PlayerObject::showDeath() const {
     layer->addLast(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
                                  1.0 / 0.4, 3.0f, 4.0f, white));
     playSoundAt(static_cast<Sound*>(findResource("explosionPlayer")), at, 0.0f, 0.0f);
+    gameController()->shake(0.05f, 1.5f);
 }
 
 void PlayerObject::local_collide(HitCircle* myAreaHit, HitCircle* otherAreaHit) {
@@ -460,7 +474,8 @@ void PlayerObject::tickServer() {
     JEX_ASSERT(primary->_bPrimary);
     // clang-format on
     if (state == SHIP_PLAYING && !isInvincible()) checkCollisions();
-    if (state == SHIP_ZOMBIE && gameController()->state == GAME_RUNNING && owner->bFirePressed) {
+    if (state == SHIP_ZOMBIE && gameController()->state == GameController::STATE_WAVE_RUNNING &&
+        owner->bFirePressed) {
         gotoState(SHIP_WAITING, 0.0);
     }
 }
@@ -487,8 +502,10 @@ void PlayerObject::tickClient(double t, double dt) {
     _exhaust.updateVisuals();
     if (detailOn()) placeWingTrails();
     const Vec3& velocity = owner->_delayedPointerVelocity;
+    const ContextBackground* background = gameController()->background;
+    const float hyperspace = background && background->_bHyperspace ? 1.0f : 0.0f;
     _exhaust.setThrust(ExhaustSpaceship::BASE_WIDTH,
-                       1.0f + 0.5f * std::fabs(velocity.x) + 0.5f * velocity.y);
+                       1.0f + 7.0f * hyperspace + 0.5f * std::fabs(velocity.x) + 0.5f * velocity.y);
     _exhaust.tick(t, dt);
     _speechBubble.position = Vec3(position.x + 10.0f, position.y + 10.0f, position.z);
     _speechBubble.updateVisuals();

@@ -30,8 +30,6 @@ class PlayerObject : public GameObject {
 
 public:
     enum State { SHIP_WAITING = 1, SHIP_SPAWNING, SHIP_PLAYING, SHIP_KILLED, SHIP_ZOMBIE };
-    // The game controller's state while a wave runs.
-    static constexpr int GAME_RUNNING = 7;
     static constexpr float HIT_RADIUS = 18.0f;
     static constexpr float BANK_RATE = 4.0f;
     static constexpr double INVINCIBILITY_TIME = 3.0;
@@ -134,6 +132,7 @@ private:
     void spawnInvincibilityRing();
     void enterSpawning();
     void enterKilled();
+    void enterZombie();
     void showDeath() const;
     void drawAttachments(bool bBehind);
 };

@@ -17,6 +17,7 @@
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramScreenshots.h"
+#include "support/SavedPlayer.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
@@ -227,11 +228,7 @@ TEST_F(ProgramTest, SettingsAndProfilesSurviveARestart) {
 // crash key stops the program through the fatal report.
 TEST_F(ProgramTest, CrashKeyOfTheMainMenuLeavesTheCrashFiles) {
     chooseEnglish();
-    withHome(home, [] {
-        ProfileData profiles;
-        profiles.add("Ada");
-        ASSERT_TRUE(profiles.saveProfiles());
-    });
+    savePlayer(home, "Ada");
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
     int status = -1;

@@ -15,11 +15,14 @@
 #include "support/PngFile.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgramPictures.h"
 #include "support/ProgramScreenshots.h"
+#include "support/SavedPlayer.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
 using ProgramScreenshots::Shot;
+using namespace ProgramPictures;
 
 namespace {
 
@@ -37,40 +40,6 @@ constexpr int kQuitButtonY = 50;
 constexpr double kSplashSeconds = 3.5;
 constexpr double kIntroSeconds = 90.0;
 const char kPostLoaderLine[] = "initPostLoader(): Global initialization complete at t=";
-
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-
-// The picture's pixel at a point of the view, in the view's units with the
-// origin in the middle and y growing upward, whatever the window's size.
-Rgb at(const MemoryImageFile& picture, int x, int y) {
-    const int column = std::min(picture.width - 1, (x + 400) * picture.width / 800);
-    const int row = std::min(picture.height - 1, (300 - y) * picture.height / 600);
-    const uint32_t word = picture.pImageData[size_t(row) * size_t(picture.width) + size_t(column)];
-    return {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)};
-}
-
-int countPoints(const MemoryImageFile& picture, std::initializer_list<std::pair<int, int>> points,
-                const std::function<bool(const Rgb&)>& test) {
-    int count = 0;
-    for (const auto& [x, y] : points) count += test(at(picture, x, y)) ? 1 : 0;
-    return count;
-}
-
-// The menu backdrop's stars in the left fifth of the view.
-bool showsStars(const MemoryImageFile& picture) {
-    int lit = 0;
-    for (int y = -300; y < 300; ++y) {
-        for (int x = -400; x < -240; ++x) {
-            const Rgb c = at(picture, x, y);
-            lit += c.r > 150 && c.g > 150 && c.b > 150 ? 1 : 0;
-        }
-    }
-    return lit > 40;
-}
 
 // The splash: black all round, the maker's logo lit in the middle.
 bool showsSplash(const MemoryImageFile& picture) {
@@ -92,15 +61,6 @@ bool showsNamePanel(const MemoryImageFile& picture) {
     return countPoints(picture,
                        {{-250, 100}, {-250, -100}, {250, 100}, {250, -100}, {-280, 0}, {280, 0}},
                        [](const Rgb& c) { return c.b > 110 && c.b - c.r > 50 && c.g > 70; }) >= 4;
-}
-
-// The main menu's dark blue buttons: the lower two of the middle column and
-// the quit button.
-bool showsMenuButtons(const MemoryImageFile& picture) {
-    return countPoints(
-               picture,
-               {{-100, -195}, {100, -195}, {-100, -145}, {100, -145}, {-340, -240}, {-200, -255}},
-               [](const Rgb& c) { return c.b > 60 && c.b > c.r + 30; }) >= 4;
 }
 
 bool showsMainMenu(const MemoryImageFile& picture) {
@@ -130,22 +90,13 @@ int topTextRow(const MemoryImageFile& picture) {
     return picture.height;
 }
 
-fs::path inBuildFolder(const char* fileName) {
-    return fs::path(ZRK_RUN_DIR).parent_path() / fileName;
-}
-
 class StartupEndToEndTest : public ProgramFixture {
 protected:
     // Takes pictures until one satisfies the test; an empty shot when none
     // did in time.
     Shot shootUntil(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit,
                     const std::string& keys = "F9") {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            Shot shot = ProgramScreenshots::take(dataFolder, keys, 10s);
-            if (shot.picture && test(shot)) return shot;
-        }
-        return Shot();
+        return ProgramPictures::shootUntil(dataFolder, test, limit, keys);
     }
 
     // The engine's clock when the loading ended and the start-up screens were
@@ -160,7 +111,7 @@ protected:
 
     static void keep(const Shot& shot, const char* fileName) {
         ASSERT_TRUE(shot.picture);
-        EXPECT_TRUE(PngFile::save(*shot.picture, inBuildFolder(fileName).string()));
+        EXPECT_TRUE(ProgramPictures::keep(shot, fileName));
     }
 
     // Clicks the quit button and expects a clean end.
@@ -258,11 +209,7 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
 
 TEST_F(StartupEndToEndTest, CreditsOpenFromTheMainMenuScrollAndGoBackOnEscape) {
     chooseEnglish();
-    withHome(home, [] {
-        ProfileData profiles;
-        profiles.add("Ada");
-        ASSERT_TRUE(profiles.saveProfiles());
-    });
+    savePlayer(home, "Ada");
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
 

@@ -37,6 +37,7 @@ protected:
         bob = addClient("Bob", NetHost::GAME_LAN);
         ASSERT_TRUE(joinAll());
         serverRoot = rootOf(*server);
+        holdCampaign();
     }
 
     PlayerInfo* recordOf(const MyClient* client) const {
@@ -228,6 +229,7 @@ TEST_F(GameSessionTest, RolesDrawByDebugLockKeysAndLocalPlayer) {
     bob = addClient("Bob", NetHost::GAME_TWO_PLAYERS);
     bob->localPlayerIndex = 1;
     ASSERT_TRUE(joinAll());
+    holdCampaign();
     auto spyIn = [](JexBase& parent) {
         auto* spy = new DrawSpy;
         parent.addLast(spy);

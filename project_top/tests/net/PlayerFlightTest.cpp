@@ -161,6 +161,7 @@ TEST_F(PlayerFlightTest, ALateJoinerReceivesTheShipsAsTheyAre) {
 // A player out of lives in a game of several players waits as a zombie and
 // plays along again with a fire press while a wave runs.
 TEST_F(PlayerFlightTest, AZombieRespawnsOnAFirePressWhileAWaveRuns) {
+    holdCampaign();
     PlayerInfo* annRecord = annShip->_owner.get();
     as(server.get(), [&] {
         annRecord->setLives(1);
@@ -170,16 +171,20 @@ TEST_F(PlayerFlightTest, AZombieRespawnsOnAFirePressWhileAWaveRuns) {
     EXPECT_TRUE(annRecord->_bOutOfLives);
     EXPECT_EQ(PlayerObject::SHIP_ZOMBIE, annShip->state);
     EXPECT_EQ(PlayerObject::SHIP_ZOMBIE, mirror<PlayerObject>(*ann, annShip)->state);
-    auto pressFire = [&] {
-        input()._mouseButtons[0] = 1;
-        frames(3);
-        input()._mouseButtons[0] = 0;
-        frames(3);
+    // The controller is held in the given state while the button goes down
+    // and up again; something in the wave keeps it from being cleared.
+    GameController* controller = rootOf(*server)->gameController;
+    controller->waveLayer->addLast(new JexBase);
+    auto pressFire = [&](int controllerState) {
+        for (int i = 0; i < 6; ++i) {
+            controller->state = controllerState;
+            input()._mouseButtons[0] = i < 3;
+            frame();
+        }
     };
-    pressFire();
+    pressFire(GameController::STATE_IDLE);
     EXPECT_EQ(PlayerObject::SHIP_ZOMBIE, annShip->state);
-    rootOf(*server)->gameController->state = PlayerObject::GAME_RUNNING;
-    pressFire();
+    pressFire(GameController::STATE_WAVE_RUNNING);
     EXPECT_NE(PlayerObject::SHIP_ZOMBIE, annShip->state);
     EXPECT_EQ(0, annRecord->_lives.get());
 }

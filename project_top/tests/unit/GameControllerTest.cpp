@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "blend/ContextBlender.h"
 #include "game/GameController.h"
+#include "hud/ContextBackground.h"
+#include "hud/ContextHud.h"
 #include "support/TwoRoles.h"
 
 namespace {
@@ -59,8 +62,11 @@ TEST_F(GameControllerTest, EveryPeerBuildsTheLayersInDrawingOrder) {
     ASSERT_NE(nullptr, mirrored);
 
     const std::vector<JexBase*> layers = layersOf(*controller);
-    EXPECT_EQ(childrenOf(*controller), layers);
-    EXPECT_EQ(childrenOf(*mirrored), layersOf(*mirrored));
+    EXPECT_EQ(
+        childrenOf(*controller),
+        std::vector<JexBase*>({controller->background, controller->playField, controller->hud}));
+    EXPECT_EQ(childrenOf(*controller->playField), layers);
+    EXPECT_EQ(childrenOf(*mirrored->playField), layersOf(*mirrored));
     EXPECT_EQ(uidsOf(layers), uidsOf(layersOf(*mirrored)));
     for (JexBase* layer : layers) EXPECT_GT(layer->objectUID, 1);
 }
@@ -99,7 +105,8 @@ TEST_F(GameControllerTest, AStateWithACounterOutOfRangeIsDropped) {
     EXPECT_TRUE(joinsWithFullState());
     for (const Case& bad :
          {Case{&GameController::difficulty, 3}, Case{&GameController::planet, 14},
-          Case{&GameController::wave, -1}, Case{&GameController::waveInPlanet, 10}}) {
+          Case{&GameController::wave, -1}, Case{&GameController::waveInPlanet, 10},
+          Case{&GameController::_currentMusic, 8}}) {
         const int32_t good = controller->*bad.member;
         controller->*bad.member = bad.value;
         EXPECT_FALSE(joinsWithFullState()) << bad.value;

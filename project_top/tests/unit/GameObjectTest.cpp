@@ -25,8 +25,14 @@ public:
         collisions.emplace_back(mine, other);
     }
 
+    int takeDamage(GameObject* from, int amount, int type, Vec3 at, HitCircle* areaHit) override {
+        hits.push_back(areaHit);
+        return GameObject::takeDamage(from, amount, type, at, areaHit);
+    }
+
     std::vector<int> changes;
     std::vector<std::pair<HitCircle*, HitCircle*>> collisions;
+    std::vector<HitCircle*> hits;
 };
 
 // A circle of a probe: its offset and radius.
@@ -46,6 +52,7 @@ protected:
         startServer(NetHost::GAME_LAN);
         client = addClient("Ann", NetHost::GAME_LAN);
         ASSERT_TRUE(joinAll());
+        holdCampaign();
         serverController = rootOf(*server)->gameController;
         clientController = rootOf(*client)->gameController;
         ASSERT_NE(clientController, nullptr);
@@ -334,19 +341,43 @@ TEST_F(GameObjectTest, ACircleStateWithABadRadiusOrScaleIsDropped) {
     }
 }
 
+// Area damage reaches each enemy once, through its first active circle; a
+// dormant enemy takes none.
+TEST_F(GameObjectTest, AreaDamageReachesEachAwakeEnemyOnceOnEveryPeer) {
+    const auto triple = spawnProbe(Vec3(), {{0, 0, 6}, {10, 0, 6}, {20, 0, 6}}, true);
+    const auto dormant = spawnProbe(Vec3(), {{0, 0, 6}}, true);
+    const auto halfAsleep = spawnProbe(Vec3(), {{0, 0, 6}, {10, 0, 6}}, true);
+    for (Probe* probe : {dormant.first, dormant.second}) probe->_bDormant = true;
+    for (Probe* probe : {halfAsleep.first, halfAsleep.second})
+        circlesOf(*probe)[0]->_bActive = false;
+    as(server.get(), [&] { serverController->damageAllEnemies(nullptr, 50, 1, Vec3(3, 4, 0)); });
+    settle();
+    for (const auto& probes : {triple, halfAsleep}) {
+        for (Probe* probe : {probes.first, probes.second}) {
+            const size_t first = probe == triple.first || probe == triple.second ? 0 : 1;
+            EXPECT_EQ(std::vector<HitCircle*>({circlesOf(*probe)[first]}), probe->hits);
+        }
+    }
+    EXPECT_TRUE(dormant.first->hits.empty());
+    EXPECT_TRUE(dormant.second->hits.empty());
+}
+
 TEST_F(GameObjectTest, RemovingAnObjectRemovesItsCirclesOnEveryPeerAndClearsTheirEntries) {
     Probe* object = spawnProbe(Vec3(), {{0, 0, 6}, {10, 0, 6}}, true).first;
     std::vector<int> uids;
     for (HitCircle* circle : circlesOf(*object)) uids.push_back(circle->objectUID);
     as(server.get(), [&] { object->release(); });
+    // The entries clear at once and stay until the controller's next frame.
+    ASSERT_EQ(serverController->enemyCircles.countChildren(), 2);
+    for (BasicLink* entry = serverController->enemyCircles._firstChild; entry;
+         entry = entry->_next) {
+        EXPECT_EQ(static_cast<ObjectRefNode*>(entry)->_ref.get(), nullptr);
+    }
     settle();
     for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
         for (int uid : uids) EXPECT_EQ(role->tryFindObject(uid), nullptr);
         GameController& controller = role->isServer ? *serverController : *clientController;
-        ASSERT_EQ(controller.enemyCircles.countChildren(), 2);
-        for (BasicLink* entry = controller.enemyCircles._firstChild; entry; entry = entry->_next) {
-            EXPECT_EQ(static_cast<ObjectRefNode*>(entry)->_ref.get(), nullptr);
-        }
+        EXPECT_EQ(controller.enemyCircles.countChildren(), 0);
     }
 }
 

@@ -24,6 +24,7 @@ protected:
         rootOf(*server)->gameController->difficulty = difficulty;
         ann = addClient("Ann", NetHost::GAME_SOLO);
         ASSERT_TRUE(joinAll());
+        holdCampaign();
         record = static_cast<PlayerInfo*>(rootOf(*server)->playerInfoList->_firstChild);
         ship = record->ship();
         ASSERT_NE(nullptr, ship);
@@ -602,6 +603,7 @@ protected:
         server->nodes.addLast(node);
         as(server.get(), [&] { rootOf(*server)->server_playerConnected(node); });
         ship = rootOf(*server)->findPlayerInfoByHostUID(node->nodeUID)->ship();
+        holdCampaign();
     }
 
     // An enemy with one circle of radius 10 right on the ship.

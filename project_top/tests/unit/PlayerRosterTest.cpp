@@ -103,9 +103,10 @@ TEST_P(SavedGameTest, OnlyASoloGameLoadsOneCheckpoint) {
     Profile& profile = global->_profiles.getCurrent();
     for (int slot : {0, 1}) {
         if (!(slot == 0 ? c.bWave : c.bPlanet)) continue;
-        Packet saved(0, 64);
-        int wave = 10 + slot;
-        saved.doInt(wave);
+        Packet saved(0, -1);
+        GameController source;
+        source.wave = 10 + slot;
+        source.serializeSavegame(slot, saved);
         ASSERT_TRUE(profile.writeSavegame(slot, saved));
     }
     startServer(c.gameType);

@@ -16,6 +16,8 @@ public:
     // The menus' mark: radio buttons, check boxes and the current player's
     // bullet draw this one-byte text.
     static constexpr int kMark = 1;
+    // The medals' count label: a multiplication sign.
+    static constexpr int kTimes = 12;
     static constexpr int kDotlessI = 127;
     static constexpr int kCedilla = 184;
 

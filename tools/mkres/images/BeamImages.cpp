@@ -40,7 +40,7 @@ void pulses(Canvas& c, double top, double height, double period, double strength
 }
 
 void addLasers(ResourceSet& set) {
-    constexpr int kWidth = 128;
+    constexpr int kWidth = BeamImages::kRepeatWidth;
     Canvas canvas(kWidth, 64);
     SkinIni skins;
     const int heights[BeamImages::kLaserLevels] = {8, 12, 16, 24};
@@ -58,7 +58,7 @@ void addLasers(ResourceSet& set) {
 }
 
 void addGreenZap(ResourceSet& set) {
-    Canvas canvas(128, 16);
+    Canvas canvas(BeamImages::kRepeatWidth, 16);
     Glow::band(canvas, 0, 16, kZapGreen, 0.2);
     pulses(canvas, 0, 16, 32, 0.35);
     set.addTexture(BeamImages::kLaserGreenPath, canvas.image());
@@ -112,7 +112,7 @@ void addTaperBeam(ResourceSet& set, const char* path, const Colour& colour, uint
 
 // The bolt zig-zags across the band and meets itself at the two edges.
 void addLightning(ResourceSet& set) {
-    constexpr int kWidth = 128, kHeight = 32, kSteps = 12;
+    constexpr int kWidth = BeamImages::kRepeatWidth, kHeight = 32, kSteps = 24;
     Canvas canvas(kWidth, kHeight);
     cairo_t* cr = canvas.cr();
     SeededRandom random(41);
@@ -148,7 +148,7 @@ void addLightning(ResourceSet& set) {
     set.addTexture(BeamImages::kLightningPath, canvas.image());
 }
 
-constexpr int kPlasmaWidth = 128;
+constexpr int kPlasmaWidth = BeamImages::kRepeatWidth;
 constexpr int kPlasmaHeight = 32;
 
 void addPlasmaSmooth(ResourceSet& set) {

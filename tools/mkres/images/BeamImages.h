@@ -4,7 +4,10 @@ class ResourceSet;
 
 // Beams that the game stretches along their length. Every beam texture is
 // one band across the whole image width that repeats seamlessly along x,
-// since the game repeats (and scrolls) the texture along the beam, and its
+// since the game repeats (and scrolls) the texture along the beam; the
+// repeating ones are kRepeatWidth wide, the width a texture is stored at on
+// the (default) simulated 256 x 256 hardware, since wrapping repeats the
+// whole storage and a narrower image would leave clear gaps. Their
 // rows fade to nothing at the band's top and bottom, which the game spreads
 // across the beam's width.
 // - laser: the Laser Cannon's ray, four bands stacked, skin k for ray level
@@ -30,6 +33,7 @@ public:
     static constexpr const char* kPlasmaNoisePath = "gfx/plasmaNoise.tga";
     static constexpr int kLaserLevels = 4;
     static constexpr int kTaperScrollPeriod = 256;
+    static constexpr int kRepeatWidth = 256;
 
     static void add(ResourceSet& set);
 };

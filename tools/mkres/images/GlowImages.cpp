@@ -168,7 +168,7 @@ void addRing(ResourceSet& set) {
 }
 
 void addRing2(ResourceSet& set) {
-    constexpr int kWidth = 64, kBand = 32;
+    constexpr int kWidth = GlowImages::kRing2Width, kBand = 32;
     Canvas canvas(kWidth, kBand);
     cairo_rectangle(canvas.cr(), 0, 0, kWidth, kBand);
     canvas.fillLinear(0, 0, 0, kBand, edgeLitBand(kWhite, kWhite.withAlpha(0.3)));

@@ -14,7 +14,9 @@ class ResourceSet;
 //   glow;
 // - ring: the invincibility ring, one band per player (skins 0 to 3, each
 //   as wide as the image, since a ring wraps the whole width around itself);
-// - ring2: the shock ring's band;
+// - ring2: the shock ring's band, as wide as the simulated 256 x 256
+//   hardware stores it, since the ring wraps the whole storage around itself
+//   six times;
 // - warningStrip: a hazard tape that tiles along its length.
 // The bands are the same at their top and bottom rows, so a ring looks right
 // whichever edge it puts outside.
@@ -31,6 +33,7 @@ public:
     static constexpr int kCircleBlurCount = 5;
     static constexpr int kFlareSmallCount = 4;
     static constexpr int kRingCount = 4;
+    static constexpr int kRing2Width = 256;
 
     static void add(ResourceSet& set);
 };

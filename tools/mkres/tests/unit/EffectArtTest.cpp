@@ -96,6 +96,18 @@ TEST_F(EffectArtTest, RingBandsSpanTheWholeImageWidth) {
     }
 }
 
+// A texture is stored 256 wide on the simulated hardware, the program's
+// default, and wrapping repeats the whole storage: the bands that the shock
+// ring and the warning strips repeat around themselves fill it, or clear
+// gaps would open between the repeats.
+TEST_F(EffectArtTest, WrappedBandsFillTheirStorageWidth) {
+    for (const char* path : {GlowImages::kRing2Path, GlowImages::kWarningStripPath}) {
+        SCOPED_TRACE(path);
+        Texture texture(path, TEXTURE_HALVE_TO_FIT);
+        EXPECT_EQ(texture.imageWidth, texture.uvWidth);
+    }
+}
+
 // The comet places its tail sprite 60 tail units ahead of its head: the
 // picture must lie wholly behind that point and reach back past the head.
 TEST_F(EffectArtTest, CometTailTrailsBehindTheHead) {

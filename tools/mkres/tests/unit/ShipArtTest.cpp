@@ -131,6 +131,13 @@ TEST_F(ShipArtTest, RepeatingBeamsSpanTheirWholeImage) {
             EXPECT_EQ(skin.width, t.image.width());
         }
     }
+    // Wrapping repeats a texture's whole storage, 256 wide on the simulated
+    // hardware (the program's default): a narrower image leaves gaps.
+    constexpr int kStorageWidth = 256;
+    for (const char* path : {BeamImages::kLaserPath, BeamImages::kLaserGreenPath,
+                             BeamImages::kLightningPath, BeamImages::kPlasmaSmoothPath}) {
+        EXPECT_EQ(texture(path).image.width(), kStorageWidth) << path;
+    }
     // The fans scroll in steps of 256 units, one repeat.
     EXPECT_EQ(texture(BeamImages::kTaperRedPath).image.width(), BeamImages::kTaperScrollPeriod);
     // The plasma beam swaps its two textures under one skin layout.

@@ -1,0 +1,57 @@
+#include "menu/ContextHighScoreOptions.h"
+
+#include "audio/Sound.h"
+#include "core/Jex.h"
+#include "files/ResourceManager.h"
+#include "menu/ContextBackdrop.h"
+#include "menu/ContextNetWizard.h"
+#include "menu/ContextUploadScores.h"
+#include "menu/MenuButton.h"
+#include "menu/MenuButtonLink.h"
+#include "menu/MenuLayout.h"
+#include "net/WebServerSettings.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+
+namespace {
+
+constexpr float kLinkY = 100.0f;
+constexpr float kUploadY = 50.0f;
+constexpr float kResetY = -50.0f;
+
+}  // namespace
+
+ContextHighScoreOptions::ContextHighScoreOptions() {
+    bDeleteWhenFinished = true;
+    _background = GLOBAL->_backdrop;
+    MenuLayout::addTitle(this, TEXT_HIGHSCOREOPTIONS);
+    MenuLayout::addBackButton(this, 0.0f, TEXT_OK);
+    auto* link = new MenuButtonLink(0.0f, kLinkY, 0.0f, MenuLayout::text(TEXT_WORLDWIDESCORES),
+                                    MenuLayout::text(TEXT_WORLDWIDESCORESHINT));
+    link->_webAddress = "http://" + WebServerSettings::host() + "/zrk/highscoretable.php";
+    addChild(link);
+    _uploadButton = new MenuButton(0.0f, kUploadY, 0.0f, MenuLayout::text(TEXT_UPLOADSCORES),
+                                   MenuLayout::text(TEXT_UPLOADSCORESHINT));
+    addChild(_uploadButton);
+    _resetButton = new MenuButton(0.0f, kResetY, 0.0f, MenuLayout::text(TEXT_RESETSCORES),
+                                  MenuLayout::text(TEXT_RESETSCORESHINT));
+    _resetButton->_confirmText = MenuLayout::text(TEXT_CONFIRM);
+    addChild(_resetButton);
+}
+
+ContextHighScoreOptions::~ContextHighScoreOptions() = default;
+
+void ContextHighScoreOptions::tickContents(double t, double dt) {
+    Context::tickContents(t, dt);
+    if (_resetButton->consumeActivated()) {
+        static_cast<Sound*>(JEX->_resourceManager->find("messageBeep", true))->play();
+        GLOBAL->_settings.resetScores();
+        GLOBAL->_profiles.setLatestRank(ProfileData::NO_RANK);
+    }
+    if (_uploadButton->consumeActivated()) {
+        if (GLOBAL->_settings.bNetworkConfigured)
+            GLOBAL->_contextManager->pushContext(new ContextUploadScores());
+        else
+            GLOBAL->_contextManager->pushContext(new ContextNetWizard());
+    }
+}

@@ -1,0 +1,53 @@
+#include "career/ContextCareerUnlockables.h"
+
+#include "menu/ContextBackdrop.h"
+#include "menu/MenuLayout.h"
+#include "menu/MenuTextChoice.h"
+#include "shell/Global.h"
+
+namespace {
+
+constexpr float kRowX = 64.0f;
+constexpr float kFirstRowY = 150.0f;
+constexpr float kRowPitch = 50.0f;
+constexpr int kChoiceWidth = 128;
+
+struct Feature {
+    TextId caption;
+    TextId hint;
+};
+
+constexpr Feature kFeatures[Profile::UNLOCKABLE_COUNT] = {
+    {TEXT_UNLOCKABLEDIFFICULTY2, TEXT_UNLOCKABLEDIFFICULTY2HINT},
+    {TEXT_UNLOCKABLEDAMAGEINDICATOR, TEXT_UNLOCKABLEDAMAGEINDICATORHINT},
+    {TEXT_UNLOCKABLEPOINTSINDICATOR, TEXT_UNLOCKABLEPOINTSINDICATORHINT},
+    {TEXT_UNLOCKABLEPROGRESSINDICATOR, TEXT_UNLOCKABLEPROGRESSINDICATORHINT},
+    {TEXT_UNLOCKABLEFORKWEAPON, TEXT_UNLOCKABLEFORKWEAPONHINT},
+    {TEXT_UNLOCKABLEALTERNATIVESUPER, TEXT_UNLOCKABLEALTERNATIVESUPERHINT},
+    {TEXT_UNLOCKABLEREDHERRING, TEXT_UNLOCKABLEREDHERRINGHINT},
+};
+
+}  // namespace
+
+ContextCareerUnlockables::ContextCareerUnlockables() {
+    bDeleteWhenFinished = true;
+    _background = GLOBAL->_backdrop;
+    MenuLayout::addTitle(this, TEXT_CAREERUNLOCKABLES);
+    MenuLayout::addBackButton(this, MenuLayout::leftButtonX(), TEXT_BACK);
+    Profile& profile = GLOBAL->_profiles.getCurrent();
+    for (int k = 0; k < Profile::UNLOCKABLE_COUNT; ++k)
+        addRow(kRowX, kFirstRowY - kRowPitch * float(k), 0.0f,
+               MenuLayout::text(kFeatures[k].caption), MenuLayout::text(kFeatures[k].hint),
+               &profile.switches[k], profile.earned[k] == 0);
+}
+
+ContextCareerUnlockables::~ContextCareerUnlockables() = default;
+
+void ContextCareerUnlockables::addRow(float x, float y, float z, const UString& caption,
+                                      const UString& hint, int32_t* target, bool bDisabled) {
+    auto* choice = new MenuTextChoice(x, y, z, caption, hint, target, 0, 1, TEXT_OFF);
+    choice->setWidth(kChoiceWidth);
+    choice->bDisabled = bDisabled;
+    choice->_disabledHint = MenuLayout::text(TEXT_FEATURELOCKED);
+    addChild(choice);
+}

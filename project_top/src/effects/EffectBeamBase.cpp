@@ -1,0 +1,3 @@
+#include "effects/EffectBeamBase.h"
+
+EffectBeamBase::~EffectBeamBase() {}

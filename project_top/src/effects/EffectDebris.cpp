@@ -1,0 +1,37 @@
+#include "effects/EffectDebris.h"
+
+#include <cstdlib>
+
+#include "anim/CosmeticRandom.h"
+#include "core/Jex.h"
+#include "gfx/JexGraphics.h"
+
+namespace {
+constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kGravity = 256.0f;
+
+int32_t fovHeight() {
+    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
+}
+}  // namespace
+
+EffectDebris::EffectDebris(Skin* pieceSkin, float x, float y, float z) {
+    _velocity.y = cosmeticRandom() * 128.0f + 128.0f;
+    _velocity.x = cosmeticRandom() * 512.0f - 256.0f;
+    const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
+    _spin = sign * (cosmeticRandom() * kTwoPi + kTwoPi);
+    const Vec3 where(x, y, z);
+    set(pieceSkin, &where, nullptr, nullptr);
+}
+
+EffectDebris::~EffectDebris() {}
+
+void EffectDebris::tick(double, double dt) {
+    _angle += float(dt) * _spin;
+    _velocity.y -= kGravity * float(dt);
+    const Vec3 where(position.x + _velocity.x * float(dt), position.y + _velocity.y * float(dt),
+                     position.z + _velocity.z * float(dt));
+    const Vec3 turn(0.0f, 0.0f, _angle);
+    set(nullptr, &where, &turn, nullptr);
+    if (where.y < -float(fovHeight() / 2) && !bVisible) bDead = true;
+}

@@ -1,0 +1,11 @@
+#include "effects/EffectDetail.h"
+
+#include "shell/Global.h"
+
+bool EffectDetail::isHigh() {
+    return !GLOBAL || GLOBAL->_settings.detail > 0;
+}
+
+int32_t EffectDetail::ringSegments() {
+    return isHigh() ? 64 : 32;
+}

@@ -1,0 +1,88 @@
+#include "effects/EffectEggSplat.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "anim/CosmeticRandom.h"
+#include "effects/EffectResources.h"
+#include "effects/EffectSound.h"
+#include "gfx/Quad.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kImpactTime = 0.25;
+constexpr double kSqueakTime = 0.5;
+// The white's slide reaches its longest at 5 s.
+constexpr double kSlideQuarterWave = 4.75;
+constexpr float kYolkRise = 150.0f;
+constexpr float kFall = 150.0f;
+}  // namespace
+
+EffectEggSplat::EffectEggSplat(float x, float y, float z, float size)
+    : _squeak(EffectResources::findSound("glassSqueak")) {
+    _white.set(EffectResources::findSkin("splatWhite:0"), nullptr, nullptr, nullptr);
+    _yolk.set(EffectResources::findSkin("splatYolk:0"), nullptr, nullptr, nullptr);
+    _white.rotation.z = float(cosmeticRandom() * (kPi / 4) - kPi / 8);
+    _white.updateVisuals();
+    _yolk.rotation.z = float(cosmeticRandom() * (kPi / 2) - kPi / 4);
+    _yolk.updateVisuals();
+    const Vec3 where(x, y, z);
+    const Vec3 scaled(size, size, 1.0f);
+    set(nullptr, &where, nullptr, &scaled);
+    // Bigger eggs splash deeper.
+    const float f = std::clamp(size - 0.5f, 0.0f, 1.0f);
+    EffectSound::playAtPitch(EffectResources::findSound("eggSplat"),
+                             1.0f - 0.5f * f + 0.25f * cosmeticRandom());
+}
+
+EffectEggSplat::~EffectEggSplat() {}
+
+void EffectEggSplat::updateVisuals() {
+    Renderable::updateVisuals();
+    _white.setParentMatrix(xform);
+    _yolk.setParentMatrix(xform);
+}
+
+void EffectEggSplat::draw() {
+    _white.draw();
+    _yolk.draw();
+}
+
+void EffectEggSplat::tick(double t, double dt) {
+    JexBase::tick(t, dt);
+    const double age = timeInState;
+    if (age >= kSqueakTime && age - dt < kSqueakTime) {
+        EffectSound::playAtPitch(_squeak, cosmeticRandom() * 0.25f + 0.75f);
+    }
+    if (age < kImpactTime) {
+        squash(age);
+    } else {
+        slide(age, dt);
+    }
+}
+
+// The white swells from half size to full; the yolk squashes and stretches
+// with its area kept, dying down.
+void EffectEggSplat::squash(double age) {
+    const double p = 4.0 * age;
+    _white.scale.x = _white.scale.y =
+        float(0.5 + 0.7072135785007072 * std::sin(2.356194490192345 * p));
+    const double k = 1.0 + (0.25 - 0.25 * p) * std::sin(2.0 * kPi * p);
+    _yolk.scale = Vec3(float(k), float(1.0 / k), 1.0f);
+    _white.updateVisuals();
+    _yolk.updateVisuals();
+}
+
+void EffectEggSplat::slide(double age, double dt) {
+    const double s = std::sin(kPi / 2 * (age - kImpactTime) / kSlideQuarterWave);
+    _white.secondScale = Vec3(float(1.0 / (0.25 * s + 1.0)), float(s + 1.0), 1.0f);
+    _yolk.position = Vec3(0.0f, kYolkRise * float(s), 0.0f);
+    _white.updateVisuals();
+    _yolk.updateVisuals();
+    _velocity.y -= kFall * float(dt);
+    position.x += _velocity.x * float(dt);
+    position.y += _velocity.y * float(dt);
+    position.z += _velocity.z * float(dt);
+    updateVisuals();
+    if (!_white.bVisible) bDead = true;
+}

@@ -1,0 +1,32 @@
+#include "effects/EffectSun.h"
+
+#include <cmath>
+
+#include "effects/EffectDetail.h"
+#include "effects/EffectResources.h"
+#include "gfx/Quad.h"
+
+namespace {
+constexpr float kQuarterTurn = 0.785398163f;
+constexpr float kCoronaTurnTime = 32.0f;
+}  // namespace
+
+EffectSun::EffectSun() {
+    set(EffectResources::findSkin("sun:0"), nullptr, nullptr, nullptr);
+    _corona.set(EffectResources::findSkin("sunCorona:0"), nullptr, nullptr, nullptr);
+}
+
+EffectSun::~EffectSun() {}
+
+void EffectSun::tick(double t, double dt) {
+    _coronaAngle += float(dt) / kCoronaTurnTime;
+    const float k = 1.5f + 0.05f * float(std::cos(t));
+    const Vec3 turn(0.0f, 0.0f, _coronaAngle + kQuarterTurn);
+    const Vec3 size(k * scale.x, k * scale.x, 1.0f);
+    _corona.set(nullptr, &position, &turn, &size);
+}
+
+void EffectSun::draw() {
+    if (EffectDetail::isHigh()) _corona.draw();
+    Renderable::draw();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "gfx/MemoryImageFile.h"
+#include "support/PngFile.h"
+#include "support/ProgramScreenshots.h"
+
+// Reading the program's pictures (F9 screenshots) in the view's units: 800 x
+// 600 with the origin in the middle and y growing upward, whatever the
+// window's size.
+namespace ProgramPictures {
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+inline Rgb at(const MemoryImageFile& picture, int x, int y) {
+    const int column = std::min(picture.width - 1, (x + 400) * picture.width / 800);
+    const int row = std::min(picture.height - 1, (300 - y) * picture.height / 600);
+    const uint32_t word = picture.pImageData[size_t(row) * size_t(picture.width) + size_t(column)];
+    return {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)};
+}
+
+inline int countPoints(const MemoryImageFile& picture,
+                       std::initializer_list<std::pair<int, int>> points,
+                       const std::function<bool(const Rgb&)>& test) {
+    int count = 0;
+    for (const auto& [x, y] : points) count += test(at(picture, x, y)) ? 1 : 0;
+    return count;
+}
+
+// The menu backdrop's stars in the left fifth of the view.
+inline bool showsStars(const MemoryImageFile& picture) {
+    int lit = 0;
+    for (int y = -300; y < 300; ++y) {
+        for (int x = -400; x < -240; ++x) {
+            const Rgb c = at(picture, x, y);
+            lit += c.r > 150 && c.g > 150 && c.b > 150 ? 1 : 0;
+        }
+    }
+    return lit > 40;
+}
+
+// Dark blue menu buttons at the points.
+inline int buttonsAt(const MemoryImageFile& picture,
+                     std::initializer_list<std::pair<int, int>> points) {
+    return countPoints(picture, points, [](const Rgb& c) { return c.b > 60 && c.b > c.r + 30; });
+}
+
+// The main menu's dark blue buttons: the lower two of the middle column and
+// the quit button.
+inline bool showsMenuButtons(const MemoryImageFile& picture) {
+    return buttonsAt(picture, {{-100, -195},
+                               {100, -195},
+                               {-100, -145},
+                               {100, -145},
+                               {-340, -240},
+                               {-200, -255}}) >= 4;
+}
+
+inline std::filesystem::path inBuildFolder(const char* fileName) {
+    return std::filesystem::path(ZRK_RUN_DIR).parent_path() / fileName;
+}
+
+// Takes pictures until one satisfies the test; an empty shot when none did
+// in time.
+inline ProgramScreenshots::Shot shootUntil(
+    const std::filesystem::path& dataFolder,
+    const std::function<bool(const ProgramScreenshots::Shot&)>& test, std::chrono::seconds limit,
+    const std::string& keys = "F9") {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        ProgramScreenshots::Shot shot =
+            ProgramScreenshots::take(dataFolder, keys, std::chrono::seconds(10));
+        if (shot.picture && test(shot)) return shot;
+    }
+    return ProgramScreenshots::Shot();
+}
+
+// Keeps the picture in the build folder, to be looked at.
+inline bool keep(const ProgramScreenshots::Shot& shot, const char* fileName) {
+    return shot.picture && PngFile::save(*shot.picture, inBuildFolder(fileName).string());
+}
+
+}  // namespace ProgramPictures

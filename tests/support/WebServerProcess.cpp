@@ -1,0 +1,98 @@
+#include "support/WebServerProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "net/HttpRequest.h"
+#include "support/LoopbackResponder.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The counter after the page's name and the dash.
+unsigned long counterOf(const std::string& folder) {
+    return std::strtoul(folder.c_str() + folder.rfind('-') + 1, nullptr, 10);
+}
+
+}  // namespace
+
+WebServerProcess::WebServerProcess(const std::string& matchmaker) {
+    char pattern[] = "/tmp/zrk-webd-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    _folder = pattern;
+    _store = _folder + "/store";
+    _port = LoopbackResponder::unusedPort();
+    const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
+    const std::string port = std::to_string(_port);
+    const std::string logPath = _folder + "/webd.log";
+    const char* argv[] = {program.c_str(), "--port",       port.c_str(),       "--store",
+                          _store.c_str(),  "--matchmaker", matchmaker.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const int spawned =
+        posix_spawn(&_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        _pid = 0;
+        return;
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!_bRunning && std::chrono::steady_clock::now() < limit) {
+        HttpRequest request;
+        request.timeoutMs = 1000;
+        _bRunning = http_request(url("/").c_str(), &request, HTTP_HEAD, 0).errorNumber == 0;
+        if (!_bRunning) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+WebServerProcess::~WebServerProcess() {
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+    if (!_folder.empty()) std::filesystem::remove_all(_folder);
+}
+
+std::string WebServerProcess::host() const {
+    return "127.0.0.1:" + std::to_string(_port);
+}
+
+std::string WebServerProcess::log() const {
+    return readWhole(_folder + "/webd.log");
+}
+
+std::vector<std::string> WebServerProcess::uploads(const std::string& page) const {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(_store, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(page + "-", 0) == 0) found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        return counterOf(a) < counterOf(b);
+    });
+    return found;
+}
+
+std::string WebServerProcess::readPart(const std::string& upload, const std::string& part) {
+    return readWhole(upload + "/" + part);
+}
