@@ -5,8 +5,6 @@
 #include "core/Logger.h"
 #include "core/SecretSettings.h"
 #include "files/DiskFileTail.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/MenuButton.h"
 #include "menu/MessageLog.h"
 #include "net/HttpUpload.h"
 #include "shell/Global.h"
@@ -17,29 +15,8 @@ const char kFileName[] = GAME_NAME ".pro";
 
 }  // namespace
 
-ContextCareerUpload::ContextCareerUpload() {
-    bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
-    _upload.build(this, TEXT_UPLOADCAREER, {TEXT_UPLOADTEXT1, TEXT_UPLOADTEXT2, TEXT_UPLOADTEXT3});
-}
-
-ContextCareerUpload::~ContextCareerUpload() {
-    cancelRequest();
-}
-
-void ContextCareerUpload::cancelRequest() {
-    _upload.cancelRequest();
-}
-
-void ContextCareerUpload::tickContents(double t, double dt) {
-    Context::tickContents(t, dt);
-    _upload.poll();
-    if (!_upload._nextButton->consumeActivated()) return;
-    if (_upload._request)
-        bFinished = true;
-    else
-        startUpload();
-}
+ContextCareerUpload::ContextCareerUpload()
+    : ContextUpload(TEXT_UPLOADCAREER, {TEXT_UPLOADTEXT1, TEXT_UPLOADTEXT2, TEXT_UPLOADTEXT3}) {}
 
 void ContextCareerUpload::refuse(const char* reason) {
     logComponent("startUpload", UString(reason));

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "gfx/Context.h"
-#include "menu/UploadPanel.h"
+#include "menu/ContextUpload.h"
 
 // "Upload career": Next saves the profiles, then sends the current profile's
 // sealed career summary (twice, as the page expects) and the profile file as
@@ -9,24 +8,16 @@
 // file's base name. When the profiles cannot be saved, the log says so and
 // nothing is sent. Otherwise as the score upload: the outcome in the log,
 // Finish after a success, Escape and Cancel close at any time.
-class ContextCareerUpload : public Context {
+class ContextCareerUpload : public ContextUpload {
 public:
     static constexpr const char* PAGE = "/zrk/careerupload.php";
     // The profile file is far smaller; a larger one is not the program's.
     static constexpr int32_t MAX_PROFILE_FILE_BYTES = 1 << 20;
 
     ContextCareerUpload();
-    // Drops the request, which a running worker finishes unread.
-    ~ContextCareerUpload() override;
-
-    // The children, the request's outcome, then Next or Finish.
-    void tickContents(double t, double dt) override;
-    void cancelRequest();
-
-    UploadPanel _upload;
 
 private:
-    void startUpload();
+    void startUpload() override;
     // Stops before sending: the reason in the program log, "Failed." in the
     // screen's.
     void refuse(const char* reason);

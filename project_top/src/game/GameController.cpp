@@ -21,6 +21,7 @@
 #include "game/MyRootObject.h"
 #include "game/ObjectRefNode.h"
 #include "game/PlayerInfo.h"
+#include "game/RoleFlags.h"
 #include "game/WaveContainer.h"
 #include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
@@ -157,15 +158,6 @@ void doCheckedCounter(Packet& packet, GuardedInt& counter) {
 // A statistics block in its stored form, byte for byte.
 void doStats(Packet& packet, CareerStats& stats) {
     packet.doBytes(&stats, sizeof stats);
-}
-
-template <class F>
-void withFlagCleared(bool NetRole::*flag, F code) {
-    NetRole* role = JexNetwork::currentRole();
-    const bool saved = role->*flag;
-    role->*flag = false;
-    code();
-    role->*flag = saved;
 }
 
 // The current profile's last difficulty; 0 outside the application, as in

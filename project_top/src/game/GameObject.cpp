@@ -40,20 +40,20 @@ GameObject::GameObject() = default;
 GameObject::~GameObject() {
     _owner.set(nullptr);
     while (BasicLink* circle = _hitCircles._lastChild) {
-        releaseCircle(static_cast<JexBase*>(circle));
+        releaseOwned(static_cast<JexBase*>(circle));
         // A refused release leaves the circle to the container's own end.
         if (_hitCircles._lastChild == circle) break;
     }
 }
 
-void GameObject::releaseCircle(JexBase* circle) {
+void GameObject::releaseOwned(JexBase* owned) {
     NetRole* role = JexNetwork::currentRole();
-    if (circle->isValidUID() && role && !role->liveRoot()) {
-        role->unregisterObject(circle);
-        circle->destroy();
+    if (owned->isValidUID() && role && !role->liveRoot()) {
+        role->unregisterObject(owned);
+        owned->destroy();
         return;
     }
-    circle->release();
+    owned->release();
 }
 
 void GameObject::draw() {

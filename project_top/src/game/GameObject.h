@@ -109,9 +109,12 @@ public:
     float _heading = 0.0f;
     Vec3 _headingVector;
 
+    // Releases a registered object that a game object owns outside the tree
+    // (a hit circle, a motion driver, a queue): on every peer while the role
+    // has its root; without one on this peer only, as everything below a
+    // dying object goes.
+    static void releaseOwned(JexBase* owned);
+
 private:
     void readHitCircles(Packet& packet);
-    // The circle goes on every peer while the role has its root; without one
-    // it goes on this peer only, as everything below a dying object does.
-    static void releaseCircle(JexBase* circle);
 };

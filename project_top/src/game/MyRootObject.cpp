@@ -12,6 +12,7 @@
 #include "game/GameController.h"
 #include "game/MyClient.h"
 #include "game/PlayerInfo.h"
+#include "game/RoleFlags.h"
 #include "hud/ContextChatInput.h"
 #include "hud/ContextOverlay.h"
 #include "hud/OverlayPauseMenu.h"
@@ -38,17 +39,6 @@ struct SystemMessage {
         packet.doUString(value, MyRootObject::MAX_SYSTEM_MESSAGE, Packet::PEER_TEXT);
     }
 };
-
-// Runs code with one of the current role's side flags cleared, so that the
-// calls made in it count as made by the other side alone.
-template <class F>
-void withFlagCleared(bool NetRole::*flag, F code) {
-    NetRole* role = JexNetwork::currentRole();
-    const bool saved = role->*flag;
-    role->*flag = false;
-    code();
-    role->*flag = saved;
-}
 
 void fadeScreenIn() {
     if (GLOBAL && GLOBAL->_contextManager && GLOBAL->_contextManager->_screenFader) {

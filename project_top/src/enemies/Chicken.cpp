@@ -1,0 +1,242 @@
+#include "enemies/Chicken.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/ErrorManager.h"
+#include "core/Jex.h"
+#include "core/RemoteCall.h"
+#include "effects/EffectFeather.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/Egg.h"
+#include "files/ResourceManager.h"
+#include "game/AnimatorSequence.h"
+#include "game/GameController.h"
+#include "gfx/Skin.h"
+#include "gfx/Texture.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "particles/Smoke.h"
+
+JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, newInstanceOf<Chicken, BasicLink>);
+
+namespace {
+
+// A body skin from a peer must be one of the body skins.
+struct SkinArg {
+    using Type = int32_t;
+    static void serialize(Packet& packet, Type& skin) {
+        packet.doInt(skin);
+        if (packet.isReading() && (skin < 0 || skin >= Chicken::SKIN_COUNT)) {
+            skin = 0;
+            packet.setReadError();
+        }
+    }
+};
+
+// The body skins by skin number; the must-exist lookups name them whole.
+const char* const kBodySkins[] = {
+    "chickenBody:0",  "chickenBody:1",  "chickenBody:2",  "chickenBody:3",  "chickenBody:4",
+    "chickenBody:5",  "chickenBody:6",  "chickenBody:7",  "chickenBody:8",  "chickenBody:9",
+    "chickenBody:10", "chickenBody:11", "chickenBody:12", "chickenBody:13", "chickenBody:14",
+    "chickenBody:15", "chickenBody:16", "chickenBody:17", "chickenBody:18", "chickenBody:19",
+    "chickenBody:20", "chickenBody:21", "chickenBody:22", "chickenBody:23", "chickenBody:24"};
+static_assert(sizeof kBodySkins / sizeof *kBodySkins == Chicken::SKIN_COUNT, "a name per skin");
+
+const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
+                                    "chickPluck4", "chickPluck5", "chickPluck6"};
+const char* const kDeathSounds[] = {"chickDie1", "chickDie2", "chickDie3",
+                                    "chickDie4", "chickDie5", "chickDie6"};
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.1415927f;
+constexpr int kSkinForPlanet[GameController::LAST_PLANET + 1] = {0,  0,  3,  6, 9, 12, 12,
+                                                                 15, 18, 21, 0, 0, 24, 24};
+
+}  // namespace
+
+JEX_DECLARE_REMOTE_CALL(ChickenConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Chicken::local_construct);
+JEX_REGISTER_REMOTE_CALL(ChickenConstructCall, 0x9bea861du);
+JEX_DECLARE_REMOTE_CALL(ChickenSetSkinCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Chicken::local_setSkin, SkinArg);
+JEX_REGISTER_REMOTE_CALL(ChickenSetSkinCall, 0xd65c7aaeu);
+JEX_DECLARE_REMOTE_CALL(ChickenSetBankCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Chicken::local_setBank, CallArg::Bool);
+JEX_REGISTER_REMOTE_CALL(ChickenSetBankCall, 0xe5aca040u);
+// Registered so that every peer's registry holds them; hits, deaths and
+// attacks reach a chicken through the enemy's own calls.
+JEX_DECLARE_REMOTE_CALL(ChickenHitCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_hitAt,
+                        CallArg::Vector2Half, CallArg::Bool);
+JEX_REGISTER_REMOTE_CALL(ChickenHitCall, 0x46802a47u);
+JEX_DECLARE_REMOTE_CALL(ChickenDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
+                        CallArg::Object<GameObject>);
+JEX_REGISTER_REMOTE_CALL(ChickenDieCall, 0xc370b4bbu);
+JEX_DECLARE_REMOTE_CALL(ChickenAttackCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Enemy::local_attackFrom, CallArg::Vector2Half, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(ChickenAttackCall, 0xfd109190u);
+
+Chicken::Chicken() {
+    _blinkDuration = 0.05f + 0.2f * localRandom();
+    _flapPhase = localRandom();
+    _wingTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenWings", true));
+    if (localRandom() < 0.05f) _blinkDuration = 1.5f;
+    _wings.bSkipVisibility = true;
+    _blink.skin = findSkin("chickenBlink:0");
+    _blink.updateVisuals();
+    _blink.bSkipVisibility = true;
+}
+
+int Chicken::skinForPlanet() {
+    const int planet = gameController()->planet;
+    return kSkinForPlanet[planet < 0 || planet > GameController::LAST_PLANET ? 0 : planet];
+}
+
+void Chicken::construct() {
+    ChickenConstructCall(this).executeEverywhere();
+}
+
+void Chicken::setSkin(int skinEnum) {
+    ChickenSetSkinCall(this, skinEnum).executeEverywhere();
+}
+
+void Chicken::setBank(bool bBank) {
+    ChickenSetBankCall(this, bBank).executeEverywhere();
+}
+
+void Chicken::local_construct() {
+    Enemy::local_construct();
+    setHealth(scaleByPlanet(100, 100));
+    NetRole* role = JexNetwork::currentRole();
+    int skinEnum = skinForPlanet();
+    if (role->netRandom.getI(200) == 0) {
+        setDrop(DROP_GOLDCOIN, 1.0f, 3);
+        skinEnum = SPECIAL_SKIN;
+    }
+    setSkin(skinEnum);
+    addHitCircle(0.0f, -8.0f, 16.0f * _bodyScale);
+    _flapPhase = role->netRandom.getF(1.0f);
+}
+
+void Chicken::local_setSkin(int skinEnum) {
+    if (_skinEnum != SPECIAL_SKIN) _skinEnum = skinEnum;
+    updateSkinEnum();
+}
+
+void Chicken::local_setBank(bool bBank) {
+    _bBank = bBank;
+}
+
+void Chicken::netPostReplicate() {
+    Enemy::netPostReplicate();
+    _attackDelayMin = 3.0;
+    _attackDelayMax = 30.0;
+    _points = scaleByPlanet(1000, 100);
+    const float p = gameController()->gameProgress;
+    setDrop(DROP_ATOM, 1.0f / (45.0f - 15.0f * p), 1);
+    setDrop(DROP_GIFT, 1.0f / (50.0f - 20.0f * p), 1);
+    setDrop(DROP_FOOD1, 1.0f / 70.0f, 1);
+    setDrop(DROP_FOODSMALL, 0.05f, 1);
+    setDrop(DROP_FOOD0, 0.8f, 1);
+    updateSkinEnum();
+}
+
+void Chicken::updateSkinEnum() {
+    if (uint32_t(_skinEnum) >= uint32_t(SKIN_COUNT)) JEX_ERROR("Unknown skin.");
+    Skin* body = findSkin(kBodySkins[_skinEnum]);
+    if (body == skin) return;
+    skin = body;
+    updateVisuals();
+}
+
+void Chicken::serializeState(Packet& packet) {
+    Enemy::serializeState(packet);
+    SkinArg::serialize(packet, _skinEnum);
+    packet.doBool(_bBank);
+}
+
+void Chicken::tick(double t, double dt) {
+    if (_motion) _motion->tick(t, dt);
+    const Vec3 out = _motion ? _motion->_outputPos : position;
+    const float heading = _motion ? _motion->_outputHeading : 0.0f;
+    float phase = float(dt) * _flapRate + _flapPhase;
+    _flapPhase = phase - std::floor(phase);
+    const float k = std::cos(kTwoPi * _flapPhase);
+    const float w = _flapPhase < 0.5f ? 2.0f * _flapPhase : 2.0f * (1.0f - _flapPhase);
+    const float squash = 1.0f + 0.03125f * k;
+    const Vec3 bodyPos(out.x, out.y - 4.0f * k + _hitBounce.value, out.z);
+    const Vec3 bodyRot(0.0f, 0.0f, _bBank ? -0.5f * std::cos(heading) : heading - kPi / 2);
+    const Vec3 bodyScale(_bodyScale * squash, _bodyScale / squash, 1.0f);
+    set(nullptr, &bodyPos, &bodyRot, &bodyScale);
+    {
+        ClientOnlyScope client;
+        if (client.runs()) {
+            const int frames = int(_wingTexture->skins.size());
+            Skin* frame = _wingTexture->skins[size_t(int(float(frames - 1) * w))].get();
+            _wings.set(frame, &position, &rotation, &scale);
+        }
+    }
+    _blinkTimer -= dt;
+    if (_blinkTimer <= 0.0) _blinkTimer = 0.2 + 1.8 * localRandom();
+    _hitBounce.tick(t, dt);
+    Enemy::tick(t, dt);
+}
+
+void Chicken::draw() {
+    _wings.draw();
+    Enemy::draw();
+    if (detailSetting() > 0 && _blinkDuration > _blinkTimer) {
+        _blink.set(nullptr, &position, &rotation, &scale);
+        _blink.draw();
+    }
+}
+
+void Chicken::local_hit(float x, float y, float z, bool bLethal) {
+    Enemy::local_hit(x, y, z, bLethal);
+    if (bLethal) return;
+    _hitBounce.setValue(8.0f);
+    _hitBounce.setTarget(0.0f, 0.0f);
+    squawkOnHit(_lastPluckTime, x, y, z);
+}
+
+void Chicken::squawkOnHit(double& lastPluckTime, float x, float y, float z) {
+    const double now = clockNow();
+    if (now - lastPluckTime <= 0.5) return;
+    playSoundAt(findSound(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
+    lastPluckTime = now;
+}
+
+void Chicken::local_die(GameObject* fromObject) {
+    Enemy::local_die(fromObject);
+    showDeath(position, 4);
+}
+
+void Chicken::showDeath(const Vec3& where, int smokeCount) {
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    gameController()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z,
+                                                        10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f,
+                                                        2.0f, UColor(0xFFFFFFFFu)));
+    if (detailSetting() > 0) {
+        gameController()->topEffectLayer->addLast(new EffectFeather(
+            where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));
+    }
+    playSoundAt(findSound(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
+}
+
+void Chicken::local_attack(float x, float y, float z, int attackType) {
+    layEgg(x, y - 10.0f, z, Vec3(x, y, z));
+}
+
+void Chicken::layEgg(float x, float y, float z, const Vec3& soundAt) {
+    NetRole* role = JexNetwork::currentRole();
+    auto* egg = new Egg;
+    role->registerObject(egg, 0);
+    const float p = gameController()->gameProgress;
+    const float speed = 50.0f + role->netRandom.getF(200.0f * p + 50.0f);
+    egg->launch(x, y, z, -kPi / 2, speed, true, false);
+    egg->netCallPostReplicate();
+    egg->netCallPostCreate();
+    gameController()->enemyShotLayer->netAddChild(egg);
+    playSoundAt(findSound("eggDrop"), soundAt, -0.25f, 0.25f);
+}

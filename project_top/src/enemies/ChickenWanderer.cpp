@@ -1,0 +1,34 @@
+#include "enemies/ChickenWanderer.h"
+
+#include <cmath>
+
+#include "core/Jex.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/AnimatorSequence.h"
+#include "gfx/JexGraphics.h"
+
+JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
+                           newInstanceOf<ChickenWanderer, BasicLink>);
+
+// The next leg goes in before the chicken moves, so that the server plays it
+// in the same frame as the clients, which receive it before they tick.
+void ChickenWanderer::tick(double t, double dt) {
+    {
+        ServerOnlyScope server;
+        if (server.runs() && _motion && !_motion->_firstChild) wander();
+    }
+    Chicken::tick(t, dt);
+}
+
+// Player records carry no ship yet: the chicken heads for a random point
+// within 90 % of the screen around its centre.
+void ChickenWanderer::wander() {
+    const JexGraphics* graphics = JEX->_graphics;
+    const float width = float(graphics ? graphics->fovWidth : 800);
+    const float height = float(graphics ? graphics->fovHeight : 600);
+    const float y = (1.8f * localRandom() - 0.9f) * height / 2.0f;
+    const float x = (1.8f * localRandom() - 0.9f) * width / 2.0f;
+    const float h = _motion->_outputHeading;
+    addPathLeg(100.0f, false, position, Vec3(10.0f * std::cos(h), 10.0f * std::sin(h), 0.0f),
+               Vec3(x, y, 0.0f), Vec3());
+}

@@ -1,0 +1,422 @@
+#include "enemies/Enemy.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "audio/Sound.h"
+#include "core/Jex.h"
+#include "core/RemoteCall.h"
+#include "core/TimeKeeper.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/CollectibleAtom.h"
+#include "enemies/CollectibleCoin.h"
+#include "enemies/CollectibleFood.h"
+#include "enemies/CollectibleGift.h"
+#include "enemies/EnemyGroup.h"
+#include "enemies/ServerOnlyScope.h"
+#include "files/ResourceManager.h"
+#include "game/AnimatorPath.h"
+#include "game/AnimatorSequence.h"
+#include "game/GameController.h"
+#include "game/HitCircle.h"
+#include "game/MyRootObject.h"
+#include "gfx/FontQuad.h"
+#include "gfx/Skin.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "shell/Global.h"
+#include "shell/Profile.h"
+#include "text/FloatingText.h"
+
+JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(rpcSpawned, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_construct);
+JEX_REGISTER_REMOTE_CALL(rpcSpawned, 0xd138fa06u);
+JEX_DECLARE_REMOTE_CALL(rpcSetCarried, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_setCarried,
+                        CallArg::Object<Collectible>);
+JEX_REGISTER_REMOTE_CALL(rpcSetCarried, 0x1918f764u);
+JEX_DECLARE_REMOTE_CALL(rpcSetHealth, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_setHealth,
+                        CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(rpcSetHealth, 0x46e46ca3u);
+JEX_DECLARE_REMOTE_CALL(rpcHit, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_hitAt,
+                        CallArg::Vector2Half, CallArg::Bool);
+JEX_REGISTER_REMOTE_CALL(rpcHit, 0xa4486ab0u);
+JEX_DECLARE_REMOTE_CALL(rpcKilled, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
+                        CallArg::Object<GameObject>);
+JEX_REGISTER_REMOTE_CALL(rpcKilled, 0x778f1a64u);
+JEX_DECLARE_REMOTE_CALL(rpcAttack, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_attackFrom,
+                        CallArg::Vector2Half, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(rpcAttack, 0xbcb46619u);
+
+namespace {
+
+constexpr int kDebugBit = 256;
+constexpr int UNLOCKABLEDAMAGEINDICATOR = 1;
+constexpr int UNLOCKABLEFORKWEAPON = 4;
+
+bool debugDrawing() {
+    return JEX && (JEX->debugLevel & kDebugBit) != 0;
+}
+
+bool isUnlocked(int feature) {
+    return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(feature);
+}
+
+// A bare registered container that nothing holds, as the construct body
+// makes them.
+bool isLooseContainer(const JexBase* object) {
+    return object && object->getClass() == &JexBase::classInfo && !object->_parent;
+}
+
+// Reads a reference to an object this enemy owns outside the tree; it must be
+// the one held already, or the first one.
+template <class T>
+void readOwned(Packet& packet, T*& held, bool (*fits)(const JexBase*)) {
+    T* read = nullptr;
+    packet.doObject(read);
+    if (packet.failed()) return;
+    if ((read && !fits(read)) || (held && read != held)) {
+        packet.setReadError();
+        return;
+    }
+    held = read;
+}
+
+bool isLooseMotion(const JexBase* object) {
+    return object->getClass()->isKindOf(&AnimatorSequence::classInfo) && !object->_parent;
+}
+
+// Weapon types a gift may hold on the current planet.
+int giftWeaponTypes(int planet) {
+    if (planet <= 1) return 3;
+    if (planet <= 4) return planet + 2;
+    return isUnlocked(UNLOCKABLEFORKWEAPON) ? 7 : 6;
+}
+
+}  // namespace
+
+Enemy::Enemy() {
+    position = Vec3(0.0f, 512.0f, 0.0f);
+    if (debugDrawing()) skin = findSkin("debugGroup:0");
+    updateVisuals();
+}
+
+Enemy::~Enemy() {
+    if (JexBase* items = _carriedItems) {
+        _carriedItems = nullptr;
+        releaseOwned(items);
+    }
+    if (AnimatorSequence* motion = _motion) {
+        _motion = nullptr;
+        releaseOwned(motion);
+    }
+}
+
+float Enemy::localRandom() {
+    return float(std::rand() & 0xFFFF) / 65536.0f;
+}
+
+Skin* Enemy::findSkin(const UString& name) {
+    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
+}
+
+Sound* Enemy::findSound(const UString& name) {
+    return static_cast<Sound*>(JEX->_resourceManager->find(name, true));
+}
+
+int Enemy::detailSetting() {
+    return GLOBAL ? GLOBAL->_settings.detail : 0;
+}
+
+double Enemy::clockNow() {
+    return JEX && JEX->_timeKeeper ? JEX->_timeKeeper->now() : 0.0;
+}
+
+int Enemy::scaleByPlanet(int base, int step) {
+    const int planet = gameController()->planet;
+    return planet == 0 ? base : base + step * (planet - 1);
+}
+
+void Enemy::tick(double t, double dt) {
+    {
+        ServerOnlyScope server;
+        if (server.runs()) {
+            if (_motion && _motion->_bKillWhenDone && !_motion->_firstChild) bDead = true;
+            runAttackTimer(t);
+        }
+    }
+    JexBase::tick(t, dt);
+}
+
+// The timer runs whenever the enemy is ticked, dormant or not.
+void Enemy::runAttackTimer(double t) {
+    if (_attackDelayMin <= 0.0) return;
+    if (_nextAttackTime == 0.0) {
+        _nextAttackTime =
+            t + (_initialAttackDelay > 0.0 ? _initialAttackDelay : randomAttackDelay());
+        return;
+    }
+    if (t <= _nextAttackTime) return;
+    attack(position.x, position.y, position.z, 0);
+    if (++_burstCount < _attacksPerBurst) {
+        _nextAttackTime = t + _burstInterval;
+    } else {
+        _burstCount = 0;
+        _nextAttackTime = t + randomAttackDelay();
+    }
+}
+
+double Enemy::randomAttackDelay() const {
+    const float min = float(_attackDelayMin);
+    const float max = float(_attackDelayMax);
+    return min + localRandom() * (max - min);
+}
+
+void Enemy::draw() {
+    GameObject::draw();
+    if (!debugDrawing()) return;
+    if (_motion) _motion->draw();
+    if (FontQuad* font = GLOBAL ? GLOBAL->_fontSmallOutline : nullptr) {
+        font->drawTextAt(position.x, position.y, position.z, UColor(255, 255, 0, 255), 0,
+                         formatString("%d", _health));
+    }
+}
+
+void Enemy::serializeState(Packet& packet) {
+    GameObject::serializeState(packet);
+    if (packet.isWriting()) {
+        packet.doObject(_carriedItems);
+        packet.doObject(_motion);
+    } else {
+        readOwned(packet, _carriedItems, isLooseContainer);
+        readOwned(packet, _motion, isLooseMotion);
+    }
+    packet.doInt(_health);
+}
+
+void Enemy::netPostReplicate() {
+    registerHitCircles(&gameController()->enemyCircles);
+}
+
+int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 location,
+                      HitCircle* areaHit) {
+    if (_health <= 0) return 0;
+    const uint32_t type = uint32_t(damageType);
+    const float scale = areaHit ? areaHit->_damageScale : 1.0f;
+    float x = (type & _immuneMask) ? 0.0f : scale * float(amount);
+    if (type & _resistMask) x = float(double(x) * 0.85);
+    if (type & _weakMask) x = x * 1.25f;
+    GameController* controller = gameController();
+    const double perDifficulty = double(x) / double(controller->difficulty + 1);
+    const int players = MyRootObject::current()->countPlayers();
+    x = float(perDifficulty / ((players - 1) * 0.5 + 1.0));
+    // A negative amount would heal the enemy: no hit deals less than nothing.
+    const int damage = std::max(0, int(x));
+    controller->waveStats.damageDealt.add(std::min(damage, int(_health)));
+    _health -= damage;
+    if (damage > 0) hit(location.x, location.y, location.z, _health < 1);
+    if (_health < 1) die(fromObject);
+    if (damage > 0) showDamage(damage, location);
+    return damage;
+}
+
+// The damage pop-up of a solo game whose profile has it unlocked.
+void Enemy::showDamage(int damage, const Vec3& location) {
+    ClientOnlyScope client;
+    if (!client.runs() || !isUnlocked(UNLOCKABLEDAMAGEINDICATOR)) return;
+    FontQuad* font = GLOBAL->_fontSmallOutline;
+    if (!font) return;
+    gameController()->topEffectLayer->addLast(
+        new FloatingText(font, location.x, location.y, location.z, formatString("-%d", damage),
+                         UColor(255, 0, 0, 255), 0.0f, 64.0f, 0.0f, 0.75));
+}
+
+void Enemy::local_die(GameObject* fromObject) {
+    {
+        ServerOnlyScope server;
+        if (server.runs()) {
+            auto* group = _motion ? dynamic_cast<EnemyGroup*>(_motion->_group.get()) : nullptr;
+            if (group) group->onMemberKilled(this);
+            bDead = true;
+            dropItems();
+        }
+    }
+    PlayerInfo* owner = fromObject ? fromObject->_owner.get() : nullptr;
+    if (owner) owner->addScore(calcPoints());
+    if (_bCountInStats) gameController()->waveStats.enemiesKilled.add(1);
+}
+
+void Enemy::dropItems() {
+    if (!_carriedItems) return;
+    if (!_carriedItems->_firstChild) generateDrops();
+    JexBase* layer = gameController()->collectibleLayer;
+    while (auto* item = static_cast<JexBase*>(_carriedItems->_firstChild)) {
+        _carriedItems->netRemoveChild(item);
+        layer->netAddChild(item);
+    }
+}
+
+void Enemy::setDrop(int kind, float chance, int count) {
+    if (kind < 0 || kind >= DROP_KIND_COUNT) return;
+    _dropChance[kind] = chance;
+    _dropCount[kind] = count;
+}
+
+// Kinds 0 to 2 exclude each other: the first whose roll succeeds ends the
+// group, even when it made nothing. Kinds 4 to 10 roll independently.
+void Enemy::generateDrops() {
+    for (int kind = 0; kind < DROP_KIND_COUNT; ++kind) {
+        if (_dropChance[kind] <= 0.0f) continue;
+        if (_dropChance[kind] <= localRandom()) continue;
+        for (int i = 0; i < _dropCount[kind]; ++i) makeDrop(kind);
+        if (kind <= DROP_FOOD1) kind = DROP_NONE;
+    }
+}
+
+void Enemy::makeDrop(int kind) {
+    const int players = MyRootObject::current()->countPlayers();
+    const int powerups = gameController()->waveStats.powerupsSpawned.get();
+    NetRole* role = JexNetwork::currentRole();
+    Collectible* item = nullptr;
+    switch (kind) {
+        case DROP_ATOM: {
+            if (powerups >= players) return;
+            auto* atom = new CollectibleAtom;
+            role->registerObject(atom, 0);
+            atom->construct(position.x, position.y, position.z);
+            item = atom;
+            break;
+        }
+        case DROP_GIFT: {
+            if (powerups >= 2 * players) return;
+            const int weapon = std::rand() % giftWeaponTypes(gameController()->planet);
+            auto* gift = new CollectibleGift;
+            role->registerObject(gift, 0);
+            gift->construct(weapon, position.x, position.y, position.z);
+            item = gift;
+            break;
+        }
+        case DROP_GOLDCOIN:
+        case DROP_COIN: {
+            int type = 2;
+            if (kind == DROP_COIN) {
+                const float r1 = localRandom();
+                const float r2 = localRandom();
+                type = r2 < 0.0625f ? 2 : (r1 < 0.25f ? 1 : 0);
+            }
+            auto* coin = new CollectibleCoin;
+            role->registerObject(coin, 0);
+            coin->construct(type, position.x, position.y, position.z);
+            item = coin;
+            break;
+        }
+        case DROP_NONE:
+            return;
+        default: {
+            static constexpr int kFoodSmall[4] = {2, 3, 4, 5};
+            int type = 0;
+            switch (kind) {
+                case DROP_FOOD1:
+                    type = 1;
+                    break;
+                case DROP_FOOD8:
+                    type = 8;
+                    break;
+                case DROP_FOOD7:
+                    type = 7;
+                    break;
+                case DROP_FOOD6:
+                    type = 6;
+                    break;
+                case DROP_FOODSMALL:
+                    type = kFoodSmall[std::rand() % 4];
+                    break;
+                default:
+                    type = 0;
+                    break;
+            }
+            auto* food = new CollectibleFood;
+            role->registerObject(food, 0);
+            food->construct(type, position.x, position.y, position.z);
+            item = food;
+            break;
+        }
+    }
+    item->netCallPostReplicate();
+    item->netCallPostCreate();
+    if (kind == DROP_ATOM || kind == DROP_GIFT) {
+        _carriedItems->netAddChild(item);
+    } else {
+        addCarried(item);
+    }
+}
+
+void Enemy::addPathLeg(float speed, bool bTimeBased, const Vec3& from, const Vec3& fromTangent,
+                       const Vec3& to, const Vec3& toTangent) {
+    auto* path = new AnimatorPath;
+    JexNetwork::currentRole()->registerObject(path, 0);
+    path->setSpeed(speed, bTimeBased);
+    path->netCallPostReplicate();
+    path->netCallPostCreate();
+    path->addPoint(from.x, from.y, from.z, fromTangent.x, fromTangent.y, fromTangent.z);
+    path->addPoint(to.x, to.y, to.z, toTangent.x, toTangent.y, toTangent.z);
+    _motion->netAddChild(path);
+}
+
+void Enemy::construct() {
+    rpcSpawned(this).executeEverywhere();
+}
+
+void Enemy::addCarried(Collectible* item) {
+    rpcSetCarried(this, item).executeEverywhere();
+}
+
+void Enemy::setHealth(int health) {
+    rpcSetHealth(this, health).executeEverywhere();
+}
+
+void Enemy::hit(float x, float y, float z, bool bLethal) {
+    rpcHit(this, Vec3(x, y, z), bLethal).executeEverywhere();
+}
+
+void Enemy::die(GameObject* fromObject) {
+    rpcKilled(this, fromObject).executeEverywhere();
+}
+
+void Enemy::attack(float x, float y, float z, int attackType) {
+    rpcAttack(this, Vec3(x, y, z), attackType).executeEverywhere();
+}
+
+// Every peer makes the same objects in the same order, so UIDs agree.
+void Enemy::local_construct() {
+    NetRole* role = JexNetwork::currentRole();
+    if (!_motion) {
+        _motion = new AnimatorSequence;
+        role->registerObject(_motion, 0);
+        _motion->createDoneList();
+        _motion->netCallPostReplicate();
+        _motion->netCallPostCreate();
+    }
+    if (!_carriedItems) {
+        _carriedItems = new JexBase;
+        role->registerObject(_carriedItems, 0);
+    }
+    if (_bCountInStats) gameController()->waveStats.enemiesSpawned.add(1);
+}
+
+void Enemy::local_setCarried(Collectible* item) {
+    if (_carriedItems && item) _carriedItems->netAddChild(item);
+}
+
+void Enemy::local_setHealth(int health) {
+    _health = health;
+    gameController()->waveStats.healthSpawned.add(health);
+}
+
+void Enemy::local_hitAt(Vec3 location, bool bLethal) {
+    local_hit(location.x, location.y, 0.0f, bLethal);
+}
+
+void Enemy::local_attackFrom(Vec3 from, int attackType) {
+    local_attack(from.x, from.y, 0.0f, attackType);
+}

@@ -1,0 +1,55 @@
+#include "enemies/EnemyWaitingList.h"
+
+#include "enemies/EnemyGroup.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+
+EnemyWaitingList::~EnemyWaitingList() {
+    JexBase* list = _list.get();
+    _list.set(nullptr);
+    if (list) GameObject::releaseOwned(list);
+}
+
+void EnemyWaitingList::create() {
+    if (_list.get()) return;
+    auto* list = new JexBase;
+    _list.set(list);
+    JexNetwork::currentRole()->registerObject(list, 0);
+}
+
+void EnemyWaitingList::queue(Enemy* member) {
+    JexBase* list = _list.get();
+    if (!list || !member || member->_parent) return;
+    list->netAddChild(member);
+    member->GameObject::setDormant(true);
+}
+
+void EnemyWaitingList::releaseFirstInto(EnemyGroup* group) {
+    JexBase* list = _list.get();
+    auto* first = list ? static_cast<JexBase*>(list->_firstChild) : nullptr;
+    if (!first) return;
+    list->netRemoveChild(first);
+    // Only enemies are queued; anything else a faulty peer put here leaves.
+    if (!first->getClass()->isKindOf(&Enemy::classInfo)) return;
+    auto* member = static_cast<Enemy*>(first);
+    member->GameObject::setDormant(false);
+    group->EnemyGroup::addMember(member);
+}
+
+bool EnemyWaitingList::isEmpty() const {
+    const JexBase* list = _list.get();
+    return !list || !list->_firstChild;
+}
+
+void EnemyWaitingList::serialize(Packet& packet) {
+    JexBase* list = _list.get();
+    packet.doObject(list);
+    if (packet.isWriting() || packet.failed()) return;
+    const JexBase* held = _list.get();
+    const bool loose = !list || (list->getClass() == &JexBase::classInfo && !list->_parent);
+    if (!loose || (held && list != held)) {
+        packet.setReadError();
+        return;
+    }
+    _list.set(list);
+}

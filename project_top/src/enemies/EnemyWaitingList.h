@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/ObjectRef.h"
+#include "core/Packet.h"
+
+class Enemy;
+class EnemyGroup;
+class JexBase;
+
+// The queue of a stream or batch group: members not yet let in, dormant, as
+// the children of a bare registered container that is a child of nothing, so
+// they are neither ticked nor drawn.
+class EnemyWaitingList {
+public:
+    explicit EnemyWaitingList(JexBase* owner) : _list(owner) {}
+    // Releases the container and every member still waiting, on every peer.
+    ~EnemyWaitingList();
+    EnemyWaitingList(const EnemyWaitingList&) = delete;
+    EnemyWaitingList& operator=(const EnemyWaitingList&) = delete;
+
+    // Makes and registers the container, inside a body that runs on every
+    // peer; a list keeps the container it has.
+    void create();
+    // Puts the member to sleep at the end of the queue.
+    void queue(Enemy* member);
+    // The first waiting member wakes up and joins the group. Server side.
+    void releaseFirstInto(EnemyGroup* group);
+    bool isEmpty() const;
+    // The container as an object reference. A reference read that is not a
+    // loose container, or that would replace the one held, fails the packet.
+    void serialize(Packet& packet);
+
+    ObjectRefTo<JexBase> _list;
+};

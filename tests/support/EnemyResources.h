@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "support/EffectTextures.h"
+
+// The textures and sounds that the enemies look up by name, as blank
+// textures with the skin counts the enemies use and silent sounds, entered
+// into the index of the given textures.
+class EnemyResources {
+public:
+    explicit EnemyResources(EffectTextures& textures) {
+        textures.add("chickenBody", 64, 64, 25);
+        textures.add("chickenWings", 96, 64, 8);
+        textures.add("chickenBlink", 64, 64, 1);
+        textures.add("chickenBalloon", 64, 128, 6);
+        textures.add("eggShip", 96, 64, 1);
+        textures.add("egg", 16, 20, 4);
+        // The game session registers the effect textures already.
+        if (!textures.resources.find("smoke", false)) textures.add("smoke", 32, 32, 4);
+        if (!textures.resources.find("explosion", false)) textures.add("explosion", 32, 32, 8);
+        textures.add("debugGroup", 32, 32, 1);
+        textures.add("feather", 16, 16, 8);
+        for (const char* name :
+             {"chickPluck1", "chickPluck2", "chickPluck3", "chickPluck4", "chickPluck5",
+              "chickPluck6", "chickDie1",   "chickDie2",   "chickDie3",   "chickDie4",
+              "chickDie5",   "chickDie6",   "eggDrop",     "balloonPop",  "balloonDeflate",
+              "tubePop",     "ricochet1",   "ricochet2",   "ricochet3",   "explosionMedium"}) {
+            _sounds.push_back(
+                std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
+            textures.resources.addResource(name, _sounds.back().get());
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<Sound>> _sounds;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/RemoteCall.h"
+#include "enemies/Enemy.h"
+#include "game/GameController.h"
+#include "net/NetHost.h"
+#include "support/EnemyResources.h"
+#include "support/GameSession.h"
+
+// A player's gun for the tests: its fire call runs on every peer and deals
+// damage to an enemy there, as a shot's impact does, with the gun as the
+// source, so that a kill credits the gun's owner.
+class TestGun : public GameObject {
+    JEX_DECLARE_CLASS()
+
+public:
+    void fire(Enemy* target, int amount, int damageType);
+    void local_fire(Enemy* target, int amount, int damageType) {
+        if (target) target->takeDamage(this, amount, damageType, target->position, nullptr);
+    }
+};
+
+// Registered once per test program, whichever tests include this.
+inline JEX_REGISTER_CLASS_HASHED(TestGun, GameObject, newInstanceOf<TestGun, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(TestGunFireCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &TestGun::local_fire,
+                        CallArg::Object<Enemy>, CallArg::Int, CallArg::Int);
+inline JEX_REGISTER_REMOTE_CALL(TestGunFireCall, RuntimeClass::nameHash("TestGunFireCall"));
+
+inline void TestGun::fire(Enemy* target, int amount, int damageType) {
+    TestGunFireCall(this, target, amount, damageType).executeEverywhere();
+}
+
+// A game in one process, a server and its clients (by default a solo game),
+// with the enemies' resources; enemies are built by the server alone, so that every call
+// reaches the client through the link.
+class EnemySession : public GameSession {
+protected:
+    void SetUp() override {
+        GameSession::SetUp();
+        resources = std::make_unique<EnemyResources>(*textures);
+        startServer(gameType);
+        for (const char* name : playerNames) addClient(name, gameType);
+        client = clients.front().get();
+        ASSERT_TRUE(joinAll());
+        // The waves of these tests are built by hand, on a game standing
+        // still.
+        holdCampaign();
+    }
+
+    // The sounds go while the engine is still there; nothing looks them up
+    // on the way out.
+    void TearDown() override {
+        resources.reset();
+        GameSession::TearDown();
+    }
+
+    GameController* controllerOf(const NetRole& role) const { return rootOf(role)->gameController; }
+    GameController* controller() const { return controllerOf(*server); }
+
+    // Creates an enemy on the server, registers it, runs construct on it,
+    // sends its hooks and runs attach (a layer or a group), the way the wave
+    // code builds enemies.
+    template <class T, class Construct, class Attach>
+    T* build(Construct construct, Attach attach) {
+        auto* enemy = new T;
+        as(server.get(), [&] {
+            server->registerObject(enemy, 0);
+            construct(*enemy);
+            enemy->netCallPostReplicate();
+            enemy->netCallPostCreate();
+            attach(*enemy);
+        });
+        return enemy;
+    }
+
+    // The enemy goes into the wave layer.
+    template <class T, class Construct>
+    T* buildInWave(Construct construct) {
+        return build<T>(construct, [&](T& enemy) { controller()->waveLayer->netAddChild(&enemy); });
+    }
+
+    // A gun owned by the server's copy of the player record.
+    TestGun* makeGun() {
+        auto* gun = new TestGun;
+        as(server.get(), [&] {
+            server->registerObject(gun, 0);
+            gun->netCallPostReplicate();
+            gun->netCallPostCreate();
+            gun->setOwner(player());
+            controller()->playerShotLayer->netAddChild(gun);
+        });
+        return gun;
+    }
+
+    // The shot hits on the server now and on the client when it arrives.
+    void shoot(TestGun* gun, Enemy* target, int amount, int damageType = 1) {
+        as(server.get(), [&] { gun->fire(target, amount, damageType); });
+    }
+
+    // The first player's record on the role.
+    static PlayerInfo* playerOf(const NetRole& role) {
+        return static_cast<PlayerInfo*>(rootOf(role)->playerInfoList->_firstChild);
+    }
+    PlayerInfo* player() const { return playerOf(*server); }
+
+    // A derived fixture may set up another game before SetUp runs.
+    int gameType = NetHost::GAME_SOLO;
+    std::vector<const char*> playerNames{"Ann"};
+
+    std::unique_ptr<EnemyResources> resources;
+    // The first client.
+    MyClient* client = nullptr;
+};
