@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 #include "AllocationCounter.h"
@@ -71,7 +72,18 @@ public:
             player->construct(uint32_t(100 + i), i, "Pilot");
             root->playerInfoList->netAddChild(player);
         }
+        // The campaign stands idle and shows nothing: only the ships play.
+        root->gameController->gotoState(GameController::STATE_IDLE, 0.0);
+        root->closeContextOverlay();
         for (int i = 0; i < 300; ++i) role->tick(0.0, kFrame);
+        // A ship that is not in play would leave most of the frame unmeasured.
+        THEROLE = role.get();
+        for (BasicLink* node = root->playerInfoList->_firstChild; node; node = node->_next) {
+            if (static_cast<PlayerInfo*>(node)->ship()->state != PlayerObject::SHIP_PLAYING) {
+                std::abort();
+            }
+        }
+        THEROLE = nullptr;
     }
     ~Squadron() {
         THEROLE = nullptr;
