@@ -19,8 +19,9 @@ public:
         textures.add("chickenBalloon", 64, 128, 6);
         textures.add("eggShip", 96, 64, 1);
         textures.add("egg", 16, 20, 4);
-        textures.add("smoke", 32, 32, 4);
-        textures.add("explosion", 32, 32, 8);
+        // The game session registers the effect textures already.
+        if (!textures.resources.find("smoke", false)) textures.add("smoke", 32, 32, 4);
+        if (!textures.resources.find("explosion", false)) textures.add("explosion", 32, 32, 8);
         textures.add("debugGroup", 32, 32, 1);
         textures.add("feather", 16, 16, 8);
         for (const char* name :

@@ -49,6 +49,7 @@ protected:
         textures->resources.addResource("messageBeep", beep.get());
         // The session screen's time-out bar: a frame and a fill.
         textures->add("percentageBar", 64, 16, 2);
+        addShipResources();
         std::srand(4711);
     }
 
@@ -59,7 +60,27 @@ protected:
         engine()._network = nullptr;
         network.reset();
         beep.reset();
+        sounds.clear();
         ShellFixture::TearDown();
+    }
+
+    // What a player's ship finds by name: its banking frames, flame and
+    // trails, exhaust puffs, input marker, ring skins, speech bubble, the
+    // effects of its death, and silent sounds.
+    void addShipResources() {
+        textures->add("spaceship", 64, 64, 8);
+        textures->add("exhaustSpaceship", 32, 16, 4);
+        textures->add("circleBlur", 16, 16, 5);
+        textures->add("exhaust", 16, 16, 1);
+        textures->add("networkPredictor", 16, 16, 1);
+        textures->add("ring", 256, 16, 4);
+        textures->add("gui-game-speechBubble", 64, 32, 1);
+        textures->addEffectTextures();
+        for (const char* name : {"explosionPlayer", "speechBeep", "overheat", "bonusBeep",
+                                 "extraLife", "extraMissile"}) {
+            sounds.push_back(std::make_unique<Sound>(formatString("%s.ogg", name), false, 1));
+            textures->resources.addResource(name, sounds.back().get());
+        }
     }
 
     static void attach(NetRole& role) {
@@ -96,6 +117,7 @@ protected:
         Jex& jex = engine();
         jex._frameTimer._prevTick = jex._frameTimer._lastTick;
         jex._frameTimer._lastTick += FRAME;
+        ++jex._frameCount;
         time += FRAME;
     }
 
@@ -177,6 +199,7 @@ protected:
 
     std::unique_ptr<JexNetwork> network;
     std::unique_ptr<Sound> beep;
+    std::vector<std::unique_ptr<Sound>> sounds;
     double time = 0.0;
     std::unique_ptr<MyServer> server;
     std::vector<std::unique_ptr<MyClient>> clients;

@@ -242,7 +242,10 @@ void Enemy::local_die(GameObject* fromObject) {
         }
     }
     PlayerInfo* owner = fromObject ? fromObject->_owner.get() : nullptr;
-    if (owner) owner->addScore(calcPoints());
+    if (owner) {
+        owner->addScore(calcPoints());
+        owner->recordKill();
+    }
     if (_bCountInStats) gameController()->waveStats.enemiesKilled.add(1);
 }
 

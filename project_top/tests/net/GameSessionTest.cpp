@@ -44,6 +44,12 @@ protected:
         return serverRoot->findPlayerInfoByHostUID(client->hostUID);
     }
 
+    // The client's record sends the key with its next input, as if the
+    // player had pressed it.
+    void pressOn(MyClient* client, int key) {
+        as(client, [&] { rootOf(*client)->findLocalPlayerInfo()->_pendingKey = key; });
+    }
+
     // Escape goes down for one frame on this computer, for every role.
     void tapKey(int key) {
         input()._keys[key] = 1;
@@ -141,8 +147,8 @@ TEST_F(GameSessionTest, ARefusalShowsInTheClientsLogAndOnTheSessionScreen) {
 TEST_F(GameSessionTest, EscapeOpensThePauseMenuEverywhereAndACloseRequestEndsIt) {
     startLanGame();
     GameController* controller = serverRoot->gameController;
-    recordOf(ann)->lastPressedKey = MyRootObject::KEY_ESCAPE;
-    frames(2);
+    pressOn(ann, MyRootObject::KEY_ESCAPE);
+    frames(3);
     const std::vector<int> shown = overlayUIDs();
     ASSERT_NE(0, shown[0]);
     EXPECT_EQ(std::vector<int>(shown.size(), shown[0]), shown);
@@ -150,7 +156,7 @@ TEST_F(GameSessionTest, EscapeOpensThePauseMenuEverywhereAndACloseRequestEndsIt)
 
     // The game stands still everywhere; a second pause request opens nothing.
     const double paused = controller->_time;
-    recordOf(bob)->lastPressedKey = MyRootObject::KEY_PAUSE;
+    pressOn(bob, MyRootObject::KEY_PAUSE);
     frames(5);
     EXPECT_EQ(paused, controller->_time);
     EXPECT_EQ(shown, overlayUIDs());
@@ -260,8 +266,8 @@ TEST_F(GameSessionTest, RolesDrawByDebugLockKeysAndLocalPlayer) {
     // role draws the menu, the second player's role nothing of its root.
     engine().bDebugLocked = true;
     serverRoot = rootOf(*server);
-    recordOf(ann)->lastPressedKey = MyRootObject::KEY_ESCAPE;
-    frames(2);
+    pressOn(ann, MyRootObject::KEY_ESCAPE);
+    frames(3);
     DrawSpy* annMenu = spyIn(*rootOf(*ann)->contextOverlay.get());
     DrawSpy* bobMenu = spyIn(*rootOf(*bob)->contextOverlay.get());
     EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 0}), drawAll());
@@ -300,8 +306,8 @@ class ForgedMessageTest : public GameSessionTest,
 // nothing and drops him.
 TEST_P(ForgedMessageTest, IsRefusedAndDropsTheClient) {
     startLanGame();
-    recordOf(ann)->lastPressedKey = MyRootObject::KEY_ESCAPE;
-    frames(2);
+    pressOn(ann, MyRootObject::KEY_ESCAPE);
+    frames(3);
     const ContextOverlay* menu = serverRoot->contextOverlay.get();
     ASSERT_NE(nullptr, menu);
     as(bob, [&] { GetParam().forge(*bob, *rootOf(*bob)); });

@@ -62,10 +62,12 @@ public:
     void say(PlayerInfo& player, int textID, const UString& text, double) override {
         if (!THEROLE->isServer) said.push_back(text.str());
     }
-    // A marker, so that the player's part of a saved game can be told apart.
+    // A marker, so that the player's part of a saved game can be told apart;
+    // the one the record reads back when it is made is kept.
     void serializeSavegame(PlayerInfo&, int saveType, Packet& packet) override {
         int32_t marker = 4711 + saveType;
         packet.doInt(marker);
+        if (packet.isReading()) restored.push_back(marker);
     }
 
     std::map<std::string, int> levels;
@@ -74,6 +76,7 @@ public:
     std::vector<Bonus> bonuses;
     std::vector<std::string> said;
     std::vector<int> scores;
+    std::vector<int> restored;
 };
 
 // A solo game (or another kind) with the campaign's sounds and music
@@ -406,12 +409,10 @@ TEST_F(CampaignTest, AWaveCheckpointIsRestoredAtTheNextStart) {
     EXPECT_EQ(gameStats.wavesFlown.get(), after.gameStats.wavesFlown.get());
     EXPECT_EQ(gameStats.time, after.gameStats.time);
     EXPECT_EQ(planetStats.wavesFlown.get(), after.planetStats.wavesFlown.get());
-    // The player's part follows the controller's in the packet.
-    Packet& saved = *rootOf(*server)->waveSavegame;
-    int32_t marker = 0;
-    saved.doInt(marker);
-    EXPECT_EQ(4711, marker);
-    EXPECT_FALSE(saved.failed());
+    // The player's part follows the controller's in the packet: the record
+    // reads it when the player joins.
+    EXPECT_EQ(std::vector<int>{4711}, players.restored);
+    EXPECT_FALSE(rootOf(*server)->waveSavegame->failed());
 
     // No opening: the planet title 3 s after the start, then the saved wave.
     const double start = time;

@@ -137,10 +137,12 @@ Canvas::Stops edgeLitBand(const Colour& edge, const Colour& middle) {
             {1.0, edge.withAlpha(0.0)}};
 }
 
-// The invincibility ring: each player's colour in a band with six bright
-// beads around it (the ring repeats the image six times).
+// The invincibility ring: each player's colour in a band with bright beads
+// around it (the ring repeats the image six times). The ring wraps the
+// texture's whole storage around itself, which is 256 wide: a narrower image
+// would leave a gap in every repeat.
 void addRing(ResourceSet& set) {
-    constexpr int kWidth = 128, kBand = 32;
+    constexpr int kWidth = 256, kBand = 32;
     const Colour players[] = {Colour::bytes(0, 128, 255), Colour::bytes(255, 128, 0),
                               Colour::bytes(64, 255, 128), Colour::bytes(255, 0, 128)};
     Canvas canvas(kWidth, kBand * GlowImages::kRingCount);

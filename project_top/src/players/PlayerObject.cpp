@@ -1,0 +1,642 @@
+#include "players/PlayerObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/Sound.h"
+#include "core/ErrorManager.h"
+#include "core/Jex.h"
+#include "core/RemoteCall.h"
+#include "files/ResourceManager.h"
+#include "game/GameController.h"
+#include "game/HitCircle.h"
+#include "game/MyRootObject.h"
+#include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
+#include "gfx/Texture.h"
+#include "hud/ContextBackground.h"
+#include "language/Language.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "particles/Explosion.h"
+#include "particles/Smoke.h"
+#include "particles/SparkBurst.h"
+#include "players/InvincibilityRing.h"
+#include "players/RoleFlagScope.h"
+#include "players/Weapon.h"
+#include "shell/Global.h"
+#include "text/FloatingText.h"
+
+JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
+                           newInstanceOf<PlayerObject, BasicLink>);
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kHalfPi = 1.57079632679490f;
+constexpr int kMaxSay = 256;
+
+// A weapon type from a peer must name one of the seven weapons.
+struct WeaponTypeArg {
+    using Type = int32_t;
+    static void serialize(Packet& packet, Type& value) {
+        packet.doInt(value);
+        if (packet.isReading() && (value < 0 || value >= Weapon::TYPE_COUNT)) {
+            packet.setReadError();
+            value = 0;
+        }
+    }
+};
+
+// A text number from a peer must name a text; below 1 the literal is meant.
+struct SayTextID {
+    using Type = int32_t;
+    static void serialize(Packet& packet, Type& value) {
+        packet.doInt(value);
+        if (packet.isReading() && value >= TEXT_MAX) {
+            packet.setReadError();
+            value = 0;
+        }
+    }
+};
+
+// What a ship says is shown to players: cleaned and cut when read.
+struct SayText {
+    using Type = UString;
+    static void serialize(Packet& packet, Type& value) {
+        packet.doUString(value, kMaxSay, Packet::PEER_TEXT);
+    }
+};
+
+int fovWidth() {
+    return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
+}
+
+int fovHeight() {
+    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
+}
+
+bool detailOn() {
+    return GLOBAL && GLOBAL->_settings.detail > 0;
+}
+
+JexBase* findResource(const char* name) {
+    return JEX->_resourceManager->find(name, true);
+}
+
+Skin* findSkin(const UString& name) {
+    return static_cast<Skin*>(findResource(name.c_str()));
+}
+
+NetRole* role() {
+    return JexNetwork::currentRole();
+}
+
+float networkPeriod() {
+    const NetRole* current = role();
+    return current ? float(current->networkPeriod) : 0.05f;
+}
+
+}  // namespace
+
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSetOwnerCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_setOwner, CallArg::Object<PlayerInfo>);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSetOwnerCall, 0x40a3bdecu);
+// Collisions and state changes reach the ship through the game object's own
+// calls; the ship's are part of the protocol all the same.
+JEX_DECLARE_REMOTE_CALL(PlayerObjectCollideCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_collide, CallArg::Object<HitCircle>,
+                        CallArg::Object<HitCircle>);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectCollideCall, 0x0279228fu);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectKickbackCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_kickback, CallArg::Half, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectKickbackCall, 0x841a31c6u);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSayCall, RPC::ON_CLIENTS, &PlayerObject::local_say, SayTextID,
+                        SayText, CallArg::HalfDouble);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSayCall, 0x2519647cu);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectMoveCall, RPC::ON_CLIENTS, &PlayerObject::local_moveTo,
+                        CallArg::Vector2Half, CallArg::Bool);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectMoveCall, 0xb28b68c7u);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSendStateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_onStateChange);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSendStateChangeCall, 0xda09aeabu);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSetRefPositionCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_setRefPosition, CallArg::Vector2Half);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSetRefPositionCall, 0x7c2cf485u);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSetBlasterCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_setBlaster, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSetBlasterCall, 0xc2afc840u);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSetBlasterRechargeRateCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_setBlasterRechargeRate, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSetBlasterRechargeRateCall, 0x4a7ffa0du);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSetBlasterRechargingCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_setBlasterRecharging, CallArg::Bool);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSetBlasterRechargingCall, 0xbc5dc25au);
+JEX_DECLARE_REMOTE_CALL(PlayerObjectSetWeaponCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &PlayerObject::local_setWeapon, WeaponTypeArg, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(PlayerObjectSetWeaponCall, 0x90a00ca8u);
+
+PlayerObject::PlayerObject()
+    : _minX(float(20 - fovWidth() / 2)),
+      _maxY(float(fovHeight() / 2 - 60)),
+      _maxX(float(fovWidth() / 2 - 20)),
+      _minY(float(90 - fovHeight() / 2)),
+      _shipTexture(static_cast<Texture*>(findResource("spaceship"))),
+      _networkPredictor(0, 1.0f / networkPeriod(), true) {
+    _sprite.skin = findSkin("spaceship:0");
+    _exhaust.rotation.z = kHalfPi;
+    for (Renderable* trail : {&_wingTrailLeft, &_wingTrailRight}) {
+        trail->bSkipVisibility = true;
+        trail->color = UColor(255, 255, 255, 128);
+    }
+    _predictorSprite.skin = findSkin("networkPredictor:0");
+}
+
+// A registered part goes on every peer while the role has its root; the
+// references clear themselves when a part went first.
+PlayerObject::~PlayerObject() {
+    for (ObjectRef* part :
+         {static_cast<ObjectRef*>(&_attachments), static_cast<ObjectRef*>(&_weapon),
+          static_cast<ObjectRef*>(&_superWeapon)}) {
+        JexBase* target = part->_target;
+        part->set(nullptr);
+        if (target) target->release();
+    }
+}
+
+// ---- owner, weapon and blaster --------------------------------------------------
+
+void PlayerObject::setOwner(PlayerInfo* owner) {
+    PlayerObjectSetOwnerCall(this, owner).executeEverywhere();
+}
+
+void PlayerObject::local_setOwner(PlayerInfo* owner) {
+    GameObject::local_setOwner(owner);
+    setWeapon(Weapon::ION_BLASTER, 0);
+    auto* attachments = new JexBase;
+    role()->registerObject(attachments, 0);
+    _attachments.set(attachments);
+    addHitCircle(0.0f, 0.0f, HIT_RADIUS)->setPrimary(true);
+    setCirclesActive(false);
+    gotoState(SHIP_WAITING, 0.0);
+}
+
+void PlayerObject::setWeapon(int weaponType, int powerLevel) {
+    PlayerObjectSetWeaponCall(this, weaponType, powerLevel).executeEverywhere();
+}
+
+// A new weapon always starts with a full blaster.
+void PlayerObject::local_setWeapon(int weaponType, int powerLevel) {
+    if (Weapon* old = _weapon.get()) {
+        _weapon.set(nullptr);
+        old->release();
+    }
+    Weapon* weapon = Weapon::createByType(weaponType);
+    role()->registerObject(weapon, 0);
+    _weapon.set(weapon);
+    weapon->setOwner(_owner.get());
+    weapon->netCallPostReplicate();
+    weapon->netCallPostCreate();
+    weapon->setPowerLevel(powerLevel);
+    setBlaster(1.0f);
+}
+
+void PlayerObject::setBlaster(float value) {
+    PlayerObjectSetBlasterCall(this, value).executeEverywhere();
+}
+
+void PlayerObject::local_setBlaster(float value) {
+    _blaster = std::max(value, 0.0f);
+}
+
+void PlayerObject::local_setBlasterRechargeRate(float rate) {
+    _blasterRechargeRate = rate;
+}
+
+void PlayerObject::setBlasterRecharging(bool bRecharging) {
+    PlayerObjectSetBlasterRechargingCall(this, bRecharging).executeEverywhere();
+}
+
+// Every client shows the overheat over any ship, not only its own player's.
+void PlayerObject::local_setBlasterRecharging(bool bRecharging) {
+    _bBlasterRecharging = bRecharging;
+    if (role()->isServer || !bRecharging) return;
+    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    gameController()->topEffectLayer->addLast(new FloatingText(
+        GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, position.x, position.y + 20.0f, position.z,
+        UString(JEX->_language->getText(TEXT_OVERHEAT)), UColor(255, 128, 0, 255), 0.0f, 64.0f,
+        0.0f, 1.5));
+    playSoundAt(static_cast<Sound*>(findResource("overheat")), position, 0.0f, 0.0f);
+}
+
+Weapon* PlayerObject::weapon() const {
+    return _weapon.get();
+}
+
+bool PlayerObject::mayFire(bool bIgnoreOverheat) const {
+    return state == SHIP_PLAYING && (bIgnoreOverheat || !_bBlasterRecharging);
+}
+
+void PlayerObject::checkOverheat() {
+    if (!_bBlasterRecharging && _blaster <= 0.0f) {
+        setBlasterRecharging(true);
+    } else if (_bBlasterRecharging && _blaster >= 1.0f) {
+        setBlaster(1.0f);
+        setBlasterRecharging(false);
+    }
+}
+
+// ---- states ---------------------------------------------------------------------
+
+void PlayerObject::local_onStateChange() {
+    switch (state) {
+        case SHIP_WAITING:
+            gotoState(SHIP_SPAWNING, 1.0);
+            if (JexBase* attachments = _attachments.get()) attachments->netReleaseChildren();
+            break;
+        case SHIP_SPAWNING:
+            enterSpawning();
+            break;
+        case SHIP_KILLED:
+            enterKilled();
+            break;
+        case SHIP_ZOMBIE:
+            enterZombie();
+            break;
+        default:
+            break;
+    }
+}
+
+// The ship keeps its x and rises from 256 units below its spawn height.
+void PlayerObject::enterSpawning() {
+    _exhaust.clearParticles();
+    setRefPosition(_refPosition.x, float(-(fovHeight() / 4)));
+    kickback(-256.0f, 1.0f);
+    setBlaster(1.0f);
+    spawnInvincibilityRing();
+    setCirclesActive(true);
+    gotoState(SHIP_PLAYING, 1.0);
+}
+
+void PlayerObject::spawnInvincibilityRing() {
+    JexBase* attachments = _attachments.get();
+    if (!attachments) return;
+    auto* ring = new InvincibilityRing;
+    role()->registerObject(ring, 0);
+    ring->construct(_owner.get(), INVINCIBILITY_TIME);
+    ring->netCallPostReplicate();
+    ring->netCallPostCreate();
+    attachments->netAddChild(ring);
+}
+
+// The ship keeps its weapon type and loses power; a player who is out of
+// lives keeps the count.
+void PlayerObject::enterKilled() {
+    if (JexBase* attachments = _attachments.get()) attachments->netReleaseChildren();
+    setCirclesActive(false);
+    if (const Weapon* current = _weapon.get()) {
+        const int level = current->_powerLevel;
+        setWeapon(current->_weaponType, std::max(level - 5, level / 2));
+    }
+    PlayerInfo* owner = getOwner();
+    owner->setLives(owner->_lives.get() - 1);
+    gameController()->waveStats.livesLost.add(1);
+    if (!owner->_bOutOfLives) {
+        gotoState(SHIP_WAITING, 1.0);
+    } else if (role()->gameType != NetHost::GAME_SOLO) {
+        gotoState(SHIP_ZOMBIE, 1.0);
+    }
+}
+
+// Told only while a wave runs: fire plays along then.
+void PlayerObject::enterZombie() {
+    GameController* controller = gameController();
+    if (controller->state != GameController::STATE_WAVE_RUNNING) return;
+    const uint32_t host = getOwner()->_ownerHostUID;
+    controller->setHostMessage(host, 8, TEXT_TIPZOMBIE1, UString(), 10.0f);
+    controller->setHostMessage(host, 9, TEXT_TIPZOMBIE2, UString(), 10.0f);
+}
+
+void PlayerObject::setCirclesActive(bool bActive) {
+    for (BasicLink* node = _hitCircles._firstChild; node; node = node->_next) {
+        if (!node->isSkipped()) static_cast<HitCircle*>(node)->setActive(bActive);
+    }
+}
+
+// ---- damage, collisions, speech -------------------------------------------------
+
+bool PlayerObject::isInvincible() const {
+    const JexBase* attachments = _attachments.get();
+    if (!attachments) return false;
+    for (const BasicLink* node = attachments->_firstChild; node; node = node->_next) {
+        const auto* attachment = dynamic_cast<const ShipAttachment*>(node);
+        if (attachment && !node->isSkipped() && attachment->_bGrantsInvincibility) return true;
+    }
+    return false;
+}
+
+int PlayerObject::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 location,
+                             HitCircle* areaHit) {
+    if (state != SHIP_PLAYING || isInvincible()) return 0;
+    gotoState(SHIP_KILLED, 0.0);
+    if (!role()->isServer) showDeath();
+    return amount;
+}
+
+void PlayerObject::showDeath() const {
+    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    JexBase* layer = gameController()->topEffectLayer;
+    const UColor white(255, 255, 255, 255);
+    const Vec3& at = position;
+    if (detailOn()) {
+        layer->addLast(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi, 1.0 / 0.5,
+                                 1.0 / 0.33, 2.0f, 4.0f, white));
+        layer->addLast(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
+                                      UColor(0, 0, 0, 0), 1.0 / 0.5, 2.0f));
+    }
+    layer->addLast(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
+                                 1.0 / 0.4, 3.0f, 4.0f, white));
+    playSoundAt(static_cast<Sound*>(findResource("explosionPlayer")), at, 0.0f, 0.0f);
+    gameController()->shake(0.05f, 1.5f);
+}
+
+void PlayerObject::local_collide(HitCircle* myAreaHit, HitCircle* otherAreaHit) {
+    if (!myAreaHit || !otherAreaHit) return;
+    myAreaHit->applyDamage(otherAreaHit->holder(), RAM_DAMAGE, RAM_DAMAGE_TYPE,
+                           otherAreaHit->_center);
+    otherAreaHit->applyDamage(this, RAM_DAMAGE, RAM_DAMAGE_TYPE, position);
+}
+
+void PlayerObject::say(int textID, const UString& text, double forcedLife) {
+    PlayerObjectSayCall(this, textID, text, forcedLife).executeEverywhere();
+}
+
+void PlayerObject::local_say(int textID, UString text, double forcedLife) {
+    const UString message = textID < 1 ? text : UString(JEX->_language->getText(textID));
+    _speechBubble.setText(message, forcedLife);
+    playSound(static_cast<Sound*>(findResource("speechBeep")));
+}
+
+// ---- movement -------------------------------------------------------------------
+
+void PlayerObject::kickback(float magnitude, float speed) {
+    PlayerObjectKickbackCall(this, magnitude, speed).executeEverywhere();
+}
+
+// A weaker kick does not interrupt a running stronger one.
+void PlayerObject::local_kickback(float magnitude, float speed) {
+    if (_kickbackFactor != 0.0f && std::fabs(magnitude) < std::fabs(_kickbackMagnitude)) return;
+    _kickbackFactor = 1.0f;
+    _kickbackMagnitude = magnitude;
+    _kickbackSpeed = speed;
+}
+
+float PlayerObject::kickbackOffset() const {
+    return _kickbackMagnitude * _kickbackFactor * _kickbackFactor;
+}
+
+void PlayerObject::move(float x, float y, bool bStill) {
+    PlayerObjectMoveCall(this, Vec3(x, y, 0.0f), bStill).executeEverywhere();
+}
+
+void PlayerObject::local_moveTo(Vec3 p, bool bStill) {
+    local_move(p.x, p.y, p.z, bStill);
+}
+
+// The owning client keeps its own prediction while its player moves.
+void PlayerObject::local_move(float x, float y, float z, bool bStill) {
+    PlayerInfo* owner = _owner.get();
+    if (!owner) return;
+    if (owner->isLocal()) {
+        if (role()->gameType == NetHost::GAME_PLAYBACK || bStill) _refPosition = Vec3(x, y, z);
+        return;
+    }
+    owner->_delayedPointerDelta = Vec3(x - _refPosition.x, y - _refPosition.y, z - _refPosition.z);
+    _networkPredictor.setTarget(x, y, z);
+}
+
+void PlayerObject::setRefPosition(float x, float y) {
+    PlayerObjectSetRefPositionCall(this, Vec3(x, y, 0.0f)).executeEverywhere();
+}
+
+void PlayerObject::local_setRefPosition(Vec3 p) {
+    _refPosition = p;
+    _networkPredictor.setValue(p.x, p.y, p.z);
+}
+
+void PlayerObject::clampRefPosition() {
+    _refPosition.x = std::clamp(_refPosition.x, _minX, _maxX);
+    _refPosition.y = std::clamp(_refPosition.y, _minY, _maxY);
+}
+
+void PlayerObject::placeAtRefPosition() {
+    position = Vec3(_refPosition.x, _refPosition.y + kickbackOffset(), _refPosition.z);
+    updateVisuals();
+}
+
+int PlayerObject::bankFrame(float bank, int frames, bool& bMirrored) {
+    const int index = static_cast<int>(bank * float(frames - 1));
+    bMirrored = index <= 0;
+    return bMirrored ? -index : index;
+}
+
+// ---- the frame --------------------------------------------------------------------
+
+void PlayerObject::tick(double t, double dt) {
+    JexBase::tick(t, dt);
+    if (role()->isServer) {
+        tickServer();
+    } else {
+        tickClient(t, dt);
+    }
+    _sprite.setParentMatrix(xform);
+    _sprite.updateVisuals();
+    _kickbackFactor = std::max(0.0f, _kickbackFactor - float(dt) * _kickbackSpeed);
+    _blaster = std::min(1.0f, _blaster + float(dt) * _blasterRechargeRate);
+    if (JexBase* attachments = _attachments.get()) attachments->tick(t, dt);
+    if (Weapon* current = _weapon.get()) current->tick(t, dt);
+    if (JexBase* launcher = _superWeapon.get()) launcher->tick(t, dt);
+}
+
+void PlayerObject::tickServer() {
+    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    PlayerInfo* owner = getOwner();
+    _refPosition.x += owner->mousePositionDelta.x;
+    _refPosition.y += owner->mousePositionDelta.y;
+    _refPosition.z += owner->mousePositionDelta.z;
+    clampRefPosition();
+    placeAtRefPosition();
+    if (role()->bNetworkTick) move(_refPosition.x, _refPosition.y, owner->bNotMoving);
+    checkOverheat();
+    const auto* primary = static_cast<const HitCircle*>(_hitCircles._firstChild);
+    // clang-format off
+    JEX_ASSERT(primary->_bPrimary);
+    // clang-format on
+    if (state == SHIP_PLAYING && !isInvincible()) checkCollisions();
+    if (state == SHIP_ZOMBIE && gameController()->state == GameController::STATE_WAVE_RUNNING &&
+        owner->bFirePressed) {
+        gotoState(SHIP_WAITING, 0.0);
+    }
+}
+
+void PlayerObject::tickClient(double t, double dt) {
+    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    PlayerInfo* owner = getOwner();
+    if (owner->isLocal()) {
+        _refPosition.x += owner->_delayedPointerDelta.x;
+        _refPosition.y += owner->_delayedPointerDelta.y;
+        _refPosition.z += owner->_delayedPointerDelta.z;
+        clampRefPosition();
+        const Vec3 lead = owner->getPointerLead();
+        _predictorSprite.position =
+            Vec3(_refPosition.x + lead.x, _refPosition.y + lead.y, _refPosition.z + lead.z);
+        _predictorSprite.updateVisuals();
+    } else {
+        _networkPredictor.tick(t, dt);
+        _refPosition = _networkPredictor.value;
+    }
+    placeAtRefPosition();
+    bankAndFrame(dt);
+    _exhaust.position = Vec3(position.x, position.y - 12.0f, position.z);
+    _exhaust.updateVisuals();
+    if (detailOn()) placeWingTrails();
+    const Vec3& velocity = owner->_delayedPointerVelocity;
+    const ContextBackground* background = gameController()->background;
+    const float hyperspace = background && background->_bHyperspace ? 1.0f : 0.0f;
+    _exhaust.setThrust(ExhaustSpaceship::BASE_WIDTH,
+                       1.0f + 7.0f * hyperspace + 0.5f * std::fabs(velocity.x) + 0.5f * velocity.y);
+    _exhaust.tick(t, dt);
+    _speechBubble.position = Vec3(position.x + 10.0f, position.y + 10.0f, position.z);
+    _speechBubble.updateVisuals();
+    _speechBubble.tick(t, dt);
+}
+
+void PlayerObject::bankAndFrame(double dt) {
+    const float d = getOwner()->_delayedPointerDelta.x;
+    const float step = BANK_RATE * float(dt);
+    if (d > 0.0f) {
+        _bank += step;
+    } else if (d < 0.0f) {
+        _bank -= step;
+    } else if (_bank > 0.0f) {
+        _bank = std::max(0.0f, _bank - step);
+    } else {
+        _bank = std::min(0.0f, _bank + step);
+    }
+    _bank = std::clamp(_bank, -1.0f, 1.0f);
+    bool bMirrored = false;
+    const int frames = int(_shipTexture->skins.size());
+    const int frame = bankFrame(_bank, frames, bMirrored);
+    const Vec3 spriteScale(bMirrored ? -1.0f : 1.0f, 1.0f, 1.0f);
+    Skin* frameSkin = _shipTexture->skins[size_t(std::min(frame, frames - 1))].get();
+    if (_sprite.skin != frameSkin || _sprite.scale.x != spriteScale.x) {
+        _sprite.skin = frameSkin;
+        _sprite.scale = spriteScale;
+        _sprite.updateVisuals();
+    }
+}
+
+// The trails stream from the wing tips, as long as the ship banks.
+void PlayerObject::placeWingTrails() {
+    const float f = (_bank + 1.0f) / 2.0f;
+    const Vec3 rotated(0.0f, 0.0f, kHalfPi);
+    const Vec3 trailScale(std::fabs(_bank), 0.1f, 1.0f);
+    const Vec3 left(position.x - 24.0f + 10.0f * f - 2.0f, position.y - 21.0f + 8.0f * f - 2.0f,
+                    position.z);
+    const Vec3 right(position.x + 24.0f + 10.0f * f - 8.0f, position.y - 21.0f - 8.0f * f + 6.0f,
+                     position.z);
+    _wingTrailLeft.set(nullptr, &left, &rotated, &trailScale);
+    _wingTrailRight.set(nullptr, &right, &rotated, &trailScale);
+}
+
+void PlayerObject::draw() {
+    if (state != SHIP_SPAWNING && state != SHIP_PLAYING) return;
+    GameObject::draw();
+    const PlayerInfo* owner = _owner.get();
+    if (role()->gameType == NetHost::GAME_INTERNET && owner && owner->isLocal()) {
+        _predictorSprite.draw();
+    }
+    drawAttachments(true);
+    _exhaust.draw();
+    if (Weapon* current = _weapon.get()) current->draw();
+    if (JexBase* launcher = _superWeapon.get()) launcher->draw();
+    if (detailOn()) {
+        _wingTrailLeft.draw();
+        _wingTrailRight.draw();
+    }
+    _sprite.draw();
+    drawAttachments(false);
+    if (!role()->isServer) {
+        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        _speechBubble.draw();
+    }
+}
+
+void PlayerObject::drawAttachments(bool bBehind) {
+    JexBase* attachments = _attachments.get();
+    if (!attachments) return;
+    for (BasicLink* node = attachments->_firstChild; node; node = node->_next) {
+        auto* attachment = dynamic_cast<ShipAttachment*>(node);
+        if (attachment && !node->isSkipped() && attachment->_bDrawBehind == bBehind) {
+            attachment->draw();
+        }
+    }
+}
+
+// ---- replication and saved games --------------------------------------------------
+
+void PlayerObject::serializeState(Packet& packet) {
+    GameObject::serializeState(packet);
+    serializeStateMachine(packet);
+    if (packet.isReading() && (state < SHIP_WAITING || state > SHIP_ZOMBIE)) {
+        packet.setReadError();
+        state = SHIP_WAITING;
+    }
+    _attachments.serialize(packet);
+    _weapon.serialize(packet);
+    _superWeapon.serialize(packet);
+    Vec3 ref = _refPosition;
+    packet.doVector2Half(ref);
+    packet.doHalf(_blaster);
+    packet.doHalf(_blasterRechargeRate);
+    packet.doBool(_bBlasterRecharging);
+    if (packet.isReading()) _refPosition = ref;
+}
+
+void PlayerObject::netPostReplicate() {
+    registerHitCircles(&gameController()->shipCircles);
+    applyPlayerColour();
+    _networkPredictor.setValue(_refPosition.x, _refPosition.y, _refPosition.z);
+}
+
+void PlayerObject::applyPlayerColour() {
+    const PlayerInfo* owner = _owner.get();
+    if (!owner) return;
+    const int playerID = owner->_playerID;
+    _exhaust.colorizeExhaust(playerID);
+    Skin* trail = ExhaustSpaceship::flameSkin(playerID);
+    _wingTrailLeft.skin = trail;
+    _wingTrailRight.skin = trail;
+}
+
+// The level read never exceeds what the profile remembers; a type that names
+// no weapon fails the packet and changes nothing.
+void PlayerObject::serializeSavegame(int saveType, Packet& packet) {
+    const Weapon* current = _weapon.get();
+    int32_t weaponType = current ? current->_weaponType : Weapon::ION_BLASTER;
+    int32_t powerLevel = current ? current->_powerLevel : 0;
+    packet.doInt(weaponType);
+    packet.doInt(powerLevel);
+    Profile* profile = GLOBAL ? &GLOBAL->_profiles.getCurrent() : nullptr;
+    if (packet.isWriting()) {
+        if (profile) profile->powerLevel = powerLevel;
+        return;
+    }
+    if (packet.failed() || weaponType < 0 || weaponType >= Weapon::TYPE_COUNT) {
+        packet.setReadError();
+        return;
+    }
+    if (profile && profile->powerLevel < powerLevel) powerLevel = profile->powerLevel;
+    setWeapon(weaponType, std::max(powerLevel, 0));
+}

@@ -1,0 +1,47 @@
+#include "players/ShipPlayers.h"
+
+#include "game/PlayerInfo.h"
+#include "players/PlayerObject.h"
+#include "players/Weapon.h"
+
+namespace {
+
+ShipPlayers shipPlayers;
+// The campaign asks the players from the first frame on.
+const bool kInstalled = (CampaignPlayers::install(&shipPlayers), true);
+
+}  // namespace
+
+int ShipPlayers::weaponPowerLevel(PlayerInfo& player) {
+    const PlayerObject* ship = player.ship();
+    const Weapon* weapon = ship ? ship->weapon() : nullptr;
+    return weapon ? weapon->_powerLevel : -1;
+}
+
+void ShipPlayers::setWeapon(PlayerInfo& player, int weaponType, int powerLevel) {
+    if (PlayerObject* ship = player.ship()) ship->setWeapon(weaponType, powerLevel);
+}
+
+void ShipPlayers::giveBonus(PlayerInfo& player, int bonusEnum, int parameter) {
+    player.giveBonus(bonusEnum, parameter);
+}
+
+void ShipPlayers::addScore(PlayerInfo& player, int amount) {
+    player.addScore(amount);
+}
+
+int ShipPlayers::livesLeft(PlayerInfo& player) {
+    return player._lives.get();
+}
+
+int ShipPlayers::missilesLeft(PlayerInfo& player) {
+    return player._superWeaponCount.get();
+}
+
+void ShipPlayers::say(PlayerInfo& player, int textID, const UString& text, double forcedLife) {
+    if (PlayerObject* ship = player.ship()) ship->say(textID, text, forcedLife);
+}
+
+void ShipPlayers::serializeSavegame(PlayerInfo& player, int saveType, Packet& packet) {
+    player.serializeSavegame(saveType, packet);
+}
