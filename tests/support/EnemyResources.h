@@ -36,6 +36,7 @@ public:
         textures.add("flareBig", 64, 64, 1);
         textures.add("flareSmall", 16, 16, 4);
         textures.add("spark", 40, 8, 2);
+        textures.addPainted("laserGreen", 256, 16, {[](int, int, int, int) { return ~0u; }});
         for (const char* name :
              {"chickPluck1",    "chickPluck2", "chickPluck3", "chickPluck4", "chickPluck5",
               "chickPluck6",    "chickDie1",   "chickDie2",   "chickDie3",   "chickDie4",

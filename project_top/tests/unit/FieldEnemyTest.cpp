@@ -147,10 +147,12 @@ TEST_F(FieldEnemyTest, HomingRocketFliesPastItsTargetAndExplodesWithoutScoring) 
         bool withShip;
         Vec3 expectedEnd;
     };
-    // With a ship at (100, -100) the path ends 100 units beyond it, along the
-    // line from the start; without one it ends at the centre.
-    for (const Case& c : {Case{true, Vec3(100.0f + 100.0f * 0.6f, -100.0f - 100.0f * 0.8f, 0)},
-                          Case{false, Vec3(0, 0, 0)}}) {
+    // The rocket starts at (-200, 300); its path ends 100 units beyond its
+    // target along the line from the start: past a ship at (100, -100), or
+    // past the centre when there is no ship.
+    const Case cases[] = {{true, Vec3(100.0f + 100.0f * 0.6f, -100.0f - 100.0f * 0.8f, 0)},
+                          {false, Vec3(100.0f * 0.5547f, -100.0f * 0.83205f, 0)}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.withShip);
         FieldTestShip* ship = c.withShip ? makeShip(100.0f, -100.0f) : nullptr;
         auto* rocket = buildInWave<EnemyRocketHoming>([&](EnemyRocketHoming& r) {
@@ -164,7 +166,7 @@ TEST_F(FieldEnemyTest, HomingRocketFliesPastItsTargetAndExplodesWithoutScoring) 
         EXPECT_FLOAT_EQ(300.0f, copy->_speed);
         EXPECT_FALSE(copy->_bPathPending);
         const int scoreBefore = player()->_score.get();
-        const int smokeBefore = effectsIn(controllerOf(*client)->topEffectLayer);
+        controllerOf(*client)->topEffectLayer->releaseChildren();
         Vec3 last = copy->position;
         for (int i = 0; i < 400 && client->tryFindObject(rocket->objectUID); ++i) {
             last = copy->position;
@@ -175,7 +177,7 @@ TEST_F(FieldEnemyTest, HomingRocketFliesPastItsTargetAndExplodesWithoutScoring) 
         EXPECT_NEAR(c.expectedEnd.x, last.x, 8.0f);
         EXPECT_NEAR(c.expectedEnd.y, last.y, 8.0f);
         EXPECT_EQ(scoreBefore, player()->_score.get());
-        EXPECT_GE(effectsIn(controllerOf(*client)->topEffectLayer), smokeBefore + 2);
+        EXPECT_EQ(2, effectsIn(controllerOf(*client)->topEffectLayer));
         if (ship) as(server.get(), [&] { ship->bDead = true; });
         frames(2);
     }
@@ -274,10 +276,13 @@ TEST_F(FieldEnemyTest, BugleZapsOnItsRhythmAndHitsOnlyTheFirstShipOnTheBeam) {
         frame();
         if (first->damage.size() > before) zapTimes.push_back(time - start);
     }
+    // Each state change may start up to a frame late.
     ASSERT_EQ(3u, zapTimes.size());
-    EXPECT_NEAR(1.0, zapTimes[0], 2.5 * FRAME);
-    EXPECT_NEAR(4.5, zapTimes[1], 2.5 * FRAME);
-    EXPECT_NEAR(8.0, zapTimes[2], 2.5 * FRAME);
+    for (size_t k = 0; k < zapTimes.size(); ++k) {
+        const double expected = 1.0 + 3.5 * double(k);
+        EXPECT_GE(zapTimes[k], expected - FRAME) << k;
+        EXPECT_LE(zapTimes[k], expected + double(2 + 2 * k) * FRAME) << k;
+    }
     EXPECT_EQ((std::pair<int, int>{Bugle::ZAP_DAMAGE, Bugle::ZAP_DAMAGE_TYPE}), first->damage[0]);
     EXPECT_TRUE(second->damage.empty());
 }
