@@ -173,6 +173,7 @@ TEST_F(RockFieldTest, FieldsOfSixtyRunInStepAndLeaveTheScreen) {
         }
         EXPECT_TRUE(fieldsOver(*server));
         EXPECT_TRUE(fieldsOver(*client));
+        EXPECT_GT(player()->_score.get(), 0);
         EXPECT_GT(shot, 0);
         EXPECT_EQ(player()->_score.get(), playerOf(*client)->_score.get());
     }
