@@ -8,6 +8,7 @@
 #include "enemies/BulletZigZag.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/IndexArg.h"
+#include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
 #include "game/AnimatorSequence.h"
 #include "game/GameController.h"
@@ -124,13 +125,20 @@ void FlyingSaucer::serializeState(Packet& packet) {
     SaucerSizeArg::serialize(packet, _size);
 }
 
+// The server makes the shot and its add-child call gives every client its
+// copy, so that identifiers stay the server's.
 void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
-    auto* shot = new BulletZigZag;
-    JexNetwork::currentRole()->registerObject(shot, 0);
-    shot->construct(x, y, z, kStraightDown, _shotSpeed);
-    shot->netCallPostReplicate();
-    shot->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(shot);
+    {
+        ServerOnlyScope server;
+        if (server.runs()) {
+            auto* shot = new BulletZigZag;
+            JexNetwork::currentRole()->registerObject(shot, 0);
+            shot->construct(x, y, z, kStraightDown, _shotSpeed);
+            shot->netCallPostReplicate();
+            shot->netCallPostCreate();
+            gameController()->enemyShotLayer->netAddChild(shot);
+        }
+    }
     playSoundAt(findSound("zigzagZap"), position, 0.0f, 0.0f);
 }
 
