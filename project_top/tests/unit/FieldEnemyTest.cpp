@@ -167,13 +167,14 @@ TEST_F(FieldEnemyTest, HomingRocketFliesPastItsTargetAndExplodesWithoutScoring) 
         EXPECT_FALSE(copy->_bPathPending);
         const int scoreBefore = player()->_score.get();
         controllerOf(*client)->topEffectLayer->releaseChildren();
+        const int uid = rocket->objectUID;
         Vec3 last = copy->position;
-        for (int i = 0; i < 400 && client->tryFindObject(rocket->objectUID); ++i) {
+        for (int i = 0; i < 400 && client->tryFindObject(uid); ++i) {
             last = copy->position;
             frame();
         }
-        EXPECT_EQ(nullptr, server->tryFindObject(rocket->objectUID));
-        EXPECT_EQ(nullptr, client->tryFindObject(rocket->objectUID));
+        EXPECT_EQ(nullptr, server->tryFindObject(uid));
+        EXPECT_EQ(nullptr, client->tryFindObject(uid));
         EXPECT_NEAR(c.expectedEnd.x, last.x, 8.0f);
         EXPECT_NEAR(c.expectedEnd.y, last.y, 8.0f);
         EXPECT_EQ(scoreBefore, player()->_score.get());
@@ -359,15 +360,17 @@ TEST_F(FieldEnemyTest, SleighCircleSitsAlongTheBoxsTiltedUp) {
 }
 
 TEST_F(FieldEnemyTest, SleighShotDownScoresWhileOneLeavingTheScreenDoesNot) {
-    auto* leaving = buildInWave<Sleigh>(
-        [&](Sleigh& s) { s.construct(Vec3(0, -400, 0), 300.0f, -kPi / 2, 0.35f); });
-    auto* arriving = buildInWave<Sleigh>(
-        [&](Sleigh& s) { s.construct(Vec3(0, 400, 0), 300.0f, -kPi / 2, 0.35f); });
+    const int leaving = buildInWave<Sleigh>([&](Sleigh& s) {
+                            s.construct(Vec3(0, -400, 0), 300.0f, -kPi / 2, 0.35f);
+                        })->objectUID;
+    const int arriving = buildInWave<Sleigh>([&](Sleigh& s) {
+                             s.construct(Vec3(0, 400, 0), 300.0f, -kPi / 2, 0.35f);
+                         })->objectUID;
     auto* shot =
         buildInWave<Sleigh>([&](Sleigh& s) { s.construct(Vec3(0, 0, 0), 0.0f, -kPi / 2, 0.35f); });
     frames(2);
-    EXPECT_EQ(nullptr, server->tryFindObject(leaving->objectUID));
-    EXPECT_NE(nullptr, server->tryFindObject(arriving->objectUID));
+    EXPECT_EQ(nullptr, server->tryFindObject(leaving));
+    EXPECT_NE(nullptr, server->tryFindObject(arriving));
     EXPECT_EQ(0, player()->_score.get());
     shoot(makeGun(), shot, 5000);
     frames(2);
