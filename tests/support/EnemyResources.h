@@ -24,11 +24,28 @@ public:
         if (!textures.resources.find("explosion", false)) textures.add("explosion", 32, 32, 8);
         textures.add("debugGroup", 32, 32, 1);
         textures.add("feather", 16, 16, 8);
+        textures.add("asteroid", 64, 64, 41);
+        textures.add("asteroidLava", 64, 64, 41);
+        textures.add("comet", 256, 256, 1);
+        textures.add("cometTail", 256, 64, 1);
+        textures.add("flyingSaucer", 96, 48, 9);
+        textures.add("rocket", 64, 24, 1);
+        textures.add("scooter", 48, 48, 16);
+        textures.add("bugle", 128, 64, 1);
+        textures.add("present", 96, 96, 2);
+        textures.add("bulletZigZag", 16, 32, 1);
+        textures.add("flareBig", 64, 64, 1);
+        textures.add("flareSmall", 16, 16, 4);
+        textures.add("spark", 40, 8, 2);
+        textures.addPainted("laserGreen", 256, 16, {[](int, int, int, int) { return ~0u; }});
         for (const char* name :
-             {"chickPluck1", "chickPluck2", "chickPluck3", "chickPluck4", "chickPluck5",
-              "chickPluck6", "chickDie1",   "chickDie2",   "chickDie3",   "chickDie4",
-              "chickDie5",   "chickDie6",   "eggDrop",     "balloonPop",  "balloonDeflate",
-              "tubePop",     "ricochet1",   "ricochet2",   "ricochet3",   "explosionMedium"}) {
+             {"chickPluck1",    "chickPluck2", "chickPluck3", "chickPluck4", "chickPluck5",
+              "chickPluck6",    "chickDie1",   "chickDie2",   "chickDie3",   "chickDie4",
+              "chickDie5",      "chickDie6",   "eggDrop",     "balloonPop",  "balloonDeflate",
+              "tubePop",        "ricochet1",   "ricochet2",   "ricochet3",   "explosionMedium",
+              "explosionSmall", "rock1",       "rock2",       "rock3",       "rock4",
+              "saucerEngine",   "zigzagZap",   "rocketSound", "bugleBeep",   "bugleZap",
+              "sleighBells"}) {
             _sounds.push_back(
                 std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
             textures.resources.addResource(name, _sounds.back().get());

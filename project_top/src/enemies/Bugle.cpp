@@ -1,0 +1,197 @@
+#include "enemies/Bugle.h"
+
+#include <cstdlib>
+
+#include "core/RemoteCall.h"
+#include "effects/EffectLaserGreen.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/FieldEdge.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/AnimatorSequence.h"
+#include "game/GameController.h"
+#include "game/HitCircle.h"
+#include "game/ObjectRefNode.h"
+#include "particles/Flare.h"
+#include "particles/SparkBurst.h"
+
+JEX_REGISTER_CLASS_BY_HASH(Bugle, 0x04ec3e0fu, Enemy, newInstanceOf<Bugle, BasicLink>);
+
+namespace {
+
+// A facing from a peer is one of the two sides.
+struct FacingArg {
+    using Type = int32_t;
+    static void serialize(Packet& packet, Type& facing) {
+        packet.doInt(facing);
+        if (packet.isReading() && facing != 1 && facing != -1) {
+            facing = 1;
+            packet.setReadError();
+        }
+    }
+};
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+// The flash sits this far above the drone's centre.
+constexpr float kFlashHeight = 58.0f;
+
+const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
+
+}  // namespace
+
+JEX_DECLARE_REMOTE_CALL(BugleConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Bugle::local_construct, CallArg::HalfDouble, CallArg::HalfDouble,
+                        FacingArg);
+JEX_REGISTER_REMOTE_CALL(BugleConstructCall, 0x88b0d0b7u);
+JEX_DECLARE_REMOTE_CALL(BugleZapHitCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Bugle::local_zapHit,
+                        CallArg::Object<HitCircle>);
+JEX_REGISTER_REMOTE_CALL(BugleZapHitCall, 0xf89ce786u);
+// Registered so that every peer's registry holds them; hits, deaths,
+// attacks and state changes arrive through the enemy's and the game
+// object's own calls.
+JEX_DECLARE_REMOTE_CALL(BugleHitCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_hitAt,
+                        CallArg::Vector2Half, CallArg::Bool);
+JEX_REGISTER_REMOTE_CALL(BugleHitCall, 0x6c3e31e1u);
+JEX_DECLARE_REMOTE_CALL(BugleAttackCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_attackFrom,
+                        CallArg::Vector2Half, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(BugleAttackCall, 0xedd7526au);
+JEX_DECLARE_REMOTE_CALL(BugleDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
+                        CallArg::Object<GameObject>);
+JEX_REGISTER_REMOTE_CALL(BugleDieCall, 0xcd0f90d5u);
+JEX_DECLARE_REMOTE_CALL(BugleStateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &GameObject::local_onStateChange);
+JEX_REGISTER_REMOTE_CALL(BugleStateChangeCall, 0xb4a92ef6u);
+
+Bugle::Bugle() : _beamLength(float(2 * FieldEdge::halfWidth())) {
+    _points = 15000;
+    setDrop(DROP_ATOM, 1.0f / 30.0f, 1);
+    Skin* picture = findSkin("bugle:0");
+    if (skin != picture) {
+        skin = picture;
+        updateVisuals();
+    }
+}
+
+void Bugle::construct(double initialFireDelay, double interFireDelay, int facingSign) {
+    BugleConstructCall(this, initialFireDelay, interFireDelay, facingSign).executeEverywhere();
+}
+
+void Bugle::local_construct(double initialFireDelay, double interFireDelay, int facingSign) {
+    Enemy::local_construct();
+    _facingSign = facingSign;
+    _interFireDelay = interFireDelay;
+    if (facingSign == 1) {
+        _heading = 0.0f;
+        _headingVector = Vec3(1.0f, 0.0f, 0.0f);
+    } else {
+        _heading = kPi;
+        _headingVector = Vec3(-1.0f, -8.742278e-8f, 0.0f);
+    }
+    setHealth(scaleByPlanet(500, 150));
+    addHitCircle(-15.0f, -12.0f, 25.0f);
+    gotoState(STATE_WARNING, initialFireDelay);
+}
+
+void Bugle::netPostReplicate() {
+    Enemy::netPostReplicate();
+    scale = Vec3(float(_facingSign), 1.0f, 1.0f);
+    updateVisuals();
+}
+
+void Bugle::tick(double t, double dt) {
+    if (_motion) {
+        _motion->tick(t, dt);
+        position = _motion->_outputPos;
+        updateVisuals();
+    }
+    for (BasicLink* node = _firstChild; node; node = node->_next) {
+        auto* flash = dynamic_cast<Renderable*>(static_cast<JexBase*>(node));
+        if (!flash || node->bDead) continue;
+        flash->position = Vec3(position.x, position.y + kFlashHeight, position.z);
+        flash->updateVisuals();
+    }
+    Enemy::tick(t, dt);
+}
+
+void Bugle::local_onStateChange() {
+    if (state == STATE_WARNING) {
+        {
+            ClientOnlyScope client;
+            if (client.runs()) {
+                addLast(new Flare(position.x, position.y + kFlashHeight, position.z,
+                                  UColor(0xFFFFFFFFu), 1.0f, 2.5, 3));
+                playSoundAt(findSound("bugleBeep"), position, 0.0f, 0.0f);
+            }
+        }
+        gotoState(STATE_ZAP, WARNING_TIME);
+    } else if (state == STATE_ZAP) {
+        {
+            ServerOnlyScope server;
+            if (server.runs()) attack(position.x, position.y, position.z, 0);
+        }
+        gotoState(STATE_WARNING, _interFireDelay);
+    }
+}
+
+Vec3 Bugle::muzzle() const {
+    return Vec3(48.0f, -15.0f, 0.0f).transform(xform);
+}
+
+void Bugle::local_attack(float x, float y, float z, int attackType) {
+    const Vec3 from = muzzle();
+    {
+        ServerOnlyScope server;
+        if (server.runs()) zapFirstShipOnBeam(from);
+    }
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    gameController()->lowEffectLayer->addLast(
+        new EffectLaserGreen(from.x, from.y, from.z, _beamLength, _heading, 0));
+    playSoundAt(findSound("bugleZap"), position, 0.0f, 0.0f);
+}
+
+void Bugle::zapFirstShipOnBeam(const Vec3& from) {
+    for (BasicLink* node = gameController()->shipCircles._firstChild; node; node = node->_next) {
+        HitCircle* circle = static_cast<ObjectRefNode*>(node)->liveTarget();
+        if (circle && circle->intersectsBeam(from, _heading, _beamLength, 0.0f, nullptr, nullptr)) {
+            zapHit(circle);
+            return;
+        }
+    }
+}
+
+void Bugle::zapHit(HitCircle* areaHit) {
+    BugleZapHitCall(this, areaHit).executeEverywhere();
+}
+
+void Bugle::local_zapHit(HitCircle* areaHit) {
+    if (areaHit) areaHit->applyDamage(this, ZAP_DAMAGE, ZAP_DAMAGE_TYPE, areaHit->_center);
+}
+
+void Bugle::local_hit(float x, float y, float z, bool bLethal) {
+    Enemy::local_hit(x, y, z, bLethal);
+    ClientOnlyScope client;
+    if (!client.runs() || bLethal) return;
+    const double now = clockNow();
+    if (now - _lastRicochetTime <= 0.5) return;
+    playSoundAt(findSound(kRicochetSounds[std::rand() % 3]), Vec3(x, y, z), -0.25f, 0.25f);
+    _lastRicochetTime = now;
+}
+
+void Bugle::local_die(GameObject* fromObject) {
+    Enemy::local_die(fromObject);
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    const int sparks = detailSetting() != 0 ? 10 : 5;
+    gameController()->topEffectLayer->addLast(
+        new SparkBurst(sparks, position.x, position.y, position.z, 100.0f, 200.0f, 0.0f, kTwoPi,
+                       UColor(0xFFFF8080u), 1.0, 5.0f));
+    playSoundAt(findSound("explosionSmall"), position, -0.25f, 0.0f);
+}
+
+void Bugle::serializeState(Packet& packet) {
+    Enemy::serializeState(packet);
+    serializeStateMachine(packet);
+    FacingArg::serialize(packet, _facingSign);
+    packet.doHalfDouble(_interFireDelay);
+}

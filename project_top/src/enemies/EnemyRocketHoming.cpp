@@ -1,0 +1,74 @@
+#include "enemies/EnemyRocketHoming.h"
+
+#include <cmath>
+
+#include "core/RemoteCall.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/AnimatorSequence.h"
+#include "game/GameController.h"
+#include "game/HitCircle.h"
+#include "game/MyRootObject.h"
+#include "game/ObjectRefNode.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+
+JEX_REGISTER_CLASS_BY_HASH(EnemyRocketHoming, 0x86bb21dau, EnemyRocket,
+                           newInstanceOf<EnemyRocketHoming, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(EnemyRocketHomingConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &EnemyRocketHoming::local_construct, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(EnemyRocketHomingConstructCall, 0x6953e5c2u);
+
+void EnemyRocketHoming::construct(float speed) {
+    EnemyRocketHomingConstructCall(this, speed).executeEverywhere();
+}
+
+void EnemyRocketHoming::local_construct(float speed) {
+    EnemyRocket::local_construct();
+    _speed = speed;
+}
+
+// The ship is the holder of one of the ships' circles that the player owns.
+Vec3 EnemyRocketHoming::targetOf(const PlayerInfo* player) {
+    if (!player) return Vec3(0.0f, 0.0f, 0.0f);
+    for (BasicLink* node = gameController()->shipCircles._firstChild; node; node = node->_next) {
+        const HitCircle* circle = static_cast<ObjectRefNode*>(node)->_ref.get();
+        const GameObject* ship = circle ? circle->holder() : nullptr;
+        if (ship && !ship->bDead && ship->_owner.get() == player) return ship->position;
+    }
+    return Vec3(0.0f, 0.0f, 0.0f);
+}
+
+void EnemyRocketHoming::tick(double t, double dt) {
+    EnemyRocket::tick(t, dt);
+    {
+        ServerOnlyScope server;
+        if (server.runs() && _motion) {
+            if (_bPathPending) {
+                plotPath();
+            } else if (!_motion->currentStep() && !bDead) {
+                explode();
+                bDead = true;
+            }
+        }
+    }
+    _bPathPending = false;
+}
+
+void EnemyRocketHoming::plotPath() {
+    const auto* root = dynamic_cast<const MyRootObject*>(JexNetwork::currentRole()->root);
+    const Vec3 target = targetOf(root ? root->findRandomPlayerInfo_local() : nullptr);
+    const Vec3 from = _motion->_outputPos;
+    const float h = _motion->_outputHeading;
+    Vec3 d(target.x - from.x, target.y - from.y, 0.0f);
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    d = length > 0.0f ? Vec3(d.x / length, d.y / length, 0.0f) : Vec3(0.0f, 0.0f, 0.0f);
+    addPathLeg(_speed, false, from, Vec3(200.0f * std::cos(h), 200.0f * std::sin(h), 0.0f),
+               Vec3(target.x + 100.0f * d.x, target.y + 100.0f * d.y, target.z),
+               Vec3(200.0f * d.x, 200.0f * d.y, 0.0f));
+}
+
+void EnemyRocketHoming::serializeState(Packet& packet) {
+    EnemyRocket::serializeState(packet);
+    packet.doHalf(_speed);
+}

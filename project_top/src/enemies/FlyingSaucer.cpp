@@ -1,0 +1,154 @@
+#include "enemies/FlyingSaucer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Jex.h"
+#include "core/RemoteCall.h"
+#include "enemies/BulletZigZag.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/IndexArg.h"
+#include "enemies/ServerOnlyScope.h"
+#include "files/ResourceManager.h"
+#include "game/AnimatorSequence.h"
+#include "game/GameController.h"
+#include "gfx/Texture.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "particles/SparkBurst.h"
+
+JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy,
+                           newInstanceOf<FlyingSaucer, BasicLink>);
+
+using SaucerSizeArg = IndexArg<FlyingSaucer::SIZE_COUNT>;
+
+JEX_DECLARE_REMOTE_CALL(FlyingSaucerConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &FlyingSaucer::local_construct, SaucerSizeArg);
+JEX_REGISTER_REMOTE_CALL(FlyingSaucerConstructCall, 0xbd1826b4u);
+// Registered so that every peer's registry holds them; deaths and attacks
+// arrive through the enemy's own calls.
+JEX_DECLARE_REMOTE_CALL(FlyingSaucerDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
+                        CallArg::Object<GameObject>);
+JEX_REGISTER_REMOTE_CALL(FlyingSaucerDieCall, 0xd6bf4392u);
+JEX_DECLARE_REMOTE_CALL(FlyingSaucerAttackCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Enemy::local_attackFrom, CallArg::Vector2Half, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(FlyingSaucerAttackCall, 0x98cd2187u);
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kStraightDown = 4.712389f;
+
+struct SizeClass {
+    float scale;
+    float health;
+    int points;
+};
+
+const SizeClass kSizes[FlyingSaucer::SIZE_COUNT] = {
+    {0.5f, 100.0f, 3000},
+    {0.75f, 200.0f, 4000},
+    {1.0f, 300.0f, 5000},
+    {1.5f, 400.0f, 6000},
+};
+
+}  // namespace
+
+FlyingSaucer::FlyingSaucer() : _animPhase(localRandom()) {
+    _animTexture = static_cast<Texture*>(JEX->_resourceManager->find("flyingSaucer", true));
+    _attackDelayMin = 1.0;
+    _attackDelayMax = 1.0;
+    _burstInterval = 0.25;
+    setDrop(DROP_GIFT, 1.0f / 30.0f, 1);
+    setDrop(DROP_ATOM, 1.0f / 30.0f, 1);
+    setDrop(DROP_COIN, 0.1f, 4);
+}
+
+float FlyingSaucer::humPitch(float scale) {
+    return 0.5f * std::clamp(2.0f * (scale - 0.5f), 0.0f, 1.0f) - 0.5f;
+}
+
+void FlyingSaucer::construct(int size) {
+    FlyingSaucerConstructCall(this, size).executeEverywhere();
+}
+
+void FlyingSaucer::local_construct(int size) {
+    Enemy::local_construct();
+    _size = size;
+    const SizeClass& sizeClass = kSizes[size];
+    setHealth(scaleByPlanet(int(sizeClass.health), 100));
+    addHitCircle(0.0f, 0.0f, 18.0f * sizeClass.scale);
+    setScale(sizeClass.scale);
+}
+
+void FlyingSaucer::netPostReplicate() {
+    Enemy::netPostReplicate();
+    const int planet = gameController()->planet;
+    _attacksPerBurst = planet > 9 ? 3 : planet > 4 ? 2 : 1;
+    _points = kSizes[_size].points;
+}
+
+void FlyingSaucer::tick(double t, double dt) {
+    if (_motion) {
+        _motion->tick(t, dt);
+        position = _motion->_outputPos;
+        updateVisuals();
+    }
+    Enemy::tick(t, dt);
+    animate(dt);
+}
+
+// One run through the frames every half second; the texture's last skin
+// repeats the first and is never shown.
+void FlyingSaucer::animate(double dt) {
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    _animPhase += 2.0f * float(dt);
+    _animPhase -= std::floor(_animPhase);
+    if (_animTexture && !_animTexture->skins.empty()) {
+        const size_t n = _animTexture->skins.size();
+        Skin* frame = _animTexture->skins[size_t(_animPhase * float(n - 1))].get();
+        if (frame != skin) {
+            skin = frame;
+            updateVisuals();
+        }
+    }
+    if (_bEngineSoundPending && isVisible()) {
+        const float pitch = humPitch(scale.x);
+        playSoundAt(findSound("saucerEngine"), position, pitch, pitch);
+        _bEngineSoundPending = false;
+    }
+}
+
+void FlyingSaucer::serializeState(Packet& packet) {
+    Enemy::serializeState(packet);
+    SaucerSizeArg::serialize(packet, _size);
+}
+
+// The server makes the shot and its add-child call gives every client its
+// copy, so that identifiers stay the server's.
+void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
+    {
+        ServerOnlyScope server;
+        if (server.runs()) {
+            auto* shot = new BulletZigZag;
+            JexNetwork::currentRole()->registerObject(shot, 0);
+            shot->construct(x, y, z, kStraightDown, _shotSpeed);
+            shot->netCallPostReplicate();
+            shot->netCallPostCreate();
+            gameController()->enemyShotLayer->netAddChild(shot);
+        }
+    }
+    playSoundAt(findSound("zigzagZap"), position, 0.0f, 0.0f);
+}
+
+void FlyingSaucer::local_die(GameObject* fromObject) {
+    Enemy::local_die(fromObject);
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    const float s = scale.x;
+    gameController()->topEffectLayer->addLast(new SparkBurst(10, position.x, position.y, position.z,
+                                                             100.0f * s, 200.0f * s, 0.0f, kTwoPi,
+                                                             UColor(0xFFFF8080u), 1.0, 5.0f * s));
+    playSoundAt(findSound("explosionSmall"), position, 0.25f, 0.5f);
+}

@@ -1,0 +1,115 @@
+#include "enemies/Sleigh.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/RemoteCall.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/FieldEdge.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/GameController.h"
+#include "particles/Smoke.h"
+#include "shell/Global.h"
+
+JEX_REGISTER_CLASS_BY_HASH(Sleigh, 0x1f838ac1u, Enemy, newInstanceOf<Sleigh, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(SleighConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Sleigh::local_construct, CallArg::Vector2Half, CallArg::Half,
+                        CallArg::Half, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(SleighConstructCall, 0xae74ace9u);
+// Registered so that every peer's registry holds it; deaths arrive through
+// the enemy's own call.
+JEX_DECLARE_REMOTE_CALL(SleighDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
+                        CallArg::Object<GameObject>);
+JEX_REGISTER_REMOTE_CALL(SleighDieCall, 0xef6ab887u);
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+
+}  // namespace
+
+Sleigh::Sleigh() {
+    const int b = std::rand();
+    _spinRate = float(2 * (b % 2) - 1) * (0.25f * localRandom() + 0.25f);
+    _points = 1000;
+    setDrop(DROP_ATOM, 1.0f / 60.0f, 1);
+    setDrop(DROP_GIFT, 1.0f / 30.0f, 1);
+    skin = findSkin("present:0");
+    _ribbon.skin = findSkin("present:1");
+    rotation.z = localRandom() * kPi / 2.0f - kPi / 4.0f;
+    updateVisuals();
+    color = Global::randomColor();
+    _ribbon.color = Global::randomColor();
+    _ribbon.set(nullptr, &position, &rotation, &scale);
+}
+
+int Sleigh::coinsForScale(float scale) {
+    const float q = std::clamp((scale - 0.25f) / 0.75f, 0.0f, 1.0f);
+    return int(4.0f * q + 1.0f);
+}
+
+void Sleigh::construct(const Vec3& where, float speed, float heading, float newScale) {
+    SleighConstructCall(this, where, speed, heading, newScale).executeEverywhere();
+}
+
+void Sleigh::local_construct(Vec3 where, float speed, float heading, float newScale) {
+    Enemy::local_construct();
+    setHealth(100);
+    addHitCircle(0.0f, 10.0f, 48.0f * newScale);
+    setHeading(heading);
+    _velocity = Vec3(speed * _headingVector.x, speed * _headingVector.y, 0.0f);
+    position = where;
+    updateVisuals();
+    setScale(newScale);
+    _ribbon.set(nullptr, &position, &rotation, &scale);
+}
+
+void Sleigh::netPostReplicate() {
+    Enemy::netPostReplicate();
+    setDrop(DROP_COIN, 1.0f, coinsForScale(scale.x));
+}
+
+void Sleigh::tick(double t, double dt) {
+    const float f = float(dt);
+    position.x += f * _velocity.x;
+    position.y += f * _velocity.y;
+    updateVisuals();
+    {
+        ServerOnlyScope server;
+        if (server.runs() && !isVisible() && FieldEdge::isLeaving(position, _velocity, 0.0f)) {
+            bDead = true;
+        }
+    }
+    {
+        ClientOnlyScope client;
+        if (client.runs()) {
+            rotation.z += f * _spinRate;
+            updateVisuals();
+            _ribbon.set(nullptr, &position, &rotation, &scale);
+        }
+    }
+    Enemy::tick(t, dt);
+}
+
+void Sleigh::draw() {
+    Enemy::draw();
+    _ribbon.draw();
+}
+
+void Sleigh::serializeState(Packet& packet) {
+    Enemy::serializeState(packet);
+    packet.doVector2Half(_velocity);
+}
+
+void Sleigh::local_die(GameObject* fromObject) {
+    Enemy::local_die(fromObject);
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    const float s = scale.x;
+    gameController()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z,
+                                                        10.0f * s, 100.0f * s, 0.0f, kTwoPi, 2.0,
+                                                        3.0, 2.0f * s, 5.0f * s, color));
+    playSoundAt(findSound("sleighBells"), position, 0.0f, 0.5f);
+}
