@@ -20,6 +20,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/Node.h"
+#include "support/HudResources.h"
 #include "support/ShellFixture.h"
 
 // A game session in one process: a MyServer and its MyClients on the
@@ -45,6 +46,7 @@ protected:
         engine()._network = network.get();
         beep = std::make_unique<Sound>("messageBeep.ogg", false, 1);
         textures->resources.addResource("messageBeep", beep.get());
+        hudResources = std::make_unique<HudResources>(*textures);
         std::srand(4711);
     }
 
@@ -54,6 +56,7 @@ protected:
         server.reset();
         engine()._network = nullptr;
         network.reset();
+        hudResources.reset();
         beep.reset();
         ShellFixture::TearDown();
     }
@@ -167,6 +170,7 @@ protected:
 
     std::unique_ptr<JexNetwork> network;
     std::unique_ptr<Sound> beep;
+    std::unique_ptr<HudResources> hudResources;
     double time = 0.0;
     std::unique_ptr<MyServer> server;
     std::vector<std::unique_ptr<MyClient>> clients;
