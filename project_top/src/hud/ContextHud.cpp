@@ -7,7 +7,6 @@
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
 #include "game/GameController.h"
-#include "game/GameObject.h"
 #include "game/MyRootObject.h"
 #include "game/PlayerInfo.h"
 #include "gfx/Camera.h"
@@ -68,6 +67,12 @@ bool isServerRole() {
 PlayerInfo* localPlayer() {
     MyRootObject* root = MyRootObject::current();
     return root ? root->findLocalPlayerInfo() : nullptr;
+}
+
+// The game this HUD belongs to, or null while the root has none.
+GameController* currentGame() {
+    MyRootObject* root = MyRootObject::current();
+    return root ? root->gameController : nullptr;
 }
 
 }  // namespace
@@ -148,7 +153,7 @@ void ContextHud::tickContents(double t, double dt) {
     if (target != _displayedScore.to) _displayedScore.setTarget(target, 0.0f);
     _displayedScore.tick(t, dt);
 
-    if (GameController* controller = GameObject::gameController()) {
+    if (GameController* controller = currentGame()) {
         const int spawned = controller->waveStats.healthSpawned.get();
         if (spawned > 0)
             _waveProgressBar.setFraction(float(controller->waveStats.damageDealt.get()) /
@@ -170,7 +175,7 @@ void ContextHud::drawContents() {
     const NetRole* role = JexNetwork::currentRole();
     const int index = role->localPlayerIndex;
     drawPanels(sideSign(index), index, player->_score.get());
-    GameController* controller = GameObject::gameController();
+    GameController* controller = currentGame();
     if (index == 0 && controller) drawWaveProgress(*controller);
     if (role->gameType > NetHost::GAME_TWO_PLAYERS) drawScoreboard();
     if ((JEX->debugLevel & DEBUG_CAMPAIGN_BIT) && controller) drawDebugLines(*controller);
