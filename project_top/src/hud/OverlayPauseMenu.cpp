@@ -3,6 +3,7 @@
 #include "core/Jex.h"
 #include "game/GameController.h"
 #include "game/MyRootObject.h"
+#include "input/JexInput.h"
 #include "language/Language.h"
 #include "menu/FramePanel.h"
 #include "menu/MenuButton.h"
@@ -32,7 +33,19 @@ OverlayPauseMenu::OverlayPauseMenu() {
 
 OverlayPauseMenu::~OverlayPauseMenu() = default;
 
+// In windowed mode a grabbed pointer that leaves the window now lets go, so
+// the player can reach the desktop while paused. The screen stack rewrites the
+// input's flag every frame from its top screen's pointer setting, so the
+// setting goes there too, where it lasts.
+void OverlayPauseMenu::releaseGrabAtEdge() {
+    if (JEX->_input) JEX->_input->bReleaseMouseAtEdge = 1;
+    Context* top =
+        GLOBAL && GLOBAL->_contextManager ? GLOBAL->_contextManager->getTopContext() : nullptr;
+    if (top) top->bShowPointer = true;
+}
+
 void OverlayPauseMenu::tickContents(double t, double dt) {
+    releaseGrabAtEdge();
     ContextOverlay::tickContents(t, dt);
     if (_resumeButton->consumeActivated()) bFinished = true;
     const bool bQuit = _quitButton->consumeActivated();

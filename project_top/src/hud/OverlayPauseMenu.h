@@ -26,4 +26,7 @@ public:
     // Owned as children.
     MenuButton* _resumeButton = nullptr;
     MenuButton* _quitButton = nullptr;
+
+private:
+    void releaseGrabAtEdge();
 };

@@ -95,6 +95,16 @@ TEST_F(PauseMenuAndChatTest, ThePauseMenuHoldsItsPanelAndTwoButtonsOnEveryPeer) 
     }
 }
 
+TEST_F(PauseMenuAndChatTest, ThePausedPointerLetsGoAtTheWindowEdgeEvenAfterTheStacksFrame) {
+    auto* gameScreen = new Context;
+    gameScreen->bShowPointer = false;
+    global->_contextManager->pushContext(gameScreen);
+    pause();
+    ASSERT_TRUE(pausedEverywhere());
+    global->_contextManager->update(time, FRAME);
+    EXPECT_EQ(1, input().bReleaseMouseAtEdge);
+}
+
 TEST_F(PauseMenuAndChatTest, ResumeClosesTheMenuOnlyOnceItIsOldEnough) {
     pause();
     ASSERT_TRUE(pausedEverywhere());
