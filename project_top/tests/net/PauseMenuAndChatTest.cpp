@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,13 +97,14 @@ TEST_F(PauseMenuAndChatTest, ThePauseMenuHoldsItsPanelAndTwoButtonsOnEveryPeer) 
 }
 
 TEST_F(PauseMenuAndChatTest, ThePausedPointerLetsGoAtTheWindowEdgeEvenAfterTheStacksFrame) {
-    auto* gameScreen = new Context;
+    auto gameScreen = std::make_unique<Context>();
     gameScreen->bShowPointer = false;
-    global->_contextManager->pushContext(gameScreen);
+    global->_contextManager->pushContext(gameScreen.get());
     pause();
     ASSERT_TRUE(pausedEverywhere());
     global->_contextManager->update(time, FRAME);
     EXPECT_EQ(1, input().bReleaseMouseAtEdge);
+    global->_contextManager->unlinkChild(gameScreen.get());
 }
 
 TEST_F(PauseMenuAndChatTest, ResumeClosesTheMenuOnlyOnceItIsOldEnough) {
