@@ -1,7 +1,5 @@
 #include "hud/ContextChatInput.h"
 
-#include <cmath>
-
 #include "core/Jex.h"
 #include "game/MyRootObject.h"
 #include "game/PlayerInfo.h"
@@ -9,6 +7,7 @@
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "menu/FramePanel.h"
+#include "menu/MenuLayout.h"
 #include "menu/MenuTextField.h"
 
 namespace {
@@ -25,8 +24,8 @@ static_assert(ContextChatInput::MAX_TYPED < ContextChatInput::MESSAGE_SIZE,
               "the typed line and its terminating zero fit the buffer");
 
 ContextChatInput::ContextChatInput() {
-    const int halfWidth = static_cast<int>(Camera::fovWidth()) / 2;
-    const int halfHeight = static_cast<int>(std::lround(Camera::fovWidth() * Camera::aspect())) / 2;
+    const int halfWidth = MenuLayout::halfWidth();
+    const int halfHeight = MenuLayout::halfHeight();
     addChild(new FramePanel(0.0f, static_cast<float>(-halfHeight), 0.0f, UString(),
                             Camera::fovWidth() - 100.0f, 140.0f, false));
     _field = new MenuTextField(75.0f, static_cast<float>(-halfHeight + 30), 0.0f,

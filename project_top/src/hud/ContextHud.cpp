@@ -1,7 +1,6 @@
 #include "hud/ContextHud.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "core/Jex.h"
@@ -9,12 +8,12 @@
 #include "game/GameController.h"
 #include "game/MyRootObject.h"
 #include "game/PlayerInfo.h"
-#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
+#include "menu/MenuLayout.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
@@ -33,14 +32,6 @@ constexpr int kCounterFlags = FontQuad::ALIGN_LINE_DOWN | 2;
 constexpr int kPercentFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 constexpr int kHeatFillSkin = 3;
 constexpr const char* kEllipsis = "...";
-
-int halfWidth() {
-    return static_cast<int>(Camera::fovWidth()) / 2;
-}
-
-int halfHeight() {
-    return static_cast<int>(std::lround(Camera::fovWidth() * Camera::aspect())) / 2;
-}
 
 Texture* texture(const char* name) {
     return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
@@ -86,7 +77,7 @@ ContextHud::ContextHud()
     : _displayedScore(0, SCORE_ROLL_SPEED, true, false),
       _heatBar(texture("hud"), -1, kHeatFillSkin),
       _waveProgressBar(texture("progressBoss"), 0, 1) {
-    _waveProgressBar.position = Vec3(0.0f, float(halfHeight() - 15), 0.0f);
+    _waveProgressBar.position = Vec3(0.0f, float(MenuLayout::halfHeight() - 15), 0.0f);
     _waveProgressBar.updateVisuals();
 }
 
@@ -129,12 +120,12 @@ UString ContextHud::halvedName(const UString& name) {
 }
 
 Vec3 ContextHud::scoreboardFramePosition(int records) {
-    return Vec3(float(halfWidth() - 210), float(halfHeight()) - SCOREBOARD_ROW * float(records + 1),
-                0.0f);
+    return Vec3(float(MenuLayout::halfWidth() - 210),
+                float(MenuLayout::halfHeight()) - SCOREBOARD_ROW * float(records + 1), 0.0f);
 }
 
 float ContextHud::firstCounterX(int localPlayerIndex) {
-    const float base = float(sideSign(localPlayerIndex) * (halfWidth() + 66));
+    const float base = float(sideSign(localPlayerIndex) * (MenuLayout::halfWidth() + 66));
     return base + 96.0f - (localPlayerIndex == 0 ? 0.0f : 301.0f);
 }
 
@@ -145,7 +136,8 @@ void ContextHud::tickContents(double t, double dt) {
     if (!player) return;
     const int side = sideSign(JexNetwork::currentRole()->localPlayerIndex);
 
-    _heatBar.position = Vec3(float(side * (halfWidth() - 172)), float(halfHeight() - 14), 0.0f);
+    _heatBar.position = Vec3(float(side * (MenuLayout::halfWidth() - 172)),
+                             float(MenuLayout::halfHeight() - 14), 0.0f);
     _heatBar.scale = Vec3(float(-side), 1.0f, 1.0f);
     _heatBar.updateVisuals();
 
@@ -183,8 +175,8 @@ void ContextHud::drawContents() {
 }
 
 void ContextHud::drawPanels(int side, int localPlayerIndex, int score) {
-    const float w = float(halfWidth());
-    const float h = float(halfHeight());
+    const float w = float(MenuLayout::halfWidth());
+    const float h = float(MenuLayout::halfHeight());
     drawSkin("hud:0", Vec3(side * w, h, 0.0f), Vec3(float(-side), 1.0f, 1.0f));
     write(GLOBAL ? GLOBAL->_fontMedium : nullptr, side * (w - 95.0f), h - 2.0f, kWhite,
           localPlayerIndex == 0 ? kRight : kLeft, Global::formatThousands(shownScore(score)));
@@ -208,8 +200,8 @@ void ContextHud::drawScoreboard() {
     FontQuad* font = GLOBAL->_fontSmall;
     drawSkin("gui-game-scoreboard:0", scoreboardFramePosition(root->countPlayers()),
              Vec3(1.0f, 1.0f, 1.0f));
-    const float x = float(halfWidth() - 1);
-    float y = float(halfHeight() - 2);
+    const float x = float(MenuLayout::halfWidth() - 1);
+    float y = float(MenuLayout::halfHeight() - 2);
     write(font, x - 200.0f, y, kScoreboardColour, kLeft,
           UString(JEX->_language->getText(TEXT_SCORE)));
     y -= SCOREBOARD_ROW;
@@ -245,7 +237,7 @@ void ContextHud::drawDebugLines(const GameController& controller) {
 
 void ContextHud::drawMessageLines() {
     if (!GLOBAL) return;
-    const float h = float(halfHeight());
+    const float h = float(MenuLayout::halfHeight());
     FontQuad* fonts[MESSENGER_COUNT] = {GLOBAL->_fontMedium, GLOBAL->_fontLarge,
                                         GLOBAL->_fontMedium, GLOBAL->_fontSmall,
                                         GLOBAL->_fontSmall};

@@ -8,6 +8,7 @@
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "menu/Starfield.h"
+#include "support/EngineScope.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -156,6 +157,7 @@ TEST_F(HudTest, PanelsStandOnTheirPlayersSide) {
 }
 
 TEST(HudLayout, TheScoreboardFrameGrowsDownWithThePlayers) {
+    EngineScope engine;
     const float expected[] = {260.0f, 240.0f, 220.0f, 200.0f};
     for (int players = 1; players <= 4; ++players) {
         const Vec3 at = ContextHud::scoreboardFramePosition(players);
