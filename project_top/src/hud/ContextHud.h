@@ -8,9 +8,7 @@
 #include "gfx/Context.h"
 #include "menu/ProgressBar.h"
 
-class FontQuad;
 class GameController;
-class PlayerInfo;
 
 // The in-game head-up display of a client's local player: the score panel
 // with its rolling score, the blaster heat bar, the wave progress bar, the
