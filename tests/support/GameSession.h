@@ -20,6 +20,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/Node.h"
+#include "support/HudResources.h"
 #include "support/ShellFixture.h"
 
 // A game session in one process: a MyServer and its MyClients on the
@@ -50,6 +51,7 @@ protected:
         // The session screen's time-out bar: a frame and a fill.
         textures->add("percentageBar", 64, 16, 2);
         addShipResources();
+        hudResources = std::make_unique<HudResources>(*textures);
         std::srand(4711);
     }
 
@@ -59,6 +61,7 @@ protected:
         server.reset();
         engine()._network = nullptr;
         network.reset();
+        hudResources.reset();
         beep.reset();
         sounds.clear();
         ShellFixture::TearDown();
@@ -200,6 +203,7 @@ protected:
     std::unique_ptr<JexNetwork> network;
     std::unique_ptr<Sound> beep;
     std::vector<std::unique_ptr<Sound>> sounds;
+    std::unique_ptr<HudResources> hudResources;
     double time = 0.0;
     std::unique_ptr<MyServer> server;
     std::vector<std::unique_ptr<MyClient>> clients;

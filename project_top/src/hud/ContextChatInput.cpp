@@ -3,7 +3,12 @@
 #include "core/Jex.h"
 #include "game/MyRootObject.h"
 #include "game/PlayerInfo.h"
+#include "gfx/Camera.h"
 #include "input/JexInput.h"
+#include "language/Language.h"
+#include "menu/FramePanel.h"
+#include "menu/MenuLayout.h"
+#include "menu/MenuTextField.h"
 
 namespace {
 
@@ -12,6 +17,26 @@ bool isReleased(const JexInput* input, int key) {
 }
 
 }  // namespace
+
+static_assert(ContextChatInput::MAX_TYPED <= PlayerInfo::MAX_CHAT_MESSAGE,
+              "the chat field accepts no more than a chat line carries");
+static_assert(ContextChatInput::MAX_TYPED < ContextChatInput::MESSAGE_SIZE,
+              "the typed line and its terminating zero fit the buffer");
+
+ContextChatInput::ContextChatInput() {
+    const int halfWidth = MenuLayout::halfWidth();
+    const int halfHeight = MenuLayout::halfHeight();
+    addChild(new FramePanel(0.0f, static_cast<float>(-halfHeight), 0.0f, UString(),
+                            Camera::fovWidth() - 100.0f, 140.0f, false));
+    _field = new MenuTextField(75.0f, static_cast<float>(-halfHeight + 30), 0.0f,
+                               UString(JEX->_language->getText(TEXT_SENDCHATMESSAGE)), UString(),
+                               _message, MAX_TYPED);
+    _field->setWidth(halfWidth);
+    _field->bForceHover = true;
+    addChild(_field);
+}
+
+ContextChatInput::~ContextChatInput() = default;
 
 void ContextChatInput::tickContents(double t, double dt) {
     Context::tickContents(t, dt);

@@ -2,13 +2,31 @@
 
 #include "hud/ContextOverlay.h"
 
+class MenuButton;
+
 // The in-game pause menu: an overlay that the server opens when a player
-// presses Escape or Pause. While it is shown the frozen game stays visible
-// beneath it.
+// presses Escape or Pause. It holds a framed panel with Resume and Quit;
+// while it is shown the frozen game stays visible beneath it. Resume closes
+// it through the overlay's close request; Quit ends the session for the host
+// where it was clicked. Both count only once the menu is MIN_AGE old, so a
+// click or key meant for the game does not act on it.
 class OverlayPauseMenu : public ContextOverlay {
     JEX_DECLARE_CLASS()
 
 public:
-    // The game controller's picture, then the menu's own children.
+    OverlayPauseMenu();
+    ~OverlayPauseMenu() override;
+
+    // The overlay's skip and close handling, then the two buttons.
+    void tickContents(double t, double dt) override;
+    // The game controller's picture, the menu, then the screen stack's
+    // pointer over it.
     void drawContents() override;
+
+    // Owned as children.
+    MenuButton* _resumeButton = nullptr;
+    MenuButton* _quitButton = nullptr;
+
+private:
+    void releaseGrabAtEdge();
 };

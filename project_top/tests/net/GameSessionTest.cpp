@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "core/RPC.h"
@@ -9,6 +8,7 @@
 #include "hud/ContextChatInput.h"
 #include "hud/OverlayPauseMenu.h"
 #include "input/KeyIndex.h"
+#include "menu/MenuTextField.h"
 #include "menu/MessageLog.h"
 #include "net/JexNetwork.h"
 #include "session/ContextNetManager.h"
@@ -195,7 +195,7 @@ TEST_F(GameSessionTest, AChatLineReachesEveryClientFromItsOwnerOnly) {
     input()._prevKeys[DIK_T] = 0;
     ASSERT_NE(nullptr, rootOf(*ann)->chatInput);
     ASSERT_NE(nullptr, rootOf(*bob)->chatInput);
-    std::strcpy(rootOf(*ann)->chatInput->_message, "hello");
+    rootOf(*ann)->chatInput->_field->_text = "hello";
     tapKey(DIK_RETURN);
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);

@@ -264,7 +264,7 @@ TEST_F(CampaignTest, ASoloCampaignWalksThroughThePrologueIntoTheFirstPlanetsWave
     EXPECT_FLOAT_EQ(2.0f / 120.0f, s.gameProgress);
     EXPECT_EQ(0.0f, s.planetProgress);
     EXPECT_EQ(2, s.gameStats.wavesFlown.get());
-    EXPECT_EQ(50.0f, clientController().background->_velocity.y);
+    EXPECT_EQ(50.0f, clientController().background->_velocity.to.y);
     EXPECT_EQ("Wave 2", line(2).text.str());
     // Only the wave checkpoint of planet 1's first wave was written; the
     // prologue left none.

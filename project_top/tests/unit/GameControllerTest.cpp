@@ -6,6 +6,7 @@
 #include "game/GameController.h"
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
+#include "support/HudResources.h"
 #include "support/TwoRoles.h"
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 // joins, so that the client receives it through the full state.
 class GameControllerTest : public TwoRoles {
 protected:
+    EffectTextures textures;
+    HudResources hudResources{textures};
+
     GameController* buildOnServer() {
         auto* controller = new GameController;
         as(server.get(), [&] {
