@@ -55,7 +55,7 @@ public:
         add("explosion", 32, 32, 8);
         add("smoke", 32, 32, 4);
         add("flareBig", 64, 64, 1);
-        add("flareSmall", 16, 16, 3);
+        add("flareSmall", 16, 16, 4);
         add("spark", 40, 8, 2);
         add("glint", 16, 16, 1);
     }

@@ -19,9 +19,6 @@ public:
         textures.add("chickenBalloon", 64, 128, 6);
         textures.add("eggShip", 96, 64, 1);
         textures.add("egg", 16, 20, 4);
-        // The game session registers the effect textures already.
-        if (!textures.resources.find("smoke", false)) textures.add("smoke", 32, 32, 4);
-        if (!textures.resources.find("explosion", false)) textures.add("explosion", 32, 32, 8);
         textures.add("debugGroup", 32, 32, 1);
         textures.add("feather", 16, 16, 8);
         textures.add("asteroid", 64, 64, 41);
@@ -34,9 +31,8 @@ public:
         textures.add("bugle", 128, 64, 1);
         textures.add("present", 96, 96, 2);
         textures.add("bulletZigZag", 16, 32, 1);
-        textures.add("flareBig", 64, 64, 1);
-        textures.add("flareSmall", 16, 16, 4);
-        textures.add("spark", 40, 8, 2);
+        // The game session registers the common effect textures already.
+        if (!textures.resources.find("spark", false)) textures.addEffectTextures();
         textures.addPainted("laserGreen", 256, 16, {[](int, int, int, int) { return ~0u; }});
         for (const char* name :
              {"chickPluck1",    "chickPluck2", "chickPluck3", "chickPluck4", "chickPluck5",

@@ -9,8 +9,10 @@
 #include "game/HitCircle.h"
 #include "game/MyRootObject.h"
 #include "game/ObjectRefNode.h"
+#include "game/PlayerInfo.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "players/PlayerObject.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyRocketHoming, 0x86bb21dau, EnemyRocket,
                            newInstanceOf<EnemyRocketHoming, BasicLink>);
@@ -30,13 +32,8 @@ void EnemyRocketHoming::local_construct(float speed) {
 
 // The ship is the holder of one of the ships' circles that the player owns.
 Vec3 EnemyRocketHoming::targetOf(const PlayerInfo* player) {
-    if (!player) return Vec3(0.0f, 0.0f, 0.0f);
-    for (BasicLink* node = gameController()->shipCircles._firstChild; node; node = node->_next) {
-        const HitCircle* circle = static_cast<ObjectRefNode*>(node)->_ref.get();
-        const GameObject* ship = circle ? circle->holder() : nullptr;
-        if (ship && !ship->bDead && ship->_owner.get() == player) return ship->position;
-    }
-    return Vec3(0.0f, 0.0f, 0.0f);
+    const PlayerObject* ship = player ? player->ship() : nullptr;
+    return ship && !ship->bDead ? ship->position : Vec3(0.0f, 0.0f, 0.0f);
 }
 
 void EnemyRocketHoming::tick(double t, double dt) {

@@ -7,7 +7,7 @@
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "menu/FramePanel.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "menu/MenuTextField.h"
 
 namespace {
@@ -24,8 +24,8 @@ static_assert(ContextChatInput::MAX_TYPED < ContextChatInput::MESSAGE_SIZE,
               "the typed line and its terminating zero fit the buffer");
 
 ContextChatInput::ContextChatInput() {
-    const int halfWidth = MenuLayout::halfWidth();
-    const int halfHeight = MenuLayout::halfHeight();
+    const int halfWidth = MenuScreenLayout::halfWidth();
+    const int halfHeight = MenuScreenLayout::halfHeight();
     addChild(new FramePanel(0.0f, static_cast<float>(-halfHeight), 0.0f, UString(),
                             Camera::fovWidth() - 100.0f, 140.0f, false));
     _field = new MenuTextField(75.0f, static_cast<float>(-halfHeight + 30), 0.0f,

@@ -13,7 +13,7 @@
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuScreenLayout.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
@@ -77,7 +77,7 @@ ContextHud::ContextHud()
     : _displayedScore(0, SCORE_ROLL_SPEED, true, false),
       _heatBar(texture("hud"), -1, kHeatFillSkin),
       _waveProgressBar(texture("progressBoss"), 0, 1) {
-    _waveProgressBar.position = Vec3(0.0f, float(MenuLayout::halfHeight() - 15), 0.0f);
+    _waveProgressBar.position = Vec3(0.0f, float(MenuScreenLayout::halfHeight() - 15), 0.0f);
     _waveProgressBar.updateVisuals();
 }
 
@@ -120,12 +120,12 @@ UString ContextHud::halvedName(const UString& name) {
 }
 
 Vec3 ContextHud::scoreboardFramePosition(int records) {
-    return Vec3(float(MenuLayout::halfWidth() - 210),
-                float(MenuLayout::halfHeight()) - SCOREBOARD_ROW * float(records + 1), 0.0f);
+    return Vec3(float(MenuScreenLayout::halfWidth() - 210),
+                float(MenuScreenLayout::halfHeight()) - SCOREBOARD_ROW * float(records + 1), 0.0f);
 }
 
 float ContextHud::firstCounterX(int localPlayerIndex) {
-    const float base = float(sideSign(localPlayerIndex) * (MenuLayout::halfWidth() + 66));
+    const float base = float(sideSign(localPlayerIndex) * (MenuScreenLayout::halfWidth() + 66));
     return base + 96.0f - (localPlayerIndex == 0 ? 0.0f : 301.0f);
 }
 
@@ -136,8 +136,8 @@ void ContextHud::tickContents(double t, double dt) {
     if (!player) return;
     const int side = sideSign(JexNetwork::currentRole()->localPlayerIndex);
 
-    _heatBar.position = Vec3(float(side * (MenuLayout::halfWidth() - 172)),
-                             float(MenuLayout::halfHeight() - 14), 0.0f);
+    _heatBar.position = Vec3(float(side * (MenuScreenLayout::halfWidth() - 172)),
+                             float(MenuScreenLayout::halfHeight() - 14), 0.0f);
     _heatBar.scale = Vec3(float(-side), 1.0f, 1.0f);
     _heatBar.updateVisuals();
 
@@ -175,8 +175,8 @@ void ContextHud::drawContents() {
 }
 
 void ContextHud::drawPanels(int side, int localPlayerIndex, int score) {
-    const float w = float(MenuLayout::halfWidth());
-    const float h = float(MenuLayout::halfHeight());
+    const float w = float(MenuScreenLayout::halfWidth());
+    const float h = float(MenuScreenLayout::halfHeight());
     drawSkin("hud:0", Vec3(side * w, h, 0.0f), Vec3(float(-side), 1.0f, 1.0f));
     write(GLOBAL ? GLOBAL->_fontMedium : nullptr, side * (w - 95.0f), h - 2.0f, kWhite,
           localPlayerIndex == 0 ? kRight : kLeft, Global::formatThousands(shownScore(score)));
@@ -200,8 +200,8 @@ void ContextHud::drawScoreboard() {
     FontQuad* font = GLOBAL->_fontSmall;
     drawSkin("gui-game-scoreboard:0", scoreboardFramePosition(root->countPlayers()),
              Vec3(1.0f, 1.0f, 1.0f));
-    const float x = float(MenuLayout::halfWidth() - 1);
-    float y = float(MenuLayout::halfHeight() - 2);
+    const float x = float(MenuScreenLayout::halfWidth() - 1);
+    float y = float(MenuScreenLayout::halfHeight() - 2);
     write(font, x - 200.0f, y, kScoreboardColour, kLeft,
           UString(JEX->_language->getText(TEXT_SCORE)));
     y -= SCOREBOARD_ROW;
@@ -237,7 +237,7 @@ void ContextHud::drawDebugLines(const GameController& controller) {
 
 void ContextHud::drawMessageLines() {
     if (!GLOBAL) return;
-    const float h = float(MenuLayout::halfHeight());
+    const float h = float(MenuScreenLayout::halfHeight());
     FontQuad* fonts[MESSENGER_COUNT] = {GLOBAL->_fontMedium, GLOBAL->_fontLarge,
                                         GLOBAL->_fontMedium, GLOBAL->_fontSmall,
                                         GLOBAL->_fontSmall};

@@ -503,7 +503,7 @@ void PlayerObject::tickClient(double t, double dt) {
     if (detailOn()) placeWingTrails();
     const Vec3& velocity = owner->_delayedPointerVelocity;
     const ContextBackground* background = gameController()->background;
-    const float hyperspace = background && background->_bHyperspace ? 1.0f : 0.0f;
+    const float hyperspace = background ? background->_hyperspaceLevel.value : 0.0f;
     _exhaust.setThrust(ExhaustSpaceship::BASE_WIDTH,
                        1.0f + 7.0f * hyperspace + 0.5f * std::fabs(velocity.x) + 0.5f * velocity.y);
     _exhaust.tick(t, dt);

@@ -16,6 +16,7 @@
 #include "gfx/Texture.h"
 #include "language/Language.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextHighScores.h"
 #include "menu/MenuButton.h"
 #include "menu/MessageLog.h"
 #include "menu/ProgressBar.h"
@@ -26,7 +27,6 @@
 #include "session/MasterServerMessage.h"
 #include "session/MasterServerRoute.h"
 #include "session/PortProbe.h"
-#include "session/ScreenFactory.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ResourceManifest.h"
@@ -315,7 +315,7 @@ void ContextNetManager::createLocalClient() {
 void ContextNetManager::onStopped() {
     if (gametype == NetHost::GAME_SOLO) {
         if (client && client->quitReason == NetRole::QUIT_GAMEOVER)
-            GLOBAL->_contextManager->pushContext(ScreenFactory::newHighScores());
+            GLOBAL->_contextManager->pushContext(new ContextHighScores());
         bFinished = true;
     } else if (gametype == NetHost::GAME_TWO_PLAYERS) {
         bFinished = true;

@@ -3,6 +3,7 @@
 #include "core/Jex.h"
 #include "menu/ContextBackdrop.h"
 #include "menu/ContextMessageBox.h"
+#include "menu/ContextNetWizard.h"
 #include "menu/FramePanelAnimated.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuButtonBack.h"
@@ -13,7 +14,6 @@
 #include "session/ContextNetManager.h"
 #include "session/MasterServerRoute.h"
 #include "session/MenuScreenParts.h"
-#include "session/ScreenFactory.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
@@ -81,7 +81,7 @@ void ContextNetOptions::tickContents(double t, double dt) {
     if (_bFriendsGame) _nextButton->bDisabled = GLOBAL->_settings.gameKeyword[0] == 0;
     Context::tickContents(t, dt);
     if (_wizardButton && _wizardButton->consumeActivated())
-        GLOBAL->_contextManager->pushContext(ScreenFactory::newNetWizard());
+        GLOBAL->_contextManager->pushContext(new ContextNetWizard());
     if (_nextButton->consumeActivated()) onNext();
 }
 

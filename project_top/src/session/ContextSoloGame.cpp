@@ -1,7 +1,12 @@
 #include "session/ContextSoloGame.h"
 
+#include "career/ContextCareerMedals.h"
+#include "career/ContextCareerStatistics.h"
+#include "career/ContextCareerUnlockables.h"
+#include "career/ContextCareerUpload.h"
 #include "core/Jex.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextNetWizard.h"
 #include "menu/FramePanelAnimated.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuButtonBack.h"
@@ -11,7 +16,6 @@
 #include "net/WebServerSettings.h"
 #include "session/ContextNetManager.h"
 #include "session/MenuScreenParts.h"
-#include "session/ScreenFactory.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
@@ -134,14 +138,14 @@ void ContextSoloGame::enableDifficulties() {
 
 void ContextSoloGame::pollCareerButtons() {
     ContextManager* stack = GLOBAL->_contextManager;
-    if (_medalsButton->consumeActivated()) stack->pushContext(ScreenFactory::newCareerMedals());
-    if (_statisticsButton->consumeActivated())
-        stack->pushContext(ScreenFactory::newCareerStatistics());
-    if (_unlockablesButton->consumeActivated())
-        stack->pushContext(ScreenFactory::newCareerUnlockables());
+    if (_medalsButton->consumeActivated()) stack->pushContext(new ContextCareerMedals());
+    if (_statisticsButton->consumeActivated()) stack->pushContext(new ContextCareerStatistics());
+    if (_unlockablesButton->consumeActivated()) stack->pushContext(new ContextCareerUnlockables());
     if (_uploadCareerButton->consumeActivated()) {
-        stack->pushContext(GLOBAL->_settings.bNetworkConfigured ? ScreenFactory::newCareerUpload()
-                                                                : ScreenFactory::newNetWizard());
+        if (GLOBAL->_settings.bNetworkConfigured)
+            stack->pushContext(new ContextCareerUpload());
+        else
+            stack->pushContext(new ContextNetWizard());
     }
 }
 

@@ -4,6 +4,8 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "menu/ContextBackdrop.h"
+#include "menu/ContextHelp.h"
+#include "menu/ContextNetWizard.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuButtonBack.h"
 #include "menu/MenuRadioButton.h"
@@ -12,7 +14,6 @@
 #include "session/ContextNetOptions.h"
 #include "session/ContextSoloGame.h"
 #include "session/MenuScreenParts.h"
-#include "session/ScreenFactory.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
@@ -70,7 +71,7 @@ void ContextStartGame::tickContents(double t, double dt) {
     if (_choice < 0 || _choice >= CHOICE_COUNT) JEX_ERROR("Should not be here.");
     if (_nextButton->consumeActivated()) startChosenGame();
     if (_helpButton && _helpButton->consumeActivated())
-        GLOBAL->_contextManager->pushContext(ScreenFactory::newHelp());
+        GLOBAL->_contextManager->pushContext(new ContextHelp());
 }
 
 void ContextStartGame::startChosenGame() {
@@ -80,7 +81,7 @@ void ContextStartGame::startChosenGame() {
                               int(row.bFriendsGame)));
     ContextManager* stack = GLOBAL->_contextManager;
     if (row.bNeedsNetwork && !GLOBAL->_settings.bNetworkConfigured) {
-        stack->pushContext(ScreenFactory::newNetWizard());
+        stack->pushContext(new ContextNetWizard());
     } else if (row.gameType == NetHost::GAME_SOLO) {
         stack->pushContext(new ContextSoloGame());
     } else if (row.gameType == NetHost::GAME_PLAYBACK) {

@@ -5,6 +5,7 @@
 
 #include "SessionScreens.h"
 #include "menu/ContextMessageBox.h"
+#include "menu/ContextNetWizard.h"
 #include "menu/MenuCheckBox.h"
 #include "menu/MenuRadioButton.h"
 #include "menu/MenuTextField.h"
@@ -96,7 +97,7 @@ TEST_P(ChooserRouteTest, NextOpensTheScreenOfTheChosenKind) {
     press(chooser, chooser->_nextButton);
     EXPECT_EQ(c.opens == RouteCase::SOLO, top<ContextSoloGame>() != nullptr);
     EXPECT_EQ(c.opens == RouteCase::SETTINGS, top<ContextNetOptions>() != nullptr);
-    EXPECT_EQ(c.opens == RouteCase::WIZARD, top<ContextMessageBox>() != nullptr);
+    EXPECT_EQ(c.opens == RouteCase::WIZARD, top<ContextNetWizard>() != nullptr);
     EXPECT_EQ(c.opens == RouteCase::SESSION, top<ContextNetManager>() != nullptr);
     if (c.opens == RouteCase::SESSION) {
         EXPECT_EQ(top<ContextNetManager>(), global->_netManager);

@@ -38,11 +38,11 @@ protected:
         return all;
     }
 
-    // Opens the pause menu through Ann's Escape, as the server receives it.
+    // Opens the pause menu through Ann's Escape, sent with her input.
     void pause() {
-        MyRootObject* root = rootOf(*server);
-        root->findPlayerInfoByHostUID(ann->hostUID)->lastPressedKey = MyRootObject::KEY_ESCAPE;
-        frames(2);
+        as(ann,
+           [&] { rootOf(*ann)->findLocalPlayerInfo()->_pendingKey = MyRootObject::KEY_ESCAPE; });
+        frames(3);
     }
 
     OverlayPauseMenu* menuOf(const NetRole& role) const {

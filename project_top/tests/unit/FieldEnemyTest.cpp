@@ -13,6 +13,7 @@
 #include "game/AnimatorSequence.h"
 #include "game/HitCircle.h"
 #include "particles/Smoke.h"
+#include "players/PlayerObject.h"
 #include "support/EnemySession.h"
 
 namespace {
@@ -143,18 +144,24 @@ TEST_F(FieldEnemyTest, SaucerAnimatesOnClientsAndShootsStraightDown) {
 
 TEST_F(FieldEnemyTest, HomingRocketFliesPastItsTargetAndExplodesWithoutScoring) {
     setPlanet(12);
-    struct Case {
-        bool withShip;
-        Vec3 expectedEnd;
-    };
     // The rocket starts at (-200, 300); its path ends 100 units beyond its
-    // target along the line from the start: past a ship at (100, -100), or
-    // past the centre when there is no ship.
-    const Case cases[] = {{true, Vec3(100.0f + 100.0f * 0.6f, -100.0f - 100.0f * 0.8f, 0)},
-                          {false, Vec3(100.0f * 0.5547f, -100.0f * 0.83205f, 0)}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.withShip);
-        FieldTestShip* ship = c.withShip ? makeShip(100.0f, -100.0f) : nullptr;
+    // target along the line from the start: past the player's ship, or past
+    // the centre once the ship is gone.
+    const Vec3 start(-200.0f, 300.0f, 0.0f);
+    for (const bool withShip : {true, false}) {
+        SCOPED_TRACE(withShip);
+        PlayerObject* ship = player()->ship();
+        ASSERT_NE(nullptr, ship);
+        if (!withShip) {
+            as(server.get(), [&] { ship->bDead = true; });
+            frame();
+        }
+        const Vec3 target = withShip ? ship->position : Vec3(0.0f, 0.0f, 0.0f);
+        const float dx = target.x - start.x;
+        const float dy = target.y - start.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const Vec3 expectedEnd(target.x + 100.0f * dx / length, target.y + 100.0f * dy / length,
+                               0.0f);
         auto* rocket = buildInWave<EnemyRocketHoming>([&](EnemyRocketHoming& r) {
             r.construct(300.0f);
             r._motion->setOutput(-200.0f, 300.0f, 0.0f, -kPi / 2, 0.0f);
@@ -175,19 +182,19 @@ TEST_F(FieldEnemyTest, HomingRocketFliesPastItsTargetAndExplodesWithoutScoring) 
         }
         EXPECT_EQ(nullptr, server->tryFindObject(uid));
         EXPECT_EQ(nullptr, client->tryFindObject(uid));
-        EXPECT_NEAR(c.expectedEnd.x, last.x, 8.0f);
-        EXPECT_NEAR(c.expectedEnd.y, last.y, 8.0f);
+        EXPECT_NEAR(expectedEnd.x, last.x, 8.0f);
+        EXPECT_NEAR(expectedEnd.y, last.y, 8.0f);
         EXPECT_EQ(scoreBefore, player()->_score.get());
         EXPECT_EQ(2, effectsIn(controllerOf(*client)->topEffectLayer));
-        if (ship) as(server.get(), [&] { ship->bDead = true; });
-        frames(2);
     }
 }
 
 TEST_F(FieldEnemyTest, HomingRocketAimsAtTheCentreWhenTheShipIsGone) {
-    FieldTestShip* ship = makeShip(100.0f, -100.0f);
+    PlayerObject* ship = player()->ship();
+    ASSERT_NE(nullptr, ship);
     as(server.get(), [&] {
-        EXPECT_NEAR(100.0f, EnemyRocketHoming::targetOf(player()).x, 1e-4f);
+        EXPECT_EQ(ship->position.x, EnemyRocketHoming::targetOf(player()).x);
+        EXPECT_EQ(ship->position.y, EnemyRocketHoming::targetOf(player()).y);
         ship->bDead = true;
         const Vec3 target = EnemyRocketHoming::targetOf(player());
         EXPECT_EQ(0.0f, target.x);
