@@ -24,11 +24,9 @@ JEX_REGISTER_CLASS_BY_HASH(ContextHud, 0xeabb58a6u, Context, newInstanceOf<Conte
 namespace {
 
 const UColor kWhite(255, 255, 255, 255);
-const UColor kCounterColour(255, 255, 255, 192);
 const UColor kScoreboardColour(192, 192, 192, 127);
 constexpr int kLeft = 3;
 constexpr int kRight = FontQuad::ALIGN_RIGHT | 1;
-constexpr int kCounterFlags = FontQuad::ALIGN_LINE_DOWN | 2;
 constexpr int kPercentFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 constexpr int kHeatFillSkin = 3;
 constexpr const char* kEllipsis = "...";

@@ -12,3 +12,20 @@ class TypedWeapon : public Weapon {
 public:
     TypedWeapon() { paceAs(TYPE); }
 };
+
+// Each type's class descriptor is defined with its registration in the
+// source file; these declarations let other files use it.
+template <>
+RuntimeClass TypedWeapon<Weapon::ION_BLASTER>::classInfo;
+template <>
+RuntimeClass TypedWeapon<Weapon::NEUTRON_GUN>::classInfo;
+template <>
+RuntimeClass TypedWeapon<Weapon::LASER_CANNON>::classInfo;
+template <>
+RuntimeClass TypedWeapon<Weapon::VULCAN_CHAINGUN>::classInfo;
+template <>
+RuntimeClass TypedWeapon<Weapon::LIGHTNING_FRIER>::classInfo;
+template <>
+RuntimeClass TypedWeapon<Weapon::PLASMA_RIFLE>::classInfo;
+template <>
+RuntimeClass TypedWeapon<Weapon::UTENSIL_POKER>::classInfo;
