@@ -14,8 +14,10 @@ JEX_DECLARE_REMOTE_CALL(BulletZigZagConstructCall, RPC::ON_SERVER | RPC::ON_CLIE
 JEX_REGISTER_REMOTE_CALL(BulletZigZagConstructCall,
                          RuntimeClass::nameHash("BulletZigZagConstructCall"));
 
-BulletZigZag::BulletZigZag() {
-    skin = static_cast<Skin*>(JEX->_resourceManager->find("bulletZigZag:0", true));
+BulletZigZag::BulletZigZag() : BulletZigZag("bulletZigZag:0") {}
+
+BulletZigZag::BulletZigZag(const char* skinName) {
+    skin = static_cast<Skin*>(JEX->_resourceManager->find(skinName, true));
     updateVisuals();
 }
 

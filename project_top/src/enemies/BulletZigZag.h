@@ -11,6 +11,11 @@ class BulletZigZag : public GameObject {
 public:
     BulletZigZag();
 
+protected:
+    // Straight shots with another picture share this flight.
+    explicit BulletZigZag(const char* skinName);
+
+public:
     void tick(double t, double dt) override;
     // The game object's state, then the velocity's x and y.
     void serializeState(Packet& packet) override;
