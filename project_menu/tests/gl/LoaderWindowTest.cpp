@@ -2,34 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "core/Logger.h"
-#include "core/TimeKeeper.h"
 #include "files/ResourceManager.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
-#include "input/JexInput.h"
-#include "language/Language.h"
 #include "menu/ProgressBar.h"
-#include "shell/ContextManager.h"
-#include "shell/Global.h"
-#include "shell/Loader.h"
 #include "shell/ResourceManifest.h"
-#include "support/FakeClock.h"
+#include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
-#include "support/RunFolderArchives.h"
-#include "support/WindowFixture.h"
 
 namespace {
-
-class TestGlobal : public Global {
-public:
-    void createMainMenu() override { _contextManager->pushContext(new Context()); }
-};
 
 constexpr int kContactColumns = 14;
 constexpr float kCellMargin = 3.0f;
@@ -37,58 +23,11 @@ constexpr float kCellMargin = 3.0f;
 // The program's start in a window: the pre-loader's work over the run
 // folder's archives, then the loading screen on the screen stack, one step
 // per frame. Pictures go into the build folder to be looked at.
-class LoaderWindow : public WindowFixture {
+class LoaderWindow : public LoadedGameWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
-        ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
-        Jex& jex = engine.engine();
-        files.bUseWad = true;
-        FakeClock::reset(1);
-        clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
-        jex._timeKeeper = clock.get();
-        config->setBool("JexInput", "bTrackMouse", false);
-        config->setBool("JexInput", "bTrackJoystick", false);
-        input = std::make_unique<JexInput>();
-        jex._input = input.get();
-        language = std::make_unique<Language>();
-        jex._language = language.get();
-        jex._resourceManager = &resources;
-        loadStep = 0;
-        global = new TestGlobal();
-        GLOBAL = global;
-        global->initPreLoader();
-        loader = static_cast<Loader*>(global->_contextManager->getTopContext());
-    }
-
-    void TearDown() override {
-        loadStep = 0;
-        // Deleting the stack only detaches the screens left on it.
-        while (global && global->_contextManager->getTopContext()) {
-            Context* top = global->_contextManager->getTopContext();
-            global->_contextManager->unlinkChild(top);
-            delete top;
-        }
-        delete global;
-        GLOBAL = nullptr;
-        Jex& jex = engine.engine();
-        jex._resourceManager = nullptr;
-        jex._language = nullptr;
-        language.reset();
-        jex._input = nullptr;
-        input.reset();
-        jex._timeKeeper = nullptr;
-        clock.reset();
-        WindowFixture::TearDown();
-    }
-
     void frame() {
         global->_contextManager->update(0.0, 0.015);
         global->_contextManager->render();
-    }
-
-    static std::string inBuildFolder(const char* fileName) {
-        return (std::filesystem::path(ZRK_RUN_DIR).parent_path() / fileName).string();
     }
 
     // The share of pixels in the window row that are not black.
@@ -141,13 +80,6 @@ protected:
         for (auto& cell : cells) sheet.removeChild(cell.get());
         return readPixels();
     }
-
-    ResourceManager resources;
-    std::unique_ptr<TimeKeeper> clock;
-    std::unique_ptr<JexInput> input;
-    std::unique_ptr<Language> language;
-    TestGlobal* global = nullptr;
-    Loader* loader = nullptr;
 };
 
 TEST_F(LoaderWindow, LoadsEverythingOneStepPerFrameBehindTheProgressBar) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "core/TimeKeeper.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/EffectBlackHole.h"
 #include "effects/EffectDebris.h"
@@ -24,22 +22,10 @@
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Skin.h"
-#include "input/JexInput.h"
-#include "language/Language.h"
-#include "shell/ContextManager.h"
-#include "shell/Global.h"
-#include "shell/Loader.h"
-#include "support/FakeClock.h"
+#include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
-#include "support/RunFolderArchives.h"
-#include "support/WindowFixture.h"
 
 namespace {
-
-class TestGlobal : public Global {
-public:
-    void createMainMenu() override { _contextManager->pushContext(new Context()); }
-};
 
 constexpr double kFrame = 1.0 / 60;
 constexpr float kTwoPi = 6.2831855f;
@@ -50,52 +36,18 @@ const UColor kBackground(40, 40, 56, 255);
 
 // The program's resources loaded as at start-up, over the run folder's
 // archives, and a window to draw the effects in.
-class EffectsScreenWindow : public WindowFixture {
+class EffectsScreenWindow : public LoadedGameWindow {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
-        ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
-        Jex& jex = engine.engine();
-        files.bUseWad = true;
-        FakeClock::reset(1);
-        clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
-        jex._timeKeeper = clock.get();
-        config->setBool("JexInput", "bTrackMouse", false);
-        config->setBool("JexInput", "bTrackJoystick", false);
-        input = std::make_unique<JexInput>();
-        jex._input = input.get();
-        language = std::make_unique<Language>();
-        jex._language = language.get();
-        jex._resourceManager = &resources;
-        loadStep = 0;
-        global = new TestGlobal();
-        GLOBAL = global;
-        global->initPreLoader();
-        auto* loader = static_cast<Loader*>(global->_contextManager->getTopContext());
-        for (int i = 0; i < loader->_numSteps; ++i) loader->loadStuff(false);
+        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
+        loadEverything();
         scene = std::make_unique<Context>();
         scene->_clearColour = kBackground;
     }
 
     void TearDown() override {
         scene.reset();
-        loadStep = 0;
-        while (global && global->_contextManager->getTopContext()) {
-            Context* top = global->_contextManager->getTopContext();
-            global->_contextManager->unlinkChild(top);
-            delete top;
-        }
-        delete global;
-        GLOBAL = nullptr;
-        Jex& jex = engine.engine();
-        jex._resourceManager = nullptr;
-        jex._language = nullptr;
-        language.reset();
-        jex._input = nullptr;
-        input.reset();
-        jex._timeKeeper = nullptr;
-        clock.reset();
-        WindowFixture::TearDown();
+        LoadedGameWindow::TearDown();
     }
 
     // The centre of a cell, column 0 to 3 from the left, row 0 to 2 from the top.
@@ -120,18 +72,7 @@ protected:
 
     // Pixels of the cell that differ from the background.
     int drawnIn(const MemoryImageFile& picture, int column, int row) const {
-        const Vec3 centre = cell(column, row);
-        int drawn = 0;
-        for (int y = pixelY(centre.y + kCell / 2) + 1; y < pixelY(centre.y - kCell / 2); ++y) {
-            for (int x = pixelX(centre.x - kCell / 2) + 1; x < pixelX(centre.x + kCell / 2); ++x) {
-                const UColor c(picture.pImageData[size_t(y) * size_t(picture.width) + size_t(x)]);
-                if (std::abs(c.r - kBackground.r) + std::abs(c.g - kBackground.g) +
-                        std::abs(c.b - kBackground.b) >
-                    24)
-                    ++drawn;
-            }
-        }
-        return drawn;
+        return differingPixels(picture, cell(column, row), kCell, kCell, kBackground);
     }
 
     void addEffects() {
@@ -191,11 +132,6 @@ protected:
         show(sun, 0.1);
     }
 
-    ResourceManager resources;
-    std::unique_ptr<TimeKeeper> clock;
-    std::unique_ptr<JexInput> input;
-    std::unique_ptr<Language> language;
-    TestGlobal* global = nullptr;
     std::unique_ptr<Context> scene;
     double time = 0.0;
 };
@@ -204,8 +140,7 @@ TEST_F(EffectsScreenWindow, DrawsEveryEffectOnATestScreen) {
     addEffects();
     scene->draw();
     std::unique_ptr<MemoryImageFile> picture = readPixels();
-    const auto folder = std::filesystem::path(ZRK_RUN_DIR).parent_path();
-    EXPECT_TRUE(PngFile::save(*picture, (folder / "game-effects.png").string()));
+    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("game-effects.png")));
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 4; ++column) {
             EXPECT_GT(drawnIn(*picture, column, row), 400)
