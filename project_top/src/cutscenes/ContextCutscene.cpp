@@ -97,8 +97,9 @@ void ContextCutscene::speechBubble(const UString& text, double duration, bool bF
     auto* bubble = new SpeechBubble(0);
     const Vec3& at = _speaker->position;
     const float side = bFlipped ? -kBubbleOffset : kBubbleOffset;
+    // A flipped bubble sits on the other side but is not mirrored: the
+    // bubble is its text, which must stay readable.
     bubble->position = Vec3(at.x + side, at.y + kBubbleOffset, at.z);
-    if (bFlipped) bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->updateVisuals();
     bubble->setText(text, duration);
     _bubbleLayer->addChild(bubble);

@@ -38,8 +38,7 @@ public:
     // what it showed at once; any other number is fatal.
     void narratorHelper(const UString& text, double duration, int messenger);
     // A bubble beside the speaker, 20 units above it and 20 to its right (to
-    // its left and mirrored when flipped), with a beep; nothing without a
-    // speaker.
+    // its left when flipped), with a beep; nothing without a speaker.
     void speechBubble(const UString& text, double duration, bool bFlipped);
     // Puts the camera at (x, y) at its current depth at once; pending moves
     // stop.

@@ -90,8 +90,8 @@ void CutsceneIntro5::showYouAreHere() {
     auto* here = new SpeechBubble(1);
     const Vec3& ship = _ship->position;
     here->position = Vec3(ship.x + 15.0f, ship.y, ship.z);
+    // Readable, not mirrored: the bubble is its text alone.
     here->updateVisuals();
-    here->setSecondScale(-1.0f, 1.0f, 1.0f);
     here->setText(text(TEXT_CUTSCENEINTRO5X3), kForever);
     _bubbleLayer->addChild(here);
     logAction("bubble %d at %.1f %.1f", TEXT_CUTSCENEINTRO5X3, double(here->position.x),
