@@ -66,4 +66,30 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
     }
 }
 
+// The star map's labels are added to the scene after its text layer, which
+// draws through a camera of its own: they still show where the scene's
+// camera puts them.
+TEST_F(CutsceneWindow, LabelsAfterTheTextLayerShowThroughTheSceneCamera) {
+    CutsceneStarMap scene(1, "musicTheme");
+    // Looking elsewhere than the text layer's camera, which never moves.
+    scene.setCameraPosition(-100.0f, -50.0f);
+    SceneRunner runner(engine.engine(), kFrame, 7);
+    runner.start(scene);
+    runner.playTo(scene, 1.0);
+    scene._clearColour = kBlack;
+    scene.draw();
+    std::unique_ptr<MemoryImageFile> picture = readPixels();
+    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("scene-starmap-labels.png")));
+    // The label of home sits above its marker at (-302.5, -196), seen from
+    // (-100, -50).
+    int cyan = 0;
+    for (int y = pixelY(-110.0f); y < pixelY(-140.0f); ++y) {
+        for (int x = pixelX(-270.0f); x < pixelX(-135.0f); ++x) {
+            const UColor c(picture->pImageData[size_t(y) * size_t(picture->width) + size_t(x)]);
+            if (c.r < 100 && c.g > 180 && c.b > 180) ++cyan;
+        }
+    }
+    EXPECT_GT(cyan, 40);
+}
+
 }  // namespace

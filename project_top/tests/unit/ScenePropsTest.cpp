@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cutscenes/CutsceneGalaxy.h"
+#include "cutscenes/PropBoss.h"
 #include "cutscenes/PropBurger.h"
 #include "cutscenes/PropComet.h"
 #include "cutscenes/PropFrames.h"
@@ -106,6 +107,24 @@ TEST_F(ScenePropsTest, FrameAnimatedPropsNeverShowTheLastSkinOfASawCycle) {
         ASSERT_NE(nullptr, saucer.skin);
         EXPECT_NE(last, saucer.skin);
     }
+}
+
+TEST_F(ScenePropsTest, TheBossBobsAndSquashesWithItsWingBeat) {
+    PropBoss boss;
+    boss._basePosition = Vec3(10.0f, 20.0f, 0.0f);
+    boss._baseScale = 2.0f;
+    boss._flapPhase = 0.0f;
+    boss.tick(0.0, 0.0);
+    // Wings down (phase 0): 4 units lower, 1/32 wider and flatter.
+    EXPECT_EQ(Vec3(10.0f, 16.0f, 0.0f), boss.position);
+    EXPECT_FLOAT_EQ(2.0625f, boss.scale.x);
+    EXPECT_FLOAT_EQ(2.0f / 1.03125f, boss.scale.y);
+    EXPECT_EQ(boss.position, boss._wings.position);
+    Texture* wings = static_cast<Texture*>(JEX->_resourceManager->find("chickenWings", true));
+    EXPECT_EQ(wings->skins[0].get(), boss._wings.skin);
+    boss.tick(0.0, 0.5);
+    EXPECT_NEAR(24.0f, boss.position.y, 1e-4f);
+    EXPECT_EQ(wings->skins.back().get(), boss._wings.skin) << "the top of the beat";
 }
 
 TEST_F(ScenePropsTest, TheBurgerSignSwitchesEveryTwoSeconds) {
