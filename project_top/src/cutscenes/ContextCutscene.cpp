@@ -62,12 +62,14 @@ SoundStream* ContextCutscene::findMusic(const char* name) {
 
 void ContextCutscene::useMusic(const char* name) {
     _music = findMusic(name);
-    _musicName = name;
 }
 
 void ContextCutscene::onActivate(bool) {
     if (!_music) return;
-    logAction("music %s", _musicName);
+    if (_actionLog) {
+        const UString name = JEX->_resourceManager->nameOf(reinterpret_cast<uintptr_t>(_music));
+        logAction("music %s", name.c_str());
+    }
     if (JEX->_audio) JEX->_audio->setMusic(_music);
 }
 

@@ -77,7 +77,6 @@ public:
     void logAction(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     SoundStream* _music = nullptr;
-    const char* _musicName = "";
     JexBase* _bubbleLayer = nullptr;
     Context* _textLayer = nullptr;
     Renderable* _speaker = nullptr;

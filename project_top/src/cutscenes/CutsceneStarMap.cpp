@@ -22,10 +22,10 @@ constexpr int kLabelFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
 
 }  // namespace
 
-CutsceneStarMap::CutsceneStarMap(int cleared, const char* music)
+CutsceneStarMap::CutsceneStarMap(int cleared, SoundStream* music)
     : _routeProgress(5, 0.125f, true, false) {
     JEX_ASSERT_TEXT(cleared >= 1 && cleared < STAR_SYSTEMS, "Star system out of range.");
-    useMusic(music);
+    _music = music;
     _routeProgress.setValue(_systemDistance[cleared]);
     _routeProgress.setTarget(_systemDistance[cleared + 1], 0.0f);
     _ladder = new PropLadder();

@@ -17,9 +17,9 @@ public:
     static constexpr double FLIGHT_TIME = 10.0;
     static constexpr double FADE_TIME = 2.0;
 
-    // cleared is the star system just cleared (1 to 11); music names the
-    // scene's track. Both must be valid.
-    CutsceneStarMap(int cleared, const char* music);
+    // cleared is the star system just cleared (1 to 11), music the scene's
+    // track, made current when the scene becomes current.
+    CutsceneStarMap(int cleared, SoundStream* music);
     void tickContents(double t, double dt) override;
     void onStateChange() override;
 

@@ -58,7 +58,8 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
         {[] { return new CutsceneIntro4(); }, 26.0, "scene-intro4.png"},
         {[] { return new CutsceneIntro5(); }, 21.0, "scene-intro5.png"},
         {[] { return new CutsceneIntro6(); }, 8.0, "scene-intro6.png"},
-        {[] { return new CutsceneStarMap(3, "musicTheme"); }, 8.0, "scene-starmap.png"},
+        {[] { return new CutsceneStarMap(3, ContextCutscene::findMusic("musicTheme")); }, 8.0,
+         "scene-starmap.png"},
     };
     for (const auto& shot : shots) {
         std::unique_ptr<ContextCutscene> scene(shot.make());
@@ -70,7 +71,7 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
 // draws through a camera of its own: they still show where the scene's
 // camera puts them.
 TEST_F(CutsceneWindow, LabelsAfterTheTextLayerShowThroughTheSceneCamera) {
-    CutsceneStarMap scene(1, "musicTheme");
+    CutsceneStarMap scene(1, ContextCutscene::findMusic("musicTheme"));
     // Looking elsewhere than the text layer's camera, which never moves.
     scene.setCameraPosition(-100.0f, -50.0f);
     SceneRunner runner(engine.engine(), kFrame, 7);

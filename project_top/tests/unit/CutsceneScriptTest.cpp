@@ -212,7 +212,7 @@ TEST_F(CutsceneScriptTest, IntroSixPlaysItsTimeline) {
 }
 
 TEST_F(CutsceneScriptTest, TheStarMapFliesToTheNextSystem) {
-    CutsceneStarMap scene(1, "musicTheme");
+    CutsceneStarMap scene(1, ContextCutscene::findMusic("musicTheme"));
     SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(0.000 music musicTheme
@@ -358,7 +358,7 @@ TEST_F(CutsceneScriptTest, TheStarMapNamesTheSystemsVisitedAndTheGoal) {
         int labels;
     } cases[] = {{1, 2}, {5, 6}, {10, 11}};
     for (const auto& c : cases) {
-        CutsceneStarMap scene(c.cleared, "musicYolk");
+        CutsceneStarMap scene(c.cleared, ContextCutscene::findMusic("musicYolk"));
         int labels = 0;
         for (BasicLink* node = scene._firstChild; node; node = node->_next) {
             if (auto* label = dynamic_cast<TextBox*>(node)) {
@@ -377,7 +377,7 @@ TEST_F(CutsceneScriptTest, TheStarMapNamesTheSystemsVisitedAndTheGoal) {
 }
 
 TEST_F(CutsceneScriptTest, TheStarMapShipFlaresUpHalfwayAndRestsAtTheNextSystem) {
-    CutsceneStarMap scene(2, "musicYolk");
+    CutsceneStarMap scene(2, ContextCutscene::findMusic("musicYolk"));
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 3.0);
