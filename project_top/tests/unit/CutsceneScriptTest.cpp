@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "blend/BlenderCamera.h"
 #include "cutscenes/CutsceneGalaxy.h"
@@ -391,6 +392,28 @@ TEST_F(CutsceneScriptTest, TheStarMapShipFlaresUpHalfwayAndRestsAtTheNextSystem)
     EXPECT_NEAR(third.x, scene._ship->position.x, 1e-2f);
     EXPECT_NEAR(third.y, scene._ship->position.y, 1e-2f);
     EXPECT_EQ(PropLadder::vertexCount(1095.0f), scene._ladder->_quad->vertexBuffer.vertexCount);
+}
+
+// The twinkles of one seed, as the positions of the galaxy's children at 5 s.
+std::vector<float> twinklesOf(Jex& engine, unsigned seed) {
+    CutsceneIntro1 scene;
+    SceneRunner runner(engine, kStep, seed);
+    runner.start(scene);
+    runner.playTo(scene, 5.0);
+    std::vector<float> places;
+    auto* galaxy = static_cast<JexBase*>(scene._bubbleLayer->_firstChild);
+    for (BasicLink* node = galaxy->_firstChild; node; node = node->_next) {
+        places.push_back(static_cast<Renderable*>(node)->position.x);
+        places.push_back(static_cast<Renderable*>(node)->position.y);
+    }
+    return places;
+}
+
+TEST_F(CutsceneScriptTest, TheRunnerSeedsTheCosmeticRandomNumbers) {
+    const std::vector<float> first = twinklesOf(engine(), 3);
+    EXPECT_GT(first.size(), 4u);
+    EXPECT_EQ(first, twinklesOf(engine(), 3));
+    EXPECT_NE(first, twinklesOf(engine(), 4));
 }
 
 }  // namespace
