@@ -7,7 +7,6 @@
 #include "effects/EffectEggSplat.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/ClientOnlyScope.h"
-#include "enemies/IndexArg.h"
 #include "enemies/ServerOnlyScope.h"
 #include "game/AnimatorSequence.h"
 #include "game/GameController.h"
@@ -18,13 +17,11 @@
 JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy,
                            newInstanceOf<BossMotherHen, BasicLink>);
 
-using HenStageArg = IndexArg<BossMotherHen::STAGES>;
-
 JEX_DECLARE_REMOTE_CALL(BossMotherHenConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossMotherHen::local_construct);
 JEX_REGISTER_REMOTE_CALL(BossMotherHenConstructCall, 0x10617509u);
 JEX_DECLARE_REMOTE_CALL(BossMotherHenSetStageCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
-                        &BossMotherHen::local_setStage, HenStageArg);
+                        &BossMotherHen::local_setStage, BossMotherHen::StageArg);
 JEX_REGISTER_REMOTE_CALL(BossMotherHenSetStageCall, 0xd0d9b0dbu);
 // Registered so that every peer's registry holds them; hits, attacks and
 // deaths arrive through the enemy's own calls.
@@ -141,7 +138,7 @@ void BossMotherHen::draw() {
 
 void BossMotherHen::serializeState(Packet& packet) {
     Enemy::serializeState(packet);
-    HenStageArg::serialize(packet, _bossStage);
+    BossMotherHen::StageArg::serialize(packet, _bossStage);
 }
 
 void BossMotherHen::netPostReplicate() {

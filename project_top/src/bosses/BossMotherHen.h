@@ -4,6 +4,7 @@
 
 #include "core/Packet.h"
 #include "enemies/Enemy.h"
+#include "enemies/IndexArg.h"
 #include "gfx/Renderable.h"
 
 // The mother-hen ship: it glides into the upper half of the view, roams
@@ -19,6 +20,8 @@ public:
     // The overlay table runs on past the last stage.
     static constexpr int OVERLAY_STAGES = 14;
     static constexpr int BOLT_SPEED = 256;
+    // A stage from a peer: one outside the table fails the message.
+    using StageArg = IndexArg<STAGES>;
 
     // Attack rhythm, masks, points, drop, the body's and the overlay's skins.
     BossMotherHen();

@@ -11,7 +11,6 @@
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroupBatch.h"
-#include "enemies/IndexArg.h"
 #include "game/AnimatorMoveTo.h"
 #include "game/AnimatorSequence.h"
 #include "game/GameController.h"
@@ -26,13 +25,11 @@
 JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup,
                            newInstanceOf<BossYolkStar, BasicLink>);
 
-using YolkStageArg = IndexArg<BossYolkStar::STAGES>;
-
 JEX_DECLARE_REMOTE_CALL(BossYolkStarConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossYolkStar::local_construct);
 JEX_REGISTER_REMOTE_CALL(BossYolkStarConstructCall, 0x9f75addfu);
 JEX_DECLARE_REMOTE_CALL(BossYolkStarSetStageCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
-                        &BossYolkStar::local_setStage, YolkStageArg);
+                        &BossYolkStar::local_setStage, BossYolkStar::StageArg);
 JEX_REGISTER_REMOTE_CALL(BossYolkStarSetStageCall, 0x169841f1u);
 // Registered so that every peer's registry holds them; hits and deaths
 // arrive through the enemy's own calls.
@@ -188,7 +185,7 @@ void BossYolkStar::throwAtom() {
 
 void BossYolkStar::serializeState(Packet& packet) {
     EnemyGroup::serializeState(packet);
-    YolkStageArg::serialize(packet, _bossStage);
+    BossYolkStar::StageArg::serialize(packet, _bossStage);
 }
 
 void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {

@@ -4,6 +4,7 @@
 
 #include "core/Packet.h"
 #include "enemies/EnemyGroup.h"
+#include "enemies/IndexArg.h"
 
 class EnemyGroupBatch;
 
@@ -17,6 +18,8 @@ class BossYolkStar : public EnemyGroup {
 
 public:
     static constexpr int STAGES = 5;
+    // A stage from a peer: one outside the table fails the message.
+    using StageArg = IndexArg<STAGES>;
     static constexpr int STAGE_HEALTH = 80000;
     static constexpr int RAYGUNS = 4;
     // Seconds of the glide down into place.

@@ -7,6 +7,7 @@
 #include "bosses/BossYolkStar.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
+#include "support/EngineScope.h"
 
 namespace {
 
@@ -166,6 +167,29 @@ TEST(YolkEggTables, DamageShrinksTheWhiteTintsTheYolkAndLimitsTheSpin) {
         EXPECT_NEAR(c.spinLimit, std::fabs(YolkEgg::nudgedSpin(100.0f, 0.0f, c.f)), 1e-5f);
         EXPECT_NEAR(c.spinLimit, std::fabs(YolkEgg::nudgedSpin(-100.0f, 0.0f, c.f)), 1e-5f);
     }
+}
+
+// Stages from a peer, in calls and state copies, are checked against the
+// boss's own table before anything uses them.
+template <class StageArg>
+void expectStagesChecked(int stages) {
+    for (int32_t sent : {-1, 0, stages - 1, stages, 1000}) {
+        SCOPED_TRACE(sent);
+        const bool bInTable = sent >= 0 && sent < stages;
+        Packet packet(0, -1);
+        packet.doInt(sent);
+        packet.rewindToRead();
+        int32_t read = 7;
+        StageArg::serialize(packet, read);
+        EXPECT_EQ(!bInTable, packet.failed());
+        EXPECT_EQ(bInTable ? sent : 0, read);
+    }
+}
+
+TEST(BossStageArguments, StagesOutsideTheTableFailTheMessage) {
+    EngineScope engine;
+    expectStagesChecked<BossMotherHen::StageArg>(9);
+    expectStagesChecked<BossYolkStar::StageArg>(5);
 }
 
 }  // namespace
