@@ -88,8 +88,12 @@ protected:
         scene->addLast(ship);
     }
 
-    int drawnAround(const MemoryImageFile& picture, Vec3 centre, float width, float height) {
-        return differingPixels(picture, centre, width, height, kBackground);
+    // The share of the world rectangle's pixels that differ from the
+    // background, whatever the window's size.
+    float coverage(const MemoryImageFile& picture, Vec3 centre, float width, float height) {
+        const float pixelsPerUnit = float(picture.width) / 800.0f;
+        const float area = width * height * pixelsPerUnit * pixelsPerUnit;
+        return float(differingPixels(picture, centre, width, height, kBackground)) / area;
     }
 
     std::unique_ptr<Context> scene;
@@ -106,16 +110,16 @@ TEST_F(YolkHenSphereWindow, ShowsTheStarItsGunsTheEggTheHenAndTheSphereShip) {
     EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("yolk-hen-sphere.png")));
     // The star's surface fills the top of the view in the middle, down to
     // where its hit circle ends.
-    EXPECT_GT(drawnAround(*picture, Vec3(0.0f, 220.0f, 0.0f), 200.0f, 140.0f), 20000);
+    EXPECT_GT(coverage(*picture, Vec3(0.0f, 220.0f, 0.0f), 200.0f, 140.0f), 0.6f);
     for (const Vec3& gun : gunPlaces) {
         EXPECT_GT(gun.y, 0.0f);
         EXPECT_LT(gun.y, 300.0f);
         // The barrel points down from the mount.
-        EXPECT_GT(drawnAround(*picture, Vec3(gun.x, gun.y - 60.0f, 0.0f), 30.0f, 80.0f), 300);
+        EXPECT_GT(coverage(*picture, Vec3(gun.x, gun.y - 60.0f, 0.0f), 30.0f, 80.0f), 0.3f);
     }
-    EXPECT_GT(drawnAround(*picture, Vec3(-250.0f, -150.0f, 0.0f), 200.0f, 200.0f), 5000);
-    EXPECT_GT(drawnAround(*picture, Vec3(0.0f, -100.0f, 0.0f), 160.0f, 160.0f), 5000);
-    EXPECT_GT(drawnAround(*picture, Vec3(260.0f, -150.0f, 0.0f), 120.0f, 120.0f), 5000);
+    EXPECT_GT(coverage(*picture, Vec3(-250.0f, -150.0f, 0.0f), 200.0f, 200.0f), 0.4f);
+    EXPECT_GT(coverage(*picture, Vec3(0.0f, -100.0f, 0.0f), 160.0f, 160.0f), 0.4f);
+    EXPECT_GT(coverage(*picture, Vec3(260.0f, -150.0f, 0.0f), 120.0f, 120.0f), 0.4f);
 }
 
 }  // namespace
