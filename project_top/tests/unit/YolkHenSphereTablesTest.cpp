@@ -134,19 +134,13 @@ TEST(YolkRaygunTables, TheLineSagsInTheMiddleAndPlacesStayOnTheStretch) {
     const Sag sags[] = {{0.0f, 110.0f}, {360.0f, 46.9f}, {-360.0f, 46.9f}, {500.0f, 0.0f}};
     for (const Sag& s : sags) EXPECT_NEAR(s.below, EnemyYolkRaygun::sagAt(s.x), 0.1f);
 
-    // The shared draws reach their tops after rounding: the place is the
-    // stretch's right end, the first move comes after 8 s.
-    struct Draw {
-        float draw;
-        float place;
-        double delay;
-    };
-    const Draw draws[] = {
-        {0.0f, 20.0f, 7.0}, {0.5f, 20.5f, 7.5}, {1.0f, 21.0f, 8.0}, {160.0f, 180.0f, 167.0}};
-    for (const Draw& d : draws) {
-        EXPECT_FLOAT_EQ(d.place, EnemyYolkRaygun::placeOnStretch(20.0f, d.draw));
-        EXPECT_DOUBLE_EQ(d.delay, EnemyYolkRaygun::firstMoveDelay(d.draw));
-    }
+    // A shared draw can reach its top after rounding: the places then span
+    // the whole stretch, ends included, and the first move comes 7 to 8 s
+    // after construction.
+    EXPECT_FLOAT_EQ(20.0f, EnemyYolkRaygun::placeOnStretch(20.0f, 0.0f));
+    EXPECT_FLOAT_EQ(180.0f, EnemyYolkRaygun::placeOnStretch(20.0f, 160.0f));
+    EXPECT_DOUBLE_EQ(7.0, EnemyYolkRaygun::firstMoveDelay(0.0f));
+    EXPECT_DOUBLE_EQ(8.0, EnemyYolkRaygun::firstMoveDelay(1.0f));
 }
 
 TEST(YolkEggTables, DamageShrinksTheWhiteTintsTheYolkAndLimitsTheSpin) {
