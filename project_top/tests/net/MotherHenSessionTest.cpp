@@ -114,6 +114,33 @@ TEST_F(MotherHenSessionTest, DamageTypesScaleItsDamage) {
     }
 }
 
+// The crack of a hit sounds on client copies at most every 0.5 s of the
+// engine clock, and never for the hit that spends a stage.
+TEST_F(MotherHenSessionTest, CrackSoundsAreSpacedAndSpentStagesMakeNone) {
+    BossMotherHen* hen = buildHen();
+    auto* copy = mirror<BossMotherHen>(*client, hen);
+    ASSERT_NE(nullptr, copy);
+    TestGun* gun = makeGun();
+    shoot(gun, hen, 10);
+    frame();
+    const double first = copy->_lastCrackTime;
+    EXPECT_GT(first, 0.0);
+    shoot(gun, hen, 10);
+    frame();
+    EXPECT_EQ(first, copy->_lastCrackTime);
+    frames(11);
+    shoot(gun, hen, 10);
+    frame();
+    const double second = copy->_lastCrackTime;
+    EXPECT_GT(second, first + 0.5);
+    frames(11);
+    shoot(gun, hen, hen->_health);
+    frame();
+    EXPECT_EQ(1, copy->_bossStage);
+    EXPECT_EQ(second, copy->_lastCrackTime);
+    EXPECT_EQ(0.0, hen->_lastCrackTime);
+}
+
 TEST_F(MotherHenSessionTest, ACopyThatReadsItsStageFromAStateShowsThatStagesOverlay) {
     BossMotherHen* hen = buildHen();
     frame();

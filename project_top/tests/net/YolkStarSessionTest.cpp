@@ -10,6 +10,7 @@
 #include "bosses/YolkEgg.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ChickenWanderer.h"
+#include "enemies/Collectible.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleGift.h"
@@ -28,15 +29,33 @@ protected:
         return boss;
     }
 
-    // How many objects of class T the role has made so far, gone or not.
+    // The objects of class T the role has made so far, gone or not.
     template <class T>
     struct Tally {
         std::set<int> seen;
+        // Those made since the last call.
+        std::vector<T*> fresh(const NetRole& role) {
+            std::vector<T*> found;
+            for (T* object : allOf<T>(role)) {
+                if (seen.insert(object->objectUID).second) found.push_back(object);
+            }
+            return found;
+        }
         size_t update(const NetRole& role) {
-            for (T* object : allOf<T>(role)) seen.insert(object->objectUID);
+            fresh(role);
             return seen.size();
         }
     };
+
+    // Gifts and atoms appear just above the view, around its middle.
+    static void expectThrownAboveTheView(const std::vector<Collectible*>& thrown) {
+        for (const Collectible* item : thrown) {
+            EXPECT_GE(item->position.x, -0.45f * 800.0f);
+            EXPECT_LT(item->position.x, 0.45f * 800.0f);
+            EXPECT_GT(item->position.y, 300.0f);
+            EXPECT_LE(item->position.y, 0.65f * 600.0f);
+        }
+    }
 
     static std::vector<EnemyYolkRaygun*> gunsOf(const BossYolkStar* star) {
         std::vector<EnemyYolkRaygun*> guns;
@@ -120,6 +139,7 @@ TEST_F(YolkStarSessionTest, FiveStagesOfChickensGiftsAndAtomsThenTheEggThatEndsT
     EXPECT_FALSE(guns[0]->bDead);
 
     Tally<ChickenWanderer> chickens;
+    Tally<Collectible> thrown;
     Tally<CollectibleGift> gifts;
     Tally<CollectibleAtom> atoms;
     Tally<ChickenWanderer> chickensOnClient;
@@ -135,6 +155,7 @@ TEST_F(YolkStarSessionTest, FiveStagesOfChickensGiftsAndAtomsThenTheEggThatEndsT
         EXPECT_EQ(BossYolkStar::STAGE_HEALTH, star->_health);
         EXPECT_EQ(size_t(n * (n + 1)), chickens.update(*server));
         EXPECT_EQ(chickens.update(*server), chickensOnClient.update(*client));
+        expectThrownAboveTheView(thrown.fresh(*server));
         EXPECT_EQ(size_t(2 * n), gifts.update(*server));
         EXPECT_EQ(size_t(2 * n), atoms.update(*server));
         EXPECT_EQ(0, player()->_score.get());
