@@ -37,12 +37,11 @@ public:
     void local_setAngle(float angle);
 
     CurvedQuadStrip* strip() const;
+    // The strip bent along the orbit of _radius, anchored at its left end.
+    void bendAlongOrbit();
 
     float _radius = 0.0f;
     float _spinRate = 0.0f;
     float _angleOffset = 0.0f;
     float _angle = 0.0f;
-
-private:
-    void bendAlongOrbit();
 };

@@ -110,8 +110,10 @@ void SuperMissile::animate(double t, double dt) {
     _exhaust.tick(t, dt);
 }
 
+// Drawn outside any session (a preview), the missile shows as a client's.
 void SuperMissile::draw() {
-    if (!JexNetwork::currentRole()->isServer) _exhaust.draw();
+    const NetRole* role = JexNetwork::currentRole();
+    if (!role || !role->isServer) _exhaust.draw();
     GameObject::draw();
 }
 
