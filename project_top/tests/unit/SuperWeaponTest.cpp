@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectFlareBig.h"
+#include "effects/EffectRing.h"
 #include "enemies/Chicken.h"
+#include "particles/Explosion.h"
 #include "players/PlayerObject.h"
 #include "support/EnemySession.h"
 #include "weapons/SuperMine.h"
@@ -306,17 +309,64 @@ TEST_F(SuperWeaponSession, TheMineBlowsUpAfterOneSecondWhereItWasLaid) {
     global->_profiles.getCurrent().switches[kMineBombs] = 1;
     const Vec3 spot(-100.0f, -150.0f, 0.0f);
     launchFrom(spot);
+    frame();
     global->_profiles.getCurrent().switches[kMineBombs] = 0;
     const JexBase* shots = controller()->playerShotLayer;
     input()._mouseDelta = Vec3(80.0f, 30.0f, 0.0f);
-    frames(19);
+    frames(18);
     input()._mouseDelta = Vec3();
-    const SuperMine* mine = firstIn<SuperMine>(shots);
-    ASSERT_NE(nullptr, mine);
-    EXPECT_FLOAT_EQ(spot.x, mine->position.x);
-    EXPECT_FLOAT_EQ(spot.y, mine->position.y);
+    for (NetRole* peer : peers()) {
+        const SuperMine* mine = firstIn<SuperMine>(rootOf(*peer)->gameController->playerShotLayer);
+        ASSERT_NE(nullptr, mine);
+        EXPECT_FLOAT_EQ(spot.x, mine->position.x);
+        EXPECT_FLOAT_EQ(spot.y, mine->position.y);
+    }
     frames(2);
     EXPECT_EQ(nullptr, firstIn<SuperMine>(shots));
+}
+
+// Clients show a blast by the detail setting: the shock ring only with
+// detail, the missile's burst of 40 or 10 particles, the mine's flare only
+// with detail. The server shows none of it.
+TEST_F(SuperWeaponSession, BlastEffectsFollowTheDetailSettingOnClientsOnly) {
+    struct Case {
+        const char* name;
+        bool bMine;
+        int detail;
+        int rings;
+        int particles;
+        bool bFlare;
+    };
+    const Case cases[] = {
+        {"missile with detail", false, 1, 1, 40, false},
+        {"missile without detail", false, 0, 0, 10, false},
+        {"mine with detail", true, 1, 1, -1, true},
+        {"mine without detail", true, 0, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        global->_settings.detail = c.detail;
+        global->_profiles.getCurrent().switches[kMineBombs] = c.bMine ? 1 : 0;
+        launchFrom(Vec3(0.0f, -20.0f, 0.0f));
+        frame();
+        global->_profiles.getCurrent().switches[kMineBombs] = 0;
+        const JexBase* clientShots = rootOf(*client)->gameController->playerShotLayer;
+        if (c.bMine) {
+            const SuperMine* mine = firstIn<SuperMine>(clientShots);
+            ASSERT_NE(nullptr, mine);
+            EXPECT_EQ(c.bFlare ? 1 : 0, countIn<EffectFlareBig>(mine));
+        }
+        for (int i = 0; i < 40 && projectilesOn(*client) > 0; ++i) frame();
+        ASSERT_EQ(0, projectilesOn(*client));
+        const JexBase* clientTop = rootOf(*client)->gameController->topEffectLayer;
+        EXPECT_EQ(c.rings, countIn<EffectRing>(clientTop));
+        const Explosion* burst = firstIn<Explosion>(clientTop);
+        EXPECT_EQ(c.particles, burst ? burst->countChildren() : -1);
+        const JexBase* serverTop = controller()->topEffectLayer;
+        EXPECT_EQ(0, countIn<EffectRing>(serverTop) + countIn<Explosion>(serverTop));
+        // Until the effects are over.
+        frames(40);
+    }
 }
 
 // A late joiner receives the missile in flight but does not count it again.
