@@ -296,6 +296,9 @@ TEST_P(BlastTest, TheBlastStrikesEveryEnemyAndClearsTheirShotsEverywhere) {
         EXPECT_EQ(40000, strongCopy->_health);
         EXPECT_GT(playerOf(*peer)->_score.get(), scoreBefore);
     }
+    // The drops of the kill reach every peer too.
+    frames(2);
+    expectEveryPeerAgrees();
     global->_profiles.getCurrent().switches[kMineBombs] = 0;
 }
 
