@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "game/HitCircle.h"
+#include "game/ObjectRefNode.h"
 #include "players/EnergyOrbiter.h"
 #include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
 #include "players/ShipOrbit.h"
+#include "shapes/CurvedQuadStrip.h"
 #include "support/EnemySession.h"
 
 namespace {
@@ -188,6 +190,53 @@ TEST_F(OrbiterSession, TheFirstEnemyTouchEndsTheOrbiterAndDealsNothing) {
         }
         EXPECT_EQ(PlayerObject::SHIP_PLAYING, mirror<PlayerObject>(*peer, ship)->state);
     }
+}
+
+// A player who joins later receives the orbiters from their state: the same
+// orbit, circles among the players' circles, and the arc bent to its radius.
+class LateOrbiterTest : public OrbiterSession {
+protected:
+    LateOrbiterTest() { gameType = NetHost::GAME_LAN; }
+};
+
+TEST_F(LateOrbiterTest, ALateJoinerReceivesTheOrbitersAsTheyAre) {
+    auto* pan = attach<FryingPanOrbiter>(50.0f, -1.5f, 0.5f);
+    auto* arc = attach<EnergyOrbiter>(64.0f, 3.0f, 2.0f);
+    frames(10);
+    MyClient* cid = addClient("Cid", NetHost::GAME_LAN);
+    ASSERT_TRUE(joinAll());
+    frames(2);
+    const GameController* cidController = rootOf(*cid)->gameController;
+    const Vec3 shipThere = mirror<PlayerObject>(*cid, ship)->position;
+    struct Expected {
+        const GameObject* orbiter;
+        float radius;
+    };
+    for (const Expected& e : {Expected{pan, 50.0f}, Expected{arc, 64.0f}}) {
+        const auto* copy = mirror<GameObject>(*cid, e.orbiter);
+        ASSERT_NE(nullptr, copy);
+        const auto* circle = static_cast<const HitCircle*>(copy->_hitCircles._firstChild);
+        ASSERT_NE(nullptr, circle);
+        bool bListed = false;
+        for (const BasicLink* node = cidController->shipCircles._firstChild; node;
+             node = node->_next) {
+            bListed = bListed || static_cast<const ObjectRefNode*>(node)->_ref.get() == circle;
+        }
+        EXPECT_TRUE(bListed);
+        // On its orbit around the ship as this peer has it.
+        EXPECT_NEAR(e.radius,
+                    std::hypot(copy->position.x - shipThere.x, copy->position.y - shipThere.y),
+                    0.5f);
+    }
+    const auto* panCopy = mirror<FryingPanOrbiter>(*cid, pan);
+    EXPECT_FLOAT_EQ(-1.5f, panCopy->_spinRate);
+    EXPECT_FLOAT_EQ(0.5f, panCopy->_angleOffset);
+    // The state is a frame old when it arrives: within two frames' turn.
+    EXPECT_NEAR(pan->_angle, panCopy->_angle, 2.0f * 1.5f * float(FRAME));
+    const auto* arcCopy = mirror<EnergyOrbiter>(*cid, arc);
+    EXPECT_FLOAT_EQ(3.0f, arcCopy->_spinRate);
+    EXPECT_GT(arcCopy->strip()->_bend, 0.0f);
+    EXPECT_FLOAT_EQ(arc->strip()->_bend, arcCopy->strip()->_bend);
 }
 
 }  // namespace
