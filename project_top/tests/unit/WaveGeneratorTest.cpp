@@ -445,6 +445,57 @@ TEST_F(WaveGeneratorTest, TheClassicInvasionFillsItsGridFromEitherSide) {
     }
 }
 
+// Released into play, the chickens fly their paths and end up in their
+// places of the moving formation, on the server and on the client alike.
+TEST_F(WaveGeneratorTest, FormationsSettleInTheirPlacesOnEveryPeer) {
+    // The player's ship would ram chickens that swing low on their way in.
+    as(server.get(), [&] { controller()->shipLayer->releaseChildren(); });
+    auto* grid = build(
+        [](const WaveFrame& f) { return StandardWaves(f).createClassicInvasion(false); }, 0.0);
+    ASSERT_NE(nullptr, grid);
+    // 32 chickens 0.1 s apart, each 1 / 0.35 s on its way, and some to spare.
+    frames(200);
+    const std::vector<Enemy*> chickens = leaves(grid);
+    ASSERT_EQ(32u, chickens.size());
+    for (const NetRole* role :
+         {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
+        const Enemy* swaying = mirror<Enemy>(*role, grid);
+        ASSERT_NE(nullptr, swaying);
+        // The grid sways sideways within 100 units of the centre.
+        EXPECT_LE(std::fabs(swaying->position.x), 100.5f);
+        for (int k = 0; k < 32; ++k) {
+            const Enemy* chicken = mirror<Enemy>(*role, chickens[size_t(k)]);
+            ASSERT_NE(nullptr, chicken);
+            EXPECT_NEAR(float(k / 4) / 7.0f * 500.0f - 250.0f + swaying->position.x,
+                        chicken->_motion->_outputPos.x, 1.0f)
+                << k;
+            EXPECT_NEAR(220.0f - 200.0f * float(k % 4) / 3.0f, chicken->_motion->_outputPos.y, 1.0f)
+                << k;
+        }
+    }
+
+    auto* carousel =
+        build([](const WaveFrame& f) { return ChickenFormations(f).createGreatBall(4, 1); }, 0.0);
+    ASSERT_NE(nullptr, carousel);
+    // The outer ring starts 6 s late and flies 2 s; 20 chickens 0.25 s apart.
+    frames(300);
+    const std::vector<Enemy*> balls = leaves(carousel);
+    ASSERT_EQ(56u, balls.size());
+    for (size_t k = 0; k < balls.size(); ++k) {
+        const float radius = k < 8 ? 100.0f : k < 20 ? 150.0f : k < 36 ? 200.0f : 250.0f;
+        for (const NetRole* role :
+             {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
+            const Enemy* chicken = mirror<Enemy>(*role, balls[k]);
+            ASSERT_NE(nullptr, chicken);
+            EXPECT_NEAR(
+                radius,
+                std::hypot(chicken->_motion->_outputPos.x, chicken->_motion->_outputPos.y - 50.0f),
+                1.0f)
+                << k;
+        }
+    }
+}
+
 TEST_F(WaveGeneratorTest, RowAndColumnInvasionsStepTheSkinUpToTheSpecialOne) {
     struct Case {
         int planet;
