@@ -9,6 +9,7 @@
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
 #include "enemies/Asteroid.h"
+#include "enemies/ChickenBalloon.h"
 #include "enemies/ChickenWanderer.h"
 #include "enemies/Comet.h"
 #include "enemies/EnemyGroupBatch.h"
@@ -401,6 +402,44 @@ TEST_F(WaveGeneratorTest, SaucersFlyAtTheSpeedOfTheirSize) {
                   move->_speed);
         EXPECT_NEAR(-1.2f * W, saucer->_motion->_relOutputPos.x, 0.01f);
         EXPECT_NEAR(saucer->_motion->_relOutputPos.y, move->_posTo.y, 0.01f);
+    }
+}
+
+// The shared draws of the generator, replayed from the generator's state
+// before it ran.
+class ReplayedDraws {
+public:
+    explicit ReplayedDraws(const NetRandom& state) : _random(state) {}
+    int getI(int n) { return int(_random.next() % uint32_t(n)); }
+    float getF(float x) {
+        const double r = double(x) * double(_random.next()) / 4294967295.0;
+        return float(std::fmod(r, double(x)));
+    }
+
+private:
+    NetRandom _random;
+};
+
+// Side, height, stage, then speed, balloon after balloon.
+TEST_F(WaveGeneratorTest, BalloonsDrawSideHeightStageAndSpeedInThatOrder) {
+    ReplayedDraws draws(server->netRandom);
+    auto* top = build([](const WaveFrame& f) -> EnemyGroup* {
+        return ShipWaves(f).createBalloons(4, 1.0f, 50.0f, 100.0f, 1, 3);
+    });
+    ASSERT_NE(nullptr, top);
+    const std::vector<Enemy*> balloons = members(top);
+    ASSERT_EQ(4u, balloons.size());
+    for (const Enemy* balloon : balloons) {
+        const float side = draws.getI(2) != 0 ? -1.0f : 1.0f;
+        const float y = (draws.getF(1.0f) - 0.25f) * H;
+        const int stage = 1 + draws.getI(3);
+        const float speed = 50.0f + draws.getF(50.0f);
+        EXPECT_EQ(stage, static_cast<const ChickenBalloon*>(balloon)->_enemyStage);
+        const AnimatorPath* path = firstPath(balloon);
+        EXPECT_AT(-1.1f * W * side, y, start(path));
+        EXPECT_AT(1.1f * W * side, y, end(path));
+        EXPECT_FLOAT_EQ(speed, path->_speed);
+        EXPECT_TRUE(balloon->_motion->_bKillWhenDone);
     }
 }
 
