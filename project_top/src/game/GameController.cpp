@@ -14,7 +14,10 @@
 #include "core/RemoteCall.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
+#include "enemies/EnemyGroupBatch.h"
+#include "enemies/EnemyGroupStream.h"
 #include "files/ResourceManager.h"
+#include "game/BossRoster.h"
 #include "game/CampaignPlayers.h"
 #include "game/GameObject.h"
 #include "game/HitCircle.h"
@@ -22,7 +25,10 @@
 #include "game/ObjectRefNode.h"
 #include "game/PlayerInfo.h"
 #include "game/RoleFlags.h"
-#include "game/WaveContainer.h"
+#include "game/SpecialWaves.h"
+#include "game/StandardWaves.h"
+#include "game/WaveFrame.h"
+#include "game/WaveTable.h"
 #include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
@@ -779,13 +785,13 @@ void GameController::enterWaveStart() {
     topUpPowerLevels();
     waveStats.reset();
     setMessage(2, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
-    auto* container = new WaveContainer;
-    JexNetwork::currentRole()->registerObject(container, 0);
-    container->setRelease(3.0, 0.001, 0.001);
-    container->netCallPostReplicate();
-    container->netCallPostCreate();
-    spawnWaveByKind(container);
-    waveLayer->netAddChild(container);
+    // The wave's stream lets everything in one per server frame, three
+    // seconds from now.
+    auto* stream = WaveFrame(*this).make<EnemyGroupStream>();
+    stream->setRelease(3.0, 0.001, 0.001);
+    WaveFrame::announce(stream);
+    spawnWaveByKind(stream);
+    waveLayer->netAddChild(stream);
     gotoState(STATE_WAVE_HINT, 3.0);
 }
 
@@ -809,13 +815,14 @@ void GameController::topUpPowerLevels() {
     });
 }
 
-void GameController::spawnWaveByKind(JexBase* container) {
+void GameController::spawnWaveByKind(EnemyGroupStream* stream) {
     const int count = waveCount();
-    if (waveInPlanet == count - 1) {
+    const WaveTable::WaveKind kind = WaveTable::kindOf(planet, waveInPlanet, count);
+    if (kind == WaveTable::WAVE_BOSS) {
         setMusic(planet == 12 ? MUSIC_YOLK : MUSIC_BOSSFIGHT);
         setVelocity(0.0f, false);
-        spawnBossWave(container);
-    } else if (planet == 5) {
+        spawnBossWave(stream);
+    } else if (kind == WaveTable::WAVE_COMET) {
         setVelocity(350.0f, false);
         setMessage(2, 0, formatString(text(TEXT_WAVEWARP), waveInPlanet + 1), 3.0f);
         if (waveInPlanet == 0) {
@@ -823,8 +830,8 @@ void GameController::spawnWaveByKind(JexBase* container) {
                        false);
         }
         if (waveInPlanet == 8) setMessage(3, TEXT_WAVEWARPB, UString(), 3.0f);
-        spawnCometWave(container);
-    } else if (planet == 10) {
+        spawnCometWave(stream);
+    } else if (kind == WaveTable::WAVE_METEOR) {
         setVelocity(25.0f * (waveInPlanet + 1), false);
         setMessage(1, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
         setMessage(2, TEXT_WAVEINCOMING, UString(), 3.0f);
@@ -833,8 +840,8 @@ void GameController::spawnWaveByKind(JexBase* container) {
         } else if (waveInPlanet == count - 2) {
             setMessage(3, TEXT_WAVEINCOMING2B, UString(), 3.0f);
         }
-        spawnMeteorWave(container);
-    } else if (waveInPlanet == count - 2) {
+        spawnMeteorWave(stream);
+    } else if (kind == WaveTable::WAVE_BONUS) {
         setVelocity(25.0f * (waveInPlanet + 1), false);
         if (planet == 12) {
             setMessage(1, TEXT_WAVEPASSINGTHROUGH, UString(), 3.0f);
@@ -843,10 +850,10 @@ void GameController::spawnWaveByKind(JexBase* container) {
             setMessage(1, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
             setMessage(2, TEXT_WAVEBONUS, UString(), 3.0f);
         }
-        spawnBonusWave(container);
+        spawnBonusWave(stream);
     } else {
         setVelocity(25.0f * (waveInPlanet + 1), false);
-        spawnWave(container);
+        spawnWave(stream);
         if (planet == 12) {
             setMessage(1, TEXT_WAVEPASSINGTHROUGH, UString(), 3.0f);
             setMessage(2, TEXT_WAVEPLANET0 + waveInPlanet, UString(), 3.0f);
@@ -855,13 +862,147 @@ void GameController::spawnWaveByKind(JexBase* container) {
     }
 }
 
-// The wave generators come with the enemies; until then every wave is empty
-// and its container ends it after its first delay.
-void GameController::spawnWave(JexBase*) {}
-void GameController::spawnBossWave(JexBase*) {}
-void GameController::spawnCometWave(JexBase*) {}
-void GameController::spawnMeteorWave(JexBase*) {}
-void GameController::spawnBonusWave(JexBase*) {}
+void GameController::spawnWave(EnemyGroupStream* stream) {
+    switch (WaveTable::kindOf(planet, waveInPlanet, waveCount())) {
+        case WaveTable::WAVE_STANDARD:
+            spawnStandardWave(stream);
+            return;
+        case WaveTable::WAVE_CLOSED:
+            // Nothing comes: the empty stream ends the wave at once.
+            setMessage(1, TEXT_WAVECLOSEDA, UString(), 3.0f);
+            setMessage(2, TEXT_WAVECLOSED, UString(), 3.0f);
+            setMessage(3, TEXT_WAVECLOSEDB, UString(), 3.0f);
+            return;
+        case WaveTable::WAVE_ASTEROIDS:
+            spawnAsteroidWave(stream);
+            return;
+        default:
+            break;
+    }
+    const WaveFrame frame(*this);
+    const WaveTable::Row* rows = nullptr;
+    const int count = WaveTable::rowsOf(wave, rows);
+    for (int i = 0; i < count; ++i) stream->addMember(rows[i].build(frame));
+}
+
+// Asteroids from above, in a direction between 9/8 and 15/8 of a half turn,
+// faster on later planets.
+void GameController::spawnAsteroidWave(EnemyGroupStream* stream) {
+    const WaveFrame frame(*this);
+    frame.title(2, TEXT_WAVEASTEROIDS);
+    if (planet == 1) {
+        frame.title(3, TEXT_WAVEASTEROIDSB);
+    } else {
+        frame.waveTitle(1);
+    }
+    const float r = frame.getF(2.3561945f);
+    const float progress = float(planet) / 12.0f;
+    stream->addMember(spawnAsteroidField(0, 60, r + 3.5342917f, progress * 300.0f + 50.0f,
+                                         progress * 550.0f + 150.0f, 15.0));
+}
+
+void GameController::spawnStandardWave(EnemyGroupStream* stream) {
+    const WaveFrame frame(*this);
+    StandardWaves waves(frame);
+    const bool bFirstPlanet = planet == 1;
+    switch (waveInPlanet) {
+        case 0:
+            if (bFirstPlanet) {
+                frame.title(2, TEXT_WAVESOBEGINS);
+            } else {
+                frame.waveTitle(1);
+                frame.title(2, TEXT_WAVECLASSICINVASION);
+            }
+            stream->addMember(waves.createClassicInvasion(planet % 2 == 0));
+            return;
+        case 3:
+            frame.title(2, TEXT_WAVEDOUBLE0 + planet % 6);
+            if (bFirstPlanet) {
+                frame.title(3, TEXT_WAVEDOUBLEB);
+            } else {
+                frame.waveTitle(1);
+            }
+            stream->addMember(waves.createRowInvasion(2));
+            return;
+        case 6:
+            frame.title(2, TEXT_WAVETREBLE0 + planet % 6);
+            if (bFirstPlanet) {
+                frame.title(3, TEXT_WAVETREBLEB);
+            } else {
+                frame.waveTitle(1);
+            }
+            stream->addMember(waves.createColumnInvasion(3));
+            return;
+        default:
+            return;
+    }
+}
+
+void GameController::spawnBossWave(EnemyGroupStream* stream) {
+    // The boss's titles by planet: line 2, then line 3 when there is one.
+    static const TextId kTitles[PLANET_COUNT][2] = {{TEXT_BOSSCHICKENA, 0},
+                                                    {TEXT_BOSSUCOA, 0},
+                                                    {TEXT_BOSSHEN, TEXT_BOSSHEN2},
+                                                    {TEXT_BOSSCLOTHESA, TEXT_BOSSCLOTHESA2},
+                                                    {TEXT_BOSSUCOB, TEXT_BOSSUCOB2},
+                                                    {TEXT_BOSSMYSTERY1, TEXT_BOSSMYSTERY},
+                                                    {TEXT_BOSSCHICKENB, 0},
+                                                    {TEXT_BOSSUCOC, TEXT_BOSSUCOC2},
+                                                    {TEXT_BOSSCLOTHESB, TEXT_BOSSCLOTHESB2},
+                                                    {TEXT_BOSSCHICKENC, 0},
+                                                    {TEXT_BOSSUCOD, 0},
+                                                    {TEXT_BOSSCLOTHESC, 0},
+                                                    {TEXT_BOSSYOLK, TEXT_BOSSYOLK2}};
+    if (planet < 0 || planet >= PLANET_COUNT) return;
+    const WaveFrame frame(*this);
+    frame.title(2, kTitles[planet][0]);
+    if (kTitles[planet][1] != 0) frame.title(3, kTitles[planet][1]);
+    if (planet == 1) setMessage(9, TEXT_BOSSUCOA2, UString(), 5.0f);
+    BossRoster::spawnPlanetBoss(planet, frame, *stream);
+    if (planet == 5) frame.zone(0.0f, -0.4f * float(frame.fovHeight), 100.0f, false);
+}
+
+// More, faster and smaller comets from wave to wave of the planet.
+void GameController::spawnCometWave(EnemyGroupStream* stream) {
+    const float x = float(waveInPlanet) / 9.0f;
+    stream->addMember(createComets(int(20.0f * x + 20.0f), 200.0f * x + 150.0f, 0.4f - 0.275f * x,
+                                   1.0f - 0.75f * x, 12.0));
+}
+
+// Burning rocks from one random direction, faster from wave to wave.
+void GameController::spawnMeteorWave(EnemyGroupStream* stream) {
+    const float r = JexNetwork::currentRole()->netRandom.getF(6.2831855f);
+    const float x = float(waveInPlanet) / 9.0f;
+    stream->addMember(spawnAsteroidField(1, 60, r, 300.0f * x + 50.0f, 550.0f * x + 150.0f, 15.0));
+}
+
+// Sleighs from above, within an eighth of a half turn of straight down.
+void GameController::spawnBonusWave(EnemyGroupStream* stream) {
+    const float r = JexNetwork::currentRole()->netRandom.getF(0.7853985f);
+    const float x = float(planet) / 9.0f;
+    stream->addMember(
+        createSleighs(60, r + 4.3196898f, 250.0f * x + 150.0f, 450.0f * x + 150.0f, 15.0));
+}
+
+EnemyGroupBatch* GameController::createChickenBatch(int count, int batchSize) {
+    return StandardWaves(WaveFrame(*this)).createChickenBatch(count, batchSize);
+}
+
+EnemyGroupStream* GameController::spawnAsteroidField(int type, int count, float direction,
+                                                     float speedMin, float speedMax, double span) {
+    return SpecialWaves(WaveFrame(*this))
+        .spawnAsteroidField(type, count, direction, speedMin, speedMax, span);
+}
+
+EnemyGroupStream* GameController::createComets(int count, float speed, float scaleMin,
+                                               float scaleMax, double span) {
+    return SpecialWaves(WaveFrame(*this)).createComets(count, speed, scaleMin, scaleMax, span);
+}
+
+EnemyGroupStream* GameController::createSleighs(int count, float direction, float speedMin,
+                                                float speedMax, double span) {
+    return SpecialWaves(WaveFrame(*this)).createSleighs(count, direction, speedMin, speedMax, span);
+}
 
 void GameController::enterWaveHint() {
     TextId hint = 0;

@@ -11,6 +11,8 @@
 class ContextBackground;
 class ContextBlender;
 class ContextHud;
+class EnemyGroupBatch;
+class EnemyGroupStream;
 class GameObject;
 class PlayerInfo;
 class SoundStream;
@@ -138,12 +140,28 @@ public:
     void recordGameEnd(bool bCompleted);
     void awardUnlockables();
 
-    // The wave generators: each fills the wave's container.
-    void spawnWave(JexBase* container);
-    void spawnBossWave(JexBase* container);
-    void spawnCometWave(JexBase* container);
-    void spawnMeteorWave(JexBase* container);
-    void spawnBonusWave(JexBase* container);
+    // The spawners of the wave kinds, run on every peer at the wave's start:
+    // each fills the wave's stream, which lets its members into play one
+    // after another. spawnWave covers the standard, asteroid and named
+    // generator waves.
+    void spawnWave(EnemyGroupStream* stream);
+    void spawnStandardWave(EnemyGroupStream* stream);
+    void spawnBossWave(EnemyGroupStream* stream);
+    void spawnCometWave(EnemyGroupStream* stream);
+    void spawnMeteorWave(EnemyGroupStream* stream);
+    void spawnBonusWave(EnemyGroupStream* stream);
+
+    // Builders that other waves and the bosses share; each returns a new
+    // group that the caller queues somewhere.
+    // count wandering chickens waiting just outside the view, batchSize of
+    // them in play at a time.
+    EnemyGroupBatch* createChickenBatch(int count, int batchSize);
+    EnemyGroupStream* spawnAsteroidField(int type, int count, float direction, float speedMin,
+                                         float speedMax, double span);
+    EnemyGroupStream* createComets(int count, float speed, float scaleMin, float scaleMax,
+                                   double span);
+    EnemyGroupStream* createSleighs(int count, float direction, float speedMin, float speedMax,
+                                    double span);
 
     ContextBackground* background = nullptr;
     ContextBlender* playField = nullptr;
@@ -196,7 +214,8 @@ private:
     void enterPlanetTitle();
     void enterWaveStart();
     void topUpPowerLevels();
-    void spawnWaveByKind(JexBase* container);
+    void spawnWaveByKind(EnemyGroupStream* stream);
+    void spawnAsteroidWave(EnemyGroupStream* stream);
     void enterWaveHint();
     void enterWaveCleared();
     void enterSavePoint();

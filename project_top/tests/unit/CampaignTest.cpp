@@ -18,6 +18,7 @@
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "hud/OverlayStack.h"
+#include "support/EnemyResources.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -86,6 +87,7 @@ protected:
     void SetUp() override {
         GameSession::SetUp();
         CampaignPlayers::install(&players);
+        enemyResources = std::make_unique<EnemyResources>(*textures);
         textures->add("warningStrip", 64, 32, 1);
         for (const char* name :
              {"hyperspaceEngine", "hyperspaceEngineStop", "soundMinorWin", "soundGameOver"}) {
@@ -108,7 +110,29 @@ protected:
         server.reset();
         music.clear();
         sounds.clear();
+        enemyResources.reset();
         GameSession::TearDown();
+    }
+
+    // The campaign's waves fill with enemies that these tests do not fight:
+    // the server drops whatever a wave put into the wave layer before each
+    // frame, so that every wave ends as soon as it runs.
+    void frame() {
+        MyRootObject* root = server ? rootOf(*server) : nullptr;
+        if (root && root->gameController && root->gameController->waveLayer) {
+            JexBase* layer = root->gameController->waveLayer;
+            as(server.get(), [&] {
+                BasicLink* next = nullptr;
+                for (BasicLink* node = layer->_firstChild; node; node = next) {
+                    next = node->_next;
+                    static_cast<JexBase*>(node)->release();
+                }
+            });
+        }
+        GameSession::frame();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
     }
 
     void startSolo() {
@@ -169,6 +193,7 @@ protected:
                                              "musicTheme"};
 
     RecordingPlayers players;
+    std::unique_ptr<EnemyResources> enemyResources;
     std::vector<std::unique_ptr<Sound>> sounds;
     std::vector<std::unique_ptr<SoundStream>> music;
     MyClient* client = nullptr;
@@ -265,7 +290,9 @@ TEST_F(CampaignTest, ASoloCampaignWalksThroughThePrologueIntoTheFirstPlanetsWave
     EXPECT_EQ(0.0f, s.planetProgress);
     EXPECT_EQ(2, s.gameStats.wavesFlown.get());
     EXPECT_EQ(50.0f, clientController().background->_velocity.to.y);
-    EXPECT_EQ("Wave 2", line(2).text.str());
+    // The wave's generator puts its own title over the wave start's.
+    EXPECT_EQ("Wave 2", line(1).text.str());
+    EXPECT_EQ("Chicken Acrobatics", line(2).text.str());
     // Only the wave checkpoint of planet 1's first wave was written; the
     // prologue left none.
     const Profile& profile = global->_profiles.getCurrent();
@@ -421,7 +448,7 @@ TEST_F(CampaignTest, AWaveCheckpointIsRestoredAtTheNextStart) {
     EXPECT_NEAR(3.0, time - start, 2 * FRAME + 1e-6);
     ASSERT_TRUE(runUntilState(GC::STATE_WAVE_START));
     frames(2);
-    EXPECT_EQ("Wave 2", line(2).text.str());
+    EXPECT_EQ("Wave 2", line(1).text.str());
     expectClientAgrees();
 }
 

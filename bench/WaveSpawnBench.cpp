@@ -1,0 +1,214 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "core/Jex.h"
+#include "core/RuntimeClassManager.h"
+#include "enemies/EnemyGroup.h"
+#include "enemies/EnemyGroupStream.h"
+#include "game/GameController.h"
+#include "game/MyRootObject.h"
+#include "game/PlayerInfo.h"
+#include "game/WaveFrame.h"
+#include "game/WaveTable.h"
+#include "language/Language.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "support/EnemyResources.h"
+#include "support/HudResources.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWaves = 121;
+// The wave with the most enemies in play at once: wave 118, three wandering
+// grids of twenty chickens.
+constexpr int kFullestPlanet = 12;
+constexpr int kFullestWaveInPlanet = 7;
+
+struct EngineSlot {
+    EngineSlot() { JEX = &engine; }
+    Jex engine;
+};
+
+// A server role with a game controller, in which the controller's own
+// spawners build waves inside a body that every peer runs.
+class WaveWorld {
+public:
+    WaveWorld() : _resources(_textures), _hudResources(_textures) {
+        JEX = &_slot.engine;
+        _slot.engine._network = &_network;
+        // Frames longer than this are cut to it; a bare engine cuts to 0.
+        _slot.engine.maxFrameDuration = 0.1;
+        _language.currentLanguage = 0;
+        _slot.engine._language = &_language;
+        RuntimeClassManager::getInstance()->buildIndex();
+        role = std::make_unique<NetRole>(true);
+        root = new MyRootObject;
+        role->registerObject(root, 1);
+        role->root = root;
+        everywhere([&] {
+            // The server ticks the play field only while a player is there.
+            root->playerInfoList = new JexBase;
+            role->registerObject(root->playerInfoList, 0);
+            root->addChild(root->playerInfoList);
+            auto* player = new PlayerInfo;
+            role->registerObject(player, 0);
+            root->playerInfoList->addChild(player);
+            controller = new GameController;
+            role->registerObject(controller, 0);
+            controller->construct();
+            root->addChild(controller);
+            root->gameController = controller;
+            // The campaign stands still without its opening scene.
+            controller->gotoState(GameController::STATE_IDLE, 0.0);
+            root->closeContextOverlay();
+        });
+    }
+    ~WaveWorld() {
+        THEROLE = nullptr;
+        role->root = nullptr;
+        role.reset();
+        _slot.engine._language = nullptr;
+        _slot.engine._network = nullptr;
+    }
+
+    template <class F>
+    void everywhere(F body) {
+        THEROLE = role.get();
+        role->bExecutesOnServer = true;
+        role->bExecutesOnClient = true;
+        body();
+        role->bExecutesOnServer = false;
+        role->bExecutesOnClient = false;
+        role->clearCommands();
+        THEROLE = nullptr;
+    }
+
+    // The wave's stream, filled by the spawner of the wave's kind and put
+    // into the wave layer, as the wave start does.
+    EnemyGroupStream* spawn(int planet, int waveInPlanet) {
+        EnemyGroupStream* stream = nullptr;
+        everywhere([&] {
+            controller->planet = planet;
+            controller->waveInPlanet = waveInPlanet;
+            controller->wave = planet == 0 ? 0 : 1 + 10 * (planet - 1) + waveInPlanet;
+            stream = WaveFrame(*controller).make<EnemyGroupStream>();
+            stream->setRelease(0.0, 0.001, 0.001);
+            WaveFrame::announce(stream);
+            switch (WaveTable::kindOf(planet, waveInPlanet, controller->wavesPerPlanet[planet])) {
+                case WaveTable::WAVE_BOSS:
+                    controller->spawnBossWave(stream);
+                    break;
+                case WaveTable::WAVE_COMET:
+                    controller->spawnCometWave(stream);
+                    break;
+                case WaveTable::WAVE_METEOR:
+                    controller->spawnMeteorWave(stream);
+                    break;
+                case WaveTable::WAVE_BONUS:
+                    controller->spawnBonusWave(stream);
+                    break;
+                default:
+                    controller->spawnWave(stream);
+                    break;
+            }
+            controller->waveLayer->netAddChild(stream);
+        });
+        return stream;
+    }
+
+    void clear() {
+        everywhere([&] { controller->waveLayer->releaseChildren(); });
+    }
+
+    void tick(double t) {
+        Jex& engine = _slot.engine;
+        engine._frameTimer._prevTick = engine._frameTimer._lastTick;
+        engine._frameTimer._lastTick += kFrame;
+        THEROLE = role.get();
+        root->tick(t, kFrame);
+        role->clearCommands();
+        THEROLE = nullptr;
+    }
+
+    std::unique_ptr<NetRole> role;
+    MyRootObject* root = nullptr;
+    GameController* controller = nullptr;
+
+private:
+    EngineSlot _slot;
+    JexNetwork _network;
+    Language _language;
+    EffectTextures _textures;
+    EnemyResources _resources;
+    HudResources _hudResources;
+};
+
+int planetOf(int wave) {
+    return wave == 0 ? 0 : (wave - 1) / 10 + 1;
+}
+int waveInPlanetOf(int wave) {
+    return wave == 0 ? 0 : (wave - 1) % 10;
+}
+
+// The time to build one wave of the campaign, by global wave number; the
+// slowest shows as the largest time.
+void BM_SpawnWave(benchmark::State& state) {
+    const int wave = int(state.range(0));
+    WaveWorld world;
+    for (auto _ : state) {
+        world.spawn(planetOf(wave), waveInPlanetOf(wave));
+        state.PauseTiming();
+        world.clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel("wave " + std::to_string(wave));
+}
+BENCHMARK(BM_SpawnWave)->DenseRange(0, kWaves - 1)->Unit(benchmark::kMicrosecond);
+
+// Every wave of the campaign once per iteration; the label names the wave
+// that took longest to build.
+void BM_SpawnEveryWave(benchmark::State& state) {
+    WaveWorld world;
+    int slowest = 0;
+    double slowestSeconds = 0.0;
+    for (auto _ : state) {
+        for (int wave = 0; wave < kWaves; ++wave) {
+            const auto begin = std::chrono::steady_clock::now();
+            world.spawn(planetOf(wave), waveInPlanetOf(wave));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+            if (took.count() > slowestSeconds) {
+                slowestSeconds = took.count();
+                slowest = wave;
+            }
+            state.PauseTiming();
+            world.clear();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("slowest: wave " + std::to_string(slowest));
+    state.counters["slowest us"] = slowestSeconds * 1e6;
+}
+BENCHMARK(BM_SpawnEveryWave)->Unit(benchmark::kMillisecond);
+
+// One server frame of the fullest wave once every enemy is in play.
+void BM_FullestWaveFrame(benchmark::State& state) {
+    WaveWorld world;
+    world.spawn(kFullestPlanet, kFullestWaveInPlanet);
+    double t = 0.0;
+    // Long enough for every stream to let its chickens in.
+    for (int i = 0; i < 600; ++i) world.tick(t += kFrame);
+    int inPlay = 0;
+    for (const auto& [uid, object] : world.role->objectMap) {
+        const auto* enemy = dynamic_cast<const Enemy*>(object);
+        if (enemy && !enemy->_bDormant && !dynamic_cast<const EnemyGroup*>(enemy)) ++inPlay;
+    }
+    state.counters["enemies"] = inPlay;
+    for (auto _ : state) world.tick(t += kFrame);
+}
+BENCHMARK(BM_FullestWaveFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
