@@ -47,6 +47,7 @@ struct ShipResources {
         textures.add("circleBlur", 16, 16, 5);
         textures.add("networkPredictor", 16, 16, 1);
         textures.add("ring", 256, 16, 4);
+        textures.add("gui-game-speechBubble", 64, 32, 2);
         GLOBAL = &global;
         global._settings.detail = 1;
     }
