@@ -16,6 +16,7 @@
 #include "players/PlayerObject.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
+#include "support/HudResources.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ public:
     void createMainMenu() override {}
 };
 
-// What a ship finds by name, and the settings with the detail on.
+// What a ship and its game find by name, and the settings with the detail
+// on.
 struct ShipResources {
     ShipResources() {
         textures.add("spaceship", 64, 64, 8);
@@ -53,6 +55,8 @@ struct ShipResources {
     }
     ~ShipResources() { GLOBAL = nullptr; }
     EffectTextures textures;
+    // The game's background and HUD, which every game controller builds.
+    HudResources hud{textures};
     SettingsGlobal global;
 };
 
