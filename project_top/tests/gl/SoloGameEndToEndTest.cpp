@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gfx/MemoryImageFile.h"
+#include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -166,6 +167,16 @@ protected:
 };
 
 TEST_F(SoloGameEndToEndTest, TheCareerScreensOpenFromTheSoloGameScreen) {
+    // A player with a few medals and a career behind her.
+    withHome(home, [] {
+        ProfileData profiles;
+        ASSERT_EQ(1, profiles.count());
+        Profile& ada = profiles.get(0);
+        for (const int kind : {0, 2, 5, 10, 12}) ada.medals[kind].set(kind % 4 + 1);
+        ada.career.score.set(1234567);
+        ada.career.missionsFlown.set(12);
+        ASSERT_TRUE(profiles.saveProfiles());
+    });
     Program program(ZRK_RUN_DIR, home);
     ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
     ASSERT_NO_FATAL_FAILURE(reachSoloScreen());
