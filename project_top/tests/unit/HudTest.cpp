@@ -224,6 +224,17 @@ TEST_F(HudPopupTest, PopupsSlideInStackFiveDeepAndRiseAwayOneByOne) {
     EXPECT_GT(hud()->_popupScroll, 0.0f);
 }
 
+TEST_F(HudPopupTest, TheSecondLocalPlayersTagComesMirroredFromTheRightEdge) {
+    solo->localPlayerIndex = 1;
+    as(solo, [&] { hud()->addPopup(new BonusPopup("Bonus", "", UColor(0, 255, 0, 255))); });
+    tickHud(0.25);
+    BonusPopup* popup = popups()[0];
+    EXPECT_FLOAT_EQ(400.0f, popup->_anchor.x);
+    EXPECT_NEAR(400.0f + popup->skin->width / 4, popup->position.x, 1e-3f);
+    EXPECT_EQ(-1.0f, popup->scale.x);
+    solo->localPlayerIndex = 0;
+}
+
 TEST_F(HudPopupTest, TheOverheatBeepIsArmedAgainOnlyAboveItsMark) {
     PlayerObject* ship = nullptr;
     as(solo, [&] { ship = rootOf(*solo)->findLocalPlayerInfo()->ship(); });
