@@ -42,7 +42,8 @@ public:
     void createMainMenu() override {}
 };
 
-// What a ship finds by name, and the settings with the detail on.
+// What a ship and its game find by name, and the settings with the detail
+// on.
 struct ShipResources {
     ShipResources() {
         textures.add("spaceship", 64, 64, 8);
@@ -52,13 +53,14 @@ struct ShipResources {
         textures.add("ring", 256, 16, 4);
         textures.add("energyPull2", 128, 32, 1);
         textures.add("fryingPan", 64, 48, 5);
+        textures.add("gui-game-speechBubble", 64, 32, 2);
         GLOBAL = &global;
         global._settings.detail = 1;
     }
     ~ShipResources() { GLOBAL = nullptr; }
     EffectTextures textures;
-    // The game's screens (background, HUD) that the root object starts.
-    HudResources screens{textures};
+    // The game's background and HUD, which every game controller builds.
+    HudResources hud{textures};
     SettingsGlobal global;
 };
 

@@ -70,6 +70,12 @@ void tapKeys(const std::string& keys) {
     std::this_thread::sleep_for(200ms);
 }
 
+void holdKeys(const std::string& keys, std::chrono::milliseconds time) {
+    ASSERT_EQ(runProgram({"xdotool", "keydown", keys}), 0) << keys;
+    std::this_thread::sleep_for(time);
+    ASSERT_EQ(runProgram({"xdotool", "keyup", keys}), 0) << keys;
+}
+
 bool windowIsOpen() {
     return runProgram({"xdotool", "search", "--name", kWindowName}) == 0;
 }

@@ -11,6 +11,9 @@
 // enough for at least one frame to see it.
 void tapKeys(const std::string& keys);
 
+// Holds the keys (xdotool names) down for the time, then lets them go.
+void holdKeys(const std::string& keys, std::chrono::milliseconds time);
+
 // Taps the keys about once a second until the condition holds: while the
 // program applies its settings its window is made again, and keys sent
 // meanwhile are lost.

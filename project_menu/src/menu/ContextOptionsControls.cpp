@@ -58,7 +58,7 @@ void addFixedKey(Context* screen, float x, float y, TextId caption, TextId hint,
 
 // The left column holds player 1's bindings, captions to their right; the
 // right column the chat key, the fixed keys and the mouse settings, captions
-// to their left.
+// to their left, the mouse button swap one row below the last binding.
 ContextOptionsControls::ContextOptionsControls() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
@@ -86,7 +86,8 @@ ContextOptionsControls::ContextOptionsControls() {
     sensitivity->_captionLocation = MenuItem::CAPTION_LEFT;
     sensitivity->setWidth(kRowWidth);
     addChild(sensitivity);
-    auto* swap = new MenuCheckBox(halfWidth - kSwapInset, kTopRowY - 5.0f * kRowPitch, 0.0f,
+    // A row of its own: its long caption would meet the missile row's.
+    auto* swap = new MenuCheckBox(halfWidth - kSwapInset, kTopRowY - 6.0f * kRowPitch, 0.0f,
                                   MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSE),
                                   MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSEHINT),
                                   &settings.bSwapMouseButtons);

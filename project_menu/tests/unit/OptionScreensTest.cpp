@@ -157,8 +157,9 @@ TEST_F(OptionScreensTest, ControlsScreensWriteEachBindingAndMouseSetting) {
         {"player 1 fire", {-254, -50, 0}, DIK_F4, 800, 4},
         {"player 1 missile", {-254, -100, 0}, DIK_F5, 808, 4},
         {"chat", {254, 150, 0}, DIK_F6, 816, 4},
+        {"swap buttons", {183, -150, 0}, 0, 686, 1},
+        // Last: the pointer's speed changes with it.
         {"sensitivity", rightArrow(254, -50, kRowHalf), 0, 680, 4},
-        {"swap buttons", {183, -100, 0}, 0, 686, 1},
     });
     clickAt(Vec3(254, -250, 0));
     ASSERT_NE(dynamic_cast<ContextOptionsControls2*>(top()), nullptr);

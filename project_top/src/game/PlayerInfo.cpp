@@ -15,6 +15,7 @@
 #include "game/GameObject.h"
 #include "game/MyRootObject.h"
 #include "hud/BonusPopup.h"
+#include "hud/ContextHud.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
@@ -432,7 +433,8 @@ void PlayerInfo::showBonus(const UString& first, const UString& second, UColor c
     NetRole* current = role();
     if (current->isServer || current->hostUID != _ownerHostUID) return;
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
-    GameObject::gameController()->topEffectLayer->addLast(new BonusPopup(first, second, colour));
+    if (ContextHud* hud = GameObject::gameController()->hud)
+        hud->addPopup(new BonusPopup(first, second, colour));
     GameObject::playSound(static_cast<Sound*>(JEX->_resourceManager->find(sound, true)));
 }
 

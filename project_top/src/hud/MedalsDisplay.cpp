@@ -101,13 +101,20 @@ void MedalsDisplay::tick(double t, double dt) {
     setScale(kSmallest + kGrowth * grown);
 }
 
+float MedalsDisplay::captionCentreX() {
+    const float backButtonRight =
+        MenuScreenLayout::leftButtonX() + float(MenuScreenLayout::BOTTOM_BUTTON_WIDTH) / 2.0f;
+    return float(int((backButtonRight + float(MenuScreenLayout::halfWidth())) / 2.0f));
+}
+
 void MedalsDisplay::draw() {
     JexBase::draw();
     const float bottom = -float(MenuScreenLayout::halfHeight());
     if (_highlight == 1.0) {
-        GLOBAL->_fontMedium->drawTextAt(0.0f, bottom + kNameLift, 0.0f, kWhite, kCaptionFlags,
+        const float x = captionCentreX();
+        GLOBAL->_fontMedium->drawTextAt(x, bottom + kNameLift, 0.0f, kWhite, kCaptionFlags,
                                         _medalName);
-        GLOBAL->_fontSmall->drawTextAt(0.0f, bottom + kHintLift, 0.0f, kHintColour, kCaptionFlags,
+        GLOBAL->_fontSmall->drawTextAt(x, bottom + kHintLift, 0.0f, kHintColour, kCaptionFlags,
                                        _medalHint);
     }
     if (_count > 1)

@@ -8,7 +8,8 @@
 // One medal of the career medals screen: the medal's icon from the texture
 // "medals", stacked up to three times when it was won several times, with the
 // count beside it; it grows while the pointer rests on it and then shows the
-// medal's name and description at the bottom of the view. A medal never won
+// medal's name and description at the bottom of the view, right of the Back
+// button. A medal never won
 // shows one icon that darkens to a translucent silhouette.
 //
 // The display's own skin serves the pointer test and the size; only its
@@ -28,6 +29,11 @@ public:
     void draw() override;
     // The normal update, then the display's matrix passed to every icon.
     void updateVisuals() override;
+
+    // The x the name and description are centred on: the middle of the bottom
+    // strip right of the screen's Back button, so that long names stay clear
+    // of it.
+    static float captionCentreX();
 
     UString _medalName;
     UString _medalHint;

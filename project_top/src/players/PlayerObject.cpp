@@ -145,6 +145,8 @@ PlayerObject::PlayerObject()
       _shipTexture(static_cast<Texture*>(findResource("spaceship"))),
       _networkPredictor(0, 1.0f / networkPeriod(), true) {
     _sprite.skin = findSkin("spaceship:0");
+    // The ship keeps its bubble for the next words.
+    _speechBubble.bRemoveWhenDone = false;
     _exhaust.rotation.z = kHalfPi;
     for (Renderable* trail : {&_wingTrailLeft, &_wingTrailRight}) {
         trail->bSkipVisibility = true;

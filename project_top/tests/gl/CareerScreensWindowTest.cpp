@@ -36,8 +36,11 @@ TEST_F(CareerScreensWindow, MedalsShowTheirStacksAndTheHoveredName) {
     // The superstar trophy at (0, 120), won twice, under the pointer.
     run(1.0, Vec3(0.0f, 120.0f, 0.0f));
     snap("career-medals.png");
-    // Its name and description at the bottom of the view.
-    EXPECT_GT(brightPixels(-200, -255, 200, -275), 40);
+    // Its long name at the bottom of the view, clear of the Back button,
+    // whose right edge stands at x = -220: left of the name only a star may
+    // shine.
+    EXPECT_GT(brightPixels(-200, -255, 390, -275), 40);
+    EXPECT_LT(brightPixels(-217, -240, -200, -298), 5);
     // A medal never won has darkened: the middle of kind 4 at (-260, 50).
     const UColor dark = at(-260.0f, 50.0f);
     EXPECT_LT(dark.r + dark.g + dark.b, 200);

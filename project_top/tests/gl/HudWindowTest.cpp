@@ -1,93 +1,45 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "core/TimeKeeper.h"
-#include "files/ResourceManager.h"
 #include "game/MyRootObject.h"
 #include "game/PlayerInfo.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
+#include "hud/BonusPopup.h"
 #include "hud/ContextHud.h"
-#include "input/JexInput.h"
-#include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
-#include "shell/ContextManager.h"
-#include "shell/Global.h"
-#include "shell/Loader.h"
-#include "support/FakeClock.h"
+#include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
-#include "support/RunFolderArchives.h"
-#include "support/WindowFixture.h"
 
 namespace {
 
-class TestGlobal : public Global {
-public:
-    void createMainMenu() override { _contextManager->pushContext(new Context()); }
-};
-
 constexpr double kFrame = 1.0 / 60;
 constexpr uint32_t kLocalHost = 7;
+constexpr int kScore = 123456;
 const UColor kBackground(20, 24, 40, 255);
 
 // The program's resources loaded as at start-up and a client role whose root
 // holds the given players, the first of them this host's, for a HUD to show.
-class HudWindow : public WindowFixture {
+class HudWindow : public LoadedGameWindow {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
-        ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
-        Jex& jex = engine.engine();
-        files.bUseWad = true;
-        FakeClock::reset(1);
-        clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
-        jex._timeKeeper = clock.get();
-        config->setBool("JexInput", "bTrackMouse", false);
-        config->setBool("JexInput", "bTrackJoystick", false);
-        input = std::make_unique<JexInput>();
-        jex._input = input.get();
-        language = std::make_unique<Language>();
-        jex._language = language.get();
-        jex._resourceManager = &resources;
-        jex._network = &network;
-        loadStep = 0;
-        global = new TestGlobal();
-        GLOBAL = global;
-        global->initPreLoader();
-        auto* loader = static_cast<Loader*>(global->_contextManager->getTopContext());
-        for (int i = 0; i < loader->_numSteps; ++i) loader->loadStuff(false);
+        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
+        engine.engine()._network = &network;
+        loadEverything();
     }
 
     void TearDown() override {
         THEROLE = nullptr;
-        loadStep = 0;
-        while (global && global->_contextManager->getTopContext()) {
-            Context* top = global->_contextManager->getTopContext();
-            global->_contextManager->unlinkChild(top);
-            delete top;
-        }
-        delete global;
-        GLOBAL = nullptr;
-        Jex& jex = engine.engine();
-        jex._network = nullptr;
-        jex._resourceManager = nullptr;
-        jex._language = nullptr;
-        language.reset();
-        jex._input = nullptr;
-        input.reset();
-        jex._timeKeeper = nullptr;
-        clock.reset();
-        WindowFixture::TearDown();
+        engine.engine()._network = nullptr;
+        LoadedGameWindow::TearDown();
     }
 
     // A client role of a solo game (one player) or a LAN game (more).
-    std::unique_ptr<NetRole> clientWith(int players) {
+    static std::unique_ptr<NetRole> clientWith(int players) {
         auto role = std::make_unique<NetRole>(false);
         role->gameType = players > 1 ? NetHost::GAME_LAN : NetHost::GAME_SOLO;
         role->hostUID = kLocalHost;
@@ -104,23 +56,25 @@ protected:
             player->_ownerHostUID = k == 0 ? kLocalHost : kLocalHost + 1 + uint32_t(k);
             player->_playerID = k;
             player->_playerName = names[k];
-            player->_score.set(123456 / (k + 1));
+            player->_score.set(kScore / (k + 1));
             root->playerInfoList->addLast(player);
         }
         return role;
     }
 
-    ResourceManager resources;
+    // Drawn pixels in the world rectangle from (left, top) to (right, bottom).
+    int drawnIn(const MemoryImageFile& picture, float left, float top, float right,
+                float bottom) const {
+        return differingPixels(picture, Vec3((left + right) / 2, (top + bottom) / 2, 0.0f),
+                               right - left, top - bottom, kBackground);
+    }
+
     JexNetwork network;
-    std::unique_ptr<TimeKeeper> clock;
-    std::unique_ptr<JexInput> input;
-    std::unique_ptr<Language> language;
-    TestGlobal* global = nullptr;
 };
 
 TEST_F(HudWindow, ShowsTheHudForOneToFourPlayers) {
-    const auto folder = std::filesystem::path(ZRK_RUN_DIR).parent_path();
     for (int players = 1; players <= 4; ++players) {
+        SCOPED_TRACE(players);
         std::unique_ptr<NetRole> role = clientWith(players);
         Context scene;
         scene._clearColour = kBackground;
@@ -128,12 +82,34 @@ TEST_F(HudWindow, ShowsTheHudForOneToFourPlayers) {
         scene.addLast(hud);
         hud->messageLine(2)->setText("Wave 1", 5.0);
         hud->messageLine(8)->setText("Ann: hello", 5.0);
+        hud->addPopup(new BonusPopup("Bonus", "5,000", UColor(255, 200, 0, 255)));
         for (double t = 0; t < 1.0; t += kFrame) hud->tickContents(t, kFrame);
-        EXPECT_EQ(123456 / 1, hud->shownScore(123456));
+        EXPECT_EQ(kScore, hud->shownScore(kScore));
         scene.draw();
         std::unique_ptr<MemoryImageFile> picture = readPixels();
-        const std::string name = "hud-" + std::to_string(players) + "-players.png";
-        EXPECT_TRUE(PngFile::save(*picture, (folder / name).string()));
+        EXPECT_TRUE(PngFile::save(
+            *picture, inBuildFolder(("hud-" + std::to_string(players) + "-players.png").c_str())));
+
+        // The score panel in the top left corner, the lives panel in the
+        // bottom left, the big message in the middle and the chat line low.
+        EXPECT_GT(drawnIn(*picture, -395, 295, -250, 270), 200);
+        EXPECT_GT(drawnIn(*picture, -395, -250, -250, -295), 200);
+        EXPECT_GT(drawnIn(*picture, -60, 70, 60, 30), 50);
+        EXPECT_GT(drawnIn(*picture, -60, -262, 60, -280), 20);
+        // The bonus pop-up has slid in under the score panel.
+        EXPECT_GT(drawnIn(*picture, -398, 262, -340, 238), 100);
+        // The scoreboard in the top right corner only in a network game, a
+        // row of text for each player.
+        const int board = drawnIn(*picture, 200, 298, 398, 290 - 20.0f * float(players + 1));
+        if (players == 1) {
+            EXPECT_LT(board, 5);
+        } else {
+            for (int row = 0; row < players; ++row) {
+                const float top = 280.0f - 20.0f * float(row);
+                EXPECT_GT(drawnIn(*picture, 200, top, 300, top - 14), 3) << "name " << row;
+                EXPECT_GT(drawnIn(*picture, 330, top, 398, top - 14), 3) << "score " << row;
+            }
+        }
         THEROLE = nullptr;
     }
 }

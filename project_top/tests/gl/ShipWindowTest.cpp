@@ -50,7 +50,7 @@ protected:
         for (const auto& entry : ResourceManifest::textures()) {
             const std::string name = entry.name;
             if (name == "spaceship" || name == "exhaustSpaceship" || name == "circleBlur" ||
-                name == "ring" || name == "networkPredictor") {
+                name == "ring" || name == "networkPredictor" || name == "gui-game-speechBubble") {
                 global->registerAnimatedTexture(entry.name, new Texture(entry.file, entry.flags));
             }
         }

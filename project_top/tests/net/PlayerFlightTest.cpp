@@ -132,9 +132,11 @@ TEST_F(PlayerFlightTest, ChatFromTheOwnerReachesEveryClientAndTheShip) {
         EXPECT_EQ(lines.end(), std::find_if(lines.begin(), lines.end(), [](const UString& line) {
                       return line.str().find("forged") != std::string::npos;
                   }));
-        EXPECT_EQ("over here", mirror<PlayerObject>(*client, annShip)->_speechBubble.text.str());
+        const SpeechBubble& bubble = mirror<PlayerObject>(*client, annShip)->_speechBubble;
+        ASSERT_EQ(1u, bubble._lines.size());
+        EXPECT_EQ("over here", bubble._lines[0].str());
     }
-    EXPECT_TRUE(annShip->_speechBubble.text.isEmpty());
+    EXPECT_TRUE(annShip->_speechBubble._lines.empty());
 }
 
 // A player who joins later receives every ship with its weapon, its

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "blend/BlenderCamera.h"
 #include "game/GameController.h"
+#include "hud/BonusPopup.h"
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "menu/Starfield.h"
+#include "players/PlayerObject.h"
 #include "support/EngineScope.h"
 #include "support/GameSession.h"
 
@@ -154,6 +157,103 @@ TEST_F(HudTest, PanelsStandOnTheirPlayersSide) {
     EXPECT_EQ(1.0f, hud()->_heatBar.scale.x);
     EXPECT_EQ(0.0f, hud()->_waveProgressBar.position.x);
     EXPECT_EQ(285.0f, hud()->_waveProgressBar.position.y);
+}
+
+// The client's HUD ticked alone with steps of its own.
+class HudPopupTest : public HudTest {
+protected:
+    void tickHud(double seconds, double step = 0.05) {
+        as(solo, [&] {
+            for (double done = 0.0; done < seconds - 1e-9; done += step) {
+                hudTime += step;
+                hud()->tickContents(hudTime, step);
+            }
+        });
+    }
+
+    std::vector<BonusPopup*> popups() const {
+        std::vector<BonusPopup*> list;
+        for (BasicLink* node = hud()->_popupLayer._firstChild; node; node = node->_next)
+            list.push_back(static_cast<BonusPopup*>(node));
+        return list;
+    }
+
+    double hudTime = 0.0;
+};
+
+TEST_F(HudPopupTest, ABonusOfTheOwnerLandsInItsHudOnly) {
+    as(server.get(), [&] { serverRecord()->giveBonus(PlayerInfo::BONUS_EXTRA_MISSILE, 0); });
+    frame();
+    ASSERT_EQ(1u, popups().size());
+    EXPECT_EQ(nullptr, rootOf(*server)->gameController->hud->_popupLayer._firstChild);
+}
+
+TEST_F(HudPopupTest, PopupsSlideInStackFiveDeepAndRiseAwayOneByOne) {
+    as(solo, [&] {
+        for (int k = 0; k < 7; ++k)
+            hud()->addPopup(new BonusPopup("Bonus", "100", UColor(255, 0, 0, 255)));
+    });
+    const float width = popups()[0]->skin->width;
+    // A quarter second in, each shown pop-up has done three quarters of its
+    // slide from beyond the left edge; the last two wait, untouched.
+    tickHud(0.25);
+    std::vector<BonusPopup*> list = popups();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(-400.0f, list[size_t(i)]->_anchor.x);
+        EXPECT_FLOAT_EQ(250.0f - 30.0f * float(i), list[size_t(i)]->_anchor.y);
+        EXPECT_NEAR(-400.0f - width / 4, list[size_t(i)]->position.x, 1e-3f);
+        EXPECT_EQ(1.0f, list[size_t(i)]->scale.x);
+    }
+    EXPECT_EQ(0.0, list[5]->timeInState);
+    EXPECT_EQ(0.0, list[6]->timeInState);
+    // The head holds for a second, then rises one row in the next and goes.
+    tickHud(0.7);
+    EXPECT_EQ(0.0f, hud()->_popupScroll);
+    tickHud(0.55);
+    EXPECT_GT(list[0]->_anchor.y, 255.0f);
+    EXPECT_LT(list[0]->_anchor.y, 268.0f);
+    tickHud(0.55);
+    list = popups();
+    ASSERT_EQ(6u, list.size());
+    // The sixth comes in; the next head, as old as the first was, rises at
+    // once.
+    tickHud(0.1);
+    EXPECT_GT(list[4]->timeInState, 0.0);
+    EXPECT_EQ(0.0, list[5]->timeInState);
+    EXPECT_GT(hud()->_popupScroll, 0.0f);
+}
+
+TEST_F(HudPopupTest, TheSecondLocalPlayersTagComesMirroredFromTheRightEdge) {
+    solo->localPlayerIndex = 1;
+    as(solo, [&] { hud()->addPopup(new BonusPopup("Bonus", "", UColor(0, 255, 0, 255))); });
+    tickHud(0.25);
+    BonusPopup* popup = popups()[0];
+    EXPECT_FLOAT_EQ(400.0f, popup->_anchor.x);
+    EXPECT_NEAR(400.0f + popup->skin->width / 4, popup->position.x, 1e-3f);
+    EXPECT_EQ(-1.0f, popup->scale.x);
+    solo->localPlayerIndex = 0;
+}
+
+TEST_F(HudPopupTest, TheOverheatBeepIsArmedAgainOnlyAboveItsMark) {
+    PlayerObject* ship = nullptr;
+    as(solo, [&] { ship = rootOf(*solo)->findLocalPlayerInfo()->ship(); });
+    ASSERT_NE(nullptr, ship);
+    const struct {
+        float charge;
+        bool bRecharging;
+        bool bArmed;
+    } steps[] = {{1.0f, false, true},  {0.1f, false, false}, {0.25f, true, false},
+                 {0.05f, true, false}, {0.31f, false, true}, {0.14f, false, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.charge);
+        ship->_blaster = step.charge;
+        ship->_bBlasterRecharging = step.bRecharging;
+        tickHud(0.05);
+        EXPECT_EQ(step.bArmed, hud()->_bOverheatBeepArmed);
+        EXPECT_FLOAT_EQ(1.0f - step.charge, hud()->_heatBar._fraction);
+        EXPECT_EQ(step.bRecharging ? 128 : 255, hud()->_heatBar.color.r);
+    }
 }
 
 TEST(HudLayout, TheScoreboardFrameGrowsDownWithThePlayers) {

@@ -557,9 +557,12 @@ TEST_P(SayTest, TheBubbleShowsOnTheClients) {
     onServer([&] { ship->say(c.textID, c.text, c.forcedLife); });
     frames(2);
     const SpeechBubble& bubble = clientShip()->_speechBubble;
-    EXPECT_EQ(c.shown, bubble.text.str());
-    EXPECT_NEAR(c.life, bubble.lifetime, 0.01);
-    EXPECT_TRUE(ship->_speechBubble.text.isEmpty());
+    std::string shown;
+    for (const UString& line : bubble._lines) shown += (shown.empty() ? "" : " ") + line.str();
+    EXPECT_EQ(c.shown, shown);
+    // The frames since the call have counted the time down by less than 0.15 s.
+    EXPECT_NEAR(c.life - 0.075, bubble._displayTime, 0.076);
+    EXPECT_TRUE(ship->_speechBubble._lines.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
