@@ -35,6 +35,7 @@ public:
         textures.add("thickLaser", 64, 16, 2);
         textures.add("taperBeamRed", 256, 64, 2);
         textures.add("bulletPurpleBolt", 32, 16, 1);
+        if (!textures.resources.find("particle1", false)) textures.add("particle1", 16, 16, 1);
         for (const char* name : {"chickBossCry", "chickBossDie", "explosionBoss", "loseClothing",
                                  "ufoEngine", "zap2", "zap3"}) {
             _sounds.push_back(
