@@ -227,10 +227,12 @@ void BossChicken::serializeState(Packet& packet) {
     packet.doHalf(_bobPhase);
     if (packet.isReading()) {
         _basePosition.z = 0.0f;
-        if (!(_bobPhase >= 0.0f && _bobPhase < 1.0f)) {
+        // A phase just below 1 arrives as 1 in 16 bits: it wraps to 0.
+        if (!std::isfinite(_bobPhase)) {
             _bobPhase = 0.0f;
             packet.setReadError();
         }
+        _bobPhase -= std::floor(_bobPhase);
     }
 }
 

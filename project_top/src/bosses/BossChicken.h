@@ -34,7 +34,7 @@ public:
     // Wings and feet behind the body, the head in front, then the enemy.
     void draw() override;
     // The enemy's state, the base position and the bob phase. A bob phase
-    // outside [0, 1) fails the packet.
+    // read is wrapped into [0, 1); one that is not a number fails the packet.
     void serializeState(Packet& packet) override;
     // The sprites follow the boss's world matrix.
     void updateVisuals() override;
