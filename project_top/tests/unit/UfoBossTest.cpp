@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -11,16 +12,21 @@
 #include "bosses/BossUfo3.h"
 #include "bosses/BossUfo4.h"
 #include "bosses/GunTurretZap.h"
+#include "effects/ParticleBurst.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/BulletThickLaser.h"
 #include "enemies/Egg.h"
 #include "game/AnimatorSequence.h"
 #include "players/PlayerObject.h"
+#include "shapes/CurvedQuadStrip.h"
+#include "shell/Global.h"
 #include "support/ChickenUfoBossResources.h"
 #include "support/EnemySession.h"
 
 namespace {
+
+constexpr float kPi = 3.1415927f;
 
 class UfoBossTest : public EnemySession {
 protected:
@@ -231,6 +237,56 @@ TEST_F(UfoBossTest, BeamSweepsTheBottomEdgeAndZapsFollowTheShipWhileThereIsOne) 
         frame();
         EXPECT_FLOAT_EQ(320.0f, beam->_targetLocation.x);
         EXPECT_FLOAT_EQ(0.75f, beam->_aimHeading.speed);
+        as(server.get(), [&] { boss->die(nullptr); });
+        frames(2);
+    }
+}
+
+// An aim at the mount point itself turns the head to 0; a second aim eases
+// from wherever bend and heading have got to, and the bend never exceeds
+// half a turn.
+TEST_F(UfoBossTest, TurretAimsEaseOnFromWhereTheyAreWithinHalfATurn) {
+    BossUfo1* boss = makeUfo<BossUfo1>();
+    frame();
+    GunTurret* turret = boss->_zapTurretLeft.get();
+    const Vec3 mount = turret->_motion->_outputPos;
+    as(server.get(), [&] { turret->aimAt(mount.x, mount.y, 0.0f, 1.0f); });
+    EXPECT_FLOAT_EQ(0.0f, turret->_aimHeading.to);
+    EXPECT_NEAR(Global::angleDifference(turret->_refRotation, 0.0f), turret->_armBend.to, 1e-5f);
+    frames(6);
+    const float bend = turret->_armBend.value;
+    const float heading = turret->_aimHeading.value;
+    as(server.get(), [&] { turret->aimAt(mount.x + 300.0f, mount.y - 10.0f, 0.0f, 2.0f); });
+    EXPECT_FLOAT_EQ(bend, turret->_armBend.from);
+    EXPECT_FLOAT_EQ(heading, turret->_aimHeading.from);
+    EXPECT_FLOAT_EQ(2.0f, turret->_armBend.speed);
+    EXPECT_LE(std::fabs(turret->_armBend.to), kPi);
+    frame();
+    const auto* copy = mirror<GunTurret>(*client, turret);
+    EXPECT_NEAR(turret->_targetLocation.x, copy->_targetLocation.x, 0.5f);
+}
+
+// At the lowest detail the arms have 8 sections instead of 16 and the zap
+// turret's shot comes without sparks.
+TEST_F(UfoBossTest, LowDetailHalvesTheArmsAndDropsTheZapSparks) {
+    for (int detail : {0, 1}) {
+        SCOPED_TRACE(detail);
+        GLOBAL->_settings.detail = detail;
+        BossUfo1* boss = makeUfo<BossUfo1>();
+        frame();
+        GunTurret* zap = boss->_zapTurretRight.get();
+        const auto* copy = mirror<GunTurret>(*client, zap);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(detail > 0 ? 16 : 8, static_cast<CurvedQuadStrip*>(copy->_arm.skin)->_pairs);
+        JexBase* effects = controllerOf(*client)->topEffectLayer;
+        effects->releaseChildren();
+        as(server.get(), [&] { zap->fire(zap->position.x, zap->position.y, 0.0f, -kPi / 2); });
+        frame();
+        int sparks = 0;
+        for (BasicLink* node = effects->_firstChild; node; node = node->_next) {
+            if (dynamic_cast<ParticleBurst*>(static_cast<JexBase*>(node))) ++sparks;
+        }
+        EXPECT_EQ(detail > 0 ? 1 : 0, sparks);
         as(server.get(), [&] { boss->die(nullptr); });
         frames(2);
     }
