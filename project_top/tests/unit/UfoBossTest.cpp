@@ -11,6 +11,9 @@
 #include "bosses/BossUfo2.h"
 #include "bosses/BossUfo3.h"
 #include "bosses/BossUfo4.h"
+#include "bosses/GunTurretBeam.h"
+#include "bosses/GunTurretBolt.h"
+#include "bosses/GunTurretEgg.h"
 #include "bosses/GunTurretZap.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletPurpleBolt.h"
@@ -90,6 +93,61 @@ protected:
 
     std::unique_ptr<ChickenUfoBossResources> bosses;
 };
+
+// Health and points are fixed per variant, the points of the kill scaled by
+// difficulty; each variant carries its own turrets.
+TEST_F(UfoBossTest, VariantsSetHealthPointsAndTurrets) {
+    struct Case {
+        const char* name;
+        std::function<BossUfo*()> make;
+        int health, points;
+        std::vector<std::string> turrets;
+    };
+    const Case cases[] = {
+        {"first", [&] { return makeUfo<BossUfo1>(); }, 20000, 25000, {"zap", "zap", "beam"}},
+        {"second",
+         [&] { return makeUfo<BossUfo2>(); },
+         80000,
+         100000,
+         {"egg", "egg", "egg", "egg"}},
+        {"third",
+         [&] { return makeUfo<BossUfo3>(); },
+         140000,
+         250000,
+         {"bolt", "bolt", "bolt", "bolt", "beam"}},
+        {"fourth",
+         [&] { return makeUfo<BossUfo4>(); },
+         180000,
+         500000,
+         {"egg", "egg", "zap", "zap", "beam", "beam"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BossUfo* boss = c.make();
+        frame();
+        for (const BossUfo* copy : {boss, mirror<BossUfo>(*client, boss)}) {
+            ASSERT_NE(nullptr, copy);
+            EXPECT_EQ(c.health, copy->_health);
+            std::vector<std::string> kinds;
+            for (const GunTurret* turret : turretsOf(copy)) {
+                if (dynamic_cast<const GunTurretZap*>(turret)) kinds.push_back("zap");
+                if (dynamic_cast<const GunTurretBeam*>(turret)) kinds.push_back("beam");
+                if (dynamic_cast<const GunTurretEgg*>(turret)) kinds.push_back("egg");
+                if (dynamic_cast<const GunTurretBolt*>(turret)) kinds.push_back("bolt");
+            }
+            EXPECT_EQ(c.turrets, kinds);
+        }
+        for (int difficulty = 0; difficulty <= 2; ++difficulty) {
+            controller()->difficulty = difficulty;
+            as(server.get(), [&] {
+                EXPECT_EQ(c.points * GameObject::kPointFactors[difficulty], boss->calcPoints());
+            });
+        }
+        controller()->difficulty = 0;
+        as(server.get(), [&] { boss->die(nullptr); });
+        frames(2);
+    }
+}
 
 // The turrets count as spawned but have no health: hits on them do nothing.
 // The boss takes a quarter more from damage types 4, 8 and 16.
