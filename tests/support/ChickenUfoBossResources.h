@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "support/EffectTextures.h"
+
+// What the chicken bosses, the saucer bosses and their turrets look up by
+// name, as blank textures with the skin counts they use and silent sounds,
+// on top of the ordinary enemies' resources.
+class ChickenUfoBossResources {
+public:
+    static constexpr int HEAD_FRAMES = 4;
+    static constexpr int UFO_FRAMES = 5;
+
+    explicit ChickenUfoBossResources(EffectTextures& textures) {
+        textures.add("chickenBoss", 144, 128, 2);
+        textures.add("chickenBossHead", 64, 64, HEAD_FRAMES);
+        textures.add("chickenBossHeadXmas", 64, 64, HEAD_FRAMES);
+        textures.add("chickenBossWing", 128, 64, 1);
+        textures.add("bossClothesNaked", 144, 128, 1);
+        textures.add("bossClothesGloves", 128, 64, 1);
+        textures.add("bossClothesGloves_0", 32, 32, 2);
+        for (const char* piece :
+             {"Scarf", "Boots", "Cap", "Pants", "Coat", "Shirt", "Underwear", "Undershirt"}) {
+            const std::string name = std::string("bossClothes") + piece;
+            textures.add(name.c_str(), 144, 128, 1);
+            textures.add((name + "_0").c_str(), 48, 48, 1);
+        }
+        textures.add("bossUfo", 192, 96, UFO_FRAMES);
+        textures.add("lasergun", 48, 32, 5);
+        textures.add("tentacle", 96, 16, 2);
+        textures.add("thickLaser", 64, 16, 2);
+        textures.add("taperBeamRed", 256, 64, 2);
+        textures.add("bulletPurpleBolt", 32, 16, 1);
+        if (!textures.resources.find("particle1", false)) textures.add("particle1", 16, 16, 1);
+        for (const char* name : {"chickBossCry", "chickBossDie", "explosionBoss", "loseClothing",
+                                 "ufoEngine", "zap2", "zap3"}) {
+            _sounds.push_back(
+                std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
+            textures.resources.addResource(name, _sounds.back().get());
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<Sound>> _sounds;
+};
