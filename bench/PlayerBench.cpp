@@ -53,7 +53,6 @@ struct ShipResources {
         textures.add("ring", 256, 16, 4);
         textures.add("energyPull2", 128, 32, 1);
         textures.add("fryingPan", 64, 48, 5);
-        textures.add("gui-game-speechBubble", 64, 32, 2);
         GLOBAL = &global;
         global._settings.detail = 1;
     }

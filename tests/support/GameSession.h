@@ -77,7 +77,6 @@ protected:
         textures->add("exhaust", 16, 16, 1);
         textures->add("networkPredictor", 16, 16, 1);
         textures->add("ring", 256, 16, 4);
-        textures->add("gui-game-speechBubble", 64, 32, 1);
         textures->addEffectTextures();
         for (const char* name : {"explosionPlayer", "speechBeep", "overheat", "bonusBeep",
                                  "extraLife", "extraMissile"}) {

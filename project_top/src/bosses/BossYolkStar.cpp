@@ -6,13 +6,12 @@
 #include "bosses/YolkEgg.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "enemies/ChickenWanderer.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleGift.h"
-#include "enemies/EnemyGroupBatch.h"
 #include "game/AnimatorMoveTo.h"
 #include "game/AnimatorSequence.h"
+#include "enemies/EnemyGroupBatch.h"
 #include "game/GameController.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
@@ -20,7 +19,6 @@
 #include "net/NetRole.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
-#include "shell/Global.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup,
                            newInstanceOf<BossYolkStar, BasicLink>);
@@ -43,7 +41,6 @@ JEX_REGISTER_REMOTE_CALL(BossYolkStarDieCall, 0xef2b03fdu);
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kStraightDown = 4.712389f;
 
 // The guns' stretches as fractions of half the view's width.
@@ -141,26 +138,11 @@ void BossYolkStar::local_setStage(int stage) {
     playSoundAt(findSound("eggShellCrack"), position, -0.5f, -0.5f);
 }
 
-// Banking wanderers queued dormant just outside the view, each at its own
-// shared random angle from the centre, let in batchSize at a time.
+// Banking wanderers queued dormant just outside the view, let in batchSize
+// at a time: the controller's own chicken batch.
 void BossYolkStar::releaseChickens(int count, int batchSize) {
-    auto* batch = registered<EnemyGroupBatch>();
-    batch->setCount(batchSize);
-    hooked(batch);
-    const float halfWidth = 1.1f * float(viewWidth()) * 0.5f;
-    const float halfHeight = 1.1f * float(viewHeight()) * 0.5f;
-    for (int i = 0; i < count; ++i) {
-        auto* chicken = registered<ChickenWanderer>();
-        chicken->construct();
-        hooked(chicken);
-        chicken->setBank(true);
-        const float angle = role().netRandom.getF(kTwoPi);
-        const Vec3 edge =
-            Global::rayToRectEdge(Vec3(), angle, -halfWidth, halfHeight, halfWidth, -halfHeight);
-        chicken->_motion->setOutput(edge.x, edge.y, 0.0f, 0.0f, 0.0f);
-        batch->addMember(chicken);
-    }
-    gameController()->waveLayer->netAddChild(batch);
+    GameController* controller = gameController();
+    controller->waveLayer->netAddChild(controller->createChickenBatch(count, batchSize));
 }
 
 // Gifts and atoms appear just above the view, around its centre, and fall in.

@@ -6,7 +6,6 @@
 #include "enemies/EnemyGroup.h"
 #include "enemies/IndexArg.h"
 
-class EnemyGroupBatch;
 
 // The yolk star, the campaign's last boss: a giant star whose lower surface
 // hangs across the top of the view, with four ray guns sliding beneath it.

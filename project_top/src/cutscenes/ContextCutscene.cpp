@@ -99,9 +99,10 @@ void ContextCutscene::speechBubble(const UString& text, double duration, bool bF
     auto* bubble = new SpeechBubble(0);
     const Vec3& at = _speaker->position;
     const float side = bFlipped ? -kBubbleOffset : kBubbleOffset;
-    // A flipped bubble sits on the other side but is not mirrored: the
-    // bubble is its text, which must stay readable.
+    // A flipped bubble grows to the left; the bubble keeps its text reading
+    // left to right.
     bubble->position = Vec3(at.x + side, at.y + kBubbleOffset, at.z);
+    if (bFlipped) bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->updateVisuals();
     bubble->setText(text, duration);
     _bubbleLayer->addChild(bubble);

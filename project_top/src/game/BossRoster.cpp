@@ -1,12 +1,19 @@
 #include "game/BossRoster.h"
 
-#include <cmath>
-
-#include "core/UString.h"
-#include "enemies/Chicken.h"
+#include "bosses/BossChicken1.h"
+#include "bosses/BossChicken2.h"
+#include "bosses/BossChicken3.h"
+#include "bosses/BossChickenClothed1.h"
+#include "bosses/BossChickenClothed2.h"
+#include "bosses/BossChickenClothed3.h"
+#include "bosses/BossMotherHen.h"
+#include "bosses/BossSphereShip.h"
+#include "bosses/BossUfo1.h"
+#include "bosses/BossUfo2.h"
+#include "bosses/BossUfo3.h"
+#include "bosses/BossUfo4.h"
+#include "bosses/BossYolkStar.h"
 #include "enemies/EnemyGroupStream.h"
-#include "game/AnimatorSequence.h"
-#include "game/AnimatorSpin.h"
 #include "game/WaveFrame.h"
 
 namespace {
@@ -21,45 +28,46 @@ const Roster::BossKind kBossOfPlanet[] = {
     Roster::BOSS_YOLK_STAR};
 constexpr int kPlanets = int(sizeof kBossOfPlanet / sizeof *kBossOfPlanet);
 
-const char* const kNames[] = {"none",
-                              "BossChicken1",
-                              "BossUfo1",
-                              "BossMotherHen",
-                              "BossChickenClothed1",
-                              "BossUfo2",
-                              "BossSphereShip",
-                              "BossChicken2",
-                              "BossUfo3",
-                              "BossChickenClothed2",
-                              "BossChicken3",
-                              "BossUfo4",
-                              "BossChickenClothed3",
-                              "BossYolkStar"};
+// A boss of the class: created, registered, constructed and announced.
+template <class Boss, class... Args>
+Boss* boss(const WaveFrame& frame, Args... args) {
+    Boss* made = frame.make<Boss>();
+    made->construct(args...);
+    return WaveFrame::announce(made);
+}
 
-// The stand-in until the bosses are wired in: a slowly turning ring of
-// tough chickens where the boss would start.
-constexpr int kStandInChickens = 8;
-constexpr float kStandInRadius = 70.0f;
-constexpr int kStandInToughness = 10;
-
-EnemyGroup* standIn(const WaveFrame& frame, float x) {
-    auto* ring = frame.make<EnemyGroup>();
-    ring->construct();
-    WaveFrame::announce(ring);
-    ring->_motion->setOutput(x, 0.4f * float(frame.H), 0.0f, 0.0f, 0.0f);
-    auto* spin = frame.make<AnimatorSpin>();
-    spin->setSpin(0.0f, 0.5f);
-    WaveFrame::addStep(*ring, WaveFrame::announce(spin));
-    for (int i = 0; i < kStandInChickens; ++i) {
-        Chicken* chicken = frame.chicken();
-        chicken->setBank(true);
-        chicken->setHealth(chicken->_health * kStandInToughness);
-        ring->addMember(chicken);
-        const float a = float(i) / float(kStandInChickens) * 6.2831855f;
-        chicken->_motion->setOutput(kStandInRadius * std::cos(a), kStandInRadius * std::sin(a),
-                                    0.0f, 0.0f, 1.0f);
+Enemy* makeBoss(Roster::BossKind kind, const WaveFrame& frame, float x) {
+    switch (kind) {
+        case Roster::BOSS_CHICKEN1:
+            return boss<BossChicken1>(frame, x);
+        case Roster::BOSS_CHICKEN2:
+            return boss<BossChicken2>(frame, x);
+        case Roster::BOSS_CHICKEN3:
+            return boss<BossChicken3>(frame, x);
+        case Roster::BOSS_CHICKEN_CLOTHED1:
+            return boss<BossChickenClothed1>(frame);
+        case Roster::BOSS_CHICKEN_CLOTHED2:
+            return boss<BossChickenClothed2>(frame);
+        case Roster::BOSS_CHICKEN_CLOTHED3:
+            return boss<BossChickenClothed3>(frame);
+        case Roster::BOSS_UFO1:
+            return boss<BossUfo1>(frame);
+        case Roster::BOSS_UFO2:
+            return boss<BossUfo2>(frame);
+        case Roster::BOSS_UFO3:
+            return boss<BossUfo3>(frame);
+        case Roster::BOSS_UFO4:
+            return boss<BossUfo4>(frame);
+        case Roster::BOSS_MOTHER_HEN:
+            return boss<BossMotherHen>(frame);
+        case Roster::BOSS_SPHERE_SHIP:
+            return boss<BossSphereShip>(frame);
+        case Roster::BOSS_YOLK_STAR:
+            return boss<BossYolkStar>(frame);
+        case Roster::BOSS_NONE:
+            break;
     }
-    return ring;
+    return nullptr;
 }
 
 }  // namespace
@@ -82,16 +90,9 @@ BossRoster::PlanetBosses BossRoster::bossesOf(int planet) {
     return bosses;
 }
 
-const char* BossRoster::name(BossKind kind) {
-    return kNames[kind];
-}
-
 void BossRoster::spawnPlanetBoss(int planet, const WaveFrame& frame, EnemyGroupStream& stream) {
     const PlanetBosses bosses = bossesOf(planet);
     for (int i = 0; i < bosses.count; ++i) {
-        JexNetwork::currentRole()->consoleLine(
-            "spawnPlanetBoss", formatString("A stand-in for %s at x %.0f", name(bosses.kind),
-                                            bosses.initialX[i] * float(frame.W)));
-        stream.addMember(standIn(frame, bosses.initialX[i] * float(frame.W)));
+        stream.addMember(makeBoss(bosses.kind, frame, bosses.initialX[i] * float(frame.W)));
     }
 }

@@ -37,7 +37,6 @@ public:
 
     // None for a planet outside 0 to 12.
     static PlanetBosses bossesOf(int planet);
-    static const char* name(BossKind kind);
     // Makes the planet's bosses and queues them in the stream, in order.
     static void spawnPlanetBoss(int planet, const WaveFrame& frame, EnemyGroupStream& stream);
 };

@@ -7,9 +7,23 @@
 #include <vector>
 
 #include "audio/SoundStream.h"
+#include "bosses/BossChicken1.h"
+#include "bosses/BossChicken2.h"
+#include "bosses/BossChicken3.h"
+#include "bosses/BossChickenClothed1.h"
+#include "bosses/BossChickenClothed2.h"
+#include "bosses/BossChickenClothed3.h"
+#include "bosses/BossMotherHen.h"
+#include "bosses/BossSphereShip.h"
+#include "bosses/BossUfo1.h"
+#include "bosses/BossUfo2.h"
+#include "bosses/BossUfo3.h"
+#include "bosses/BossUfo4.h"
+#include "bosses/BossYolkStar.h"
 #include "enemies/Comet.h"
-#include "enemies/EnemyGroup.h"
+#include "game/BossRoster.h"
 #include "hud/ContextHud.h"
+#include "support/BossResources.h"
 #include "support/EnemySession.h"
 
 namespace {
@@ -22,6 +36,7 @@ class CampaignWavesTest : public EnemySession {
 protected:
     void SetUp() override {
         EnemySession::SetUp();
+        bossResources = std::make_unique<BossResources>(*textures);
         textures->add("warningStrip", 64, 32, 1);
         for (const char* name : {"hyperspaceEngine", "hyperspaceEngineStop"}) {
             sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
@@ -41,6 +56,7 @@ protected:
         clients.clear();
         server.reset();
         music.clear();
+        bossResources.reset();
         EnemySession::TearDown();
     }
 
@@ -75,13 +91,13 @@ protected:
         }
     }
 
-    // Awake enemies that can be shot on the server.
+    // Awake enemies that can be shot on the server (a boss that leads a
+    // group among them; plain groups have no health).
     std::vector<Enemy*> targets() const {
         std::vector<Enemy*> found;
         for (const auto& [uid, object] : server->objectMap) {
             auto* enemy = dynamic_cast<Enemy*>(object);
-            if (enemy && !dynamic_cast<EnemyGroup*>(enemy) && !enemy->_bDormant && !enemy->bDead &&
-                enemy->_health > 0) {
+            if (enemy && !enemy->_bDormant && !enemy->bDead && enemy->_health > 0) {
                 found.push_back(enemy);
             }
         }
@@ -129,7 +145,20 @@ protected:
         return waveOver(*server) && waveOver(*client);
     }
 
+    // How many bosses of the planet's class are in play on the peer.
+    static int bossesOf(int planet, const NetRole& role) {
+        using Counter = int (*)(const NetRole&);
+        static const Counter kBossCount[] = {
+            countOf<BossChicken1>,        countOf<BossUfo1>, countOf<BossMotherHen>,
+            countOf<BossChickenClothed1>, countOf<BossUfo2>, countOf<BossSphereShip>,
+            countOf<BossChicken2>,        countOf<BossUfo3>, countOf<BossChickenClothed2>,
+            countOf<BossChicken3>,        countOf<BossUfo4>, countOf<BossChickenClothed3>,
+            countOf<BossYolkStar>};
+        return kBossCount[planet](role);
+    }
+
     std::vector<std::unique_ptr<SoundStream>> music;
+    std::unique_ptr<BossResources> bossResources;
 };
 
 TEST_F(CampaignWavesTest, EveryWaveSpawnsAlikeOnBothPeersAndIsClearedByShootingEverything) {
@@ -155,6 +184,11 @@ TEST_F(CampaignWavesTest, EveryWaveSpawnsAlikeOnBothPeersAndIsClearedByShootingE
             }
             if (planet == 5 && w < 9) {
                 EXPECT_EQ(comets[size_t(w)], countOf<Comet>(*server));
+            }
+            if (w == waves - 1) {
+                const int bosses = BossRoster::bossesOf(planet).count;
+                EXPECT_EQ(bosses, bossesOf(planet, *server));
+                EXPECT_EQ(bosses, bossesOf(planet, *client));
             }
             ASSERT_TRUE(killEverything(gun));
             as(server.get(), [&] { controller()->gotoState(GC::STATE_IDLE, 0.0); });

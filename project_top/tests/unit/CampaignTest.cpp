@@ -18,6 +18,7 @@
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "hud/OverlayStack.h"
+#include "support/BossResources.h"
 #include "support/EnemyResources.h"
 #include "support/GameSession.h"
 
@@ -88,6 +89,7 @@ protected:
         GameSession::SetUp();
         CampaignPlayers::install(&players);
         enemyResources = std::make_unique<EnemyResources>(*textures);
+        bossResources = std::make_unique<BossResources>(*textures);
         textures->add("warningStrip", 64, 32, 1);
         for (const char* name :
              {"hyperspaceEngine", "hyperspaceEngineStop", "soundMinorWin", "soundGameOver"}) {
@@ -111,6 +113,7 @@ protected:
         music.clear();
         sounds.clear();
         enemyResources.reset();
+        bossResources.reset();
         GameSession::TearDown();
     }
 
@@ -194,6 +197,7 @@ protected:
 
     RecordingPlayers players;
     std::unique_ptr<EnemyResources> enemyResources;
+    std::unique_ptr<BossResources> bossResources;
     std::vector<std::unique_ptr<Sound>> sounds;
     std::vector<std::unique_ptr<SoundStream>> music;
     MyClient* client = nullptr;

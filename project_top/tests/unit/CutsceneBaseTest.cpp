@@ -82,8 +82,8 @@ TEST_F(CutsceneBaseTest, BubblesSitBesideTheSpeakerAndBeep) {
     EXPECT_EQ(Vec3(120.0f, 70.0f, 3.0f), right->position);
     EXPECT_EQ(1.0f, right->scale.x);
     EXPECT_EQ(Vec3(80.0f, 70.0f, 3.0f), left->position);
-    EXPECT_EQ(1.0f, left->scale.x) << "mirrored text would not read";
-    EXPECT_EQ(0, left->_style);
+    EXPECT_EQ(-1.0f, left->scale.x);
+    EXPECT_EQ(0, left->_variant);
     // The bubble stays where it was put when the speaker moves on.
     speaker.position = Vec3(0.0f, 0.0f, 0.0f);
     EXPECT_EQ(Vec3(80.0f, 70.0f, 3.0f), left->position);

@@ -158,7 +158,6 @@ TEST(WaveTableTest, EachPlanetEndsWithItsBoss) {
         EXPECT_EQ(c.initialX, std::vector<float>(bosses.initialX, bosses.initialX + bosses.count))
             << c.planet;
     }
-    EXPECT_STREQ("BossYolkStar", R::name(R::BOSS_YOLK_STAR));
 }
 
 TEST(WaveTableTest, TheSkinCounterStepsByThreeAndRestartsAtOne) {
