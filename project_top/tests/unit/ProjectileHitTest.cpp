@@ -182,6 +182,46 @@ TEST_F(ProjectileHitTest, TheFirstLiveCircleInTheListTakesTheHit) {
     }
 }
 
+// The ion shot ends as soon as it is out of view; the neutron shot and the
+// fork test first, so a shot that strikes in the frame it leaves still hits.
+TEST_F(ProjectileHitTest, OnlySomeShotsStrikeInTheFrameTheyLeaveTheView) {
+    struct Case {
+        const char* name;
+        Bullet* (ProjectileHitTest::*make)(float, float, float);
+        bool bHits;
+    };
+    const Case cases[] = {
+        {"ion", &ProjectileHitTest::anyShot<BulletIonBlaster>, false},
+        {"neutron", &ProjectileHitTest::anyShot<BulletNeutron>, true},
+        {"fork", &ProjectileHitTest::anyShot<BulletUtensilFork>, true},
+    };
+    float x = -200.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target* above = target(x, 330.0f);
+        frame();
+        const int damage = (this->*c.make)(x, 318.0f, kPi / 2)->damageAmount;
+        frame();
+        EXPECT_EQ(0, controller()->playerShotLayer->countChildren());
+        EXPECT_EQ(c.bHits ? damage : 0, damageTo(above));
+        x += 100.0f;
+    }
+}
+
+// An egg strikes what its point reached even in the frame in which it
+// breaks; whatever holds the circle takes damage 1.
+TEST_F(ProjectileHitTest, AnEggThatBreaksStillStrikes) {
+    Target* struck = target(0.0f, -280.0f);
+    frame();
+    struck->registerHitCircles(&controller()->shipCircles);
+    Egg* e = egg(0.0f, -280.0f, -kPi / 2, 0.0f);
+    scan(e);
+    EXPECT_TRUE(e->bDead);
+    EXPECT_EQ(1, damageTo(struck));
+    frame();
+    EXPECT_EQ(1, rootOf(*client)->gameController->lowEffectLayer->countChildren());
+}
+
 // Every peer applies the impact to its own copy and counts it; a piercing
 // projectile strikes again in a later frame.
 TEST_F(ProjectileHitTest, ImpactsCountOnEveryPeerAndPiercingShotsStrikeAgain) {
