@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "enemies/Chicken.h"
+#include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
+#include "enemies/CollectibleGift.h"
 #include "enemies/DropKind.h"
 #include "game/AnimatorSequence.h"
 #include "game/HitCircle.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
+#include "weapons/BulletIonBlaster.h"
+#include "weapons/WeaponUtensilPoker.h"
 
 namespace {
 
@@ -78,6 +82,80 @@ TEST_F(ProjectileSessionTest, AVolleyKillsAChickenAndItsCoinIsCollectedOnce) {
         EXPECT_EQ(score + 10000, playerOf(*role)->_score.get());
     }
     expectEveryPeerAgrees();
+}
+
+// A player who joins a running LAN game gets every projectile and item by
+// the full-state copy: the values that travel and the ones derived again.
+class LateJoinTest : public EnemySession {
+protected:
+    void SetUp() override {
+        gameType = NetHost::GAME_LAN;
+        EnemySession::SetUp();
+    }
+
+    template <class Item, class Construct>
+    Item* drop(Construct construct) {
+        auto* item = new Item;
+        as(server.get(), [&] {
+            server->registerObject(item, 0);
+            construct(*item);
+            item->netCallPostReplicate();
+            item->netCallPostCreate();
+            controller()->collectibleLayer->netAddChild(item);
+        });
+        return item;
+    }
+};
+
+TEST_F(LateJoinTest, AJoiningPeerReceivesShotsWeaponsAndItemsAsTheyAre) {
+    PlayerObject* ship = player()->ship();
+    as(server.get(), [&] { ship->weapon()->fire(0.0f, -250.0f, 0.0f); });
+    as(server.get(), [&] { ship->setWeapon(Weapon::UTENSIL_POKER, 3); });
+    frame();
+    auto* poker = static_cast<WeaponUtensilPoker*>(ship->weapon());
+    as(server.get(), [&] {
+        poker->fire(0.0f, -200.0f, 0.0f);
+        poker->fire(0.0f, -200.0f, 0.0f);
+    });
+    auto* coin = drop<CollectibleCoin>([](CollectibleCoin& c) { c.construct(1, 50, 100, 0); });
+    auto* gift = drop<CollectibleGift>([](CollectibleGift& g) { g.construct(4, -50, 250, 0); });
+    auto* atom = drop<CollectibleAtom>([&](CollectibleAtom& a) {
+        a.construct(0, 250, 0);
+        a.setMeantFor(player());
+    });
+    frames(2);
+
+    MyClient* late = addClient("Bob", gameType);
+    ASSERT_TRUE(joinAll());
+    expectEveryPeerAgrees();
+    const auto* pokerCopy = mirror<WeaponUtensilPoker>(*late, poker);
+    ASSERT_NE(nullptr, pokerCopy);
+    EXPECT_EQ(3, pokerCopy->_powerLevel);
+    EXPECT_EQ(2, pokerCopy->_shotCount);
+    // The ion shot has been speeding up for several frames; the copy, taken
+    // in the last one, lags by one frame at most.
+    const auto* shot = static_cast<BulletIonBlaster*>(
+        static_cast<JexBase*>(controller()->playerShotLayer->_firstChild));
+    const auto* shotCopy = mirror<BulletIonBlaster>(*late, shot);
+    ASSERT_NE(nullptr, shotCopy);
+    EXPECT_GT(shot->_speed, 128.0f + 5 * 384.0f * float(FRAME));
+    EXPECT_NEAR(shot->_speed, shotCopy->_speed, 384.0f * float(FRAME) + 0.01f);
+    EXPECT_EQ(100, shotCopy->damageAmount);
+
+    const auto* coinCopy = mirror<CollectibleCoin>(*late, coin);
+    ASSERT_NE(nullptr, coinCopy);
+    EXPECT_EQ(1, coinCopy->_type);
+    EXPECT_EQ(1000, coinCopy->_points);
+    EXPECT_FLOAT_EQ(0.8f, coinCopy->scale.x);
+    const auto* giftCopy = mirror<CollectibleGift>(*late, gift);
+    ASSERT_NE(nullptr, giftCopy);
+    EXPECT_EQ(4, giftCopy->_type);
+    EXPECT_EQ(UColor(192, 255, 255, 255).toWord(), giftCopy->_bow.color.toWord());
+    const auto* atomCopy = mirror<CollectibleAtom>(*late, atom);
+    ASSERT_NE(nullptr, atomCopy);
+    ASSERT_NE(nullptr, atomCopy->_meantFor.get());
+    EXPECT_EQ(player()->objectUID, atomCopy->_meantFor.get()->objectUID);
+    EXPECT_NEAR(atom->_velocity.y, atomCopy->_velocity.y, 0.1f);
 }
 
 }  // namespace
