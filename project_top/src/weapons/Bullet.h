@@ -4,6 +4,7 @@
 
 #include "core/Vec3.h"
 #include "game/GameObject.h"
+#include "game/ObjectRefNode.h"
 
 class HitCircle;
 class PlayerInfo;
@@ -68,8 +69,6 @@ protected:
     // The settings' detail level; 0 without settings.
     static int detailSetting();
 };
-
-#include "game/ObjectRefNode.h"
 
 template <class Test>
 HitCircle* Bullet::firstTarget(const JexBase& circles, Test test) {
