@@ -31,17 +31,58 @@ public:
         textures.add("bugle", 128, 64, 1);
         textures.add("present", 96, 96, 2);
         textures.add("bulletZigZag", 16, 32, 1);
+        textures.add("bulletPurpleBolt", 16, 16, 1);
+        textures.add("eggBreak", 32, 32, 5);
+        textures.add("coin", 16, 16, 8);
+        textures.add("food", 32, 32, 9);
+        textures.add("redherring", 32, 32, 1);
+        textures.add("giftbox", 32, 32, 4);
+        textures.add("giftbow", 32, 32, 4);
+        textures.add("atom", 32, 32, 6);
+        if (!textures.resources.find("particle1", false)) textures.add("particle1", 16, 16, 1);
         // The game session registers the common effect textures already.
         if (!textures.resources.find("spark", false)) textures.addEffectTextures();
         textures.addPainted("laserGreen", 256, 16, {[](int, int, int, int) { return ~0u; }});
-        for (const char* name :
-             {"chickPluck1",    "chickPluck2", "chickPluck3", "chickPluck4", "chickPluck5",
-              "chickPluck6",    "chickDie1",   "chickDie2",   "chickDie3",   "chickDie4",
-              "chickDie5",      "chickDie6",   "eggDrop",     "balloonPop",  "balloonDeflate",
-              "tubePop",        "ricochet1",   "ricochet2",   "ricochet3",   "explosionMedium",
-              "explosionSmall", "rock1",       "rock2",       "rock3",       "rock4",
-              "saucerEngine",   "zigzagZap",   "rocketSound", "bugleBeep",   "bugleZap",
-              "sleighBells"}) {
+        for (const char* name : {"chickPluck1",
+                                 "chickPluck2",
+                                 "chickPluck3",
+                                 "chickPluck4",
+                                 "chickPluck5",
+                                 "chickPluck6",
+                                 "chickDie1",
+                                 "chickDie2",
+                                 "chickDie3",
+                                 "chickDie4",
+                                 "chickDie5",
+                                 "chickDie6",
+                                 "eggDrop",
+                                 "balloonPop",
+                                 "balloonDeflate",
+                                 "tubePop",
+                                 "ricochet1",
+                                 "ricochet2",
+                                 "ricochet3",
+                                 "explosionMedium",
+                                 "explosionSmall",
+                                 "rock1",
+                                 "rock2",
+                                 "rock3",
+                                 "rock4",
+                                 "saucerEngine",
+                                 "zigzagZap",
+                                 "rocketSound",
+                                 "bugleBeep",
+                                 "bugleZap",
+                                 "sleighBells",
+                                 "eggBreakSound",
+                                 "coinSound",
+                                 "eat1",
+                                 "eat2",
+                                 "eat3",
+                                 "eat4",
+                                 "eat5",
+                                 "switchWeaponSound",
+                                 "powerupWeaponSound"}) {
             _sounds.push_back(
                 std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
             textures.resources.addResource(name, _sounds.back().get());

@@ -69,7 +69,7 @@ protected:
 
     // What a player's ship finds by name: its banking frames, flame and
     // trails, exhaust puffs, input marker, ring skins, speech bubble, the
-    // effects of its death, and silent sounds.
+    // effects of its death, its weapons' shots, and silent sounds.
     void addShipResources() {
         textures->add("spaceship", 64, 64, 8);
         textures->add("exhaustSpaceship", 32, 16, 4);
@@ -77,9 +77,13 @@ protected:
         textures->add("exhaust", 16, 16, 1);
         textures->add("networkPredictor", 16, 16, 1);
         textures->add("ring", 256, 16, 4);
+        textures->add("bulletDefault", 8, 16, 2);
+        textures->add("bulletNeutron", 16, 16, 3);
+        textures->add("bulletFork", 8, 24, 2);
         textures->addEffectTextures();
-        for (const char* name : {"explosionPlayer", "speechBeep", "overheat", "bonusBeep",
-                                 "extraLife", "extraMissile"}) {
+        for (const char* name :
+             {"explosionPlayer", "speechBeep", "overheat", "bonusBeep", "extraLife", "extraMissile",
+              "defaultWeaponSound", "greenWeaponSound", "forkWeaponSound"}) {
             sounds.push_back(std::make_unique<Sound>(formatString("%s.ogg", name), false, 1));
             textures->resources.addResource(name, sounds.back().get());
         }

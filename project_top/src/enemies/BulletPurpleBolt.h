@@ -2,8 +2,8 @@
 
 #include "enemies/BulletZigZag.h"
 
-// The bosses' purple energy bolt: the same straight flight as the saucer's
-// shot, with its own picture.
+// The bosses' purple energy bolt: the saucer bolt's flight and hit test
+// with its own picture.
 class BulletPurpleBolt : public BulletZigZag {
     JEX_DECLARE_CLASS()
 

@@ -1,49 +1,87 @@
 #include "enemies/Collectible.h"
 
 #include "core/Jex.h"
+#include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
 #include "game/GameController.h"
+#include "game/HitCircle.h"
+#include "game/ObjectRefNode.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
 JEX_REGISTER_CLASS_HASHED(Collectible, GameObject, newInstanceOf<Collectible, BasicLink>);
 
-namespace {
+JEX_DECLARE_REMOTE_CALL(CollectibleTouchCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Collectible::local_touch, CallArg::Object<HitCircle>);
+JEX_REGISTER_REMOTE_CALL(CollectibleTouchCall, RuntimeClass::nameHash("CollectibleTouchCall"));
+JEX_DECLARE_REMOTE_CALL(CollectibleSetMeantForCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Collectible::local_setMeantFor, CallArg::Object<PlayerInfo>);
+JEX_REGISTER_REMOTE_CALL(CollectibleSetMeantForCall,
+                         RuntimeClass::nameHash("CollectibleSetMeantForCall"));
 
-// How far below the bottom edge an item may fall before it goes.
-constexpr float kFallMargin = 64.0f;
-
-float bottomEdge() {
-    const int height = (JEX && JEX->_graphics) ? JEX->_graphics->fovHeight : 600;
-    return -0.5f * float(height) - kFallMargin;
+Collectible::Collectible() {
+    collisionSensitivity = 0.75f;
 }
 
-}  // namespace
-
 void Collectible::tick(double t, double dt) {
-    if (_velocity.x != 0.0f || _velocity.y != 0.0f) {
-        position.x += float(dt) * _velocity.x;
-        position.y += float(dt) * _velocity.y;
-        updateVisuals();
+    {
+        ServerOnlyScope server;
+        if (server.runs()) {
+            if (HitCircle* circle = findToucher()) touch(circle);
+        }
     }
-    ServerOnlyScope server;
-    if (server.runs() && position.y < bottomEdge()) bDead = true;
     GameObject::tick(t, dt);
+}
+
+HitCircle* Collectible::findToucher() const {
+    const PlayerInfo* meantFor = _meantFor.get();
+    const float reach = boundsRadius * collisionSensitivity;
+    for (const BasicLink* entry = gameController()->shipCircles._firstChild; entry;
+         entry = entry->_next) {
+        HitCircle* circle = static_cast<const ObjectRefNode*>(entry)->liveTarget();
+        if (!circle) continue;
+        if (meantFor && toucherOf(circle) != meantFor) continue;
+        if (circle->_bPrimary && circle->contains(position, reach)) return circle;
+    }
+    return nullptr;
+}
+
+PlayerInfo* Collectible::toucherOf(const HitCircle* areaTouched) {
+    const GameObject* holder = areaTouched ? areaTouched->holder() : nullptr;
+    return holder ? holder->_owner.get() : nullptr;
 }
 
 void Collectible::serializeState(Packet& packet) {
     GameObject::serializeState(packet);
-    packet.doInt(_type);
-    packet.doVector2Half(_velocity);
+    PlayerInfo* meantFor = _meantFor.get();
+    packet.doObject(meantFor);
+    if (packet.isReading()) _meantFor.set(meantFor);
 }
 
-void Collectible::place(const Vec3& where) {
-    position = where;
-    updateVisuals();
+void Collectible::touch(HitCircle* areaTouched) {
+    CollectibleTouchCall(this, areaTouched).executeEverywhere();
 }
 
-void Collectible::startPowerupFall() {
-    _velocity = Vec3(0.0f, -(50.0f + JexNetwork::currentRole()->netRandom.getF(50.0f)), 0.0f);
-    gameController()->waveStats.powerupsSpawned.add(1);
+void Collectible::setMeantFor(PlayerInfo* player) {
+    CollectibleSetMeantForCall(this, player).executeEverywhere();
+}
+
+void Collectible::local_setMeantFor(PlayerInfo* player) {
+    _meantFor.set(player);
+}
+
+void Collectible::local_touch(HitCircle* areaTouched) {
+    PlayerInfo* player = toucherOf(areaTouched);
+    if (!player) return;
+    if (_points > 0) player->addScore(_points);
+    if (JexNetwork::currentRole()->isServer) bDead = true;
+}
+
+int Collectible::fovWidth() {
+    return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
+}
+
+int Collectible::fovHeight() {
+    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }

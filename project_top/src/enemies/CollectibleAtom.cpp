@@ -1,6 +1,20 @@
 #include "enemies/CollectibleAtom.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/Sound.h"
+#include "core/Jex.h"
 #include "core/RemoteCall.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/CollectibleGift.h"
+#include "enemies/ServerOnlyScope.h"
+#include "files/ResourceManager.h"
+#include "game/GameController.h"
+#include "gfx/Skin.h"
+#include "gfx/Texture.h"
+#include "players/PlayerObject.h"
+#include "players/Weapon.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleAtom, Collectible, newInstanceOf<CollectibleAtom, BasicLink>);
 
@@ -9,11 +23,80 @@ JEX_DECLARE_REMOTE_CALL(CollectibleAtomConstructCall, RPC::ON_SERVER | RPC::ON_C
 JEX_REGISTER_REMOTE_CALL(CollectibleAtomConstructCall,
                          RuntimeClass::nameHash("CollectibleAtomConstructCall"));
 
+namespace {
+
+// The level before the one that earns "Max power!".
+constexpr int kLevelBeforeMax = 19;
+
+}  // namespace
+
+CollectibleAtom::CollectibleAtom()
+    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("atom", true))),
+      _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    _halo.skin = static_cast<Skin*>(JEX->_resourceManager->find("circleBlur:1", true));
+    skin = CollectibleGift::frameOf(_texture, 0.0f);
+    updateVisuals();
+}
+
 void CollectibleAtom::construct(float x, float y, float z) {
     CollectibleAtomConstructCall(this, Vec3(x, y, z)).executeEverywhere();
 }
 
 void CollectibleAtom::local_construct(Vec3 where) {
-    place(where);
-    startPowerupFall();
+    position = where;
+    updateVisuals();
+    _velocity = CollectibleGift::fallVelocity();
+    gameController()->waveStats.powerupsSpawned.add(1);
+}
+
+void CollectibleAtom::serializeState(Packet& packet) {
+    Collectible::serializeState(packet);
+    packet.doVector2Half(_velocity);
+}
+
+void CollectibleAtom::tick(double t, double dt) {
+    Collectible::tick(t, dt);
+    position.x += float(dt) * _velocity.x;
+    position.y += float(dt) * _velocity.y;
+    position.z += float(dt) * _velocity.z;
+    updateVisuals();
+    {
+        ServerOnlyScope server;
+        if (server.runs() && CollectibleGift::hasFallenOut(*this)) bDead = true;
+    }
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
+    Skin* frame = CollectibleGift::frameOf(_texture, _animPhase);
+    if (frame && frame != skin) {
+        skin = frame;
+        updateVisuals();
+    }
+    if (const PlayerInfo* player = _meantFor.get()) {
+        _halo.color = playerID2color(player);
+        _halo.position = position;
+        _halo.updateVisuals();
+    }
+}
+
+void CollectibleAtom::draw() {
+    if (_meantFor.get()) _halo.draw();
+    Renderable::draw();
+}
+
+void CollectibleAtom::local_touch(HitCircle* areaTouched) {
+    PlayerInfo* player = toucherOf(areaTouched);
+    if (!player) return;
+    Collectible::local_touch(areaTouched);
+    PlayerObject* ship = player->ship();
+    const Weapon* weapon = ship ? ship->weapon() : nullptr;
+    if (weapon) {
+        const int level = weapon->_powerLevel;
+        ship->setWeapon(weapon->_weaponType, level + 1);
+        player->giveBonus(PlayerInfo::BONUS_FIREPOWER, level + 1);
+        if (level == kLevelBeforeMax) player->giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
+    }
+    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("powerupWeaponSound", true)),
+                position, 0.0f, 0.0f);
+    gameController()->waveStats.powerupsCollected.add(1);
 }

@@ -1,6 +1,21 @@
 #include "enemies/CollectibleGift.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/Sound.h"
+#include "core/ErrorManager.h"
+#include "core/Jex.h"
 #include "core/RemoteCall.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/ServerOnlyScope.h"
+#include "files/ResourceManager.h"
+#include "game/GameController.h"
+#include "gfx/Texture.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "players/PlayerObject.h"
+#include "players/Weapon.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleGift, Collectible, newInstanceOf<CollectibleGift, BasicLink>);
 
@@ -10,12 +25,127 @@ JEX_DECLARE_REMOTE_CALL(CollectibleGiftConstructCall, RPC::ON_SERVER | RPC::ON_C
 JEX_REGISTER_REMOTE_CALL(CollectibleGiftConstructCall,
                          RuntimeClass::nameHash("CollectibleGiftConstructCall"));
 
+namespace {
+
+// The level whose reaching earns "Max power!".
+constexpr int kMaxPowerLevel = 20;
+
+struct GiftColours {
+    UColor box;
+    UColor bow;
+};
+
+const GiftColours kColours[CollectibleGift::TYPE_COUNT] = {
+    {UColor(192, 0, 0, 255), UColor(255, 64, 0, 255)},
+    {UColor(0, 192, 0, 255), UColor(128, 255, 0, 255)},
+    {UColor(255, 128, 0, 255), UColor(255, 255, 0, 255)},
+    {UColor(0, 64, 255, 255), UColor(0, 128, 255, 255)},
+    {UColor(0, 192, 192, 255), UColor(192, 255, 255, 255)},
+    {UColor(192, 0, 192, 255), UColor(255, 128, 255, 255)},
+    {UColor(128, 128, 128, 255), UColor(64, 64, 64, 255)},
+};
+
+Texture* findTexture(const char* name) {
+    return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
+}
+
+}  // namespace
+
+CollectibleGift::CollectibleGift()
+    : _boxTexture(findTexture("giftbox")),
+      _bowTexture(findTexture("giftbow")),
+      _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    skin = frameOf(_boxTexture, 0.0f);
+    updateVisuals();
+}
+
+Vec3 CollectibleGift::fallVelocity() {
+    return Vec3(0.0f, -(JexNetwork::currentRole()->netRandom.getF(50.0f) + 50.0f), 0.0f);
+}
+
+bool CollectibleGift::hasFallenOut(Renderable& item) {
+    return item.position.y < float(-(fovHeight() / 2)) && !item.isVisible();
+}
+
+Skin* CollectibleGift::frameOf(const Texture* texture, float phase) {
+    const int frames = int(texture->skins.size());
+    if (frames < 1) return nullptr;
+    return texture->skins[std::size_t(phase * float(frames > 1 ? frames - 1 : 0))].get();
+}
+
 void CollectibleGift::construct(int weaponType, float x, float y, float z) {
     CollectibleGiftConstructCall(this, weaponType, Vec3(x, y, z)).executeEverywhere();
 }
 
 void CollectibleGift::local_construct(int weaponType, Vec3 where) {
+    position = where;
     _type = weaponType;
-    place(where);
-    startPowerupFall();
+    updateVisuals();
+    _velocity = fallVelocity();
+    gameController()->waveStats.powerupsSpawned.add(1);
+}
+
+void CollectibleGift::netPostReplicate() {
+    if (_type < 0 || _type >= TYPE_COUNT) {
+        JEX_ERROR("Unknown type.");
+        return;
+    }
+    color = kColours[_type].box;
+    _bow.color = kColours[_type].bow;
+}
+
+void CollectibleGift::serializeState(Packet& packet) {
+    Collectible::serializeState(packet);
+    CollectibleTypeArg<TYPE_COUNT>::serialize(packet, _type);
+    packet.doVector2Half(_velocity);
+}
+
+void CollectibleGift::tick(double t, double dt) {
+    Collectible::tick(t, dt);
+    position.x += float(dt) * _velocity.x;
+    position.y += float(dt) * _velocity.y;
+    position.z += float(dt) * _velocity.z;
+    updateVisuals();
+    {
+        ServerOnlyScope server;
+        if (server.runs() && hasFallenOut(*this)) bDead = true;
+    }
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
+    const int frames = int(_boxTexture->skins.size());
+    if (frames < 1) return;
+    const std::size_t frame = std::size_t(_animPhase * float(frames - 1));
+    if (Skin* box = _boxTexture->skins[frame].get(); box != skin) {
+        skin = box;
+        updateVisuals();
+    }
+    if (frame < _bowTexture->skins.size()) _bow.skin = _bowTexture->skins[frame].get();
+    _bow.position = position;
+    _bow.updateVisuals();
+}
+
+void CollectibleGift::draw() {
+    Renderable::draw();
+    _bow.draw();
+}
+
+void CollectibleGift::local_touch(HitCircle* areaTouched) {
+    PlayerInfo* player = toucherOf(areaTouched);
+    if (!player) return;
+    Collectible::local_touch(areaTouched);
+    PlayerObject* ship = player->ship();
+    const Weapon* weapon = ship ? ship->weapon() : nullptr;
+    if (weapon) {
+        int level = weapon->_powerLevel;
+        if (_type == weapon->_weaponType) {
+            if (level + 1 == kMaxPowerLevel) player->giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
+            ++level;
+        }
+        ship->setWeapon(_type, level);
+        player->giveBonus(PlayerInfo::BONUS_WEAPON_SWITCH, _type);
+    }
+    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("switchWeaponSound", true)),
+                position, 0.0f, 0.0f);
+    gameController()->waveStats.powerupsCollected.add(1);
 }

@@ -1,16 +1,52 @@
 #pragma once
 
 #include "enemies/Collectible.h"
+#include "gfx/Renderable.h"
 
-// A gift box that holds a weapon type (0 to 6); a power-up.
+class Texture;
+
+// A gift box in the colours of one of the seven weapons (type 0 to 6). It
+// falls straight down at 50 to 100 units/s and ends below the view. A touch
+// switches the ship to that weapon at its current power level, or, when the
+// ship already carries it, raises the level by one.
 class CollectibleGift : public Collectible {
     JEX_DECLARE_CLASS()
 
 public:
     static constexpr int TYPE_COUNT = 7;
 
-    // Sets the weapon type and the place on every peer and starts the fall;
-    // z does not travel.
+    CollectibleGift();
+
+    // Touch test, fall, the server's end below the view, the client's
+    // animation of box and bow.
+    void tick(double t, double dt) override;
+    // The box, then the bow over it.
+    void draw() override;
+    // The collectible's state, then the type and the velocity's x and y. A
+    // type out of range fails the packet.
+    void serializeState(Packet& packet) override;
+    // Box and bow colours of the type.
+    void netPostReplicate() override;
+    // The weapon switch or power-up, its bonuses, the sound and the wave's
+    // count of power-ups collected.
+    void local_touch(HitCircle* areaTouched) override;
+
+    // Weapon type and place on every peer, then the fall; z does not travel.
     void construct(int weaponType, float x, float y, float z);
     void local_construct(int weaponType, Vec3 where);
+
+    // The falling speed of a power-up, from the shared generator.
+    static Vec3 fallVelocity();
+    // The end of a falling power-up: below the bottom edge and out of view.
+    static bool hasFallenOut(Renderable& item);
+    // A client's frame of an animation texture at the phase; the last skin is
+    // never chosen. Null for a texture without skins.
+    static Skin* frameOf(const Texture* texture, float phase);
+
+    Texture* _boxTexture;
+    Texture* _bowTexture;
+    Renderable _bow;
+    float _animPhase;
+    int32_t _type = TYPE_COUNT;
+    Vec3 _velocity;
 };

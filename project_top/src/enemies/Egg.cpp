@@ -1,48 +1,55 @@
 #include "enemies/Egg.h"
 
-#include <cmath>
 #include <cstdlib>
 
-#include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
-#include "gfx/JexGraphics.h"
-#include "gfx/Skin.h"
+#include "game/GameController.h"
+#include "weapons/EffectEggBreak.h"
 
-JEX_REGISTER_CLASS_HASHED(Egg, GameObject, newInstanceOf<Egg, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Egg, Bullet, newInstanceOf<Egg, BasicLink>);
 
 JEX_DECLARE_REMOTE_CALL(EggLaunchCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Egg::local_launch,
                         CallArg::Vector2Half, CallArg::Half, CallArg::Half, CallArg::Bool,
                         CallArg::Bool);
 JEX_REGISTER_REMOTE_CALL(EggLaunchCall, RuntimeClass::nameHash("EggLaunchCall"));
+JEX_DECLARE_REMOTE_CALL(EggBreakCall, RPC::ON_CLIENTS, &Egg::local_break);
+JEX_REGISTER_REMOTE_CALL(EggBreakCall, RuntimeClass::nameHash("EggBreakCall"));
 
 namespace {
 
 // The pictures: (2 for a big egg, else 0) + (0 big end first, else 1).
 const char* const kEggSkins[] = {"egg:0", "egg:1", "egg:2", "egg:3"};
 
-// The break line lies this far below the centre of the view.
+// The break line lies this far below the centre of the view, raised by the
+// egg's own random offset.
 constexpr float kBreakLine = 250.0f;
 
 }  // namespace
 
-Egg::Egg() : _breakOffset(float(std::rand() & 0xFFFF) / 65536.0f * 16.0f - 16.0f) {}
+Egg::Egg() : _breakOffset(float(std::rand() & 0xFFFF) / 65536.0f * 16.0f - 16.0f) {
+    skin = findSkin("egg:0");
+    updateVisuals();
+}
 
-void Egg::tick(double t, double dt) {
+float Egg::breakLine() const {
+    return _breakOffset - kBreakLine;
+}
+
+// Leaving the view and breaking do not stop the scan: an egg that ends in
+// this frame still strikes what it reached.
+void Egg::tick(double, double dt) {
     position.x += float(dt) * _velocity.x;
     position.y += float(dt) * _velocity.y;
     updateVisuals();
     ServerOnlyScope server;
-    if (server.runs() && hasLeftPlay()) bDead = true;
-}
-
-bool Egg::hasLeftPlay() const {
-    if (_breakOffset - kBreakLine > position.y) return true;
-    const JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
-    const float halfWidth = 0.5f * float(graphics ? graphics->fovWidth : 800);
-    const float halfHeight = 0.5f * float(graphics ? graphics->fovHeight : 600);
-    return std::fabs(position.x) > halfWidth + 32.0f || position.y > halfHeight + 32.0f;
+    if (!server.runs()) return;
+    if (!isVisible()) bDead = true;
+    if (breakLine() > position.y) {
+        breakEgg();
+        bDead = true;
+    }
+    hitFirstPlayerSweeping(0.0f);
 }
 
 void Egg::serializeState(Packet& packet) {
@@ -56,11 +63,18 @@ void Egg::launch(float x, float y, float z, float heading, float speed, bool bBi
 }
 
 void Egg::local_launch(Vec3 where, float heading, float speed, bool bBigEndian, bool bBig) {
-    setHeading(heading);
-    position = where;
-    rotation.z = heading;
+    placeHeading(where, heading);
     _velocity = Vec3(speed * _headingVector.x, speed * _headingVector.y, 0.0f);
     const int picture = (bBig ? 2 : 0) + (bBigEndian ? 0 : 1);
-    skin = static_cast<Skin*>(JEX->_resourceManager->find(kEggSkins[picture], true));
+    skin = findSkin(kEggSkins[picture]);
     updateVisuals();
+}
+
+void Egg::breakEgg() {
+    EggBreakCall(this).executeEverywhere();
+}
+
+void Egg::local_break() {
+    gameController()->lowEffectLayer->addLast(new EffectEggBreak(position));
+    playSoundAt(findSound("eggBreakSound"), position, -0.25f, 0.0f);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/Packet.h"
-#include "game/GameObject.h"
+#include "weapons/Bullet.h"
 
 // The enemies' egg: launched from a point with a heading and a speed, it
-// flies straight at constant velocity; the server lets it go once it has
-// fallen below its break line near the bottom of the play field or has left
-// the view.
-class Egg : public GameObject {
+// flies straight at constant velocity. On the server it ends out of view,
+// breaks below its break line near the bottom of the play field (clients
+// show the break and play its sound), and strikes the first player circle
+// whose move since the last frame covers its point. It has no owner and
+// deals damage 1 of type 0, which kills a ship in play that is not
+// invincible.
+class Egg : public Bullet {
     JEX_DECLARE_CLASS()
 
 public:
@@ -23,10 +26,14 @@ public:
     // the texture "egg".
     void launch(float x, float y, float z, float heading, float speed, bool bBigEndian, bool bBig);
     void local_launch(Vec3 where, float heading, float speed, bool bBigEndian, bool bBig);
+    // Sent by the server to the clients when the egg breaks.
+    void breakEgg();
+    // The break effect and the sound, on a client.
+    void local_break();
+
+    // The height below which the egg breaks.
+    float breakLine() const;
 
     Vec3 _velocity;
     float _breakOffset = 0.0f;
-
-private:
-    bool hasLeftPlay() const;
 };

@@ -1,6 +1,9 @@
 #include "players/ShipPlayers.h"
 
+#include "enemies/CollectibleAtom.h"
 #include "game/PlayerInfo.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 
@@ -20,6 +23,18 @@ int ShipPlayers::weaponPowerLevel(PlayerInfo& player) {
 
 void ShipPlayers::setWeapon(PlayerInfo& player, int weaponType, int powerLevel) {
     if (PlayerObject* ship = player.ship()) ship->setWeapon(weaponType, powerLevel);
+}
+
+// The creation order of every item, with the player set before the atom
+// joins the layer.
+void ShipPlayers::spawnAtom(PlayerInfo& player, JexBase& layer, Vec3 position) {
+    auto* atom = new CollectibleAtom;
+    JexNetwork::currentRole()->registerObject(atom, 0);
+    atom->construct(position.x, position.y, position.z);
+    atom->netCallPostReplicate();
+    atom->netCallPostCreate();
+    atom->setMeantFor(&player);
+    layer.netAddChild(atom);
 }
 
 void ShipPlayers::giveBonus(PlayerInfo& player, int bonusEnum, int parameter) {

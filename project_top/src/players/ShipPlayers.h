@@ -5,11 +5,13 @@
 // The campaign's questions answered by the players' records and ships:
 // weapons and power levels through the ship, points, bonuses, lives,
 // missiles and the saved-game part through the record, speech through the
-// ship. It is the campaign's answer from program start.
+// ship; atoms meant for a player are real power-ups. It is the campaign's answer from program
+// start.
 class ShipPlayers : public CampaignPlayers {
 public:
     int weaponPowerLevel(PlayerInfo& player) override;
     void setWeapon(PlayerInfo& player, int weaponType, int powerLevel) override;
+    void spawnAtom(PlayerInfo& player, JexBase& layer, Vec3 position) override;
     void giveBonus(PlayerInfo& player, int bonusEnum, int parameter) override;
     void addScore(PlayerInfo& player, int amount) override;
     int livesLeft(PlayerInfo& player) override;

@@ -16,10 +16,6 @@ public:
 // Each type's class descriptor is defined with its registration in the
 // source file; these declarations let other files use it.
 template <>
-RuntimeClass TypedWeapon<Weapon::ION_BLASTER>::classInfo;
-template <>
-RuntimeClass TypedWeapon<Weapon::NEUTRON_GUN>::classInfo;
-template <>
 RuntimeClass TypedWeapon<Weapon::LASER_CANNON>::classInfo;
 template <>
 RuntimeClass TypedWeapon<Weapon::VULCAN_CHAINGUN>::classInfo;
@@ -27,5 +23,3 @@ template <>
 RuntimeClass TypedWeapon<Weapon::LIGHTNING_FRIER>::classInfo;
 template <>
 RuntimeClass TypedWeapon<Weapon::PLASMA_RIFLE>::classInfo;
-template <>
-RuntimeClass TypedWeapon<Weapon::UTENSIL_POKER>::classInfo;

@@ -8,6 +8,9 @@
 #include "players/RoleFlagScope.h"
 #include "players/TypedWeapon.h"
 #include "shell/Global.h"
+#include "weapons/WeaponIonBlaster.h"
+#include "weapons/WeaponNeutronGun.h"
+#include "weapons/WeaponUtensilPoker.h"
 
 JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, newInstanceOf<Weapon, BasicLink>);
 
@@ -43,9 +46,9 @@ Weapon::Weapon() = default;
 Weapon* Weapon::createByType(int weaponType) {
     switch (weaponType) {
         case ION_BLASTER:
-            return new TypedWeapon<ION_BLASTER>;
+            return new WeaponIonBlaster;
         case NEUTRON_GUN:
-            return new TypedWeapon<NEUTRON_GUN>;
+            return new WeaponNeutronGun;
         case LASER_CANNON:
             return new TypedWeapon<LASER_CANNON>;
         case VULCAN_CHAINGUN:
@@ -55,7 +58,7 @@ Weapon* Weapon::createByType(int weaponType) {
         case PLASMA_RIFLE:
             return new TypedWeapon<PLASMA_RIFLE>;
         case UTENSIL_POKER:
-            return new TypedWeapon<UTENSIL_POKER>;
+            return new WeaponUtensilPoker;
         default:
             JEX_ERROR("Unknown weapon type.");
             return nullptr;

@@ -50,6 +50,14 @@ protected:
         return items;
     }
 
+    // The type of a coin, food item or gift; -1 for an atom.
+    static int typeOf(const Collectible* item) {
+        if (auto* coin = dynamic_cast<const CollectibleCoin*>(item)) return coin->_type;
+        if (auto* food = dynamic_cast<const CollectibleFood*>(item)) return food->_type;
+        if (auto* gift = dynamic_cast<const CollectibleGift*>(item)) return gift->_type;
+        return -1;
+    }
+
     std::vector<Collectible*> items() const {
         std::vector<Collectible*> found;
         for (BasicLink* node = controller()->collectibleLayer->_firstChild; node;
@@ -109,15 +117,19 @@ TEST_F(EnemyDropTest, TablesDropTheirItemsWithinTheWavesPowerUpLimit) {
 
 TEST_F(EnemyDropTest, ItemsAppearWhereTheEnemyDiedOnEveryPeer) {
     kill({{DROP_FOOD0, 1.0f, 2}, {DROP_GOLDCOIN, 1.0f, 1}}, -120.0f, 64.0f);
-    frames(2);
     ASSERT_EQ(3u, items().size());
     for (Collectible* item : items()) {
         EXPECT_FLOAT_EQ(-120.0f, item->position.x);
         EXPECT_FLOAT_EQ(64.0f, item->position.y);
+    }
+    // They burst out the same way on every peer.
+    frames(2);
+    for (Collectible* item : items()) {
         auto* copy = mirror<Collectible>(*client, item);
         ASSERT_NE(nullptr, copy);
-        EXPECT_EQ(item->_type, copy->_type);
-        EXPECT_NEAR(-120.0f, copy->position.x, 0.1f);
+        EXPECT_EQ(typeOf(item), typeOf(copy));
+        EXPECT_NEAR(item->position.x, copy->position.x, 0.5f);
+        EXPECT_NEAR(item->position.y, copy->position.y, 0.5f);
         EXPECT_EQ(controllerOf(*client)->collectibleLayer, copy->_parent);
     }
 }
@@ -135,7 +147,7 @@ TEST_F(EnemyDropTest, RandomKindsDrawTheirTypes) {
         group["atom"] += made["atom"];
         group["food"] += made["food"];
         for (Collectible* item : items()) {
-            if (dynamic_cast<CollectibleCoin*>(item)) coinTypes.insert(item->_type);
+            if (dynamic_cast<CollectibleCoin*>(item)) coinTypes.insert(typeOf(item));
         }
     }
     EXPECT_EQ((std::set<int>{0, 1, 2}), coinTypes);
@@ -156,7 +168,7 @@ TEST_F(EnemyDropTest, GiftWeaponsWidenWithThePlanet) {
             clearItems();
             kill({{DROP_GIFT, 1.0f, 1}});
             ASSERT_EQ(1u, items().size());
-            seen.insert(items().front()->_type);
+            seen.insert(typeOf(items().front()));
         }
         EXPECT_EQ(c.types, int(seen.size()));
         EXPECT_EQ(c.types - 1, *seen.rbegin());

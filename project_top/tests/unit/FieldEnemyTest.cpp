@@ -137,8 +137,10 @@ TEST_F(FieldEnemyTest, SaucerAnimatesOnClientsAndShootsStraightDown) {
     auto* shot = dynamic_cast<BulletZigZag*>(
         static_cast<JexBase*>(controllerOf(*client)->enemyShotLayer->_firstChild));
     ASSERT_NE(nullptr, shot);
-    EXPECT_NEAR(0.0f, shot->_velocity.x, 0.5f);
-    EXPECT_NEAR(-256.0f, shot->_velocity.y, 0.5f);
+    // The heading travels as a 16-bit float.
+    EXPECT_NEAR(0.0f, shot->_headingVector.x, 5e-3f);
+    EXPECT_NEAR(-1.0f, shot->_headingVector.y, 5e-3f);
+    EXPECT_NEAR(256.0f, shot->_speed, 0.5f);
     EXPECT_NEAR(30.0f, shot->position.x, 1.0f);
 }
 

@@ -1,0 +1,59 @@
+#include "weapons/BulletIonBlaster.h"
+
+#include "core/RemoteCall.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/GameController.h"
+#include "particles/SparkBurst.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, newInstanceOf<BulletIonBlaster, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(BulletIonBlasterConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &BulletIonBlaster::local_construct, CallArg::Object<PlayerInfo>,
+                        CallArg::Vector2Half, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(BulletIonBlasterConstructCall,
+                         RuntimeClass::nameHash("BulletIonBlasterConstructCall"));
+
+namespace {
+constexpr float kTwoPi = 6.28318530717958647692f;
+}
+
+BulletIonBlaster::BulletIonBlaster() {
+    damageType = 2;
+    damageAmount = 100;
+    skin = findSkin("bulletDefault:0");
+    updateVisuals();
+}
+
+void BulletIonBlaster::construct(PlayerInfo* owner, float x, float y, float z, float heading) {
+    BulletIonBlasterConstructCall(this, owner, Vec3(x, y, z), heading).executeEverywhere();
+}
+
+void BulletIonBlaster::local_construct(PlayerInfo* owner, Vec3 where, float heading) {
+    launchAsShot(owner, where, heading);
+}
+
+void BulletIonBlaster::tick(double, double dt) {
+    _speed += float(dt) * _acceleration;
+    advance(dt, _speed);
+    ServerOnlyScope server;
+    if (!server.runs()) return;
+    if (!isVisible()) {
+        bDead = true;
+        return;
+    }
+    hitFirstEnemyContaining(_extraRadius);
+}
+
+void BulletIonBlaster::serializeState(Packet& packet) {
+    GameObject::serializeState(packet);
+    CallArg::Float::serialize(packet, _speed);
+}
+
+void BulletIonBlaster::local_impact(HitCircle* areaHit, float x, float y, float z) {
+    Bullet::local_impact(areaHit, x, y, z);
+    ClientOnlyScope client;
+    if (!client.runs() || detailSetting() <= 0) return;
+    gameController()->topEffectLayer->addLast(
+        new SparkBurst(3, x, y, z, 50.0f, 100.0f, 0.0f, kTwoPi, UColor(0u), 2.0, 0.4f));
+}

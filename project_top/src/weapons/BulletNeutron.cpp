@@ -1,0 +1,59 @@
+#include "weapons/BulletNeutron.h"
+
+#include <cstdlib>
+
+#include "core/RemoteCall.h"
+#include "effects/ParticleBurst.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/GameController.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, newInstanceOf<BulletNeutron, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(BulletNeutronConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &BulletNeutron::local_construct, CallArg::Object<PlayerInfo>,
+                        CallArg::Vector2Half, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(BulletNeutronConstructCall,
+                         RuntimeClass::nameHash("BulletNeutronConstructCall"));
+
+namespace {
+constexpr float kTwoPi = 6.28318530717958647692f;
+}
+
+BulletNeutron::BulletNeutron() {
+    damageType = 8;
+    makeKind("bulletNeutron:0", 175, 3.0f, 512.0f);
+}
+
+void BulletNeutron::makeKind(const char* skinName, int amount, float hitMargin, float speed) {
+    damageAmount = amount;
+    _hitMargin = hitMargin;
+    _speed = speed;
+    skin = findSkin(skinName);
+    updateVisuals();
+}
+
+void BulletNeutron::construct(PlayerInfo* owner, float x, float y, float z, float heading) {
+    BulletNeutronConstructCall(this, owner, Vec3(x, y, z), heading).executeEverywhere();
+}
+
+void BulletNeutron::local_construct(PlayerInfo* owner, Vec3 where, float heading) {
+    launchAsShot(owner, where, heading);
+}
+
+void BulletNeutron::tick(double, double dt) {
+    advance(dt, _speed);
+    ServerOnlyScope server;
+    if (!server.runs()) return;
+    hitFirstEnemyContaining(_hitMargin);
+    if (!isVisible()) bDead = true;
+}
+
+void BulletNeutron::local_impact(HitCircle* areaHit, float x, float y, float z) {
+    Bullet::local_impact(areaHit, x, y, z);
+    ClientOnlyScope client;
+    if (!client.runs() || detailSetting() <= 0) return;
+    const float heading = float(std::rand() & 0xFFFF) / 65536.0f * kTwoPi;
+    gameController()->topEffectLayer->addLast(new ParticleBurst(
+        1, x, y, z, 50.0f, 100.0f, heading, kTwoPi, 1.0, UColor(0, 255, 128, 255)));
+}

@@ -1,0 +1,10 @@
+#include "weapons/BulletUtensilForkStrong.h"
+
+JEX_REGISTER_CLASS_BY_HASH(BulletUtensilForkStrong, 0x7d826f8cu, BulletUtensilFork,
+                           newInstanceOf<BulletUtensilForkStrong, BasicLink>);
+
+BulletUtensilForkStrong::BulletUtensilForkStrong() {
+    damageAmount = 450;
+    skin = findSkin("bulletFork:1");
+    updateVisuals();
+}

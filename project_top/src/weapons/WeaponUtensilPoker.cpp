@@ -1,0 +1,127 @@
+#include "weapons/WeaponUtensilPoker.h"
+
+#include "core/Packet.h"
+#include "core/RemoteCall.h"
+#include "weapons/BulletUtensilFork.h"
+#include "weapons/BulletUtensilForkStrong.h"
+#include "weapons/PlayerShots.h"
+
+JEX_REGISTER_CLASS_BY_HASH(WeaponUtensilPoker, 0x91f7945cu, Weapon,
+                           newInstanceOf<WeaponUtensilPoker, BasicLink>);
+
+// The type's own fire call; its shots travel in the base's fire call, whose
+// body reaches the same operation. Registered so that every peer's class
+// index holds it.
+JEX_DECLARE_REMOTE_CALL(WeaponUtensilPokerFireCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Weapon::local_fireAt, CallArg::Vector2Half);
+JEX_REGISTER_REMOTE_CALL(WeaponUtensilPokerFireCall, 0x80fe2205u);
+
+namespace {
+
+constexpr float kHalfPi = 1.57079632679489661923f;
+constexpr float kStep = 3.14159265358979323846f / 64.0f;
+
+enum Kind { NO_FORK, PLAIN, STRONG };
+
+// The pairs: offset of the right fork and angular step in units of π/64.
+struct Pair {
+    float dx;
+    float dy;
+    float steps;
+};
+
+constexpr Pair kPair7 = {7, 0, 1};
+constexpr Pair kPair10Narrow = {10, -5, 1};
+constexpr Pair kPair10 = {10, -5, 2};
+constexpr Pair kPair20 = {20, -10, 4};
+constexpr Pair kPair30 = {30, -15, 6};
+
+// Kinds by pattern (levels 0 to 9, 10 to 19, 20 on): centre, pair 10,
+// pair 20, pair 30. Levels 0 to 2 have slots of their own (below).
+struct Pattern {
+    Kind centre;
+    Kind pair10;
+    Kind pair20;
+    Kind pair30;
+};
+
+constexpr Pattern kPatterns[12] = {
+    {},
+    {},
+    {},
+    {PLAIN, PLAIN, NO_FORK, NO_FORK},
+    {STRONG, PLAIN, NO_FORK, NO_FORK},
+    {PLAIN, PLAIN, PLAIN, NO_FORK},
+    {STRONG, PLAIN, PLAIN, NO_FORK},
+    {PLAIN, STRONG, PLAIN, NO_FORK},
+    {STRONG, STRONG, PLAIN, NO_FORK},
+    {PLAIN, STRONG, STRONG, NO_FORK},
+    {STRONG, STRONG, STRONG, NO_FORK},
+    {STRONG, STRONG, STRONG, PLAIN},
+};
+
+int patternOf(int powerLevel) {
+    if (powerLevel < 10) return powerLevel;
+    return powerLevel < 20 ? 10 : 11;
+}
+
+void spawn(Weapon& weapon, Kind kind, float x, float y, float z, float heading) {
+    if (kind == STRONG) {
+        PlayerShots::spawn<BulletUtensilForkStrong>(weapon, x, y, z, heading);
+    } else if (kind == PLAIN) {
+        PlayerShots::spawn<BulletUtensilFork>(weapon, x, y, z, heading);
+    }
+}
+
+// Both forks of a pair: the right one turns right by step + w·step.
+void spawnPair(Weapon& weapon, Kind kind, const Pair& pair, int w, float x, float y, float z) {
+    if (kind == NO_FORK) return;
+    const float step = pair.steps * kStep;
+    const float turn = step + float(w) * step;
+    spawn(weapon, kind, x + pair.dx, y + pair.dy, z, kHalfPi - turn);
+    spawn(weapon, kind, x - pair.dx, y + pair.dy, z, kHalfPi + turn);
+}
+
+}  // namespace
+
+WeaponUtensilPoker::WeaponUtensilPoker() {
+    paceAs(UTENSIL_POKER);
+}
+
+void WeaponUtensilPoker::serializeState(Packet& packet) {
+    Weapon::serializeState(packet);
+    packet.doInt(_shotCount);
+}
+
+int WeaponUtensilPoker::spreadPhase() const {
+    static constexpr int kPhases[4] = {-1, 0, 1, 0};
+    return kPhases[uint32_t(_shotCount) % 4u];
+}
+
+void WeaponUtensilPoker::local_fire(float x, float y, float z) {
+    const int w = spreadPhase();
+    switch (_powerLevel < 0 ? -1 : patternOf(_powerLevel)) {
+        case -1:
+            break;
+        case 0:
+            spawn(*this, PLAIN, x, y, z, kHalfPi + float(w) * kStep);
+            break;
+        case 1:
+            spawnPair(*this, PLAIN, kPair7, w, x, y, z);
+            break;
+        case 2:
+            spawn(*this, PLAIN, x, y, z, kHalfPi);
+            spawnPair(*this, PLAIN, kPair10Narrow, w, x, y, z);
+            break;
+        default: {
+            const Pattern& pattern = kPatterns[patternOf(_powerLevel)];
+            spawn(*this, pattern.centre, x, y, z, kHalfPi);
+            spawnPair(*this, pattern.pair10, kPair10, w, x, y, z);
+            spawnPair(*this, pattern.pair20, kPair20, w, x, y, z);
+            spawnPair(*this, pattern.pair30, kPair30, w, x, y, z);
+            break;
+        }
+    }
+    PlayerShots::recoil(*this, "forkWeaponSound", Vec3(x, y, z));
+    ++_shotCount;
+}
