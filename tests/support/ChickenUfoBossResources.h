@@ -32,12 +32,14 @@ public:
         textures.add("bossUfo", 192, 96, UFO_FRAMES);
         textures.add("lasergun", 48, 32, 5);
         textures.add("tentacle", 96, 16, 2);
-        textures.add("thickLaser", 64, 16, 2);
-        textures.add("taperBeamRed", 256, 64, 2);
-        textures.add("bulletPurpleBolt", 32, 16, 1);
-        if (!textures.resources.find("particle1", false)) textures.add("particle1", 16, 16, 1);
+        // The shots, which the enemies' and other bosses' fixtures may hold.
+        textures.addOnce("thickLaser", 64, 16, 2);
+        textures.addOnce("taperBeamRed", 256, 64, 2);
+        textures.addOnce("bulletPurpleBolt", 32, 16, 1);
+        textures.addOnce("particle1", 16, 16, 1);
         for (const char* name : {"chickBossCry", "chickBossDie", "explosionBoss", "loseClothing",
                                  "ufoEngine", "zap2", "zap3"}) {
+            if (textures.resources.find(name, false)) continue;
             _sounds.push_back(
                 std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
             textures.resources.addResource(name, _sounds.back().get());

@@ -27,6 +27,11 @@ public:
         return enter(name, texture, frameWidth, height, frames, frames);
     }
 
+    // As add, unless a fixture that overlaps this one indexed the name first.
+    void addOnce(const char* name, int frameWidth, int height, int frames) {
+        if (!resources.find(name, false)) add(name, frameWidth, height, frames);
+    }
+
     // The colour of a skin's pixel (x, y) in a skin of w x h.
     using Painter = std::function<uint32_t(int x, int y, int w, int h)>;
 

@@ -13,22 +13,19 @@
 class YolkHenSphereResources {
 public:
     explicit YolkHenSphereResources(EffectTextures& textures) {
-        // Some of these the chicken and saucer bosses' fixture holds too.
-        const struct {
-            const char* name;
-            int width, height, skins;
-        } art[] = {{"yolkSurface", 1024, 256, 1},  {"yolkRaygun", 128, 64, 1},
-                   {"yolkWhite", 256, 256, 1},     {"yolkYolk", 128, 128, 1},
-                   {"bossMotherHen", 256, 256, 2}, {"sphereship", 192, 192, 1},
-                   {"taperBeamGreen", 64, 256, 2}, {"taperBeamRed", 64, 256, 2},
-                   {"taperBeamYolk", 64, 256, 2},  {"bulletPurpleBolt", 32, 32, 1}};
-        for (const auto& a : art) {
-            if (!textures.resources.find(a.name, false)) {
-                textures.add(a.name, a.width, a.height, a.skins);
-            }
-        }
+        textures.add("yolkSurface", 1024, 256, 1);
+        textures.add("yolkRaygun", 128, 64, 1);
+        textures.add("yolkWhite", 256, 256, 1);
+        textures.add("yolkYolk", 128, 128, 1);
+        textures.add("bossMotherHen", 256, 256, 2);
+        textures.add("sphereship", 192, 192, 1);
+        // The shots, which the enemies' and other bosses' fixtures may hold.
+        textures.addOnce("taperBeamGreen", 64, 256, 2);
+        textures.addOnce("taperBeamRed", 64, 256, 2);
+        textures.addOnce("taperBeamYolk", 64, 256, 2);
+        textures.addOnce("bulletPurpleBolt", 32, 32, 1);
         for (const char* name : {"ring2", "splatWhite", "splatYolk"}) {
-            if (!textures.resources.find(name, false)) textures.add(name, 64, 64, 1);
+            textures.addOnce(name, 64, 64, 1);
         }
         for (const char* name :
              {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4", "eggShellCrack",
