@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SessionScreens.h"
+#include "core/Packet.h"
+#include "net/NetConnection.h"
+#include "session/MasterServerMessage.h"
 #include "support/MatchServerProcess.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -112,6 +118,37 @@ TEST_F(MatchmakingTest, ALeavingRegistrantIsForgotten) {
     ContextNetManager* second = open(NetHost::GAME_INTERNET);
     steps(40);
     EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, second->state) << matchd->log();
+}
+
+// A registrant that falls silent is forgotten after the forget time: a
+// session that registers afterwards waits instead of being sent to it.
+TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
+    matchd.reset();
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 1.0);
+    ASSERT_TRUE(matchd->isListening());
+    const NetAddress server(LOOPBACK, uint16_t(matchd->port()));
+    setMatchServer(server);
+
+    NetConnection silent(NetAddress(0u, 0));
+    MasterServerMessage::Heartbeat heartbeat;
+    heartbeat.bReplyRequested = true;
+    heartbeat.productId =
+        UString(global->_settings.gameName,
+                strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
+    heartbeat.maxPlayers = 4;
+    Packet datagram(Packet::NETWORK, 256);
+    MasterServerMessage::writeHeartbeat(datagram, heartbeat);
+    silent.sendRaw(&datagram, server);
+    const std::string forgotten =
+        "forget 127.0.0.1:" + std::to_string(silent.address.getPort()) + ": silent";
+    ASSERT_TRUE(waitFor([&] { return matchd->log().find(forgotten) != std::string::npos; },
+                        std::chrono::seconds(10)))
+        << matchd->log();
+
+    ContextNetManager* session = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return session->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    steps(20);
+    EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, session->state) << matchd->log();
 }
 
 }  // namespace
