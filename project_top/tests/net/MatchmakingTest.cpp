@@ -97,6 +97,22 @@ TEST_F(MatchmakingTest, AThirdRegistrantJoinsTheRunningHost) {
     EXPECT_NE(std::string::npos, logText().find("onInGameMasterServerPacket(): Sent probe."));
 }
 
+// A host whose game is full sends no in-game heartbeat, so the matchmaking
+// server sends nobody more to it.
+TEST_F(MatchmakingTest, AFullHostIsSentNobody) {
+    global->_settings.maxPlayers = 2;
+    ContextNetManager* host = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return host->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return playing(host) && playing(second); }, 300));
+    ContextNetManager* third = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return third->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    steps(60);
+    EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, third->state) << matchd->log();
+    EXPECT_EQ(2, host->server->getNodeCount());
+    EXPECT_EQ(std::string::npos, matchd->log().find("host 127.0.0.1:")) << matchd->log();
+}
+
 // Ignoring ongoing games hosts at once; such a registrant is never sent to
 // another host as a guest, but others may join it once it runs.
 TEST_F(MatchmakingTest, ARegistrantThatIgnoresOngoingGamesHostsAtOnce) {
