@@ -2,6 +2,7 @@
 // one the game's internet sessions register with.
 //
 //   zrk-matchd --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]
+//              [--capacity COUNT]
 //
 // It speaks the game's matchmaking datagrams and nothing else:
 // - a heartbeat that asks for a reply is answered "registered" with the
@@ -14,7 +15,10 @@
 //   other waiting registrant, who is told to host. Both partners get a match
 //   naming the other's address as this server sees it;
 // - registrants that leave, or send nothing for the forget time, are
-//   forgotten.
+//   forgotten;
+// - it keeps at most the capacity of registrants (4096): anyone may send it
+//   datagrams, so a newcomer beyond that is refused with an error until
+//   others are forgotten.
 // Every event is one line on standard output. It listens on 0.0.0.0 unless
 // told otherwise; tests bind it to 127.0.0.1.
 
@@ -51,6 +55,7 @@ struct Options {
     std::string bind = "0.0.0.0";
     double interval = 30.0;
     double forget = 90.0;
+    int capacity = 4096;
 };
 
 struct Registrant {
@@ -94,12 +99,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.interval = std::atof(value);
         } else if (key == "--forget") {
             options.forget = std::atof(value);
+        } else if (key == "--capacity") {
+            options.capacity = std::atoi(value);
         } else {
             return false;
         }
     }
     return options.port > 0 && options.port < 65536 && options.interval > 0.0 &&
-           options.forget > 0.0 && argc % 2 == 1;
+           options.forget > 0.0 && options.capacity > 0 && argc % 2 == 1;
 }
 
 class Matchmaker {
@@ -146,6 +153,11 @@ private:
             return;
         }
         Registrant* registrant = find(from);
+        if (!registrant && _registrants.size() >= size_t(_options.capacity)) {
+            logLine("refuse %s: full", name.c_str());
+            if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
+            return;
+        }
         if (!registrant) {
             _registrants.push_back(Registrant());
             registrant = &_registrants.back();
@@ -303,7 +315,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s --port PORT [--bind A.B.C.D] [--interval SECONDS] "
-                     "[--forget SECONDS]\n",
+                     "[--forget SECONDS] [--capacity COUNT]\n",
                      argv[0]);
         return 2;
     }

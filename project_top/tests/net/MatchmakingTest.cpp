@@ -167,4 +167,26 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
     EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, session->state) << matchd->log();
 }
 
+// Anyone may send it datagrams, so the server keeps a bounded number of
+// registrants: a newcomer beyond them is told so, while one that left makes
+// room.
+TEST_F(MatchmakingTest, AFullServerRefusesNewcomersWithAnError) {
+    matchd.reset();
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 1);
+    ASSERT_TRUE(matchd->isListening());
+    setMatchServer(NetAddress(LOOPBACK, uint16_t(matchd->port())));
+    ContextNetManager* first = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return second->state == State::STATE_STOPPED; }, 60))
+        << matchd->log();
+    EXPECT_TRUE(hasStatus(*second, "Received error: The matchmaking server is full."));
+
+    first->reset();
+    ASSERT_TRUE(stepUntil([&] { return matchd->log().find("leave ") != std::string::npos; }, 40));
+    second->startNetGame();
+    EXPECT_TRUE(stepUntil([&] { return second->state == State::STATE_WAITING_FOR_MATCH; }, 60))
+        << matchd->log();
+}
+
 }  // namespace
