@@ -189,4 +189,44 @@ TEST_F(MatchmakingTest, AFullServerRefusesNewcomersWithAnError) {
         << matchd->log();
 }
 
+// A guest sent to a running host counts against its room until the host
+// reports it as one of its players, so that no more guests go to a host than
+// it can take. The host and the guests here are plain sockets.
+TEST_F(MatchmakingTest, GuestsOnTheWayCountAgainstTheHostsRoom) {
+    const NetAddress server(LOOPBACK, uint16_t(matchd->port()));
+    const auto send = [&](NetConnection& from, bool bInGame, int playersHere) {
+        MasterServerMessage::Heartbeat heartbeat;
+        heartbeat.bInGame = bInGame;
+        heartbeat.bReplyRequested = !bInGame;
+        heartbeat.productId =
+            UString(global->_settings.gameName,
+                    strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
+        heartbeat.playersHere = playersHere;
+        heartbeat.maxPlayers = 2;
+        Packet datagram(Packet::NETWORK, 256);
+        MasterServerMessage::writeHeartbeat(datagram, heartbeat);
+        from.sendRaw(&datagram, server);
+    };
+    const auto name = [](const NetConnection& socket) {
+        return "127.0.0.1:" + std::to_string(socket.address.getPort());
+    };
+    const auto logged = [&](const std::string& line) {
+        return waitFor([&] { return matchd->log().find(line) != std::string::npos; },
+                       std::chrono::seconds(5));
+    };
+    NetConnection host(NetAddress(0u, 0));
+    NetConnection first(NetAddress(0u, 0));
+    NetConnection second(NetAddress(0u, 0));
+
+    send(host, true, 1);
+    ASSERT_TRUE(logged("host " + name(host) + ": 1 of 2 players")) << matchd->log();
+    send(first, false, 0);
+    ASSERT_TRUE(logged("match " + name(host) + " hosts " + name(first))) << matchd->log();
+    // The host's next heartbeat comes before the guest has joined.
+    send(host, true, 1);
+    send(second, false, 0);
+    ASSERT_TRUE(logged("register " + name(second))) << matchd->log();
+    EXPECT_FALSE(logged("hosts " + name(second))) << matchd->log();
+}
+
 }  // namespace
