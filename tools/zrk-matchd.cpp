@@ -2,6 +2,7 @@
 // one the game's internet sessions register with.
 //
 //   zrk-matchd --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]
+//              [--capacity COUNT]
 //
 // It speaks the game's matchmaking datagrams and nothing else:
 // - a heartbeat that asks for a reply is answered "registered" with the
@@ -10,11 +11,15 @@
 //   keyword, ordinary games only with ordinary games; a registrant that asked
 //   to ignore ongoing games is never sent to another as a guest. A waiting
 //   registrant goes first to a running host with room (one whose in-game
-//   heartbeats report fewer players than it takes), else to the earliest
+//   heartbeats report fewer players than it takes, counting the guests
+//   already sent there that it has not yet reported), else to the earliest
 //   other waiting registrant, who is told to host. Both partners get a match
 //   naming the other's address as this server sees it;
 // - registrants that leave, or send nothing for the forget time, are
-//   forgotten.
+//   forgotten;
+// - it keeps at most the capacity of registrants (4096): anyone may send it
+//   datagrams, so a newcomer beyond that is refused with an error until
+//   others are forgotten.
 // Every event is one line on standard output. It listens on 0.0.0.0 unless
 // told otherwise; tests bind it to 127.0.0.1.
 
@@ -24,6 +29,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -45,12 +51,16 @@ using Message = MasterServerMessage;
 
 constexpr int POLL_MS = 100;
 constexpr int MAX_DATAGRAM = 2048;
+// A matched guest waits 3 s before it connects and gives up 5 s later: a
+// guest not reported by its host after this long is not coming.
+constexpr double GUEST_JOIN_TIME = 15.0;
 
 struct Options {
     int port = 0;
     std::string bind = "0.0.0.0";
     double interval = 30.0;
     double forget = 90.0;
+    int capacity = 4096;
 };
 
 struct Registrant {
@@ -63,8 +73,9 @@ struct Registrant {
     bool bWaiting = true;
     // Its in-game heartbeats say it hosts a running game.
     bool bRunningHost = false;
-    // Guests sent to it since its last in-game heartbeat.
-    int pendingGuests = 0;
+    // When each guest on its way to it was sent there, oldest first. A guest
+    // arrives when the host reports one more player.
+    std::vector<double> guestsOnTheWay;
 };
 
 double now() {
@@ -94,12 +105,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.interval = std::atof(value);
         } else if (key == "--forget") {
             options.forget = std::atof(value);
+        } else if (key == "--capacity") {
+            options.capacity = std::atoi(value);
         } else {
             return false;
         }
     }
     return options.port > 0 && options.port < 65536 && options.interval > 0.0 &&
-           options.forget > 0.0 && argc % 2 == 1;
+           options.forget > 0.0 && options.capacity > 0 && argc % 2 == 1;
 }
 
 class Matchmaker {
@@ -146,18 +159,25 @@ private:
             return;
         }
         Registrant* registrant = find(from);
+        if (!registrant && _registrants.size() >= size_t(_options.capacity)) {
+            logLine("refuse %s: full", name.c_str());
+            if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
+            return;
+        }
         if (!registrant) {
             _registrants.push_back(Registrant());
             registrant = &_registrants.back();
             registrant->address = from;
             registrant->order = _nextOrder++;
         }
+        const int playersBefore =
+            registrant->bRunningHost ? registrant->heartbeat.playersHere : heartbeat.playersHere;
         registrant->heartbeat = heartbeat;
         registrant->lastSeen = now();
         if (heartbeat.bInGame) {
             registrant->bRunningHost = true;
             registrant->bWaiting = false;
-            registrant->pendingGuests = 0;
+            guestsArrived(*registrant, heartbeat.playersHere - playersBefore);
             logLine("host %s: %d of %d players", name.c_str(), heartbeat.playersHere,
                     heartbeat.maxPlayers);
         } else if (heartbeat.bReplyRequested) {
@@ -183,7 +203,7 @@ private:
                 Registrant& guest = *it;
                 if (!guest.bWaiting) continue;
                 if (Registrant* host = runningHostFor(guest)) {
-                    host->pendingGuests += 1;
+                    host->guestsOnTheWay.push_back(now());
                     pair(*host, guest);
                     bPaired = true;
                     break;
@@ -207,10 +227,26 @@ private:
     Registrant* runningHostFor(const Registrant& guest) {
         for (Registrant& host : _registrants) {
             if (!host.bRunningHost || &host == &guest || !sameGame(host, guest)) continue;
-            if (host.heartbeat.playersHere + host.pendingGuests < host.heartbeat.maxPlayers)
-                return &host;
+            const int coming = guestsComing(host);
+            if (host.heartbeat.playersHere + coming < host.heartbeat.maxPlayers) return &host;
         }
         return nullptr;
+    }
+
+    static void guestsArrived(Registrant& host, int count) {
+        auto& onTheWay = host.guestsOnTheWay;
+        const size_t arrived = std::min(onTheWay.size(), size_t(std::max(count, 0)));
+        onTheWay.erase(onTheWay.begin(), onTheWay.begin() + long(arrived));
+    }
+
+    // Guests still on their way; the late ones are dropped.
+    static int guestsComing(Registrant& host) {
+        auto& onTheWay = host.guestsOnTheWay;
+        const double limit = now() - GUEST_JOIN_TIME;
+        onTheWay.erase(std::remove_if(onTheWay.begin(), onTheWay.end(),
+                                      [limit](double sent) { return sent < limit; }),
+                       onTheWay.end());
+        return int(onTheWay.size());
     }
 
     Registrant* earliestPartnerFor(const Registrant& guest) {
@@ -303,7 +339,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s --port PORT [--bind A.B.C.D] [--interval SECONDS] "
-                     "[--forget SECONDS]\n",
+                     "[--forget SECONDS] [--capacity COUNT]\n",
                      argv[0]);
         return 2;
     }

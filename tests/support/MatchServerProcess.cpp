@@ -16,18 +16,22 @@
 extern char** environ;
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
-                                       double forget)
+                                       double forget, int capacity)
     : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
     const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-matchd";
-    const std::vector<std::string> args = {program,
-                                           "--port",
-                                           std::to_string(_port),
-                                           "--bind",
-                                           "127.0.0.1",
-                                           "--interval",
-                                           std::to_string(interval),
-                                           "--forget",
-                                           std::to_string(forget)};
+    std::vector<std::string> args = {program,
+                                     "--port",
+                                     std::to_string(_port),
+                                     "--bind",
+                                     "127.0.0.1",
+                                     "--interval",
+                                     std::to_string(interval),
+                                     "--forget",
+                                     std::to_string(forget)};
+    if (capacity > 0) {
+        args.push_back("--capacity");
+        args.push_back(std::to_string(capacity));
+    }
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -10,8 +10,10 @@
 // destruction.
 class MatchServerProcess {
 public:
-    // Heartbeat interval and forget time in seconds, as the server takes them.
-    MatchServerProcess(const std::filesystem::path& folder, double interval, double forget);
+    // Heartbeat interval and forget time in seconds, as the server takes them,
+    // and how many registrants it keeps (0: its own default).
+    MatchServerProcess(const std::filesystem::path& folder, double interval, double forget,
+                       int capacity = 0);
     ~MatchServerProcess();
     MatchServerProcess(const MatchServerProcess&) = delete;
     MatchServerProcess& operator=(const MatchServerProcess&) = delete;

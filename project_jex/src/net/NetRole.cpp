@@ -51,17 +51,26 @@ NetRole::~NetRole() {
 
 // With every UID cleared, the tree below the role goes without a release
 // reaching any role, this one or one that is current now.
+//
+// An object made from a message may be held outside the tree by an object in
+// it (a motion by its enemy, a container by its owner), as a player who joins
+// a running game receives them. The tree goes first, so that such owners end
+// what they hold; the objects wait meanwhile in a list that each leaves when
+// it is deleted, and only those that nobody held are ended after it. The
+// list is an engine object itself, as events climb from such an object to
+// its parents.
 void NetRole::releaseObjectSpace() {
-    std::vector<JexBase*> unadopted;
+    JexBase unadopted;
     for (const auto& entry : objectMap) {
         JexBase* object = entry.second;
         object->objectUID = -1;
-        if (!object->_parent && _spawned.count(object)) unadopted.push_back(object);
+        if (!object->_parent && _spawned.count(object)) unadopted.addLast(object);
     }
     objectMap.clear();
     _spawned.clear();
     root = nullptr;
-    for (JexBase* object : unadopted) object->destroy();
+    releaseAllChildren();
+    while (BasicLink* object = unadopted._lastChild) static_cast<JexBase*>(object)->destroy();
 }
 
 // ---- time ----------------------------------------------------------------------

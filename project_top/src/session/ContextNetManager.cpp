@@ -21,6 +21,7 @@
 #include "menu/MessageLog.h"
 #include "menu/ProgressBar.h"
 #include "menu/ScreenFader.h"
+#include "menu/WorldMap.h"
 #include "net/JexNetwork.h"
 #include "net/LanDiscoverySettings.h"
 #include "net/NetConnection.h"
@@ -41,6 +42,10 @@ constexpr uint32_t kLogLines = 14;
 constexpr double kMusicFadeTime = 1.0;
 constexpr int kBarFrameSkin = 0;
 constexpr int kBarFillSkin = 1;
+constexpr float kMapDrop = -140.0f;
+constexpr float kMapScale = 0.5f;
+// The pushpin of a matched peer; skin 0 marks the player's own place.
+constexpr int kPeerPushpinSkin = 1;
 
 UString text(int id) {
     return UString(JEX->_language->getText(TextId(id)));
@@ -221,6 +226,11 @@ void ContextNetManager::startServerNow() {
 
 void ContextNetManager::reset() {
     logComponent("reset", "Resetting...");
+    if (_worldMap) {
+        removeChild(_worldMap);
+        delete _worldMap;
+        _worldMap = nullptr;
+    }
     delete client;
     client = nullptr;
     delete client2;
@@ -507,6 +517,7 @@ void ContextNetManager::onMatchReply(Packet& datagram, int type) {
     _peerAddress = match.peer;
     _messageLog->addMessage(
         formatString(text(TEXT_NETMANAGERMATCHEDWITH).c_str(), _peerAddress.toString().c_str()));
+    showPeerLocation(match.location);
     sendProbe(_peerAddress);
     if (bHostLocally) {
         addStatus(TEXT_NETMANAGERLOCALHOST);
@@ -516,6 +527,12 @@ void ContextNetManager::onMatchReply(Packet& datagram, int type) {
         addStatus(TEXT_NETMANAGERREMOTEHOST);
         setState(STATE_REMOTE_HOST, 0.0);
     }
+}
+
+void ContextNetManager::showPeerLocation(const Vec3& location) {
+    _worldMap = new WorldMap(0.0f, kMapDrop, 0.0f, kMapScale, kPeerPushpinSkin);
+    _worldMap->placePushpin(location);
+    addChild(_worldMap);
 }
 
 void ContextNetManager::sendHeartbeat(bool bReplyRequested, bool bInGame) {

@@ -12,6 +12,7 @@ class MyClient;
 class MyServer;
 class NetConnection;
 class ProgressBar;
+class WorldMap;
 
 // The screen of a game session, for every kind of game: it owns the
 // session's UDP endpoint and its server and client roles, steps them from
@@ -101,6 +102,8 @@ public:
     MyClient* client2 = nullptr;
     NetAddress _peerAddress;
     bool bHostLocally = false;
+    // Where the matched peer lives, shown from the match until the reset.
+    WorldMap* _worldMap = nullptr;
     ProgressBar* _timeoutBar = nullptr;
     MenuButton* _cancelButton = nullptr;
     MenuButton* _tryAgainButton = nullptr;
@@ -117,6 +120,7 @@ private:
     void readMasterServerReply();
     void onRegistrationReply(Packet& datagram, int type);
     void onMatchReply(Packet& datagram, int type);
+    void showPeerLocation(const Vec3& location);
     void createLocalClient();
     void onStopped();
     // Hosts a LAN game after nobody answered the search.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramScreenshots.h"
+#include "support/VirtualDisplay.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +40,11 @@ constexpr int kNextY = 50;
 class LanSessionEndToEndTest : public ProgramFixture {
 protected:
     void prepare(const std::string& name, int discoveryPort) {
+        prepareHome(home, name, discoveryPort);
+    }
+
+    static void prepareHome(const fs::path& home, const std::string& name, int discoveryPort) {
+        const fs::path dataFolder = dataFolderOf(home);
         fs::create_directories(dataFolder);
         std::ofstream(dataFolder / "ZRKXmasdemo.cfg")
             << "[Jex]\ndefaultLanguage=0\n[JexNetwork]\nlanDiscoveryAddress=127.255.255.255:"
@@ -53,9 +60,13 @@ protected:
         });
     }
 
+    static fs::path dataFolderOf(const fs::path& home) {
+        return home / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
+    }
+
     // The loading screen is black; the menus are up once a new picture's
     // corner is not.
-    bool menusShown() const {
+    static bool menusShown(const fs::path& dataFolder) {
         const ProgramScreenshots::Shot shot = ProgramScreenshots::take(dataFolder, "F9", 5s);
         return shot.picture && (shot.picture->pImageData[0] & 0xFFFFFF) != 0;
     }
@@ -66,8 +77,10 @@ protected:
 
     // From the start to the LAN session: the start button, the LAN row, Next
     // on the chooser and Next on the game settings.
-    void startLanGame(Program& program) {
-        ASSERT_TRUE(waitFor([&] { return menusShown(); }, 90s)) << program.output();
+    void startLanGame(Program& program) { startLanGameIn(program, dataFolder); }
+
+    static void startLanGameIn(Program& program, const fs::path& dataFolder) {
+        ASSERT_TRUE(waitFor([&] { return menusShown(dataFolder); }, 90s)) << program.output();
         skipStartupScreens();
         // The intro's last moments fade into the main menu.
         std::this_thread::sleep_for(2s);
@@ -75,6 +88,14 @@ protected:
         ASSERT_TRUE(clickAt(kLanRowX, kLanRowY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
+    }
+
+    // Alt+F4 until the program ends; its exit status, or -1.
+    static int quit(Program& program) {
+        int status = -1;
+        EXPECT_TRUE(tapUntil(
+            "alt+F4", [&] { return (status = program.waitForExit(0s)) != -1; }, 30s));
+        return status;
     }
 };
 
@@ -104,6 +125,58 @@ TEST_F(LanSessionEndToEndTest, ALanSearchThatNobodyAnswersHostsTheGame) {
         EXPECT_NE(std::string::npos, text.find(line)) << line;
     }
     EXPECT_NE(std::string::npos, text.find("Binding to address: 0.0.0.0:" + std::to_string(port)));
+}
+
+// Two programs on one machine, each with its own home and its own screen:
+// the first finds nobody and hosts, the second finds it and joins, both play
+// the same game, and each quits cleanly. The logs are read once the programs
+// have ended, as they write them through a buffer.
+TEST_F(LanSessionEndToEndTest, ASecondProgramFindsTheHostAndJoinsIt) {
+    const int port = LoopbackResponder::unusedPort();
+    prepare("Ann", port);
+    const fs::path bobHome = home / "bob";
+    prepareHome(bobHome, "Bob", port);
+    VirtualDisplay bobDisplay;
+    ASSERT_FALSE(bobDisplay.name().empty());
+
+    Program ann(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << ann.output();
+    ASSERT_NO_FATAL_FAILURE(startLanGame(ann));
+    // The search times out after five seconds and Ann hosts.
+    std::this_thread::sleep_for(8s);
+
+    std::unique_ptr<Program> bob;
+    onDisplay(bobDisplay.name(), [&] {
+        bob = std::make_unique<Program>(ZRK_RUN_DIR, bobHome);
+        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << bob->output();
+        ASSERT_NO_FATAL_FAILURE(startLanGameIn(*bob, dataFolderOf(bobHome)));
+    });
+    ASSERT_TRUE(bob);
+    // Bob's search finds Ann's game, then Ann's own client joins it.
+    std::this_thread::sleep_for(12s);
+    const ProgramScreenshots::Shot shot = ProgramScreenshots::take(dataFolder, "F9", 20s);
+    ASSERT_TRUE(shot.picture) << ann.output() << ann.errors();
+    EXPECT_TRUE(PngFile::save(
+        *shot.picture, (fs::path(ZRK_RUN_DIR).parent_path() / "lan-host-playing.png").string()));
+
+    int bobStatus = -1;
+    onDisplay(bobDisplay.name(), [&] { bobStatus = quit(*bob); });
+    EXPECT_EQ(0, bobStatus) << bob->errors();
+    EXPECT_EQ(0, quit(ann)) << ann.errors();
+
+    const std::string annText = log();
+    const std::string bobText = readFile(dataFolderOf(bobHome) / "ZRKXmasdemo.log");
+    for (const char* line :
+         {"> No replies. Creating server...", "> Waiting for remote client..."}) {
+        EXPECT_NE(std::string::npos, annText.find(line)) << line;
+        EXPECT_EQ(std::string::npos, bobText.find(line)) << line;
+    }
+    for (const std::string& text : {annText, bobText}) {
+        for (const char* line : {"> Play!", "Player 'Ann' joined.", "Player 'Bob' joined.",
+                                 "~Jex(): Done. Clean exit."}) {
+            EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
+        }
+    }
 }
 
 }  // namespace

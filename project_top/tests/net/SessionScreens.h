@@ -28,6 +28,9 @@ protected:
     void SetUp() override {
         GameSession::SetUp();
         global->_settings.maxPlayers = 4;
+        // The map that shows where a matched peer lives.
+        textures->add("worldmap", 512, 256, 1);
+        textures->add("pushpin", 16, 16, 2);
     }
 
     void TearDown() override {

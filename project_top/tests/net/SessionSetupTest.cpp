@@ -5,6 +5,7 @@
 
 #include "SessionScreens.h"
 #include "core/Packet.h"
+#include "menu/WorldMap.h"
 #include "net/LanDiscoverySettings.h"
 #include "net/NetConnection.h"
 #include "session/MasterServerMessage.h"
@@ -16,6 +17,12 @@ namespace {
 
 using State = ContextNetManager::State;
 using Strings = std::vector<std::string>;
+
+void expectAt(const Vec3& expected, const Vec3& actual) {
+    EXPECT_FLOAT_EQ(expected.x, actual.x);
+    EXPECT_FLOAT_EQ(expected.y, actual.y);
+    EXPECT_FLOAT_EQ(expected.z, actual.z);
+}
 
 class SessionSetupTest : public SessionScreens {};
 
@@ -227,6 +234,50 @@ TEST_F(RegistrationTest, AnErrorReplyIsShownWithItsText) {
           *matchServer);
     steps(2);
     EXPECT_TRUE(hasStatus(*session, "Received error: Closed for repairs"));
+}
+
+// A match names the peer, shows where it lives on the map and opens the way
+// to it with the probe; the map goes with the session.
+TEST_F(RegistrationTest, AMatchShowsThePeerOnTheMapAndProbesIt) {
+    ContextNetManager* session = open(NetHost::GAME_INTERNET);
+    step();
+    received();
+    reply([](Packet& d) { MasterServerMessage::writeRegistered(d, 30.0); }, *matchServer);
+    steps(2);
+    ASSERT_EQ(State::STATE_WAITING_FOR_MATCH, session->state);
+    EXPECT_EQ(nullptr, session->_worldMap);
+
+    NetConnection peer(NetAddress(0u, 0));
+    MasterServerMessage::Match match;
+    match.peer = NetAddress(LOOPBACK, peer.address.getPort());
+    match.location = Vec3(0.0f, 1.0f, 0.0f);
+    Packet datagram(Packet::NETWORK, 256);
+    MasterServerMessage::writeMatch(datagram, match);
+    matchServer->sendRaw(&datagram, sender);
+    steps(2);
+
+    EXPECT_EQ(State::STATE_REMOTE_HOST, session->state);
+    EXPECT_EQ("Game is hosted remotely.", lines(*session).back());
+    EXPECT_TRUE(hasStatus(*session, "Matched with: " + match.peer.toString().str()));
+    WorldMap* map = session->_worldMap;
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(session, map->_parent);
+    expectAt(Vec3(0.0f, -140.0f, 0.0f), map->position);
+    EXPECT_FLOAT_EQ(0.5f, map->_scale);
+    WorldMap expected(0.0f, -140.0f, 0.0f, 0.5f, 1);
+    expected.placePushpin(match.location);
+    expectAt(expected._pushpin->position, map->_pushpin->position);
+    EXPECT_EQ(expected._pushpin->skin, map->_pushpin->skin);
+
+    Packet probe(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    ASSERT_TRUE(peer.receivePacket(probe));
+    EXPECT_EQ(std::vector<uint8_t>({0xFB, 0xFC, 0xFD, 0xFE}),
+              std::vector<uint8_t>(probe.data(), probe.data() + probe.getLength()));
+
+    const int children = session->countChildren();
+    session->reset();
+    EXPECT_EQ(nullptr, session->_worldMap);
+    EXPECT_EQ(children - 1, session->countChildren());
 }
 
 // Before a registered reply heartbeats would come every 600 s; after it, at
