@@ -42,8 +42,6 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kHopSpeed = 1.0f / BossSphereShip::HOP_SECONDS;
 
-const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
-
 float viewHeight() {
     return float(JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight);
 }
@@ -129,12 +127,7 @@ void BossSphereShip::local_attack(float x, float y, float z, int) {
 
 void BossSphereShip::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
-    if (!client.runs() || bLethal) return;
-    const double now = clockNow();
-    if (now - _lastRicochetTime <= 0.5) return;
-    playSoundAt(findSound(kRicochetSounds[std::rand() % 3]), Vec3(x, y, z), -0.25f, 0.25f);
-    _lastRicochetTime = now;
+    _ricochet.onHit(Vec3(x, y, z), bLethal);
 }
 
 void BossSphereShip::local_die(GameObject* fromObject) {

@@ -2,6 +2,7 @@
 
 #include "core/Vec3.h"
 #include "enemies/Enemy.h"
+#include "enemies/RicochetSound.h"
 
 // The mysterious sphere: it glides into the upper half of the view, then
 // hops from one random point to the next, and each time it arrives it fires
@@ -40,7 +41,7 @@ public:
     // turn per second either way.
     static float nudgedSpin(float spin, float heading);
 
-    double _lastRicochetTime = 0.0;
+    RicochetSound _ricochet;
     float _spin = 0.0f;
 
 private:

@@ -41,8 +41,6 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kDebugBit = 256;
 
-const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
-
 }  // namespace
 
 BossUfo::BossUfo() {
@@ -103,12 +101,7 @@ void BossUfo::draw() {
 
 void BossUfo::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
-    if (!client.runs() || bLethal) return;
-    const double now = clockNow();
-    if (now - _lastRicochetTime <= 0.5) return;
-    playSoundAt(findSound(kRicochetSounds[std::rand() % 3]), Vec3(x, y, z), -0.25f, 0.25f);
-    _lastRicochetTime = now;
+    _ricochet.onHit(Vec3(x, y, z), bLethal);
 }
 
 void BossUfo::local_die(GameObject* fromObject) {

@@ -8,6 +8,7 @@
 #include "core/Packet.h"
 #include "core/Vec3.h"
 #include "enemies/EnemyGroup.h"
+#include "enemies/RicochetSound.h"
 #include "gfx/Renderable.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -70,7 +71,7 @@ public:
     std::unique_ptr<SoundChannel> _engineSound;
     Texture* _bodyTexture = nullptr;
     float _bodyPhase = 0.0f;
-    double _lastRicochetTime = 0.0;
+    RicochetSound _ricochet;
     Renderable _bodySprite;
     // Volleys fired in the current attack phase.
     int32_t _volley = 0;

@@ -35,8 +35,6 @@ constexpr float kTwoPi = 6.2831855f;
 // The flash sits this far above the drone's centre.
 constexpr float kFlashHeight = 58.0f;
 
-const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
-
 }  // namespace
 
 JEX_DECLARE_REMOTE_CALL(BugleConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
@@ -170,12 +168,7 @@ void Bugle::local_zapHit(HitCircle* areaHit) {
 
 void Bugle::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
-    if (!client.runs() || bLethal) return;
-    const double now = clockNow();
-    if (now - _lastRicochetTime <= 0.5) return;
-    playSoundAt(findSound(kRicochetSounds[std::rand() % 3]), Vec3(x, y, z), -0.25f, 0.25f);
-    _lastRicochetTime = now;
+    _ricochet.onHit(Vec3(x, y, z), bLethal);
 }
 
 void Bugle::local_die(GameObject* fromObject) {

@@ -2,6 +2,7 @@
 
 #include "core/Packet.h"
 #include "enemies/Enemy.h"
+#include "enemies/RicochetSound.h"
 
 class HitCircle;
 
@@ -45,7 +46,7 @@ public:
     Vec3 muzzle() const;
 
     float _beamLength = 800.0f;
-    double _lastRicochetTime = 0.0;
+    RicochetSound _ricochet;
     int32_t _facingSign = 0;
     double _interFireDelay = 0.0;
 

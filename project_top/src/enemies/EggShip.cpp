@@ -35,8 +35,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
-
 }  // namespace
 
 EggShip::EggShip() {
@@ -92,12 +90,7 @@ void EggShip::local_attack(float x, float y, float z, int attackType) {
 
 void EggShip::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
-    if (!client.runs() || bLethal) return;
-    const double now = clockNow();
-    if (now - _lastRicochetTime <= 0.5) return;
-    playSoundAt(findSound(kRicochetSounds[std::rand() % 3]), Vec3(x, y, z), -0.25f, 0.25f);
-    _lastRicochetTime = now;
+    _ricochet.onHit(Vec3(x, y, z), bLethal);
 }
 
 void EggShip::local_die(GameObject* fromObject) {

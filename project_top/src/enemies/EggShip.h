@@ -1,6 +1,7 @@
 #pragma once
 
 #include "enemies/Enemy.h"
+#include "enemies/RicochetSound.h"
 
 // A small craft that flies along its motion turned to its heading and lays
 // big eggs backwards from a tube at its rear: every 3 s a burst of four, a
@@ -21,5 +22,5 @@ public:
     void construct();
     void local_construct();
 
-    double _lastRicochetTime = 0.0;
+    RicochetSound _ricochet;
 };

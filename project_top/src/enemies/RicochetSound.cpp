@@ -1,0 +1,26 @@
+#include "enemies/RicochetSound.h"
+
+#include <cstdlib>
+
+#include "core/Jex.h"
+#include "core/TimeKeeper.h"
+#include "effects/EffectResources.h"
+#include "enemies/ClientOnlyScope.h"
+#include "game/GameObject.h"
+
+namespace {
+
+const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
+constexpr double kMinimumGap = 0.5;
+
+}  // namespace
+
+void RicochetSound::onHit(const Vec3& at, bool bLethal) {
+    ClientOnlyScope client;
+    if (!client.runs() || bLethal) return;
+    const double now = JEX->_timeKeeper ? JEX->_timeKeeper->now() : 0.0;
+    if (now - _lastTime <= kMinimumGap) return;
+    GameObject::playSoundAt(EffectResources::findSound(kRicochetSounds[std::rand() % 3]), at,
+                            -0.25f, 0.25f);
+    _lastTime = now;
+}
