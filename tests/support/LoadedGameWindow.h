@@ -106,3 +106,27 @@ protected:
     TestGlobal* global = nullptr;
     Loader* loader = nullptr;
 };
+
+// The loaded program and an empty screen of one background colour on which a
+// test poses the objects it pictures, drawn without a game around them.
+class LoadedSceneWindow : public LoadedGameWindow {
+protected:
+    explicit LoadedSceneWindow(UColor background) : _background(background) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
+        loadEverything();
+        scene = std::make_unique<Context>();
+        scene->_clearColour = _background;
+    }
+
+    void TearDown() override {
+        scene.reset();
+        LoadedGameWindow::TearDown();
+    }
+
+    std::unique_ptr<Context> scene;
+
+private:
+    UColor _background;
+};

@@ -35,19 +35,9 @@ const Vec3 kTarget(120.0f, -260.0f, 0.0f);
 
 // The program's resources loaded as at start-up and a window to draw one
 // boss at a time, posed as a client copy shows it, without a game around it.
-class BossWindow : public LoadedGameWindow {
+class BossWindow : public LoadedSceneWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        scene = std::make_unique<Context>();
-        scene->_clearColour = kBackground;
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LoadedGameWindow::TearDown();
-    }
+    BossWindow() : LoadedSceneWindow(kBackground) {}
 
     // A chicken boss at the centre with its wings half raised.
     template <class T>
@@ -136,8 +126,6 @@ protected:
             hang<GunTurretBeam>(ufo, 10.0f, 10.0f, kPi / 2, true);
         }
     }
-
-    std::unique_ptr<Context> scene;
 };
 
 TEST_F(BossWindow, DrawsEachBoss) {

@@ -36,19 +36,9 @@ const UColor kBackground(40, 40, 56, 255);
 
 // The program's resources loaded as at start-up, over the run folder's
 // archives, and a window to draw the effects in.
-class EffectsScreenWindow : public LoadedGameWindow {
+class EffectsScreenWindow : public LoadedSceneWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        scene = std::make_unique<Context>();
-        scene->_clearColour = kBackground;
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LoadedGameWindow::TearDown();
-    }
+    EffectsScreenWindow() : LoadedSceneWindow(kBackground) {}
 
     // The centre of a cell, column 0 to 3 from the left, row 0 to 2 from the top.
     static Vec3 cell(int column, int row) {
@@ -132,7 +122,6 @@ protected:
         show(sun, 0.1);
     }
 
-    std::unique_ptr<Context> scene;
     double time = 0.0;
 };
 

@@ -30,19 +30,9 @@ const UColor kBackground(40, 40, 56, 255);
 // The program's resources loaded as at start-up, over the run folder's
 // archives, and a window to draw the enemies in. The enemies are placed as
 // their client copies show them, without a game around them.
-class FieldEnemiesWindow : public LoadedGameWindow {
+class FieldEnemiesWindow : public LoadedSceneWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        scene = std::make_unique<Context>();
-        scene->_clearColour = kBackground;
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LoadedGameWindow::TearDown();
-    }
+    FieldEnemiesWindow() : LoadedSceneWindow(kBackground) {}
 
     // The centre of a cell, column 0 to 4 from the left, row 0 to 2 from the top.
     static Vec3 cell(int column, int row) {
@@ -107,8 +97,6 @@ protected:
     int drawnIn(const MemoryImageFile& picture, int column, int row) const {
         return differingPixels(picture, cell(column, row), kCellWidth, kCellHeight, kBackground);
     }
-
-    std::unique_ptr<Context> scene;
 };
 
 TEST_F(FieldEnemiesWindow, DrawsEveryKindOnATestScreen) {

@@ -35,19 +35,9 @@ const UColor kBackground(40, 40, 56, 255);
 
 // The program's resources loaded as at start-up, and the projectiles and
 // items drawn on the loaded art as their client copies show them.
-class ProjectilesWindow : public LoadedGameWindow {
+class ProjectilesWindow : public LoadedSceneWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        scene = std::make_unique<Context>();
-        scene->_clearColour = kBackground;
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LoadedGameWindow::TearDown();
-    }
+    ProjectilesWindow() : LoadedSceneWindow(kBackground) {}
 
     static Vec3 cell(int column, int row, float dx = 0.0f) {
         return Vec3((float(column) + 0.5f) * kCellWidth - 400.0f + dx,
@@ -137,8 +127,6 @@ protected:
     int drawnIn(const MemoryImageFile& picture, int column, int row) const {
         return differingPixels(picture, cell(column, row), kCellWidth, kCellHeight, kBackground);
     }
-
-    std::unique_ptr<Context> scene;
 };
 
 TEST_F(ProjectilesWindow, DrawsShotsEggsBoltsAndItemsOnTheLoadedArt) {

@@ -23,19 +23,9 @@ const Vec3 kShip(-120.0f, -100.0f, 0.0f);
 // The program's art loaded as at start-up, and a ship with its orbiters and
 // a missile in flight placed as a client draws them, without a game around
 // them.
-class ShipWeaponsWindow : public LoadedGameWindow {
+class ShipWeaponsWindow : public LoadedSceneWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        scene = std::make_unique<Context>();
-        scene->_clearColour = kBackground;
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LoadedGameWindow::TearDown();
-    }
+    ShipWeaponsWindow() : LoadedSceneWindow(kBackground) {}
 
     static Vec3 onOrbit(float a) {
         return Vec3(kShip.x + kOrbit * std::cos(a), kShip.y + kOrbit * std::sin(a), 0.0f);
@@ -50,8 +40,6 @@ protected:
         scene->addLast(orbiter);
         return orbiter;
     }
-
-    std::unique_ptr<Context> scene;
 };
 
 TEST_F(ShipWeaponsWindow, OrbitersCircleTheShipAndTheMissileTrailsSmoke) {

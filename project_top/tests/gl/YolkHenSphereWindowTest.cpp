@@ -21,19 +21,9 @@ const UColor kBackground(24, 24, 40, 255);
 // yolk star at rest at the top of the view with its guns on their stretches,
 // and below it the yolk egg, the mother hen and the sphere ship, as their
 // client copies draw them.
-class YolkHenSphereWindow : public LoadedGameWindow {
+class YolkHenSphereWindow : public LoadedSceneWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        scene = std::make_unique<Context>();
-        scene->_clearColour = kBackground;
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LoadedGameWindow::TearDown();
-    }
+    YolkHenSphereWindow() : LoadedSceneWindow(kBackground) {}
 
     // The star where its entry ends, its guns in the middle of their
     // stretches, hanging from the star's frame as their tick places them.
@@ -96,7 +86,6 @@ protected:
         return float(differingPixels(picture, centre, width, height, kBackground)) / area;
     }
 
-    std::unique_ptr<Context> scene;
     Vec3 gunPlaces[BossYolkStar::RAYGUNS];
 };
 
