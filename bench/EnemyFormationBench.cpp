@@ -15,6 +15,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EnemyResources.h"
+#include "support/HudResources.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct EngineSlot {
 // them, inside a body that every peer runs.
 class FormationWorld {
 public:
-    explicit FormationWorld(bool isServer) : _resources(_textures) {
+    explicit FormationWorld(bool isServer) : _resources(_textures), _hud(_textures) {
         JEX = &_slot.engine;
         _slot.engine._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
@@ -117,6 +118,7 @@ private:
     JexNetwork _network;
     EffectTextures _textures;
     EnemyResources _resources;
+    HudResources _hud;
 };
 
 // One frame of the whole tree on the role: formations move, chickens flap

@@ -12,10 +12,13 @@
 #include "game/PlayerInfo.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "players/EnergyOrbiter.h"
 #include "players/ExhaustSpaceship.h"
+#include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
+#include "support/HudResources.h"
 
 namespace {
 
@@ -47,11 +50,15 @@ struct ShipResources {
         textures.add("circleBlur", 16, 16, 5);
         textures.add("networkPredictor", 16, 16, 1);
         textures.add("ring", 256, 16, 4);
+        textures.add("energyPull2", 128, 32, 1);
+        textures.add("fryingPan", 64, 48, 5);
         GLOBAL = &global;
         global._settings.detail = 1;
     }
     ~ShipResources() { GLOBAL = nullptr; }
     EffectTextures textures;
+    // The game's screens (background, HUD) that the root object starts.
+    HudResources screens{textures};
     SettingsGlobal global;
 };
 
@@ -85,6 +92,19 @@ public:
         }
         THEROLE = nullptr;
     }
+    // Every ship gets an energy arc and a frying pan on opposite sides, as
+    // an owner's spawn sequence attaches them.
+    void attachOrbiters() {
+        THEROLE = role.get();
+        auto* root = static_cast<MyRootObject*>(role->root);
+        for (BasicLink* node = root->playerInfoList->_firstChild; node; node = node->_next) {
+            auto* player = static_cast<PlayerInfo*>(node);
+            attach(new EnergyOrbiter, player, 0.0f);
+            attach(new FryingPanOrbiter, player, 3.1415927f);
+        }
+        THEROLE = nullptr;
+    }
+
     ~Squadron() {
         THEROLE = nullptr;
         role.reset();
@@ -94,6 +114,15 @@ public:
     std::unique_ptr<NetRole> role;
 
 private:
+    template <class T>
+    void attach(T* orbiter, PlayerInfo* player, float angleOffset) {
+        role->registerObject(orbiter, 0);
+        orbiter->construct(player, 60.0f, 2.0f, angleOffset);
+        orbiter->netCallPostReplicate();
+        orbiter->netCallPostCreate();
+        player->ship()->_attachments.get()->netAddChild(orbiter);
+    }
+
     EngineSlot _slot;
     ShipResources _resources;
     JexNetwork _network;
@@ -107,6 +136,16 @@ void BM_ServerFrameFourShips(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kShips);
 }
 BENCHMARK(BM_ServerFrameFourShips);
+
+// The same frame with two orbiters on each ship: their orbits, the angle
+// corrections and their collision scans.
+void BM_ServerFrameFourShipsWithOrbiters(benchmark::State& state) {
+    Squadron squadron;
+    squadron.attachOrbiters();
+    for (auto _ : state) squadron.role->tick(0.0, kFrame);
+    state.SetItemsProcessed(state.iterations() * kShips);
+}
+BENCHMARK(BM_ServerFrameFourShipsWithOrbiters);
 
 // The flames of four ships on a client with the detail on; a burning exhaust
 // allocates nothing.

@@ -20,6 +20,15 @@ void BlenderCamera::shake(double magnitude, double duration) {
     _shakeTime = 0.0;
 }
 
+void BlenderCamera::setPosition(float x, float y, float z) {
+    _restPosition = Vec3(x, y, z);
+    _eye = _restPosition;
+    _target.x = x;
+    _target.y = y;
+    releaseAllChildren();
+    applyViewOffset();
+}
+
 void BlenderCamera::postTick(double t, double dt) {
     const Vec3 position = blendWaypoints(t, dt);
     _eye = position;

@@ -17,6 +17,9 @@ public:
     // Starts a roll shake of the given amplitude factor (radians per second
     // of shake left) and length, replacing one still running.
     void shake(double magnitude, double duration);
+    // Places the view at once: rest position and eye (x, y, z), looking at
+    // (x, y); every pending waypoint is released, so a running move stops.
+    void setPosition(float x, float y, float z);
     // Runs after the context's contents moved: blends the waypoints, rolls
     // the shake and applies the view offset without cutting to whole units.
     void postTick(double t, double dt) override;

@@ -26,6 +26,7 @@
 #include "players/Weapon.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
+#include "weapons/SuperWeaponMissile.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
                            newInstanceOf<PlayerObject, BasicLink>);
@@ -173,6 +174,7 @@ void PlayerObject::setOwner(PlayerInfo* owner) {
 void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
     setWeapon(Weapon::ION_BLASTER, 0);
+    _superWeapon.set(SuperWeaponMissile::createFor(owner));
     auto* attachments = new JexBase;
     role()->registerObject(attachments, 0);
     _attachments.set(attachments);

@@ -11,9 +11,11 @@ namespace {
 const Colour kDark = Colour::bytes(40, 24, 10);
 
 void addSurface(ResourceSet& set) {
-    constexpr int kWidth = 1024, kHeight = 256;
-    constexpr double kOriginY = 176, kBulge = 56, kRadius = 750;
-    constexpr double cx = kWidth / 2.0, cy = kOriginY + kBulge - kRadius;
+    // The sphere's lowest point is the picture's centre, where the star's hit
+    // circle ends; the star's position lies kHang units above it.
+    constexpr int kWidth = 1024, kHeight = 512, kHang = 160;
+    constexpr double kRadius = 750;
+    constexpr double cx = kWidth / 2.0, cy = kHeight / 2.0 - kRadius;
     Canvas canvas(kWidth, kHeight);
     cairo_t* cr = canvas.cr();
     canvas.circle(cx, cy, kRadius + 14);
@@ -52,7 +54,7 @@ void addSurface(ResourceSet& set) {
     canvas.fill(Colour::bytes(230, 140, 0, 150));
     cairo_restore(cr);
     SkinIni skins;
-    skins.add({0, 0, kWidth, kHeight, 0, int(kHeight / 2 - kOriginY)});
+    skins.add({0, 0, kWidth, kHeight, 0, kHang});
     set.addTexture(YolkStarImages::kSurfacePath, canvas.image(), skins);
 }
 

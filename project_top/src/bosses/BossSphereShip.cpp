@@ -1,0 +1,154 @@
+#include "bosses/BossSphereShip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/Jex.h"
+#include "core/RemoteCall.h"
+#include "enemies/BulletTaperBeam.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/AnimatorSequence.h"
+#include "game/GameController.h"
+#include "gfx/JexGraphics.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "particles/Explosion.h"
+#include "particles/Smoke.h"
+#include "particles/SparkBurst.h"
+
+JEX_REGISTER_CLASS_BY_HASH(BossSphereShip, 0x4763e572u, Enemy,
+                           newInstanceOf<BossSphereShip, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(BossSphereShipConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &BossSphereShip::local_construct);
+JEX_REGISTER_REMOTE_CALL(BossSphereShipConstructCall, 0xb44b705au);
+// Registered so that every peer's registry holds them; hits, attacks and
+// deaths arrive through the enemy's own calls.
+JEX_DECLARE_REMOTE_CALL(BossSphereShipHitCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Enemy::local_hitAt, CallArg::Vector2Half, CallArg::Bool);
+JEX_REGISTER_REMOTE_CALL(BossSphereShipHitCall, 0x1d95eb04u);
+JEX_DECLARE_REMOTE_CALL(BossSphereShipAttackCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Enemy::local_attackFrom, CallArg::Vector2Half, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(BossSphereShipAttackCall, 0x0b0e5cedu);
+JEX_DECLARE_REMOTE_CALL(BossSphereShipDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
+                        CallArg::Object<GameObject>);
+JEX_REGISTER_REMOTE_CALL(BossSphereShipDieCall, 0x9127ebb8u);
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kHopSpeed = 1.0f / BossSphereShip::HOP_SECONDS;
+
+const char* const kRicochetSounds[] = {"ricochet1", "ricochet2", "ricochet3"};
+
+float viewHeight() {
+    return float(JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight);
+}
+
+}  // namespace
+
+BossSphereShip::BossSphereShip() {
+    _weakMask = 0x4;
+    _points = 75000;
+    setDrop(DROP_ATOM, 1.0f, 1);
+    skin = findSkin("sphereship:0");
+    updateVisuals();
+}
+
+Vec3 BossSphereShip::hopTarget(float r1, float r2) {
+    return Vec3(600.0f * r2 - 300.0f, 350.0f * r1 - 150.0f, 0.0f);
+}
+
+float BossSphereShip::beamHeading(int i) {
+    return float(i) * kPi / 2.0f;
+}
+
+float BossSphereShip::nudgedSpin(float spin, float heading) {
+    return std::clamp(spin - 0.05f * std::cos(heading), -kTwoPi, kTwoPi);
+}
+
+void BossSphereShip::construct() {
+    BossSphereShipConstructCall(this).executeEverywhere();
+}
+
+void BossSphereShip::local_construct() {
+    Enemy::local_construct();
+    setHealth(HEALTH);
+    const float h = viewHeight();
+    addPathLeg(kHopSpeed, true, Vec3(0.0f, h * 1.5f * 0.5f, 0.0f), Vec3(),
+               Vec3(0.0f, h * 0.5f * 0.5f, 0.0f), Vec3());
+    addHitCircle(0.0f, 0.0f, 80.0f);
+}
+
+// The next hop goes in before the ship moves, so that the server plays it in
+// the same frame as the clients, which receive it before they tick.
+void BossSphereShip::tick(double t, double dt) {
+    if (_motion) {
+        hopOnServer();
+        _motion->tick(t, dt);
+        position = _motion->_outputPos;
+        updateVisuals();
+        spinOnClient(dt);
+    }
+    Enemy::tick(t, dt);
+}
+
+void BossSphereShip::hopOnServer() {
+    ServerOnlyScope server;
+    if (!server.runs() || _motion->_firstChild) return;
+    const Vec3 here = _motion->_outputPos;
+    attack(here.x, here.y, here.z, 0);
+    const float r1 = localRandom();
+    const float r2 = localRandom();
+    addPathLeg(kHopSpeed, true, here, Vec3(), hopTarget(r1, r2), Vec3());
+}
+
+void BossSphereShip::spinOnClient(double dt) {
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    _spin = nudgedSpin(_spin, _motion->_outputHeading);
+    rotation.z += _spin * float(dt);
+    updateVisuals();
+}
+
+// Every peer makes the same beams in the same order, so UIDs agree.
+void BossSphereShip::local_attack(float x, float y, float z, int) {
+    NetRole* role = JexNetwork::currentRole();
+    for (int i = 0; i < BEAMS; ++i) {
+        auto* beam = new BulletTaperBeamGreen;
+        role->registerObject(beam, 0);
+        beam->construct(this, x, y, z, beamHeading(i), kPi / 8.0f, 1.0f);
+        beam->netCallPostReplicate();
+        beam->netCallPostCreate();
+        gameController()->enemyShotLayer->netAddChild(beam);
+    }
+}
+
+void BossSphereShip::local_hit(float x, float y, float z, bool bLethal) {
+    Enemy::local_hit(x, y, z, bLethal);
+    ClientOnlyScope client;
+    if (!client.runs() || bLethal) return;
+    const double now = clockNow();
+    if (now - _lastRicochetTime <= 0.5) return;
+    playSoundAt(findSound(kRicochetSounds[std::rand() % 3]), Vec3(x, y, z), -0.25f, 0.25f);
+    _lastRicochetTime = now;
+}
+
+void BossSphereShip::local_die(GameObject* fromObject) {
+    Enemy::local_die(fromObject);
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    JexBase* layer = gameController()->topEffectLayer;
+    const Vec3 p = position;
+    layer->addLast(new Smoke(20, p.x, p.y, p.z, 50.0f, 500.0f, 0.0f, kTwoPi, 0.25, 0.5, 5.0f, 10.0f,
+                             UColor(255, 0, 255, 255)));
+    layer->addLast(new SparkBurst(20, p.x, p.y, p.z, 300.0f, 500.0f, 0.0f, kTwoPi,
+                                  UColor(255, 0, 128, 255), 0.4, 5.0f));
+    layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f, 200.0f, 0.0f, kTwoPi, 0.3, 0.6, 3.0f,
+                                 6.0f, UColor(255, 128, 128, 255)));
+    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
+    gameController()->shake(0.12f, 2.5f);
+}

@@ -1,0 +1,137 @@
+#include "cutscenes/CutsceneIntro2.h"
+
+#include "anim/Interpolate.h"
+#include "blend/BlenderCamera.h"
+#include "core/Interpolation.h"
+#include "cutscenes/PropBurger.h"
+#include "cutscenes/PropSpaceship.h"
+#include "effects/EffectEggSplat.h"
+#include "effects/EffectFlareSmall.h"
+#include "effects/EffectResources.h"
+#include "effects/EffectSun.h"
+#include "gfx/Quad.h"
+#include "language/TextIds.h"
+#include "menu/Starfield.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr double kEggsAppear = 15.1;
+constexpr double kEggsSplat = 20.1;
+constexpr double kTurnStart = 91.0;
+constexpr double kLeaveStart = 92.0;
+constexpr double kLeaveEnd = 97.0;
+
+Renderable* newEgg() {
+    auto* egg = new Renderable();
+    egg->set(EffectResources::findSkin("introEgg:0"), nullptr, nullptr, nullptr);
+    return egg;
+}
+
+}  // namespace
+
+CutsceneIntro2::CutsceneIntro2() {
+    const int halfW = viewWidth() / 2;
+    const int halfH = viewHeight() / 2;
+    _bubbleLayer->addChild(new Starfield(false));
+    _ship = new PropSpaceship();
+    _speaker = _ship;
+    _ship->_thrust.speed = 0.5f;
+    _bubbleLayer->addChild(_ship);
+    _bubbleLayer->addChild(new EffectSun());
+    auto* earth = new Renderable();
+    const float e = blenderCamera()->_eye.z;
+    const Vec3 earthAt(0.0f, -float(halfH) * (e + 100.0f) / e, -100.0f);
+    earth->set(EffectResources::findSkin("earth:0"), &earthAt, nullptr, nullptr);
+    _bubbleLayer->addChild(earth);
+    auto* burger = new PropBurger();
+    const Vec3 burgerAt(float(halfW) * 2.25f, 0.0f, 0.0f);
+    burger->set(nullptr, &burgerAt, nullptr, nullptr);
+    _bubbleLayer->addChild(burger);
+    setCameraPosition(-float(2 * halfW), 0.0f);
+}
+
+void CutsceneIntro2::tickContents(double t, double dt) {
+    const int halfW = viewWidth() / 2;
+    const float wide = float(2 * halfW);
+    const float ft = float(t);
+    Vec3 shipAt;
+    interpolateVec3(shipAt, Vec3(0.0f, -50.0f, 0.0f), Vec3(wide - 75.0f, -50.0f, 0.0f),
+                    (ft - 0.1f) / 60.0f, 3);
+    _ship->set(nullptr, &shipAt, nullptr, nullptr);
+
+    if (reaches(t, dt, 0.1)) startCameraMove(wide, 0.0f, 60.0, 0);
+    if (reaches(t, dt, 1.1)) narrate(TEXT_CUTSCENEINTRO2X1, 3.0);
+    if (reaches(t, dt, 5.1)) narrate(TEXT_CUTSCENEINTRO2X2, 4.0);
+    if (reaches(t, dt, 10.1)) narrate(TEXT_CUTSCENEINTRO2X3, 4.0);
+    if (reaches(t, dt, kEggsAppear)) {
+        logAction("eggs");
+        _firstEgg = newEgg();
+        _bubbleLayer->addChild(_firstEgg);
+        _secondEgg = newEgg();
+        _bubbleLayer->addChild(_secondEgg);
+    }
+    if (_firstEgg && t >= kEggsAppear && t < kEggsSplat) flyEggs(t, dt);
+    if (reaches(t, dt, kEggsSplat) && _secondEgg) splatEgg();
+    if (reaches(t, dt, 44.0)) narrate(TEXT_CUTSCENEINTRO2X4, 3.0);
+    if (reaches(t, dt, 52.0)) narrate(TEXT_CUTSCENEINTRO2X5, 5.0);
+    if (reaches(t, dt, 55.0)) {
+        logAction("thrust 0.25");
+        _ship->setThrust(0.25f, 0.0f);
+    }
+    if (reaches(t, dt, 60.0)) bubble(TEXT_CUTSCENEINTRO2X6, 5.0, true);
+    if (reaches(t, dt, 65.0)) narrate(TEXT_CUTSCENEINTRO2X7, 3.0);
+    if (reaches(t, dt, 66.0)) startCameraMove(float(viewWidth() / 4), 0.0f, 3.0, 5);
+    if (reaches(t, dt, 69.0)) {
+        logAction("flare");
+        _bubbleLayer->addChild(new EffectFlareSmall(-100.0f, 100.0f, 0.0f));
+    }
+    if (reaches(t, dt, 70.0)) startCameraMove(wide, 0.0f, 3.0, 5);
+    if (reaches(t, dt, 73.0)) narrate(TEXT_CUTSCENEINTRO2X8, 3.0);
+    if (reaches(t, dt, 77.0)) narrate(TEXT_CUTSCENEINTRO2X9, 3.0);
+    if (reaches(t, dt, 81.0)) narrate(TEXT_CUTSCENEINTRO2X10, 3.0);
+    if (reaches(t, dt, 84.0)) bubble(TEXT_CUTSCENEINTRO2X11, 3.0, true);
+    if (reaches(t, dt, 87.0)) narrate(TEXT_CUTSCENEINTRO2X12, 3.0);
+    if (reaches(t, dt, 90.0)) bubble(TEXT_CUTSCENEINTRO2X13, 3.0, true);
+    if (t >= kTurnStart && t < kLeaveStart) {
+        _ship->setHeading(kPi * interpolate(5, 0.0f, 1.0f, ft - float(kTurnStart)));
+    }
+    if (reaches(t, dt, kLeaveStart)) {
+        logAction("thrust 1.0");
+        _ship->setThrust(1.0f, 0.0f);
+    }
+    if (t >= kLeaveStart && t < kLeaveEnd) {
+        interpolateVec3(shipAt, Vec3(wide - 75.0f, -50.0f, 0.0f), Vec3(0.0f, -50.0f, 0.0f),
+                        (ft - float(kLeaveStart)) / 5.0f, 4);
+        _ship->set(nullptr, &shipAt, nullptr, nullptr);
+    }
+    if (reaches(t, dt, 96.0)) fadeOut();
+    if (reaches(t, dt, 98.0)) finish();
+    ContextCutscene::tickContents(t, dt);
+}
+
+void CutsceneIntro2::flyEggs(double t, double dt) {
+    const int halfW = viewWidth() / 2;
+    const int halfH = viewHeight() / 2;
+    const float u = (float(t) - float(kEggsAppear)) / 5.0f;
+    const Vec3 start(0.0f, float(halfH), 0.0f);
+    Vec3 at;
+    interpolateVec3(at, start, Vec3(-float(2 * halfW), float(viewHeight() / 4), 0.0f), u, 0);
+    const Vec3 firstTurn(0.0f, 0.0f, 2.0f * float(t));
+    const Vec3 firstSize(0.5f * u * u, 0.5f * u * u, 1.0f);
+    _firstEgg->set(nullptr, &at, &firstTurn, &firstSize);
+    interpolateVec3(at, start, Vec3(-float(halfW), 0.0f, 0.0f), u, 0);
+    const Vec3 secondTurn(0.0f, 0.0f, _secondEgg->rotation.z - float(dt) * (5.0f * u * u + 3.0f));
+    const Vec3 secondSize(u * u, u * u, 1.0f);
+    _secondEgg->set(nullptr, &at, &secondTurn, &secondSize);
+}
+
+void CutsceneIntro2::splatEgg() {
+    const Vec3& at = _secondEgg->position;
+    logAction("splat at %.1f %.1f", double(at.x), double(at.y));
+    _bubbleLayer->addChild(new EffectEggSplat(at.x, at.y, at.z, 1.25f));
+    _firstEgg->bDead = true;
+    _secondEgg->bDead = true;
+    _firstEgg = nullptr;
+    _secondEgg = nullptr;
+}

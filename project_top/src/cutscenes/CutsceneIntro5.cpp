@@ -1,0 +1,114 @@
+#include "cutscenes/CutsceneIntro5.h"
+
+#include <cmath>
+
+#include "anim/Interpolate.h"
+#include "cutscenes/PropLadder.h"
+#include "cutscenes/PropSpaceship.h"
+#include "effects/EffectResources.h"
+#include "gfx/Quad.h"
+#include "hud/SpeechBubble.h"
+#include "language/TextIds.h"
+#include "shell/Global.h"
+#include "text/TextBox.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+// The tangent length of the straight journey line.
+constexpr float kLineTangent = 200.0f;
+// The ladder stops this short of home, where the tip's picture ends.
+constexpr float kTipLength = 32.0f;
+// Long enough to last until the scene goes.
+constexpr double kForever = 999.0;
+const UColor kCaptionColour(255, 255, 0, 255);
+
+}  // namespace
+
+CutsceneIntro5::CutsceneIntro5() {
+    useMusic("musicTheme");
+    const Vec3 start = _galaxyRoute.evaluateNormalized(0.0f, nullptr);
+    const Vec3 end = _galaxyRoute.evaluateNormalized(1.0f, nullptr);
+    const float a = std::atan2(end.y - start.y, end.x - start.x);
+    const Vec3 tangent(kLineTangent * std::cos(a), kLineTangent * std::sin(a), 0.0f);
+    _journeyLine.addPoint(start, tangent);
+    _journeyLine.addPoint(end, tangent);
+
+    _ship = new PropSpaceship();
+    _speaker = _ship;
+    _ship->setHeading(kPi);
+    const Vec3 shipAt(float(viewWidth() / 2) * 0.5f, 70.0f, 0.0f);
+    _ship->set(nullptr, &shipAt, nullptr, nullptr);
+    _ship->setThrustNow(0.25f);
+    _ship->setScale(0.75f);
+    _bubbleLayer->addChild(_ship);
+
+    _ladder = new PropLadder();
+    _ladder->layAlongPath(_journeyLine, 0.0f);
+    _bubbleLayer->addChild(_ladder);
+
+    _ladderTip = new Renderable();
+    const Vec3 tipAt(0.0f, float(2 * (viewHeight() / 2)), 0.0f);
+    _ladderTip->set(EffectResources::findSkin("ladder:1"), &tipAt, nullptr, nullptr);
+    _bubbleLayer->addChild(_ladderTip);
+
+    auto* home = new SpeechBubble(1);
+    home->position = Vec3(end.x - 15.0f, end.y, end.z);
+    home->updateVisuals();
+    home->setText(text(TEXT_CUTSCENEINTRO5X1), kForever);
+    _bubbleLayer->addChild(home);
+}
+
+void CutsceneIntro5::tickContents(double t, double dt) {
+    const float q = (float(t) - 3.0f) / 10.0f;
+    const float k = interpolateClamped(5, 0.0f, 1.0f, q);
+    _ship->setHeading(4.0f * float(t));
+    _ship->setScale(0.25f + 0.75f * std::sin(kPi * k));
+    const Vec3 at = _galaxyRoute.evaluateNormalized(1.0f - k, nullptr);
+    _ship->set(nullptr, &at, nullptr, nullptr);
+
+    if (reaches(t, dt, 5.0)) narrate(TEXT_CUTSCENEINTRO5X2, 3.0);
+    if (reaches(t, dt, 14.0)) showYouAreHere();
+    if (t >= 15.0 && t < 20.0) growLadder(t);
+    if (reaches(t, dt, 20.0)) showCaption();
+    if (reaches(t, dt, 20.5)) narrate(TEXT_CUTSCENEINTRO5X5, 2.0);
+    if (reaches(t, dt, 24.5)) fadeOut();
+    if (reaches(t, dt, 26.5)) finish();
+    ContextCutscene::tickContents(t, dt);
+}
+
+void CutsceneIntro5::growLadder(double t) {
+    const float w = (float(t) - 15.0f) / 5.0f * (_journeyLine.length - kTipLength);
+    float heading = 0.0f;
+    const Vec3 at = _journeyLine.evaluate(w, &heading);
+    const Vec3 turn(0.0f, 0.0f, heading);
+    _ladderTip->set(nullptr, &at, &turn, nullptr);
+    _ladder->layAlongPath(_journeyLine, w);
+}
+
+void CutsceneIntro5::showYouAreHere() {
+    auto* here = new SpeechBubble(1);
+    const Vec3& ship = _ship->position;
+    here->position = Vec3(ship.x + 15.0f, ship.y, ship.z);
+    // Readable, not mirrored: the bubble is its text alone.
+    here->updateVisuals();
+    here->setText(text(TEXT_CUTSCENEINTRO5X3), kForever);
+    _bubbleLayer->addChild(here);
+    logAction("bubble %d at %.1f %.1f", TEXT_CUTSCENEINTRO5X3, double(here->position.x),
+              double(here->position.y));
+    playSound("pop");
+}
+
+void CutsceneIntro5::showCaption() {
+    logAction("caption %d", TEXT_CUTSCENEINTRO5X4);
+    auto* caption = new TextBox(10.0f, -10.0f, 0.0f, text(TEXT_CUTSCENEINTRO5X4),
+                                GLOBAL ? GLOBAL->_fontMedium : nullptr, kCaptionColour);
+    caption->fadeInTime = 0.5;
+    caption->fontFlags = 5;
+    caption->bShadow = false;
+    float heading = 0.0f;
+    _journeyLine.evaluate(0.0f, &heading);
+    caption->rotation.z = heading + kPi;
+    caption->updateVisuals();
+    _bubbleLayer->addChild(caption);
+}

@@ -1,0 +1,88 @@
+#include "cutscenes/CutsceneStarMap.h"
+
+#include <cmath>
+
+#include "anim/Interpolate.h"
+#include "core/ErrorManager.h"
+#include "cutscenes/PropLadder.h"
+#include "cutscenes/PropSpaceship.h"
+#include "effects/EffectResources.h"
+#include "gfx/FontQuad.h"
+#include "gfx/Quad.h"
+#include "language/TextIds.h"
+#include "shell/Global.h"
+#include "text/TextBox.h"
+
+namespace {
+
+const UColor kMarkerColour(255, 255, 0, 255);
+const UColor kLabelColour(0, 255, 255, 255);
+// Centred horizontally and raised by the font's tallest symbol.
+constexpr int kLabelFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
+
+}  // namespace
+
+CutsceneStarMap::CutsceneStarMap(int cleared, SoundStream* music)
+    : _routeProgress(5, 0.125f, true, false) {
+    JEX_ASSERT_TEXT(cleared >= 1 && cleared < STAR_SYSTEMS, "Star system out of range.");
+    _music = music;
+    _routeProgress.setValue(_systemDistance[cleared]);
+    _routeProgress.setTarget(_systemDistance[cleared + 1], 0.0f);
+    _ladder = new PropLadder();
+    _bubbleLayer->addChild(_ladder);
+    for (int i = 1; i <= STAR_SYSTEMS; ++i) {
+        auto* marker = new Renderable();
+        marker->color = kMarkerColour;
+        const Vec3 at = _galaxyRoute.evaluate(_systemDistance[i], nullptr);
+        marker->set(EffectResources::findSkin("mapMarker:0"), &at, nullptr, nullptr);
+        _bubbleLayer->addChild(marker);
+    }
+    _ship = new PropSpaceship();
+    _speaker = _ship;
+    _ship->setScale(0.75f);
+    _bubbleLayer->addChild(_ship);
+    for (int i = 1; i <= STAR_SYSTEMS; ++i) {
+        if (i <= cleared || i == STAR_SYSTEMS) addLabel(i);
+    }
+    setState(STATE_FLY, WAIT_TIME);
+}
+
+void CutsceneStarMap::addLabel(int system) {
+    const Vec3 at = _galaxyRoute.evaluate(_systemDistance[system], nullptr);
+    auto* label = new TextBox(std::trunc(at.x), std::trunc(at.y) + 10.0f, at.z,
+                              text(TEXT_PLANETNAME1 + system - 1),
+                              GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, kLabelColour);
+    label->bShadow = false;
+    label->fontFlags = kLabelFlags;
+    addChild(label);
+}
+
+void CutsceneStarMap::onStateChange() {
+    switch (state) {
+        case STATE_FLY:
+            logAction("flight");
+            setState(STATE_FADE, FLIGHT_TIME);
+            break;
+        case STATE_FADE:
+            fadeOut();
+            setState(STATE_DONE, FADE_TIME);
+            break;
+        case STATE_DONE:
+            finish();
+            break;
+        default:
+            break;
+    }
+}
+
+void CutsceneStarMap::tickContents(double t, double dt) {
+    if (state == STATE_FLY) _routeProgress.tick(t, dt);
+    const float travelled = _routeProgress.value;
+    _ladder->layAlongPath(_galaxyRoute, travelled);
+    float heading = 0.0f;
+    const Vec3 at = _galaxyRoute.evaluate(travelled, &heading);
+    _ship->set(nullptr, &at, nullptr, nullptr);
+    _ship->setHeading(heading);
+    _ship->setThrustNow(interpolateClamped(8, 0.25f, 1.0f, _routeProgress.t));
+    ContextCutscene::tickContents(t, dt);
+}

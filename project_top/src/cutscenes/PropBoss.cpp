@@ -1,0 +1,30 @@
+#include "cutscenes/PropBoss.h"
+
+#include <cmath>
+
+#include "anim/CosmeticRandom.h"
+#include "cutscenes/PropFrames.h"
+#include "effects/EffectResources.h"
+#include "gfx/Quad.h"
+
+PropBoss::PropBoss()
+    : _flapPhase(cosmeticRandom()), _wingFrames(PropFrames::findTexture("chickenWings")) {
+    set(EffectResources::findSkin("introBoss:0"), nullptr, nullptr, nullptr);
+}
+
+void PropBoss::tick(double, double dt) {
+    _flapPhase = PropFrames::advance(_flapPhase, 1.0f, dt);
+    const float w = float(std::cos(6.283185307179586 * double(_flapPhase)));
+    const float k = 1.0f + w * 0.03125f;
+    const Vec3 at(_basePosition.x, _basePosition.y - 4.0f * w, _basePosition.z);
+    const Vec3 size(_baseScale * k, _baseScale / k, 1.0f);
+    set(nullptr, &at, nullptr, &size);
+    Skin* wing = PropFrames::frame(
+        _wingFrames, PropFrames::pingPong(_flapPhase, PropFrames::count(_wingFrames)));
+    _wings.set(wing, &at, &rotation, &size);
+}
+
+void PropBoss::draw() {
+    _wings.draw();
+    Renderable::draw();
+}

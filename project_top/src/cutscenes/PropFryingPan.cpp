@@ -1,0 +1,14 @@
+#include "cutscenes/PropFryingPan.h"
+
+#include "anim/CosmeticRandom.h"
+#include "cutscenes/PropFrames.h"
+
+PropFryingPan::PropFryingPan()
+    : _frames(PropFrames::findTexture("fryingPan")), _animPhase(cosmeticRandom()) {}
+
+void PropFryingPan::tick(double, double dt) {
+    _animPhase = PropFrames::advance(_animPhase, 1.0f, dt);
+    Skin* next =
+        PropFrames::frame(_frames, PropFrames::pingPong(_animPhase, PropFrames::count(_frames)));
+    if (next != skin) set(next, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,14 @@
+#include "cutscenes/PropSaucer.h"
+
+#include "anim/CosmeticRandom.h"
+#include "cutscenes/PropFrames.h"
+
+PropSaucer::PropSaucer()
+    : _frames(PropFrames::findTexture("flyingSaucer")), _animPhase(cosmeticRandom()) {}
+
+void PropSaucer::tick(double, double dt) {
+    _animPhase = PropFrames::advance(_animPhase, 2.0f, dt);
+    Skin* next =
+        PropFrames::frame(_frames, PropFrames::saw(_animPhase, PropFrames::count(_frames)));
+    if (next != skin) set(next, nullptr, nullptr, nullptr);
+}

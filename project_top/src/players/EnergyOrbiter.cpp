@@ -1,0 +1,105 @@
+#include "players/EnergyOrbiter.h"
+
+#include "core/RemoteCall.h"
+#include "effects/EffectResources.h"
+#include "game/GameController.h"
+#include "game/HitCircle.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "players/RoleFlagScope.h"
+#include "players/ShipOrbit.h"
+#include "shapes/CurvedQuadStrip.h"
+
+JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment,
+                           newInstanceOf<EnergyOrbiter, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(EnergyOrbiterConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &EnergyOrbiter::local_construct, CallArg::Object<PlayerInfo>, CallArg::Half,
+                        CallArg::Half, CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(EnergyOrbiterConstructCall, 0x0b3057dbu);
+JEX_DECLARE_REMOTE_CALL(EnergyOrbiterSetAngleCall, RPC::ON_CLIENTS, &EnergyOrbiter::local_setAngle,
+                        CallArg::Half);
+JEX_REGISTER_REMOTE_CALL(EnergyOrbiterSetAngleCall, 0xbe983a33u);
+// Registered so that every peer's registry holds it; collisions arrive
+// through the game object's own collide call.
+JEX_DECLARE_REMOTE_CALL(EnergyOrbiterCollideCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &GameObject::local_collide, CallArg::Object<HitCircle>,
+                        CallArg::Object<HitCircle>);
+JEX_REGISTER_REMOTE_CALL(EnergyOrbiterCollideCall, 0xa293f43eu);
+
+namespace {
+
+constexpr int kStripPairs = 8;
+// The middle of the strip's left edge: the strip starts at the orbit point.
+constexpr int kLeftMiddle = 4;
+
+}  // namespace
+
+EnergyOrbiter::EnergyOrbiter() {
+    auto* arc = new CurvedQuadStrip;
+    arc->copyTextureFrom(*EffectResources::findSkin("energyPull2:0"));
+    arc->_pairs = kStripPairs;
+    arc->resetStrip();
+    skin = arc;
+    bOwnsSkin = true;
+}
+
+CurvedQuadStrip* EnergyOrbiter::strip() const {
+    return static_cast<CurvedQuadStrip*>(skin);
+}
+
+void EnergyOrbiter::construct(PlayerInfo* owner, float radius, float spinRate, float angleOffset) {
+    EnergyOrbiterConstructCall(this, owner, radius, spinRate, angleOffset).executeEverywhere();
+}
+
+void EnergyOrbiter::setAngle(float angle) {
+    EnergyOrbiterSetAngleCall(this, angle).executeEverywhere();
+}
+
+void EnergyOrbiter::local_construct(PlayerInfo* owner, float radius, float spinRate,
+                                    float angleOffset) {
+    local_setOwner(owner);
+    _radius = ShipOrbit::finiteOrZero(radius);
+    _spinRate = ShipOrbit::finiteOrZero(spinRate);
+    _angleOffset = ShipOrbit::finiteOrZero(angleOffset);
+    bendAlongOrbit();
+    const Vec3 middle = strip()->skinToLocal(Vec3());
+    addHitCircle(middle.x, middle.y, HIT_RADIUS);
+    if (JexNetwork::currentRole()->isServer) bHidden = true;
+}
+
+void EnergyOrbiter::local_setAngle(float angle) {
+    _angle = ShipOrbit::advance(ShipOrbit::finiteOrZero(angle), 0.0f, 0.0);
+}
+
+// The strip's length over the radius is the arc's angle on the orbit; a
+// radius of 0 leaves it straight.
+void EnergyOrbiter::bendAlongOrbit() {
+    CurvedQuadStrip* arc = strip();
+    arc->setBend(_radius > 0.0f ? arc->width / _radius : 0.0f);
+    arc->setOriginAnchor(kLeftMiddle);
+    updateVisuals();
+}
+
+void EnergyOrbiter::netPostReplicate() {
+    registerHitCircles(&gameController()->shipCircles);
+    bendAlongOrbit();
+}
+
+void EnergyOrbiter::tick(double t, double dt) {
+    _angle = ShipOrbit::advance(_angle, _spinRate, dt);
+    ShipOrbit::place(*this, _angle + _angleOffset, _radius, ShipOrbit::HALF_PI);
+    if (!JexNetwork::currentRole()->isServer) return;
+    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    if (ShipOrbit::correctionDue()) setAngle(_angle);
+    checkCollisions();
+}
+
+void EnergyOrbiter::serializeState(Packet& packet) {
+    GameObject::serializeState(packet);
+    ShipOrbit::serialize(packet, _spinRate, _angle, _angleOffset, _radius);
+}
+
+void EnergyOrbiter::local_collide(HitCircle* myAreaHit, HitCircle* otherAreaHit) {
+    if (JexNetwork::currentRole()->isServer) bDead = true;
+}

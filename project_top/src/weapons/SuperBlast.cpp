@@ -1,0 +1,40 @@
+#include "weapons/SuperBlast.h"
+
+#include "effects/EffectResources.h"
+#include "effects/EffectRing.h"
+#include "game/GameController.h"
+#include "game/GameObject.h"
+#include "shell/Global.h"
+#include "weapons/SuperMissile.h"
+
+namespace {
+
+constexpr float kRingSize = 800.0f;
+constexpr double kRingLag = 0.25;
+constexpr double kRingSpeed = 1.25;
+
+}  // namespace
+
+// Inside a body that runs on every peer these calls are not sent: each peer
+// deals the damage to its own copies of the enemies and releases its own
+// copies of the shots.
+void SuperBlast::strike(GameObject* source) {
+    GameController* controller = GameObject::gameController();
+    controller->damageAllEnemies(source, SuperMissile::BLAST_DAMAGE, 0, source->position);
+    if (controller->enemyShotLayer) controller->enemyShotLayer->netReleaseChildren();
+}
+
+void SuperBlast::showRing(Vec3 at, UColor colour) {
+    if (!detailed()) return;
+    GameObject::gameController()->topEffectLayer->addLast(
+        new EffectRing(at.x, at.y, at.z, colour, kRingSize, kRingLag, kRingSpeed));
+}
+
+void SuperBlast::rumble(Vec3 at) {
+    GameObject::gameController()->shake(0.15f, 0.75f);
+    GameObject::playSoundAt(EffectResources::findSound("explosionMissile"), at, 0.0f, 0.25f);
+}
+
+bool SuperBlast::detailed() {
+    return GLOBAL && GLOBAL->_settings.detail > 0;
+}

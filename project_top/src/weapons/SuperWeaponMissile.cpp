@@ -1,0 +1,50 @@
+#include "weapons/SuperWeaponMissile.h"
+
+#include "core/RemoteCall.h"
+#include "effects/EffectResources.h"
+#include "game/GameController.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "shell/Global.h"
+#include "weapons/SuperMine.h"
+#include "weapons/SuperMissile.h"
+
+JEX_REGISTER_CLASS_BY_HASH(SuperWeaponMissile, 0x7596b9beu, SuperWeapon,
+                           newInstanceOf<SuperWeaponMissile, BasicLink>);
+
+// Registered so that every peer's registry holds it; launches arrive through
+// the base's fire call.
+JEX_DECLARE_REMOTE_CALL(SuperWeaponMissileFireCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &SuperWeapon::local_fireAt, CallArg::Vector2Half);
+JEX_REGISTER_REMOTE_CALL(SuperWeaponMissileFireCall, 0x7a7998a7u);
+
+SuperWeaponMissile* SuperWeaponMissile::createFor(PlayerInfo* owner) {
+    auto* launcher = new SuperWeaponMissile;
+    JexNetwork::currentRole()->registerObject(launcher, 0);
+    launcher->construct(owner);
+    launcher->netCallPostReplicate();
+    launcher->netCallPostCreate();
+    return launcher;
+}
+
+void SuperWeaponMissile::local_fire(float x, float y, float z) {
+    const Vec3 origin(x, y, z);
+    if (GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(MINE_BOMBS)) {
+        launch<SuperMine>(origin);
+        return;
+    }
+    launch<SuperMissile>(origin);
+    playSoundAt(EffectResources::findSound("missileLaunch"), origin, 0.0f, 0.25f);
+}
+
+// Every peer makes the same calls in the same order, so the UIDs agree
+// without a spawn command.
+template <class Projectile>
+void SuperWeaponMissile::launch(const Vec3& origin) {
+    auto* projectile = new Projectile;
+    JexNetwork::currentRole()->registerObject(projectile, 0);
+    projectile->construct(_owner.get(), origin);
+    projectile->netCallPostReplicate();
+    projectile->netCallPostCreate();
+    gameController()->playerShotLayer->netAddChild(projectile);
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cutscenes/CutsceneIntro1.h"
+#include "cutscenes/CutsceneIntro2.h"
+#include "cutscenes/CutsceneIntro3.h"
+#include "cutscenes/CutsceneIntro4.h"
+#include "cutscenes/CutsceneIntro5.h"
+#include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneStarMap.h"
+#include "gfx/MemoryImageFile.h"
+#include "support/LoadedGameWindow.h"
+#include "support/PngFile.h"
+#include "support/SceneRunner.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30;
+const UColor kBlack(0, 0, 0, 255);
+
+// The program's resources loaded as at start-up and a window to show the
+// story scenes in, each played from its start to a moment worth seeing.
+class CutsceneWindow : public LoadedGameWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
+        loadEverything();
+        language->setCurrentLanguage(0);
+    }
+
+    // Plays the scene to the time, draws it and saves the picture; returns
+    // how many pixels of the whole view are not black.
+    int playAndShoot(ContextCutscene& scene, double time, const char* fileName) {
+        SceneRunner runner(engine.engine(), kFrame, 7);
+        runner.start(scene);
+        runner.playTo(scene, time);
+        scene._clearColour = kBlack;
+        scene.draw();
+        std::unique_ptr<MemoryImageFile> picture = readPixels();
+        EXPECT_TRUE(PngFile::save(*picture, inBuildFolder(fileName)));
+        return differingPixels(*picture, Vec3(), 800.0f, 600.0f, kBlack);
+    }
+};
+
+TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
+    const struct {
+        std::function<ContextCutscene*()> make;
+        double time;
+        const char* fileName;
+    } shots[] = {
+        {[] { return new CutsceneIntro1(); }, 12.0, "scene-intro1.png"},
+        {[] { return new CutsceneIntro2(); }, 18.0, "scene-intro2.png"},
+        {[] { return new CutsceneIntro2(); }, 61.0, "scene-intro2-dream.png"},
+        {[] { return new CutsceneIntro3(); }, 40.0, "scene-intro3.png"},
+        {[] { return new CutsceneIntro4(); }, 26.0, "scene-intro4.png"},
+        {[] { return new CutsceneIntro5(); }, 21.0, "scene-intro5.png"},
+        {[] { return new CutsceneIntro6(); }, 8.0, "scene-intro6.png"},
+        {[] { return new CutsceneStarMap(3, ContextCutscene::findMusic("musicTheme")); }, 8.0,
+         "scene-starmap.png"},
+    };
+    for (const auto& shot : shots) {
+        std::unique_ptr<ContextCutscene> scene(shot.make());
+        EXPECT_GT(playAndShoot(*scene, shot.time, shot.fileName), 20000) << shot.fileName;
+    }
+}
+
+// The star map's labels are added to the scene after its text layer, which
+// draws through a camera of its own: they still show where the scene's
+// camera puts them.
+TEST_F(CutsceneWindow, LabelsAfterTheTextLayerShowThroughTheSceneCamera) {
+    CutsceneStarMap scene(1, ContextCutscene::findMusic("musicTheme"));
+    // Looking elsewhere than the text layer's camera, which never moves.
+    scene.setCameraPosition(-100.0f, -50.0f);
+    SceneRunner runner(engine.engine(), kFrame, 7);
+    runner.start(scene);
+    runner.playTo(scene, 1.0);
+    scene._clearColour = kBlack;
+    scene.draw();
+    std::unique_ptr<MemoryImageFile> picture = readPixels();
+    EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("scene-starmap-labels.png")));
+    // The label of home sits above its marker at (-302.5, -196), seen from
+    // (-100, -50).
+    int cyan = 0;
+    for (int y = pixelY(-110.0f); y < pixelY(-140.0f); ++y) {
+        for (int x = pixelX(-270.0f); x < pixelX(-135.0f); ++x) {
+            const UColor c(picture->pImageData[size_t(y) * size_t(picture->width) + size_t(x)]);
+            if (c.r < 100 && c.g > 180 && c.b > 180) ++cyan;
+        }
+    }
+    EXPECT_GT(cyan, 40);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "support/EffectTextures.h"
+
+// The art and sounds of the yolk star, its guns and egg, the mother hen and
+// the sphere ship, their shots and their death effects, as blank textures
+// with the skin counts the bosses use and silent sounds.
+class YolkHenSphereResources {
+public:
+    explicit YolkHenSphereResources(EffectTextures& textures) {
+        textures.add("yolkSurface", 1024, 256, 1);
+        textures.add("yolkRaygun", 128, 64, 1);
+        textures.add("yolkWhite", 256, 256, 1);
+        textures.add("yolkYolk", 128, 128, 1);
+        textures.add("bossMotherHen", 256, 256, 2);
+        textures.add("sphereship", 192, 192, 1);
+        textures.add("taperBeamGreen", 64, 256, 2);
+        textures.add("taperBeamRed", 64, 256, 2);
+        textures.add("taperBeamYolk", 64, 256, 2);
+        textures.add("bulletPurpleBolt", 32, 32, 1);
+        for (const char* name : {"ring2", "splatWhite", "splatYolk"}) {
+            if (!textures.resources.find(name, false)) textures.add(name, 64, 64, 1);
+        }
+        for (const char* name :
+             {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4", "eggShellCrack",
+              "explosionBoss", "yolkBubble", "yolkBeamCharge", "zap3", "glassSqueak", "eggSplat"}) {
+            if (textures.resources.find(name, false)) continue;
+            _sounds.push_back(
+                std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
+            textures.resources.addResource(name, _sounds.back().get());
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<Sound>> _sounds;
+};
