@@ -5,10 +5,6 @@ JEX_REGISTER_CLASS_BY_HASH(TypedWeapon<Weapon::LASER_CANNON>,
                            RuntimeClass::nameHash("WeaponLaserCannon"), Weapon,
                            newInstanceOf<TypedWeapon<Weapon::LASER_CANNON>, BasicLink>);
 template <>
-JEX_REGISTER_CLASS_BY_HASH(TypedWeapon<Weapon::VULCAN_CHAINGUN>,
-                           RuntimeClass::nameHash("WeaponVulcanChaingun"), Weapon,
-                           newInstanceOf<TypedWeapon<Weapon::VULCAN_CHAINGUN>, BasicLink>);
-template <>
 JEX_REGISTER_CLASS_BY_HASH(TypedWeapon<Weapon::LIGHTNING_FRIER>,
                            RuntimeClass::nameHash("WeaponLightningFrier"), Weapon,
                            newInstanceOf<TypedWeapon<Weapon::LIGHTNING_FRIER>, BasicLink>);

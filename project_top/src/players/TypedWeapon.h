@@ -18,8 +18,6 @@ public:
 template <>
 RuntimeClass TypedWeapon<Weapon::LASER_CANNON>::classInfo;
 template <>
-RuntimeClass TypedWeapon<Weapon::VULCAN_CHAINGUN>::classInfo;
-template <>
 RuntimeClass TypedWeapon<Weapon::LIGHTNING_FRIER>::classInfo;
 template <>
 RuntimeClass TypedWeapon<Weapon::PLASMA_RIFLE>::classInfo;

@@ -11,6 +11,7 @@
 #include "weapons/WeaponIonBlaster.h"
 #include "weapons/WeaponNeutronGun.h"
 #include "weapons/WeaponUtensilPoker.h"
+#include "weapons/WeaponVulcanChaingun.h"
 
 JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, newInstanceOf<Weapon, BasicLink>);
 
@@ -52,7 +53,7 @@ Weapon* Weapon::createByType(int weaponType) {
         case LASER_CANNON:
             return new TypedWeapon<LASER_CANNON>;
         case VULCAN_CHAINGUN:
-            return new TypedWeapon<VULCAN_CHAINGUN>;
+            return new WeaponVulcanChaingun;
         case LIGHTNING_FRIER:
             return new TypedWeapon<LIGHTNING_FRIER>;
         case PLASMA_RIFLE:
