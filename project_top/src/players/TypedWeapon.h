@@ -17,7 +17,3 @@ public:
 // source file; these declarations let other files use it.
 template <>
 RuntimeClass TypedWeapon<Weapon::LASER_CANNON>::classInfo;
-template <>
-RuntimeClass TypedWeapon<Weapon::LIGHTNING_FRIER>::classInfo;
-template <>
-RuntimeClass TypedWeapon<Weapon::PLASMA_RIFLE>::classInfo;

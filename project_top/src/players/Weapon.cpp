@@ -9,7 +9,9 @@
 #include "players/TypedWeapon.h"
 #include "shell/Global.h"
 #include "weapons/WeaponIonBlaster.h"
+#include "weapons/WeaponLightningFrier.h"
 #include "weapons/WeaponNeutronGun.h"
+#include "weapons/WeaponPlasmaRifle.h"
 #include "weapons/WeaponUtensilPoker.h"
 #include "weapons/WeaponVulcanChaingun.h"
 
@@ -55,9 +57,9 @@ Weapon* Weapon::createByType(int weaponType) {
         case VULCAN_CHAINGUN:
             return new WeaponVulcanChaingun;
         case LIGHTNING_FRIER:
-            return new TypedWeapon<LIGHTNING_FRIER>;
+            return new WeaponLightningFrier;
         case PLASMA_RIFLE:
-            return new TypedWeapon<PLASMA_RIFLE>;
+            return new WeaponPlasmaRifle;
         case UTENSIL_POKER:
             return new WeaponUtensilPoker;
         default:
