@@ -6,9 +6,9 @@
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "players/RoleFlagScope.h"
-#include "players/TypedWeapon.h"
 #include "shell/Global.h"
 #include "weapons/WeaponIonBlaster.h"
+#include "weapons/WeaponLaserCannon.h"
 #include "weapons/WeaponLightningFrier.h"
 #include "weapons/WeaponNeutronGun.h"
 #include "weapons/WeaponPlasmaRifle.h"
@@ -53,7 +53,7 @@ Weapon* Weapon::createByType(int weaponType) {
         case NEUTRON_GUN:
             return new WeaponNeutronGun;
         case LASER_CANNON:
-            return new TypedWeapon<LASER_CANNON>;
+            return new WeaponLaserCannon;
         case VULCAN_CHAINGUN:
             return new WeaponVulcanChaingun;
         case LIGHTNING_FRIER:

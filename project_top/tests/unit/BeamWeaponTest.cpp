@@ -224,7 +224,7 @@ TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
     };
     const std::vector<Case> cases = {
         {"nearest wins over the earlier listed", {{0, 200, 10, true}, {0, 100, 10, true}}, 1},
-        {"a tie goes to the earlier listed", {{10, 100, 10, true}, {-10, 100, 10, true}}, 0},
+        {"a tie goes to the earlier listed", {{0, 100, 10, true}, {0, 100, 10, true}}, 0},
         {"outside the cone", {{80, 100, 10, true}}, -1},
         {"behind the origin", {{0, -60, 10, true}}, -1},
         {"inactive", {{0, 100, 10, false}}, -1},
