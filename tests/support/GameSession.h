@@ -88,6 +88,35 @@ protected:
             sounds.push_back(std::make_unique<Sound>(formatString("%s.ogg", name), false, 1));
             textures->resources.addResource(name, sounds.back().get());
         }
+        addStreakAndBeamResources();
+    }
+
+    // The art and sounds of the streak, ray and beam weapons, unless a
+    // fixture has entered them already.
+    void addStreakAndBeamResources() {
+        struct Art {
+            const char* name;
+            int width;
+            int height;
+            int frames;
+        };
+        for (const Art& art : {Art{"bulletGatling", 48, 8, 2}, Art{"thickLaser", 96, 16, 1},
+                               Art{"lightning", 128, 32, 1}, Art{"plasmaSmooth", 128, 32, 1},
+                               Art{"plasmaNoise", 128, 32, 1}}) {
+            if (!textures->resources.find(art.name, false)) {
+                textures->add(art.name, art.width, art.height, art.frames);
+            }
+        }
+        if (!textures->resources.find("laser", false)) {
+            const EffectTextures::Painter band = [](int, int, int, int) { return ~0u; };
+            textures->addPainted("laser", 256, 16, {band, band, band, band});
+        }
+        for (const char* name : {"gatlingSound", "laserWeaponSound", "lightningMiss",
+                                 "lightningHit", "plasmaMiss", "plasmaHit"}) {
+            if (textures->resources.find(name, false)) continue;
+            sounds.push_back(std::make_unique<Sound>(formatString("%s.ogg", name), false, 1));
+            textures->resources.addResource(name, sounds.back().get());
+        }
     }
 
     static void attach(NetRole& role) {

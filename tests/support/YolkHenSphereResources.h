@@ -22,13 +22,13 @@ public:
         textures.add("taperBeamGreen", 64, 256, 2);
         textures.add("taperBeamRed", 64, 256, 2);
         textures.add("taperBeamYolk", 64, 256, 2);
-        textures.add("bulletPurpleBolt", 32, 32, 1);
-        for (const char* name : {"ring2", "splatWhite", "splatYolk"}) {
+        for (const char* name : {"bulletPurpleBolt", "ring2", "splatWhite", "splatYolk"}) {
             if (!textures.resources.find(name, false)) textures.add(name, 64, 64, 1);
         }
         for (const char* name :
              {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4", "eggShellCrack",
-              "explosionBoss", "yolkBubble", "yolkBeamCharge", "zap3", "glassSqueak", "eggSplat"}) {
+              "explosionBoss", "yolkBubble", "yolkBeamCharge", "zap3", "glassSqueak", "eggSplat",
+              "greenBeamSound", "redBeamSound", "yolkBeamSound"}) {
             if (textures.resources.find(name, false)) continue;
             _sounds.push_back(
                 std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));

@@ -196,10 +196,14 @@ void BulletBeam::tick(double t, double dt) {
     {
         ClientOnlyScope client;
         if (client.runs() && _beamEffect) {
-            const float u = cosmeticUnit();
             _beamEffect->bHidden = !_bFiring;
             _muzzleFlare->bHidden = !_bFiring;
             _impactFlare->bHidden = true;
+        }
+        // A switched-off beam shows and sounds nothing, so it is not placed
+        // and draws no random number.
+        if (client.runs() && _beamEffect && _bFiring) {
+            const float u = cosmeticUnit();
             const Vec3 from = origin();
             const float s = 3.0f * _thickness * (0.25f + 0.75f * u);
             const Vec3 flareScale(s, s, 1.0f);

@@ -61,21 +61,9 @@ std::vector<int32_t> uidsOf(const Weapon& weapon) {
     return uids;
 }
 
-// A solo game with the beams' art and sounds.
+// A solo game; the session enters the beams' art and sounds.
 class BeamWeaponTest : public EnemySession {
 protected:
-    void SetUp() override {
-        EnemySession::SetUp();
-        for (const char* name : {"lightning", "plasmaSmooth", "plasmaNoise"}) {
-            if (!textures->resources.find(name, false)) textures->add(name, 128, 32, 1);
-        }
-        for (const char* name : {"lightningMiss", "lightningHit", "plasmaMiss", "plasmaHit"}) {
-            sounds.push_back(
-                std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
-            textures->resources.addResource(name, sounds.back().get());
-        }
-    }
-
     PlayerObject* ship() const { return player()->ship(); }
 
     // The ship has flown in and stands still where the beams start.
@@ -145,8 +133,6 @@ protected:
         for (int i = 0; i < 20 && player()->bFire != bDown; ++i) frame();
         return player()->bFire;
     }
-
-    std::vector<std::unique_ptr<Sound>> sounds;
 };
 
 // Every level's beams on the server and the client, with the same UIDs on

@@ -58,19 +58,9 @@ std::vector<RayView> raysOf(const Weapon& weapon) {
     return rays;
 }
 
-// A solo game with the rays' flash art and the cannon's sound.
+// A solo game; the session enters the rays' flash art and sound.
 class LaserCannonTest : public EnemySession {
 protected:
-    void SetUp() override {
-        EnemySession::SetUp();
-        if (!textures->resources.find("laser", false)) {
-            const EffectTextures::Painter band = [](int, int, int, int) { return ~0u; };
-            textures->addPainted("laser", 256, 16, {band, band, band, band});
-        }
-        sound = std::make_unique<Sound>("laserWeaponSound.ogg", false, 1);
-        textures->resources.addResource("laserWeaponSound", sound.get());
-    }
-
     PlayerObject* ship() const { return player()->ship(); }
 
     // The ship has flown in and stands still where the rays start.
@@ -118,8 +108,6 @@ protected:
         }
         return lengths;
     }
-
-    std::unique_ptr<Sound> sound;
 };
 
 TEST_F(LaserCannonTest, LevelsBuildTheirRaysOutsideInOnEveryPeer) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr float kStreakLength = 48.0f;
-
 // A target that records the damage reaching its own peer's copy.
 class Dummy : public GameObject {
 public:
@@ -47,17 +45,9 @@ std::string kindOf(const JexBase* object) {
     return type.name();
 }
 
-// A solo game with the Vulcan's and the thick laser's art and sound.
+// A solo game; the session enters the tracers' and the thick laser's art.
 class VulcanShotTest : public EnemySession {
 protected:
-    void SetUp() override {
-        EnemySession::SetUp();
-        textures->add("bulletGatling", int(kStreakLength), 8, 2);
-        textures->add("thickLaser", int(kStreakLength), 16, 1);
-        sound = std::make_unique<Sound>("gatlingSound.ogg", false, 1);
-        textures->resources.addResource("gatlingSound", sound.get());
-    }
-
     PlayerObject* ship() const { return player()->ship(); }
 
     WeaponVulcanChaingun* arm(int level) {
@@ -129,8 +119,6 @@ protected:
         }
         return false;
     }
-
-    std::unique_ptr<Sound> sound;
 };
 
 // Each case fires a fresh weapon call after call: the single barrel
