@@ -59,16 +59,14 @@ BulletBeam::BulletBeam() = default;
 
 BulletBeam::~BulletBeam() = default;
 
-void BulletBeam::makeKind(const char* missSound, const char* hitSound, EffectBeamBase* effect,
-                          const char* flareSkin, UColor flareColour) {
+void BulletBeam::makeKind(const char* missSound, const char* hitSound,
+                          EffectBeamBase* (*makeEffect)(), const char* flareSkin,
+                          UColor flareColour) {
     _missSound = findSound(missSound);
     _hitSound = findSound(hitSound);
     ClientOnlyScope client;
-    if (!client.runs()) {
-        delete effect;
-        return;
-    }
-    _beamEffect = effect;
+    if (!client.runs()) return;
+    _beamEffect = makeEffect();
     addLast(_beamEffect);
     Skin* skin = findSkin(flareSkin);
     for (Renderable** flare : {&_muzzleFlare, &_impactFlare}) {

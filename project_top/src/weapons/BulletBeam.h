@@ -68,9 +68,10 @@ public:
     bool _bFiring = false;
 
 protected:
-    // For the kinds' constructors: the sounds, then on clients the beam
-    // effect and the two flares of the skin and colour, as children.
-    void makeKind(const char* missSound, const char* hitSound, EffectBeamBase* effect,
+    // For the kinds' constructors: the sounds, then on clients only the
+    // beam effect that makeEffect creates and the two flares of the skin and
+    // colour, as children.
+    void makeKind(const char* missSound, const char* hitSound, EffectBeamBase* (*makeEffect)(),
                   const char* flareSkin, UColor flareColour);
 
 private:

@@ -7,6 +7,7 @@ JEX_REGISTER_CLASS_HASHED(BulletLightning, BulletBeam, newInstanceOf<BulletLight
 BulletLightning::BulletLightning() {
     damageType = 4;
     damageAmount = 10;
-    makeKind("lightningMiss", "lightningHit", new EffectLightning, "flareSmall:1",
-             UColor(255, 255, 255, 255));
+    makeKind(
+        "lightningMiss", "lightningHit", []() -> EffectBeamBase* { return new EffectLightning; },
+        "flareSmall:1", UColor(255, 255, 255, 255));
 }

@@ -7,6 +7,7 @@ JEX_REGISTER_CLASS_HASHED(BulletPlasma, BulletBeam, newInstanceOf<BulletPlasma, 
 BulletPlasma::BulletPlasma() {
     damageType = 8;
     damageAmount = 100;
-    makeKind("plasmaMiss", "plasmaHit", new EffectPlasma, "flareSmall:0",
-             UColor(255, 128, 255, 255));
+    makeKind(
+        "plasmaMiss", "plasmaHit", []() -> EffectBeamBase* { return new EffectPlasma; },
+        "flareSmall:0", UColor(255, 128, 255, 255));
 }
