@@ -9,7 +9,10 @@
 #include "enemies/ClientOnlyScope.h"
 #include "game/GameController.h"
 #include "game/PlayerInfo.h"
+#include "gfx/DrawPrimitives.h"
 #include "gfx/JexGraphics.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
 #include "particles/GlintBurst.h"
 #include "players/PlayerObject.h"
 
@@ -34,6 +37,8 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr double kSoundFade = 0.25;
+constexpr int kDebugConeBit = 256;
+constexpr float kDebugConeLength = 400.0f;
 
 int32_t fovHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
@@ -214,6 +219,24 @@ void BulletBeam::tick(double t, double dt) {
         }
     }
     JexBase::tick(t, dt);
+}
+
+void BulletBeam::draw() {
+    GameObject::draw();
+    if (!_beamEffect || !(JEX->debugLevel & kDebugConeBit)) return;
+    if (JexNetwork::currentRole() && JexNetwork::currentRole()->isServer) return;
+    const Vec3& apex = _beamEffect->position;
+    Vertex cone[3] = {};
+    cone[0].x = apex.x;
+    cone[0].y = apex.y;
+    cone[0].setColour(UColor(0, 255, 255, 32).toWord());
+    for (int i = 1; i < 3; ++i) {
+        const float angle = _coneHeading + (i == 1 ? 0.5f : -0.5f) * _coneAngle;
+        cone[i].x = apex.x + kDebugConeLength * std::cos(angle);
+        cone[i].y = apex.y + kDebugConeLength * std::sin(angle);
+        cone[i].setColour(UColor(255, 255, 255, 64).toWord());
+    }
+    DrawPrimitives::drawVertices(cone, 3, PRIMITIVE_TRIANGLE_STRIP);
 }
 
 // A side beam bows only outwards, a centre beam either way.
