@@ -10,6 +10,7 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "shapes/PartialQuad.h"
+#include "shell/Global.h"
 #include "support/EnemySession.h"
 #include "weapons/BulletGatling.h"
 #include "weapons/BulletGatling2.h"
@@ -294,6 +295,39 @@ TEST_F(VulcanShotTest, ThickLaserStrikesOnlyShipsAndIsDrawnCutAtTheImpact) {
     // Past the impact point the front part is cut away on the client.
     const Vertex* cut = copy->_streak->vertexBuffer.vertices.get();
     EXPECT_LT(cut[1].x, fullRight - 1.0f);
+}
+
+// The tracer's impact flare needs detail above 0; the thick laser's shows
+// at every detail; neither shows on the server.
+TEST_F(VulcanShotTest, ImpactFlaresFollowTheDetailSetting) {
+    struct Case {
+        bool bLaser;
+        int detail;
+        int flares;
+    };
+    const int savedDetail = GLOBAL->_settings.detail;
+    for (const Case& c : {Case{false, 0, 0}, Case{false, 1, 1}, Case{true, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.bLaser << " " << c.detail);
+        GLOBAL->_settings.detail = c.detail;
+        BulletVulcan* shot =
+            c.bLaser
+                ? static_cast<BulletVulcan*>(launch<BulletThickLaser>(
+                      nullptr, Vec3(0.0f, -100.0f, 0.0f), 200.0f, controller()->enemyShotLayer))
+                : launch<BulletGatling>(player(), Vec3(0.0f, -100.0f, 0.0f), 200.0f,
+                                        controller()->playerShotLayer);
+        frame();
+        auto* copy = mirror<BulletVulcan>(*client, shot);
+        ASSERT_NE(nullptr, copy);
+        for (const NetRole* role :
+             {static_cast<const NetRole*>(server.get()), static_cast<const NetRole*>(client)}) {
+            controllerOf(*role)->topEffectLayer->releaseChildren();
+        }
+        as(server.get(), [&] { shot->local_impact(nullptr, 0.0f, 0.0f, 0.0f); });
+        as(client, [&] { copy->local_impact(nullptr, 0.0f, 0.0f, 0.0f); });
+        EXPECT_EQ(0, controller()->topEffectLayer->countChildren());
+        EXPECT_EQ(c.flares, controllerOf(*client)->topEffectLayer->countChildren());
+    }
+    GLOBAL->_settings.detail = savedDetail;
 }
 
 }  // namespace
