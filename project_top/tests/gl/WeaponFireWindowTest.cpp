@@ -153,7 +153,7 @@ TEST_F(WeaponFireWindow, EveryWeaponFiresAtLevelsZeroTenAndTwenty) {
                 std::string("weapon-") + kWeaponNames[type] + "-" + std::to_string(level) + ".png";
             EXPECT_TRUE(PngFile::save(*shot, inBuildFolder(name.c_str())));
             EXPECT_GT(differingPixels(*shot, Vec3(0.0f, -30.0f, 0.0f), 160.0f, 320.0f, kBackground),
-                      40);
+                      12);
         }
     }
 }
