@@ -86,7 +86,6 @@ protected:
     }
 
     std::pair<Dummy*, Dummy*> enemy;
-    std::vector<std::unique_ptr<Sound>> sounds;
 };
 
 TEST_F(TaperBeamTest, FanOpensStaysOpenAndClosesWithTheProgress) {
