@@ -349,4 +349,22 @@ TEST_F(BeamWeaponTest, ShotWithoutBeamsKicksTheShipBack) {
     EXPECT_EQ(firedBefore, controller()->waveStats.shotsFired.get());
 }
 
+// A level change through the ship replaces the weapon: while fire is held,
+// the new weapon takes the held button as a new press and switches its
+// beams on at once, on every peer.
+TEST_F(BeamWeaponTest, ReplacedWeaponUnderHeldFireSwitchesItsBeamsOnAsANewPress) {
+    arm(Weapon::PLASMA_RIFLE, 3);
+    ASSERT_TRUE(holdFire(true));
+    as(server.get(), [&] { ship()->setWeapon(Weapon::PLASMA_RIFLE, 4); });
+    frames(2);
+    Weapon* weapon = ship()->weapon();
+    BulletBeam* beam = firstBeam(*weapon);
+    ASSERT_NE(nullptr, beam);
+    EXPECT_EQ(800, beam->damageAmount);
+    EXPECT_TRUE(beam->_bFiring);
+    auto* copy = mirror<BulletBeam>(*client, beam);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(copy->_bFiring);
+}
+
 }  // namespace
