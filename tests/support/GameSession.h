@@ -87,6 +87,27 @@ protected:
             sounds.push_back(std::make_unique<Sound>(formatString("%s.ogg", name), false, 1));
             textures->resources.addResource(name, sounds.back().get());
         }
+        addStreakAndBeamResources();
+    }
+
+    // The art and sounds of the streak, ray and beam weapons, unless a
+    // fixture has entered them already.
+    void addStreakAndBeamResources() {
+        textures->addOnce("bulletGatling", 48, 8, 2);
+        textures->addOnce("thickLaser", 96, 16, 1);
+        textures->addOnce("lightning", 128, 32, 1);
+        textures->addOnce("plasmaSmooth", 128, 32, 1);
+        textures->addOnce("plasmaNoise", 128, 32, 1);
+        if (!textures->resources.find("laser", false)) {
+            const EffectTextures::Painter band = [](int, int, int, int) { return ~0u; };
+            textures->addPainted("laser", 256, 16, {band, band, band, band});
+        }
+        for (const char* name : {"gatlingSound", "laserWeaponSound", "lightningMiss",
+                                 "lightningHit", "plasmaMiss", "plasmaHit"}) {
+            if (textures->resources.find(name, false)) continue;
+            sounds.push_back(std::make_unique<Sound>(formatString("%s.ogg", name), false, 1));
+            textures->resources.addResource(name, sounds.back().get());
+        }
     }
 
     static void attach(NetRole& role) {

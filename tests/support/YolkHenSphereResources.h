@@ -29,7 +29,8 @@ public:
         }
         for (const char* name :
              {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4", "eggShellCrack",
-              "explosionBoss", "yolkBubble", "yolkBeamCharge", "zap3", "glassSqueak", "eggSplat"}) {
+              "explosionBoss", "yolkBubble", "yolkBeamCharge", "zap3", "glassSqueak", "eggSplat",
+              "greenBeamSound", "redBeamSound", "yolkBeamSound"}) {
             if (textures.resources.find(name, false)) continue;
             _sounds.push_back(
                 std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));

@@ -1,12 +1,17 @@
 #include "enemies/BulletTaperBeam.h"
 
-#include "core/Jex.h"
-#include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
-#include "gfx/Skin.h"
+#include <algorithm>
+#include <cmath>
 
-JEX_REGISTER_CLASS_HASHED(BulletTaperBeam, GameObject, newInstanceOf<BulletTaperBeam, BasicLink>);
+#include "core/RemoteCall.h"
+#include "enemies/ClientOnlyScope.h"
+#include "enemies/ServerOnlyScope.h"
+#include "game/GameController.h"
+#include "game/HitCircle.h"
+#include "gfx/Quad.h"
+#include "shapes/TaperQuadStrip.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletTaperBeam, Bullet, newInstanceOf<BulletTaperBeam, BasicLink>);
 JEX_REGISTER_CLASS_HASHED(BulletTaperBeamGreen, BulletTaperBeam,
                           newInstanceOf<BulletTaperBeamGreen, BasicLink>);
 JEX_REGISTER_CLASS_HASHED(BulletTaperBeamRed, BulletTaperBeam,
@@ -15,44 +20,127 @@ JEX_REGISTER_CLASS_HASHED(BulletTaperBeamYolk, BulletTaperBeam,
                           newInstanceOf<BulletTaperBeamYolk, BasicLink>);
 
 JEX_DECLARE_REMOTE_CALL(BulletTaperBeamConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
-                        &BulletTaperBeam::local_construct, CallArg::Vector2Half, CallArg::Half,
-                        CallArg::Half, CallArg::Half);
+                        &BulletTaperBeam::local_construct, CallArg::Object<GameObject>,
+                        CallArg::Vector2Half, CallArg::Half, CallArg::Half, CallArg::HalfDouble);
 JEX_REGISTER_REMOTE_CALL(BulletTaperBeamConstructCall,
                          RuntimeClass::nameHash("BulletTaperBeamConstructCall"));
 
-BulletTaperBeam::BulletTaperBeam(const char* skinName) {
-    skin = static_cast<Skin*>(JEX->_resourceManager->find(skinName, true));
+namespace {
+
+constexpr double kSoundFadeIn = 0.25;
+constexpr float kTextureWrap = 256.0f;
+
+float finiteOrZero(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+}  // namespace
+
+BulletTaperBeam::BulletTaperBeam() {
+    bDieOnImpact = false;
+    bSkipVisibility = true;
+    bOwnsSkin = true;
+}
+
+BulletTaperBeam::~BulletTaperBeam() = default;
+
+void BulletTaperBeam::makeKind(const char* soundName, float baseWidth, float scrollSpeed,
+                               const char* skinName) {
+    _beamSound = findSound(soundName);
+    _baseWidth = baseWidth;
+    _scrollSpeed = scrollSpeed;
+    _strip = new TaperQuadStrip;
+    _strip->copyTextureFrom(*static_cast<Quad*>(findSkin(skinName)));
+    _strip->bPositionUV = true;
+    _strip->setShape(kLength, 8.0f, 8.0f);
+    _strip->setOriginAnchor(4);
+    skin = _strip;
     updateVisuals();
 }
 
-BulletTaperBeamGreen::BulletTaperBeamGreen() : BulletTaperBeam("taperBeamGreen:0") {}
-BulletTaperBeamRed::BulletTaperBeamRed() : BulletTaperBeam("taperBeamRed:0") {}
-BulletTaperBeamYolk::BulletTaperBeamYolk() : BulletTaperBeam("taperBeamYolk:0") {}
+BulletTaperBeamGreen::BulletTaperBeamGreen() {
+    makeKind("greenBeamSound", 8.0f, 256.0f, "taperBeamGreen:0");
+}
 
-void BulletTaperBeam::tick(double, double dt) {
-    _progress += float(dt) * _timeFactor;
-    ServerOnlyScope server;
-    if (server.runs() && _progress >= 1.0f) bDead = true;
+BulletTaperBeamRed::BulletTaperBeamRed() {
+    makeKind("redBeamSound", 8.0f, 256.0f, "taperBeamRed:0");
+}
+
+BulletTaperBeamYolk::BulletTaperBeamYolk() {
+    makeKind("yolkBeamSound", 30.0f, 512.0f, "taperBeamYolk:0");
+}
+
+void BulletTaperBeam::construct(GameObject* enemyOwner, float x, float y, float z, float heading,
+                                float spread, float timeFactor) {
+    BulletTaperBeamConstructCall(this, enemyOwner, Vec3(x, y, z), heading, spread,
+                                 double(timeFactor))
+        .executeEverywhere();
+}
+
+void BulletTaperBeam::local_construct(GameObject* enemyOwner, Vec3 origin, float heading,
+                                      float spread, double timeFactor) {
+    _enemyOwner.set(enemyOwner);
+    position = origin;
+    updateVisuals();
+    setHeading(finiteOrZero(heading));
+    rotation.z = _heading;
+    updateVisuals();
+    _spread = finiteOrZero(spread);
+    _timeFactor = std::isfinite(timeFactor) ? timeFactor : 0.0;
+    _soundEmitter.play(_beamSound, origin, 0.0f, kSoundFadeIn);
 }
 
 void BulletTaperBeam::serializeState(Packet& packet) {
     GameObject::serializeState(packet);
     packet.doHalf(_spread);
     packet.doHalf(_progress);
-    packet.doHalf(_timeFactor);
+    packet.doHalfDouble(_timeFactor);
+    if (packet.isReading()) {
+        _spread = finiteOrZero(_spread);
+        _progress = finiteOrZero(_progress);
+        if (!std::isfinite(_timeFactor)) _timeFactor = 0.0;
+    }
 }
 
-void BulletTaperBeam::construct(GameObject*, float x, float y, float z, float heading, float spread,
-                                float timeFactor) {
-    BulletTaperBeamConstructCall(this, Vec3(x, y, z), heading, spread, timeFactor)
-        .executeEverywhere();
+// Opening eases out; closing falls fast at first and slowly at the end.
+float BulletTaperBeam::openingAngle(float progress) const {
+    if (progress < 0.25f) {
+        const float e = std::clamp(4.0f * progress, 0.0f, 1.0f);
+        return _spread * (1.0f - (1.0f - e) * (1.0f - e));
+    }
+    if (progress > 0.75f) {
+        const float e = std::clamp(4.0f * (progress - 0.75f), 0.0f, 1.0f);
+        return _spread * (1.0f - e) * (1.0f - e);
+    }
+    return _spread;
 }
 
-void BulletTaperBeam::local_construct(Vec3 origin, float heading, float spread, float timeFactor) {
-    setHeading(heading);
-    position = origin;
-    rotation.z = heading;
-    _spread = spread;
-    _timeFactor = timeFactor;
-    updateVisuals();
+bool BulletTaperBeam::isDamaging(float progress) {
+    return progress >= 0.25f && progress <= 0.75f;
+}
+
+void BulletTaperBeam::tick(double, double dt) {
+    _progress += float(dt * _timeFactor);
+    const float aperture = openingAngle(_progress);
+    {
+        ServerOnlyScope server;
+        if (server.runs()) {
+            if (isDamaging(_progress)) strikeFirstPlayer(aperture);
+            if (_progress >= 1.0f || !_enemyOwner.get()) bDead = true;
+            return;
+        }
+    }
+    ClientOnlyScope client;
+    if (!client.runs() || !_strip) return;
+    _strip->uvOffset.x = std::fmod(_strip->uvOffset.x + float(dt) * _scrollSpeed, kTextureWrap);
+    _strip->setShape(kLength, _baseWidth, kLength * std::sin(aperture));
+}
+
+// At most one circle a frame; the previous-position test catches a ship
+// that crossed the centre line between frames.
+void BulletTaperBeam::strikeFirstPlayer(float aperture) {
+    HitCircle* target = firstTarget(gameController()->shipCircles, [&](const HitCircle& circle) {
+        return circle.inCone(position, _heading, aperture, true);
+    });
+    if (target) hit(target);
 }

@@ -1,13 +1,20 @@
 #include "enemies/BulletThickLaser.h"
 
-#include "core/Jex.h"
+#include "enemies/ClientOnlyScope.h"
+#include "game/GameController.h"
+#include "particles/Flare.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletThickLaser, BulletZigZag,
+JEX_REGISTER_CLASS_HASHED(BulletThickLaser, BulletVulcan,
                           newInstanceOf<BulletThickLaser, BasicLink>);
 
-BulletThickLaser::BulletThickLaser() : BulletZigZag("thickLaser:0") {}
+BulletThickLaser::BulletThickLaser() {
+    setSourceSkin("thickLaser:0");
+}
 
-void BulletThickLaser::construct(GameObject*, float x, float y, float z, float heading,
-                                 float speed) {
-    BulletZigZag::construct(x, y, z, heading, speed);
+void BulletThickLaser::local_impact(HitCircle* areaHit, float x, float y, float z) {
+    Bullet::local_impact(areaHit, x, y, z);
+    ClientOnlyScope client;
+    if (!client.runs()) return;
+    gameController()->topEffectLayer->addLast(
+        new Flare(x, y, z, UColor(0, 255, 0, 255), 3.0f, 0.75, 0));
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "enemies/BulletZigZag.h"
+#include "weapons/BulletVulcan.h"
 
-// The turrets' thick green laser shot, flying straight from the muzzle.
-class BulletThickLaser : public BulletZigZag {
+// The turrets' thick green laser: a long streak that grows out of the
+// muzzle, flies straight and stops visibly at the first ship circle it
+// touches. Fired without an owner, so it strikes only the players' circles.
+class BulletThickLaser : public BulletVulcan {
     JEX_DECLARE_CLASS()
 
 public:
     BulletThickLaser();
 
-    // Launches the shot on every peer; an enemy's shot has no owner.
-    void construct(GameObject* owner, float x, float y, float z, float heading, float speed);
+    // The damage, then on a client, whatever the detail setting, a large
+    // green flare at the impact point.
+    void local_impact(HitCircle* areaHit, float x, float y, float z) override;
 };

@@ -6,11 +6,14 @@
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "players/RoleFlagScope.h"
-#include "players/TypedWeapon.h"
 #include "shell/Global.h"
 #include "weapons/WeaponIonBlaster.h"
+#include "weapons/WeaponLaserCannon.h"
+#include "weapons/WeaponLightningFrier.h"
 #include "weapons/WeaponNeutronGun.h"
+#include "weapons/WeaponPlasmaRifle.h"
 #include "weapons/WeaponUtensilPoker.h"
+#include "weapons/WeaponVulcanChaingun.h"
 
 JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, newInstanceOf<Weapon, BasicLink>);
 
@@ -50,13 +53,13 @@ Weapon* Weapon::createByType(int weaponType) {
         case NEUTRON_GUN:
             return new WeaponNeutronGun;
         case LASER_CANNON:
-            return new TypedWeapon<LASER_CANNON>;
+            return new WeaponLaserCannon;
         case VULCAN_CHAINGUN:
-            return new TypedWeapon<VULCAN_CHAINGUN>;
+            return new WeaponVulcanChaingun;
         case LIGHTNING_FRIER:
-            return new TypedWeapon<LIGHTNING_FRIER>;
+            return new WeaponLightningFrier;
         case PLASMA_RIFLE:
-            return new TypedWeapon<PLASMA_RIFLE>;
+            return new WeaponPlasmaRifle;
         case UTENSIL_POKER:
             return new WeaponUtensilPoker;
         default:

@@ -1,0 +1,15 @@
+#include "weapons/BulletAttached.h"
+
+#include "game/PlayerInfo.h"
+#include "players/PlayerObject.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletAttached, Bullet, newInstanceOf<BulletAttached, BasicLink>);
+
+BulletAttached::BulletAttached() {
+    bDieOnImpact = false;
+}
+
+Vec3 BulletAttached::origin() const {
+    const PlayerObject* ship = getOwner()->ship();
+    return ship ? position.transform(ship->xform) : position;
+}

@@ -1,0 +1,27 @@
+#include "weapons/BulletGatling.h"
+
+#include "enemies/ClientOnlyScope.h"
+#include "game/GameController.h"
+#include "particles/Flare.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletGatling, BulletVulcan, newInstanceOf<BulletGatling, BasicLink>);
+
+BulletGatling::BulletGatling() {
+    damageType = 2;
+    _bTrimTail = false;
+    setSourceSkin("bulletGatling:1");
+    makeKind(50, 0.5f);
+}
+
+void BulletGatling::makeKind(int amount, float widthScale) {
+    damageAmount = amount;
+    _widthScale = widthScale;
+}
+
+void BulletGatling::local_impact(HitCircle* areaHit, float x, float y, float z) {
+    Bullet::local_impact(areaHit, x, y, z);
+    ClientOnlyScope client;
+    if (!client.runs() || detailSetting() <= 0) return;
+    gameController()->topEffectLayer->addLast(
+        new Flare(x, y, z, UColor(255, 255, 255, 255), 1.0f, 6.0, 0));
+}

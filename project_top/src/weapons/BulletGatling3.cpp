@@ -1,0 +1,7 @@
+#include "weapons/BulletGatling3.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletGatling3, BulletGatling, newInstanceOf<BulletGatling3, BasicLink>);
+
+BulletGatling3::BulletGatling3() {
+    makeKind(125, 1.0f);
+}

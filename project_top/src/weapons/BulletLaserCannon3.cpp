@@ -1,0 +1,8 @@
+#include "weapons/BulletLaserCannon3.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletLaserCannon3, BulletLaserCannon,
+                          newInstanceOf<BulletLaserCannon3, BasicLink>);
+
+BulletLaserCannon3::BulletLaserCannon3() {
+    makeKind(400, 3, 10.0f);
+}

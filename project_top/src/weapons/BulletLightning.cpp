@@ -1,0 +1,13 @@
+#include "weapons/BulletLightning.h"
+
+#include "effects/EffectLightning.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletLightning, BulletBeam, newInstanceOf<BulletLightning, BasicLink>);
+
+BulletLightning::BulletLightning() {
+    damageType = 4;
+    damageAmount = 10;
+    makeKind(
+        "lightningMiss", "lightningHit", []() -> EffectBeamBase* { return new EffectLightning; },
+        "flareSmall:1", UColor(255, 255, 255, 255));
+}

@@ -1,0 +1,13 @@
+#include "weapons/BulletPlasma.h"
+
+#include "effects/EffectPlasma.h"
+
+JEX_REGISTER_CLASS_HASHED(BulletPlasma, BulletBeam, newInstanceOf<BulletPlasma, BasicLink>);
+
+BulletPlasma::BulletPlasma() {
+    damageType = 8;
+    damageAmount = 100;
+    makeKind(
+        "plasmaMiss", "plasmaHit", []() -> EffectBeamBase* { return new EffectPlasma; },
+        "flareSmall:0", UColor(255, 128, 255, 255));
+}

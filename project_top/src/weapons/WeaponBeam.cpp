@@ -1,0 +1,67 @@
+#include "weapons/WeaponBeam.h"
+
+#include "core/RemoteCall.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "players/PlayerObject.h"
+#include "weapons/BulletBeam.h"
+
+JEX_REGISTER_CLASS_HASHED(WeaponBeam, Weapon, newInstanceOf<WeaponBeam, BasicLink>);
+
+JEX_DECLARE_REMOTE_CALL(WeaponBeamBeamsOnCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &WeaponBeam::local_beamsOn);
+JEX_REGISTER_REMOTE_CALL(WeaponBeamBeamsOnCall, RuntimeClass::nameHash("WeaponBeamBeamsOnCall"));
+JEX_DECLARE_REMOTE_CALL(WeaponBeamBeamsOffCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &WeaponBeam::local_beamsOff);
+JEX_REGISTER_REMOTE_CALL(WeaponBeamBeamsOffCall, RuntimeClass::nameHash("WeaponBeamBeamsOffCall"));
+
+template <class F>
+void WeaponBeam::forEachBeam(F f) {
+    for (BasicLink* node = _firstChild; node; node = node->_next) {
+        auto* child = static_cast<JexBase*>(node);
+        if (child->isSkipped()) continue;
+        if (auto* beam = dynamic_cast<BulletBeam*>(child)) f(*beam);
+    }
+}
+
+void WeaponBeam::shoot() {
+    forEachBeam([](BulletBeam& beam) { beam.pulse(); });
+    if (PlayerObject* ship = ownerShip()) ship->kickback(-8.0f, 4.0f);
+}
+
+void WeaponBeam::onTriggerPressed() {
+    beamsOn();
+}
+
+void WeaponBeam::onTriggerReleased() {
+    beamsOff();
+}
+
+void WeaponBeam::beamsOn() {
+    WeaponBeamBeamsOnCall(this).executeEverywhere();
+}
+
+void WeaponBeam::beamsOff() {
+    WeaponBeamBeamsOffCall(this).executeEverywhere();
+}
+
+void WeaponBeam::local_beamsOn() {
+    forEachBeam([](BulletBeam& beam) { beam.setFiring(true); });
+}
+
+void WeaponBeam::local_beamsOff() {
+    forEachBeam([](BulletBeam& beam) { beam.setFiring(false); });
+}
+
+void WeaponBeam::dropBeams() {
+    netReleaseChildren();
+}
+
+void WeaponBeam::addBuiltBeam(BulletBeam* beam, float x, float y, float coneHeading,
+                              float coneAngle, int amount, float thickness) {
+    JexNetwork::currentRole()->registerObject(beam, 0);
+    beam->construct(getOwner(), x, y, 0.0f, coneHeading, coneAngle, amount, thickness);
+    beam->netCallPostReplicate();
+    beam->netCallPostCreate();
+    netAddChild(beam);
+}

@@ -1,0 +1,96 @@
+#include "weapons/WeaponLaserCannon.h"
+
+#include <algorithm>
+
+#include "audio/Sound.h"
+#include "core/Jex.h"
+#include "files/ResourceManager.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "players/PlayerObject.h"
+#include "weapons/BulletLaserCannon1.h"
+#include "weapons/BulletLaserCannon2.h"
+#include "weapons/BulletLaserCannon3.h"
+#include "weapons/PlayerShots.h"
+
+JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, RuntimeClass::nameHash("WeaponLaserCannon"), Weapon,
+                           newInstanceOf<WeaponLaserCannon, BasicLink>);
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kUp = kPi / 2.0f;
+
+// The ray classes of the centre, pair 10 and pair 20 by level 0 to 10 and
+// from 20 (-1: no ray).
+struct RaySet {
+    int centre;
+    int pair10;
+    int pair20;
+};
+
+constexpr RaySet kRaySets[12] = {
+    {0, -1, -1}, {1, -1, -1}, {2, -1, -1}, {3, -1, -1}, {3, 0, -1}, {3, 1, -1},
+    {3, 2, -1},  {3, 3, -1},  {3, 3, 0},   {3, 3, 1},   {3, 3, 2},  {3, 3, 3},
+};
+
+BulletLaserCannon* newRay(int kind) {
+    switch (kind) {
+        case 0:
+            return new BulletLaserCannon;
+        case 1:
+            return new BulletLaserCannon1;
+        case 2:
+            return new BulletLaserCannon2;
+        default:
+            return new BulletLaserCannon3;
+    }
+}
+
+void addRay(Weapon& weapon, int kind, float dx, float dy, float heading) {
+    BulletLaserCannon* ray = newRay(kind);
+    JexNetwork::currentRole()->registerObject(ray, 0);
+    ray->construct(weapon.getOwner(), dx, dy, 0.0f, heading);
+    ray->netCallPostReplicate();
+    ray->netCallPostCreate();
+    weapon.netAddChild(ray);
+}
+
+}  // namespace
+
+WeaponLaserCannon::WeaponLaserCannon() {
+    paceAs(LASER_CANNON);
+}
+
+void WeaponLaserCannon::shoot() {
+    Weapon::shoot();
+    for (BasicLink* node = _firstChild; node; node = node->_next) {
+        auto* ray = dynamic_cast<BulletLaserCannon*>(static_cast<JexBase*>(node));
+        if (ray && !ray->isSkipped()) ray->pulse();
+    }
+    if (PlayerObject* ship = ownerShip()) ship->kickback(-8.0f, 4.0f);
+}
+
+void WeaponLaserCannon::local_fire(float x, float y, float z) {
+    if (JexNetwork::currentRole()->isServer) return;
+    auto* sound = static_cast<Sound*>(JEX->_resourceManager->find("laserWeaponSound", true));
+    const float pitch = PlayerShots::pitchOffset(_powerLevel);
+    playSoundAt(sound, Vec3(x, y, z), pitch, pitch);
+}
+
+// Outside in: pair 20, pair 10 (right, then left), the centre last.
+void WeaponLaserCannon::local_setPowerLevel(int level) {
+    Weapon::local_setPowerLevel(level);
+    netReleaseChildren();
+    if (level < 0) return;
+    const RaySet& set = kRaySets[level >= 20 ? 11 : std::min(level, 10)];
+    if (set.pair20 >= 0) {
+        addRay(*this, set.pair20, 20.0f, -10.0f, kUp - kPi / 64.0f);
+        addRay(*this, set.pair20, -20.0f, -10.0f, kUp + kPi / 64.0f);
+    }
+    if (set.pair10 >= 0) {
+        addRay(*this, set.pair10, 10.0f, 5.0f, kUp - kPi / 128.0f);
+        addRay(*this, set.pair10, -10.0f, 5.0f, kUp + kPi / 128.0f);
+    }
+    addRay(*this, set.centre, 0.0f, 12.0f, kUp);
+}

@@ -1,0 +1,37 @@
+#include "weapons/WeaponPlasmaRifle.h"
+
+#include <algorithm>
+
+#include "weapons/BulletPlasma.h"
+
+JEX_REGISTER_CLASS_BY_HASH(WeaponPlasmaRifle, RuntimeClass::nameHash("WeaponPlasmaRifle"),
+                           WeaponBeam, newInstanceOf<WeaponPlasmaRifle, BasicLink>);
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+// Damage per pulse and thickness of levels 0 to 10, then of 20 and up.
+struct Strength {
+    int amount;
+    float thickness;
+};
+
+constexpr Strength kStrengths[12] = {
+    {200, 0.3f},  {400, 0.4f},   {550, 0.5f},  {700, 0.6f},   {800, 0.7f},  {900, 0.75f},
+    {1000, 0.8f}, {1100, 0.85f}, {1200, 0.9f}, {1300, 0.95f}, {1400, 1.0f}, {1600, 1.25f},
+};
+
+}  // namespace
+
+WeaponPlasmaRifle::WeaponPlasmaRifle() {
+    paceAs(PLASMA_RIFLE);
+}
+
+void WeaponPlasmaRifle::local_setPowerLevel(int level) {
+    Weapon::local_setPowerLevel(level);
+    dropBeams();
+    if (level < 0) return;
+    const Strength& s = kStrengths[level >= 20 ? 11 : std::min(level, 10)];
+    addBeam<BulletPlasma>(0.0f, 20.0f, kPi / 2.0f, kPi / 8.0f, s.amount, s.thickness);
+}
