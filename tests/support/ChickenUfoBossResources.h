@@ -38,7 +38,7 @@ public:
         textures.addOnce("bulletPurpleBolt", 32, 16, 1);
         textures.addOnce("particle1", 16, 16, 1);
         for (const char* name : {"chickBossCry", "chickBossDie", "explosionBoss", "loseClothing",
-                                 "ufoEngine", "zap2", "zap3"}) {
+                                 "ufoEngine", "zap2", "zap3", "redBeamSound"}) {
             if (textures.resources.find(name, false)) continue;
             _sounds.push_back(
                 std::make_unique<Sound>((std::string(name) + ".ogg").c_str(), false, 1));
