@@ -11,6 +11,11 @@
 // enough for at least one frame to see it.
 void tapKeys(const std::string& keys);
 
+// Presses the keys (xdotool names, "Right space") and keeps them down until
+// they are released.
+void pressKeys(const std::string& keys);
+void releaseKeys(const std::string& keys);
+
 // Taps the keys about once a second until the condition holds: while the
 // program applies its settings its window is made again, and keys sent
 // meanwhile are lost.

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "gfx/MemoryImageFile.h"
+#include "shell/HighScoreFile.h"
+#include "shell/ProfileData.h"
+#include "support/DesktopInput.h"
+#include "support/Program.h"
+#include "support/ProgramFixture.h"
+#include "support/ProgramPictures.h"
+#include "support/ProgramScreenshots.h"
+#include "support/SavedPlayer.h"
+#include "support/WaitFor.h"
+
+namespace fs = std::filesystem;
+using ProgramScreenshots::Shot;
+using namespace ProgramPictures;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Places in view units from the bottom left corner of the 800 x 600 view:
+// the main menu's start button, the chooser's solo row, the solo screen's
+// continue and new-game rows and its first difficulty, Next at the bottom
+// right, and the pause menu's Quit.
+constexpr int kStartGameX = 400;
+constexpr int kStartGameY = 250;
+constexpr int kSoloRowX = 200;
+constexpr int kSoloRowY = 450;
+constexpr int kMissionX = 100;
+constexpr int kContinueY = 450;
+constexpr int kNewGameY = 375;
+constexpr int kDifficultyX = 180;
+constexpr int kEasiestY = 300;
+constexpr int kDifficultyPitch = 40;
+constexpr int kNextX = 700;
+constexpr int kNextY = 50;
+constexpr int kQuitGameX = 400;
+constexpr int kQuitGameY = 275;
+
+// The player's ship in the lower half of the view: the mean x of its red
+// stripes, found close together; no value without a ship (the menus' red
+// lines of text spread much wider).
+std::optional<int> shipX(const MemoryImageFile& picture) {
+    constexpr int kShipWidth = 80;
+    int count = 0;
+    int sum = 0;
+    int left = 400;
+    int right = -400;
+    for (int y = -290; y < -20; y += 2) {
+        for (int x = -398; x < 400; x += 2) {
+            const Rgb c = at(picture, x, y);
+            if (c.r > 150 && c.g < 90 && c.b < 90) {
+                ++count;
+                sum += x;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    if (count < 8 || right - left > kShipWidth) return std::nullopt;
+    return sum / count;
+}
+
+// The game chooser's bottom row: Cancel, Help and Next.
+bool showsChooser(const Shot& shot) {
+    return showsStars(*shot.picture) &&
+           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
+}
+
+bool showsGame(const Shot& shot) {
+    return !showsMenuButtons(*shot.picture) && shipX(*shot.picture).has_value();
+}
+
+// A named player who has chosen English and earned the hardest difficulty.
+class SoloGameEndToEndTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        chooseEnglish();
+        withHome(home, [] {
+            ProfileData profiles;
+            profiles.add("Ada");
+            profiles.getCurrent().earned[0] = 1;
+            profiles.getCurrent().switches[0] = 1;
+            ASSERT_TRUE(profiles.saveProfiles());
+        });
+    }
+
+    // The wave checkpoint's file, empty while there is none.
+    fs::path waveCheckpoint() const {
+        for (const auto& entry : fs::directory_iterator(dataFolder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension.size() == 10 && extension.compare(0, 2, ".W") == 0) return entry.path();
+        }
+        return {};
+    }
+
+    fs::file_time_type checkpointTime() const {
+        const fs::path file = waveCheckpoint();
+        return file.empty() ? fs::file_time_type::min() : fs::last_write_time(file);
+    }
+
+    Shot mainMenu() const {
+        return shootUntil(
+            dataFolder,
+            [](const Shot& shot) {
+                if (showsMenuButtons(*shot.picture)) return true;
+                tapKeys("space");
+                return false;
+            },
+            90s);
+    }
+
+    // From the main menu to the solo screen.
+    void openSoloScreen() const {
+        ASSERT_TRUE(mainMenu().picture) << "no main menu";
+        ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
+        ASSERT_NO_FATAL_FAILURE(chooseSolo());
+    }
+
+    void chooseSolo() const {
+        ASSERT_TRUE(clickAt(kSoloRowX, kSoloRowY));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+    }
+
+    // Waits until the game shows and then until it has ended its first wave
+    // and saved the checkpoint that starts the next.
+    void playUntilTheNextWave(const char* picture) const {
+        const fs::file_time_type before = checkpointTime();
+        const Shot game = shootUntil(dataFolder, showsGame, 60s);
+        ASSERT_TRUE(game.picture) << "no game";
+        keep(game, picture);
+        ASSERT_TRUE(waitFor([&] { return checkpointTime() > before; }, 120s)) << "no wave ended";
+    }
+
+    // Right moves the ship to the right.
+    void flyRight(const char* picture) const {
+        const Shot before = shootUntil(dataFolder, showsGame, 30s);
+        ASSERT_TRUE(before.picture) << "no ship";
+        pressKeys("Right");
+        const Shot moved = shootUntil(
+            dataFolder,
+            [&](const Shot& shot) {
+                const std::optional<int> x = shipX(*shot.picture);
+                return x && *x > *shipX(*before.picture) + 100;
+            },
+            20s);
+        releaseKeys("Right");
+        ASSERT_TRUE(moved.picture) << "the ship did not move right";
+        keep(moved, picture);
+    }
+
+    // Escape opens the pause menu, whose Quit leads back to the game chooser.
+    void quitTheGame() const {
+        tapKeys("Escape");
+        const Shot paused = shootUntil(
+            dataFolder,
+            [](const Shot& shot) {
+                return buttonsAt(*shot.picture, {{-100, -25}, {100, -25}}) == 2;
+            },
+            30s);
+        ASSERT_TRUE(paused.picture) << "no pause menu";
+        keep(paused, "solo-pause-menu.png");
+        ASSERT_TRUE(clickAt(kQuitGameX, kQuitGameY));
+        ASSERT_TRUE(parkPointer());
+        const Shot chooser = shootUntil(dataFolder, showsChooser, 30s);
+        ASSERT_TRUE(chooser.picture) << "Quit did not lead back to the game chooser";
+    }
+
+    void quitTheProgram(Program& program) const {
+        program.requestQuit();
+        ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
+    }
+};
+
+TEST_F(SoloGameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        SCOPED_TRACE(difficulty);
+        if (difficulty == 0) {
+            ASSERT_NO_FATAL_FAILURE(openSoloScreen());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(chooseSolo());
+        }
+        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
+        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch * difficulty));
+        const std::string picture = "solo-game-" + std::to_string(difficulty) + ".png";
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave(picture.c_str()));
+        const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
+        ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
+        ASSERT_NO_FATAL_FAILURE(quitTheGame());
+    }
+    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+    // The last game's wave checkpoint stays offered, at the last difficulty.
+    withHome(home, [] {
+        ProfileData profiles;
+        ASSERT_TRUE(profiles.loadProfiles());
+        EXPECT_EQ(profiles.getCurrent().savedGame[Profile::SAVE_WAVE], 1);
+        EXPECT_EQ(profiles.getCurrent().difficulty, 2);
+    });
+}
+
+}  // namespace
