@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/Packet.h"
 #include "gfx/MemoryImageFile.h"
 #include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
+#include "shell/SavegameFile.h"
 #include "support/DesktopInput.h"
+#include "support/EngineScope.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -74,6 +78,12 @@ bool showsChooser(const Shot& shot) {
            buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
 }
 
+// The solo screen: the continue and new-mission buttons on the left, the
+// career panel's title bar on the right.
+bool showsSoloScreen(const Shot& shot) {
+    return buttonsAt(*shot.picture, {{-315, 150}, {-315, 75}, {150, 165}, {300, 165}}) == 4;
+}
+
 bool showsGame(const Shot& shot) {
     return !showsMenuButtons(*shot.picture) && shipX(*shot.picture).has_value();
 }
@@ -100,6 +110,29 @@ protected:
             if (extension.size() == 10 && extension.compare(0, 2, ".W") == 0) return entry.path();
         }
         return {};
+    }
+
+    // The campaign counters at the head of the wave checkpoint.
+    struct Checkpoint {
+        int wave = -1;
+        int difficulty = -1;
+    };
+    Checkpoint readCheckpoint() const {
+        Checkpoint read;
+        const fs::path file = waveCheckpoint();
+        if (file.empty()) return read;
+        withHome(home, [&] {
+            EngineScope engine;
+            const std::unique_ptr<Packet> packet = SavegameFile::load(file.c_str());
+            if (!packet) return;
+            int planet = 0;
+            int waveInPlanet = 0;
+            packet->doInt(read.wave);
+            packet->doInt(planet);
+            packet->doInt(waveInPlanet);
+            packet->doInt(read.difficulty);
+        });
+        return read;
     }
 
     fs::file_time_type checkpointTime() const {
@@ -195,18 +228,55 @@ TEST_F(SoloGameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
         const std::string picture = "solo-game-" + std::to_string(difficulty) + ".png";
         ASSERT_TRUE(clickAt(kNextX, kNextY));
         ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave(picture.c_str()));
+        const Checkpoint saved = readCheckpoint();
+        EXPECT_EQ(saved.wave, 1);
+        EXPECT_EQ(saved.difficulty, difficulty);
         const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
         ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
         ASSERT_NO_FATAL_FAILURE(quitTheGame());
     }
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
-    // The last game's wave checkpoint stays offered, at the last difficulty.
+    // The last game's wave checkpoint stays offered.
     withHome(home, [] {
         ProfileData profiles;
         ASSERT_TRUE(profiles.loadProfiles());
         EXPECT_EQ(profiles.getCurrent().savedGame[Profile::SAVE_WAVE], 1);
-        EXPECT_EQ(profiles.getCurrent().difficulty, 2);
     });
+}
+
+// A quit game leaves its wave checkpoint; the next start of the program
+// offers to continue from it, and the continued game saves the wave after.
+TEST_F(SoloGameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
+    {
+        Program program(ZRK_RUN_DIR, home);
+        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        ASSERT_NO_FATAL_FAILURE(openSoloScreen());
+        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
+        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave("solo-first-start.png"));
+        ASSERT_NO_FATAL_FAILURE(quitTheGame());
+        ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+    }
+    // Waves without enemies go by quickly: the game may have saved later
+    // waves before the quit.
+    const Checkpoint left = readCheckpoint();
+    ASSERT_GE(left.wave, 1);
+
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_NO_FATAL_FAILURE(openSoloScreen());
+    const Shot solo = shootUntil(dataFolder, showsSoloScreen, 20s);
+    ASSERT_TRUE(solo.picture) << "no solo screen";
+    keep(solo, "solo-continue-offered.png");
+    ASSERT_TRUE(clickAt(kMissionX, kContinueY));
+    ASSERT_TRUE(clickAt(kNextX, kNextY));
+    ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave("solo-continued.png"));
+    const Checkpoint saved = readCheckpoint();
+    EXPECT_EQ(saved.wave, left.wave + 1);
+    EXPECT_EQ(saved.difficulty, 1);
+    ASSERT_NO_FATAL_FAILURE(quitTheGame());
+    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
 }
 
 }  // namespace
