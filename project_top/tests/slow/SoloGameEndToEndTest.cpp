@@ -228,8 +228,10 @@ TEST_F(SoloGameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
         const std::string picture = "solo-game-" + std::to_string(difficulty) + ".png";
         ASSERT_TRUE(clickAt(kNextX, kNextY));
         ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave(picture.c_str()));
+        // The prologue's one wave leaves no checkpoint: the first follows the
+        // second wave.
         const Checkpoint saved = readCheckpoint();
-        EXPECT_EQ(saved.wave, 1);
+        EXPECT_EQ(saved.wave, 2);
         EXPECT_EQ(saved.difficulty, difficulty);
         const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
         ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
