@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Packet.h"
 #include "gfx/MemoryImageFile.h"
@@ -37,6 +38,7 @@ constexpr int kStartGameX = 400;
 constexpr int kStartGameY = 250;
 constexpr int kSoloRowX = 200;
 constexpr int kSoloRowY = 450;
+constexpr int kTwoPlayersRowY = 375;
 constexpr int kMissionX = 100;
 constexpr int kContinueY = 450;
 constexpr int kNewGameY = 375;
@@ -48,28 +50,49 @@ constexpr int kNextY = 50;
 constexpr int kQuitGameX = 400;
 constexpr int kQuitGameY = 275;
 
-// The player's ship in the lower half of the view: the mean x of its red
-// stripes, found close together; no value without a ship (the menus' red
-// lines of text spread much wider).
-std::optional<int> shipX(const MemoryImageFile& picture) {
+// The players' ships in the lower half of the view, from left to right: the
+// mean x of each group of red stripes found close together. The menus' red
+// lines of text spread much wider and make no ship.
+std::vector<int> shipXs(const MemoryImageFile& picture) {
     constexpr int kShipWidth = 80;
-    int count = 0;
-    int sum = 0;
-    int left = 400;
-    int right = -400;
+    constexpr int kGap = 30;
+    constexpr int kLeastStripes = 8;
+    std::vector<int> columns(400, 0);
     for (int y = -290; y < -20; y += 2) {
         for (int x = -398; x < 400; x += 2) {
             const Rgb c = at(picture, x, y);
-            if (c.r > 150 && c.g < 90 && c.b < 90) {
-                ++count;
-                sum += x;
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
+            if (c.r > 150 && c.g < 90 && c.b < 90) ++columns[size_t(x + 400) / 2];
         }
     }
-    if (count < 8 || right - left > kShipWidth) return std::nullopt;
-    return sum / count;
+    std::vector<int> ships;
+    size_t column = 0;
+    while (column < columns.size()) {
+        if (columns[column] == 0) {
+            ++column;
+            continue;
+        }
+        // A group ends where no stripe follows within the gap.
+        const size_t first = column;
+        size_t last = column;
+        int count = 0;
+        int sum = 0;
+        for (; column < columns.size() && column <= last + kGap / 2; ++column) {
+            if (columns[column] == 0) continue;
+            last = column;
+            count += columns[column];
+            sum += columns[column] * (int(column) * 2 - 400);
+        }
+        if (int(last - first) * 2 > kShipWidth) return {};
+        if (count >= kLeastStripes) ships.push_back(sum / count);
+    }
+    return ships;
+}
+
+// The one ship of a solo game.
+std::optional<int> shipX(const MemoryImageFile& picture) {
+    const std::vector<int> ships = shipXs(picture);
+    if (ships.size() != 1) return std::nullopt;
+    return ships[0];
 }
 
 // The game chooser's bottom row: Cancel, Help and Next.
@@ -85,11 +108,11 @@ bool showsSoloScreen(const Shot& shot) {
 }
 
 bool showsGame(const Shot& shot) {
-    return !showsMenuButtons(*shot.picture) && shipX(*shot.picture).has_value();
+    return !showsMenuButtons(*shot.picture) && !shipXs(*shot.picture).empty();
 }
 
 // A named player who has chosen English and earned the hardest difficulty.
-class SoloGameEndToEndTest : public ProgramFixture {
+class GameEndToEndTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
@@ -152,10 +175,15 @@ protected:
     }
 
     // From the main menu to the solo screen.
-    void openSoloScreen() const {
+    void openSoloScreen() const { ASSERT_NO_FATAL_FAILURE(chooseGame(kSoloRowY)); }
+
+    // From the main menu through the game chooser to a screen of the kind
+    // of game on that row.
+    void chooseGame(int rowY) const {
         ASSERT_TRUE(mainMenu().picture) << "no main menu";
         ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-        ASSERT_NO_FATAL_FAILURE(chooseSolo());
+        ASSERT_TRUE(clickAt(kSoloRowX, rowY));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
     }
 
     void chooseSolo() const {
@@ -213,7 +241,7 @@ protected:
     }
 };
 
-TEST_F(SoloGameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
+TEST_F(GameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
@@ -248,7 +276,7 @@ TEST_F(SoloGameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
 
 // A quit game leaves its wave checkpoint; the next start of the program
 // offers to continue from it, and the continued game saves the wave after.
-TEST_F(SoloGameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
+TEST_F(GameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
     {
         Program program(ZRK_RUN_DIR, home);
         ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
@@ -277,6 +305,50 @@ TEST_F(SoloGameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
     const Checkpoint saved = readCheckpoint();
     EXPECT_EQ(saved.wave, left.wave + 1);
     EXPECT_EQ(saved.difficulty, 1);
+    ASSERT_NO_FATAL_FAILURE(quitTheGame());
+    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+}
+
+// Pictures until one shows two ships, one in each range of x; an empty shot
+// when none did in time.
+Shot shootTwoShips(const fs::path& dataFolder, std::pair<int, int> left,
+                   std::pair<int, int> right) {
+    return shootUntil(
+        dataFolder,
+        [&](const Shot& shot) {
+            const std::vector<int> ships = shipXs(*shot.picture);
+            return ships.size() == 2 && ships[0] >= left.first && ships[0] <= left.second &&
+                   ships[1] >= right.first && ships[1] <= right.second;
+        },
+        20s);
+}
+
+// Two players on one computer: the second player's left key moves only the
+// second ship, the first player's right key only the first.
+TEST_F(GameEndToEndTest, TwoPlayersOnOneComputerEachMoveTheirOwnShip) {
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_NO_FATAL_FAILURE(chooseGame(kTwoPlayersRowY));
+    // The game's options screen.
+    ASSERT_TRUE(clickAt(kNextX, kNextY));
+    const Shot start = shootUntil(
+        dataFolder, [](const Shot& shot) { return shipX(*shot.picture).has_value(); }, 60s);
+    ASSERT_TRUE(start.picture) << "no game";
+    keep(start, "two-players-start.png");
+    // Both ships start in one place.
+    const int middle = *shipX(*start.picture);
+
+    pressKeys("a");
+    const Shot second = shootTwoShips(dataFolder, {-400, middle - 100}, {middle - 20, middle + 20});
+    releaseKeys("a");
+    ASSERT_TRUE(second.picture) << "the second ship did not move left alone";
+
+    pressKeys("Right");
+    const Shot first = shootTwoShips(dataFolder, {-400, middle - 100}, {middle + 100, 400});
+    releaseKeys("Right");
+    ASSERT_TRUE(first.picture) << "the first ship did not move right alone";
+    keep(first, "two-players-apart.png");
+
     ASSERT_NO_FATAL_FAILURE(quitTheGame());
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
 }
