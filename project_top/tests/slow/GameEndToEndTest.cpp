@@ -31,12 +31,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // Places in view units from the bottom left corner of the 800 x 600 view:
-// the main menu's start button, the chooser's solo row, the solo screen's
+// the main menu's start button, the chooser's rows, the solo screen's
 // continue and new-game rows and its first difficulty, Next at the bottom
 // right, and the pause menu's Quit.
 constexpr int kStartGameX = 400;
 constexpr int kStartGameY = 250;
-constexpr int kSoloRowX = 200;
+constexpr int kChooserRowX = 200;
 constexpr int kSoloRowY = 450;
 constexpr int kTwoPlayersRowY = 375;
 constexpr int kMissionX = 100;
@@ -182,17 +182,17 @@ protected:
     void chooseGame(int rowY) const {
         ASSERT_TRUE(mainMenu().picture) << "no main menu";
         ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-        ASSERT_TRUE(clickAt(kSoloRowX, rowY));
+        ASSERT_TRUE(clickAt(kChooserRowX, rowY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
     }
 
     void chooseSolo() const {
-        ASSERT_TRUE(clickAt(kSoloRowX, kSoloRowY));
+        ASSERT_TRUE(clickAt(kChooserRowX, kSoloRowY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
     }
 
-    // Waits until the game shows and then until it has ended its first wave
-    // and saved the checkpoint that starts the next.
+    // Waits until the game shows and then until it has ended a wave and
+    // saved the checkpoint that starts the next.
     void playUntilTheNextWave(const char* picture) const {
         const fs::file_time_type before = checkpointTime();
         const Shot game = shootUntil(dataFolder, showsGame, 60s);
@@ -203,14 +203,16 @@ protected:
 
     // Right moves the ship to the right.
     void flyRight(const char* picture) const {
-        const Shot before = shootUntil(dataFolder, showsGame, 30s);
+        const Shot before = shootUntil(
+            dataFolder, [](const Shot& shot) { return shipX(*shot.picture).has_value(); }, 30s);
         ASSERT_TRUE(before.picture) << "no ship";
+        const int start = *shipX(*before.picture);
         pressKeys("Right");
         const Shot moved = shootUntil(
             dataFolder,
             [&](const Shot& shot) {
                 const std::optional<int> x = shipX(*shot.picture);
-                return x && *x > *shipX(*before.picture) + 100;
+                return x && *x > start + 100;
             },
             20s);
         releaseKeys("Right");
