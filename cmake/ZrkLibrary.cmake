@@ -47,9 +47,10 @@ function(zrk_tests lib)
         target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
       endif()
       # Windows share one display, and key events go to whichever window has
-      # the focus: tests that open windows run one at a time.
+      # the focus: tests that open windows (the long ones too) run one at a
+      # time.
       set(lock "")
-      if(label STREQUAL "gl")
+      if(label STREQUAL "gl" OR label STREQUAL "slow")
         set(lock RESOURCE_LOCK x_display)
       endif()
       if(ZRK_TEST_SHARDS GREATER 0)

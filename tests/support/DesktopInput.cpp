@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/Subprocess.h"
 
@@ -70,10 +71,30 @@ void tapKeys(const std::string& keys) {
     std::this_thread::sleep_for(200ms);
 }
 
+namespace {
+
+// xdotool's command for the keys named in a space-separated list.
+std::vector<std::string> keyCommand(const char* command, const std::string& keys) {
+    std::vector<std::string> words = {"xdotool", command};
+    std::istringstream names(keys);
+    for (std::string name; names >> name;) words.push_back(name);
+    return words;
+}
+
+}  // namespace
+
+void pressKeys(const std::string& keys) {
+    ASSERT_EQ(runProgram(keyCommand("keydown", keys)), 0) << keys;
+}
+
+void releaseKeys(const std::string& keys) {
+    ASSERT_EQ(runProgram(keyCommand("keyup", keys)), 0) << keys;
+}
+
 void holdKeys(const std::string& keys, std::chrono::milliseconds time) {
-    ASSERT_EQ(runProgram({"xdotool", "keydown", keys}), 0) << keys;
+    pressKeys(keys);
     std::this_thread::sleep_for(time);
-    ASSERT_EQ(runProgram({"xdotool", "keyup", keys}), 0) << keys;
+    releaseKeys(keys);
 }
 
 bool windowIsOpen() {

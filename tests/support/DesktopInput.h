@@ -11,6 +11,11 @@
 // enough for at least one frame to see it.
 void tapKeys(const std::string& keys);
 
+// Presses the keys (xdotool names, "Right space") and keeps them down until
+// they are released.
+void pressKeys(const std::string& keys);
+void releaseKeys(const std::string& keys);
+
 // Holds the keys (xdotool names) down for the time, then lets them go.
 void holdKeys(const std::string& keys, std::chrono::milliseconds time);
 
