@@ -47,6 +47,7 @@ public:
         textures.add("earth", 64, 64, 1);
         textures.add("introEgg", 32, 32, 1);
         textures.add("underConstruction", 64, 32, 1);
+        textures.add("gui-game-speechBubble", 64, 32, 2);
         for (const char* name : {"speechBeep", "needleScratch", "yolkBeamSound", "yolkBeamCharge",
                                  "loseClothing", "plasmaMiss"}) {
             _sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));

@@ -99,10 +99,11 @@ void ContextCutscene::speechBubble(const UString& text, double duration, bool bF
     auto* bubble = new SpeechBubble(0);
     const Vec3& at = _speaker->position;
     const float side = bFlipped ? -kBubbleOffset : kBubbleOffset;
-    // A flipped bubble sits on the other side but is not mirrored: the
-    // bubble is its text, which must stay readable.
+    // A flipped bubble sits on the other side and grows to the left, but is
+    // not mirrored: its text must stay readable.
     bubble->position = Vec3(at.x + side, at.y + kBubbleOffset, at.z);
     bubble->updateVisuals();
+    bubble->setLeftward(bFlipped);
     bubble->setText(text, duration);
     _bubbleLayer->addChild(bubble);
     EffectResources::findSound("speechBeep")->play();
