@@ -27,6 +27,7 @@ protected:
 
     void SetUp() override {
         GameSession::SetUp();
+        addStoryResources();
         global->_settings.maxPlayers = 4;
     }
 

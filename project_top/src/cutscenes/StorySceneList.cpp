@@ -1,0 +1,50 @@
+#include "cutscenes/StorySceneList.h"
+
+#include "cutscenes/CutsceneIntro1.h"
+#include "cutscenes/CutsceneIntro2.h"
+#include "cutscenes/CutsceneIntro3.h"
+#include "cutscenes/CutsceneIntro4.h"
+#include "cutscenes/CutsceneIntro5.h"
+#include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneStarMap.h"
+
+namespace {
+
+// The track of the star map before each system from the third on: the
+// hero's theme, or the villain's before a scene at the yolk star.
+const char* starMapMusic(int type) {
+    return type == 4 || type == 7 || type == 10 ? "musicYolk" : "musicTheme";
+}
+
+ContextCutscene* sceneAfterStarMap(int type) {
+    switch (type) {
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+bool StorySceneList::build(int type, JexBase& list) {
+    if (!isKnownType(type)) return false;
+    switch (type) {
+        case 1:
+            list.addChild(new CutsceneIntro1());
+            list.addChild(new CutsceneIntro2());
+            list.addChild(new CutsceneIntro3());
+            return true;
+        case 2:
+            list.addChild(new CutsceneIntro4());
+            list.addChild(new CutsceneIntro5());
+            list.addChild(new CutsceneIntro6());
+            return true;
+        case 13:
+        case ENDING_TYPE:
+            return true;
+        default:
+            break;
+    }
+    list.addChild(new CutsceneStarMap(type - 2, ContextCutscene::findMusic(starMapMusic(type))));
+    if (ContextCutscene* scene = sceneAfterStarMap(type)) list.addChild(scene);
+    return true;
+}
