@@ -51,21 +51,28 @@ public:
         texture("underConstruction", 64, 32, 1);
         texture("gui-game-speechBubble", 64, 32, 2);
         texture("starfield", 256, 256, 1);
+        texture("saturn", 128, 64, 1);
+        texture("grandOpening", 64, 32, 1);
+        texture("roadSignFood", 64, 32, 1);
+        texture("logo", 300, 100, 6);
+        texture("logoHoliday", 300, 100, 2);
         for (const char* name :
              {"explosion", "smoke", "flareBig", "flareSmall", "glint", "particle1", "energyPull",
               "ring2", "splatWhite", "splatYolk", "blackHole", "sun", "sunCorona"}) {
             texture(name, 64, 64, 8);
         }
         texture("spark", 40, 8, 2);
-        for (const char* name : {"speechBeep", "needleScratch", "yolkBeamSound", "yolkBeamCharge",
-                                 "loseClothing", "plasmaMiss", "eggSplat", "glassSqueak"}) {
+        for (const char* name :
+             {"speechBeep", "needleScratch", "yolkBeamSound", "yolkBeamCharge", "loseClothing",
+              "plasmaMiss", "eggSplat", "glassSqueak", "skid", "saucerEngine", "yolkBubble",
+              "explosionSmall", "explosionMedium", "explosionBoss"}) {
             if (textures.resources.find(name, false)) continue;
             _sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
             textures.resources.addResource(name, _sounds.back().get());
         }
         // Without a mixer a stream only holds its file's bytes, which are
         // written into the current (scratch) folder.
-        for (const char* name : {"musicTheme", "musicYolk"}) {
+        for (const char* name : {"musicTheme", "musicYolk", "musicWinNoLoop"}) {
             if (textures.resources.find(name, false)) continue;
             std::ofstream(std::string(name) + ".ogg", std::ios::binary) << "OggS";
             _music.push_back(std::make_unique<SoundStream>(UString(name) + ".ogg", true));

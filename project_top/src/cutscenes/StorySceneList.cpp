@@ -1,12 +1,15 @@
 #include "cutscenes/StorySceneList.h"
 
+#include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
 #include "cutscenes/CutsceneIntro3.h"
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneStarMap.h"
+#include "cutscenes/CutsceneTheEnd.h"
 
 namespace {
 
@@ -39,7 +42,11 @@ bool StorySceneList::build(int type, JexBase& list) {
             list.addChild(new CutsceneIntro6());
             return true;
         case 13:
+            list.addChild(new CutsceneArrivingAtSol());
+            list.addChild(new CutsceneMeanwhile4());
+            return true;
         case ENDING_TYPE:
+            list.addChild(new CutsceneTheEnd());
             return true;
         default:
             break;

@@ -3,13 +3,16 @@
 #include <typeindex>
 #include <vector>
 
+#include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
 #include "cutscenes/CutsceneIntro3.h"
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneStarMap.h"
+#include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/StorySceneList.h"
 #include "hud/OverlayStack.h"
 #include "input/JexInput.h"
@@ -50,6 +53,8 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
     } cases[] = {
         {1, {typeid(CutsceneIntro1), typeid(CutsceneIntro2), typeid(CutsceneIntro3)}},
         {2, {typeid(CutsceneIntro4), typeid(CutsceneIntro5), typeid(CutsceneIntro6)}},
+        {13, {typeid(CutsceneArrivingAtSol), typeid(CutsceneMeanwhile4)}},
+        {14, {typeid(CutsceneTheEnd)}},
     };
     for (const auto& c : cases) {
         JexBase list;
