@@ -1,6 +1,7 @@
 #include "cutscenes/StorySceneList.h"
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
 #include "cutscenes/CutsceneIntro3.h"
@@ -10,6 +11,7 @@
 #include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
+#include "cutscenes/CutsceneWin.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ const char* starMapMusic(int type) {
 
 ContextCutscene* sceneAfterStarMap(int type) {
     switch (type) {
+        case 3:
+            return new CutsceneFoodDetour();
         default:
             return nullptr;
     }
@@ -46,6 +50,7 @@ bool StorySceneList::build(int type, JexBase& list) {
             list.addChild(new CutsceneMeanwhile4());
             return true;
         case ENDING_TYPE:
+            list.addChild(new CutsceneWin());
             list.addChild(new CutsceneTheEnd());
             return true;
         default:

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneTheEnd.h"
+#include "cutscenes/CutsceneWin.h"
 #include "cutscenes/PropSpaceship.h"
+#include "cutscenes/PropYolk.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -79,6 +82,138 @@ TEST_F(CutsceneStoryTest, TheEndPlaysItsTimeline) {
 189.000 finished
 )",
               runner.text());
+}
+
+TEST_F(CutsceneStoryTest, FoodDetourPlaysItsTimeline) {
+    CutsceneFoodDetour scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(2.000 ship moves to 0.20
+4.000 thrust 0.25
+8.000 ship moves to 0.50
+8.000 thrust 1.00
+11.000 say 908 3.00
+12.000 sound skid
+15.000 say 909 3.00
+15.000 ship moves to 0.75
+19.000 thrust 0.25
+20.000 bubble 910 3.00 flipped
+24.000 say 911 3.00
+28.000 bubble 912 3.00 flipped
+31.000 say 913 3.00
+35.000 say 914 3.00
+39.000 say 915 4.00
+44.000 say 916 3.00
+48.000 bubble 917 2.00 flipped
+50.000 bubble 918 3.00 flipped
+53.000 ship moves to 1.00
+53.000 thrust 1.00
+58.000 fade out
+58.000 music fades 1.00
+60.000 finished
+)",
+              runner.text());
+}
+
+TEST_F(CutsceneStoryTest, WinPlaysItsTimeline) {
+    CutsceneWin scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 200.0);
+    EXPECT_EQ(R"(1.000 camera move 200.0 0.0 8.00 5
+9.000 yolk bubbles
+9.000 sound yolkBubble
+12.000 bubble 1012
+12.000 sound speechBeep
+15.000 yolk flees
+15.000 sound yolkBubble
+19.000 say 1013 5.00
+25.000 fight
+25.000 sound explosionSmall
+26.000 sound explosionMedium
+28.000 blasts
+32.000 say 1014 2.00
+34.000 blasts replayed
+34.000 camera move 1600.0 0.0 8.00 5
+36.000 music musicWinNoLoop
+38.000 thrust 0.25 0.25
+42.000 say 1015 5.00
+47.000 bubble 1016 2.00
+49.000 bubble 1017 2.00
+51.000 thrust 1.00 4.00
+51.000 camera move 4000.0 0.0 20.00 5
+52.000 say 1018 3.00
+56.000 say 1019 3.00
+60.000 say 1020 5.00 from line 3
+64.000 say 1021 3.00
+64.000 thrust 0.25 0.25
+68.000 bubble 1022 3.00
+71.000 bubble 1023 3.00
+74.000 thrust 1.00 4.00
+76.000 camera move 4800.0 0.0 4.00 5
+76.000 thrust 0.25 1.00
+80.000 bubble 1024 2.00 flipped
+82.000 bubble 1025 4.00 flipped
+86.000 bubble 1026 3.00 flipped
+89.000 bubble 1027 3.00 flipped
+92.000 camera move 5600.0 0.0 12.00 5
+92.000 bubble 1028 2.00 flipped
+94.000 bubble 1029 1.75 flipped
+95.750 bubble 1030 1.50 flipped
+97.250 bubble 1031 1.00 flipped
+98.500 sound speechBeep
+99.500 beep 0.7500
+100.500 beep 0.5000
+101.500 beep 0.2500
+102.500 beep 0.1250
+103.500 beep 0.0625
+105.500 say 1032 4.00
+110.500 say 1033 4.00
+117.500 say 1034 5.00
+123.500 finished
+)",
+              runner.text());
+}
+
+// The path loops out to the right and back: the ship is beside the sign
+// after the first move, off the view on the right after the second and back
+// in the view, facing the way it came, after the third.
+TEST_F(CutsceneStoryTest, FoodDetourFliesTheShipAlongItsLoop) {
+    CutsceneFoodDetour scene;
+    EXPECT_NEAR(2077.6f, scene._path.length, 0.5f);
+    SceneRunner runner(engine(), kStep, 1);
+    runner.start(scene);
+    const struct {
+        double time;
+        float x, y;
+    } stops[] = {{1.0, -120.0f, -390.0f},
+                 {6.0, -55.9f, 12.8f},
+                 {14.0, 548.9f, 150.0f},
+                 {21.0, 251.7f, 109.0f},
+                 {59.0, 0.0f, 450.0f}};
+    for (const auto& stop : stops) {
+        runner.playTo(scene, stop.time);
+        EXPECT_NEAR(stop.x, scene._ship->position.x, 0.2f) << stop.time;
+        EXPECT_NEAR(stop.y, scene._ship->position.y, 0.2f) << stop.time;
+    }
+}
+
+// Ship and yolk wait off the view until their flights; between flights the
+// ship keeps the place of the last tick of the one before.
+TEST_F(CutsceneStoryTest, WinFliesShipAndYolkInTheirRanges) {
+    CutsceneWin scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.start(scene);
+    runner.playTo(scene, 8.9);
+    EXPECT_EQ(Vec3(-1600.0f, 0.0f, 0.0f), scene._yolk->position);
+    EXPECT_EQ(Vec3(-1600.0f, 0.0f, 0.0f), scene._ship->position);
+    runner.playTo(scene, 14.0);
+    EXPECT_NEAR(200.0f, scene._yolk->position.x, 0.5f);
+    runner.playTo(scene, 45.0);
+    EXPECT_NEAR(1600.0f, scene._ship->position.x, 1.0f);
+    EXPECT_LT(scene._ship->position.x, 1600.0f);
+    runner.playTo(scene, 79.0);
+    EXPECT_NEAR(4725.0f, scene._ship->position.x, 1.0f);
+    EXPECT_NEAR(-50.0f, scene._ship->position.y, 0.5f);
 }
 
 }  // namespace

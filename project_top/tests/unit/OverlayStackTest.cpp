@@ -13,6 +13,7 @@
 #include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
+#include "cutscenes/CutsceneWin.h"
 #include "cutscenes/StorySceneList.h"
 #include "hud/OverlayStack.h"
 #include "input/JexInput.h"
@@ -54,7 +55,7 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
         {1, {typeid(CutsceneIntro1), typeid(CutsceneIntro2), typeid(CutsceneIntro3)}},
         {2, {typeid(CutsceneIntro4), typeid(CutsceneIntro5), typeid(CutsceneIntro6)}},
         {13, {typeid(CutsceneArrivingAtSol), typeid(CutsceneMeanwhile4)}},
-        {14, {typeid(CutsceneTheEnd)}},
+        {14, {typeid(CutsceneWin), typeid(CutsceneTheEnd)}},
     };
     for (const auto& c : cases) {
         JexBase list;
