@@ -4,13 +4,18 @@
 #include <memory>
 #include <string>
 
+#include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
 #include "cutscenes/CutsceneIntro3.h"
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneStarMap.h"
+#include "cutscenes/CutsceneTheEnd.h"
+#include "cutscenes/CutsceneWin.h"
 #include "gfx/MemoryImageFile.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
@@ -60,6 +65,13 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
         {[] { return new CutsceneIntro6(); }, 8.0, "scene-intro6.png"},
         {[] { return new CutsceneStarMap(3, ContextCutscene::findMusic("musicTheme")); }, 8.0,
          "scene-starmap.png"},
+        {[] { return new CutsceneFoodDetour(); }, 29.0, "scene-fooddetour.png"},
+        {[] { return new CutsceneArrivingAtSol(); }, 18.0, "scene-arrivingatsol.png"},
+        {[] { return new CutsceneMeanwhile4(); }, 19.0, "scene-meanwhile4.png"},
+        {[] { return new CutsceneWin(); }, 29.0, "scene-win-blasts.png"},
+        {[] { return new CutsceneWin(); }, 83.0, "scene-win-burger.png"},
+        {[] { return new CutsceneTheEnd(); }, 8.0, "scene-theend-logo.png"},
+        {[] { return new CutsceneTheEnd(); }, 30.0, "scene-theend-credits.png"},
     };
     for (const auto& shot : shots) {
         std::unique_ptr<ContextCutscene> scene(shot.make());
