@@ -8,6 +8,8 @@
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneMeanwhile2.h"
+#include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
@@ -25,6 +27,10 @@ ContextCutscene* sceneAfterStarMap(int type) {
     switch (type) {
         case 3:
             return new CutsceneFoodDetour();
+        case 7:
+            return new CutsceneMeanwhile2();
+        case 10:
+            return new CutsceneMeanwhile3();
         default:
             return nullptr;
     }

@@ -2,6 +2,8 @@
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneFoodDetour.h"
+#include "cutscenes/CutsceneMeanwhile2.h"
+#include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
@@ -214,6 +216,48 @@ TEST_F(CutsceneStoryTest, WinFliesShipAndYolkInTheirRanges) {
     runner.playTo(scene, 79.0);
     EXPECT_NEAR(4725.0f, scene._ship->position.x, 1.0f);
     EXPECT_NEAR(-50.0f, scene._ship->position.y, 0.5f);
+}
+
+// Only the narrator speaks on the visits to the building site; the sign
+// bobs beside the star, mirrored, from the first tick on.
+TEST_F(CutsceneStoryTest, TheVisitsToTheYolkStarPlayTheirTimelines) {
+    {
+        CutsceneMeanwhile2 scene;
+        EXPECT_EQ(Vec3(), scene._sign->position);
+        SceneRunner runner(engine(), kStep, 1);
+        runner.playUntilDone(scene, 100.0);
+        EXPECT_EQ(R"(2.000 say 979 3.00
+6.000 say 980 3.00
+20.000 say 981 4.00
+25.000 say 982 4.00
+30.000 say 983 3.00
+34.000 say 984 3.00
+39.000 fade out
+39.000 music fades 1.00
+41.000 finished
+)",
+                  runner.text());
+        EXPECT_NEAR(1440.0f, scene._sign->position.x, 1e-3f);
+        EXPECT_EQ(-1.0f, scene._sign->scale.x);
+        EXPECT_EQ(nullptr, scene._speaker);
+    }
+    {
+        CutsceneMeanwhile3 scene;
+        SceneRunner runner(engine(), kStep, 1);
+        runner.playUntilDone(scene, 100.0);
+        EXPECT_EQ(R"(2.000 say 985 3.00
+6.000 say 986 3.00
+20.000 say 987 3.00
+24.000 say 988 3.00
+28.000 say 989 4.00
+33.000 say 990 4.00
+38.000 say 991 3.00
+43.000 fade out
+43.000 music fades 1.00
+45.000 finished
+)",
+                  runner.text());
+    }
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
 #include "cutscenes/CutsceneIntro3.h"
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneMeanwhile2.h"
+#include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
@@ -54,6 +57,9 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
     } cases[] = {
         {1, {typeid(CutsceneIntro1), typeid(CutsceneIntro2), typeid(CutsceneIntro3)}},
         {2, {typeid(CutsceneIntro4), typeid(CutsceneIntro5), typeid(CutsceneIntro6)}},
+        {7, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile2)}},
+        {10, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile3)}},
+        {3, {typeid(CutsceneStarMap), typeid(CutsceneFoodDetour)}},
         {13, {typeid(CutsceneArrivingAtSol), typeid(CutsceneMeanwhile4)}},
         {14, {typeid(CutsceneWin), typeid(CutsceneTheEnd)}},
     };
