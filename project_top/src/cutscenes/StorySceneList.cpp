@@ -8,6 +8,7 @@
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneMeanwhile1.h"
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
@@ -27,6 +28,8 @@ ContextCutscene* sceneAfterStarMap(int type) {
     switch (type) {
         case 3:
             return new CutsceneFoodDetour();
+        case 4:
+            return new CutsceneMeanwhile1();
         case 7:
             return new CutsceneMeanwhile2();
         case 10:

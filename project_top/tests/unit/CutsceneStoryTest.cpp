@@ -2,13 +2,16 @@
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneFoodDetour.h"
+#include "cutscenes/CutsceneMeanwhile1.h"
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
+#include "cutscenes/PropSaucer.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolk.h"
+#include "hud/SpeechBubble.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -258,6 +261,60 @@ TEST_F(CutsceneStoryTest, TheVisitsToTheYolkStarPlayTheirTimelines) {
 )",
                   runner.text());
     }
+}
+
+TEST_F(CutsceneStoryTest, MeanwhileOnePlaysItsTimeline) {
+    CutsceneMeanwhile1 scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(2.000 say 973 3.00
+6.000 say 974 3.00
+20.000 saucer
+25.000 sound doorBell
+27.000 saucer bubble 975 3.00
+34.000 saucer bubble 976 5.00
+40.000 eye glows
+41.000 sound yolkBeamCharge
+42.312 beam 0.5
+42.312 saucer bubble 977 3.00
+43.312 beam 0.6
+44.312 beam 0.7
+45.312 beam 0.8
+45.312 saucer flees
+46.312 beam 0.9
+47.312 saucer explodes
+47.312 sound explosionPlayer
+47.812 beams vanish
+51.812 say 978 3.00
+55.812 fade out
+55.812 music fades 1.00
+57.812 finished
+)",
+              runner.text());
+}
+
+// The saucer glides to the door and rests there, its bubbles beside it;
+// it flees from 45.3 s, and at 47.8 s it goes with the beams while the
+// explosion plays on in the scene layer.
+TEST_F(CutsceneStoryTest, MeanwhileOneBlowsUpTheFleeingSaucer) {
+    CutsceneMeanwhile1 scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.start(scene);
+    runner.playTo(scene, 27.0);
+    ASSERT_NE(nullptr, scene._saucer);
+    EXPECT_NEAR(1640.0f, scene._saucer->position.x, 1e-3f);
+    const BasicLink* last = scene._bubbleLayer->_firstChild;
+    while (last->_next) last = last->_next;
+    const auto* bubble = dynamic_cast<const SpeechBubble*>(last);
+    ASSERT_NE(nullptr, bubble);
+    EXPECT_NEAR(1620.0f, bubble->position.x, 1e-3f);
+    EXPECT_EQ(-80.0f, bubble->position.y);
+    runner.playTo(scene, 47.0);
+    EXPECT_EQ(6, scene._actionLayer->countChildren()) << "the saucer and five beams";
+    EXPECT_LT(scene._saucer->position.x, 1400.0f);
+    runner.playTo(scene, 48.0);
+    EXPECT_EQ(nullptr, scene._saucer);
+    EXPECT_EQ(0, scene._actionLayer->countChildren());
 }
 
 }  // namespace
