@@ -12,6 +12,7 @@
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
+#include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
@@ -34,6 +35,8 @@ ContextCutscene* sceneAfterStarMap(int type) {
             return new CutsceneMeanwhile2();
         case 10:
             return new CutsceneMeanwhile3();
+        case 12:
+            return new CutsceneNap();
         default:
             return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
+#include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
 #include "cutscenes/PropSaucer.h"
@@ -315,6 +316,53 @@ TEST_F(CutsceneStoryTest, MeanwhileOneBlowsUpTheFleeingSaucer) {
     runner.playTo(scene, 48.0);
     EXPECT_EQ(nullptr, scene._saucer);
     EXPECT_EQ(0, scene._actionLayer->countChildren());
+}
+
+TEST_F(CutsceneStoryTest, NapPlaysItsTimeline) {
+    CutsceneNap scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(2.000 ship moves to 0.30
+3.500 sound skid
+3.500 thrust 0.25
+5.000 tilt 0.79
+5.500 tilt -0.79
+6.500 tilt 0.00
+7.500 sound loseClothing
+7.500 thrust 1.00
+7.500 ship moves to 0.65
+8.000 thrust 0.25
+10.500 bubble 1008 3.00
+13.500 say 1009 1.00
+15.500 say 1010 1.00
+17.500 sound skid low
+17.500 thrust 1.00
+17.500 ship moves to 1.00
+19.500 say 1011 2.00
+23.500 fade out
+23.500 music fades 1.00
+25.500 finished
+)",
+              runner.text());
+}
+
+// The ship follows the path from its first point, parks by the asteroid,
+// rocks from side to side and ends beyond the corner of the view.
+TEST_F(CutsceneStoryTest, NapRocksTheShipOnItsPath) {
+    CutsceneNap scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.start(scene);
+    runner.frame(scene);
+    EXPECT_NEAR(-300.0f, scene._ship->position.x, 1e-3f);
+    EXPECT_NEAR(-390.0f, scene._ship->position.y, 1e-3f);
+    runner.playTo(scene, 5.25);
+    EXPECT_NEAR(0.7853982f, scene._tilt.value, 1e-4f);
+    runner.playTo(scene, 6.0);
+    EXPECT_NEAR(-0.7853982f, scene._tilt.value, 1e-4f);
+    runner.playTo(scene, 22.0);
+    EXPECT_NEAR(400.0f, scene._ship->position.x, 1e-2f);
+    EXPECT_NEAR(390.0f, scene._ship->position.y, 1e-2f);
+    EXPECT_GT(scene._asteroid->rotation.z, 5.0f);
 }
 
 }  // namespace

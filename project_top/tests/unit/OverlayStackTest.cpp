@@ -15,6 +15,7 @@
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
+#include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
@@ -62,6 +63,7 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
         {7, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile2)}},
         {10, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile3)}},
         {3, {typeid(CutsceneStarMap), typeid(CutsceneFoodDetour)}},
+        {12, {typeid(CutsceneStarMap), typeid(CutsceneNap)}},
         {13, {typeid(CutsceneArrivingAtSol), typeid(CutsceneMeanwhile4)}},
         {14, {typeid(CutsceneWin), typeid(CutsceneTheEnd)}},
     };
