@@ -8,6 +8,7 @@
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneLost.h"
 #include "cutscenes/CutsceneMeanwhile1.h"
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
@@ -31,6 +32,8 @@ ContextCutscene* sceneAfterStarMap(int type) {
             return new CutsceneFoodDetour();
         case 4:
             return new CutsceneMeanwhile1();
+        case 5:
+            return new CutsceneLost();
         case 7:
             return new CutsceneMeanwhile2();
         case 10:

@@ -2,6 +2,7 @@
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneFoodDetour.h"
+#include "cutscenes/CutsceneLost.h"
 #include "cutscenes/CutsceneMeanwhile1.h"
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
@@ -12,6 +13,7 @@
 #include "cutscenes/PropSaucer.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolk.h"
+#include "hud/AnimatedText.h"
 #include "hud/SpeechBubble.h"
 #include "support/SceneFixture.h"
 
@@ -363,6 +365,51 @@ TEST_F(CutsceneStoryTest, NapRocksTheShipOnItsPath) {
     EXPECT_NEAR(400.0f, scene._ship->position.x, 1e-2f);
     EXPECT_NEAR(390.0f, scene._ship->position.y, 1e-2f);
     EXPECT_GT(scene._asteroid->rotation.z, 5.0f);
+}
+
+TEST_F(CutsceneStoryTest, LostPlaysItsTimeline) {
+    CutsceneLost scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(2.000 ship moves to 0.25
+8.000 ship moves to 0.50
+14.000 ship moves to 0.57
+16.000 thrust 0.25
+19.000 thrust 1.00
+19.000 ship moves to 0.65
+22.000 ship jumps to 0.85
+22.000 ship moves to 0.90
+24.000 thrust 0.25
+25.000 say 965 3.00
+28.000 bubble 966 3.00 flipped
+31.000 bubble 967 6.00 flipped
+37.000 say 968 3.00
+41.000 say 969 3.00
+45.000 say 970 3.00
+48.000 thrust 1.00
+48.000 ship moves to 1.00
+52.000 say 971 4.00 on line 2
+53.000 say 972 3.00
+58.000 fade out
+58.000 music fades 1.00
+60.000 finished
+)",
+              runner.text());
+}
+
+// At 22 s the ship skips ahead along the path at once; the two last lines
+// share the screen on narrator lines 2 and 1.
+TEST_F(CutsceneStoryTest, LostSkipsAheadAndEndsOnTwoLines) {
+    CutsceneLost scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.start(scene);
+    runner.playTo(scene, 21.9);
+    EXPECT_NEAR(0.65f, scene._progress.value, 1e-3f);
+    runner.playTo(scene, 22.0);
+    EXPECT_NEAR(0.85f, scene._progress.value, 1e-3f);
+    runner.playTo(scene, 54.0);
+    EXPECT_GT(scene._narratorLines[1]->countChildren(), 0);
+    EXPECT_GT(scene._narratorLines[0]->countChildren(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneLost.h"
 #include "cutscenes/CutsceneMeanwhile1.h"
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
@@ -60,6 +61,7 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
         {1, {typeid(CutsceneIntro1), typeid(CutsceneIntro2), typeid(CutsceneIntro3)}},
         {2, {typeid(CutsceneIntro4), typeid(CutsceneIntro5), typeid(CutsceneIntro6)}},
         {4, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile1)}},
+        {5, {typeid(CutsceneStarMap), typeid(CutsceneLost)}},
         {7, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile2)}},
         {10, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile3)}},
         {3, {typeid(CutsceneStarMap), typeid(CutsceneFoodDetour)}},
