@@ -54,6 +54,7 @@ public:
         texture("saturn", 128, 64, 1);
         texture("asteroid", 32, 32, 48);
         texture("confusingSign", 64, 64, 1);
+        texture("billboard", 128, 64, 1);
         texture("grandOpening", 64, 32, 1);
         texture("roadSignFood", 64, 32, 1);
         texture("logo", 300, 100, 6);

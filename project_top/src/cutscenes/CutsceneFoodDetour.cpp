@@ -1,56 +1,29 @@
 #include "cutscenes/CutsceneFoodDetour.h"
 
-#include <cmath>
-
-#include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
 #include "game/GameObject.h"
-#include "gfx/Quad.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
 
 namespace {
 
-// Sine ease in and out.
-constexpr uint32_t kCurveSine = 5;
+// Out past the sign to the right, round a loop (points 3 and 4 coincide
+// with opposite tangents) and back, then up and away.
+std::vector<CutsceneSignFlight::PathPoint> detourPath() {
+    const float halfW = float(ContextCutscene::viewWidth() / 2);
+    const float halfH = float(ContextCutscene::viewHeight() / 2);
+    return {{-0.3f * halfW, -1.3f * halfH, 0.0f, 200.0f},
+            {-0.1f * halfW, 0.1f * halfH, 100.0f, 100.0f},
+            {1.3f * halfW, 0.5f * halfH, 200.0f, 0.0f},
+            {1.3f * halfW, 0.5f * halfH, -200.0f, 0.0f},
+            {0.25f * halfW, 0.5f * halfH, -100.0f, 100.0f},
+            {0.0f, 1.5f * halfH, 0.0f, 50.0f}};
+}
 
 }  // namespace
 
-CutsceneFoodDetour::CutsceneFoodDetour() : _progress(kCurveSine, 1.0f, true, false) {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
-    const struct {
-        float x, y, tx, ty;
-    } points[] = {{-0.3f * halfW, -1.3f * halfH, 0.0f, 200.0f},
-                  {-0.1f * halfW, 0.1f * halfH, 100.0f, 100.0f},
-                  {1.3f * halfW, 0.5f * halfH, 200.0f, 0.0f},
-                  {1.3f * halfW, 0.5f * halfH, -200.0f, 0.0f},
-                  {0.25f * halfW, 0.5f * halfH, -100.0f, 100.0f},
-                  {0.0f, 1.5f * halfH, 0.0f, 50.0f}};
-    for (const auto& p : points) _path.addPoint(Vec3(p.x, p.y, 0.0f), Vec3(p.tx, p.ty, 0.0f));
-    _bubbleLayer->addChild(new Starfield(false));
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _bubbleLayer->addChild(_ship);
-    _roadSign = new Renderable();
-    _roadSign->set(EffectResources::findSkin("roadSignFood:0"), nullptr, nullptr, nullptr);
-    _bubbleLayer->addChild(_roadSign);
-}
+CutsceneFoodDetour::CutsceneFoodDetour() : CutsceneSignFlight(detourPath(), "roadSignFood:0") {}
 
-void CutsceneFoodDetour::moveTo(float target, float rate) {
-    logAction("ship moves to %.2f", double(target));
-    _progress.setTarget(target, rate);
-}
-
-void CutsceneFoodDetour::tickContents(double t, double dt) {
-    const Vec3 signAt(0.0f, 4.0f * float(std::cos(t)), 0.0f);
-    _roadSign->set(nullptr, &signAt, nullptr, nullptr);
-    _progress.tick(t, dt);
-    float heading = 0.0f;
-    const Vec3 shipAt = _path.evaluateNormalized(_progress.value, &heading);
-    _ship->set(nullptr, &shipAt, nullptr, nullptr);
-    _ship->setHeading(heading);
-
+void CutsceneFoodDetour::runScript(double t, double dt) {
     if (reaches(t, dt, 2.0)) moveTo(0.2f, 1.0f / 3.0f);
     if (reaches(t, dt, 4.0)) thrust(0.25f);
     if (reaches(t, dt, 8.0)) {
@@ -86,10 +59,4 @@ void CutsceneFoodDetour::tickContents(double t, double dt) {
         fadeMusic(1.0);
     }
     if (reaches(t, dt, 60.0)) finish();
-    ContextCutscene::tickContents(t, dt);
-}
-
-void CutsceneFoodDetour::thrust(float target) {
-    logAction("thrust %.2f", double(target));
-    _ship->setThrust(target, 0.0f);
 }

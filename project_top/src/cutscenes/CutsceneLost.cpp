@@ -1,63 +1,31 @@
 #include "cutscenes/CutsceneLost.h"
 
-#include <cmath>
-
-#include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
-#include "gfx/Quad.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
 
 namespace {
 
-constexpr uint32_t kCurveSine = 5;
 constexpr float kThird = 1.0f / 3.0f;
+
+// Loops that reach past both sides of the view, then up and out.
+std::vector<CutsceneSignFlight::PathPoint> lostPath() {
+    const float halfW = float(ContextCutscene::viewWidth() / 2);
+    const float halfH = float(ContextCutscene::viewHeight() / 2);
+    return {{-1.3f * halfW, -0.5f * halfH, 100.0f, 100.0f},
+            {1.3f * halfW, halfH, 100.0f, 100.0f},
+            {1.3f * halfW, 0.5f * halfH, -200.0f, 0.0f},
+            {-1.3f * halfW, 0.0f, -200.0f, 0.0f},
+            {-1.3f * halfW, 0.5f * halfH, 300.0f, 0.0f},
+            {-1.3f * halfW, 0.25f * halfH, -300.0f, 0.0f},
+            {1.3f * halfW, -0.75f * halfH, -100.0f, 100.0f},
+            {0.5f * halfW, -0.25f * halfH, -100.0f, 100.0f},
+            {0.0f, 1.3f * halfH, 0.0f, 200.0f}};
+}
 
 }  // namespace
 
-CutsceneLost::CutsceneLost() : _progress(kCurveSine, 1.0f, true, false) {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
-    const struct {
-        float x, y, tx, ty;
-    } points[] = {{-1.3f * halfW, -0.5f * halfH, 100.0f, 100.0f},
-                  {1.3f * halfW, halfH, 100.0f, 100.0f},
-                  {1.3f * halfW, 0.5f * halfH, -200.0f, 0.0f},
-                  {-1.3f * halfW, 0.0f, -200.0f, 0.0f},
-                  {-1.3f * halfW, 0.5f * halfH, 300.0f, 0.0f},
-                  {-1.3f * halfW, 0.25f * halfH, -300.0f, 0.0f},
-                  {1.3f * halfW, -0.75f * halfH, -100.0f, 100.0f},
-                  {0.5f * halfW, -0.25f * halfH, -100.0f, 100.0f},
-                  {0.0f, 1.3f * halfH, 0.0f, 200.0f}};
-    for (const auto& p : points) _path.addPoint(Vec3(p.x, p.y, 0.0f), Vec3(p.tx, p.ty, 0.0f));
-    _bubbleLayer->addChild(new Starfield(false));
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _bubbleLayer->addChild(_ship);
-    _sign = new Renderable();
-    _sign->set(EffectResources::findSkin("confusingSign:0"), nullptr, nullptr, nullptr);
-    _bubbleLayer->addChild(_sign);
-}
+CutsceneLost::CutsceneLost() : CutsceneSignFlight(lostPath(), "confusingSign:0") {}
 
-void CutsceneLost::thrust(float target) {
-    logAction("thrust %.2f", double(target));
-    _ship->setThrust(target, 0.0f);
-}
-
-void CutsceneLost::moveTo(float target, float rate) {
-    logAction("ship moves to %.2f", double(target));
-    _progress.setTarget(target, rate);
-}
-
-void CutsceneLost::tickContents(double t, double dt) {
-    const Vec3 signAt(0.0f, 4.0f * float(std::cos(t)), 0.0f);
-    _sign->set(nullptr, &signAt, nullptr, nullptr);
-    _progress.tick(t, dt);
-    float heading = 0.0f;
-    const Vec3 at = _path.evaluateNormalized(_progress.value, &heading);
-    _ship->set(nullptr, &at, nullptr, nullptr);
-    _ship->setHeading(heading);
-
+void CutsceneLost::runScript(double t, double dt) {
     if (reaches(t, dt, 2.0)) moveTo(0.25f, 0.2f);
     if (reaches(t, dt, 8.0)) moveTo(0.5f, 0.2f);
     if (reaches(t, dt, 14.0)) moveTo(0.57f, kThird);
@@ -94,5 +62,4 @@ void CutsceneLost::tickContents(double t, double dt) {
         fadeMusic(1.0);
     }
     if (reaches(t, dt, 60.0)) finish();
-    ContextCutscene::tickContents(t, dt);
 }

@@ -1,6 +1,7 @@
 #include "cutscenes/StorySceneList.h"
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneBillboard.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
@@ -36,6 +37,8 @@ ContextCutscene* sceneAfterStarMap(int type) {
             return new CutsceneLost();
         case 7:
             return new CutsceneMeanwhile2();
+        case 8:
+            return new CutsceneBillboard();
         case 10:
             return new CutsceneMeanwhile3();
         case 12:

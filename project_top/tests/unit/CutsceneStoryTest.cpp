@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneBillboard.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneLost.h"
 #include "cutscenes/CutsceneMeanwhile1.h"
@@ -410,6 +411,31 @@ TEST_F(CutsceneStoryTest, LostSkipsAheadAndEndsOnTwoLines) {
     runner.playTo(scene, 54.0);
     EXPECT_GT(scene._narratorLines[1]->countChildren(), 0);
     EXPECT_GT(scene._narratorLines[0]->countChildren(), 0);
+}
+
+TEST_F(CutsceneStoryTest, BillboardPlaysItsTimeline) {
+    CutsceneBillboard scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(2.000 ship moves to 0.55
+6.000 thrust 0.25
+8.000 bubble 875 3.00 flipped
+12.000 bubble 876 3.00 flipped
+15.000 say 877 3.00
+19.000 say 878 3.00
+22.000 bubble 879 2.00 flipped
+24.000 bubble 880 4.00 flipped
+28.000 bubble 881 3.00 flipped
+31.000 bubble 882 2.00 flipped
+33.000 ship moves to 1.00
+33.000 thrust 1.00
+38.000 fade out
+38.000 music fades 1.00
+40.000 finished
+)",
+              runner.text());
+    EXPECT_NEAR(-200.0f, scene._ship->position.x, 1e-2f) << "beyond the view at the path's end";
+    EXPECT_NEAR(600.0f, scene._ship->position.y, 1e-2f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneBillboard.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
@@ -63,6 +64,7 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
         {4, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile1)}},
         {5, {typeid(CutsceneStarMap), typeid(CutsceneLost)}},
         {7, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile2)}},
+        {8, {typeid(CutsceneStarMap), typeid(CutsceneBillboard)}},
         {10, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile3)}},
         {3, {typeid(CutsceneStarMap), typeid(CutsceneFoodDetour)}},
         {12, {typeid(CutsceneStarMap), typeid(CutsceneNap)}},
