@@ -68,7 +68,7 @@ public:
         for (const char* name : {"speechBeep", "needleScratch", "yolkBeamSound", "yolkBeamCharge",
                                  "loseClothing", "plasmaMiss", "eggSplat", "glassSqueak", "skid",
                                  "saucerEngine", "yolkBubble", "explosionSmall", "explosionMedium",
-                                 "explosionBoss", "doorBell", "explosionPlayer"}) {
+                                 "explosionBoss", "doorBell", "explosionPlayer", "cometWhoosh"}) {
             if (textures.resources.find(name, false)) continue;
             _sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
             textures.resources.addResource(name, _sounds.back().get());

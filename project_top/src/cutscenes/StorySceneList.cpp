@@ -2,6 +2,7 @@
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneBillboard.h"
+#include "cutscenes/CutsceneComets.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
@@ -35,6 +36,8 @@ ContextCutscene* sceneAfterStarMap(int type) {
             return new CutsceneMeanwhile1();
         case 5:
             return new CutsceneLost();
+        case 6:
+            return new CutsceneComets();
         case 7:
             return new CutsceneMeanwhile2();
         case 8:

@@ -2,6 +2,7 @@
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneBillboard.h"
+#include "cutscenes/CutsceneComets.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneLost.h"
 #include "cutscenes/CutsceneMeanwhile1.h"
@@ -11,6 +12,7 @@
 #include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
+#include "cutscenes/PropComet.h"
 #include "cutscenes/PropSaucer.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolk.h"
@@ -436,6 +438,62 @@ TEST_F(CutsceneStoryTest, BillboardPlaysItsTimeline) {
               runner.text());
     EXPECT_NEAR(-200.0f, scene._ship->position.x, 1e-2f) << "beyond the view at the path's end";
     EXPECT_NEAR(600.0f, scene._ship->position.y, 1e-2f);
+}
+
+TEST_F(CutsceneStoryTest, CometsPlaysItsTimeline) {
+    CutsceneComets scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(0.016 camera move 1600.0 0.0 4.00 0
+4.016 camera move 3200.0 0.0 4.00 0
+6.016 comets
+6.016 sound cometWhoosh
+8.016 camera move 4000.0 0.0 4.00 2
+8.016 thrust 0.25
+13.016 bubble 883 3.00
+17.016 say 884 3.00
+21.016 say 885 3.00
+25.016 bubble 886 2.00
+28.016 say 887 1.00
+30.016 say 888 3.00
+34.016 bubble 889 2.00
+37.016 say 890 4.00
+41.016 say 891 4.00
+46.016 say 892 4.00
+51.016 bubble 893 3.00
+55.016 say 894 3.00
+61.016 say 895 4.00
+66.016 bubble 896 2.00
+69.016 say 897 4.00
+74.016 say 898 3.00
+78.016 bubble 899 3.00
+82.016 thrust 1.00
+85.016 fade out
+85.016 music fades 1.00
+87.016 finished
+)",
+              runner.text());
+}
+
+// The ship stands where it was made until the first flight, is overtaken by
+// four comets that start behind the left edge of the view, spins three
+// turns to a stop and keeps its place until it leaves.
+TEST_F(CutsceneStoryTest, CometsOvertakeAndSpinTheShip) {
+    CutsceneComets scene;
+    EXPECT_EQ(Vec3(), scene._ship->position);
+    SceneRunner runner(engine(), kStep, 1);
+    runner.start(scene);
+    runner.playTo(scene, 6.1);
+    int comets = 0;
+    for (const BasicLink* child = scene._bubbleLayer->_firstChild; child; child = child->_next) {
+        if (const auto* comet = dynamic_cast<const PropComet*>(child)) {
+            ++comets;
+            EXPECT_LT(comet->position.x, scene._ship->position.x);
+        }
+    }
+    EXPECT_EQ(4, comets);
+    runner.playTo(scene, 30.0);
+    EXPECT_NEAR(4000.0f, scene._ship->position.x, 0.5f);
 }
 
 }  // namespace

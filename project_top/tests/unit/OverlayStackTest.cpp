@@ -5,6 +5,7 @@
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneBillboard.h"
+#include "cutscenes/CutsceneComets.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
@@ -63,6 +64,7 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
         {2, {typeid(CutsceneIntro4), typeid(CutsceneIntro5), typeid(CutsceneIntro6)}},
         {4, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile1)}},
         {5, {typeid(CutsceneStarMap), typeid(CutsceneLost)}},
+        {6, {typeid(CutsceneStarMap), typeid(CutsceneComets)}},
         {7, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile2)}},
         {8, {typeid(CutsceneStarMap), typeid(CutsceneBillboard)}},
         {10, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile3)}},
