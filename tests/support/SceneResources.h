@@ -55,6 +55,7 @@ public:
         texture("asteroid", 32, 32, 48);
         texture("confusingSign", 64, 64, 1);
         texture("billboard", 128, 64, 1);
+        texture("enterprise", 128, 64, 1);
         texture("grandOpening", 64, 32, 1);
         texture("roadSignFood", 64, 32, 1);
         texture("logo", 300, 100, 6);
@@ -65,10 +66,11 @@ public:
             texture(name, 64, 64, 8);
         }
         texture("spark", 40, 8, 2);
-        for (const char* name : {"speechBeep", "needleScratch", "yolkBeamSound", "yolkBeamCharge",
-                                 "loseClothing", "plasmaMiss", "eggSplat", "glassSqueak", "skid",
-                                 "saucerEngine", "yolkBubble", "explosionSmall", "explosionMedium",
-                                 "explosionBoss", "doorBell", "explosionPlayer", "cometWhoosh"}) {
+        for (const char* name :
+             {"speechBeep", "needleScratch", "yolkBeamSound", "yolkBeamCharge", "loseClothing",
+              "plasmaMiss", "eggSplat", "glassSqueak", "skid", "saucerEngine", "yolkBubble",
+              "explosionSmall", "explosionMedium", "explosionBoss", "doorBell", "explosionPlayer",
+              "cometWhoosh", "hyperspaceEngine"}) {
             if (textures.resources.find(name, false)) continue;
             _sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
             textures.resources.addResource(name, _sounds.back().get());

@@ -3,6 +3,7 @@
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneBillboard.h"
 #include "cutscenes/CutsceneComets.h"
+#include "cutscenes/CutsceneEnterprise.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
@@ -42,6 +43,8 @@ ContextCutscene* sceneAfterStarMap(int type) {
             return new CutsceneMeanwhile2();
         case 8:
             return new CutsceneBillboard();
+        case 9:
+            return new CutsceneEnterprise();
         case 10:
             return new CutsceneMeanwhile3();
         case 12:

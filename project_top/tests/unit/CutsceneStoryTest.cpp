@@ -3,6 +3,7 @@
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneBillboard.h"
 #include "cutscenes/CutsceneComets.h"
+#include "cutscenes/CutsceneEnterprise.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneLost.h"
 #include "cutscenes/CutsceneMeanwhile1.h"
@@ -494,6 +495,49 @@ TEST_F(CutsceneStoryTest, CometsOvertakeAndSpinTheShip) {
     EXPECT_EQ(4, comets);
     runner.playTo(scene, 30.0);
     EXPECT_NEAR(4000.0f, scene._ship->position.x, 0.5f);
+}
+
+TEST_F(CutsceneStoryTest, EnterprisePlaysItsTimeline) {
+    CutsceneEnterprise scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(1.016 sound hyperspaceEngine
+10.016 crew bubble 900 at -50 45
+14.016 crew bubble 901 at -50 45
+17.016 crew bubble 902 at 10 40
+20.016 crew bubble 903 at -50 45
+23.016 crew bubble 904 at 80 -10
+26.016 crew bubble 905 at -50 45
+29.016 crew bubble 906 at 10 40
+32.016 crew bubble 907 at -50 45
+37.016 fade out
+37.016 music fades 1.00
+39.016 finished
+)",
+              runner.text());
+}
+
+// Crew bubbles stand at an offset from the starship's resting point, the
+// captain's on the left; the hero ship overtakes and leaves the view.
+TEST_F(CutsceneStoryTest, EnterpriseCrewSpeaksBesideTheStarship) {
+    CutsceneEnterprise scene;
+    EXPECT_EQ(Vec3(), scene._ship->position);
+    SceneRunner runner(engine(), kStep, 1);
+    runner.start(scene);
+    runner.playTo(scene, 17.5);
+    std::vector<const SpeechBubble*> bubbles;
+    for (const BasicLink* child = scene._bubbleLayer->_firstChild; child; child = child->_next) {
+        if (const auto* bubble = dynamic_cast<const SpeechBubble*>(child))
+            bubbles.push_back(bubble);
+    }
+    ASSERT_EQ(3u, bubbles.size());
+    EXPECT_NEAR(70.0f, bubbles[0]->position.x, 1e-3f);
+    EXPECT_EQ(45.0f, bubbles[0]->position.y);
+    EXPECT_TRUE(bubbles[0]->_bLeftward);
+    EXPECT_NEAR(130.0f, bubbles[2]->position.x, 1e-3f);
+    EXPECT_EQ(40.0f, bubbles[2]->position.y);
+    EXPECT_FALSE(bubbles[2]->_bLeftward);
+    EXPECT_NEAR(600.0f, scene._ship->position.y, 1.0f);
 }
 
 }  // namespace

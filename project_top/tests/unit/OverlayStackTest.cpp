@@ -6,6 +6,7 @@
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneBillboard.h"
 #include "cutscenes/CutsceneComets.h"
+#include "cutscenes/CutsceneEnterprise.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
@@ -67,6 +68,7 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
         {6, {typeid(CutsceneStarMap), typeid(CutsceneComets)}},
         {7, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile2)}},
         {8, {typeid(CutsceneStarMap), typeid(CutsceneBillboard)}},
+        {9, {typeid(CutsceneStarMap), typeid(CutsceneEnterprise)}},
         {10, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile3)}},
         {3, {typeid(CutsceneStarMap), typeid(CutsceneFoodDetour)}},
         {12, {typeid(CutsceneStarMap), typeid(CutsceneNap)}},
