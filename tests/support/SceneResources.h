@@ -66,11 +66,26 @@ public:
             texture(name, 64, 64, 8);
         }
         texture("spark", 40, 8, 2);
-        for (const char* name :
-             {"speechBeep", "needleScratch", "yolkBeamSound", "yolkBeamCharge", "loseClothing",
-              "plasmaMiss", "eggSplat", "glassSqueak", "skid", "saucerEngine", "yolkBubble",
-              "explosionSmall", "explosionMedium", "explosionBoss", "doorBell", "explosionPlayer",
-              "cometWhoosh", "hyperspaceEngine"}) {
+        for (const char* name : {"speechBeep",
+                                 "needleScratch",
+                                 "yolkBeamSound",
+                                 "yolkBeamCharge",
+                                 "loseClothing",
+                                 "plasmaMiss",
+                                 "eggSplat",
+                                 "glassSqueak",
+                                 "skid",
+                                 "saucerEngine",
+                                 "yolkBubble",
+                                 "explosionSmall",
+                                 "explosionMedium",
+                                 "explosionBoss",
+                                 "doorBell",
+                                 "explosionPlayer",
+                                 "cometWhoosh",
+                                 "hyperspaceEngine",
+                                 "bonk",
+                                 "rock1"}) {
             if (textures.resources.find(name, false)) continue;
             _sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
             textures.resources.addResource(name, _sounds.back().get());

@@ -16,6 +16,7 @@
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
+#include "cutscenes/CutsceneMeteors.h"
 #include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
@@ -47,6 +48,8 @@ ContextCutscene* sceneAfterStarMap(int type) {
             return new CutsceneEnterprise();
         case 10:
             return new CutsceneMeanwhile3();
+        case 11:
+            return new CutsceneMeteors();
         case 12:
             return new CutsceneNap();
         default:

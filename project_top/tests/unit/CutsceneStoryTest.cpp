@@ -10,9 +10,11 @@
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
+#include "cutscenes/CutsceneMeteors.h"
 #include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
+#include "cutscenes/PropAsteroid.h"
 #include "cutscenes/PropComet.h"
 #include "cutscenes/PropSaucer.h"
 #include "cutscenes/PropSpaceship.h"
@@ -538,6 +540,57 @@ TEST_F(CutsceneStoryTest, EnterpriseCrewSpeaksBesideTheStarship) {
     EXPECT_EQ(40.0f, bubbles[2]->position.y);
     EXPECT_FALSE(bubbles[2]->_bLeftward);
     EXPECT_NEAR(600.0f, scene._ship->position.y, 1.0f);
+}
+
+TEST_F(CutsceneStoryTest, MeteorsPlaysItsTimeline) {
+    CutsceneMeteors scene;
+    SceneRunner runner(engine(), kStep, 1);
+    runner.playUntilDone(scene, 100.0);
+    EXPECT_EQ(R"(0.016 camera move 1600.0 0.0 4.00 0
+4.016 camera move 3200.0 0.0 4.00 0
+6.016 meteor
+8.016 impact
+8.016 sound bonk
+8.016 sound rock1
+8.016 camera move 3600.0 0.0 2.00 2
+8.016 thrust 0.25
+10.016 bubble 1000 2.00
+12.016 bubble 1001 5.00
+17.016 bubble 1002 3.00
+19.016 rumble
+20.016 say 1003 3.00
+23.016 bubble 1004 2.00
+25.016 say 1005 3.00
+29.016 say 1006 3.00
+30.016 camera move 4000.0 0.0 4.00 5
+32.016 meteor field
+32.016 camera move 4000.0 0.0 4.00 5
+35.016 rumble
+35.016 say 1007 3.00
+37.016 fade out
+37.016 music fades 1.00
+39.016 finished
+)",
+              runner.text());
+}
+
+// A step that crosses the meteor's creation and the impact together makes
+// and breaks the meteor in one tick: the pieces start where it was made.
+TEST_F(CutsceneStoryTest, MeteorsBurstsAMeteorMadeAndStruckInOneTick) {
+    CutsceneMeteors scene;
+    SceneRunner runner(engine(), 5.0, 1);
+    runner.start(scene);
+    runner.frame(scene);
+    runner.frame(scene);
+    EXPECT_EQ(nullptr, scene._meteor);
+    int pieces = 0;
+    for (const BasicLink* child = scene._bubbleLayer->_firstChild; child; child = child->_next) {
+        if (const auto* piece = dynamic_cast<const PropAsteroid*>(child)) {
+            ++pieces;
+            EXPECT_LT(piece->position.x, 1000.0f) << "from the origin, not from the ship at 3200";
+        }
+    }
+    EXPECT_EQ(3, pieces);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "cutscenes/CutsceneMeanwhile2.h"
 #include "cutscenes/CutsceneMeanwhile3.h"
 #include "cutscenes/CutsceneMeanwhile4.h"
+#include "cutscenes/CutsceneMeteors.h"
 #include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
@@ -71,6 +72,7 @@ TEST_F(OverlayStackTest, EachTypeBuildsItsScenesInPlayingOrder) {
         {9, {typeid(CutsceneStarMap), typeid(CutsceneEnterprise)}},
         {10, {typeid(CutsceneStarMap), typeid(CutsceneMeanwhile3)}},
         {3, {typeid(CutsceneStarMap), typeid(CutsceneFoodDetour)}},
+        {11, {typeid(CutsceneStarMap), typeid(CutsceneMeteors)}},
         {12, {typeid(CutsceneStarMap), typeid(CutsceneNap)}},
         {13, {typeid(CutsceneArrivingAtSol), typeid(CutsceneMeanwhile4)}},
         {14, {typeid(CutsceneWin), typeid(CutsceneTheEnd)}},
