@@ -9,30 +9,30 @@
 
 // What the chicken bosses, the saucer bosses and their turrets look up by
 // name, as blank textures with the skin counts they use and silent sounds,
-// on top of the ordinary enemies' resources.
+// on top of the ordinary enemies' resources; names another fixture entered
+// first are kept.
 class ChickenUfoBossResources {
 public:
     static constexpr int HEAD_FRAMES = 4;
     static constexpr int UFO_FRAMES = 5;
 
     explicit ChickenUfoBossResources(EffectTextures& textures) {
-        textures.add("chickenBoss", 144, 128, 2);
-        textures.add("chickenBossHead", 64, 64, HEAD_FRAMES);
-        textures.add("chickenBossHeadXmas", 64, 64, HEAD_FRAMES);
-        textures.add("chickenBossWing", 128, 64, 1);
-        textures.add("bossClothesNaked", 144, 128, 1);
-        textures.add("bossClothesGloves", 128, 64, 1);
-        textures.add("bossClothesGloves_0", 32, 32, 2);
+        textures.addOnce("chickenBoss", 144, 128, 2);
+        textures.addOnce("chickenBossHead", 64, 64, HEAD_FRAMES);
+        textures.addOnce("chickenBossHeadXmas", 64, 64, HEAD_FRAMES);
+        textures.addOnce("chickenBossWing", 128, 64, 1);
+        textures.addOnce("bossClothesNaked", 144, 128, 1);
+        textures.addOnce("bossClothesGloves", 128, 64, 1);
+        textures.addOnce("bossClothesGloves_0", 32, 32, 2);
         for (const char* piece :
              {"Scarf", "Boots", "Cap", "Pants", "Coat", "Shirt", "Underwear", "Undershirt"}) {
             const std::string name = std::string("bossClothes") + piece;
-            textures.add(name.c_str(), 144, 128, 1);
-            textures.add((name + "_0").c_str(), 48, 48, 1);
+            textures.addOnce(name.c_str(), 144, 128, 1);
+            textures.addOnce((name + "_0").c_str(), 48, 48, 1);
         }
-        textures.add("bossUfo", 192, 96, UFO_FRAMES);
-        textures.add("lasergun", 48, 32, 5);
-        textures.add("tentacle", 96, 16, 2);
-        // The shots, which the enemies' and other bosses' fixtures may hold.
+        textures.addOnce("bossUfo", 192, 96, UFO_FRAMES);
+        textures.addOnce("lasergun", 48, 32, 5);
+        textures.addOnce("tentacle", 96, 16, 2);
         textures.addOnce("thickLaser", 64, 16, 2);
         textures.addOnce("taperBeamRed", 256, 64, 2);
         textures.addOnce("bulletPurpleBolt", 32, 16, 1);

@@ -17,10 +17,12 @@
 #include "game/MyRootObject.h"
 #include "game/MyServer.h"
 #include "game/PlayerInfo.h"
+#include "hud/OverlayStack.h"
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/Node.h"
 #include "support/HudResources.h"
+#include "support/SceneResources.h"
 #include "support/ShellFixture.h"
 
 // A game session in one process: a MyServer and its MyClients on the
@@ -61,6 +63,7 @@ protected:
         server.reset();
         engine()._network = nullptr;
         network.reset();
+        storyResources.reset();
         hudResources.reset();
         beep.reset();
         sounds.clear();
@@ -121,7 +124,15 @@ protected:
         return address;
     }
 
+    // Clients build the scenes of the story overlays that the campaign
+    // opens: the story's resources join the index when the session starts,
+    // after whatever the test's own set-up added.
+    void addStoryResources() {
+        if (!storyResources) storyResources = std::make_unique<StoryResources>(*textures);
+    }
+
     void startServer(int gameType, int maxNodes = PlayerInfo::MAX_PLAYERS) {
+        addStoryResources();
         server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", gameType, maxNodes);
         attach(*server);
         server->startSession();
@@ -148,11 +159,24 @@ protected:
         time += FRAME;
     }
 
-    // One frame: the server ticks first, then every client.
+    // One frame: the server ticks first, then every client. Unless the test
+    // plays the story, every scene of a client's story overlay is finished
+    // before the client ticks, so the overlay ends as soon as it may close.
     void frame() {
         advanceClock();
         server->tick(time, FRAME);
-        for (auto& client : clients) client->tick(time, FRAME);
+        for (auto& client : clients) {
+            if (!bPlayStory) finishStoryScenes(*client);
+            client->tick(time, FRAME);
+        }
+    }
+
+    static void finishStoryScenes(const NetRole& role) {
+        MyRootObject* root = rootOf(role);
+        auto* stack = root ? dynamic_cast<OverlayStack*>(root->contextOverlay.get()) : nullptr;
+        if (!stack) return;
+        for (BasicLink* scene = stack->_scenes._firstChild; scene; scene = scene->_next)
+            static_cast<Context*>(scene)->bFinished = true;
     }
 
     void frames(int count) {
@@ -228,6 +252,9 @@ protected:
     std::unique_ptr<Sound> beep;
     std::vector<std::unique_ptr<Sound>> sounds;
     std::unique_ptr<HudResources> hudResources;
+    std::unique_ptr<StoryResources> storyResources;
+    // The story overlays play their scenes instead of ending at once.
+    bool bPlayStory = false;
     double time = 0.0;
     std::unique_ptr<MyServer> server;
     std::vector<std::unique_ptr<MyClient>> clients;

@@ -9,17 +9,17 @@
 
 // The art and sounds of the yolk star, its guns and egg, the mother hen and
 // the sphere ship, their shots and their death effects, as blank textures
-// with the skin counts the bosses use and silent sounds.
+// with the skin counts the bosses use and silent sounds; names another
+// fixture entered first are kept.
 class YolkHenSphereResources {
 public:
     explicit YolkHenSphereResources(EffectTextures& textures) {
-        textures.add("yolkSurface", 1024, 256, 1);
-        textures.add("yolkRaygun", 128, 64, 1);
-        textures.add("yolkWhite", 256, 256, 1);
-        textures.add("yolkYolk", 128, 128, 1);
-        textures.add("bossMotherHen", 256, 256, 2);
-        textures.add("sphereship", 192, 192, 1);
-        // The shots, which the enemies' and other bosses' fixtures may hold.
+        textures.addOnce("yolkSurface", 1024, 256, 1);
+        textures.addOnce("yolkRaygun", 128, 64, 1);
+        textures.addOnce("yolkWhite", 256, 256, 1);
+        textures.addOnce("yolkYolk", 128, 128, 1);
+        textures.addOnce("bossMotherHen", 256, 256, 2);
+        textures.addOnce("sphereship", 192, 192, 1);
         textures.addOnce("taperBeamGreen", 64, 256, 2);
         textures.addOnce("taperBeamRed", 64, 256, 2);
         textures.addOnce("taperBeamYolk", 64, 256, 2);

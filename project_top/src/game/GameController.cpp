@@ -12,6 +12,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
+#include "cutscenes/StorySceneList.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
 #include "enemies/EnemyGroupBatch.h"
@@ -704,6 +705,7 @@ void GameController::local_onStateChange() {
             enterGameOverScreen();
             break;
         case STATE_VICTORY:
+            openOverlay(StorySceneList::ENDING_TYPE);
             playNamedSound("soundMinorWin");
             setMessage(2, TEXT_WAVEEXCELLENT, UString(), 6.0f);
             awardUnlockables();

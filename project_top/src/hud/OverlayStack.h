@@ -4,23 +4,44 @@
 
 #include "hud/ContextOverlay.h"
 
-// The overlay of story scenes: type 1 the opening scenes, types 2 to 13 the
-// scenes before star systems 1 to 12. Until the scenes exist it shows
-// nothing and counts as finished at once, so that the client asks the
-// server to close it as soon as an overlay may be closed.
+class ContextCutscene;
+
+// The overlay that plays story scenes: the game controller opens one of a
+// type (StorySceneList), every client builds the type's scenes and plays
+// them one after another, a click or the fire key skips the current one, and
+// the overlay is finished when none is left. The server's copy holds no
+// scenes. With two players on one computer only the first player's copy
+// (the one shown) holds scenes, reads both players' fire keys and plays
+// sound; the second copy stays empty and waits, so that one skip moves both
+// and the closing of either closes both.
 class OverlayStack : public ContextOverlay {
     JEX_DECLARE_CLASS()
 
 public:
-    static constexpr int FIRST_TYPE = 1;
-    static constexpr int LAST_TYPE = 13;
+    OverlayStack();
+    ~OverlayStack() override;
 
-    void tickContents(double t, double dt) override;
-    // The type; one from a peer outside 1 to 13 fails the packet.
+    // The type; one from a peer outside the known types fails the packet.
     void serializeState(Packet& packet) override;
+    // On the shown client copy: builds the scenes and blacks the screen.
+    void netPostReplicate() override;
+    void onDeactivate(bool bClosing) override;
+    void tickContents(double t, double dt) override;
+    void drawContents() override;
 
     void setType(int type);
     void local_setType(int type);
 
+    // The scene playing now, or null.
+    ContextCutscene* currentScene() const;
+    // A mouse button, or the fire key of a player at this computer, went
+    // down this frame.
+    bool isSkipPressed() const;
+
     int32_t _type = 0;
+    ContextCutscene* _activeScene = nullptr;
+    // The scenes in playing order; not one of the overlay's children.
+    JexBase _scenes;
+    // This copy plays the scenes (a client shown on screen).
+    bool _bPlays = false;
 };

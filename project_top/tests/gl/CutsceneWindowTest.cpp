@@ -4,13 +4,27 @@
 #include <memory>
 #include <string>
 
+#include "cutscenes/CutsceneArrivingAtSol.h"
+#include "cutscenes/CutsceneBillboard.h"
+#include "cutscenes/CutsceneComets.h"
+#include "cutscenes/CutsceneEnterprise.h"
+#include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
 #include "cutscenes/CutsceneIntro3.h"
 #include "cutscenes/CutsceneIntro4.h"
 #include "cutscenes/CutsceneIntro5.h"
 #include "cutscenes/CutsceneIntro6.h"
+#include "cutscenes/CutsceneLost.h"
+#include "cutscenes/CutsceneMeanwhile1.h"
+#include "cutscenes/CutsceneMeanwhile2.h"
+#include "cutscenes/CutsceneMeanwhile3.h"
+#include "cutscenes/CutsceneMeanwhile4.h"
+#include "cutscenes/CutsceneMeteors.h"
+#include "cutscenes/CutsceneNap.h"
 #include "cutscenes/CutsceneStarMap.h"
+#include "cutscenes/CutsceneTheEnd.h"
+#include "cutscenes/CutsceneWin.h"
 #include "gfx/MemoryImageFile.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
@@ -60,6 +74,22 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
         {[] { return new CutsceneIntro6(); }, 8.0, "scene-intro6.png"},
         {[] { return new CutsceneStarMap(3, ContextCutscene::findMusic("musicTheme")); }, 8.0,
          "scene-starmap.png"},
+        {[] { return new CutsceneFoodDetour(); }, 29.0, "scene-fooddetour.png"},
+        {[] { return new CutsceneMeanwhile1(); }, 44.0, "scene-meanwhile1.png"},
+        {[] { return new CutsceneLost(); }, 32.0, "scene-lost.png"},
+        {[] { return new CutsceneComets(); }, 7.0, "scene-comets.png"},
+        {[] { return new CutsceneMeanwhile2(); }, 26.0, "scene-meanwhile2.png"},
+        {[] { return new CutsceneBillboard(); }, 25.0, "scene-billboard.png"},
+        {[] { return new CutsceneEnterprise(); }, 24.0, "scene-enterprise.png"},
+        {[] { return new CutsceneMeanwhile3(); }, 29.0, "scene-meanwhile3.png"},
+        {[] { return new CutsceneMeteors(); }, 34.0, "scene-meteors.png"},
+        {[] { return new CutsceneNap(); }, 11.0, "scene-nap.png"},
+        {[] { return new CutsceneArrivingAtSol(); }, 18.0, "scene-arrivingatsol.png"},
+        {[] { return new CutsceneMeanwhile4(); }, 19.0, "scene-meanwhile4.png"},
+        {[] { return new CutsceneWin(); }, 29.0, "scene-win-blasts.png"},
+        {[] { return new CutsceneWin(); }, 83.0, "scene-win-burger.png"},
+        {[] { return new CutsceneTheEnd(); }, 8.0, "scene-theend-logo.png"},
+        {[] { return new CutsceneTheEnd(); }, 30.0, "scene-theend-credits.png"},
     };
     for (const auto& shot : shots) {
         std::unique_ptr<ContextCutscene> scene(shot.make());

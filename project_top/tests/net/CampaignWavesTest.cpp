@@ -39,12 +39,14 @@ protected:
         bossResources = std::make_unique<BossResources>(*textures);
         textures->add("warningStrip", 64, 32, 1);
         for (const char* name : {"hyperspaceEngine", "hyperspaceEngineStop"}) {
+            if (textures->resources.find(name, false)) continue;
             sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
             textures->resources.addResource(name, sounds.back().get());
         }
         // Without a mixer a stream only holds its file's bytes.
         for (const char* name : {"musicGame1", "musicGame2", "musicGame3", "musicBossFight",
                                  "musicYolk", "musicWin", "musicTheme"}) {
+            if (textures->resources.find(name, false)) continue;
             writeFile(std::string(name) + ".ogg", "OggS");
             music.push_back(std::make_unique<SoundStream>(UString(name) + ".ogg", true));
             textures->resources.addResource(name, music.back().get());

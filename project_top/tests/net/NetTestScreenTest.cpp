@@ -17,6 +17,7 @@ class NetTestScreenTest : public GameSession {
 protected:
     void SetUp() override {
         GameSession::SetUp();
+        addStoryResources();
         global->_profiles.add("Dev");
         screen = std::make_unique<ContextNetTest>();
     }

@@ -27,6 +27,7 @@ protected:
 
     void SetUp() override {
         GameSession::SetUp();
+        addStoryResources();
         global->_settings.maxPlayers = 4;
         // The map that shows where a matched peer lives.
         textures->add("worldmap", 512, 256, 1);

@@ -11,6 +11,7 @@
 #include "audio/SoundStream.h"
 #include "blend/BlenderCamera.h"
 #include "blend/ContextBlender.h"
+#include "cutscenes/StorySceneList.h"
 #include "effects/SafeZoneStrip.h"
 #include "game/CampaignPlayers.h"
 #include "game/GameController.h"
@@ -98,6 +99,7 @@ protected:
         }
         // Without a mixer a stream only holds its file's bytes.
         for (const char* name : kMusic) {
+            if (textures->resources.find(name, false)) continue;
             writeFile(std::string(name) + ".ogg", "OggS");
             music.push_back(std::make_unique<SoundStream>(UString(name) + ".ogg", true));
             textures->resources.addResource(name, music.back().get());
@@ -372,6 +374,13 @@ TEST_F(CampaignTest, ClearingTheLastWaveWinsTheCampaign) {
         EXPECT_NEAR(delay, time - entered, FRAME + 1e-6) << state;
         entered = time;
         if (state == GC::STATE_VICTORY) {
+            // The ending plays first; the game goes on once it is closed.
+            auto* stack = dynamic_cast<OverlayStack*>(rootOf(*server)->contextOverlay.get());
+            ASSERT_NE(nullptr, stack);
+            EXPECT_EQ(StorySceneList::ENDING_TYPE, stack->_type);
+            while (rootOf(*server)->contextOverlay.get() && time - entered < 5.0) frame();
+            EXPECT_EQ(nullptr, rootOf(*server)->contextOverlay.get());
+            entered = time;
             frames(2);
             EXPECT_EQ("Excellent!", line(2).text.str());
             EXPECT_EQ("New unlockables are now available!", line(9).text.str());
@@ -760,7 +769,9 @@ TEST_F(CampaignTest, ANetworkGameAwardsNothingAndKeepsTheProfile) {
 TEST_F(CampaignTest, EveryTrackMapsToItsStream) {
     EXPECT_EQ(nullptr, GC::musicEnum2SoundStream(GC::MUSIC_NONE));
     for (int track = GC::MUSIC_GAME1; track <= GC::MUSIC_THEME; ++track) {
-        EXPECT_EQ(music[track - 1].get(), GC::musicEnum2SoundStream(track)) << kMusic[track - 1];
+        EXPECT_EQ(textures->resources.find(kMusic[track - 1], false),
+                  GC::musicEnum2SoundStream(track))
+            << kMusic[track - 1];
     }
     EXPECT_STREQ("musicWin", kMusic[GC::MUSIC_WIN - 1]);
     EXPECT_STREQ("musicYolk", kMusic[GC::MUSIC_YOLK - 1]);

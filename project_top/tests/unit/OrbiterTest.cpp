@@ -85,8 +85,8 @@ class OrbiterSession : public EnemySession {
 protected:
     void SetUp() override {
         EnemySession::SetUp();
-        textures->add("energyPull2", 128, 32, 1);
-        textures->add("fryingPan", 64, 48, 5);
+        textures->addOnce("energyPull2", 128, 32, 1);
+        textures->addOnce("fryingPan", 64, 48, 5);
         ship = player()->ship();
         for (int i = 0; i < 100 && ship->state != PlayerObject::SHIP_PLAYING; ++i) frame();
         ASSERT_EQ(PlayerObject::SHIP_PLAYING, ship->state);

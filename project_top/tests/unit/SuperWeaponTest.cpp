@@ -25,9 +25,9 @@ class SuperWeaponSession : public EnemySession {
 protected:
     void SetUp() override {
         EnemySession::SetUp();
-        textures->add("superMissile", 32, 16, 4);
-        textures->add("ring2", 64, 64, 1);
-        textures->add("energyPull", 64, 16, 1);
+        textures->addOnce("superMissile", 32, 16, 4);
+        textures->addOnce("ring2", 64, 64, 1);
+        textures->addOnce("energyPull", 64, 16, 1);
         for (const char* name : {"missileLaunch", "explosionMissile", "superMine"}) {
             sounds.push_back(std::make_unique<Sound>(formatString("%s.ogg", name), false, 1));
             textures->resources.addResource(name, sounds.back().get());

@@ -1,0 +1,63 @@
+#include "cutscenes/CutsceneArrivingAtSol.h"
+
+#include "core/Interpolation.h"
+#include "cutscenes/PropSpaceship.h"
+#include "effects/EffectResources.h"
+#include "effects/EffectSun.h"
+#include "gfx/Quad.h"
+#include "language/TextIds.h"
+#include "menu/Starfield.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+}  // namespace
+
+CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
+    const float halfW = float(viewWidth() / 2);
+    const float halfH = float(viewHeight() / 2);
+    useMusic("musicTheme");
+    _bubbleLayer->addChild(new Starfield(false));
+    auto* sun = new EffectSun();
+    const Vec3 sunAt(-2.0f * halfW, 0.0f, 0.0f);
+    sun->set(nullptr, &sunAt, nullptr, nullptr);
+    sun->setScale(0.25f);
+    _bubbleLayer->addChild(sun);
+    // Saturn is the scene's own child after the text layer, so it covers
+    // the narrator lines where they meet.
+    auto* saturn = new Renderable();
+    const Vec3 saturnAt(-1.5f * halfW, -0.15f * halfH, 0.0f);
+    saturn->set(EffectResources::findSkin("saturn:0"), &saturnAt, nullptr, nullptr);
+    addChild(saturn);
+    _ship = new PropSpaceship();
+    _speaker = _ship;
+    _ship->setHeading(kPi);
+    const Vec3 shipAt(3.0f * halfW, 0.0f, 0.0f);
+    _ship->set(nullptr, &shipAt, nullptr, nullptr);
+    _bubbleLayer->addChild(_ship);
+}
+
+void CutsceneArrivingAtSol::tickContents(double t, double dt) {
+    const float halfW = float(viewWidth() / 2);
+    if (t >= 1.0 && t < 5.0) {
+        Vec3 at;
+        interpolateVec3(at, Vec3(1.2f * halfW, 0.0f, 0.0f), Vec3(0.5f * halfW, 0.0f, 0.0f),
+                        (float(t) - 1.0f) * 0.25f, 5);
+        _ship->set(nullptr, &at, nullptr, nullptr);
+    }
+    if (reaches(t, dt, 5.0)) {
+        logAction("thrust 0.25");
+        _ship->setThrust(0.25f, 0.0f);
+        startCameraMove(-1.5f * halfW, 0.0f, 8.0, 5);
+    }
+    if (reaches(t, dt, 13.0)) narrate(TEXT_CUTSCENEARRIVINGATSOL1, 3.0);
+    if (reaches(t, dt, 17.0)) narrate(TEXT_CUTSCENEARRIVINGATSOL2, 4.0);
+    if (reaches(t, dt, 22.0)) narrate(TEXT_CUTSCENEARRIVINGATSOL3, 3.0);
+    if (reaches(t, dt, 27.0)) {
+        fadeOut();
+        fadeMusic(1.0);
+    }
+    if (reaches(t, dt, 29.0)) finish();
+    ContextCutscene::tickContents(t, dt);
+}

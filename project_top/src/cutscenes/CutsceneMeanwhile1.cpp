@@ -1,0 +1,162 @@
+#include "cutscenes/CutsceneMeanwhile1.h"
+
+#include <cmath>
+
+#include "audio/Sound.h"
+#include "blend/BlenderCamera.h"
+#include "core/Interpolation.h"
+#include "cutscenes/PropSaucer.h"
+#include "cutscenes/PropYolkBeam.h"
+#include "cutscenes/PropYolkStar.h"
+#include "effects/EffectResources.h"
+#include "game/GameObject.h"
+#include "gfx/Quad.h"
+#include "hud/SpeechBubble.h"
+#include "language/TextIds.h"
+#include "menu/Starfield.h"
+#include "particles/Explosion.h"
+#include "particles/Smoke.h"
+#include "particles/SparkBurst.h"
+#include "shell/Global.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kSaucerY = -100.0f;
+constexpr double kFleeStart = 45.3;
+constexpr double kBlast = 47.3;
+
+}  // namespace
+
+CutsceneMeanwhile1::CutsceneMeanwhile1() : _beamHum(EffectResources::findSound("yolkBeamSound")) {
+    const float halfW = float(viewWidth() / 2);
+    _bubbleLayer->addChild(new Starfield(false));
+    _star = new PropYolkStar(0);
+    const Vec3 starAt(4.5f * halfW, 0.0f, 0.0f);
+    _star->set(nullptr, &starAt, nullptr, nullptr);
+    _bubbleLayer->addChild(_star);
+    _sign = new Renderable();
+    const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
+    _sign->set(EffectResources::findSkin("underConstruction:0"), nullptr, nullptr, &mirrored);
+    _bubbleLayer->addChild(_sign);
+    _actionLayer = new JexBase();
+    _bubbleLayer->addChild(_actionLayer);
+    startCameraMove(float(4 * (viewWidth() / 2)), 0.0f, 20.0, 2);
+}
+
+CutsceneMeanwhile1::~CutsceneMeanwhile1() {
+    _beamHum.stop();
+}
+
+void CutsceneMeanwhile1::beam(float dx, float dy, float pitch) {
+    logAction("beam %.1f", double(pitch));
+    const Vec3& star = _star->position;
+    auto* ray = new PropYolkBeam();
+    ray->setEnds(star.x + dx, star.y + dy, 0.0f, float(4 * (viewWidth() / 2)), 70.0f, 0.0f);
+    _actionLayer->addChild(ray);
+    _beamHum.setFrequency(pitch, 0.0);
+}
+
+void CutsceneMeanwhile1::saucerSays(int textNumber, double duration) {
+    if (!_saucer) return;
+    logAction("saucer bubble %d %.2f", textNumber, duration);
+    auto* bubble = new SpeechBubble(0);
+    const Vec3& at = _saucer->position;
+    const Vec3 bubbleAt(at.x - 20.0f, at.y + 20.0f, at.z);
+    bubble->set(nullptr, &bubbleAt, nullptr, nullptr);
+    bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
+    bubble->setText(text(textNumber), duration);
+    _bubbleLayer->addChild(bubble);
+    EffectResources::findSound("speechBeep")->play();
+}
+
+void CutsceneMeanwhile1::moveSaucer(const Vec3& from, const Vec3& to, float u, unsigned curve) {
+    Vec3 at;
+    interpolateVec3(at, from, to, u, curve);
+    _saucer->set(nullptr, &at, nullptr, nullptr);
+}
+
+void CutsceneMeanwhile1::blowUpSaucer() {
+    logAction("saucer explodes");
+    const float halfW = float(viewWidth() / 2);
+    auto* bigBeam = new PropYolkBeam();
+    bigBeam->_widthScale = 2.0f;
+    bigBeam->setEnds(float(4 * (viewWidth() / 2)), 70.0f, 0.0f, 3.1f * halfW, kSaucerY, 0.0f);
+    _actionLayer->addChild(bigBeam);
+    _beamHum.setFrequency(1.25f, 0.0);
+    const Vec3 at = _saucer ? _saucer->position : Vec3(3.1f * halfW, kSaucerY, 0.0f);
+    const UColor white(255, 255, 255, 255);
+    if (GLOBAL && GLOBAL->_settings.detail > 0) {
+        _bubbleLayer->addChild(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi,
+                                         1.0 / 0.5, 1.0 / 0.33, 2.0f, 4.0f, white));
+        _bubbleLayer->addChild(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
+                                              UColor(0, 0, 0, 0), 1.0 / 0.5, 2.0f));
+    }
+    _bubbleLayer->addChild(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi,
+                                         1.0 / 0.6, 1.0 / 0.4, 3.0f, 4.0f, white));
+    playSound("explosionPlayer");
+    blenderCamera()->shake(0.05, 1.5);
+}
+
+void CutsceneMeanwhile1::tickContents(double t, double dt) {
+    const float halfW = float(viewWidth() / 2);
+    const float halfH = float(viewHeight() / 2);
+    const Vec3 signAt(4.1f * halfW, -0.75f * halfH + 4.0f * float(std::cos(t)), 0.0f);
+    _sign->set(nullptr, &signAt, nullptr, nullptr);
+
+    if (reaches(t, dt, 2.0)) narrate(TEXT_CUTSCENEMEANWHILE1X1, 3.0);
+    if (reaches(t, dt, 6.0)) narrate(TEXT_CUTSCENEMEANWHILE1X2, 3.0);
+    if (reaches(t, dt, 20.0)) {
+        logAction("saucer");
+        _saucer = new PropSaucer();
+        _actionLayer->addChild(_saucer);
+        GameObject::playSoundAt(EffectResources::findSound("saucerEngine"),
+                                Vec3(-halfW, 0.0f, 0.0f), 0.0f, 0.0f);
+    }
+    if (_saucer && t >= 20.0 && t <= 25.0) {
+        moveSaucer(Vec3(2.75f * halfW, kSaucerY, 0.0f), Vec3(4.1f * halfW, kSaucerY, 0.0f),
+                   (float(t) - 20.0f) / 5.0f, 2);
+    }
+    if (reaches(t, dt, 25.0)) playSound("doorBell");
+    if (reaches(t, dt, 27.0)) saucerSays(TEXT_CUTSCENEMEANWHILE1X3, 3.0);
+    if (reaches(t, dt, 30.0)) _star->moveEye(-30.0f, 55.0f, 0.0f);
+    if (reaches(t, dt, 31.0)) _star->moveEye(-46.0f, -75.0f, 0.0f);
+    if (reaches(t, dt, 34.0)) saucerSays(TEXT_CUTSCENEMEANWHILE1X4, 5.0);
+    if (reaches(t, dt, 40.0)) {
+        logAction("eye glows");
+        _star->setEyeGlow(1.0f, 0.0f);
+    }
+    if (reaches(t, dt, 41.0)) playSound("yolkBeamCharge");
+    if (reaches(t, dt, 42.3)) {
+        beam(-115.0f, 115.0f, 0.5f);
+        _beamHum.play();
+        saucerSays(TEXT_CUTSCENEMEANWHILE1X5, 3.0);
+    }
+    if (reaches(t, dt, 43.3)) beam(-103.0f, 44.0f, 0.6f);
+    if (reaches(t, dt, 44.3)) beam(-42.0f, 166.0f, 0.7f);
+    if (reaches(t, dt, kFleeStart)) {
+        beam(-11.0f, 50.0f, 0.8f);
+        logAction("saucer flees");
+        EffectResources::findSound("saucerEngine")->playAtPitch(1.5f);
+    }
+    if (_saucer && t >= double(float(kFleeStart)) && t <= double(float(kBlast))) {
+        moveSaucer(Vec3(4.1f * halfW, kSaucerY, 0.0f), Vec3(3.1f * halfW, kSaucerY, 0.0f),
+                   (float(t) - float(kFleeStart)) * 0.5f, 1);
+    }
+    if (reaches(t, dt, 46.3)) beam(25.0f, 130.0f, 0.9f);
+    if (reaches(t, dt, kBlast)) blowUpSaucer();
+    if (reaches(t, dt, 47.8)) {
+        logAction("beams vanish");
+        _actionLayer->releaseAllChildren();
+        _saucer = nullptr;
+        _beamHum.stop();
+    }
+    if (reaches(t, dt, 49.8)) _star->setEyeGlow(0.0f, 0.0f);
+    if (reaches(t, dt, 51.8)) narrate(TEXT_CUTSCENEMEANWHILE1X6, 3.0);
+    if (reaches(t, dt, 55.8)) {
+        fadeOut();
+        fadeMusic(1.0);
+    }
+    if (reaches(t, dt, 57.8)) finish();
+    ContextCutscene::tickContents(t, dt);
+}

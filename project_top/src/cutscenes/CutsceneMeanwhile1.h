@@ -1,0 +1,34 @@
+#pragma once
+
+#include "audio/SoundChannel.h"
+#include "cutscenes/ContextCutscene.h"
+
+class PropSaucer;
+class PropYolkStar;
+
+// Meanwhile, after the second star system: a pizza saucer rings at the yolk
+// star under construction, announces a pizza topped with chicken, sees the
+// star's eye glow and its beams gather, flees too late and is blown up.
+class CutsceneMeanwhile1 : public ContextCutscene {
+public:
+    CutsceneMeanwhile1();
+    // Stops the beam hum, which plays only while the beams stand.
+    ~CutsceneMeanwhile1() override;
+    void tickContents(double t, double dt) override;
+
+    SoundChannel _beamHum;
+    // Holds the saucer and the beams, which go together.
+    JexBase* _actionLayer = nullptr;
+    PropYolkStar* _star = nullptr;
+    PropSaucer* _saucer = nullptr;
+    Renderable* _sign = nullptr;
+
+private:
+    // A beam from the star's position plus the offset to the focus point,
+    // and the hum's pitch.
+    void beam(float dx, float dy, float pitch);
+    // A bubble of the saucer, mirrored to its left, with a beep.
+    void saucerSays(int textNumber, double duration);
+    void moveSaucer(const Vec3& from, const Vec3& to, float u, unsigned curve);
+    void blowUpSaucer();
+};

@@ -1,0 +1,56 @@
+#include "cutscenes/CutsceneMeanwhile4.h"
+
+#include <cmath>
+
+#include "cutscenes/PropYolkStar.h"
+#include "effects/EffectResources.h"
+#include "gfx/Quad.h"
+#include "language/TextIds.h"
+#include "menu/Starfield.h"
+
+namespace {
+
+// The finished star's construction stage.
+constexpr int kStageFinished = 3;
+
+}  // namespace
+
+CutsceneMeanwhile4::CutsceneMeanwhile4() {
+    const float halfW = float(viewWidth() / 2);
+    useMusic("musicYolk");
+    _bubbleLayer->addChild(new Starfield(false));
+    _star = new PropYolkStar(kStageFinished);
+    const Vec3 starAt(-2.0f * halfW, 0.0f, 0.0f);
+    _star->set(nullptr, &starAt, nullptr, nullptr);
+    // The eye glides there once the scene ticks, not while it waits.
+    _star->moveEye(-30.0f, 55.0f, 0.0f);
+    _bubbleLayer->addChild(_star);
+    _sign = new Renderable();
+    _sign->set(EffectResources::findSkin("grandOpening:0"), nullptr, nullptr, nullptr);
+    _bubbleLayer->addChild(_sign);
+    startCameraMove(-2.0f * halfW, 0.0f, 10.0, 2);
+}
+
+void CutsceneMeanwhile4::tickContents(double t, double dt) {
+    const float halfW = float(viewWidth() / 2);
+    const float halfH = float(viewHeight() / 2);
+    const Vec3 signAt(-2.4f * halfW, -0.6f * halfH + 4.0f * float(std::cos(t)), 0.0f);
+    _sign->set(nullptr, &signAt, nullptr, nullptr);
+    const struct {
+        double time;
+        int text;
+        double duration;
+    } lines[] = {{10.0, TEXT_CUTSCENEMEANWHILE4X1, 3.0}, {14.0, TEXT_CUTSCENEMEANWHILE4X2, 3.0},
+                 {18.0, TEXT_CUTSCENEMEANWHILE4X3, 4.0}, {23.0, TEXT_CUTSCENEMEANWHILE4X4, 3.0},
+                 {27.0, TEXT_CUTSCENEMEANWHILE4X5, 3.0}, {31.0, TEXT_CUTSCENEMEANWHILE4X6, 3.0},
+                 {35.0, TEXT_CUTSCENEMEANWHILE4X7, 3.0}, {40.0, TEXT_CUTSCENEMEANWHILE4X8, 3.0}};
+    for (const auto& line : lines) {
+        if (reaches(t, dt, line.time)) narrate(line.text, line.duration);
+    }
+    if (reaches(t, dt, 45.0)) {
+        fadeOut();
+        fadeMusic(1.0);
+    }
+    if (reaches(t, dt, 47.0)) finish();
+    ContextCutscene::tickContents(t, dt);
+}

@@ -1,0 +1,62 @@
+#include "cutscenes/CutsceneTheEnd.h"
+
+#include "language/TextIds.h"
+#include "menu/ContextCredits.h"
+#include "menu/ContextScroller.h"
+#include "menu/Starfield.h"
+#include "menu/TitleLogo.h"
+#include "shell/Global.h"
+#include "text/TextBox.h"
+
+namespace {
+
+// Centred vertically on its position as well as horizontally.
+constexpr int kCentredBothWays = 16;
+
+}  // namespace
+
+CutsceneTheEnd::CutsceneTheEnd() {
+    useMusic("musicTheme");
+    _bubbleLayer->addChild(new Starfield(false));
+    setCameraPosition(14.0f * float(viewWidth() / 2), 0.0f);
+}
+
+void CutsceneTheEnd::tickContents(double t, double dt) {
+    const float centreX = 14.0f * float(viewWidth() / 2);
+    if (reaches(t, dt, 2.0)) {
+        logAction("presented");
+        auto* line =
+            new TextBox(centreX, 0.0f, 0.0f, text(TEXT_VTPRESENTED),
+                        GLOBAL ? GLOBAL->_fontMedium : nullptr, UColor(255, 255, 255, 255));
+        line->lifetime = 3.0;
+        line->fadeInTime = 0.5;
+        line->fadeOutTime = 0.5;
+        line->bShadow = false;
+        line->fontFlags |= kCentredBothWays;
+        _bubbleLayer->addChild(line);
+    }
+    if (reaches(t, dt, 6.0)) {
+        logAction("title logo");
+        auto* logo = new TitleLogo(true);
+        const Vec3 at(centreX, 0.0f, 0.0f);
+        logo->set(nullptr, &at, nullptr, nullptr);
+        logo->lifetime = 10.0;
+        logo->fadeInTime = 1.0;
+        logo->fadeOutTime = 1.0;
+        _bubbleLayer->addChild(logo);
+    }
+    if (reaches(t, dt, 18.0)) {
+        logAction("credits");
+        auto* crawl = new ContextScroller();
+        buildCredits(crawl);
+        for (int k = 0; k < GAP_BEFORE_THE_END; ++k) crawl->addLine(UString(), UString());
+        crawl->addTitle(text(TEXT_THEEND));
+        addChild(crawl);
+    }
+    if (reaches(t, dt, 187.0)) {
+        fadeOut();
+        fadeMusic(1.0);
+    }
+    if (reaches(t, dt, 189.0)) finish();
+    ContextCutscene::tickContents(t, dt);
+}

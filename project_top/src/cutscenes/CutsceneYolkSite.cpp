@@ -1,0 +1,49 @@
+#include "cutscenes/CutsceneYolkSite.h"
+
+#include <cmath>
+#include <utility>
+
+#include "cutscenes/PropYolkStar.h"
+#include "effects/EffectResources.h"
+#include "gfx/Quad.h"
+#include "menu/Starfield.h"
+
+namespace {
+
+// The screen and the music are dark this long after the fade starts, and
+// the scene ends then.
+constexpr double kFadeLength = 2.0;
+
+}  // namespace
+
+CutsceneYolkSite::CutsceneYolkSite(int stage, std::vector<Line> script, double fadeTime)
+    : _script(std::move(script)), _fadeTime(fadeTime) {
+    const float halfW = float(viewWidth() / 2);
+    _bubbleLayer->addChild(new Starfield(false));
+    _star = new PropYolkStar(stage);
+    const Vec3 starAt(4.0f * halfW, 0.0f, 0.0f);
+    _star->set(nullptr, &starAt, nullptr, nullptr);
+    _star->moveEye(-30.0f, 55.0f, 0.0f);
+    _bubbleLayer->addChild(_star);
+    _sign = new Renderable();
+    const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
+    _sign->set(EffectResources::findSkin("underConstruction:0"), nullptr, nullptr, &mirrored);
+    _bubbleLayer->addChild(_sign);
+    startCameraMove(4.0f * halfW, 0.0f, 20.0, 2);
+}
+
+void CutsceneYolkSite::tickContents(double t, double dt) {
+    const float halfW = float(viewWidth() / 2);
+    const float halfH = float(viewHeight() / 2);
+    const Vec3 signAt(3.6f * halfW, -0.6f * halfH + 4.0f * float(std::cos(t)), 0.0f);
+    _sign->set(nullptr, &signAt, nullptr, nullptr);
+    for (const Line& line : _script) {
+        if (reaches(t, dt, line.time)) narrate(line.text, line.duration);
+    }
+    if (reaches(t, dt, _fadeTime)) {
+        fadeOut();
+        fadeMusic(1.0);
+    }
+    if (reaches(t, dt, _fadeTime + kFadeLength)) finish();
+    ContextCutscene::tickContents(t, dt);
+}
