@@ -43,6 +43,7 @@ protected:
 
 TEST_F(MotherHenSessionTest, EachSpentStageCracksItAndAddsABoltToItsRingsUntilTheNinthKillsIt) {
     BossMotherHen* hen = buildHen();
+    const int henUid = hen->objectUID;
     auto* copy = mirror<BossMotherHen>(*client, hen);
     ASSERT_NE(nullptr, copy);
     TestGun* gun = makeGun();
@@ -70,7 +71,7 @@ TEST_F(MotherHenSessionTest, EachSpentStageCracksItAndAddsABoltToItsRingsUntilTh
         frame();
     }
     frame();
-    EXPECT_EQ(nullptr, server->tryFindObject(hen->objectUID));
+    EXPECT_EQ(nullptr, server->tryFindObject(henUid));
     EXPECT_EQ(50000, player()->_score.get());
     EXPECT_EQ(50000, playerOf(*client)->_score.get());
     EXPECT_EQ(1u, allOf<CollectibleGift>(*client).size());
