@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gfx/MemoryImageFile.h"
+#include "support/DesktopInput.h"
 #include "support/PngFile.h"
 #include "support/ProgramScreenshots.h"
 
@@ -66,6 +67,36 @@ inline bool showsMenuButtons(const MemoryImageFile& picture) {
                                {100, -145},
                                {-340, -240},
                                {-200, -255}}) >= 4;
+}
+
+// The share of the points of a view rectangle (2-unit grid) with the HUD
+// panels' dark blue.
+inline double panelShare(const MemoryImageFile& picture, int left, int top, int right, int bottom) {
+    int panel = 0;
+    int all = 0;
+    for (int y = bottom; y < top; y += 2) {
+        for (int x = left; x < right; x += 2) {
+            const Rgb c = at(picture, x, y);
+            panel += c.r < 45 && c.b > 35 && c.b < 90 && c.b - c.r > 15 ? 1 : 0;
+            ++all;
+        }
+    }
+    return double(panel) / all;
+}
+
+// The HUD's score panel in the top left corner and its counter panel in the
+// bottom left, where the menus show a nearly black sky.
+inline bool showsHud(const MemoryImageFile& picture) {
+    return panelShare(picture, -396, 296, -320, 272) > 0.5 &&
+           panelShare(picture, -330, -284, -260, -298) > 0.5;
+}
+
+// Taps the first player's fire key, which skips a story scene, until the
+// game's HUD shows: new games open with the story overlay.
+inline bool skipStoryUntilHud(const ProgramScreenshots::Shot& shot) {
+    if (showsHud(*shot.picture)) return true;
+    tapKeys("space");
+    return false;
 }
 
 inline std::filesystem::path inBuildFolder(const char* fileName) {

@@ -57,28 +57,6 @@ bool showsCareerScreen(const MemoryImageFile& picture) {
            buttonsAt(picture, {{-340, -240}, {-260, -260}}) == 2;
 }
 
-// The share of the points of a view rectangle (2-unit grid) with the HUD
-// panels' dark blue.
-double panelShare(const MemoryImageFile& picture, int left, int top, int right, int bottom) {
-    int panel = 0;
-    int all = 0;
-    for (int y = bottom; y < top; y += 2) {
-        for (int x = left; x < right; x += 2) {
-            const Rgb c = at(picture, x, y);
-            panel += c.r < 45 && c.b > 35 && c.b < 90 && c.b - c.r > 15 ? 1 : 0;
-            ++all;
-        }
-    }
-    return double(panel) / all;
-}
-
-// The HUD's score panel in the top left corner and its counter panel in the
-// bottom left, where the menus show a nearly black sky.
-bool showsHud(const MemoryImageFile& picture) {
-    return panelShare(picture, -396, 296, -320, 272) > 0.5 &&
-           panelShare(picture, -330, -284, -260, -298) > 0.5;
-}
-
 // The pause menu's two buttons in the middle of the view, either side of
 // their captions.
 bool showsPauseMenu(const MemoryImageFile& picture) {
@@ -209,7 +187,7 @@ TEST_F(SoloGameEndToEndTest, ASoloGameShowsTheHudFliesWithTheKeysPausesAndResume
     ASSERT_TRUE(parkPointer());
 
     // The game's first moments; the HUD over the play field.
-    const Shot game = shootUntil([](const Shot& shot) { return showsHud(*shot.picture); }, 60s);
+    const Shot game = shootUntil(skipStoryUntilHud, 90s);
     ASSERT_TRUE(game.picture) << "no HUD" << program.output();
     EXPECT_TRUE(keep(game, "e2e-solo-hud.png"));
 

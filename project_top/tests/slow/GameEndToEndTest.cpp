@@ -335,6 +335,7 @@ TEST_F(GameEndToEndTest, TwoPlayersOnOneComputerEachMoveTheirOwnShip) {
     ASSERT_NO_FATAL_FAILURE(chooseGame(kTwoPlayersRowY));
     // The game's options screen.
     ASSERT_TRUE(clickAt(kNextX, kNextY));
+    ASSERT_TRUE(shootUntil(dataFolder, skipStoryUntilHud, 90s).picture) << "no game";
     const Shot start = shootUntil(
         dataFolder, [](const Shot& shot) { return shipX(*shot.picture).has_value(); }, 60s);
     ASSERT_TRUE(start.picture) << "no game";
