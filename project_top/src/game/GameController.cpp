@@ -26,7 +26,7 @@
 #include "game/ObjectRefNode.h"
 #include "game/PlayerInfo.h"
 #include "game/RoleFlags.h"
-#include "game/SpecialWaves.h"
+#include "game/StreamedWaves.h"
 #include "game/StandardWaves.h"
 #include "game/WaveFrame.h"
 #include "game/WaveTable.h"
@@ -992,18 +992,18 @@ EnemyGroupBatch* GameController::createChickenBatch(int count, int batchSize) {
 
 EnemyGroupStream* GameController::spawnAsteroidField(int type, int count, float direction,
                                                      float speedMin, float speedMax, double span) {
-    return SpecialWaves(WaveFrame(*this))
+    return StreamedWaves(WaveFrame(*this))
         .spawnAsteroidField(type, count, direction, speedMin, speedMax, span);
 }
 
 EnemyGroupStream* GameController::createComets(int count, float speed, float scaleMin,
                                                float scaleMax, double span) {
-    return SpecialWaves(WaveFrame(*this)).createComets(count, speed, scaleMin, scaleMax, span);
+    return StreamedWaves(WaveFrame(*this)).createComets(count, speed, scaleMin, scaleMax, span);
 }
 
 EnemyGroupStream* GameController::createSleighs(int count, float direction, float speedMin,
                                                 float speedMax, double span) {
-    return SpecialWaves(WaveFrame(*this)).createSleighs(count, direction, speedMin, speedMax, span);
+    return StreamedWaves(WaveFrame(*this)).createSleighs(count, direction, speedMin, speedMax, span);
 }
 
 void GameController::enterWaveHint() {

@@ -25,7 +25,7 @@
 #include "game/ChickenFormations.h"
 #include "game/ChickenPatterns.h"
 #include "game/ShipWaves.h"
-#include "game/SpecialWaves.h"
+#include "game/StreamedWaves.h"
 #include "game/StandardWaves.h"
 #include "game/WaveFrame.h"
 #include "support/EnemySession.h"
@@ -584,7 +584,7 @@ TEST_F(WaveGeneratorTest, AnEmptyChickenBatchFinishesOnceReleased) {
 
 TEST_F(WaveGeneratorTest, CometsRiseFromBelowAndFieldsEnterFromTheEdge) {
     auto* comets = build([](const WaveFrame& f) -> EnemyGroup* {
-        return SpecialWaves(f).createComets(20, 150.0f, 0.4f, 1.0f, 12.0);
+        return StreamedWaves(f).createComets(20, 150.0f, 0.4f, 1.0f, 12.0);
     });
     ASSERT_NE(nullptr, comets);
     EXPECT_EQ(20u, members(comets).size());
@@ -599,7 +599,7 @@ TEST_F(WaveGeneratorTest, CometsRiseFromBelowAndFieldsEnterFromTheEdge) {
     for (const bool bDown : {true, false}) {
         SCOPED_TRACE(bDown);
         auto* field = build([bDown](const WaveFrame& f) -> EnemyGroup* {
-            return SpecialWaves(f).spawnAsteroidField(0, 40, bDown ? 3.0f * kPi / 2.0f : 0.0f,
+            return StreamedWaves(f).spawnAsteroidField(0, 40, bDown ? 3.0f * kPi / 2.0f : 0.0f,
                                                       100.0f, 200.0f, 15.0);
         });
         ASSERT_NE(nullptr, field);

@@ -9,9 +9,9 @@ class WaveFrame;
 // from below, asteroid and meteor fields, and the sleighs of the bonus
 // wave. Each builder returns a stream of its own that lets its objects in
 // evenly over a span of seconds.
-class SpecialWaves {
+class StreamedWaves {
 public:
-    explicit SpecialWaves(const WaveFrame& frame) : _frame(frame) {}
+    explicit StreamedWaves(const WaveFrame& frame) : _frame(frame) {}
 
     // count comets at random x, rising straight up from below the view.
     EnemyGroupStream* createComets(int count, float speed, float scaleMin, float scaleMax,

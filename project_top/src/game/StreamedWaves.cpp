@@ -1,4 +1,4 @@
-#include "game/SpecialWaves.h"
+#include "game/StreamedWaves.h"
 
 #include <cmath>
 
@@ -21,14 +21,14 @@ constexpr float kMargin = 50.0f;
 
 }  // namespace
 
-EnemyGroupStream* SpecialWaves::evenStream(int count, double span) const {
+EnemyGroupStream* StreamedWaves::evenStream(int count, double span) const {
     auto* stream = _frame.make<EnemyGroupStream>();
     const double separation = count > 0 ? span / count : span;
     stream->setRelease(0.0, separation, separation);
     return WaveFrame::announce(stream);
 }
 
-Vec3 SpecialWaves::startPoint(float direction) const {
+Vec3 StreamedWaves::startPoint(float direction) const {
     const float left = float(-_frame.W) - kMargin;
     const float top = float(_frame.H) + kMargin;
     const float right = float(_frame.W) + kMargin;
@@ -45,7 +45,7 @@ Vec3 SpecialWaves::startPoint(float direction) const {
     return at;
 }
 
-EnemyGroupStream* SpecialWaves::createComets(int count, float speed, float scaleMin, float scaleMax,
+EnemyGroupStream* StreamedWaves::createComets(int count, float speed, float scaleMin, float scaleMax,
                                              double span) {
     EnemyGroupStream* stream = evenStream(count, span);
     const float startY = float(-_frame.H) - 256.0f;
@@ -61,7 +61,7 @@ EnemyGroupStream* SpecialWaves::createComets(int count, float speed, float scale
     return stream;
 }
 
-EnemyGroupStream* SpecialWaves::spawnAsteroidField(int type, int count, float direction,
+EnemyGroupStream* StreamedWaves::spawnAsteroidField(int type, int count, float direction,
                                                    float speedMin, float speedMax, double span) {
     EnemyGroupStream* stream = evenStream(count, span);
     for (int i = 0; i < count; ++i) {
@@ -77,7 +77,7 @@ EnemyGroupStream* SpecialWaves::spawnAsteroidField(int type, int count, float di
     return stream;
 }
 
-EnemyGroupStream* SpecialWaves::createSleighs(int count, float direction, float speedMin,
+EnemyGroupStream* StreamedWaves::createSleighs(int count, float direction, float speedMin,
                                               float speedMax, double span) {
     EnemyGroupStream* stream = evenStream(count, span);
     for (int i = 0; i < count; ++i) {
