@@ -13,6 +13,7 @@
 
 #include "gfx/MemoryImageFile.h"
 #include "shell/HighScoreFile.h"
+#include "shell/MatchServerAddress.h"
 #include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
 #include "support/LoopbackResponder.h"
@@ -89,7 +90,7 @@ struct Player {
 };
 
 // The HUD's scoreboard in the top right corner: a frame with a gold left
-// edge that reaches one row further down for each player listed, a title row
+// edge that bends to the right one row further down for each player listed, a title row
 // and one row per player with the name on the left. Each name row is kept as
 // the points of its light grey text.
 struct Scoreboard {
@@ -97,17 +98,20 @@ struct Scoreboard {
     static constexpr int WIDTH = 54;
     std::vector<std::vector<bool>> names;
 
-    static bool isGold(const Rgb& c) { return c.r > 140 && c.b < 90; }
+    // The edge's gold, and its light gold where it bends to the right.
+    static bool isGold(const Rgb& c) { return c.r > 120 && c.r - c.b > 40; }
     static bool isText(const Rgb& c) {
         const int brightness = (c.r + c.g + c.b) / 3;
         return brightness > 60 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40;
     }
 
-    // The rows the gold edge reaches down to.
+    // The rows the gold edge reaches down to, followed from the top of the
+    // view without a gap, so that gold further down (a bonus, an enemy) does
+    // not count.
     static int countRows(const MemoryImageFile& picture) {
         int lowest = 300;
-        for (int y = 298; y > 100; --y) {
-            for (int x = 188; x < 200; ++x) {
+        for (int y = 298; y > 100 && y > lowest - 6; --y) {
+            for (int x = 186; x < 210; ++x) {
                 if (isGold(at(picture, x, y))) {
                     lowest = y;
                     break;
@@ -192,9 +196,8 @@ bool showsChooser(const Shot& shot) {
            buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
 }
 
-// Players who have chosen English, named a profile, configured the network
-// and earned the wave progress bar; their LAN searches stay on the loopback
-// network.
+// Players who have chosen English, named a profile and earned the wave
+// progress bar; their LAN searches stay on the loopback network.
 class NetworkGameEndToEndTest : public ProgramFixture {
 protected:
     void SetUp() override {
@@ -297,17 +300,6 @@ protected:
         EXPECT_TRUE(bFought) << "the wave was not fought to its end; its bar reached " << fill;
     }
 
-    // While the program makes its window again (the wizard's network test
-    // runs in full screen) it takes no pointer moves: the click is tried
-    // again a little later.
-    static bool clickWhenReady(int viewX, int viewY) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            if (clickAt(viewX, viewY)) return true;
-            std::this_thread::sleep_for(1s);
-        }
-        return false;
-    }
-
     // The internet game of a player who has not configured the network
     // opens the network wizard: its test asks the web server, whose answer
     // names the matchmaking server, and Finish leads back to the chooser,
@@ -333,7 +325,12 @@ protected:
             std::this_thread::sleep_for(5s);
             ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
             ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-            std::this_thread::sleep_for(2s);
+        });
+        ASSERT_TRUE(
+            player.shootUntil([](const Shot& shot) { return showsWorldMap(*shot.picture); }, 30s)
+                .picture)
+            << player.name << ": no world map";
+        player.on([] {
             ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
             ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
         });
@@ -466,7 +463,8 @@ TEST_F(NetworkGameEndToEndTest, FourProgramsPlayAWaveAndLeaveOneByOne) {
 TEST_F(NetworkGameEndToEndTest, TwoProgramsMatchedOverTheInternetPlayAWave) {
     MatchServerProcess matchmaker(home, 1.0, 30.0);
     ASSERT_TRUE(matchmaker.isListening());
-    WebServerProcess web("address", "127.0.0.1:" + std::to_string(matchmaker.port()));
+    const std::string matchServer = "127.0.0.1:" + std::to_string(matchmaker.port());
+    WebServerProcess web("address", matchServer);
     ASSERT_TRUE(web.isListening());
     for (const char* name : {"Ann", "Bob"}) ASSERT_NO_FATAL_FAILURE(addPlayer(name, web.host()));
     for (const auto& player : players) ASSERT_NO_FATAL_FAILURE(startInternetGame(*player, web));
@@ -492,7 +490,18 @@ TEST_F(NetworkGameEndToEndTest, TwoProgramsMatchedOverTheInternetPlayAWave) {
         EXPECT_NE(std::string::npos, text.find("~Jex(): Done. Clean exit."));
     }
     EXPECT_NE(std::string::npos, logs.find("Wave is now 1"));
+    // Each program asked the network test once and kept the matchmaking
+    // server it named; the server matched the two.
     EXPECT_EQ(2u, countOf(web.log(), "POST /zrk/nettest.php -> 200"));
+    for (const auto& player : players) {
+        withHome(player->home, [&] {
+            HighScoreFile settings;
+            EXPECT_EQ(1, settings.bNetworkConfigured) << player->name;
+            EXPECT_EQ(matchServer, MatchServerAddress::read(settings).toString().str())
+                << player->name;
+        });
+    }
+    EXPECT_NE(std::string::npos, matchmaker.log().find(" hosts ")) << matchmaker.log();
 }
 
 }  // namespace
