@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "gfx/MemoryImageFile.h"
@@ -96,6 +97,30 @@ inline bool showsHud(const MemoryImageFile& picture) {
 inline bool skipStoryUntilHud(const ProgramScreenshots::Shot& shot) {
     if (showsHud(*shot.picture)) return true;
     tapKeys("space");
+    return false;
+}
+
+// The network wizard's world map: its land and sea fill the middle of the
+// view.
+inline bool showsWorldMap(const MemoryImageFile& picture) {
+    int coloured = 0;
+    for (int y = -100; y <= 100; y += 20) {
+        for (int x = -200; x <= 200; x += 20) {
+            const Rgb c = at(picture, x, y);
+            coloured += (c.g > 60 || c.b > 90) && c.r < 200 ? 1 : 0;
+        }
+    }
+    return coloured > 150;
+}
+
+// While the program makes its window again (full screen to a window and
+// back, as the network wizard does around its test) it takes no pointer
+// moves: the click is tried again a little later.
+inline bool clickWhenReady(int viewX, int viewY) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (clickAt(viewX, viewY)) return true;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     return false;
 }
 

@@ -33,7 +33,7 @@ unsigned long counterOf(const std::string& folder) {
 
 }  // namespace
 
-WebServerProcess::WebServerProcess(const std::string& netTestKind) {
+WebServerProcess::WebServerProcess(const std::string& netTestKind, const std::string& matchmaker) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zrk-webd-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     _folder = pattern;
@@ -42,8 +42,8 @@ WebServerProcess::WebServerProcess(const std::string& netTestKind) {
     const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
     const std::string port = std::to_string(_port);
     const std::string logPath = _folder + "/webd.log";
-    const char* argv[] = {program.c_str(),     "--port",       port.c_str(), "--store",
-                          _store.c_str(),      "--matchmaker", MATCHMAKER,   "--nettest",
+    const char* argv[] = {program.c_str(),     "--port",       port.c_str(),       "--store",
+                          _store.c_str(),      "--matchmaker", matchmaker.c_str(), "--nettest",
                           netTestKind.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

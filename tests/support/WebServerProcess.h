@@ -15,7 +15,9 @@ public:
     static constexpr const char* MATCHMAKER = "127.0.0.1:23010";
 
     // Starts the server and waits until it answers; isListening() says whether it did.
-    explicit WebServerProcess(const std::string& netTestKind = "address");
+    // Its network test names the matchmaking server at matchmaker ("A.B.C.D:P").
+    explicit WebServerProcess(const std::string& netTestKind = "address",
+                              const std::string& matchmaker = MATCHMAKER);
     ~WebServerProcess();
     WebServerProcess(const WebServerProcess&) = delete;
     WebServerProcess& operator=(const WebServerProcess&) = delete;

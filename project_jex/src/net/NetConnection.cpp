@@ -37,13 +37,22 @@ void requireSocketCall(bool succeeded, const char* statement, int line) {
 
 }  // namespace
 
-NetConnection::NetConnection(NetAddress address) : address(address) {
+NetConnection::NetConnection(NetAddress address) : NetConnection(address, BindFailure::FATAL) {}
+
+NetConnection::NetConnection(NetAddress address, BindFailure onBindFailure) : address(address) {
     JexNetwork* network = JEX->_network;
     if (address.getIP() == kLoopback && network && network->bEmulateLocalhost) {
         openEmulated();
     } else {
-        openSocket();
+        openSocket(onBindFailure);
     }
+}
+
+NetConnection* NetConnection::bindIfFree(NetAddress address) {
+    NetConnection* connection = new NetConnection(address, BindFailure::LOGGED);
+    if (connection->bEmulated || connection->wsaSocket >= 0) return connection;
+    delete connection;
+    return nullptr;
 }
 
 void NetConnection::openEmulated() {
@@ -54,7 +63,7 @@ void NetConnection::openEmulated() {
     logComponent("NetConnection", "Done.");
 }
 
-void NetConnection::openSocket() {
+void NetConnection::openSocket(BindFailure onBindFailure) {
     wsaSocket = socket(AF_INET, SOCK_DGRAM, 0);
     requireSocketCall(wsaSocket >= 0, "SOCKET_ERROR", __LINE__);
     int flags = fcntl(wsaSocket, F_GETFL);
@@ -72,8 +81,17 @@ void NetConnection::openSocket() {
         __LINE__);
     logComponent("NetConnection",
                  formatString("Binding to address: %s.", address.toString().c_str()));
-    requireSocketCall(bind(wsaSocket, address.getSockAddr(), NetAddress::sizeofSockAddr) == 0,
-                      "bind(wsaSocket,address.getSockAddr(),sizeofSockAddr)", __LINE__);
+    const bool bBound = bind(wsaSocket, address.getSockAddr(), NetAddress::sizeofSockAddr) == 0;
+    const int bindError = errno;
+    if (!bBound && onBindFailure == BindFailure::LOGGED) {
+        logComponent("NetConnection",
+                     formatString("Cannot bind to %s: %s.", address.toString().c_str(),
+                                  JexNetwork::errorText(bindError).c_str()));
+        close(wsaSocket);
+        wsaSocket = -1;
+        return;
+    }
+    requireSocketCall(bBound, "bind(wsaSocket,address.getSockAddr(),sizeofSockAddr)", __LINE__);
     socklen_t length = NetAddress::sizeofSockAddr;
     getsockname(wsaSocket, address.getSockAddr(), &length);
     logComponent("NetConnection",
@@ -84,7 +102,7 @@ void NetConnection::openSocket() {
 NetConnection::~NetConnection() {
     if (bEmulated) {
         if (JEX->_network) JEX->_network->flushEmulatedPackets(address);
-    } else {
+    } else if (wsaSocket >= 0) {
         close(wsaSocket);
     }
 }

@@ -28,6 +28,13 @@ public:
     explicit NetConnection(NetAddress address);
     ~NetConnection() override;
 
+    // Opens the transport on an address that another program may hold: a
+    // bind that fails is logged and gives nullptr, so the caller goes on
+    // without it. Other set-up failures end the program as above. Checking
+    // the port first would not do, as it can be taken between the check and
+    // the bind.
+    static NetConnection* bindIfFree(NetAddress address);
+
     // Stamps the packet with the current time and sends its bytes (the bytes
     // written while it is writing, its size while reading). Failures are
     // logged and counted as sent; nothing is retried.
@@ -59,8 +66,12 @@ public:
     int wsaSocket = 0;
 
 private:
+    enum class BindFailure { FATAL, LOGGED };
+
+    NetConnection(NetAddress address, BindFailure onBindFailure);
     void openEmulated();
-    void openSocket();
+    // A bind failure that is only logged leaves no socket (wsaSocket -1).
+    void openSocket(BindFailure onBindFailure);
     // A draw in [0, 1) from the process-wide generator.
     static double randomFraction();
     // The next arrived datagram into the packet, with its sender's address

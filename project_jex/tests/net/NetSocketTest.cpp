@@ -99,6 +99,24 @@ TEST_F(NetSocketTest, BindFailureIsFatal) {
                  "Function: NetConnection\\(\\)");
 }
 
+// A port that another program took is no fault of this one: binding where
+// that can happen gives no connection, and the program goes on; once the
+// port is free again it binds as usual.
+TEST_F(NetSocketTest, BindingATakenPortIfFreeGivesNothingAndGoesOn) {
+    auto holder = open(0);
+    EXPECT_EQ(nullptr, NetConnection::bindIfFree(NetAddress(0u, holder->address.getPort())));
+
+    const uint16_t port = holder->address.getPort();
+    holder.reset();
+    std::unique_ptr<NetConnection> again(NetConnection::bindIfFree(NetAddress(0u, port)));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(port, again->address.getPort());
+    auto packet = messageOf(std::vector<uint8_t>{1, 2, 3});
+    auto sender = open();
+    sender->sendRaw(packet.get(), NetAddress(NetWorld::LOOPBACK, port));
+    EXPECT_TRUE(receive(*again));
+}
+
 struct LookupCase {
     const char* text;
     const char* expected;

@@ -27,7 +27,6 @@
 #include "net/NetConnection.h"
 #include "session/MasterServerMessage.h"
 #include "session/MasterServerRoute.h"
-#include "session/PortProbe.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ResourceManifest.h"
@@ -379,13 +378,13 @@ void ContextNetManager::hostLanGame() {
     delete _connection;
     _connection = nullptr;
     const NetAddress hostAddress(0u, LanDiscoverySettings::address().getPort());
-    if (!PortProbe::canBind(hostAddress)) {
+    _connection = NetConnection::bindIfFree(hostAddress);
+    if (!_connection) {
         logComponent("hostLanGame", formatString("Port %d is taken: no LAN game can be hosted.",
                                                  int(hostAddress.getPort())));
         setState(STATE_STOPPED, 0.0);
         return;
     }
-    _connection = new NetConnection(hostAddress);
     server = newServer(NetHost::GAME_LAN, LAN_HOST_MAX_NODES, _connection, false);
     setState(STATE_WAITING_FOR_REMOTE, 0.0);
 }

@@ -42,29 +42,6 @@ constexpr int kQuitY = 50;
 constexpr int kMapX = 300;
 constexpr int kMapY = 340;
 
-// The world map's land and sea fill the middle of the view.
-bool showsWorldMap(const MemoryImageFile& picture) {
-    int coloured = 0;
-    for (int y = -100; y <= 100; y += 20) {
-        for (int x = -200; x <= 200; x += 20) {
-            const Rgb c = at(picture, x, y);
-            coloured += (c.g > 60 || c.b > 90) && c.r < 200 ? 1 : 0;
-        }
-    }
-    return coloured > 150;
-}
-
-// While the program makes its window again (full screen to a window and
-// back, as the wizard does around its test) it takes no pointer moves: the
-// click is tried again a little later.
-bool clickWhenReady(int viewX, int viewY) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (clickAt(viewX, viewY)) return true;
-        std::this_thread::sleep_for(1s);
-    }
-    return false;
-}
-
 struct Settings {
     int configured = -1;
     std::string server;

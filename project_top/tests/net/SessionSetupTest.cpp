@@ -9,7 +9,6 @@
 #include "net/LanDiscoverySettings.h"
 #include "net/NetConnection.h"
 #include "session/MasterServerMessage.h"
-#include "session/PortProbe.h"
 #include "shell/ContextManager.h"
 #include "support/LoopbackResponder.h"
 

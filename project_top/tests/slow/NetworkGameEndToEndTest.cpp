@@ -1,0 +1,507 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gfx/MemoryImageFile.h"
+#include "shell/HighScoreFile.h"
+#include "shell/MatchServerAddress.h"
+#include "shell/ProfileData.h"
+#include "support/DesktopInput.h"
+#include "support/LoopbackResponder.h"
+#include "support/MatchServerProcess.h"
+#include "support/Program.h"
+#include "support/ProgramFixture.h"
+#include "support/ProgramPictures.h"
+#include "support/ProgramScreenshots.h"
+#include "support/VirtualDisplay.h"
+#include "support/WaitFor.h"
+#include "support/WebServerProcess.h"
+
+namespace fs = std::filesystem;
+using ProgramScreenshots::Shot;
+using namespace ProgramPictures;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Places in view units from the bottom left corner of the 800 x 600 view:
+// the main menu's start button, the chooser's LAN and internet rows, Next at
+// the bottom right of the chooser, the game settings and the network wizard,
+// the wizard's full-screen test box and a point of its world map.
+constexpr int kStartGameX = 400;
+constexpr int kStartGameY = 250;
+constexpr int kChooserRowX = 200;
+constexpr int kLanRowY = 300;
+constexpr int kInternetRowY = 150;
+constexpr int kNextX = 700;
+constexpr int kNextY = 50;
+constexpr int kDesktopBoxX = 700;
+constexpr int kDesktopBoxY = 100;
+constexpr int kMapX = 300;
+constexpr int kMapY = 340;
+
+fs::path dataFolderOf(const fs::path& home) {
+    return home / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
+}
+
+// One player of the game: a home of its own, and a screen of its own unless
+// it is the test's display.
+struct Player {
+    std::string name;
+    fs::path home;
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<Program> program;
+
+    fs::path dataFolder() const { return dataFolderOf(home); }
+    std::string log() const { return readFile(dataFolder() / "ZRKXmasdemo.log"); }
+
+    // Runs the body with the player's screen as the display, where the
+    // program, its pictures and its keys are.
+    void on(const std::function<void()>& body) const {
+        if (display) {
+            onDisplay(display->name(), body);
+        } else {
+            body();
+        }
+    }
+
+    Shot shootUntil(const std::function<bool(const Shot&)>& test,
+                    std::chrono::seconds limit) const {
+        Shot shot;
+        on([&] { shot = ProgramPictures::shootUntil(dataFolder(), test, limit); });
+        return shot;
+    }
+
+    Shot picture() const {
+        Shot shot;
+        on([&] { shot = ProgramScreenshots::take(dataFolder(), "F9", 20s); });
+        return shot;
+    }
+};
+
+// The HUD's scoreboard in the top right corner: a frame with a gold left
+// edge that bends to the right one row further down for each player listed, a title row
+// and one row per player with the name on the left. Each name row is kept as
+// the points of its light grey text.
+struct Scoreboard {
+    static constexpr int ROW = 20;
+    static constexpr int WIDTH = 54;
+    std::vector<std::vector<bool>> names;
+
+    // The edge's gold, and its light gold where it bends to the right.
+    static bool isGold(const Rgb& c) { return c.r > 120 && c.r - c.b > 40; }
+    static bool isText(const Rgb& c) {
+        const int brightness = (c.r + c.g + c.b) / 3;
+        return brightness > 60 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40;
+    }
+
+    // The rows the gold edge reaches down to, followed from the top of the
+    // view without a gap, so that gold further down (a bonus, an enemy) does
+    // not count.
+    static int countRows(const MemoryImageFile& picture) {
+        int lowest = 300;
+        for (int y = 298; y > 100 && y > lowest - 6; --y) {
+            for (int x = 186; x < 210; ++x) {
+                if (isGold(at(picture, x, y))) {
+                    lowest = y;
+                    break;
+                }
+            }
+        }
+        return (300 - lowest + ROW / 2) / ROW - 1;
+    }
+
+    static Scoreboard read(const MemoryImageFile& picture) {
+        Scoreboard board;
+        for (int row = 1; row <= countRows(picture); ++row) {
+            std::vector<bool> points;
+            for (int y = 285 - ROW * row; y < 300 - ROW * row; ++y) {
+                for (int x = 198; x < WIDTH + 198; ++x) points.push_back(isText(at(picture, x, y)));
+            }
+            board.names.push_back(points);
+        }
+        return board;
+    }
+
+    // Whether two rows show one name: stars behind the frame and the
+    // pictures' compression change a few points, another name many. A row's
+    // place in the picture may be off by a point.
+    static bool sameName(const std::vector<bool>& a, const std::vector<bool>& b) {
+        const int height = int(a.size()) / WIDTH;
+        for (int shift = -1; shift <= 1; ++shift) {
+            int lit = 0;
+            int differing = 0;
+            for (int y = 1; y + 1 < height; ++y) {
+                for (int x = 0; x < WIDTH; ++x) {
+                    const bool pa = a[size_t(y * WIDTH + x)];
+                    const bool pb = b[size_t((y + shift) * WIDTH + x)];
+                    lit += pa || pb ? 1 : 0;
+                    differing += pa != pb ? 1 : 0;
+                }
+            }
+            if (lit > 20 && differing * 4 < lit) return true;
+        }
+        return false;
+    }
+
+    bool operator==(const Scoreboard& other) const {
+        if (names.size() != other.names.size()) return false;
+        for (size_t row = 0; row < names.size(); ++row) {
+            if (!sameName(names[row], other.names[row])) return false;
+        }
+        return true;
+    }
+
+    // This board without one of its rows.
+    Scoreboard without(size_t row) const {
+        Scoreboard rest = *this;
+        rest.names.erase(rest.names.begin() + std::ptrdiff_t(row));
+        return rest;
+    }
+};
+
+// The share of the wave progress bar at the top of the view that is filled
+// with its red to orange; 0 while no wave runs.
+double waveFill(const MemoryImageFile& picture) {
+    int filled = 0;
+    int all = 0;
+    for (int x = -120; x <= 120; x += 4, ++all) {
+        const Rgb c = at(picture, x, 284);
+        filled += c.r > 180 && c.b < 110 ? 1 : 0;
+    }
+    return double(filled) / all;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The game chooser's bottom row: Cancel, Help and Next.
+bool showsChooser(const Shot& shot) {
+    return showsStars(*shot.picture) &&
+           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
+}
+
+// Players who have chosen English, named a profile and earned the wave
+// progress bar; their LAN searches stay on the loopback network.
+class NetworkGameEndToEndTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        discoveryPort = LoopbackResponder::unusedPort();
+    }
+
+    void addPlayer(const std::string& name, const std::string& webServer = "") {
+        auto player = std::make_unique<Player>();
+        player->name = name;
+        player->home = players.empty() ? home : home / name;
+        if (!players.empty()) {
+            player->display = std::make_unique<VirtualDisplay>();
+            ASSERT_FALSE(player->display->name().empty());
+        }
+        ASSERT_NO_FATAL_FAILURE(prepareHome(*player, webServer));
+        players.push_back(std::move(player));
+    }
+
+    // With a web server the player has not yet configured the network, and
+    // does it with the wizard as the program offers it.
+    void prepareHome(const Player& player, const std::string& webServer) const {
+        fs::create_directories(player.dataFolder());
+        std::ofstream(player.dataFolder() / "ZRKXmasdemo.cfg")
+            << "[Jex]\ndefaultLanguage=0\n[JexNetwork]\nlanDiscoveryAddress=127.255.255.255:"
+            << discoveryPort << "\n"
+            << (webServer.empty() ? "" : "webServer=" + webServer + "\n");
+        withHome(player.home, [&] {
+            ProfileData profiles;
+            profiles.add(player.name.c_str());
+            profiles.getCurrent().earned[3] = 1;
+            profiles.getCurrent().switches[3] = 1;
+            ASSERT_TRUE(profiles.saveProfiles());
+            HighScoreFile settings;
+            HighScoreRecord& record = settings;
+            record.bNetworkConfigured = webServer.empty() ? 1 : 0;
+            ASSERT_TRUE(settings.save());
+        });
+    }
+
+    // Starts the player's program and skips the splash and the intro with
+    // the fire key until the main menu shows.
+    static void reachMainMenu(Player& player) {
+        player.on([&] {
+            player.program = std::make_unique<Program>(ZRK_RUN_DIR, player.home);
+            ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << player.program->output();
+        });
+        const Shot menu = player.shootUntil(
+            [](const Shot& shot) {
+                if (showsMenuButtons(*shot.picture)) return true;
+                tapKeys("space");
+                return false;
+            },
+            120s);
+        ASSERT_TRUE(menu.picture) << player.name << ": no main menu";
+    }
+
+    // From the start through the main menu, the LAN row of the chooser and
+    // the game settings into the LAN session.
+    static void startLanGame(Player& player) {
+        ASSERT_NO_FATAL_FAILURE(reachMainMenu(player));
+        player.on([] {
+            ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
+            ASSERT_TRUE(clickAt(kChooserRowX, kLanRowY));
+            ASSERT_TRUE(clickAt(kNextX, kNextY));
+            ASSERT_TRUE(clickAt(kNextX, kNextY));
+            ASSERT_TRUE(parkPointer());
+        });
+    }
+
+    // Every ship fires and sweeps the field, each in its own direction,
+    // until the host's wave bar has filled and gone with the wave.
+    void fightTheWave(const Player& host, const std::string& game) const {
+        for (const auto& player : players) player->on([] { pressKeys("space"); });
+        const char* directions[] = {"Left", "Right"};
+        size_t sweep = 0;
+        double fill = 0.0;
+        const bool bFought = waitFor(
+            [&] {
+                for (size_t i = 0; i < players.size(); ++i) {
+                    players[i]->on([&] {
+                        releaseKeys(directions[(sweep + i) % 2]);
+                        pressKeys(directions[(sweep + i + 1) % 2]);
+                    });
+                }
+                ++sweep;
+                const Shot shot = host.picture();
+                if (!shot.picture) return false;
+                const double now = waveFill(*shot.picture);
+                if (now > fill) keep(shot, (game + "-fight.png").c_str());
+                if (fill > 0.3 && now == 0.0) return true;
+                fill = std::max(fill, now);
+                return false;
+            },
+            240s);
+        for (size_t i = 0; i < players.size(); ++i) {
+            players[i]->on(
+                [&] { releaseKeys(std::string("space ") + directions[(sweep + i) % 2]); });
+        }
+        EXPECT_TRUE(bFought) << "the wave was not fought to its end; its bar reached " << fill;
+    }
+
+    // The internet game of a player who has not configured the network
+    // opens the network wizard: its test asks the web server, whose answer
+    // names the matchmaking server, and Finish leads back to the chooser,
+    // where the internet game starts this time.
+    static void startInternetGame(Player& player, const WebServerProcess& web) {
+        ASSERT_NO_FATAL_FAILURE(reachMainMenu(player));
+        player.on([&] {
+            ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
+            ASSERT_TRUE(clickAt(kChooserRowX, kInternetRowY));
+            ASSERT_TRUE(clickAt(kNextX, kNextY));
+            ASSERT_TRUE(clickWhenReady(kDesktopBoxX, kDesktopBoxY));
+            const size_t asked = countOf(web.log(), "nettest.php");
+            const auto tested = [&] { return countOf(web.log(), "nettest.php") > asked; };
+            // A press in the frames while the page comes in can go unseen.
+            for (int click = 0; click < 3 && !tested(); ++click) {
+                ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
+                waitFor(tested, 3s);
+            }
+            ASSERT_TRUE(tested()) << player.name << ": the test did not reach the web server";
+            std::this_thread::sleep_for(1s);
+            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
+            // Three seconds of measuring the frame rate.
+            std::this_thread::sleep_for(5s);
+            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
+            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
+        });
+        ASSERT_TRUE(
+            player.shootUntil([](const Shot& shot) { return showsWorldMap(*shot.picture); }, 30s)
+                .picture)
+            << player.name << ": no world map";
+        player.on([] {
+            ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
+            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
+        });
+        ASSERT_TRUE(
+            player.shootUntil([](const Shot& shot) { return showsChooser(shot); }, 30s).picture)
+            << player.name << ": the wizard did not lead back to the chooser";
+        player.on([] {
+            ASSERT_TRUE(clickAt(kChooserRowX, kInternetRowY));
+            ASSERT_TRUE(clickAt(kNextX, kNextY));
+            ASSERT_TRUE(clickAt(kNextX, kNextY));
+            ASSERT_TRUE(parkPointer());
+        });
+    }
+
+    // Pictures of every player until all show the HUD and the same
+    // scoreboard of the given number of players; that board, or an empty
+    // one.
+    Scoreboard agreedScoreboard(size_t count, const std::string& stage) const {
+        Scoreboard first;
+        const auto agreed = [&] {
+            std::vector<Shot> shots;
+            for (const auto& player : players) {
+                if (player->program) shots.push_back(player->picture());
+            }
+            // A story scene between waves hides the HUD until it is skipped.
+            bool bAllShowHud = true;
+            for (size_t i = 0, shot = 0; i < players.size(); ++i) {
+                if (!players[i]->program) continue;
+                const Shot& taken = shots[shot++];
+                if (taken.picture && showsHud(*taken.picture)) continue;
+                players[i]->on([] { tapKeys("space"); });
+                bAllShowHud = false;
+            }
+            if (!bAllShowHud) return false;
+            first = Scoreboard::read(*shots[0].picture);
+            for (const Shot& shot : shots) {
+                if (!(Scoreboard::read(*shot.picture) == first)) return false;
+            }
+            for (size_t i = 0, kept = 0; i < players.size(); ++i) {
+                if (!players[i]->program) continue;
+                keep(shots[kept++], (stage + "-" + players[i]->name + ".png").c_str());
+            }
+            return first.names.size() == count;
+        };
+        return waitFor(agreed, 90s) ? first : Scoreboard();
+    }
+
+    // Alt+F4 on the player's screen until the program ends; its exit status,
+    // or -1.
+    static int leave(Player& player) {
+        int status = -1;
+        player.on([&] {
+            tapUntil(
+                "alt+F4", [&] { return (status = player.program->waitForExit(0s)) != -1; }, 60s);
+        });
+        return status;
+    }
+
+    int discoveryPort = 0;
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+// Four programs on one machine, each with its own home and screen: the first
+// finds nobody and hosts, the others find it and join. All four list the same
+// four players, fly apart and fire until the first wave is fought, then leave
+// one by one while the others play on.
+TEST_F(NetworkGameEndToEndTest, FourProgramsPlayAWaveAndLeaveOneByOne) {
+    for (const char* name : {"Ann", "Bob", "Cy", "Dee"}) ASSERT_NO_FATAL_FAILURE(addPlayer(name));
+    Player& host = *players[0];
+    ASSERT_NO_FATAL_FAILURE(startLanGame(host));
+    // The search times out after five seconds; then the host waits with its
+    // Try again button showing.
+    ASSERT_TRUE(host.shootUntil(
+                        [](const Shot& shot) {
+                            return buttonsAt(*shot.picture, {{-115, -250}, {115, -250}}) == 2;
+                        },
+                        60s)
+                    .picture)
+        << "the first program does not host";
+    for (size_t i = 1; i < players.size(); ++i) ASSERT_NO_FATAL_FAILURE(startLanGame(*players[i]));
+
+    for (const auto& player : players) {
+        ASSERT_TRUE(player->shootUntil(skipStoryUntilHud, 120s).picture)
+            << player->name << ": no HUD";
+    }
+    const Scoreboard everyone = agreedScoreboard(4, "lan-four");
+    ASSERT_EQ(4u, everyone.names.size()) << "the players do not list the same four players";
+
+    ASSERT_NO_FATAL_FAILURE(fightTheWave(host, "lan"));
+
+    // The last to join leaves first; the host's game goes on to the end.
+    Scoreboard remaining = everyone;
+    for (size_t i = players.size(); i-- > 1;) {
+        Player& leaver = *players[i];
+        SCOPED_TRACE(leaver.name);
+        EXPECT_EQ(0, leave(leaver)) << leaver.program->errors();
+        leaver.program.reset();
+        const Scoreboard after = agreedScoreboard(i, "lan-after-" + leaver.name);
+        ASSERT_EQ(i, after.names.size()) << "the others do not list one player less";
+        bool bOneRowGone = false;
+        for (size_t row = 0; row < remaining.names.size(); ++row) {
+            bOneRowGone = bOneRowGone || remaining.without(row) == after;
+        }
+        EXPECT_TRUE(bOneRowGone);
+        remaining = after;
+    }
+    EXPECT_EQ(0, leave(host)) << host.program->errors();
+    host.program.reset();
+
+    const std::string hostLog = host.log();
+    EXPECT_NE(std::string::npos, hostLog.find("> No replies. Creating server..."));
+    // The prologue's wave was fought to its end.
+    EXPECT_NE(std::string::npos, hostLog.find("Wave is now 1"));
+    for (const auto& player : players) {
+        SCOPED_TRACE(player->name);
+        const std::string text = player->log();
+        EXPECT_NE(std::string::npos, text.find("> Play!"));
+        EXPECT_NE(std::string::npos, text.find("~Jex(): Done. Clean exit."));
+        EXPECT_NE(std::string::npos, hostLog.find("Player '" + player->name + "' joined."));
+        if (player.get() != &host) {
+            EXPECT_NE(std::string::npos, hostLog.find("Player '" + player->name + "' left."));
+            EXPECT_EQ(std::string::npos, text.find("Creating server"));
+        }
+    }
+}
+
+// Two programs matched through the project's matchmaking server, its
+// address set up as a player does it, with the network wizard asking the
+// project's web server; they play the first wave together and leave.
+TEST_F(NetworkGameEndToEndTest, TwoProgramsMatchedOverTheInternetPlayAWave) {
+    MatchServerProcess matchmaker(home, 1.0, 30.0);
+    ASSERT_TRUE(matchmaker.isListening());
+    const std::string matchServer = "127.0.0.1:" + std::to_string(matchmaker.port());
+    WebServerProcess web("address", matchServer);
+    ASSERT_TRUE(web.isListening());
+    for (const char* name : {"Ann", "Bob"}) ASSERT_NO_FATAL_FAILURE(addPlayer(name, web.host()));
+    for (const auto& player : players) ASSERT_NO_FATAL_FAILURE(startInternetGame(*player, web));
+
+    for (const auto& player : players) {
+        ASSERT_TRUE(player->shootUntil(skipStoryUntilHud, 120s).picture)
+            << player->name << ": no HUD" << matchmaker.log();
+    }
+    ASSERT_EQ(2u, agreedScoreboard(2, "internet").names.size())
+        << "the players do not list the same two players";
+    ASSERT_NO_FATAL_FAILURE(fightTheWave(*players[0], "internet"));
+    for (const auto& player : players) {
+        EXPECT_EQ(0, leave(*player)) << player->name << player->program->errors();
+        player->program.reset();
+    }
+
+    std::string logs;
+    for (const auto& player : players) {
+        SCOPED_TRACE(player->name);
+        const std::string text = player->log();
+        logs += text;
+        EXPECT_NE(std::string::npos, text.find("> Play!"));
+        EXPECT_NE(std::string::npos, text.find("~Jex(): Done. Clean exit."));
+    }
+    EXPECT_NE(std::string::npos, logs.find("Wave is now 1"));
+    // Each program asked the network test once and kept the matchmaking
+    // server it named; the server matched the two.
+    EXPECT_EQ(2u, countOf(web.log(), "POST /zrk/nettest.php -> 200"));
+    for (const auto& player : players) {
+        withHome(player->home, [&] {
+            HighScoreFile settings;
+            EXPECT_EQ(1, settings.bNetworkConfigured) << player->name;
+            EXPECT_EQ(matchServer, MatchServerAddress::read(settings).toString().str())
+                << player->name;
+        });
+    }
+    EXPECT_NE(std::string::npos, matchmaker.log().find(" hosts ")) << matchmaker.log();
+}
+
+}  // namespace
