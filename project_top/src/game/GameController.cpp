@@ -25,9 +25,8 @@
 #include "game/MyRootObject.h"
 #include "game/ObjectRefNode.h"
 #include "game/PlayerInfo.h"
-#include "game/RoleFlags.h"
-#include "game/StreamedWaves.h"
 #include "game/StandardWaves.h"
+#include "game/StreamedWaves.h"
 #include "game/WaveFrame.h"
 #include "game/WaveTable.h"
 #include "gfx/Camera.h"
@@ -42,6 +41,7 @@
 #include "menu/ScreenFader.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "players/RoleFlagScope.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 
@@ -305,7 +305,8 @@ void GameController::serializeSavegame(int saveType, Packet& packet) {
 void GameController::netPostReplicate() {
     NetRole* role = JexNetwork::currentRole();
     if (!role->isClient()) return;
-    withFlagCleared(&NetRole::bExecutesOnServer, [this] { playMusic(_currentMusic); });
+    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    playMusic(_currentMusic);
 }
 
 // ---- construction and restore ----------------------------------------------------
@@ -336,8 +337,10 @@ void GameController::local_construct() {
     shipLayer = createLayer();
     topEffectLayer = createLayer();
 
-    if (role->isServer)
-        withFlagCleared(&NetRole::bExecutesOnClient, [this] { restoreSavedGame(); });
+    if (role->isServer) {
+        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        restoreSavedGame();
+    }
 }
 
 JexBase* GameController::createLayer() {
@@ -399,7 +402,8 @@ void GameController::tickContents(double t, double dt) {
     if (role->isServer) {
         MyRootObject* root = MyRootObject::current();
         if (!root || !root->playerInfoList || !root->playerInfoList->_firstChild) return;
-        withFlagCleared(&NetRole::bExecutesOnClient, [&] { tickServerChecks(dt); });
+        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        tickServerChecks(dt);
     }
     Context::tickContents(t, dt);
     purgeCircles(enemyCircles);
@@ -1003,7 +1007,8 @@ EnemyGroupStream* GameController::createComets(int count, float speed, float sca
 
 EnemyGroupStream* GameController::createSleighs(int count, float direction, float speedMin,
                                                 float speedMax, double span) {
-    return StreamedWaves(WaveFrame(*this)).createSleighs(count, direction, speedMin, speedMax, span);
+    return StreamedWaves(WaveFrame(*this))
+        .createSleighs(count, direction, speedMin, speedMax, span);
 }
 
 void GameController::enterWaveHint() {
@@ -1065,10 +1070,9 @@ void GameController::enterSavePoint() {
     }
     const bool bPrologueDone = bPlanetDone && planet == 1;
     if (!bPrologueDone && isSoloServer()) {
-        withFlagCleared(&NetRole::bExecutesOnClient, [&] {
-            writeCheckpoint(SAVE_WAVE);
-            if (bPlanetDone) writeCheckpoint(SAVE_PLANET);
-        });
+        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        writeCheckpoint(SAVE_WAVE);
+        if (bPlanetDone) writeCheckpoint(SAVE_PLANET);
     }
     gotoState(bPlanetDone ? STATE_HYPERSPACE : STATE_WAVE_START, 0.001);
 }
@@ -1183,75 +1187,71 @@ void GameController::fadeScreenOut() {
 
 void GameController::awardMedals(bool bPlanetDone) {
     if (!isSoloServer()) return;
-    withFlagCleared(&NetRole::bExecutesOnClient, [&] {
-        Profile& profile = GLOBAL->_profiles.getCurrent();
-        int n = 0;
-        auto award = [&](int medal) {
-            profile.medals[medal].add(1);
-            ++n;
-        };
-        const CareerStats& w = waveStats;
-        if (w.largestMultikill.get() >= 30) award(0);
-        if (w.coinsSpawned.get() > 9 &&
-            above90Percent(w.coinsCollected.get(), w.coinsSpawned.get()))
-            award(1);
-        if (w.shotsFired.get() > 9 && above90Percent(w.shotsImpacted.get(), w.shotsFired.get()))
-            award(2);
-        if (w.foodSpawned.get() > 9 && above90Percent(w.foodCollected.get(), w.foodSpawned.get()))
-            award(3);
-        if (bPlanetDone && planet != 1) {
-            const CareerStats& p = planetStats;
-            if (p.enemiesSpawned.get() > 9 &&
-                above90Percent(p.enemiesKilled.get(), p.enemiesSpawned.get()))
-                award(4);
-            if (p.livesLost.get() == 0) award(5);
-            if (p.missilesUsed.get() == 0) award(6);
-            if (p.powerupsSpawned.get() > 0 && p.powerupsCollected.get() == 0) award(7);
-        }
-        if (n == 0) return;
-        MyRootObject* root = MyRootObject::current();
-        PlayerInfo* player = root ? root->findSoloPlayerInfo() : nullptr;
-        if (player) CampaignPlayers::current().giveBonus(*player, MEDAL_BONUS, n);
-    });
+    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    Profile& profile = GLOBAL->_profiles.getCurrent();
+    int n = 0;
+    auto award = [&](int medal) {
+        profile.medals[medal].add(1);
+        ++n;
+    };
+    const CareerStats& w = waveStats;
+    if (w.largestMultikill.get() >= 30) award(0);
+    if (w.coinsSpawned.get() > 9 && above90Percent(w.coinsCollected.get(), w.coinsSpawned.get()))
+        award(1);
+    if (w.shotsFired.get() > 9 && above90Percent(w.shotsImpacted.get(), w.shotsFired.get()))
+        award(2);
+    if (w.foodSpawned.get() > 9 && above90Percent(w.foodCollected.get(), w.foodSpawned.get()))
+        award(3);
+    if (bPlanetDone && planet != 1) {
+        const CareerStats& p = planetStats;
+        if (p.enemiesSpawned.get() > 9 &&
+            above90Percent(p.enemiesKilled.get(), p.enemiesSpawned.get()))
+            award(4);
+        if (p.livesLost.get() == 0) award(5);
+        if (p.missilesUsed.get() == 0) award(6);
+        if (p.powerupsSpawned.get() > 0 && p.powerupsCollected.get() == 0) award(7);
+    }
+    if (n == 0) return;
+    MyRootObject* root = MyRootObject::current();
+    PlayerInfo* player = root ? root->findSoloPlayerInfo() : nullptr;
+    if (player) CampaignPlayers::current().giveBonus(*player, MEDAL_BONUS, n);
 }
 
 void GameController::recordGameEnd(bool bCompleted) {
     if (!isSoloServer()) return;
-    withFlagCleared(&NetRole::bExecutesOnClient, [&] {
-        waveStats.missionsFlown.add(1);
-        if (bCompleted) waveStats.missionsCompleted.add(1);
-        planetStats.merge(waveStats);
-        gameStats.merge(waveStats);
-        Profile& profile = GLOBAL->_profiles.getCurrent();
-        const bool bClean = cheatCounter.get() == 0;
-        if (bClean) profile.career.merge(gameStats);
-        const int rank = GLOBAL->_settings.addHighScore(profile.shownName(), gameStats.score.get(),
-                                                        wave, difficulty, bClean);
-        GLOBAL->_profiles.setLatestRank(rank);
-        profile.clearSavedGameFlag();
-        if (bCompleted) profile.savedGame[Profile::SAVE_PLANET] = 0;
-    });
+    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    waveStats.missionsFlown.add(1);
+    if (bCompleted) waveStats.missionsCompleted.add(1);
+    planetStats.merge(waveStats);
+    gameStats.merge(waveStats);
+    Profile& profile = GLOBAL->_profiles.getCurrent();
+    const bool bClean = cheatCounter.get() == 0;
+    if (bClean) profile.career.merge(gameStats);
+    const int rank = GLOBAL->_settings.addHighScore(profile.shownName(), gameStats.score.get(),
+                                                    wave, difficulty, bClean);
+    GLOBAL->_profiles.setLatestRank(rank);
+    profile.clearSavedGameFlag();
+    if (bCompleted) profile.savedGame[Profile::SAVE_PLANET] = 0;
 }
 
 // Each game earns at most one feature of each group; a feature earned is
 // also switched on.
 void GameController::awardUnlockables() {
     if (!isSoloServer()) return;
-    withFlagCleared(&NetRole::bExecutesOnClient, [&] {
-        Profile& profile = GLOBAL->_profiles.getCurrent();
-        bool bAny = false;
-        auto unlockFirst = [&](std::initializer_list<int> features) {
-            for (int feature : features) {
-                if (profile.earned[feature]) continue;
-                profile.earned[feature] = 1;
-                profile.switches[feature] = 1;
-                bAny = true;
-                return;
-            }
-        };
-        unlockFirst({4, 5, 1});
-        if (difficulty >= 1) unlockFirst({0, 3, 2});
-        if (difficulty == 2) unlockFirst({6});
-        if (bAny) setMessage(9, TEXT_TIPNEWUNLOCKABLES, UString(), 5.0f);
-    });
+    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    Profile& profile = GLOBAL->_profiles.getCurrent();
+    bool bAny = false;
+    auto unlockFirst = [&](std::initializer_list<int> features) {
+        for (int feature : features) {
+            if (profile.earned[feature]) continue;
+            profile.earned[feature] = 1;
+            profile.switches[feature] = 1;
+            bAny = true;
+            return;
+        }
+    };
+    unlockFirst({4, 5, 1});
+    if (difficulty >= 1) unlockFirst({0, 3, 2});
+    if (difficulty == 2) unlockFirst({6});
+    if (bAny) setMessage(9, TEXT_TIPNEWUNLOCKABLES, UString(), 5.0f);
 }

@@ -12,7 +12,6 @@
 #include "game/GameController.h"
 #include "game/MyClient.h"
 #include "game/PlayerInfo.h"
-#include "game/RoleFlags.h"
 #include "hud/ContextChatInput.h"
 #include "hud/ContextOverlay.h"
 #include "hud/OverlayPauseMenu.h"
@@ -23,6 +22,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/Node.h"
+#include "players/RoleFlagScope.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 
@@ -187,8 +187,10 @@ void MyRootObject::tick(double t, double dt) {
     } else {
         JexBase::tick(t, dt);
     }
-    if (role->isServer)
-        withFlagCleared(&NetRole::bExecutesOnClient, [this] { checkPauseRequest(); });
+    if (role->isServer) {
+        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        checkPauseRequest();
+    }
 }
 
 void MyRootObject::tickChatInput(double t, double dt) {
@@ -196,13 +198,12 @@ void MyRootObject::tickChatInput(double t, double dt) {
     const bool bNetworkClient = role->isClient() && (role->gameType == NetHost::GAME_LAN ||
                                                      role->gameType == NetHost::GAME_INTERNET);
     if (bNetworkClient) {
-        withFlagCleared(&NetRole::bExecutesOnServer, [this] {
-            if (!chatInput && isChatKeyReleased()) {
-                chatInput = std::make_unique<ContextChatInput>();
-            } else if (chatInput && chatInput->bFinished) {
-                chatInput.reset();
-            }
-        });
+        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        if (!chatInput && isChatKeyReleased()) {
+            chatInput = std::make_unique<ContextChatInput>();
+        } else if (chatInput && chatInput->bFinished) {
+            chatInput.reset();
+        }
     }
     if (chatInput) chatInput->update(t, dt);
 }
@@ -212,9 +213,8 @@ void MyRootObject::tickChatInput(double t, double dt) {
 void MyRootObject::tickOverlay(double t, double dt) {
     if (playerInfoList) playerInfoList->tick(t, dt);
     if (JexNetwork::currentRole()->isServer) return;
-    withFlagCleared(&NetRole::bExecutesOnServer, [&] {
-        if (ContextOverlay* overlay = contextOverlay.get()) overlay->update(t, dt);
-    });
+    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    if (ContextOverlay* overlay = contextOverlay.get()) overlay->update(t, dt);
 }
 
 void MyRootObject::checkPauseRequest() {
@@ -264,7 +264,8 @@ void MyRootObject::addSystemMessage(const UString& message, bool bBeep) {
 // shows or closes.
 void MyRootObject::local_setContextOverlay(ContextOverlay* overlay) {
     if (JexNetwork::currentRole()->isClient()) {
-        withFlagCleared(&NetRole::bExecutesOnServer, [] { fadeScreenIn(); });
+        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        fadeScreenIn();
     }
     ContextOverlay* previous = contextOverlay.get();
     if (previous && previous != overlay) previous->release();
@@ -279,10 +280,9 @@ void MyRootObject::local_requestCloseOverlay(int overlayUID) {
 void MyRootObject::local_closeContextOverlay() {
     NetRole* role = JexNetwork::currentRole();
     if (role->isClient()) {
-        withFlagCleared(&NetRole::bExecutesOnServer, [this] {
-            fadeScreenIn();
-            if (ContextOverlay* overlay = contextOverlay.get()) overlay->onDeactivate(true);
-        });
+        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        fadeScreenIn();
+        if (ContextOverlay* overlay = contextOverlay.get()) overlay->onDeactivate(true);
     }
     if (ContextOverlay* overlay = contextOverlay.get()) {
         overlay->release();
@@ -291,9 +291,8 @@ void MyRootObject::local_closeContextOverlay() {
     // The key that closed the overlay must neither reach the game nor open
     // the pause menu again.
     if (role->isServer) {
-        withFlagCleared(&NetRole::bExecutesOnClient, [this] {
-            for (int k = 0; PlayerInfo* player = livePlayer(k); ++k) player->bDiscardInput = true;
-        });
+        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        for (int k = 0; PlayerInfo* player = livePlayer(k); ++k) player->bDiscardInput = true;
     }
 }
 
