@@ -17,6 +17,7 @@
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "support/BossResources.h"
 #include "support/EnemyResources.h"
 #include "support/HudResources.h"
 
@@ -38,7 +39,7 @@ struct EngineSlot {
 // spawners build waves inside a body that every peer runs.
 class WaveWorld {
 public:
-    WaveWorld() : _resources(_textures), _hudResources(_textures) {
+    WaveWorld() : _resources(_textures), _bossResources(_textures), _hudResources(_textures) {
         JEX = &_slot.engine;
         _slot.engine._network = &_network;
         // Frames longer than this are cut to it; a bare engine cuts to 0.
@@ -156,6 +157,7 @@ private:
     Language _language;
     EffectTextures _textures;
     EnemyResources _resources;
+    BossResources _bossResources;
     HudResources _hudResources;
 };
 
