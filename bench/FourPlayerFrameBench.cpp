@@ -41,6 +41,7 @@ constexpr int kMeasuredFrames = 250;
 // point where a device would take them.
 class FourPlayerGame : public GameSession {
 public:
+    // The tests' session fixture, used for its set-up alone: no test runs.
     void TestBody() override {}
 
     bool start() {
