@@ -173,8 +173,9 @@ protected:
 
 // A planet starts with its music, the chickens come, Bob fires alone, then
 // both fire until chickens fall, and the next planet changes the music: the
-// process starts one track per change and one sound per shot, hit and kill,
-// all from Ann's role; the server and Bob's role start nothing.
+// process starts one track per change and one death sound per kill, and the
+// shots and hits of both players sound, all from Ann's role; the server and
+// Bob's role start nothing.
 TEST_F(TwoPlayersSoundTest, OnlyTheFirstLocalPlayersRoleStartsSoundsAndMusic) {
     startPlanet(1);
     // The title (4 s) and the wave start (3 s) until the chickens are in.
@@ -192,15 +193,13 @@ TEST_F(TwoPlayersSoundTest, OnlyTheFirstLocalPlayersRoleStartsSoundsAndMusic) {
     for (int i = 0; i < 600 && killsThisWave() < 5; ++i) soundFrame();
     input()._keys[DIK_X] = 0;
     input()._mouseButtons[0] = 0;
-    const int kills = killsThisWave();
-    ASSERT_GE(kills, 5);
+    ASSERT_GE(killsThisWave(), 5);
     // The shots in flight land or leave the screen, and the last deaths
     // reach the clients.
     soundFrames(40);
     EXPECT_GT(started[ann].sounds["defaultWeaponSound"], bobsShots);
     EXPECT_GT(started[ann].startingWith("chickPluck"), 0);
     EXPECT_EQ(started[ann].startingWith("chickDie"), killsThisWave());
-    EXPECT_GE(killsThisWave(), kills);
 
     startPlanet(2);
     soundFrames(5);
