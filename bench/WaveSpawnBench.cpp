@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "support/BossResources.h"
 #include "support/EnemyResources.h"
 #include "support/HudResources.h"
 
@@ -37,7 +39,7 @@ struct EngineSlot {
 // spawners build waves inside a body that every peer runs.
 class WaveWorld {
 public:
-    WaveWorld() : _resources(_textures), _hudResources(_textures) {
+    WaveWorld() : _resources(_textures), _bossResources(_textures), _hudResources(_textures) {
         JEX = &_slot.engine;
         _slot.engine._network = &_network;
         // Frames longer than this are cut to it; a bare engine cuts to 0.
@@ -134,6 +136,17 @@ public:
         THEROLE = nullptr;
     }
 
+    // Enemies awake in the play field, not counting the groups that lead
+    // them.
+    int enemiesInPlay() const {
+        int inPlay = 0;
+        for (const auto& [uid, object] : role->objectMap) {
+            const auto* enemy = dynamic_cast<const Enemy*>(object);
+            if (enemy && !enemy->_bDormant && !dynamic_cast<const EnemyGroup*>(enemy)) ++inPlay;
+        }
+        return inPlay;
+    }
+
     std::unique_ptr<NetRole> role;
     MyRootObject* root = nullptr;
     GameController* controller = nullptr;
@@ -144,6 +157,7 @@ private:
     Language _language;
     EffectTextures _textures;
     EnemyResources _resources;
+    BossResources _bossResources;
     HudResources _hudResources;
 };
 
@@ -194,6 +208,34 @@ void BM_SpawnEveryWave(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnEveryWave)->Unit(benchmark::kMillisecond);
 
+// Every wave of the campaign played for twenty seconds with nobody firing;
+// the label names the wave with the most enemies in play at once, the one
+// that the frame benchmarks measure.
+void BM_PeakEnemiesPerWave(benchmark::State& state) {
+    WaveWorld world;
+    int fullest = 0;
+    int fullestPeak = 0;
+    for (auto _ : state) {
+        for (int wave = 0; wave < kWaves; ++wave) {
+            world.spawn(planetOf(wave), waveInPlanetOf(wave));
+            double t = 0.0;
+            int peak = 0;
+            for (int i = 0; i < 1200; ++i) {
+                world.tick(t += kFrame);
+                peak = std::max(peak, world.enemiesInPlay());
+            }
+            if (peak > fullestPeak) {
+                fullestPeak = peak;
+                fullest = wave;
+            }
+            world.clear();
+        }
+    }
+    state.SetLabel("fullest: wave " + std::to_string(fullest));
+    state.counters["enemies"] = fullestPeak;
+}
+BENCHMARK(BM_PeakEnemiesPerWave)->Iterations(1)->Unit(benchmark::kSecond);
+
 // One server frame of the fullest wave once every enemy is in play.
 void BM_FullestWaveFrame(benchmark::State& state) {
     WaveWorld world;
@@ -201,12 +243,7 @@ void BM_FullestWaveFrame(benchmark::State& state) {
     double t = 0.0;
     // Long enough for every stream to let its chickens in.
     for (int i = 0; i < 600; ++i) world.tick(t += kFrame);
-    int inPlay = 0;
-    for (const auto& [uid, object] : world.role->objectMap) {
-        const auto* enemy = dynamic_cast<const Enemy*>(object);
-        if (enemy && !enemy->_bDormant && !dynamic_cast<const EnemyGroup*>(enemy)) ++inPlay;
-    }
-    state.counters["enemies"] = inPlay;
+    state.counters["enemies"] = world.enemiesInPlay();
     for (auto _ : state) world.tick(t += kFrame);
 }
 BENCHMARK(BM_FullestWaveFrame)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,7 @@ Mixer* activeMixer() {
 
 }  // namespace
 
-SoundStream::SoundStream(const UString& fileName, bool loop) : _file(fileName) {
+SoundStream::SoundStream(const UString& fileName, bool loop) : _name(fileName), _file(fileName) {
     if (!activeMixer()) return;
     if (JEX->_logger)
         JEX->_logger->log("%s(): Creating stream for '%s'.", "SoundStream", fileName.c_str());
@@ -33,6 +33,8 @@ void SoundStream::play() {
     if (!mixer || !_source || mixer->isPlaying(_channelId)) return;
     _channelId = mixer->play(_source.get(), true);
     mixer->start(_channelId);
+    // A track starts a few times a game: the log tells which and when.
+    if (JEX->_logger) JEX->_logger->log("%s(): Music '%s' starts.", "SoundStream", _name.c_str());
 }
 
 void SoundStream::stop() {

@@ -11,7 +11,8 @@ class MixerOGGstream;
 
 // A music track: the compressed file stays in memory and is decoded while it
 // plays, on at most one music channel. Every play starts from the beginning;
-// a playing track is never restarted.
+// a playing track is never restarted. Each start is logged with the file's
+// name.
 class SoundStream : public JexBase {
 public:
     // Reads the whole file, also when the audio is muted; the decoder is
@@ -26,6 +27,8 @@ public:
     void setVolume(float volume, double duration);
     bool isPlaying();
 
+    // The file's name, for the log.
+    UString _name;
     MemoryFile _file;
     // After the file it reads, so that it is deleted first.
     std::unique_ptr<MixerOGGstream> _source;

@@ -362,7 +362,10 @@ void NetRole::receiveCopy(Packet& message) {
 void NetRole::receiveCall(Packet& message) {
     RuntimeClass* callClass = readCreatableClass(message, &RPC::classInfo);
     if (!callClass) return;
-    std::unique_ptr<RPC> call(static_cast<RPC*>(callClass->create()));
+    // Every argument is read afresh, so nothing of the class's last call
+    // remains in the object.
+    std::unique_ptr<RPC>& call = _callObjects[callClass];
+    if (!call) call.reset(static_cast<RPC*>(callClass->create()));
     call->serialize(message);
     if (message.failed()) return;
     if (isServer && !(call->bOnServer && call->bClientMayCall)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Packet.h"
+#include "core/RPC.h"
 #include "core/UString.h"
 #include "net/NetHost.h"
 #include "net/NetRandom.h"
@@ -181,4 +182,8 @@ private:
     // The registered UIDs in order while the full state is written, kept so
     // that writing it again allocates nothing.
     std::vector<int32_t> _fullStateUIDs;
+    // One call object per call class, read again for every call of that
+    // class that arrives, so that receiving calls allocates nothing once
+    // each class has arrived once.
+    std::unordered_map<const RuntimeClass*, std::unique_ptr<RPC>> _callObjects;
 };

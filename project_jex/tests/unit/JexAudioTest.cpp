@@ -138,6 +138,25 @@ TEST_F(JexAudioTest, CurrentMusicSwitchesWithoutRestartingTheSameTrack) {
     EXPECT_EQ(audio->_music, nullptr);
 }
 
+// The log names each track as it starts, and only then.
+TEST_F(JexAudioTest, LogNamesEachTrackAsItStarts) {
+    startSilentAudio();
+    SoundStream* a = stream("a.ogg");
+    SoundStream* b = stream("b.ogg");
+    for (SoundStream* next : {a, a, b, a}) audio->setMusic(next);
+    audio->fadeMusic(0.0f, 2.0);
+    // Still fading: it plays on rather than starting again.
+    audio->setMusic(a);
+    const std::string log = logText();
+    expectInOrder(log,
+                  {"SoundStream(): Music 'a.ogg' starts.", "SoundStream(): Music 'b.ogg' starts.",
+                   "SoundStream(): Music 'a.ogg' starts."});
+    size_t starts = 0;
+    for (size_t at = log.find("starts."); at != std::string::npos; at = log.find("starts.", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 3u);
+}
+
 TEST_F(JexAudioTest, FadesKeepOrForgetTheTrack) {
     startSilentAudio();
     SoundStream* a = stream("a.ogg");

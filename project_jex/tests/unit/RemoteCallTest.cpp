@@ -98,6 +98,35 @@ TEST_F(RemoteCallTest, AnArgumentObjectOfAnotherClassDropsTheCall) {
     EXPECT_TRUE(static_cast<Turret*>(onClient(turret))->aims.empty());
 }
 
+// A role reads every call of a class into the same object: a call that
+// fails to read between two good ones runs nowhere, and nothing of one call
+// (the wingman) carries over into the next.
+TEST_F(RemoteCallTest, EachArrivingCallRunsWithItsOwnArgumentsOnly) {
+    Turret* turret = spawnTurret();
+    Turret* wingman = spawnTurret();
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    auto* mine = static_cast<Turret*>(onClient(turret));
+
+    as(server.get(), [&] { AimCall(turret, 1, 2, wingman).executeEverywhere(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    Packet bad(Packet::NETWORK, 64);
+    uint8_t code = NetRole::RPCCALL;
+    bad.doBits(code, 2);
+    RuntimeClass* callClass = &AimCall::classInfo;
+    bad.doClassID(callClass);
+    for (int b : argumentBytes(turret->objectUID, 7, 7, clientRoot->objectUID)) {
+        uint8_t byte = uint8_t(b);
+        bad.doBytes(&byte, 1);
+    }
+    bad.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), bad));
+    as(server.get(), [&] { AimCall(turret, 3, 4, nullptr).executeEverywhere(); });
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+
+    EXPECT_EQ((std::vector<std::string>{"C1:2:" + std::to_string(wingman->objectUID), "C3:4:0"}),
+              mine->aims);
+}
+
 TEST_F(RemoteCallTest, IsRegisteredUnderItsHashWithItsFlags) {
     RuntimeClass* found = RuntimeClassManager::getInstance()->findByHash(kAimHash);
     ASSERT_EQ(&AimCall::classInfo, found);

@@ -47,9 +47,13 @@ Texture* texture(const char* name) {
     return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
 }
 
-void drawSkin(const char* name, const Vec3& at, const Vec3& scale) {
+Skin* skin(const char* name) {
+    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
+}
+
+void drawSkin(Skin* skin, const Vec3& at, const Vec3& scale) {
     Renderable stamp;
-    stamp.skin = static_cast<Skin*>(JEX->_resourceManager->find(name, true));
+    stamp.skin = skin;
     stamp.position = at;
     stamp.scale = scale;
     stamp.updateVisuals();
@@ -266,11 +270,11 @@ void ContextHud::drawPopups() {
 void ContextHud::drawPanels(int side, int localPlayerIndex, int score) {
     const float w = float(MenuScreenLayout::halfWidth());
     const float h = float(MenuScreenLayout::halfHeight());
-    drawSkin("hud:0", Vec3(side * w, h, 0.0f), Vec3(float(-side), 1.0f, 1.0f));
+    drawSkin(skin("hud:0"), Vec3(side * w, h, 0.0f), Vec3(float(-side), 1.0f, 1.0f));
     write(GLOBAL ? GLOBAL->_fontMedium : nullptr, side * (w - 95.0f), h - 2.0f, kWhite,
           localPlayerIndex == 0 ? kRight : kLeft, Global::formatThousands(shownScore(score)));
     _heatBar.draw();
-    drawSkin(localPlayerIndex == 0 ? "hud:1" : "hud:2", Vec3(side * (w + 66.0f), -h, 0.0f),
+    drawSkin(skin(localPlayerIndex == 0 ? "hud:1" : "hud:2"), Vec3(side * (w + 66.0f), -h, 0.0f),
              Vec3(1.0f, 1.0f, 1.0f));
 }
 
@@ -303,7 +307,9 @@ void ContextHud::drawScoreboard() {
     MyRootObject* root = MyRootObject::current();
     if (!root || !root->playerInfoList || !GLOBAL) return;
     FontQuad* font = GLOBAL->_fontSmall;
-    drawSkin("gui-game-scoreboard:0", scoreboardFramePosition(root->countPlayers()),
+    // Found once: a name this long is copied to the heap at every lookup.
+    if (!_scoreboardFrame) _scoreboardFrame = skin("gui-game-scoreboard:0");
+    drawSkin(_scoreboardFrame, scoreboardFramePosition(root->countPlayers()),
              Vec3(1.0f, 1.0f, 1.0f));
     const TextId titles[COLUMN_COUNT] = {TEXT_SCORE, TEXT_LIVES, TEXT_PING};
     const float x = float(MenuScreenLayout::halfWidth() - 1);

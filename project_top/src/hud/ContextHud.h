@@ -13,6 +13,7 @@
 class AnimatedText;
 class GameController;
 class PlayerInfo;
+class Skin;
 
 // The in-game head-up display of a client's local player: the score panel
 // with its rolling score, the blaster heat bar and its overheat beep, the wave
@@ -106,4 +107,6 @@ private:
     void drawScoreboard();
     void drawDebugLines(const GameController& controller);
     void drawMessageLines();
+
+    Skin* _scoreboardFrame = nullptr;
 };
