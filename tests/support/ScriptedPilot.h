@@ -24,9 +24,8 @@
 // skips each story scene. In play the ship keeps low, goes for the nearest
 // falling item, else under the nearest enemy (ahead of it by its motion),
 // fires while an enemy is there, and keeps out of the way of what comes at
-// it, judged from how far each thing moved since the last frame; when every
-// place in its row is threatened it tries the rows above. An enemy that the
-// shots keep missing is fought from closer.
+// it, judged from how far each thing moved since the last frame. An enemy
+// that the shots keep missing is fought from closer.
 class ScriptedPilot {
 public:
     ScriptedPilot(const NetRole& client, JexInput& input, double frameLength)
@@ -58,8 +57,13 @@ public:
         if (const Collectible* item = itemToCollect(*c, at)) {
             wish = item->position.x;
         } else if (enemy) {
-            if (_framesWithoutHit > kPatience)
-                row = std::clamp(target.y - kCloseRange, ship->_minY, ship->_maxY);
+            // Shots that keep missing are fired from closer, and from
+            // another height each time the pilot loses patience again.
+            if (_framesWithoutHit > kPatience) {
+                const int tries = _framesWithoutHit / kPatience;
+                row = std::clamp(target.y - kCloseRange - kHeightStep * float(tries % 5),
+                                 ship->_minY, ship->_maxY);
+            }
             wish = aimAt(target, row);
         }
         observeMovers(*c);
@@ -293,29 +297,21 @@ private:
         return best;
     }
 
-    // The wished row unless it has no safe column within reach; then the
-    // nearest row above or below that has one; with none anywhere, the safe
-    // column nearest to the ship in its own row.
+    // The safe column of the row nearest to the wish that the ship reaches
+    // without flying through danger; from a threatened place, the nearest
+    // safe column whatever lies between.
     Vec3 safePlace(const PlayerObject& ship, const Vec3& at, float row, float wish) const {
-        std::vector<float> rows{row};
-        for (int k = 1; k <= kEscapeRows; ++k) {
-            for (float y : {row + k * kRowStep, row - k * kRowStep}) {
-                if (y >= ship._minY && y <= ship._maxY) rows.push_back(y);
-            }
-        }
-        for (float y : rows) {
-            float distance = 0.0f;
-            const float x = reachableColumn(ship, at.x, wish, dangersAt(y), distance);
-            if (distance >= 0.0f) return Vec3(x, y, 0.0f);
-        }
         const std::vector<Danger> dangers = dangersAt(at.y);
+        float distance = 0.0f;
+        const float x = reachableColumn(ship, at.x, wish, dangers, distance);
+        if (distance >= 0.0f) return Vec3(x, row, 0.0f);
         float best = at.x;
         float bestDistance = -1.0f;
-        for (float x = ship._minX; x <= ship._maxX; x += kColumnStep) {
-            if (!isSafe(x, dangers)) continue;
-            if (bestDistance < 0.0f || std::fabs(x - at.x) < bestDistance) {
-                best = x;
-                bestDistance = std::fabs(x - at.x);
+        for (float column = ship._minX; column <= ship._maxX; column += kColumnStep) {
+            if (!isSafe(column, dangers)) continue;
+            if (bestDistance < 0.0f || std::fabs(column - at.x) < bestDistance) {
+                best = column;
+                bestDistance = std::fabs(column - at.x);
             }
         }
         return Vec3(best, at.y, 0.0f);
@@ -325,8 +321,6 @@ private:
     static constexpr float kLookAhead = 0.6f;
     static constexpr float kMargin = 14.0f;
     static constexpr float kColumnStep = 8.0f;
-    static constexpr float kRowStep = 40.0f;
-    static constexpr int kEscapeRows = 3;
     static constexpr float kShotRadius = 8.0f;
     // How far above the view's top edge a shot still strikes.
     static constexpr float kAboveTop = 8.0f;
@@ -339,6 +333,7 @@ private:
     static constexpr float kMaxLead = 150.0f;
     static constexpr int kPatience = 200;
     static constexpr float kCloseRange = 150.0f;
+    static constexpr float kHeightStep = 7.0f;
 
     const NetRole& _client;
     JexInput& _input;
