@@ -25,7 +25,7 @@
 // falling item, else under the nearest enemy (ahead of it by its motion),
 // fires while an enemy is there, and keeps out of the way of what comes at
 // it, judged from how far each thing moved since the last frame. An enemy
-// that the shots keep missing is fought from closer.
+// that the shots keep missing is aimed at in other places.
 class ScriptedPilot {
 public:
     ScriptedPilot(const NetRole& client, JexInput& input, double frameLength)
@@ -57,12 +57,14 @@ public:
         if (const Collectible* item = itemToCollect(*c, at)) {
             wish = item->position.x;
         } else if (enemy) {
-            // Shots that keep missing are fired from closer, and from
-            // another height each time the pilot loses patience again.
+            // Shots that keep missing are aimed at each of the enemy's
+            // circles in turn (a part of it may shield another), and fired
+            // from another height each time the pilot loses patience again.
             if (_framesWithoutHit > kPatience) {
                 const int tries = _framesWithoutHit / kPatience;
-                row = std::clamp(target.y - kCloseRange - kHeightStep * float(tries % 5),
-                                 ship->_minY, ship->_maxY);
+                const std::vector<float> columns = circleColumns(*enemy);
+                if (!columns.empty()) target.x = columns[size_t(tries) % columns.size()];
+                row = std::min(ship->_maxY, row + kHeightStep * float(tries % 5));
             }
             wish = aimAt(target, row);
         }
@@ -136,6 +138,17 @@ private:
             if (std::fabs(point.x) < halfWidth()) return true;
         }
         return false;
+    }
+
+    // The columns of the enemy's active circles that lie within the view.
+    static std::vector<float> circleColumns(const Enemy& enemy) {
+        std::vector<float> columns;
+        for (BasicLink* link = enemy._hitCircles._firstChild; link; link = link->_next) {
+            const auto* circle = static_cast<const HitCircle*>(link);
+            if (circle->_bActive && std::fabs(circle->_center.x) < halfWidth())
+                columns.push_back(circle->_center.x);
+        }
+        return columns;
     }
 
     // The awake enemy nearest to the ship's column and where to hit it.
@@ -327,12 +340,11 @@ private:
     // The mouse moves at most this far in a frame.
     static constexpr float kHandSpeed = 60.0f;
     // A rough speed of the shots, the most a target is led by, how many
-    // frames without a hit the pilot waits before it closes in, and how
-    // close it goes.
+    // frames without a hit the pilot waits before it aims elsewhere, and
+    // how much higher it flies each time.
     static constexpr float kShotSpeed = 500.0f;
     static constexpr float kMaxLead = 150.0f;
     static constexpr int kPatience = 200;
-    static constexpr float kCloseRange = 150.0f;
     static constexpr float kHeightStep = 7.0f;
 
     const NetRole& _client;
