@@ -282,6 +282,10 @@ TEST_F(CampaignWalkTest, AScriptedPlayerFliesEveryWaveToTheEnding) {
     EXPECT_EQ(GC::LAST_WAVE, best.wave);
     const Profile& profile = global->_profiles.getCurrent();
     EXPECT_EQ(1, profile.career.missionsCompleted.get());
+    EXPECT_EQ(score, profile.career.score.get());
+    // The pilot never fires a missile: each of the twelve systems cleared
+    // earns the medal for that.
+    EXPECT_EQ(12, profile.medals[6].get());
     EXPECT_FALSE(profile.hasSavedGame());
     EXPECT_TRUE(profile.earned[4]);
 
