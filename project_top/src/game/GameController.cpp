@@ -789,7 +789,7 @@ void GameController::enterPlanetTitle() {
 
 void GameController::enterWaveStart() {
     topUpPowerLevels();
-    waveStats.reset();
+    countWaveStats();
     setMessage(2, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
     // The wave's stream lets everything in one per server frame, three
     // seconds from now.
@@ -799,6 +799,12 @@ void GameController::enterWaveStart() {
     spawnWaveByKind(stream);
     waveLayer->netAddChild(stream);
     gotoState(STATE_WAVE_HINT, 3.0);
+}
+
+void GameController::countWaveStats() {
+    planetStats.merge(waveStats);
+    gameStats.merge(waveStats);
+    waveStats.reset();
 }
 
 // Players below the wave's power level get atoms up to it, and one charity
@@ -1059,11 +1065,17 @@ void GameController::enterWaveCleared() {
 void GameController::enterSavePoint() {
     const bool bPlanetDone = waveInPlanet == 0;
     const bool bComplete = planet > 12;
+    const int scoredInWave = waveStats.score.get();
     planetStats.merge(waveStats);
     gameStats.merge(waveStats);
     if (cheatCounter.get() == 0) awardMedals(bPlanetDone);
+    // The wave is counted. What the players score from here on, the medal
+    // bonus first, counts at the next wave's start or at the game's end, so
+    // that the recorded score is the score the players reached.
+    const int scoredSince = waveStats.score.get() - scoredInWave;
+    waveStats.reset();
+    waveStats.score.add(scoredSince);
     if (bComplete) {
-        waveStats.reset();
         recordGameEnd(true);
         gotoState(STATE_VICTORY, 0.001);
         return;

@@ -38,6 +38,11 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr double kSoundFade = 0.25;
 constexpr int kDebugConeBit = 256;
+// How far past the view's top edge a beam still strikes, as a shot strikes
+// there while it is still drawn. Without it a target whose lowest point lies
+// on the top edge (the final boss hangs there) could only be hit from
+// straight below its lowest point.
+constexpr float kTopAllowance = 16.0f;
 constexpr float kDebugConeLength = 400.0f;
 
 int32_t fovHeight() {
@@ -137,13 +142,13 @@ HitCircle* BulletBeam::nearestInCone(const Vec3& from) const {
     return chosen;
 }
 
-// Only the nearest candidate is tried: when its near edge lies above the top
-// of the play field, nothing is hit.
+// Only the nearest candidate is tried: when its near edge lies beyond the top
+// of the play field (and its allowance), nothing is hit.
 void BulletBeam::pulse() {
     const Vec3 from = origin();
     HitCircle* chosen = nearestInCone(from);
     if (chosen) {
-        const float reach = float(fovHeight() / 2) - from.y;
+        const float reach = float(fovHeight() / 2) + kTopAllowance - from.y;
         const Vec3 d = minus(chosen->_center, from);
         const float angle = std::atan2(d.y, d.x);
         const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - chosen->_radius;

@@ -194,14 +194,15 @@ TEST_F(BeamWeaponTest, LevelsBuildTheirBeamsWithTheSameUidsEverywhere) {
 }
 
 // One pulse of a level-0 lightning beam (cone π/16 up, 40 per pulse) among
-// circles placed from its origin: which circle is locked and struck. The
-// view's top edge is 300.
+// circles placed from its origin (or, for dy, from the view's top edge at
+// 300): which circle is locked and struck.
 TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
     struct Circle {
         float dx;
         float dy;
         float radius;
         bool bActive;
+        bool bAboveTop = false;
     };
     struct Case {
         const char* name;
@@ -218,6 +219,12 @@ TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
         // The nearer centre's edge lies beyond the top; the farther, larger
         // circle would reach down into the field but is not tried.
         {"nearest beyond the top edge", {{0, 900, 10, true}, {0, 1000, 800, true}}, -1},
+        // A giant whose lowest point lies on the top edge is struck from
+        // beside that point too; a small one a little above the edge is
+        // still in reach, one further up is not.
+        {"hanging from the top edge", {{60, 750, 750, true, true}}, 0},
+        {"just above the top edge", {{0, 20, 10, true, true}}, 0},
+        {"well above the top edge", {{0, 30, 10, true, true}}, -1},
     };
     Weapon* weapon = arm(Weapon::LIGHTNING_FRIER, 0);
     BulletBeam* beam = firstBeam(*weapon);
@@ -229,8 +236,8 @@ TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
         const Vec3 from = beam->origin();
         std::vector<std::pair<Dummy*, Dummy*>> dummies;
         for (const Circle& circle : c.circles) {
-            dummies.push_back(
-                spawnDummy(Vec3(from.x + circle.dx, from.y + circle.dy, 0.0f), circle.radius));
+            const float y = (circle.bAboveTop ? 300.0f : from.y) + circle.dy;
+            dummies.push_back(spawnDummy(Vec3(from.x + circle.dx, y, 0.0f), circle.radius));
             circleOf(dummies.back().first)->_bActive = circle.bActive;
             circleOf(dummies.back().second)->_bActive = circle.bActive;
         }

@@ -395,6 +395,32 @@ TEST_F(CampaignTest, ClearingTheLastWaveWinsTheCampaign) {
     EXPECT_EQ(NetRole::QUIT_GAMEOVER, client->quitReason);
 }
 
+// Points scored after a save point (a coin caught on the way to the next
+// wave) count for the game as the wave's do, up to the recorded high score.
+TEST_F(CampaignTest, PointsScoredBetweenWavesReachTheGameAndItsHighScore) {
+    startSolo();
+    holdCampaign();
+    for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
+        GC& c = *rootOf(*role)->gameController;
+        c.wave = 5;
+        c.planet = 1;
+        c.waveInPlanet = 4;
+    }
+    GC& controller = serverController();
+    controller.waveStats.score.set(200000);
+    as(server.get(), [&] { controller.gotoState(GC::STATE_WAVE_CLEARED, 0.0); });
+    ASSERT_TRUE(runUntilState(GC::STATE_SAVE_POINT));
+    EXPECT_EQ(200000, controller.gameStats.score.get());
+    controller.waveStats.score.add(25000);
+    ASSERT_TRUE(runUntilState(GC::STATE_WAVE_START));
+    EXPECT_EQ(225000, controller.gameStats.score.get());
+    EXPECT_EQ(225000, controller.planetStats.score.get());
+    EXPECT_EQ(0, controller.waveStats.score.get());
+    controller.waveStats.score.add(4000);
+    as(server.get(), [&] { controller.recordGameEnd(false); });
+    EXPECT_EQ(229000, global->_settings.scores[0].score);
+}
+
 TEST_F(CampaignTest, AWaveWithEveryEnemyKilledGivesTheCleanSweepBonus) {
     struct Case {
         int spawned;
