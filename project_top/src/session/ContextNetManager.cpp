@@ -335,9 +335,10 @@ void ContextNetManager::logGameEnd() const {
     const auto* root = client ? dynamic_cast<const MyRootObject*>(client->root) : nullptr;
     if (!root || !root->gameController) return;
     const PlayerInfo* player = root->findPlayerInfoByHostUID(client->hostUID);
-    logComponent("onStopped",
-                 formatString("The game ended in wave %d with score %d.",
-                              int(root->gameController->wave), player ? player->_score.get() : 0));
+    logComponent(
+        "onStopped",
+        formatString("The game ended in wave %d with score %d: %s", int(root->gameController->wave),
+                     player ? player->_score.get() : 0, client->getQuitReasonText().c_str()));
 }
 
 bool ContextNetManager::showsGame() const {

@@ -128,8 +128,9 @@ private:
     // of the last game, from its connection to the session's end; the
     // recording of the game before stays until then.
     void recordGame();
-    // The wave and the local player's score at a game's end, in the log: a
-    // game and its playback end with the same line.
+    // The wave, the local player's score and the quit reason at a game's
+    // end, in the log: a game and its playback end in the same wave with the
+    // same score.
     void logGameEnd() const;
     // The game is on screen while the local client is connected or plays a
     // recording back.

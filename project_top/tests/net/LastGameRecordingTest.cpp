@@ -115,13 +115,12 @@ TEST_F(LastGameRecordingTest, ASoloGameIsRecordedAndPlaysBackToTheSameEnd) {
     ASSERT_TRUE(stepUntil([&] { return playback->state == State::STATE_STOPPED; }, 20000));
     EXPECT_TRUE(hasStatus(*playback, "Playback finished."));
     const std::string ending =
-        formatString("onStopped(): The game ended in wave %d with score %d.\n", recorded.wave,
+        formatString("onStopped(): The game ended in wave %d with score %d: ", recorded.wave,
                      recorded.score)
             .str();
     const std::string log = logText();
-    const size_t first = log.find(ending);
-    ASSERT_NE(std::string::npos, first) << log;
-    EXPECT_NE(std::string::npos, log.find(ending, first + 1)) << log;
+    EXPECT_NE(std::string::npos, log.find(ending + "User requested exit.\n")) << log;
+    EXPECT_NE(std::string::npos, log.find(ending + "Playback finished.\n")) << log;
     // The playback leaves the recording as it was.
     EXPECT_EQ(file, readFile(recordingPath()));
 }
