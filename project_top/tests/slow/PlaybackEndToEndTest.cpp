@@ -147,9 +147,30 @@ bool showsPlayback(const Shot& shot) {
     return playbackBackdropShare(*shot.picture) > 0.5 && scoreInk(*shot.picture) > 4;
 }
 
+// The menus' dark sky about the point (a star may sit on one of three),
+// where a game shows its play field.
+bool skyAt(const MemoryImageFile& picture, int x, int y) {
+    return countPoints(picture, {{x - 6, y}, {x, y}, {x + 6, y}},
+                       [](const Rgb& c) { return c.r < 60 && c.g < 60 && c.b < 60; }) >= 2;
+}
+
+// The session's status screen after a game: Cancel and Try again at the
+// bottom, either side of their captions and below them.
+bool showsSessionStatus(const Shot& shot) {
+    return buttonsAt(*shot.picture, {{-369, -262}, {-232, -262}, {-115, -262}, {116, -262}}) == 4 &&
+           skyAt(*shot.picture, -175, -262) && skyAt(*shot.picture, 250, -262);
+}
+
+// The Hall of Fame after a lost game: OK and More options at the bottom.
+bool showsHallOfFame(const Shot& shot) {
+    return buttonsAt(*shot.picture, {{-369, -262}, {-232, -262}, {139, -262}, {365, -262}}) == 4 &&
+           skyAt(*shot.picture, 0, -262);
+}
+
 // The game chooser's bottom row: Cancel, Help and Next.
 bool showsGameChooser(const Shot& shot) {
-    return buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
+    return buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4 &&
+           skyAt(*shot.picture, -150, -262);
 }
 
 // A player with a name, English chosen and the debug lock open, which shows
@@ -203,27 +224,37 @@ protected:
     }
 
     // Fire held and the game sped up (the open debug lock's F11), the ship
-    // steered under the enemies, until the score has more digits.
-    void fightUntilTheScoreRises() const {
+    // steered beside the enemies, where the lightning still reaches them and
+    // fewer eggs fall, until the score has more digits or the game is over.
+    // True when the game is still on.
+    bool fightUntilTheScoreRises() const {
+        constexpr int kBeside = 90;
         const Shot start = ProgramScreenshots::take(dataFolder, "F9", 10s);
-        ASSERT_TRUE(start.picture);
+        EXPECT_TRUE(start.picture);
+        if (!start.picture) return false;
         const int startInk = scoreInk(*start.picture);
         pressKeys("space F11");
-        const Shot scored = shoot(
+        const Shot ended = shoot(
             [&](const Shot& shot) {
+                if (showsHallOfFame(shot)) return true;
+                if (!showsHud(*shot.picture)) return false;
                 if (scoreInk(*shot.picture) > startInk + startInk / 2 + 4) return true;
                 const std::optional<int> ship = shipX(*shot.picture);
                 const std::optional<int> enemy = enemyX(*shot.picture);
-                if (ship && enemy && std::abs(*enemy - *ship) > 20) {
-                    holdKeys(*enemy > *ship ? "Right" : "Left",
-                             std::chrono::milliseconds(std::abs(*enemy - *ship) * 2));
+                if (!ship || !enemy) return false;
+                const int target = *enemy + (*ship < *enemy ? -kBeside : kBeside);
+                if (std::abs(target - *ship) > 20) {
+                    holdKeys(target > *ship ? "Right" : "Left",
+                             std::chrono::milliseconds(std::abs(target - *ship) * 2));
                 }
                 return false;
             },
             240s);
         releaseKeys("space F11");
-        ASSERT_TRUE(scored.picture) << "the score did not rise";
-        keep(scored, "playback-game-scored.png");
+        EXPECT_TRUE(ended.picture) << "the score did not rise";
+        if (!ended.picture) return false;
+        keep(ended, "playback-game-scored.png");
+        return !showsHallOfFame(ended);
     }
 
     // Escape opens the pause menu, whose Quit leads back to the game chooser.
@@ -256,8 +287,12 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
         Program program(ZRK_RUN_DIR, home);
         ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
         ASSERT_NO_FATAL_FAILURE(startSoloGame());
-        ASSERT_NO_FATAL_FAILURE(fightUntilTheScoreRises());
-        ASSERT_NO_FATAL_FAILURE(quitTheGame());
+        // A game lost before the boss falls ends in the Hall of Fame, and
+        // its recording is just as good.
+        if (fightUntilTheScoreRises()) {
+            ASSERT_NO_FATAL_FAILURE(quitTheGame());
+        }
+        ASSERT_FALSE(HasFailure());
         ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
         played = lastEnding(log());
     }
@@ -268,7 +303,8 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
     ASSERT_NO_FATAL_FAILURE(chooseGame(kPlaybackRowY));
-    // The replayed fight: the boss in view.
+    // The replayed game under way: white shapes in the upper half (the
+    // wave's title or the boss).
     const Shot replay = shoot(
         [](const Shot& shot) { return showsPlayback(shot) && enemyX(*shot.picture).has_value(); },
         120s);
@@ -276,9 +312,13 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
         keep(ProgramScreenshots::take(dataFolder, "F9", 10s), "playback-no-game.png");
     ASSERT_TRUE(replay.picture) << "the playback shows no game";
     keep(replay, "playback-replaying.png");
-    // The session's status screen follows the game when the recording ends.
-    const Shot finished =
-        shoot([](const Shot& shot) { return playbackBackdropShare(*shot.picture) < 0.1; }, 300s);
+    // The game was sped up, and so is its playback; the session's status
+    // screen follows the game when the recording ends.
+    pressKeys("F11");
+    const Shot finished = shoot(showsSessionStatus, 300s);
+    releaseKeys("F11");
+    if (!finished.picture)
+        keep(ProgramScreenshots::take(dataFolder, "F9", 10s), "playback-stuck.png");
     ASSERT_TRUE(finished.picture) << "the playback did not end";
     keep(finished, "playback-finished.png");
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
