@@ -16,8 +16,8 @@ class SafeFileWriter;
 // written safely: it replaces an older recording only when the recorder is
 // deleted and everything was written, or when a fatal error ends the program
 // while it records (the crash report sends that recording). A recording that
-// cannot be created leaves the recorder silent; that, and a recording whose
-// writing failed, is logged once with the reason, and the older recording
+// cannot be made leaves the recorder writing nothing. That, and a recording
+// whose writing failed, is logged once with the reason; the older recording
 // then stays in place. Records go through the file's buffer: a record costs
 // a copy, and the disk is written a buffer at a time.
 class NetPlaybackRecorder : public JexBase {

@@ -327,7 +327,6 @@ void ContextNetManager::createLocalClient() {
 }
 
 void ContextNetManager::recordGame() {
-    KeepCurrentRole keep;
     client->startRecording(getRecordingFilePath());
 }
 
