@@ -266,6 +266,7 @@ protected:
             },
             30s);
         ASSERT_TRUE(paused.picture) << "no pause menu";
+        keep(paused, "playback-game-paused.png");
         ASSERT_TRUE(clickAt(kQuitGameX, kQuitGameY));
         ASSERT_TRUE(parkPointer());
         ASSERT_TRUE(shoot(showsGameChooser, 30s).picture) << "Quit led to no game chooser";
