@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/SecretSettings.h"
 #include "support/LoopbackResponder.h"
 
 inline std::string readFile(const std::filesystem::path& path) {
@@ -53,6 +54,13 @@ protected:
     // A user who has chosen English before: the program starts without the
     // language picker of a first start.
     void chooseEnglish() const { writeConfiguration(kEnglish); }
+
+    // English, with the engine's debug lock open as a developer's
+    // configuration opens it.
+    void chooseEnglishWithDebugLockOpen() const {
+        writeConfiguration(std::string(kEnglish) +
+                           "debugCode=" + std::to_string(SecretSettings::debugUnlockCode()) + "\n");
+    }
 
     // English, with the web server at webServer and the LAN discovery address
     // on this machine, so that nothing the program sends leaves it.

@@ -38,8 +38,9 @@ void Client::tick(double time, double timeStep) {
     checkEmergencyExit();
 }
 
+// A client that plays a recording back has no server to ask.
 void Client::requestConnection(double time) {
-    if (time <= nextConnectTime || getNodeCount() != 0) return;
+    if (netPlayback || time <= nextConnectTime || getNodeCount() != 0) return;
     sendConnect(serverAddress);
     nextConnectTime = time + kRequestInterval;
 }

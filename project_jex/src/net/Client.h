@@ -5,9 +5,10 @@
 
 // The client side of a game: a role with one node, the server's, whose
 // object space mirrors the server's. It asks for admission once a second
-// until the server accepts, lets every replicated object know once the first
-// message (the server's full state) has been applied, turns a lost server
-// into a quit reason and ends the game on Ctrl+Alt+X.
+// until the server accepts (never while it plays a recording back), lets
+// every replicated object know once the first message (the server's full
+// state) has been applied, turns a lost server into a quit reason and ends
+// the game on Ctrl+Alt+X.
 class Client : public NetRole {
 public:
     Client(const UString& applicationId, double version, const UString& playerName, int gameType);

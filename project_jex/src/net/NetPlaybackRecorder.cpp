@@ -7,6 +7,7 @@
 #include "core/ByteOrder.h"
 #include "core/ErrorManager.h"
 #include "core/GameInfo.h"
+#include "core/Logger.h"
 #include "core/Packet.h"
 #include "files/SafeFileWriter.h"
 
@@ -21,7 +22,9 @@ std::vector<NetPlaybackRecorder*>& openRecorders() {
 }  // namespace
 
 NetPlaybackRecorder::NetPlaybackRecorder(const UString& fileName)
-    : file(std::make_unique<SafeFileWriter>(fileName)) {
+    : file(std::make_unique<SafeFileWriter>(fileName)), _fileName(fileName) {
+    _bMade = file->error() == 0;
+    if (!_bMade) reportFailure("cannot be made");
     openRecorders().push_back(this);
     ErrorManager::setRecordingHook(commitOpenRecordings);
 }
@@ -29,7 +32,14 @@ NetPlaybackRecorder::NetPlaybackRecorder(const UString& fileName)
 NetPlaybackRecorder::~NetPlaybackRecorder() {
     auto& recorders = openRecorders();
     recorders.erase(std::remove(recorders.begin(), recorders.end(), this), recorders.end());
-    if (file) file->commit();
+    // A recording that could not be made has been reported already.
+    if (file && !file->commit() && _bMade) reportFailure("could not be written");
+}
+
+void NetPlaybackRecorder::reportFailure(const char* what) const {
+    logComponent("NetPlaybackRecorder",
+                 formatString("The recording %s %s: %s. The previous recording stays.",
+                              _fileName.c_str(), what, std::strerror(file->error())));
 }
 
 void NetPlaybackRecorder::commitOpenRecordings() {

@@ -16,7 +16,10 @@ class SafeFileWriter;
 // written safely: it replaces an older recording only when the recorder is
 // deleted and everything was written, or when a fatal error ends the program
 // while it records (the crash report sends that recording). A recording that
-// cannot be created leaves the recorder silent.
+// cannot be made leaves the recorder writing nothing. That, and a recording
+// whose writing failed, is logged once with the reason; the older recording
+// then stays in place. Records go through the file's buffer: a record costs
+// a copy, and the disk is written a buffer at a time.
 class NetPlaybackRecorder : public JexBase {
 public:
     static constexpr int NAME_BYTES = 32;
@@ -37,4 +40,8 @@ public:
 private:
     // Puts every open recording into place; run by the fatal error report.
     static void commitOpenRecordings();
+    void reportFailure(const char* what) const;
+
+    UString _fileName;
+    bool _bMade = false;
 };

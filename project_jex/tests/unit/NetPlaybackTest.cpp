@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/ErrorManager.h"
+#include "core/Logger.h"
 #include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
 #include "support/FatalReport.h"
+#include "support/FileSizeLimit.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 
@@ -67,6 +71,18 @@ protected:
         return messages;
     }
 
+    // What the code logs, read back once the log is closed.
+    template <class Body>
+    std::string logged(Body body) {
+        std::filesystem::create_directories(userDataFolder());
+        auto logger = std::make_unique<Logger>();
+        world.scope.engine()._logger = logger.get();
+        body();
+        world.scope.engine()._logger = nullptr;
+        logger.reset();
+        return readFile(userDataFolder() / "ZRKXmasdemo.log");
+    }
+
     NetWorld world;
 };
 
@@ -86,15 +102,45 @@ TEST_F(NetPlaybackTest, RecorderWritesHeaderAndRecords) {
     EXPECT_EQ(expected, readFile(path()));
 }
 
-TEST_F(NetPlaybackTest, RecorderOnAnUnwritablePathStaysSilent) {
+TEST_F(NetPlaybackTest, RecorderOnAnUnwritablePathWritesNothingAndSaysWhy) {
     const std::string missing = (root / "no/such/folder/game.net").string();
-    {
+    const std::string log = logged([&] {
         NetPlaybackRecorder recorder(missing.c_str());
         recorder.writeHeader(1);
         Packet message(Packet::NETWORK, 4);
         recorder.writePacket(message);
-    }
+    });
     EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_NE(log.find("NetPlaybackRecorder(): The recording " + missing +
+                       " cannot be made: No such file or directory. The previous recording "
+                       "stays.\n"),
+              std::string::npos)
+        << log;
+}
+
+// A disk that fills up while a game is recorded: the earlier recording is
+// kept whole and the log says why the new one is missing.
+TEST_F(NetPlaybackTest, AFailedWriteKeepsThePreviousRecordingAndSaysWhy) {
+    writeFile(path(), "previous game");
+    const std::string log = logged([&] {
+        NetPlaybackRecorder recorder(path().c_str());
+        FileSizeLimit limit(64 * 1024);
+        recorder.writeHeader(1);
+        Packet message(Packet::NETWORK, 128 * 1024);
+        std::vector<uint8_t> body(128 * 1024, 0x5A);
+        message.doBytes(body.data(), static_cast<int>(body.size()));
+        recorder.writePacket(message);
+        recorder.writePacket(message);
+    });
+    EXPECT_EQ("previous game", readFile(path()));
+    EXPECT_NE(log.find("NetPlaybackRecorder(): The recording " + path() +
+                       " could not be written: File too large. The previous recording stays.\n"),
+              std::string::npos)
+        << log;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("game.net."))
+            << "a temporary file was left: " << entry.path();
+    }
 }
 
 TEST_F(NetPlaybackTest, DeliversEachRecordWhenItsTimeHasCome) {

@@ -10,8 +10,11 @@
 #include "core/Logger.h"
 #include "files/FileSystem.h"
 #include "files/ResourceManager.h"
+#include "game/GameController.h"
 #include "game/MyClient.h"
+#include "game/MyRootObject.h"
 #include "game/MyServer.h"
+#include "game/PlayerInfo.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -299,6 +302,7 @@ void ContextNetManager::onStateChange() {
             break;
         case STATE_PLAYING:
             addStatus(TEXT_NETMANAGERPLAY);
+            if (gametype != NetHost::GAME_PLAYBACK) recordGame();
             break;
         case STATE_STOPPED:
             addStatus(TEXT_STOP);
@@ -321,7 +325,26 @@ void ContextNetManager::createLocalClient() {
     }
 }
 
+void ContextNetManager::recordGame() {
+    client->startRecording(getRecordingFilePath());
+}
+
+void ContextNetManager::logGameEnd() const {
+    const auto* root = client ? dynamic_cast<const MyRootObject*>(client->root) : nullptr;
+    if (!root || !root->gameController) return;
+    const PlayerInfo* player = root->findPlayerInfoByHostUID(client->hostUID);
+    logComponent(
+        "onStopped",
+        formatString("The game ended in wave %d with score %d: %s", int(root->gameController->wave),
+                     player ? player->_score.get() : 0, client->getQuitReasonText().c_str()));
+}
+
+bool ContextNetManager::showsGame() const {
+    return client && (client->getNodeCount() >= 1 || client->netPlayback);
+}
+
 void ContextNetManager::onStopped() {
+    logGameEnd();
     if (gametype == NetHost::GAME_SOLO) {
         if (client && client->quitReason == NetRole::QUIT_GAMEOVER)
             GLOBAL->_contextManager->pushContext(new ContextHighScores());
@@ -403,7 +426,7 @@ void ContextNetManager::tickContents(double t, double dt) {
     if (client2) client2->tick(_time, _dt);
     tickTimeout(dt);
     tickState();
-    if (client && client->getNodeCount() >= 1) return;
+    if (showsGame()) return;
     pollButtons();
 }
 
@@ -458,7 +481,7 @@ void ContextNetManager::pollButtons() {
 void ContextNetManager::drawContents() {
     if (server) server->draw();
     if (bFinished) return;
-    if (client && client->getNodeCount() >= 1) {
+    if (showsGame()) {
         client->draw();
         if (client2) client2->draw();
         return;

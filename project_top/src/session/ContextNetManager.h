@@ -18,7 +18,9 @@ class WorldMap;
 // session's UDP endpoint and its server and client roles, steps them from
 // setting up to playing to stopped, shows a status screen (message log,
 // time-out bar, Cancel, Try again and Start anyway) while no game is on
-// screen, and draws the game once the local client is connected.
+// screen, and draws the game once the local client is connected. Every game
+// but a playback is recorded as the last game, for playback and for the
+// crash report.
 //
 // States: 0 none, 1 registering with the matchmaking server, 2 waiting for a
 // match, 3 waiting for a remote client, 4 the game is hosted remotely, 5
@@ -122,6 +124,17 @@ private:
     void onMatchReply(Packet& datagram, int type);
     void showPeerLocation(const Vec3& location);
     void createLocalClient();
+    // The first local client records what it executes into the recording
+    // of the last game, from its connection to the session's end; the
+    // recording of the game before stays until then.
+    void recordGame();
+    // The wave, the local player's score and the quit reason at a game's
+    // end, in the log: a game and its playback end in the same wave with the
+    // same score.
+    void logGameEnd() const;
+    // The game is on screen while the local client is connected or plays a
+    // recording back.
+    bool showsGame() const;
     void onStopped();
     // Hosts a LAN game after nobody answered the search.
     void hostLanGame();

@@ -27,6 +27,7 @@ protected:
 
     void SetUp() override {
         GameSession::SetUp();
+        addGameResources();
         addStoryResources();
         global->_settings.maxPlayers = 4;
         // The map that shows where a matched peer lives.
@@ -40,6 +41,9 @@ protected:
             NetAddress(LanDiscoverySettings::DEFAULT_IP, LanDiscoverySettings::DEFAULT_PORT));
         GameSession::TearDown();
     }
+
+    // A derived fixture's resources, which the story's then leave in place.
+    virtual void addGameResources() {}
 
     // The settings keep the address as a socket address: family, then port
     // and IPv4 address in network byte order.

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/MemoryImageFile.h"
+#include "support/DesktopInput.h"
+#include "support/Program.h"
+#include "support/ProgramFixture.h"
+#include "support/ProgramPictures.h"
+#include "support/ProgramScreenshots.h"
+#include "support/SavedPlayer.h"
+#include "support/WaitFor.h"
+
+namespace fs = std::filesystem;
+using ProgramScreenshots::Shot;
+using namespace ProgramPictures;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Places in view units from the bottom left corner of the 800 x 600 view:
+// the main menu's start button, the game chooser's solo and playback rows,
+// the solo screen's new-game row and its easiest difficulty, Next at the
+// bottom right, and the pause menu's Quit.
+constexpr int kStartGameX = 400;
+constexpr int kStartGameY = 250;
+constexpr int kChooserRowX = 200;
+constexpr int kSoloRowY = 450;
+constexpr int kPlaybackRowY = 75;
+constexpr int kMissionX = 100;
+constexpr int kNewGameY = 375;
+constexpr int kDifficultyX = 180;
+constexpr int kEasiestY = 300;
+constexpr int kNextX = 700;
+constexpr int kNextY = 50;
+constexpr int kQuitGameX = 400;
+constexpr int kQuitGameY = 275;
+
+// The line a game's session logs when it ends, with the wave, the score and
+// the reason.
+constexpr const char* kEnding = "onStopped(): The game ended in wave ";
+
+// The ending of the log's last game, empty when none ended.
+std::string lastEnding(const std::string& log) {
+    const size_t at = log.rfind(kEnding);
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+// "wave W with score S" of an ending.
+std::string waveAndScore(const std::string& ending) {
+    const size_t from = std::strlen(kEnding);
+    const size_t to = ending.find(": ", from);
+    return from < ending.size() ? ending.substr(from, to - from) : "";
+}
+
+int scoreOf(const std::string& ending) {
+    const size_t at = ending.find("with score ");
+    return at == std::string::npos ? -1 : std::atoi(ending.c_str() + at + 11);
+}
+
+// The light points of the HUD's score, right-aligned in the top left
+// corner: more digits, more of them.
+int scoreInk(const MemoryImageFile& picture) {
+    int ink = 0;
+    for (int y = 278; y < 298; y += 2) {
+        for (int x = -398; x < -304; x += 2) {
+            const Rgb c = at(picture, x, y);
+            ink += c.r > 170 && c.g > 170 && c.b > 170 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// The middle of the widest white mass in the upper half of the view, where
+// the enemies' bodies show; the stars are too small to make one.
+std::optional<int> enemyX(const MemoryImageFile& picture) {
+    constexpr int kWindow = 40;
+    constexpr int kLeast = 200;
+    std::vector<int> columns;
+    for (int x = -398; x < 400; x += 2) {
+        int count = 0;
+        for (int y = 0; y < 260; y += 2) {
+            const Rgb c = at(picture, x, y);
+            count += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        }
+        columns.push_back(std::min(count, 30));
+    }
+    int sum = 0;
+    int best = 0;
+    size_t bestEnd = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sum += columns[i] - (i >= kWindow ? columns[i - kWindow] : 0);
+        if (sum > best) {
+            best = sum;
+            bestEnd = i;
+        }
+    }
+    if (best < kLeast) return std::nullopt;
+    return int(bestEnd) * 2 - 398 - kWindow;
+}
+
+// The ship: the mean x of its red stripes in the lower part of the view.
+std::optional<int> shipX(const MemoryImageFile& picture) {
+    int sum = 0;
+    int count = 0;
+    for (int y = -290; y < -100; y += 2) {
+        for (int x = -398; x < 400; x += 2) {
+            const Rgb c = at(picture, x, y);
+            if (c.r > 150 && c.g < 90 && c.b < 90) {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    if (count < 8) return std::nullopt;
+    return sum / count;
+}
+
+// The share of a 4-unit grid of the view in the debug colours that an open
+// debug lock shows behind a client's play field where no server draws its
+// own below it: a playback.
+double playbackBackdropShare(const MemoryImageFile& picture) {
+    int purple = 0;
+    int all = 0;
+    for (int y = -250; y < 250; y += 4) {
+        for (int x = -380; x < 380; x += 4) {
+            const Rgb c = at(picture, x, y);
+            purple += c.r > 100 && c.b > 100 && c.g < 40 ? 1 : 0;
+            ++all;
+        }
+    }
+    return double(purple) / all;
+}
+
+// A playback on screen: the play field and the HUD's score.
+bool showsPlayback(const Shot& shot) {
+    return playbackBackdropShare(*shot.picture) > 0.5 && scoreInk(*shot.picture) > 4;
+}
+
+// The menus' dark sky about the point (a star may sit on one of three),
+// where a game shows its play field.
+bool skyAt(const MemoryImageFile& picture, int x, int y) {
+    return countPoints(picture, {{x - 6, y}, {x, y}, {x + 6, y}},
+                       [](const Rgb& c) { return c.r < 60 && c.g < 60 && c.b < 60; }) >= 2;
+}
+
+// The session's status screen after a game: Cancel and Try again at the
+// bottom, either side of their captions and below them.
+bool showsSessionStatus(const Shot& shot) {
+    return buttonsAt(*shot.picture, {{-369, -262}, {-232, -262}, {-115, -262}, {116, -262}}) == 4 &&
+           skyAt(*shot.picture, -175, -262) && skyAt(*shot.picture, 250, -262);
+}
+
+// The Hall of Fame after a lost game: OK and More options at the bottom.
+bool showsHallOfFame(const Shot& shot) {
+    return buttonsAt(*shot.picture, {{-369, -262}, {-232, -262}, {139, -262}, {365, -262}}) == 4 &&
+           skyAt(*shot.picture, 0, -262);
+}
+
+// The game chooser's bottom row: Cancel, Help and Next.
+bool showsGameChooser(const Shot& shot) {
+    return buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4 &&
+           skyAt(*shot.picture, -150, -262);
+}
+
+// A player with a name, English chosen and the debug lock open, which shows
+// the game chooser's playback row.
+class PlaybackEndToEndTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        chooseEnglishWithDebugLockOpen();
+        savePlayer(home, "Ada");
+    }
+
+    Shot shoot(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit) const {
+        return shootUntil(dataFolder, test, limit);
+    }
+
+    void reachMainMenu(Program& program) const {
+        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        const Shot menu = shoot(
+            [](const Shot& shot) {
+                if (showsMenuButtons(*shot.picture)) return true;
+                tapKeys("space");
+                return false;
+            },
+            90s);
+        ASSERT_TRUE(menu.picture) << "no main menu";
+    }
+
+    // From the main menu through the game chooser's row and its Next.
+    void chooseGame(int rowY) const {
+        ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
+        const Shot chooser =
+            shoot([](const Shot& shot) { return !showsMenuButtons(*shot.picture); }, 20s);
+        ASSERT_TRUE(chooser.picture) << "no game chooser";
+        keep(chooser, "playback-chooser.png");
+        ASSERT_TRUE(clickAt(kChooserRowX, rowY));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_TRUE(parkPointer());
+    }
+
+    // A new solo game at the easiest difficulty, through its story to the HUD.
+    void startSoloGame() const {
+        ASSERT_NO_FATAL_FAILURE(chooseGame(kSoloRowY));
+        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
+        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_TRUE(parkPointer());
+        const Shot hud = shoot(skipStoryUntilHud, 120s);
+        ASSERT_TRUE(hud.picture) << "no game";
+        keep(hud, "playback-game-start.png");
+    }
+
+    // Fire held and the game sped up (the open debug lock's F11), the ship
+    // steered beside the enemies, where the lightning still reaches them and
+    // fewer eggs fall, until the score has more digits or the game is over.
+    // True when the game is still on.
+    bool fightUntilTheScoreRises() const {
+        constexpr int kBeside = 90;
+        const Shot start = ProgramScreenshots::take(dataFolder, "F9", 10s);
+        EXPECT_TRUE(start.picture);
+        if (!start.picture) return false;
+        const int startInk = scoreInk(*start.picture);
+        pressKeys("space F11");
+        const Shot ended = shoot(
+            [&](const Shot& shot) {
+                if (showsHallOfFame(shot)) return true;
+                if (!showsHud(*shot.picture)) return false;
+                if (scoreInk(*shot.picture) > startInk + startInk / 2 + 4) return true;
+                const std::optional<int> ship = shipX(*shot.picture);
+                const std::optional<int> enemy = enemyX(*shot.picture);
+                if (!ship || !enemy) return false;
+                const int target = *enemy + (*ship < *enemy ? -kBeside : kBeside);
+                if (std::abs(target - *ship) > 20) {
+                    holdKeys(target > *ship ? "Right" : "Left",
+                             std::chrono::milliseconds(std::abs(target - *ship) * 2));
+                }
+                return false;
+            },
+            240s);
+        releaseKeys("space F11");
+        EXPECT_TRUE(ended.picture) << "the score did not rise";
+        if (!ended.picture) return false;
+        keep(ended, "playback-game-scored.png");
+        return !showsHallOfFame(ended);
+    }
+
+    // Escape opens the pause menu, whose Quit leads back to the game chooser.
+    void quitTheGame() const {
+        tapKeys("Escape");
+        const Shot paused = shoot(
+            [](const Shot& shot) {
+                return buttonsAt(*shot.picture, {{-100, -25}, {100, -25}}) == 2;
+            },
+            30s);
+        ASSERT_TRUE(paused.picture) << "no pause menu";
+        keep(paused, "playback-game-paused.png");
+        ASSERT_TRUE(clickAt(kQuitGameX, kQuitGameY));
+        ASSERT_TRUE(parkPointer());
+        ASSERT_TRUE(shoot(showsGameChooser, 30s).picture) << "Quit led to no game chooser";
+    }
+
+    void quitTheProgram(Program& program) const {
+        program.requestQuit();
+        ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
+    }
+
+    fs::path recording() const { return dataFolder / "crash.ZRKXmasdemo.net"; }
+};
+
+// A solo game played with real keys is recorded as the last game; the next
+// start plays it back from the game chooser to the same wave and score.
+TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
+    std::string played;
+    {
+        Program program(ZRK_RUN_DIR, home);
+        ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
+        ASSERT_NO_FATAL_FAILURE(startSoloGame());
+        // A game lost before the boss falls ends in the Hall of Fame, and
+        // its recording is just as good.
+        if (fightUntilTheScoreRises()) {
+            ASSERT_NO_FATAL_FAILURE(quitTheGame());
+        }
+        ASSERT_FALSE(HasFailure());
+        ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+        played = lastEnding(log());
+    }
+    ASSERT_GT(scoreOf(played), 0) << played;
+    ASSERT_TRUE(fs::exists(recording()));
+    const auto recorded = fs::file_size(recording());
+
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
+    ASSERT_NO_FATAL_FAILURE(chooseGame(kPlaybackRowY));
+    // The replayed game under way: white shapes in the upper half (the
+    // wave's title or the boss).
+    const Shot replay = shoot(
+        [](const Shot& shot) { return showsPlayback(shot) && enemyX(*shot.picture).has_value(); },
+        120s);
+    if (!replay.picture)
+        keep(ProgramScreenshots::take(dataFolder, "F9", 10s), "playback-no-game.png");
+    ASSERT_TRUE(replay.picture) << "the playback shows no game";
+    keep(replay, "playback-replaying.png");
+    // The game was sped up, and so is its playback; the session's status
+    // screen follows the game when the recording ends.
+    pressKeys("F11");
+    const Shot finished = shoot(showsSessionStatus, 300s);
+    releaseKeys("F11");
+    if (!finished.picture)
+        keep(ProgramScreenshots::take(dataFolder, "F9", 10s), "playback-stuck.png");
+    ASSERT_TRUE(finished.picture) << "the playback did not end";
+    keep(finished, "playback-finished.png");
+    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+    const std::string replayed = lastEnding(log());
+    EXPECT_EQ(waveAndScore(played), waveAndScore(replayed)) << played << "\n" << replayed;
+    EXPECT_NE(replayed.find(": Playback finished."), std::string::npos) << replayed;
+    // Playing back leaves the recording as it was.
+    EXPECT_EQ(recorded, fs::file_size(recording()));
+}
+
+}  // namespace
