@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "core/Packet.h"
 #include "gfx/MemoryImageFile.h"
+#include "shell/CareerStats.h"
 #include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
 #include "shell/SavegameFile.h"
@@ -61,7 +64,8 @@ std::vector<int> shipXs(const MemoryImageFile& picture) {
     for (int y = -290; y < -20; y += 2) {
         for (int x = -398; x < 400; x += 2) {
             const Rgb c = at(picture, x, y);
-            if (c.r > 150 && c.g < 90 && c.b < 90) ++columns[size_t(x + 400) / 2];
+            if (c.r > 150 && c.g < 90 && c.b < 90 && c.b + 10 >= c.g)
+                ++columns[size_t(x + 400) / 2];
         }
     }
     std::vector<int> ships;
@@ -93,6 +97,58 @@ std::optional<int> shipX(const MemoryImageFile& picture) {
     const std::vector<int> ships = shipXs(picture);
     if (ships.size() != 1) return std::nullopt;
     return ships[0];
+}
+
+// The ship's top speed under a held key, in view units a second.
+constexpr int kShipSpeed = 512;
+
+// The middle of the densest white mass in the upper half of the view: the
+// chickens' and bosses' bodies. The stars are too small to count, and a
+// beam's narrow light is capped column by column.
+std::optional<int> enemyX(const MemoryImageFile& picture) {
+    constexpr int kColumnCap = 30;
+    constexpr int kWindow = 40;
+    constexpr int kLeast = 250;
+    std::vector<int> columns(400, 0);
+    for (int x = -398; x < 400; x += 2) {
+        int count = 0;
+        for (int y = -20; y < 264; y += 2) {
+            const Rgb c = at(picture, x, y);
+            count += c.r > 190 && c.g > 190 && c.b > 190 && std::abs(c.r - c.b) < 40 ? 1 : 0;
+        }
+        columns[size_t(x + 398) / 2] = std::min(count, kColumnCap);
+    }
+    int best = 0;
+    size_t bestAt = 0;
+    int sum = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sum += columns[i];
+        if (i >= kWindow) sum -= columns[i - kWindow];
+        if (sum > best) {
+            best = sum;
+            bestAt = i;
+        }
+    }
+    if (best < kLeast) return std::nullopt;
+    return int(bestAt) * 2 - 398 - kWindow;
+}
+
+// The mean x of the eggs falling close above the ship, cream white where the
+// ship's beams are bluish white; nullopt when the way is clear.
+std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX) {
+    int count = 0;
+    int sum = 0;
+    for (int y = -210; y < -40; y += 2) {
+        for (int x = std::max(-398, shipX - 50); x < std::min(400, shipX + 50); x += 2) {
+            const Rgb c = at(picture, x, y);
+            if (c.r > 180 && c.g > 180 && c.b > 150 && c.r > c.b + 5) {
+                ++count;
+                sum += x;
+            }
+        }
+    }
+    if (count < 6) return std::nullopt;
+    return sum / count;
 }
 
 // The game chooser's bottom row: Cancel, Help and Next.
@@ -135,10 +191,12 @@ protected:
         return {};
     }
 
-    // The campaign counters at the head of the wave checkpoint.
+    // The campaign counters at the head of the wave checkpoint and the game's
+    // statistics it holds.
     struct Checkpoint {
         int wave = -1;
         int difficulty = -1;
+        CareerStats game;
     };
     Checkpoint readCheckpoint() const {
         Checkpoint read;
@@ -154,6 +212,14 @@ protected:
             packet->doInt(planet);
             packet->doInt(waveInPlanet);
             packet->doInt(read.difficulty);
+            uint32_t progress = 0;
+            packet->doWord(progress);
+            packet->doWord(progress);
+            int cheats = 0;
+            packet->doInt(cheats);
+            CareerStats planetStats;
+            packet->doBytes(&planetStats, sizeof planetStats);
+            packet->doBytes(&read.game, sizeof read.game);
         });
         return read;
     }
@@ -189,16 +255,6 @@ protected:
     void chooseSolo() const {
         ASSERT_TRUE(clickAt(kChooserRowX, kSoloRowY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
-    }
-
-    // Waits until the game shows and then until it has ended a wave and
-    // saved the checkpoint that starts the next.
-    void playUntilTheNextWave(const char* picture) const {
-        const fs::file_time_type before = checkpointTime();
-        const Shot game = shootUntil(dataFolder, showsGame, 60s);
-        ASSERT_TRUE(game.picture) << "no game";
-        keep(game, picture);
-        ASSERT_TRUE(waitFor([&] { return checkpointTime() > before; }, 120s)) << "no wave ended";
     }
 
     // Right moves the ship to the right.
@@ -237,65 +293,98 @@ protected:
         ASSERT_TRUE(chooser.picture) << "Quit did not lead back to the game chooser";
     }
 
+    // Holds fire and steers the ship under the enemies, out of the way of
+    // eggs close above it, picture by picture, until the test holds for a
+    // picture; story scenes on the way are skipped with new presses of fire.
+    // An empty shot when the test did not hold in time.
+    Shot fightUntil(const std::function<bool(const Shot&)>& test,
+                    std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        pressKeys("space");
+        Shot shot;
+        bool bSweepRight = true;
+        bool bHeld = false;
+        while (!bHeld && std::chrono::steady_clock::now() < end) {
+            shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
+            if (!shot.picture) continue;
+            bHeld = test(shot);
+            if (bHeld) break;
+            if (!showsHud(*shot.picture)) {
+                releaseKeys("space");
+                tapKeys("space");
+                pressKeys("space");
+                continue;
+            }
+            const std::optional<int> ship = shipX(*shot.picture);
+            if (!ship) continue;
+            const std::optional<int> target = enemyX(*shot.picture);
+            const std::optional<int> danger = dangerAbove(*shot.picture, *ship);
+            if (!target && std::abs(*ship) > 250) bSweepRight = *ship < 0;
+            int move = target ? *target - *ship : (bSweepRight ? 300 : -300);
+            if (danger) {
+                const bool bLeft = *ship > 300 || (*ship >= -300 && *danger > *ship);
+                move = bLeft ? -90 : 90;
+            }
+            if (std::abs(move) < 15) continue;
+            holdKeys(move > 0 ? "Right" : "Left",
+                     std::chrono::milliseconds(40 + std::abs(move) * 1000 / kShipSpeed));
+        }
+        releaseKeys("space");
+        return bHeld ? std::move(shot) : Shot();
+    }
+
     void quitTheProgram(Program& program) const {
         program.requestQuit();
         ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
     }
 };
 
-TEST_F(GameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
-    GTEST_SKIP() << "the waves now hold enemies: this test must first fight its way through them";
-    Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-    for (int difficulty = 0; difficulty < 3; ++difficulty) {
-        SCOPED_TRACE(difficulty);
-        if (difficulty == 0) {
-            ASSERT_NO_FATAL_FAILURE(openSoloScreen());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(chooseSolo());
-        }
-        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
-        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch * difficulty));
-        const std::string picture = "solo-game-" + std::to_string(difficulty) + ".png";
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave(picture.c_str()));
-        // The prologue's one wave leaves no checkpoint: the first follows the
-        // second wave.
-        const Checkpoint saved = readCheckpoint();
-        EXPECT_EQ(saved.wave, 2);
-        EXPECT_EQ(saved.difficulty, difficulty);
-        const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
-        ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
-        ASSERT_NO_FATAL_FAILURE(quitTheGame());
-    }
-    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
-    // The last game's wave checkpoint stays offered.
-    withHome(home, [] {
-        ProfileData profiles;
-        ASSERT_TRUE(profiles.loadProfiles());
-        EXPECT_EQ(profiles.getCurrent().savedGame[Profile::SAVE_WAVE], 1);
-    });
-}
-
-// A quit game leaves its wave checkpoint; the next start of the program
-// offers to continue from it, and the continued game saves the wave after.
-TEST_F(GameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
-    GTEST_SKIP() << "the waves now hold enemies: this test must first fight its way through them";
+// A new game at the easiest difficulty: the ship fights the prologue's boss
+// and then the first chicken wave until the wave's end saves the checkpoint
+// of the second wave. A quit game records no high score and keeps the
+// checkpoint, which the next start of the program offers and continues from.
+TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinuesThere) {
     {
         Program program(ZRK_RUN_DIR, home);
         ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
         ASSERT_NO_FATAL_FAILURE(openSoloScreen());
         ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
-        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch));
+        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave("solo-first-start.png"));
+        const Shot prologue = shootUntil(dataFolder, skipStoryUntilHud, 90s);
+        ASSERT_TRUE(prologue.picture) << "no game";
+        keep(prologue, "solo-prologue.png");
+        ASSERT_NO_FATAL_FAILURE(flyRight("solo-flying.png"));
+
+        // The first chicken wave follows the story scene after the prologue.
+        bool bStory = false;
+        int wavePictures = 0;
+        const Shot cleared = fightUntil(
+            [&](const Shot& shot) {
+                if (!showsHud(*shot.picture)) bStory = true;
+                if (bStory && showsHud(*shot.picture) && ++wavePictures == 10) {
+                    keep(shot, "solo-first-wave.png");
+                }
+                return !waveCheckpoint().empty();
+            },
+            420s);
+        ASSERT_TRUE(cleared.picture) << "the prologue and the first wave were not cleared";
+        const Shot next = shootUntil(dataFolder, showsGame, 30s);
+        ASSERT_TRUE(next.picture) << "no second wave";
+        keep(next, "solo-second-wave.png");
         ASSERT_NO_FATAL_FAILURE(quitTheGame());
         ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
     }
-    // Waves without enemies go by quickly: the game may have saved later
-    // waves before the quit.
-    const Checkpoint left = readCheckpoint();
-    ASSERT_GE(left.wave, 1);
+    const Checkpoint saved = readCheckpoint();
+    EXPECT_EQ(saved.wave, 2);
+    EXPECT_EQ(saved.difficulty, 0);
+    // The boss and chickens of the first wave were killed and scored.
+    EXPECT_GT(saved.game.enemiesKilled.get(), 1);
+    EXPECT_GT(saved.game.score.get(), 0);
+    withHome(home, [] {
+        HighScoreFile settings;
+        for (const HighScoreEntry& entry : settings.scores) EXPECT_STRNE(entry.name, "Ada");
+    });
 
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
@@ -305,12 +394,14 @@ TEST_F(GameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
     keep(solo, "solo-continue-offered.png");
     ASSERT_TRUE(clickAt(kMissionX, kContinueY));
     ASSERT_TRUE(clickAt(kNextX, kNextY));
-    ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave("solo-continued.png"));
-    const Checkpoint saved = readCheckpoint();
-    EXPECT_EQ(saved.wave, left.wave + 1);
-    EXPECT_EQ(saved.difficulty, 1);
+    // A continued game opens with no story scene: its HUD shows at once.
+    const Shot continued = shootUntil(
+        dataFolder, [](const Shot& shot) { return showsHud(*shot.picture); }, 60s);
+    ASSERT_TRUE(continued.picture) << "the checkpoint's game did not start";
+    keep(continued, "solo-continued.png");
     ASSERT_NO_FATAL_FAILURE(quitTheGame());
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+    EXPECT_EQ(readCheckpoint().wave, 2);
 }
 
 // Pictures until one shows two ships, one in each range of x; an empty shot
