@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +37,7 @@ using namespace std::chrono_literals;
 // Places in view units from the bottom left corner of the 800 x 600 view:
 // the main menu's start button, the chooser's rows, the solo screen's
 // continue and new-game rows and its first difficulty, Next at the bottom
-// right, and the pause menu's Quit.
+// right, the high-score screen's OK and the pause menu's Quit.
 constexpr int kStartGameX = 400;
 constexpr int kStartGameY = 250;
 constexpr int kChooserRowX = 200;
@@ -50,6 +51,8 @@ constexpr int kEasiestY = 300;
 constexpr int kDifficultyPitch = 40;
 constexpr int kNextX = 700;
 constexpr int kNextY = 50;
+constexpr int kHallOfFameOkX = 100;
+constexpr int kHallOfFameOkY = 50;
 constexpr int kQuitGameX = 400;
 constexpr int kQuitGameY = 275;
 
@@ -133,12 +136,15 @@ std::optional<int> enemyX(const MemoryImageFile& picture) {
     return int(bestAt) * 2 - 398 - kWindow;
 }
 
-// The mean x of the eggs falling close above the ship, cream white where the
-// ship's beams are bluish white; nullopt when the way is clear.
+// The mean x of the eggs falling in the band above the ship (and above the
+// flare of its own beams), cream white where the beams are bluish white; a
+// boss low over the ship is far more than eggs. Nullopt when the way is clear.
 std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX) {
+    constexpr int kLeast = 6;
+    constexpr int kMost = 150;
     int count = 0;
     int sum = 0;
-    for (int y = -210; y < -40; y += 2) {
+    for (int y = -80; y < 20; y += 2) {
         for (int x = std::max(-398, shipX - 50); x < std::min(400, shipX + 50); x += 2) {
             const Rgb c = at(picture, x, y);
             if (c.r > 180 && c.g > 180 && c.b > 150 && c.r > c.b + 5) {
@@ -147,7 +153,7 @@ std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX) {
             }
         }
     }
-    if (count < 6) return std::nullopt;
+    if (count < kLeast || count > kMost) return std::nullopt;
     return sum / count;
 }
 
@@ -161,6 +167,24 @@ bool showsChooser(const Shot& shot) {
 // career panel's title bar on the right.
 bool showsSoloScreen(const Shot& shot) {
     return buttonsAt(*shot.picture, {{-315, 150}, {-315, 75}, {150, 165}, {300, 165}}) == 4;
+}
+
+// The high-score screen: its two buttons at the bottom corners and nothing
+// between them, and the row of the latest game's score pulsing green.
+bool showsHallOfFame(const Shot& shot) {
+    const MemoryImageFile& picture = *shot.picture;
+    if (buttonsAt(picture, {{-340, -250}, {-260, -250}, {160, -250}, {340, -250}}) != 4 ||
+        buttonsAt(picture, {{-60, -250}, {0, -250}, {60, -250}}) != 0) {
+        return false;
+    }
+    int green = 0;
+    for (int y = -80; y < 160; y += 2) {
+        for (int x = -300; x < 300; x += 2) {
+            const Rgb c = at(picture, x, y);
+            green += c.g > 150 && c.r < c.g - 60 && c.b < c.g - 60 ? 1 : 0;
+        }
+    }
+    return green > 40;
 }
 
 bool showsGame(const Shot& shot) {
@@ -309,7 +333,7 @@ protected:
             if (!shot.picture) continue;
             bHeld = test(shot);
             if (bHeld) break;
-            if (!showsHud(*shot.picture)) {
+            if (!showsHudCounters(*shot.picture)) {
                 releaseKeys("space");
                 tapKeys("space");
                 pressKeys("space");
@@ -330,7 +354,26 @@ protected:
                      std::chrono::milliseconds(40 + std::abs(move) * 1000 / kShipSpeed));
         }
         releaseKeys("space");
+        if (!bHeld) keep(shot, "solo-fight-lost.png");
         return bHeld ? std::move(shot) : Shot();
+    }
+
+    // Flies up into the enemies without firing, sweeping from side to side,
+    // until the test holds for a picture; an empty shot when it did not in
+    // time.
+    Shot rammingUntil(const std::function<bool(const Shot&)>& test,
+                      std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        pressKeys("Up");
+        Shot shot;
+        for (int sweep = 0; std::chrono::steady_clock::now() < end; ++sweep) {
+            holdKeys(sweep % 2 == 0 ? "Left" : "Right", sweep == 0 ? 800ms : 1600ms);
+            shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
+            if (shot.picture && test(shot)) break;
+            shot = Shot();
+        }
+        releaseKeys("Up");
+        return shot;
     }
 
     void quitTheProgram(Program& program) const {
@@ -361,8 +404,8 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
         int wavePictures = 0;
         const Shot cleared = fightUntil(
             [&](const Shot& shot) {
-                if (!showsHud(*shot.picture)) bStory = true;
-                if (bStory && showsHud(*shot.picture) && ++wavePictures == 10) {
+                if (!showsHudCounters(*shot.picture)) bStory = true;
+                if (bStory && showsHudCounters(*shot.picture) && ++wavePictures == 10) {
                     keep(shot, "solo-first-wave.png");
                 }
                 return !waveCheckpoint().empty();
@@ -396,12 +439,34 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
     ASSERT_TRUE(clickAt(kNextX, kNextY));
     // A continued game opens with no story scene: its HUD shows at once.
     const Shot continued = shootUntil(
-        dataFolder, [](const Shot& shot) { return showsHud(*shot.picture); }, 60s);
+        dataFolder, [](const Shot& shot) { return showsHudCounters(*shot.picture); }, 60s);
     ASSERT_TRUE(continued.picture) << "the checkpoint's game did not start";
     keep(continued, "solo-continued.png");
-    ASSERT_NO_FATAL_FAILURE(quitTheGame());
+
+    // Rammed into the chickens until the lives are gone, the game ends and
+    // enters its score into the table the high-score screen shows.
+    const Shot hallOfFame = rammingUntil(showsHallOfFame, 180s);
+    ASSERT_TRUE(hallOfFame.picture) << "no high-score screen after the game";
+    keep(hallOfFame, "solo-hall-of-fame.png");
+    ASSERT_TRUE(clickAt(kHallOfFameOkX, kHallOfFameOkY));
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
-    EXPECT_EQ(readCheckpoint().wave, 2);
+
+    withHome(home, [&] {
+        HighScoreFile settings;
+        const HighScoreEntry* const end = std::end(settings.scores);
+        const HighScoreEntry* entry =
+            std::find_if(static_cast<const HighScoreEntry*>(settings.scores), end,
+                         [](const HighScoreEntry& row) { return std::string(row.name) == "Ada"; });
+        ASSERT_NE(entry, end) << "no high score entered";
+        // The continued game carried the checkpoint's score on.
+        EXPECT_GE(entry->score, saved.game.score.get());
+        EXPECT_EQ(entry->wave, 2);
+        EXPECT_EQ(entry->difficulty, 0);
+        ProfileData profiles;
+        ASSERT_TRUE(profiles.loadProfiles());
+        EXPECT_FALSE(profiles.getCurrent().hasSavedGame());
+        EXPECT_GE(profiles.getCurrent().career.enemiesKilled.get(), saved.game.enemiesKilled.get());
+    });
 }
 
 // Pictures until one shows two ships, one in each range of x; an empty shot
