@@ -469,6 +469,35 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
     });
 }
 
+// The harder difficulties open the same game: the prologue's HUD, a ship
+// that flies, and the choice kept in the profile. (Their boss takes two and
+// three times the hits; the easiest difficulty's game above fights on.)
+TEST_F(GameEndToEndTest, ANewGameAtTheHarderDifficultiesStartsThePrologue) {
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    for (int difficulty = 1; difficulty < 3; ++difficulty) {
+        SCOPED_TRACE(difficulty);
+        if (difficulty == 1) {
+            ASSERT_NO_FATAL_FAILURE(openSoloScreen());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(chooseSolo());
+        }
+        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
+        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch * difficulty));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_TRUE(shootUntil(dataFolder, skipStoryUntilHud, 90s).picture) << "no game";
+        const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
+        ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
+        ASSERT_NO_FATAL_FAILURE(quitTheGame());
+    }
+    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+    withHome(home, [] {
+        ProfileData profiles;
+        ASSERT_TRUE(profiles.loadProfiles());
+        EXPECT_EQ(profiles.getCurrent().difficulty, 2);
+    });
+}
+
 // Pictures until one shows two ships, one in each range of x; an empty shot
 // when none did in time.
 Shot shootTwoShips(const fs::path& dataFolder, std::pair<int, int> left,
