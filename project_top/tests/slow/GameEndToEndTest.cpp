@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -248,11 +249,6 @@ protected:
         return read;
     }
 
-    fs::file_time_type checkpointTime() const {
-        const fs::path file = waveCheckpoint();
-        return file.empty() ? fs::file_time_type::min() : fs::last_write_time(file);
-    }
-
     Shot mainMenu() const {
         return shootUntil(
             dataFolder,
@@ -385,7 +381,9 @@ protected:
 // A new game at the easiest difficulty: the ship fights the prologue's boss
 // and then the first chicken wave until the wave's end saves the checkpoint
 // of the second wave. A quit game records no high score and keeps the
-// checkpoint, which the next start of the program offers and continues from.
+// checkpoint, which the next start of the program offers and continues from;
+// the continued game, once lost, enters its score, which the high-score
+// screen shows.
 TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinuesThere) {
     {
         Program program(ZRK_RUN_DIR, home);
@@ -456,7 +454,9 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
         const HighScoreEntry* const end = std::end(settings.scores);
         const HighScoreEntry* entry =
             std::find_if(static_cast<const HighScoreEntry*>(settings.scores), end,
-                         [](const HighScoreEntry& row) { return std::string(row.name) == "Ada"; });
+                         [](const HighScoreEntry& row) {
+                             return std::strncmp(row.name, "Ada", sizeof row.name) == 0;
+                         });
         ASSERT_NE(entry, end) << "no high score entered";
         // The continued game carried the checkpoint's score on.
         EXPECT_GE(entry->score, saved.game.score.get());
