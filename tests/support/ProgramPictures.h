@@ -92,6 +92,13 @@ inline bool showsHud(const MemoryImageFile& picture) {
            panelShare(picture, -330, -284, -260, -298) > 0.5;
 }
 
+// The HUD's counter panel in the bottom left corner alone: the score panel
+// fills with digits as the score grows and is no sure sign of the HUD then.
+// Story scenes hide the whole HUD.
+inline bool showsHudCounters(const MemoryImageFile& picture) {
+    return panelShare(picture, -330, -284, -260, -298) > 0.5;
+}
+
 // Taps the first player's fire key, which skips a story scene, until the
 // game's HUD shows: new games open with the story overlay.
 inline bool skipStoryUntilHud(const ProgramScreenshots::Shot& shot) {

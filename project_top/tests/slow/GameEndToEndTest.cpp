@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "core/Packet.h"
 #include "gfx/MemoryImageFile.h"
+#include "shell/CareerStats.h"
 #include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
 #include "shell/SavegameFile.h"
@@ -33,7 +38,7 @@ using namespace std::chrono_literals;
 // Places in view units from the bottom left corner of the 800 x 600 view:
 // the main menu's start button, the chooser's rows, the solo screen's
 // continue and new-game rows and its first difficulty, Next at the bottom
-// right, and the pause menu's Quit.
+// right, the high-score screen's OK and the pause menu's Quit.
 constexpr int kStartGameX = 400;
 constexpr int kStartGameY = 250;
 constexpr int kChooserRowX = 200;
@@ -47,6 +52,8 @@ constexpr int kEasiestY = 300;
 constexpr int kDifficultyPitch = 40;
 constexpr int kNextX = 700;
 constexpr int kNextY = 50;
+constexpr int kHallOfFameOkX = 100;
+constexpr int kHallOfFameOkY = 50;
 constexpr int kQuitGameX = 400;
 constexpr int kQuitGameY = 275;
 
@@ -61,7 +68,8 @@ std::vector<int> shipXs(const MemoryImageFile& picture) {
     for (int y = -290; y < -20; y += 2) {
         for (int x = -398; x < 400; x += 2) {
             const Rgb c = at(picture, x, y);
-            if (c.r > 150 && c.g < 90 && c.b < 90) ++columns[size_t(x + 400) / 2];
+            if (c.r > 150 && c.g < 90 && c.b < 90 && c.b + 10 >= c.g)
+                ++columns[size_t(x + 400) / 2];
         }
     }
     std::vector<int> ships;
@@ -95,6 +103,61 @@ std::optional<int> shipX(const MemoryImageFile& picture) {
     return ships[0];
 }
 
+// The ship's top speed under a held key, in view units a second.
+constexpr int kShipSpeed = 512;
+
+// The middle of the densest white mass in the upper half of the view: the
+// chickens' and bosses' bodies. The stars are too small to count, and a
+// beam's narrow light is capped column by column.
+std::optional<int> enemyX(const MemoryImageFile& picture) {
+    constexpr int kColumnCap = 30;
+    constexpr int kWindow = 40;
+    constexpr int kLeast = 250;
+    std::vector<int> columns(400, 0);
+    for (int x = -398; x < 400; x += 2) {
+        int count = 0;
+        for (int y = -20; y < 264; y += 2) {
+            const Rgb c = at(picture, x, y);
+            count += c.r > 190 && c.g > 190 && c.b > 190 && std::abs(c.r - c.b) < 40 ? 1 : 0;
+        }
+        columns[size_t(x + 398) / 2] = std::min(count, kColumnCap);
+    }
+    int best = 0;
+    size_t bestAt = 0;
+    int sum = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sum += columns[i];
+        if (i >= kWindow) sum -= columns[i - kWindow];
+        if (sum > best) {
+            best = sum;
+            bestAt = i;
+        }
+    }
+    if (best < kLeast) return std::nullopt;
+    return int(bestAt) * 2 - 398 - kWindow;
+}
+
+// The mean x of the eggs falling in the band above the ship (and above the
+// flare of its own beams), cream white where the beams are bluish white; a
+// boss low over the ship is far more than eggs. Nullopt when the way is clear.
+std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX) {
+    constexpr int kLeast = 6;
+    constexpr int kMost = 150;
+    int count = 0;
+    int sum = 0;
+    for (int y = -80; y < 20; y += 2) {
+        for (int x = std::max(-398, shipX - 50); x < std::min(400, shipX + 50); x += 2) {
+            const Rgb c = at(picture, x, y);
+            if (c.r > 180 && c.g > 180 && c.b > 150 && c.r > c.b + 5) {
+                ++count;
+                sum += x;
+            }
+        }
+    }
+    if (count < kLeast || count > kMost) return std::nullopt;
+    return sum / count;
+}
+
 // The game chooser's bottom row: Cancel, Help and Next.
 bool showsChooser(const Shot& shot) {
     return showsStars(*shot.picture) &&
@@ -105,6 +168,24 @@ bool showsChooser(const Shot& shot) {
 // career panel's title bar on the right.
 bool showsSoloScreen(const Shot& shot) {
     return buttonsAt(*shot.picture, {{-315, 150}, {-315, 75}, {150, 165}, {300, 165}}) == 4;
+}
+
+// The high-score screen: its two buttons at the bottom corners and nothing
+// between them, and the row of the latest game's score pulsing green.
+bool showsHallOfFame(const Shot& shot) {
+    const MemoryImageFile& picture = *shot.picture;
+    if (buttonsAt(picture, {{-340, -250}, {-260, -250}, {160, -250}, {340, -250}}) != 4 ||
+        buttonsAt(picture, {{-60, -250}, {0, -250}, {60, -250}}) != 0) {
+        return false;
+    }
+    int green = 0;
+    for (int y = -80; y < 160; y += 2) {
+        for (int x = -300; x < 300; x += 2) {
+            const Rgb c = at(picture, x, y);
+            green += c.g > 150 && c.r < c.g - 60 && c.b < c.g - 60 ? 1 : 0;
+        }
+    }
+    return green > 40;
 }
 
 bool showsGame(const Shot& shot) {
@@ -135,10 +216,12 @@ protected:
         return {};
     }
 
-    // The campaign counters at the head of the wave checkpoint.
+    // The campaign counters at the head of the wave checkpoint and the game's
+    // statistics it holds.
     struct Checkpoint {
         int wave = -1;
         int difficulty = -1;
+        CareerStats game;
     };
     Checkpoint readCheckpoint() const {
         Checkpoint read;
@@ -154,13 +237,16 @@ protected:
             packet->doInt(planet);
             packet->doInt(waveInPlanet);
             packet->doInt(read.difficulty);
+            uint32_t progress = 0;
+            packet->doWord(progress);
+            packet->doWord(progress);
+            int cheats = 0;
+            packet->doInt(cheats);
+            CareerStats planetStats;
+            packet->doBytes(&planetStats, sizeof planetStats);
+            packet->doBytes(&read.game, sizeof read.game);
         });
         return read;
-    }
-
-    fs::file_time_type checkpointTime() const {
-        const fs::path file = waveCheckpoint();
-        return file.empty() ? fs::file_time_type::min() : fs::last_write_time(file);
     }
 
     Shot mainMenu() const {
@@ -189,16 +275,6 @@ protected:
     void chooseSolo() const {
         ASSERT_TRUE(clickAt(kChooserRowX, kSoloRowY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
-    }
-
-    // Waits until the game shows and then until it has ended a wave and
-    // saved the checkpoint that starts the next.
-    void playUntilTheNextWave(const char* picture) const {
-        const fs::file_time_type before = checkpointTime();
-        const Shot game = shootUntil(dataFolder, showsGame, 60s);
-        ASSERT_TRUE(game.picture) << "no game";
-        keep(game, picture);
-        ASSERT_TRUE(waitFor([&] { return checkpointTime() > before; }, 120s)) << "no wave ended";
     }
 
     // Right moves the ship to the right.
@@ -237,65 +313,119 @@ protected:
         ASSERT_TRUE(chooser.picture) << "Quit did not lead back to the game chooser";
     }
 
+    // Holds fire and steers the ship under the enemies, out of the way of
+    // eggs close above it, picture by picture, until the test holds for a
+    // picture; story scenes on the way are skipped with new presses of fire.
+    // An empty shot when the test did not hold in time.
+    Shot fightUntil(const std::function<bool(const Shot&)>& test,
+                    std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        pressKeys("space");
+        Shot shot;
+        bool bSweepRight = true;
+        bool bHeld = false;
+        while (!bHeld && std::chrono::steady_clock::now() < end) {
+            shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
+            if (!shot.picture) continue;
+            bHeld = test(shot);
+            if (bHeld) break;
+            if (!showsHudCounters(*shot.picture)) {
+                releaseKeys("space");
+                tapKeys("space");
+                pressKeys("space");
+                continue;
+            }
+            const std::optional<int> ship = shipX(*shot.picture);
+            if (!ship) continue;
+            const std::optional<int> target = enemyX(*shot.picture);
+            const std::optional<int> danger = dangerAbove(*shot.picture, *ship);
+            if (!target && std::abs(*ship) > 250) bSweepRight = *ship < 0;
+            int move = target ? *target - *ship : (bSweepRight ? 300 : -300);
+            if (danger) {
+                const bool bLeft = *ship > 300 || (*ship >= -300 && *danger > *ship);
+                move = bLeft ? -90 : 90;
+            }
+            if (std::abs(move) < 15) continue;
+            holdKeys(move > 0 ? "Right" : "Left",
+                     std::chrono::milliseconds(40 + std::abs(move) * 1000 / kShipSpeed));
+        }
+        releaseKeys("space");
+        if (!bHeld) keep(shot, "solo-fight-lost.png");
+        return bHeld ? std::move(shot) : Shot();
+    }
+
+    // Flies up into the enemies without firing, sweeping from side to side,
+    // until the test holds for a picture; an empty shot when it did not in
+    // time.
+    Shot rammingUntil(const std::function<bool(const Shot&)>& test,
+                      std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        pressKeys("Up");
+        Shot shot;
+        for (int sweep = 0; std::chrono::steady_clock::now() < end; ++sweep) {
+            holdKeys(sweep % 2 == 0 ? "Left" : "Right", sweep == 0 ? 800ms : 1600ms);
+            shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
+            if (shot.picture && test(shot)) break;
+            shot = Shot();
+        }
+        releaseKeys("Up");
+        return shot;
+    }
+
     void quitTheProgram(Program& program) const {
         program.requestQuit();
         ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
     }
 };
 
-TEST_F(GameEndToEndTest, ANewGameAtEachDifficultyPlaysIntoTheSecondWave) {
-    GTEST_SKIP() << "the waves now hold enemies: this test must first fight its way through them";
-    Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-    for (int difficulty = 0; difficulty < 3; ++difficulty) {
-        SCOPED_TRACE(difficulty);
-        if (difficulty == 0) {
-            ASSERT_NO_FATAL_FAILURE(openSoloScreen());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(chooseSolo());
-        }
-        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
-        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch * difficulty));
-        const std::string picture = "solo-game-" + std::to_string(difficulty) + ".png";
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave(picture.c_str()));
-        // The prologue's one wave leaves no checkpoint: the first follows the
-        // second wave.
-        const Checkpoint saved = readCheckpoint();
-        EXPECT_EQ(saved.wave, 2);
-        EXPECT_EQ(saved.difficulty, difficulty);
-        const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
-        ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
-        ASSERT_NO_FATAL_FAILURE(quitTheGame());
-    }
-    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
-    // The last game's wave checkpoint stays offered.
-    withHome(home, [] {
-        ProfileData profiles;
-        ASSERT_TRUE(profiles.loadProfiles());
-        EXPECT_EQ(profiles.getCurrent().savedGame[Profile::SAVE_WAVE], 1);
-    });
-}
-
-// A quit game leaves its wave checkpoint; the next start of the program
-// offers to continue from it, and the continued game saves the wave after.
-TEST_F(GameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
-    GTEST_SKIP() << "the waves now hold enemies: this test must first fight its way through them";
+// A new game at the easiest difficulty: the ship fights the prologue's boss
+// and then the first chicken wave until the wave's end saves the checkpoint
+// of the second wave. A quit game records no high score and keeps the
+// checkpoint, which the next start of the program offers and continues from;
+// the continued game, once lost, enters its score, which the high-score
+// screen shows.
+TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinuesThere) {
     {
         Program program(ZRK_RUN_DIR, home);
         ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
         ASSERT_NO_FATAL_FAILURE(openSoloScreen());
         ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
-        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch));
+        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave("solo-first-start.png"));
+        const Shot prologue = shootUntil(dataFolder, skipStoryUntilHud, 90s);
+        ASSERT_TRUE(prologue.picture) << "no game";
+        keep(prologue, "solo-prologue.png");
+        ASSERT_NO_FATAL_FAILURE(flyRight("solo-flying.png"));
+
+        // The first chicken wave follows the story scene after the prologue.
+        bool bStory = false;
+        int wavePictures = 0;
+        const Shot cleared = fightUntil(
+            [&](const Shot& shot) {
+                if (!showsHudCounters(*shot.picture)) bStory = true;
+                if (bStory && showsHudCounters(*shot.picture) && ++wavePictures == 10) {
+                    keep(shot, "solo-first-wave.png");
+                }
+                return !waveCheckpoint().empty();
+            },
+            420s);
+        ASSERT_TRUE(cleared.picture) << "the prologue and the first wave were not cleared";
+        const Shot next = shootUntil(dataFolder, showsGame, 30s);
+        ASSERT_TRUE(next.picture) << "no second wave";
+        keep(next, "solo-second-wave.png");
         ASSERT_NO_FATAL_FAILURE(quitTheGame());
         ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
     }
-    // Waves without enemies go by quickly: the game may have saved later
-    // waves before the quit.
-    const Checkpoint left = readCheckpoint();
-    ASSERT_GE(left.wave, 1);
+    const Checkpoint saved = readCheckpoint();
+    EXPECT_EQ(saved.wave, 2);
+    EXPECT_EQ(saved.difficulty, 0);
+    // The boss and chickens of the first wave were killed and scored.
+    EXPECT_GT(saved.game.enemiesKilled.get(), 1);
+    EXPECT_GT(saved.game.score.get(), 0);
+    withHome(home, [] {
+        HighScoreFile settings;
+        for (const HighScoreEntry& entry : settings.scores) EXPECT_STRNE(entry.name, "Ada");
+    });
 
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
@@ -305,12 +435,67 @@ TEST_F(GameEndToEndTest, TheNextStartContinuesFromTheCheckpoint) {
     keep(solo, "solo-continue-offered.png");
     ASSERT_TRUE(clickAt(kMissionX, kContinueY));
     ASSERT_TRUE(clickAt(kNextX, kNextY));
-    ASSERT_NO_FATAL_FAILURE(playUntilTheNextWave("solo-continued.png"));
-    const Checkpoint saved = readCheckpoint();
-    EXPECT_EQ(saved.wave, left.wave + 1);
-    EXPECT_EQ(saved.difficulty, 1);
-    ASSERT_NO_FATAL_FAILURE(quitTheGame());
+    // A continued game opens with no story scene: its HUD shows at once.
+    const Shot continued = shootUntil(
+        dataFolder, [](const Shot& shot) { return showsHudCounters(*shot.picture); }, 60s);
+    ASSERT_TRUE(continued.picture) << "the checkpoint's game did not start";
+    keep(continued, "solo-continued.png");
+
+    // Rammed into the chickens until the lives are gone, the game ends and
+    // enters its score into the table the high-score screen shows.
+    const Shot hallOfFame = rammingUntil(showsHallOfFame, 180s);
+    ASSERT_TRUE(hallOfFame.picture) << "no high-score screen after the game";
+    keep(hallOfFame, "solo-hall-of-fame.png");
+    ASSERT_TRUE(clickAt(kHallOfFameOkX, kHallOfFameOkY));
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+
+    withHome(home, [&] {
+        HighScoreFile settings;
+        const HighScoreEntry* const end = std::end(settings.scores);
+        const HighScoreEntry* entry =
+            std::find_if(static_cast<const HighScoreEntry*>(settings.scores), end,
+                         [](const HighScoreEntry& row) {
+                             return std::strncmp(row.name, "Ada", sizeof row.name) == 0;
+                         });
+        ASSERT_NE(entry, end) << "no high score entered";
+        // The continued game carried the checkpoint's score on.
+        EXPECT_GE(entry->score, saved.game.score.get());
+        EXPECT_EQ(entry->wave, 2);
+        EXPECT_EQ(entry->difficulty, 0);
+        ProfileData profiles;
+        ASSERT_TRUE(profiles.loadProfiles());
+        EXPECT_FALSE(profiles.getCurrent().hasSavedGame());
+        EXPECT_GE(profiles.getCurrent().career.enemiesKilled.get(), saved.game.enemiesKilled.get());
+    });
+}
+
+// The harder difficulties open the same game: the prologue's HUD, a ship
+// that flies, and the choice kept in the profile. (Their boss takes two and
+// three times the hits; the easiest difficulty's game above fights on.)
+TEST_F(GameEndToEndTest, ANewGameAtTheHarderDifficultiesStartsThePrologue) {
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    for (int difficulty = 1; difficulty < 3; ++difficulty) {
+        SCOPED_TRACE(difficulty);
+        if (difficulty == 1) {
+            ASSERT_NO_FATAL_FAILURE(openSoloScreen());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(chooseSolo());
+        }
+        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
+        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch * difficulty));
+        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_TRUE(shootUntil(dataFolder, skipStoryUntilHud, 90s).picture) << "no game";
+        const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
+        ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
+        ASSERT_NO_FATAL_FAILURE(quitTheGame());
+    }
+    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+    withHome(home, [] {
+        ProfileData profiles;
+        ASSERT_TRUE(profiles.loadProfiles());
+        EXPECT_EQ(profiles.getCurrent().difficulty, 2);
+    });
 }
 
 // Pictures until one shows two ships, one in each range of x; an empty shot
