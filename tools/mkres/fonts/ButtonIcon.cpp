@@ -36,7 +36,49 @@ int keyCoverage(int x, int y, int side, float radius) {
     return inside * 255 / (kSamples * kSamples);
 }
 
+// Whether the point (u, v) of a unit key lies on an arrow pointing right:
+// a shaft from the left and a head as wide as half the key, big enough to
+// read as an arrow even on the smallest font's keys.
+bool onRightArrow(float u, float v) {
+    const float dv = std::fabs(v - 0.5f);
+    if (u >= 0.16f && u <= 0.5f && dv <= 0.1f) return true;
+    return u >= 0.42f && u <= 0.84f && dv <= 0.32f * (0.84f - u) / 0.42f;
+}
+
+// The share of the pixel (x, y), 0 to 255, that the arrow of an arrow sign
+// covers on a key of the side.
+int arrowCoverage(uint32_t sign, int x, int y, int side) {
+    int inside = 0;
+    for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+            const float px = (float(x) + (float(sx) + 0.5f) / kSamples) / float(side);
+            const float py = (float(y) + (float(sy) + 0.5f) / kSamples) / float(side);
+            bool on = false;
+            switch (sign) {
+                case 0x2190:
+                    on = onRightArrow(1.0f - px, py);
+                    break;
+                case 0x2191:
+                    on = onRightArrow(1.0f - py, px);
+                    break;
+                case 0x2192:
+                    on = onRightArrow(px, py);
+                    break;
+                default:
+                    on = onRightArrow(py, px);
+                    break;
+            }
+            if (on) ++inside;
+        }
+    }
+    return inside * 255 / (kSamples * kSamples);
+}
+
 }  // namespace
+
+bool ButtonIcon::isArrow(uint32_t sign) {
+    return sign >= 0x2190 && sign <= 0x2193;
+}
 
 uint32_t ButtonIcon::signOf(int symbol) {
     for (const IconSign& icon : kIcons)
@@ -48,7 +90,19 @@ int ButtonIcon::signSize(int capTop) {
     return std::max(6, (capTop + 2) * 4 / 5);
 }
 
-GlyphBitmap ButtonIcon::draw(const FreeTypeFace& signFace, uint32_t sign, int capTop) {
+GlyphBitmap ButtonIcon::drawArrowKey(uint32_t sign, int capTop) {
+    GlyphBitmap key = drawKey(capTop);
+    const int side = key.width;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t& cover = key.coverage[size_t(y) * size_t(side) + size_t(x)];
+            cover = uint8_t(cover * (255 - arrowCoverage(sign, x, y, side)) / 255);
+        }
+    }
+    return key;
+}
+
+GlyphBitmap ButtonIcon::drawKey(int capTop) {
     const int side = capTop + 2;
     GlyphBitmap key;
     key.width = key.height = side;
@@ -61,6 +115,15 @@ GlyphBitmap ButtonIcon::draw(const FreeTypeFace& signFace, uint32_t sign, int ca
         for (int x = 0; x < side; ++x)
             key.coverage[size_t(y) * size_t(side) + size_t(x)] =
                 uint8_t(keyCoverage(x, y, side, radius));
+    return key;
+}
+
+GlyphBitmap ButtonIcon::draw(const FreeTypeFace& signFace, uint32_t sign, int capTop) {
+    // An arrow is drawn, not taken from the sign face: the face's arrows have
+    // heads too small to tell them from dashes on small keys.
+    if (isArrow(sign)) return drawArrowKey(sign, capTop);
+    GlyphBitmap key = drawKey(capTop);
+    const int side = key.width;
     // The sign's ink centred on the key and taken out of it.
     const GlyphBitmap mark = signFace.render(sign);
     const int offsetX = (side - mark.width) / 2;

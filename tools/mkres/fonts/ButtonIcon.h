@@ -21,6 +21,15 @@ public:
     static int signSize(int capTop);
     // The key's coverage, placed against the pen like a rendered glyph.
     static GlyphBitmap draw(const FreeTypeFace& signFace, uint32_t sign, int capTop);
+    // Whether the sign is one of the four arrows, which are drawn, not
+    // rendered from the sign face.
+    static bool isArrow(uint32_t sign);
+    // An arrow key: the key with the arrow's shaft and head cut out.
+    static GlyphBitmap drawArrowKey(uint32_t sign, int capTop);
+
+private:
+    // The key cap alone.
+    static GlyphBitmap drawKey(int capTop);
 };
 
 }  // namespace mkfonts
