@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "audio/SoundStream.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyGroup.h"
 #include "game/GameController.h"
 #include "gfx/FontQuad.h"
-#include "support/BossResources.h"
-#include "support/EnemyResources.h"
+#include "support/CampaignResources.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -47,21 +45,7 @@ public:
     bool start() {
         SetUp();
         makeFonts();
-        enemyResources = std::make_unique<EnemyResources>(*textures);
-        bossResources = std::make_unique<BossResources>(*textures);
-        textures->add("warningStrip", 64, 32, 1);
-        for (const char* name : {"hyperspaceEngine", "hyperspaceEngineStop"}) {
-            if (textures->resources.find(name, false)) continue;
-            sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
-            textures->resources.addResource(name, sounds.back().get());
-        }
-        for (const char* name : {"musicGame1", "musicGame2", "musicGame3", "musicBossFight",
-                                 "musicYolk", "musicWin", "musicTheme"}) {
-            if (textures->resources.find(name, false)) continue;
-            writeFile(std::string(name) + ".ogg", "OggS");
-            music.push_back(std::make_unique<SoundStream>(UString(name) + ".ogg", true));
-            textures->resources.addResource(name, music.back().get());
-        }
+        campaignResources = std::make_unique<CampaignResources>(*textures);
         startServer(NetHost::GAME_LAN);
         for (const char* name : {"Ann", "Bob", "Cid", "Dee"}) addClient(name, NetHost::GAME_LAN);
         if (!joinAll()) return false;
@@ -73,9 +57,7 @@ public:
         THEROLE = nullptr;
         clients.clear();
         server.reset();
-        music.clear();
-        bossResources.reset();
-        enemyResources.reset();
+        campaignResources.reset();
         if (global) {
             global->_fontTiny = global->_fontSmall = global->_fontSmallOutline = nullptr;
             global->_fontMedium = global->_fontLarge = nullptr;
@@ -190,10 +172,8 @@ private:
         time += kFramePeriod;
     }
 
-    std::vector<std::unique_ptr<SoundStream>> music;
     std::vector<std::unique_ptr<FontQuad>> fonts;
-    std::unique_ptr<EnemyResources> enemyResources;
-    std::unique_ptr<BossResources> bossResources;
+    std::unique_ptr<CampaignResources> campaignResources;
 };
 
 // One whole frame of the fullest wave with four players firing: the server's

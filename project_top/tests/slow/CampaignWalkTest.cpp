@@ -8,14 +8,12 @@
 #include <typeinfo>
 #include <vector>
 
-#include "audio/SoundStream.h"
 #include "cutscenes/StorySceneList.h"
 #include "enemies/Enemy.h"
 #include "hud/OverlayStack.h"
 #include "players/PlayerObject.h"
 #include "players/ShipAttachment.h"
-#include "support/BossResources.h"
-#include "support/EnemyResources.h"
+#include "support/CampaignResources.h"
 #include "support/GameSession.h"
 #include "support/ScriptedPilot.h"
 
@@ -47,23 +45,7 @@ class CampaignWalkTest : public GameSession {
 protected:
     void SetUp() override {
         GameSession::SetUp();
-        enemyResources = std::make_unique<EnemyResources>(*textures);
-        bossResources = std::make_unique<BossResources>(*textures);
-        textures->addOnce("warningStrip", 64, 32, 1);
-        for (const char* name :
-             {"hyperspaceEngine", "hyperspaceEngineStop", "soundMinorWin", "soundGameOver"}) {
-            if (textures->resources.find(name, false)) continue;
-            sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
-            textures->resources.addResource(name, sounds.back().get());
-        }
-        // Without a mixer a stream only holds its file's bytes.
-        for (const char* name : {"musicGame1", "musicGame2", "musicGame3", "musicBossFight",
-                                 "musicYolk", "musicWin", "musicTheme"}) {
-            if (textures->resources.find(name, false)) continue;
-            writeFile(std::string(name) + ".ogg", "OggS");
-            music.push_back(std::make_unique<SoundStream>(UString(name) + ".ogg", true));
-            textures->resources.addResource(name, music.back().get());
-        }
+        campaignResources = std::make_unique<CampaignResources>(*textures);
         // The story scenes are built and shown; the pilot clicks them away.
         bPlayStory = true;
         startServer(NetHost::GAME_SOLO);
@@ -76,9 +58,7 @@ protected:
         THEROLE = nullptr;
         clients.clear();
         server.reset();
-        music.clear();
-        bossResources.reset();
-        enemyResources.reset();
+        campaignResources.reset();
         GameSession::TearDown();
     }
 
@@ -221,9 +201,7 @@ protected:
     static constexpr int kWaveFrameLimit = int(3 * 3600 / FRAME);
     static constexpr int kFrameLimit = 20 * kWaveFrameLimit;
 
-    std::vector<std::unique_ptr<SoundStream>> music;
-    std::unique_ptr<EnemyResources> enemyResources;
-    std::unique_ptr<BossResources> bossResources;
+    std::unique_ptr<CampaignResources> campaignResources;
     MyClient* client = nullptr;
     std::unique_ptr<ScriptedPilot> pilot;
     std::map<int, Vec3> lastServerPlaces;
