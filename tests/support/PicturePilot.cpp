@@ -19,6 +19,10 @@ constexpr int kShipSpeed = 512;
 constexpr int kFleetSpacing = 100;
 // The ship's middle stays this far inside the view's edges.
 constexpr int kFieldEdge = 370;
+// A press this long moves a ship that is free to go much further than
+// this, in view units.
+constexpr int kLongPress = 80;
+constexpr int kStill = 15;
 
 }  // namespace
 
@@ -140,8 +144,15 @@ std::optional<int> PicturePilot::findShip(const MemoryImageFile& picture) const 
     if (ships.empty()) return std::nullopt;
     // The fleet starts in one place in the middle.
     const int near = expected.value_or(0);
-    return *std::min_element(ships.begin(), ships.end(),
-                             [&](int a, int b) { return std::abs(a - near) < std::abs(b - near); });
+    const int nearest = *std::min_element(ships.begin(), ships.end(), [&](int a, int b) {
+        return std::abs(a - near) < std::abs(b - near);
+    });
+    // A ship that stayed put under a long press is another player's: the
+    // pilot's own went that way, most likely against the edge of the view.
+    const bool bStayed =
+        std::abs(lastMove) >= kLongPress && lastShip && std::abs(nearest - *lastShip) < kStill;
+    if (!bStayed) return nearest;
+    return lastMove < 0 ? ships.front() : ships.back();
 }
 
 void PicturePilot::steer(const Shot& shot) {
@@ -155,8 +166,10 @@ void PicturePilot::steer(const Shot& shot) {
         return;
     }
     const std::optional<int> ship = findShip(*shot.picture);
+    lastMove = 0;
     if (!ship) return;
     expected = ship;
+    lastShip = ship;
     const std::optional<int> target = enemyX(*shot.picture);
     const std::optional<int> danger = dangerAbove(*shot.picture, *ship);
     if (!target && std::abs(*ship) > 250) bSweepRight = *ship < 0;
@@ -167,6 +180,7 @@ void PicturePilot::steer(const Shot& shot) {
     }
     if (std::abs(move) < 15) return;
     expected = std::clamp(*ship + move, -kFieldEdge, kFieldEdge);
+    lastMove = move;
     display([&] {
         holdKeys(move > 0 ? "Right" : "Left",
                  std::chrono::milliseconds(40 + std::abs(move) * 1000 / kShipSpeed));

@@ -32,9 +32,10 @@ std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX);
 // presses of fire.
 //
 // In a game of several ships every program has a pilot of its own. Its ship
-// is the one nearest to where the last step should have taken it, and it
-// aims a little beside the others' ships (by its place in the fleet), so
-// that the ships stay apart enough to be told from each other.
+// is the one nearest to where the last step should have taken it, unless
+// that one stayed put under a long press (then the one furthest that way),
+// and it aims a little beside the others' ships (by its place in the
+// fleet), so that the ships stay apart enough to be told from each other.
 class PicturePilot {
 public:
     // Runs a body with the program's display as the display, where its
@@ -65,6 +66,9 @@ private:
     int aside = 0;
     bool bOnlyShip = true;
     bool bSweepRight = true;
-    // Where the last step should have taken the ship in a fleet.
+    // In a fleet: where the ship was before the last step, the move the
+    // step pressed for and where it should have taken the ship.
+    std::optional<int> lastShip;
+    int lastMove = 0;
     std::optional<int> expected;
 };
