@@ -331,12 +331,14 @@ protected:
         while (ending == WaveEnding::NONE && std::chrono::steady_clock::now() < end) {
             for (size_t i = 0; i < players.size() && ending == WaveEnding::NONE; ++i) {
                 Shot shot = pilots[i].picture();
-                pilots[i].steer(shot);
-                if (players[i].get() != &host || !shot.picture) continue;
-                const double before = watch.fill;
-                ending = watch.look(shot);
-                if (watch.fill > before) keep(shot, (game + "-fight.png").c_str());
-                last = std::move(shot);
+                if (players[i].get() == &host && shot.picture) {
+                    const double before = watch.fill;
+                    ending = watch.look(shot);
+                    if (watch.fill > before) keep(shot, (game + "-fight.png").c_str());
+                }
+                // No presses of fire into the menus of a game that ended.
+                if (ending != WaveEnding::ENDED_IN_MENUS) pilots[i].steer(shot);
+                if (players[i].get() == &host && shot.picture) last = std::move(shot);
             }
         }
         for (const PicturePilot& pilot : pilots) pilot.releaseFire();
