@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "shell/SavegameFile.h"
 #include "support/DesktopInput.h"
 #include "support/EngineScope.h"
+#include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -56,107 +56,6 @@ constexpr int kHallOfFameOkX = 100;
 constexpr int kHallOfFameOkY = 50;
 constexpr int kQuitGameX = 400;
 constexpr int kQuitGameY = 275;
-
-// The players' ships in the lower half of the view, from left to right: the
-// mean x of each group of red stripes found close together. The menus' red
-// lines of text spread much wider and make no ship.
-std::vector<int> shipXs(const MemoryImageFile& picture) {
-    constexpr int kShipWidth = 80;
-    constexpr int kGap = 30;
-    constexpr int kLeastStripes = 8;
-    std::vector<int> columns(400, 0);
-    for (int y = -290; y < -20; y += 2) {
-        for (int x = -398; x < 400; x += 2) {
-            const Rgb c = at(picture, x, y);
-            if (c.r > 150 && c.g < 90 && c.b < 90 && c.b + 10 >= c.g)
-                ++columns[size_t(x + 400) / 2];
-        }
-    }
-    std::vector<int> ships;
-    size_t column = 0;
-    while (column < columns.size()) {
-        if (columns[column] == 0) {
-            ++column;
-            continue;
-        }
-        // A group ends where no stripe follows within the gap.
-        const size_t first = column;
-        size_t last = column;
-        int count = 0;
-        int sum = 0;
-        for (; column < columns.size() && column <= last + kGap / 2; ++column) {
-            if (columns[column] == 0) continue;
-            last = column;
-            count += columns[column];
-            sum += columns[column] * (int(column) * 2 - 400);
-        }
-        if (int(last - first) * 2 > kShipWidth) return {};
-        if (count >= kLeastStripes) ships.push_back(sum / count);
-    }
-    return ships;
-}
-
-// The one ship of a solo game.
-std::optional<int> shipX(const MemoryImageFile& picture) {
-    const std::vector<int> ships = shipXs(picture);
-    if (ships.size() != 1) return std::nullopt;
-    return ships[0];
-}
-
-// The ship's top speed under a held key, in view units a second.
-constexpr int kShipSpeed = 512;
-
-// The middle of the densest white mass in the upper half of the view: the
-// chickens' and bosses' bodies. The stars are too small to count, and a
-// beam's narrow light is capped column by column.
-std::optional<int> enemyX(const MemoryImageFile& picture) {
-    constexpr int kColumnCap = 30;
-    constexpr int kWindow = 40;
-    constexpr int kLeast = 250;
-    std::vector<int> columns(400, 0);
-    for (int x = -398; x < 400; x += 2) {
-        int count = 0;
-        for (int y = -20; y < 264; y += 2) {
-            const Rgb c = at(picture, x, y);
-            count += c.r > 190 && c.g > 190 && c.b > 190 && std::abs(c.r - c.b) < 40 ? 1 : 0;
-        }
-        columns[size_t(x + 398) / 2] = std::min(count, kColumnCap);
-    }
-    int best = 0;
-    size_t bestAt = 0;
-    int sum = 0;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        sum += columns[i];
-        if (i >= kWindow) sum -= columns[i - kWindow];
-        if (sum > best) {
-            best = sum;
-            bestAt = i;
-        }
-    }
-    if (best < kLeast) return std::nullopt;
-    return int(bestAt) * 2 - 398 - kWindow;
-}
-
-// The mean x of the eggs falling in the band above the ship (and above the
-// flare of its own beams), cream white where the beams are bluish white; a
-// boss low over the ship is far more than eggs. Nullopt when the way is clear.
-std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX) {
-    constexpr int kLeast = 6;
-    constexpr int kMost = 150;
-    int count = 0;
-    int sum = 0;
-    for (int y = -80; y < 20; y += 2) {
-        for (int x = std::max(-398, shipX - 50); x < std::min(400, shipX + 50); x += 2) {
-            const Rgb c = at(picture, x, y);
-            if (c.r > 180 && c.g > 180 && c.b > 150 && c.r > c.b + 5) {
-                ++count;
-                sum += x;
-            }
-        }
-    }
-    if (count < kLeast || count > kMost) return std::nullopt;
-    return sum / count;
-}
 
 // The game chooser's bottom row: Cancel, Help and Next.
 bool showsChooser(const Shot& shot) {
@@ -320,36 +219,17 @@ protected:
     Shot fightUntil(const std::function<bool(const Shot&)>& test,
                     std::chrono::seconds limit) const {
         const auto end = std::chrono::steady_clock::now() + limit;
-        pressKeys("space");
+        PicturePilot pilot(dataFolder);
+        pilot.pressFire();
         Shot shot;
-        bool bSweepRight = true;
         bool bHeld = false;
         while (!bHeld && std::chrono::steady_clock::now() < end) {
-            shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
+            shot = pilot.picture();
             if (!shot.picture) continue;
             bHeld = test(shot);
-            if (bHeld) break;
-            if (!showsHudCounters(*shot.picture)) {
-                releaseKeys("space");
-                tapKeys("space");
-                pressKeys("space");
-                continue;
-            }
-            const std::optional<int> ship = shipX(*shot.picture);
-            if (!ship) continue;
-            const std::optional<int> target = enemyX(*shot.picture);
-            const std::optional<int> danger = dangerAbove(*shot.picture, *ship);
-            if (!target && std::abs(*ship) > 250) bSweepRight = *ship < 0;
-            int move = target ? *target - *ship : (bSweepRight ? 300 : -300);
-            if (danger) {
-                const bool bLeft = *ship > 300 || (*ship >= -300 && *danger > *ship);
-                move = bLeft ? -90 : 90;
-            }
-            if (std::abs(move) < 15) continue;
-            holdKeys(move > 0 ? "Right" : "Left",
-                     std::chrono::milliseconds(40 + std::abs(move) * 1000 / kShipSpeed));
+            if (!bHeld) pilot.steer(shot);
         }
-        releaseKeys("space");
+        pilot.releaseFire();
         if (!bHeld) keep(shot, "solo-fight-lost.png");
         return bHeld ? std::move(shot) : Shot();
     }

@@ -18,6 +18,7 @@
 #include "support/DesktopInput.h"
 #include "support/LoopbackResponder.h"
 #include "support/MatchServerProcess.h"
+#include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -182,6 +183,46 @@ double waveFill(const MemoryImageFile& picture) {
     return double(filled) / all;
 }
 
+// The menus a lost game ends in: the main menu, or the session's status
+// screen and the high-score screen with their buttons in the bottom left
+// corner where the HUD shows its counters.
+bool showsGameOver(const MemoryImageFile& picture) {
+    return showsMenuButtons(picture) ||
+           (!showsHudCounters(picture) && buttonsAt(picture, {{-369, -262}, {-232, -262}}) == 2);
+}
+
+// How a fight against a wave ended, as the host's pictures show it.
+enum class WaveEnding { NONE, CLEARED, ENDED_IN_MENUS, NO_HUD };
+
+// Follows the host's pictures through a wave: its bar fills, then goes away
+// as the wave ends. A cleared wave keeps the HUD (or brings it back after
+// the story scene between waves); a lost game ends in the menus or leaves
+// the HUD away.
+struct WaveWatch {
+    // Engine seconds after the bar went away by when the HUD shows again
+    // after a cleared wave, and by when it must have.
+    static constexpr double kHudSettled = 15.0;
+    static constexpr double kHudLatest = 60.0;
+
+    // The fullest the bar has been, and the engine time it went away at.
+    double fill = 0.0;
+    double barGoneAt = -1.0;
+
+    WaveEnding look(const Shot& shot) {
+        const MemoryImageFile& picture = *shot.picture;
+        if (showsGameOver(picture)) return WaveEnding::ENDED_IN_MENUS;
+        if (barGoneAt < 0.0) {
+            const double now = waveFill(picture);
+            if (fill > 0.3 && now == 0.0) barGoneAt = shot.engineTime;
+            fill = std::max(fill, now);
+            return WaveEnding::NONE;
+        }
+        const double since = shot.engineTime - barGoneAt;
+        if (since >= kHudSettled && showsHudCounters(picture)) return WaveEnding::CLEARED;
+        return since > kHudLatest ? WaveEnding::NO_HUD : WaveEnding::NONE;
+    }
+};
+
 size_t countOf(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -268,36 +309,50 @@ protected:
         });
     }
 
-    // Every ship fires and sweeps the field, each in its own direction,
-    // until the host's wave bar has filled and gone with the wave.
+    // Every program flies its own ship from its own pictures, fire held,
+    // until the host's wave bar has filled and gone with the wave and the
+    // host's HUD is still there a while later (story scenes between waves
+    // are skipped). A game lost first ends in the menus instead, or leaves
+    // the HUD away: that fails as a lost game, not as a slow wave.
     void fightTheWave(const Player& host, const std::string& game) const {
-        for (const auto& player : players) player->on([] { pressKeys("space"); });
-        const char* directions[] = {"Left", "Right"};
-        size_t sweep = 0;
-        double fill = 0.0;
-        const bool bFought = waitFor(
-            [&] {
-                for (size_t i = 0; i < players.size(); ++i) {
-                    players[i]->on([&] {
-                        releaseKeys(directions[(sweep + i) % 2]);
-                        pressKeys(directions[(sweep + i + 1) % 2]);
-                    });
-                }
-                ++sweep;
-                const Shot shot = host.picture();
-                if (!shot.picture) return false;
-                const double now = waveFill(*shot.picture);
-                if (now > fill) keep(shot, (game + "-fight.png").c_str());
-                if (fill > 0.3 && now == 0.0) return true;
-                fill = std::max(fill, now);
-                return false;
-            },
-            240s);
+        std::vector<PicturePilot> pilots;
         for (size_t i = 0; i < players.size(); ++i) {
-            players[i]->on(
-                [&] { releaseKeys(std::string("space ") + directions[(sweep + i) % 2]); });
+            const Player* player = players[i].get();
+            pilots.emplace_back(
+                player->dataFolder(),
+                [player](const std::function<void()>& body) { player->on(body); }, int(i),
+                int(players.size()));
         }
-        EXPECT_TRUE(bFought) << "the wave was not fought to its end; its bar reached " << fill;
+        for (const PicturePilot& pilot : pilots) pilot.pressFire();
+        WaveWatch watch;
+        WaveEnding ending = WaveEnding::NONE;
+        Shot last;
+        const auto end = std::chrono::steady_clock::now() + 300s;
+        while (ending == WaveEnding::NONE && std::chrono::steady_clock::now() < end) {
+            for (size_t i = 0; i < players.size() && ending == WaveEnding::NONE; ++i) {
+                Shot shot = pilots[i].picture();
+                if (players[i].get() == &host && shot.picture) {
+                    const double before = watch.fill;
+                    ending = watch.look(shot);
+                    if (watch.fill > before) keep(shot, (game + "-fight.png").c_str());
+                }
+                // No presses of fire into the menus of a game that ended.
+                if (ending != WaveEnding::ENDED_IN_MENUS) pilots[i].steer(shot);
+                if (players[i].get() == &host && shot.picture) last = std::move(shot);
+            }
+        }
+        for (const PicturePilot& pilot : pilots) pilot.releaseFire();
+        if (ending != WaveEnding::CLEARED) keep(last, (game + "-fight-lost.png").c_str());
+        EXPECT_NE(ending, WaveEnding::ENDED_IN_MENUS)
+            << "the game was lost before the wave was cleared: it ended in the menus with the "
+               "wave bar at "
+            << watch.fill;
+        EXPECT_NE(ending, WaveEnding::NO_HUD)
+            << "the game was lost before the wave was cleared: the HUD did not come back after "
+               "the wave bar went at "
+            << watch.fill;
+        EXPECT_NE(ending, WaveEnding::NONE)
+            << "the wave was not fought to its end in time; its bar reached " << watch.fill;
     }
 
     // The internet game of a player who has not configured the network

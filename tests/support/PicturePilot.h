@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "gfx/MemoryImageFile.h"
+#include "support/ProgramScreenshots.h"
+
+// The players' ships in the lower half of the view, from left to right: the
+// mean x of each group of red stripes found close together. The menus' red
+// lines of text spread much wider and make no ship.
+std::vector<int> shipXs(const MemoryImageFile& picture);
+
+// The one ship of a solo game.
+std::optional<int> shipX(const MemoryImageFile& picture);
+
+// The middle of the densest white mass in the upper half of the view: the
+// chickens' and bosses' bodies. The stars are too small to count, and a
+// beam's narrow light is capped column by column.
+std::optional<int> enemyX(const MemoryImageFile& picture);
+
+// The mean x of the eggs falling in the band above the ship (and above the
+// flare of its own beams), cream white where the beams are bluish white; a
+// boss low over the ship is far more than eggs. Nullopt when the way is clear.
+std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX);
+
+// Flies one ship of a running game with the first player's keys, from the
+// program's own pictures: fire held, the ship steered under the enemies and
+// out of the way of eggs close above it, story scenes skipped with new
+// presses of fire.
+//
+// In a game of several ships every program has a pilot of its own. Its ship
+// is the one nearest to where the last step should have taken it, unless
+// that one stayed put under a long press (then the one furthest that way),
+// and it aims a little beside the others' ships (by its place in the
+// fleet), so that the ships stay apart enough to be told from each other.
+class PicturePilot {
+public:
+    // Runs a body with the program's display as the display, where its
+    // pictures and keys are.
+    using Display = std::function<void(const std::function<void()>&)>;
+
+    // The pilot of the only ship, on the test's display.
+    explicit PicturePilot(std::filesystem::path dataFolder);
+    // The pilot of ship `place` of `fleet`, on the display the body is run on.
+    PicturePilot(std::filesystem::path dataFolder, Display display, int place, int fleet);
+
+    void pressFire() const;
+    void releaseFire() const;
+
+    // A new picture of the program; an empty shot when none came in time.
+    ProgramScreenshots::Shot picture() const;
+
+    // One step on what the picture shows: a new press of fire while the HUD
+    // is hidden (a story scene), else a move toward the enemies or away
+    // from the eggs above the ship.
+    void steer(const ProgramScreenshots::Shot& shot);
+
+private:
+    std::optional<int> findShip(const MemoryImageFile& picture) const;
+
+    std::filesystem::path dataFolder;
+    Display display;
+    int aside = 0;
+    bool bOnlyShip = true;
+    bool bSweepRight = true;
+    // In a fleet: where the ship was before the last step, the move the
+    // step pressed for and where it should have taken the ship.
+    std::optional<int> lastShip;
+    int lastMove = 0;
+    std::optional<int> expected;
+};
