@@ -12,6 +12,7 @@
 #include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
 #include "support/LoopbackResponder.h"
+#include "support/MenuPlaces.h"
 #include "support/PngFile.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -23,17 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace MenuPlaces;
 
-// Places in view units from the bottom left corner of the 800 x 600 view:
-// the main menu's start button, the chooser's LAN row, and Next at the
-// bottom right of the chooser and of the game settings screen.
-constexpr int kStartGameX = 400;
-constexpr int kStartGameY = 250;
-constexpr int kLanRowX = 200;
-constexpr int kLanRowY = 300;
-constexpr int kNextX = 700;
-constexpr int kNextY = 50;
+using namespace std::chrono_literals;
 
 // A player who has chosen English, named a profile and configured the
 // network; LAN searches stay on the loopback network.
@@ -85,7 +78,7 @@ protected:
         // The intro's last moments fade into the main menu.
         std::this_thread::sleep_for(2s);
         ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-        ASSERT_TRUE(clickAt(kLanRowX, kLanRowY));
+        ASSERT_TRUE(clickAt(kChooserRowX, kLanRowY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
         ASSERT_TRUE(clickAt(kNextX, kNextY));
     }

@@ -11,6 +11,7 @@
 #include "shell/HighScoreFile.h"
 #include "shell/MatchServerAddress.h"
 #include "support/DesktopInput.h"
+#include "support/MenuPlaces.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -25,6 +26,8 @@ using namespace ProgramPictures;
 
 namespace {
 
+using namespace MenuPlaces;
+
 using namespace std::chrono_literals;
 
 // Places in view units from the bottom left corner of the 800 x 600 view.
@@ -32,15 +35,8 @@ constexpr int kOptionsButtonX = 400;
 constexpr int kOptionsButtonY = 150;
 constexpr int kWizardButtonX = 400;
 constexpr int kWizardButtonY = 200;
-constexpr int kNextX = 700;
-constexpr int kNextY = 50;
-constexpr int kDesktopBoxX = 700;
-constexpr int kDesktopBoxY = 100;
 constexpr int kQuitX = 100;
 constexpr int kQuitY = 50;
-// A point of the world map west and north of its middle.
-constexpr int kMapX = 300;
-constexpr int kMapY = 340;
 
 struct Settings {
     int configured = -1;

@@ -7,6 +7,7 @@
 
 #include "shell/HighScoreFile.h"
 #include "support/DesktopInput.h"
+#include "support/MenuPlaces.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -20,6 +21,8 @@ using namespace ProgramPictures;
 
 namespace {
 
+using namespace MenuPlaces;
+
 using namespace std::chrono_literals;
 
 // Places in view units from the bottom left corner of the 800 x 600 view:
@@ -27,7 +30,6 @@ using namespace std::chrono_literals;
 // bottom row (Next or Finish, More options; Cancel, OK).
 constexpr int kHighScoresX = 400;
 constexpr int kHighScoresY = 200;
-constexpr int kNextX = 700;
 constexpr int kMoreOptionsX = 652;
 constexpr int kBottomRowY = 50;
 

@@ -9,6 +9,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
+#include "support/MenuPlaces.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -21,17 +22,13 @@ using namespace ProgramPictures;
 
 namespace {
 
+using namespace MenuPlaces;
+
 using namespace std::chrono_literals;
 
 // Places in view units from the bottom left corner of the 800 x 600 view:
-// the main menu's start button, Next at the bottom right of the game chooser
-// and of the solo game screen, the solo screen's career panel (its strip,
-// which opens it, and its first three buttons) and the pause menu's Resume
-// button.
-constexpr int kStartGameX = 400;
-constexpr int kStartGameY = 250;
-constexpr int kNextX = 700;
-constexpr int kNextY = 50;
+// the solo screen's career panel (its strip, which opens it, and its first
+// three buttons) and the pause menu's Resume button.
 constexpr int kCareerX = 622;
 constexpr int kCareerStripY = 464;
 constexpr int kMedalsY = 400;

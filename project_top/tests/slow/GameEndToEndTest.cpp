@@ -19,6 +19,7 @@
 #include "shell/SavegameFile.h"
 #include "support/DesktopInput.h"
 #include "support/EngineScope.h"
+#include "support/MenuPlaces.h"
 #include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -33,29 +34,14 @@ using namespace ProgramPictures;
 
 namespace {
 
+using namespace MenuPlaces;
+
 using namespace std::chrono_literals;
 
-// Places in view units from the bottom left corner of the 800 x 600 view:
-// the main menu's start button, the chooser's rows, the solo screen's
-// continue and new-game rows and its first difficulty, Next at the bottom
-// right, the high-score screen's OK and the pause menu's Quit.
-constexpr int kStartGameX = 400;
-constexpr int kStartGameY = 250;
-constexpr int kChooserRowX = 200;
-constexpr int kSoloRowY = 450;
-constexpr int kTwoPlayersRowY = 375;
-constexpr int kMissionX = 100;
-constexpr int kContinueY = 450;
-constexpr int kNewGameY = 375;
-constexpr int kDifficultyX = 180;
-constexpr int kEasiestY = 300;
-constexpr int kDifficultyPitch = 40;
-constexpr int kNextX = 700;
-constexpr int kNextY = 50;
+// The high-score screen's OK, in view units from the bottom left corner of
+// the 800 x 600 view.
 constexpr int kHallOfFameOkX = 100;
 constexpr int kHallOfFameOkY = 50;
-constexpr int kQuitGameX = 400;
-constexpr int kQuitGameY = 275;
 
 // The game chooser's bottom row: Cancel, Help and Next.
 bool showsChooser(const Shot& shot) {

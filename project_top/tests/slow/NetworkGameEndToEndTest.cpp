@@ -18,6 +18,7 @@
 #include "support/DesktopInput.h"
 #include "support/LoopbackResponder.h"
 #include "support/MatchServerProcess.h"
+#include "support/MenuPlaces.h"
 #include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -33,23 +34,9 @@ using namespace ProgramPictures;
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace MenuPlaces;
 
-// Places in view units from the bottom left corner of the 800 x 600 view:
-// the main menu's start button, the chooser's LAN and internet rows, Next at
-// the bottom right of the chooser, the game settings and the network wizard,
-// the wizard's full-screen test box and a point of its world map.
-constexpr int kStartGameX = 400;
-constexpr int kStartGameY = 250;
-constexpr int kChooserRowX = 200;
-constexpr int kLanRowY = 300;
-constexpr int kInternetRowY = 150;
-constexpr int kNextX = 700;
-constexpr int kNextY = 50;
-constexpr int kDesktopBoxX = 700;
-constexpr int kDesktopBoxY = 100;
-constexpr int kMapX = 300;
-constexpr int kMapY = 340;
+using namespace std::chrono_literals;
 
 fs::path dataFolderOf(const fs::path& home) {
     return home / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
@@ -483,13 +470,20 @@ TEST_F(NetworkGameEndToEndTest, FourProgramsPlayAWaveAndLeaveOneByOne) {
         SCOPED_TRACE(leaver.name);
         EXPECT_EQ(0, leave(leaver)) << leaver.program->errors();
         leaver.program.reset();
-        const Scoreboard after = agreedScoreboard(i, "lan-after-" + leaver.name);
+        // A name drawn in another colour for a moment (a player between
+        // lives) reads as another name: the boards are read again until the
+        // rows left are the rows there were, one less.
+        Scoreboard after;
+        const auto oneRowGone = [&] {
+            after = agreedScoreboard(i, "lan-after-" + leaver.name);
+            for (size_t row = 0; row < remaining.names.size(); ++row) {
+                if (remaining.without(row) == after) return true;
+            }
+            return false;
+        };
+        const bool bOneRowGone = waitFor(oneRowGone, 60s);
         ASSERT_EQ(i, after.names.size()) << "the others do not list one player less";
-        bool bOneRowGone = false;
-        for (size_t row = 0; row < remaining.names.size(); ++row) {
-            bOneRowGone = bOneRowGone || remaining.without(row) == after;
-        }
-        EXPECT_TRUE(bOneRowGone);
+        EXPECT_TRUE(bOneRowGone) << "the rows left are not the rows there were";
         remaining = after;
     }
     EXPECT_EQ(0, leave(host)) << host.program->errors();

@@ -12,6 +12,7 @@
 
 #include "gfx/MemoryImageFile.h"
 #include "support/DesktopInput.h"
+#include "support/MenuPlaces.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -25,25 +26,9 @@ using namespace ProgramPictures;
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace MenuPlaces;
 
-// Places in view units from the bottom left corner of the 800 x 600 view:
-// the main menu's start button, the game chooser's solo and playback rows,
-// the solo screen's new-game row and its easiest difficulty, Next at the
-// bottom right, and the pause menu's Quit.
-constexpr int kStartGameX = 400;
-constexpr int kStartGameY = 250;
-constexpr int kChooserRowX = 200;
-constexpr int kSoloRowY = 450;
-constexpr int kPlaybackRowY = 75;
-constexpr int kMissionX = 100;
-constexpr int kNewGameY = 375;
-constexpr int kDifficultyX = 180;
-constexpr int kEasiestY = 300;
-constexpr int kNextX = 700;
-constexpr int kNextY = 50;
-constexpr int kQuitGameX = 400;
-constexpr int kQuitGameY = 275;
+using namespace std::chrono_literals;
 
 // The line a game's session logs when it ends, with the wave, the score and
 // the reason.

@@ -6,6 +6,7 @@
 
 #include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
+#include "support/MenuPlaces.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -17,16 +18,10 @@ using namespace ProgramPictures;
 
 namespace {
 
+using namespace MenuPlaces;
+
 using namespace std::chrono_literals;
 
-// The main menu's start button, the chooser's two-players row and Next, in
-// view units from the bottom left corner of the 800 x 600 view.
-constexpr int kStartGameX = 400;
-constexpr int kStartGameY = 250;
-constexpr int kChooserRowX = 200;
-constexpr int kTwoPlayersRowY = 375;
-constexpr int kNextX = 700;
-constexpr int kNextY = 50;
 // Game seconds of play after the HUD shows: the prologue's title and its
 // wave's start, which changes the music, take seven.
 constexpr double kPlaySeconds = 12.0;
