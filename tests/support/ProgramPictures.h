@@ -107,6 +107,13 @@ inline bool skipStoryUntilHud(const ProgramScreenshots::Shot& shot) {
     return false;
 }
 
+// Taps space, which skips the start-up screens, until the main menu shows.
+inline bool skipToMainMenu(const ProgramScreenshots::Shot& shot) {
+    if (showsMenuButtons(*shot.picture)) return true;
+    tapKeys("space");
+    return false;
+}
+
 // The network wizard's world map: its land and sea fill the middle of the
 // view.
 inline bool showsWorldMap(const MemoryImageFile& picture) {

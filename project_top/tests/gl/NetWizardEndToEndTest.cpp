@@ -79,16 +79,7 @@ protected:
 
     // The fire key skips the splash and the intro; it does nothing on the
     // main menu.
-    bool reachMainMenu() {
-        return shootUntil(
-                   [](const Shot& shot) {
-                       if (showsMenuButtons(*shot.picture)) return true;
-                       tapKeys("space");
-                       return false;
-                   },
-                   40s)
-                   .picture != nullptr;
-    }
+    bool reachMainMenu() { return shootUntil(skipToMainMenu, 40s).picture != nullptr; }
 };
 
 TEST_F(NetWizardEndToEndTest, WizardRunsToFinishAndItsSettingsSurviveARestart) {

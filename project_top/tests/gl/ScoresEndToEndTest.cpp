@@ -125,14 +125,7 @@ TEST_F(ScoresEndToEndTest, AfterACrashTheNextStartReportsItOnce) {
 TEST_F(ScoresEndToEndTest, HighScoresOpenFromTheMainMenu) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-    const Shot menu = shootUntil(
-        dataFolder,
-        [](const Shot& shot) {
-            if (showsMenuButtons(*shot.picture)) return true;
-            tapKeys("space");
-            return false;
-        },
-        60s);
+    const Shot menu = shootUntil(dataFolder, skipToMainMenu, 60s);
     ASSERT_TRUE(menu.picture) << "no main menu";
 
     // A press while the menu comes in can go unseen: pressed again while the

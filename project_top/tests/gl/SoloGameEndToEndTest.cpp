@@ -100,13 +100,7 @@ protected:
     // main menu.
     void reachMainMenu(Program& program) {
         ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-        const Shot menu = shootUntil(
-            [](const Shot& shot) {
-                if (showsMenuButtons(*shot.picture)) return true;
-                tapKeys("space");
-                return false;
-            },
-            60s);
+        const Shot menu = shootUntil(skipToMainMenu, 60s);
         ASSERT_TRUE(menu.picture) << "no main menu";
     }
 

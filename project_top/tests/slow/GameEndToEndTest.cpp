@@ -134,16 +134,7 @@ protected:
         return read;
     }
 
-    Shot mainMenu() const {
-        return shootUntil(
-            dataFolder,
-            [](const Shot& shot) {
-                if (showsMenuButtons(*shot.picture)) return true;
-                tapKeys("space");
-                return false;
-            },
-            90s);
-    }
+    Shot mainMenu() const { return shootUntil(dataFolder, skipToMainMenu, 90s); }
 
     // From the main menu to the solo screen.
     void openSoloScreen() const { ASSERT_NO_FATAL_FAILURE(chooseGame(kSoloRowY)); }

@@ -273,13 +273,7 @@ protected:
             player.program = std::make_unique<Program>(ZRK_RUN_DIR, player.home);
             ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << player.program->output();
         });
-        const Shot menu = player.shootUntil(
-            [](const Shot& shot) {
-                if (showsMenuButtons(*shot.picture)) return true;
-                tapKeys("space");
-                return false;
-            },
-            120s);
+        const Shot menu = player.shootUntil(skipToMainMenu, 120s);
         ASSERT_TRUE(menu.picture) << player.name << ": no main menu";
     }
 

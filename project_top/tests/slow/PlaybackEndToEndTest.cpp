@@ -174,13 +174,7 @@ protected:
 
     void reachMainMenu(Program& program) const {
         ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
-        const Shot menu = shoot(
-            [](const Shot& shot) {
-                if (showsMenuButtons(*shot.picture)) return true;
-                tapKeys("space");
-                return false;
-            },
-            90s);
+        const Shot menu = shoot(skipToMainMenu, 90s);
         ASSERT_TRUE(menu.picture) << "no main menu";
     }
 

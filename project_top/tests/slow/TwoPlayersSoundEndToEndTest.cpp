@@ -60,14 +60,7 @@ protected:
     // From the main menu through the game chooser and the game's options
     // screen into a game of two players on this computer.
     void startTwoPlayerGame() const {
-        const Shot menu = shootUntil(
-            dataFolder,
-            [](const Shot& shot) {
-                if (showsMenuButtons(*shot.picture)) return true;
-                tapKeys("space");
-                return false;
-            },
-            90s);
+        const Shot menu = shootUntil(dataFolder, skipToMainMenu, 90s);
         ASSERT_TRUE(menu.picture) << "no main menu";
         ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
         ASSERT_TRUE(clickAt(kChooserRowX, kTwoPlayersRowY));
