@@ -1,7 +1,7 @@
 # The language tables. Their texts are kept as readable UTF-8 files, one per
 # language, and turned into the program's byte strings at build time by the
-# host tool textconv. textconv links nothing of the engine: the engine library
-# holds its output.
+# host tool textconv. textconv links nothing of the engine, only zlib: the
+# engine library holds its output.
 set(ZRK_LANGUAGE_DIR ${CMAKE_SOURCE_DIR}/project_jex/src/language)
 set(ZRK_LANGUAGE_OUT ${CMAKE_BINARY_DIR}/generated/language)
 set(ZRK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
@@ -13,6 +13,8 @@ endforeach()
 add_executable(textconv ${CMAKE_SOURCE_DIR}/tools/textconv/textconv.cpp
                ${ZRK_LANGUAGE_DIR}/TextRules.cpp)
 target_include_directories(textconv PRIVATE ${CMAKE_SOURCE_DIR}/project_jex/src)
+# zlib's CRC-32 ties each translated row to the English text it translates.
+target_link_libraries(textconv PRIVATE ZLIB::ZLIB)
 set_target_properties(textconv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRK_TOOLS_DIR})
 
 file(MAKE_DIRECTORY ${ZRK_LANGUAGE_OUT})

@@ -10,12 +10,21 @@
 // between the first and the last double quote of the line. Inside the text,
 // {name} writes an icon byte; lines that start with "#" are comments.
 //
+// A row of a translation (every file after the English one) carries, between
+// its identifier and its text, the English text it translates as eight
+// lowercase hex digits: zlib's CRC-32 of that English row's UTF-8 text as
+// stored between its quotes. When an English row changes, every translation
+// still pointing at the old text stops the build, all of them named at once,
+// so that no language keeps reading what English no longer says.
+//
 // The languages with a code page of their own (Japanese, Korean) keep ASCII
 // and their few Windows-1252 characters as single bytes. Every other
 // character becomes a glyph reference: the characters are numbered in the
 // order in which they first occur, row by row, and GLYPHDIR/glyphs_NAME.txt
 // (NAME being the text file's name without extension) lists them in that
 // order, one a line in UTF-8, for the font pages that draw them.
+
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +42,10 @@ namespace {
 struct Row {
     std::string identifier;
     std::string bytes;
+    // In English the CRC-32 of the row's text, in a translation the CRC-32 of
+    // the English text it translates.
+    uint32_t englishHash = 0;
+    int lineNumber = 0;
 };
 
 using Table = std::vector<Row>;
@@ -160,6 +173,24 @@ bool isIdentifier(const std::string& name) {
     return true;
 }
 
+uint32_t textHash(const std::string& text) {
+    return crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+}
+
+std::string hashText(uint32_t hash) {
+    char digits[9];
+    snprintf(digits, sizeof digits, "%08x", hash);
+    return digits;
+}
+
+// The English hash that a translated row records: exactly eight lowercase hex
+// digits, so that every row writes it one way.
+uint32_t parseHash(const std::string& field) {
+    if (field.size() != 8 || field.find_first_not_of("0123456789abcdef") != std::string::npos)
+        throw ConversionError("row without the hash of its English text before the text");
+    return static_cast<uint32_t>(std::stoul(field, nullptr, 16));
+}
+
 Row parseRow(const std::string& line, int expectedNumber, int language, Glyphs* glyphs) {
     std::istringstream fields(line);
     int number = -1;
@@ -178,7 +209,15 @@ Row parseRow(const std::string& line, int expectedNumber, int language, Glyphs* 
     if (open == std::string::npos || close == open) throw ConversionError("text must be quoted");
     if (line.find_first_not_of(" \t", close + 1) != std::string::npos)
         throw ConversionError("characters after the text");
-    row.bytes = encodeText(line.substr(open + 1, close - open - 1), language, glyphs);
+    std::string text = line.substr(open + 1, close - open - 1);
+    if (language == 0) {
+        row.englishHash = textHash(text);
+    } else {
+        std::string hash;
+        fields >> hash;
+        row.englishHash = parseHash(hash);
+    }
+    row.bytes = encodeText(text, language, glyphs);
     return row;
 }
 
@@ -191,6 +230,7 @@ Table readTable(const std::string& path, int language, Glyphs* glyphs) {
         if (line.empty() || line[0] == '#') continue;
         try {
             table.push_back(parseRow(line, static_cast<int>(table.size()), language, glyphs));
+            table.back().lineNumber = lineNumber;
         } catch (const ConversionError& error) {
             throw ConversionError(path + ":" + std::to_string(lineNumber) + ": " + error.text);
         }
@@ -202,6 +242,31 @@ Table readTable(const std::string& path, int language, Glyphs* glyphs) {
                               " distinct characters that need glyphs, but a code page holds " +
                               std::to_string(GLYPH_COUNT));
     return table;
+}
+
+// Every translated row whose English text changed since it was translated,
+// one line each, in the order of the files and rows.
+void checkTranslationsCurrent(const std::vector<Table>& tables,
+                              const std::vector<std::string>& paths) {
+    std::string stale;
+    for (int language = 1; language < LANGUAGE_MAX; ++language) {
+        for (int number = 0; number < TEXT_MAX; ++number) {
+            const Row& english = tables[0][number];
+            const Row& row = tables[language][number];
+            if (row.englishHash == english.englishHash) continue;
+            char label[8];
+            snprintf(label, sizeof label, "%04d", number);
+            stale += paths[language] + ":" + std::to_string(row.lineNumber) + ": row " + label +
+                     " " + (english.identifier.empty() ? "-" : english.identifier) +
+                     " translates an older English text (" + hashText(row.englishHash) +
+                     ", English is now " + hashText(english.englishHash) + ")\n";
+        }
+    }
+    if (!stale.empty())
+        throw ConversionError(
+            "translations of English texts that have changed:\n" + stale +
+            "Translate each row again from its current English text, then write the English "
+            "hash given above in place of the old one.");
 }
 
 void checkTables(const std::vector<Table>& tables, const std::vector<std::string>& paths) {
@@ -308,6 +373,7 @@ int main(int argc, char** argv) {
             Glyphs* codePage = TextRules::hasCodePage(language) ? &glyphs[language] : nullptr;
             tables.push_back(readTable(paths[language], language, codePage));
         }
+        checkTranslationsCurrent(tables, paths);
         checkTables(tables, paths);
         writeFile(argv[1], sourceFile(tables, glyphs));
         writeFile(argv[2], headerFile(tables[0]));
