@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "cutscenes/CutsceneArrivingAtSol.h"
@@ -25,7 +27,9 @@
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
+#include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
+#include "support/LanguageNumbers.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
 #include "support/SceneRunner.h"
@@ -121,6 +125,61 @@ TEST_F(CutsceneWindow, LabelsAfterTheTextLayerShowThroughTheSceneCamera) {
         }
     }
     EXPECT_GT(cyan, 40);
+}
+
+// The narrator's lines are drawn in the large font, one part of a row on one
+// line, centred and never wrapped: in every language that the program's own
+// font pages draw, each part of every row that a scene narrates fits the
+// width of the view, or a player of that language would read it cut off at
+// the screen's edges.
+TEST_F(CutsceneWindow, NarratedLinesFitTheViewInEveryLanguage) {
+    const std::function<ContextCutscene*()> scenes[] = {[] { return new CutsceneIntro1(); },
+                                                        [] { return new CutsceneIntro2(); },
+                                                        [] { return new CutsceneIntro3(); },
+                                                        [] { return new CutsceneIntro4(); },
+                                                        [] { return new CutsceneIntro5(); },
+                                                        [] { return new CutsceneIntro6(); },
+                                                        [] { return new CutsceneFoodDetour(); },
+                                                        [] { return new CutsceneMeanwhile1(); },
+                                                        [] { return new CutsceneLost(); },
+                                                        [] { return new CutsceneComets(); },
+                                                        [] { return new CutsceneMeanwhile2(); },
+                                                        [] { return new CutsceneBillboard(); },
+                                                        [] { return new CutsceneEnterprise(); },
+                                                        [] { return new CutsceneMeanwhile3(); },
+                                                        [] { return new CutsceneMeteors(); },
+                                                        [] { return new CutsceneNap(); },
+                                                        [] { return new CutsceneArrivingAtSol(); },
+                                                        [] { return new CutsceneMeanwhile4(); },
+                                                        [] { return new CutsceneWin(); }};
+    std::set<int> narrated;
+    for (const auto& make : scenes) {
+        std::unique_ptr<ContextCutscene> scene(make());
+        SceneRunner runner(engine.engine(), 0.1, 7);
+        runner.playUntilDone(*scene, 300.0);
+        for (const std::string& action : runner.log) {
+            int row = 0;
+            if (std::sscanf(action.c_str(), "%*f say %d", &row) == 1) narrated.insert(row);
+        }
+    }
+    ASSERT_GT(narrated.size(), 60u) << "the scenes narrate their captions";
+    const int viewWidth = ContextCutscene::viewWidth();
+    for (int shown : {ENGLISH, FRENCH, GERMAN, ITALIAN, SPANISH}) {
+        for (int row : narrated) {
+            const std::string text = language->getTextIn(shown, row);
+            for (size_t start = 0; start <= text.size();) {
+                size_t end = text.find('|', start);
+                if (end == std::string::npos) end = text.size();
+                const std::string part = text.substr(start, end - start);
+                int width = 0;
+                int height = 0;
+                global->_fontLarge->measureText(UString(part), width, height);
+                EXPECT_LE(width, viewWidth)
+                    << "language " << shown << ", row " << row << ": " << part;
+                start = end + 1;
+            }
+        }
+    }
 }
 
 }  // namespace
