@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the readers of the matchmaking server's replies.
-// Whatever the bytes, no reader may read beyond them, and a match may only
-// name a peer that can be reached: no wildcard, broadcast or multicast
-// address, no port 0.
+// Feeds arbitrary bytes to the readers of the matchmaking server's replies
+// and to the reader of the heartbeat fields the server itself reads.
+// Whatever the bytes, no reader may read beyond them, a match may only
+// name a peer that can be reached (no wildcard, broadcast or multicast
+// address, no port 0), and a heartbeat's player counts stay in range.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MasterServerMessage::readErrorFields(datagram, text)) {
         for (char c : text.str()) {
             if (static_cast<unsigned char>(c) < 32) __builtin_trap();
+        }
+    }
+    MasterServerMessage::Heartbeat heartbeat;
+    if (type == MasterServerMessage::HEARTBEAT &&
+        MasterServerMessage::readHeartbeatFields(datagram, heartbeat)) {
+        for (int count : {heartbeat.playersHere, heartbeat.maxPlayers}) {
+            if (count < 0 || count > MasterServerMessage::MAX_PLAYER_COUNT) __builtin_trap();
         }
     }
     if (type == MasterServerMessage::REGISTERED &&

@@ -5,7 +5,10 @@
 //
 // It listens on 127.0.0.1 only and serves each connection on its own thread,
 // up to MAX_CONNECTIONS at once, so that a client that stalls holds only its
-// own connection, until its time-out:
+// own connection, until its time-out. A request head must arrive within
+// HEAD_TIMEOUT_MS, and when the table is full the oldest connection still
+// sending its head makes room for the new one, so that stalled clients
+// cannot keep everybody else out:
 // - multipart/form-data POSTs to the three upload pages are stored in FOLDER,
 //   each upload as a folder named after the page and a counter
 //   ("highscoreupload-3"), holding one file per part ("01-HSTfile", ...) with
@@ -28,7 +31,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -52,7 +54,11 @@ constexpr size_t MAX_STORED_NAME = 64;
 // A client has this long to send its whole request, and each send of the
 // reply may wait this long for the client to read.
 constexpr int CLIENT_TIMEOUT_MS = 10000;
-// Connections past this many at once are closed unanswered.
+// A client has this long to send its request head: the program sends its
+// whole request at once, so only a stalled or hostile client takes longer.
+constexpr int HEAD_TIMEOUT_MS = 2000;
+// Connections served at once; past this many, an incomplete one is dropped
+// or the new one is closed unanswered.
 constexpr int MAX_CONNECTIONS = 32;
 
 using Clock = std::chrono::steady_clock;
@@ -119,7 +125,67 @@ constexpr size_t HUGE_REPLY = 3u << 20;
 
 // The upload counters and standard output are shared by the connections.
 std::mutex gSharedLock;
-std::atomic<int> gConnections{0};
+
+// The connections being served. A connection whose request head has not
+// arrived yet may be dropped to admit a new one: its socket is shut down,
+// which wakes its thread's wait, and the thread then ends as for a client
+// that closed. A slot leaves the table before its socket is closed, so a
+// shutdown never reaches a reused descriptor.
+class ConnectionTable {
+public:
+    // False when every slot holds a connection past its head.
+    bool admit(int fd) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (live() >= MAX_CONNECTIONS && !dropOldestIncomplete()) return false;
+        _slots.push_back(Slot{fd, _nextOrder++, false, false});
+        return true;
+    }
+
+    void headArrived(int fd) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (Slot& slot : _slots) {
+            if (slot.fd == fd) slot.bHeadArrived = true;
+        }
+    }
+
+    void release(int fd) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _slots.erase(std::remove_if(_slots.begin(), _slots.end(),
+                                    [fd](const Slot& slot) { return slot.fd == fd; }),
+                     _slots.end());
+    }
+
+private:
+    struct Slot {
+        int fd;
+        unsigned long long order;
+        bool bHeadArrived;
+        bool bDropped;
+    };
+
+    int live() const {
+        return static_cast<int>(std::count_if(_slots.begin(), _slots.end(),
+                                              [](const Slot& slot) { return !slot.bDropped; }));
+    }
+
+    bool dropOldestIncomplete() {
+        Slot* oldest = nullptr;
+        for (Slot& slot : _slots) {
+            if (slot.bDropped || slot.bHeadArrived) continue;
+            if (!oldest || slot.order < oldest->order) oldest = &slot;
+        }
+        if (!oldest) return false;
+        oldest->bDropped = true;
+        shutdown(oldest->fd, SHUT_RDWR);
+        return true;
+    }
+
+    std::mutex _mutex;
+    std::vector<Slot> _slots;
+    unsigned long long _nextOrder = 0;
+};
+
+ConnectionTable gConnections;
 
 // --- command line --------------------------------------------------------------
 
@@ -226,13 +292,16 @@ std::string headerValue(const std::string& head, const char* name) {
 // Reads the request head and, for a POST, its body. Returns 0 when complete,
 // else the status code to refuse it with (0 with an empty method: no request).
 int readRequest(int fd, Request& request) {
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(CLIENT_TIMEOUT_MS);
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point headDeadline = started + std::chrono::milliseconds(HEAD_TIMEOUT_MS);
+    const Clock::time_point deadline = started + std::chrono::milliseconds(CLIENT_TIMEOUT_MS);
     std::string received;
     size_t headEnd;
     while ((headEnd = received.find("\r\n\r\n")) == std::string::npos) {
         if (received.size() > MAX_HEAD) return 431;
-        if (!receiveSome(fd, received, deadline)) return received.empty() ? 0 : 400;
+        if (!receiveSome(fd, received, headDeadline)) return received.empty() ? 0 : 400;
     }
+    gConnections.headArrived(fd);
     std::string head = received.substr(0, headEnd);
     size_t space1 = head.find(' ');
     size_t space2 = space1 == std::string::npos ? space1 : head.find(' ', space1 + 1);
@@ -494,6 +563,7 @@ void serve(int fd, const Options& options) {
     Request request;
     int refusal = readRequest(fd, request);
     if (refusal == 0 && request.method.empty()) {
+        gConnections.release(fd);
         close(fd);
         return;
     }
@@ -511,6 +581,7 @@ void serve(int fd, const Options& options) {
         sendAll(fd, request.method == "HEAD" ? head : head + reply.body);
     }
     logLine(request, reply);
+    gConnections.release(fd);
     finishConnection(fd);
 }
 
@@ -558,14 +629,10 @@ int main(int argc, char** argv) {
     for (;;) {
         int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        if (gConnections.fetch_add(1) >= MAX_CONNECTIONS) {
-            gConnections.fetch_sub(1);
+        if (!gConnections.admit(fd)) {
             close(fd);
             continue;
         }
-        std::thread([fd, &options] {
-            serve(fd, options);
-            gConnections.fetch_sub(1);
-        }).detach();
+        std::thread([fd, &options] { serve(fd, options); }).detach();
     }
 }

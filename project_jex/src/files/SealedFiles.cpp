@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Logger.h"
 #include "core/RuntimeClass.h"
 #include "files/Digest16.h"
 #include "files/FileStream.h"
+#include "files/FileSystem.h"
 #include "files/SealedData.h"
 #include "files/ZlibCodec.h"
 
@@ -28,6 +30,19 @@ bool SealedFiles::load(const UString& dir, const UString& name, const UString& s
     SealedData sealed;
     if (!sealed.load(dir + "/" + name, key(name, suffix), length)) return false;
     memcpy(buffer, sealed.data(), size_t(length));
+    return true;
+}
+
+bool SealedFiles::setAside(const UString& dir, const UString& name) {
+    const UString path = dir + "/" + name;
+    if (!fileExists(path)) return false;
+    const UString kept = path + ".damaged";
+    if (renameFile(path, kept) != 0) {
+        logComponent("SealedFiles::setAside", "Could not read " + path + " nor set it aside.");
+        return false;
+    }
+    logComponent("SealedFiles::setAside",
+                 "Could not read " + path + "; kept it as " + kept + " and started afresh.");
     return true;
 }
 

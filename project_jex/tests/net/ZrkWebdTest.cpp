@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/HttpRequest.h"
 #include "net/HttpUpload.h"
@@ -185,6 +186,32 @@ TEST_F(ZrkWebd, StalledClientDoesNotHoldTheServer) {
     pollfd entry{stalled, POLLIN, 0};
     EXPECT_EQ(0, poll(&entry, 1, 0)) << "the stalled connection was answered or closed first";
     close(stalled);
+}
+
+// Clients that each hold a connection with half a request head, more of
+// them than the server serves at once, keep nobody else out: the oldest
+// incomplete connection makes room for each newcomer.
+TEST_F(ZrkWebd, ManyStalledClientsDoNotFillTheServer) {
+    std::vector<int> stalled;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const char half[] = "GET /zrk/onlinehelp.php HTTP/1.0\r\nHo";
+    for (int i = 0; i < 40; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        stalled.push_back(fd);
+        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        ASSERT_EQ(ssize_t(sizeof half - 1), ::send(fd, half, sizeof half - 1, 0));
+    }
+    for (int i = 0; i < 8; ++i) {
+        HttpResponse response =
+            http_request(url("/zrk/onlinehelp.php").c_str(), nullptr, HTTP_GET, 0);
+        EXPECT_EQ(0, response.errorNumber) << "request " << i;
+        EXPECT_STREQ("200", response.status) << "request " << i;
+    }
+    for (int fd : stalled) close(fd);
 }
 
 TEST_F(ZrkWebd, EveryRequestIsLogged) {

@@ -136,6 +136,8 @@ bool HighScoreFile::load() {
     if (bLoaded) {
         memcpy(static_cast<HighScoreRecord*>(this), &loaded, sizeof loaded);
         checkFields();
+    } else if (error == 0) {
+        SealedFiles::setAside(folder, fileName());
     }
     if (installationId == 0) installationId = Global::randomBits();
     return bLoaded;

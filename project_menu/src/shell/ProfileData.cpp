@@ -39,8 +39,10 @@ UString ProfileData::filePath() {
 
 bool ProfileData::loadProfiles() {
     auto loaded = std::make_unique<Record>();
-    if (!SealedFiles::load(folder(), fileName(), SEAL_SUFFIX, loaded.get(), sizeof(Record)))
+    if (!SealedFiles::load(folder(), fileName(), SEAL_SUFFIX, loaded.get(), sizeof(Record))) {
+        SealedFiles::setAside(folder(), fileName());
         return false;
+    }
     _record = *loaded;
     sanitize();
     return true;

@@ -131,6 +131,8 @@ TEST_F(HighScoreFileTest, AFileWithOneFlippedByteKeepsTheDefaults) {
         EXPECT_FALSE(file.load()) << at;
         EXPECT_EQ(file.videoMode, 2) << at;
         EXPECT_EQ(file.scores[0].score, 100000) << at;
+        // The damaged file is kept beside the new one, replacing an older copy.
+        EXPECT_EQ(readFile(filePath().string() + ".damaged"), damaged) << at;
         std::filesystem::remove(filePath());
     }
 }

@@ -105,16 +105,31 @@ TEST_F(ProfileDataTest, IdsSurviveTheRoundTrip) {
 // A flipped byte in the digest, the length or the packed record.
 class ProfileFlippedByteTest : public ProfileDataTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ProfileFlippedByteTest, KeepsTheDefaults) {
+// The store starts empty, and the damaged file stays beside the new one,
+// byte for byte, after the empty store has been saved over it.
+TEST_P(ProfileFlippedByteTest, KeepsTheDefaultsAndSetsTheFileAside) {
     saveThreeProfiles();
     std::string bytes = readFile(profilePath());
     const int offset = GetParam() < 0 ? int(bytes.size()) + GetParam() : GetParam();
     bytes[size_t(offset)] = char(bytes[size_t(offset)] ^ 0x01);
     writeFile(profilePath(), bytes);
+    const std::filesystem::path damagedPath = profilePath().string() + ".damaged";
+    writeFile(damagedPath, "an older damaged copy");
 
-    ProfileData store;
-    EXPECT_EQ(store.count(), 0);
-    EXPECT_EQ(bytesOf(store.record()), emptyRecord());
+    {
+        ProfileData store;
+        EXPECT_EQ(store.count(), 0);
+        EXPECT_EQ(bytesOf(store.record()), emptyRecord());
+    }
+    EXPECT_EQ(readFile(damagedPath), bytes);
+    ProfileData reloaded;
+    EXPECT_EQ(bytesOf(reloaded.record()), emptyRecord());
+    EXPECT_EQ(readFile(damagedPath), bytes);
+}
+
+TEST_F(ProfileDataTest, AMissingFileIsNotSetAside) {
+    { ProfileData store; }
+    EXPECT_FALSE(std::filesystem::exists(profilePath().string() + ".damaged"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ProfileFlippedByteTest,

@@ -291,7 +291,9 @@ void GameController::serializeState(Packet& packet) {
 
 void GameController::serializeSavegame(int saveType, Packet& packet) {
     doCheckedInt(packet, wave, 0, LAST_WAVE);
-    doCheckedInt(packet, planet, 0, LAST_PLANET);
+    // The won campaign (LAST_PLANET) is never saved: a checkpoint continues
+    // at a planet's title.
+    doCheckedInt(packet, planet, 0, PLANET_COUNT - 1);
     doCheckedInt(packet, waveInPlanet, 0, MAX_WAVE_IN_PLANET);
     doCheckedInt(packet, difficulty, 0, MAX_DIFFICULTY);
     doProgress(packet, gameProgress);

@@ -92,6 +92,9 @@ bool MasterServerMessage::readHeartbeatFields(Packet& datagram, Heartbeat& heart
     datagram.doInt(h.maxPlayers);
     datagram.doUString(h.keyword, MAX_KEYWORD, Packet::PEER_TEXT);
     if (datagram.failed() || !std::isfinite(h.version)) return false;
+    for (int count : {h.playersHere, h.maxPlayers}) {
+        if (count < 0 || count > MAX_PLAYER_COUNT) return false;
+    }
     heartbeat = h;
     return true;
 }

@@ -24,6 +24,10 @@ public:
     static constexpr int MAX_KEYWORD = 16;
     // A reply's text is cut to this many bytes when read.
     static constexpr int MAX_ERROR_TEXT = 255;
+    // A heartbeat's player counts lie in 0..MAX_PLAYER_COUNT, far above the
+    // four players of any game: other counts are no game's and would
+    // overflow the server's arithmetic.
+    static constexpr int MAX_PLAYER_COUNT = 255;
 
     struct Heartbeat {
         bool bInGame = false;
@@ -56,7 +60,7 @@ public:
     // A request's magic and type; false when the datagram holds no request.
     static bool readRequestType(Packet& datagram, int& type);
     // The fields after the type. The product id and the keyword are cleaned
-    // as text from a peer.
+    // as text from a peer; player counts out of range do not read.
     static bool readHeartbeatFields(Packet& datagram, Heartbeat& heartbeat);
 
     // A reply's type; false when not even that reads.

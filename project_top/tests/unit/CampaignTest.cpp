@@ -491,10 +491,14 @@ TEST_F(CampaignTest, AWaveCheckpointIsRestoredAtTheNextStart) {
     expectClientAgrees();
 }
 
-TEST_F(CampaignTest, ACheckpointOutOfRangeStartsANewCampaign) {
+// Planet 13 is the won campaign, which no checkpoint holds: it has no planet
+// title to continue from.
+class CheckpointOutOfRangeTest : public CampaignTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CheckpointOutOfRangeTest, StartsANewCampaign) {
     Profile& profile = global->_profiles.getCurrent();
     Packet forged(Packet::NETWORK, -1);
-    int32_t wave = 5, planet = 14;
+    int32_t wave = 5, planet = GetParam();
     forged.doInt(wave);
     forged.doInt(planet);
     for (int32_t zero : {0, 0, 0, 0, 0, 0}) forged.doInt(zero);
@@ -504,7 +508,11 @@ TEST_F(CampaignTest, ACheckpointOutOfRangeStartsANewCampaign) {
     EXPECT_EQ(0, serverController().planet);
     EXPECT_EQ(0, serverController().wave);
     EXPECT_FALSE(rootOf(*server)->planetSavegame);
+    EXPECT_NE(std::string::npos, logText().find("Saved game out of range. Discarding."));
 }
+
+INSTANTIATE_TEST_SUITE_P(Planets, CheckpointOutOfRangeTest,
+                         ::testing::Values(GC::PLANET_COUNT, GC::PLANET_COUNT + 1, -1));
 
 // The players of the first wave of planet 4 are topped up to power level 1.
 TEST_F(CampaignTest, AWaveStartTopsUpEachPlayerBelowTheWavesPowerLevel) {

@@ -128,6 +128,35 @@ TEST_F(MasterServerMessageTest, EveryCutOfAHeartbeatIsRefused) {
     }
 }
 
+// Player counts beyond any game's are refused, so that a server adding or
+// subtracting them cannot overflow.
+TEST_F(MasterServerMessageTest, PlayerCountsOutOfRangeAreRefused) {
+    struct Case {
+        int playersHere, maxPlayers;
+        bool bRead;
+    };
+    const Case cases[] = {{0, 0, true},
+                          {4, 4, true},
+                          {Message::MAX_PLAYER_COUNT, Message::MAX_PLAYER_COUNT, true},
+                          {-1, 4, false},
+                          {2, -1, false},
+                          {Message::MAX_PLAYER_COUNT + 1, 4, false},
+                          {2, Message::MAX_PLAYER_COUNT + 1, false},
+                          {INT32_MIN, 4, false},
+                          {2, INT32_MAX, false}};
+    for (const Case& c : cases) {
+        Message::Heartbeat h = registration();
+        h.playersHere = c.playersHere;
+        h.maxPlayers = c.maxPlayers;
+        Arrived arrived(write(h));
+        int type = -1;
+        Message::Heartbeat read;
+        ASSERT_TRUE(Message::readRequestType(arrived.packet, type));
+        EXPECT_EQ(c.bRead, Message::readHeartbeatFields(arrived.packet, read))
+            << c.playersHere << " of " << c.maxPlayers;
+    }
+}
+
 TEST_F(MasterServerMessageTest, LeaveAndProbeAreTheMagicWordAndLittleElse) {
     Packet leave(Packet::NETWORK, 64);
     Message::writeLeave(leave);
