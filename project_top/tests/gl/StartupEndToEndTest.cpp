@@ -178,7 +178,8 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     keep(nameEntry, "startup-name-entry.png");
     EXPECT_LT(nameEntry.engineTime - intro.engineTime, kIntroSeconds / 3)
         << "the intro was not skipped";
-    for (const char* key : {"shift+a", "d", "a", "Return"}) tapKeys(key);
+    typeText("Ann Tester");
+    tapKeys("Return");
 
     const Shot menu =
         shootUntil([](const Shot& shot) { return showsMainMenu(*shot.picture); }, 20s);
@@ -190,7 +191,7 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     const double started = postLoaderTime();
     ASSERT_GE(started, 0.0) << log();
     EXPECT_LT(intro.engineTime - started, kSplashSeconds) << "the splash was not skipped";
-    EXPECT_NE(log().find("Changing profile to 'Ada'..."), std::string::npos)
+    EXPECT_NE(log().find("Changing profile to 'Ann Tester'..."), std::string::npos)
         << "the typed name did not become the current profile";
 
     const std::string config = configuration();
