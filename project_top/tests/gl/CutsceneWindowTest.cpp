@@ -25,7 +25,10 @@
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
+#include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
+#include "gfx/Skin.h"
+#include "hud/AnimatedText.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
 #include "support/SceneRunner.h"
@@ -40,6 +43,8 @@ const UColor kBlack(0, 0, 0, 255);
 class CutsceneWindow : public LoadedGameWindow {
 protected:
     void SetUp() override {
+        // As the game draws by default: texture edges show as players see them.
+        bBilinearFilter = true;
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
         loadEverything();
         language->setCurrentLanguage(0);
@@ -66,10 +71,12 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
         const char* fileName;
     } shots[] = {
         {[] { return new CutsceneIntro1(); }, 12.0, "scene-intro1.png"},
+        {[] { return new CutsceneIntro2(); }, 25.0, "scene-intro2-earth.png"},
         {[] { return new CutsceneIntro2(); }, 18.0, "scene-intro2.png"},
         {[] { return new CutsceneIntro2(); }, 61.0, "scene-intro2-dream.png"},
         {[] { return new CutsceneIntro3(); }, 40.0, "scene-intro3.png"},
         {[] { return new CutsceneIntro4(); }, 26.0, "scene-intro4.png"},
+        {[] { return new CutsceneIntro5(); }, 15.0, "scene-intro5-here.png"},
         {[] { return new CutsceneIntro5(); }, 21.0, "scene-intro5.png"},
         {[] { return new CutsceneIntro6(); }, 8.0, "scene-intro6.png"},
         {[] { return new CutsceneStarMap(3, ContextCutscene::findMusic("musicTheme")); }, 8.0,
@@ -85,6 +92,7 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
         {[] { return new CutsceneMeteors(); }, 34.0, "scene-meteors.png"},
         {[] { return new CutsceneNap(); }, 11.0, "scene-nap.png"},
         {[] { return new CutsceneArrivingAtSol(); }, 18.0, "scene-arrivingatsol.png"},
+        {[] { return new CutsceneMeanwhile4(); }, 25.0, "scene-meanwhile4-barely.png"},
         {[] { return new CutsceneMeanwhile4(); }, 19.0, "scene-meanwhile4.png"},
         {[] { return new CutsceneWin(); }, 29.0, "scene-win-blasts.png"},
         {[] { return new CutsceneWin(); }, 83.0, "scene-win-burger.png"},
@@ -121,6 +129,21 @@ TEST_F(CutsceneWindow, LabelsAfterTheTextLayerShowThroughTheSceneCamera) {
         }
     }
     EXPECT_GT(cyan, 40);
+}
+
+// The grand-opening sign bobs beside the Yolk-Star above the narrator's two
+// lines: no word of theirs is hidden behind its posts.
+TEST_F(CutsceneWindow, TheGrandOpeningSignStandsAboveTheNarratorLines) {
+    CutsceneMeanwhile4 scene;
+    SceneRunner runner(engine.engine(), kFrame, 7);
+    runner.start(scene);
+    runner.playTo(scene, 19.0);
+    const Renderable& sign = *scene._sign;
+    const float bob = 4.0f;
+    const float signBottom = sign.position.y - sign.skin->origin.y - sign.skin->height / 2 - bob;
+    const AnimatedText& upperLine = *scene._narratorLines[1];
+    const float textTop = upperLine._y + float(upperLine._font->_maxHeight);
+    EXPECT_GT(signBottom, textTop);
 }
 
 }  // namespace
