@@ -178,6 +178,8 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     keep(nameEntry, "startup-name-entry.png");
     EXPECT_LT(nameEntry.engineTime - intro.engineTime, kIntroSeconds / 3)
         << "the intro was not skipped";
+    // Typed fast, with presses shorter than a frame and Shift with capitals:
+    // every key counts.
     typeText("Ann Tester");
     tapKeys("Return");
 
@@ -202,7 +204,7 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     withHome(home, [] {
         ProfileData profiles;
         ASSERT_EQ(profiles.count(), 1);
-        EXPECT_STREQ(profiles.get(0).name, "Ada");
+        EXPECT_STREQ(profiles.get(0).name, "Ann Tester");
     });
     // The greeting found the named player in the main menu's last frames.
     EXPECT_EQ(noProfileByte(home), 0);
