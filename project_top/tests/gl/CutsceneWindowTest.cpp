@@ -25,8 +25,10 @@
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
+#include "effects/EffectResources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "hud/AnimatedText.h"
 #include "support/LoadedGameWindow.h"
@@ -144,6 +146,35 @@ TEST_F(CutsceneWindow, TheGrandOpeningSignStandsAboveTheNarratorLines) {
     const AnimatedText& upperLine = *scene._narratorLines[1];
     const float textTop = upperLine._y + float(upperLine._font->_maxHeight);
     EXPECT_GT(signBottom, textTop);
+}
+
+// The earth scene at the game's window size draws the earth about 1.7
+// pixels to its texel. Its clear top edge, wherever it falls between two
+// pixel rows, shows nothing of the globe's cut at the bottom: no dark seam
+// runs along it across the sun.
+TEST_F(CutsceneWindow, TheEarthsTopEdgeLeavesNoSeam) {
+    const float pixelsPerUnit = float(graphics->screenWidth) / 800.0f;
+    const float size = 1.7f / pixelsPerUnit;
+    const UColor sunlight(255, 230, 120, 255);
+    for (int phase = 0; phase < 8; ++phase) {
+        const float top = 100.0f + float(phase) / (8.0f * pixelsPerUnit);
+        Renderable earth;
+        const Vec3 scale(size, size, 1.0f);
+        earth.set(EffectResources::findSkin("earth:0"), nullptr, nullptr, &scale);
+        const Vec3 at(0.0f, top - earth.skin->height * size, 0.0f);
+        earth.set(nullptr, &at, nullptr, nullptr);
+        drawAlone(&earth, sunlight);
+        std::unique_ptr<MemoryImageFile> picture = readPixels();
+        if (phase == 0) PngFile::save(*picture, inBuildFolder("scene-earth-top-edge.png"));
+        int dark = 0;
+        for (int y = pixelY(top + 3.0f); y <= pixelY(top - 3.0f); ++y) {
+            for (int x = pixelX(-100.0f); x < pixelX(100.0f); ++x) {
+                const UColor c(picture->pImageData[size_t(y) * size_t(picture->width) + size_t(x)]);
+                if (c.r < 220) ++dark;
+            }
+        }
+        EXPECT_EQ(0, dark) << "phase " << phase;
+    }
 }
 
 }  // namespace
