@@ -71,6 +71,11 @@ void tapKeys(const std::string& keys) {
     std::this_thread::sleep_for(200ms);
 }
 
+void typeText(const std::string& text) {
+    ASSERT_EQ(runProgram({"xdotool", "type", "--delay", "20", text}), 0) << text;
+    std::this_thread::sleep_for(200ms);
+}
+
 namespace {
 
 // xdotool's command for the keys named in a space-separated list.

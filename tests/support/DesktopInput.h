@@ -11,6 +11,10 @@
 // enough for at least one frame to see it.
 void tapKeys(const std::string& keys);
 
+// Types the text as a fast typist does: each key pressed and released at
+// once, 20 ms after the one before, often within one frame of the program.
+void typeText(const std::string& text);
+
 // Presses the keys (xdotool names, "Right space") and keeps them down until
 // they are released.
 void pressKeys(const std::string& keys);

@@ -70,6 +70,8 @@ protected:
         for (int key : keys) in._keys[key] = 1;
         in._lastKey = keys.size() ? *keys.begin() : 0;
         in._lastChar = uint8_t(typed);
+        in._typed[0] = typed;
+        in._typed[1] = '\0';
         std::memcpy(in._prevMouseButtons, in._mouseButtons, sizeof in._mouseButtons);
         in._mouseButtons[clickButton] = bClick ? 1 : 0;
         Context* saved = engine()._currentContext;

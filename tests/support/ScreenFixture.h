@@ -89,6 +89,8 @@ protected:
         in._modifierState = JexInput::modifierStateOf(in._keys);
         in._lastKey = keys.size() ? *keys.begin() : 0;
         in._lastChar = uint8_t(typed);
+        in._typed[0] = typed;
+        in._typed[1] = '\0';
         std::memcpy(in._prevMouseButtons, in._mouseButtons, sizeof in._mouseButtons);
         in._mouseButtons[0] = bClick ? 1 : 0;
         in._mousePos = Vec3(pointer.x + 400.0f, pointer.y + 300.0f, 0.0f);

@@ -57,16 +57,17 @@ void Console::tick(double, double) {
 }
 
 void Console::typeKey() {
-    const JexInput* input = JEX->_input;
-    const int ch = input->getKeyAscii(input->getNewKeyPress());
-    if (ch == '\r') {
-        const UString line = _inputLine;
-        _inputLine.clear();
-        executeCommand(line);
-    } else if (ch == 8) {
-        if (!_inputLine.isEmpty()) _inputLine.erase(_inputLine.length() - 1);
-    } else if (ch != 0) {
-        _inputLine += static_cast<char>(ch);
+    for (const char* typed = JEX->_input->typedText(); *typed; ++typed) {
+        const char ch = *typed;
+        if (ch == '\r') {
+            const UString line = _inputLine;
+            _inputLine.clear();
+            executeCommand(line);
+        } else if (ch == 8) {
+            if (!_inputLine.isEmpty()) _inputLine.erase(_inputLine.length() - 1);
+        } else if (ch >= ' ') {
+            _inputLine += ch;
+        }
     }
 }
 

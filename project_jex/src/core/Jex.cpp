@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 
 #include "audio/JexAudio.h"
@@ -58,7 +59,9 @@ Jex::Jex() = default;
 
 Jex::Jex(StartUp) : _bStarted(true) {
     JEX = this;
-    srand(getTicks());
+    // The tick counter starts near 0 with the program; the wall clock makes
+    // the cosmetic randomness differ from run to run.
+    srand(static_cast<unsigned>(time(nullptr)) ^ getTicks());
     reportDataFolderProblem();
     _logger = new Logger();
     _logger->log("Version: JexXX build %s %s", __TIME__, __DATE__);

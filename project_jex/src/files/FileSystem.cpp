@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,8 +66,14 @@ void reportFileProblem(const char* action, const UString& path, int error) {
     fflush(stderr);
 }
 
+// SDL's counter is no good here: before SDL starts it counts from another
+// origin than after, and the log and the clock read it on both sides.
 uint32_t getTicks() {
-    return SDL_GetTicks();
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point origin = Clock::now();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin);
+    return static_cast<uint32_t>(elapsed.count());
 }
 
 void sleepMs(int32_t milliseconds) {

@@ -33,7 +33,7 @@ int makeDirectories(const UString& path);
 // <reason>" on standard error, the reason from the errno value.
 void reportFileProblem(const char* action, const UString& path, int error);
 
-// Milliseconds since the platform library started.
+// Milliseconds since the program first asked; wraps after 49 days.
 uint32_t getTicks();
 void sleepMs(int32_t milliseconds);
 

@@ -234,12 +234,20 @@ void JexInput::handleEvent(const SDL_Event& event) {
 }
 
 void JexInput::onKeyDown(const SDL_keysym& key) {
+    queueTyped(key);
     const int index = keyIndexOf(key.sym);
     if (index == 0) return;
     _pendingKeys[index] = 1;
     if (key.unicode > 127) return;
     _lastKey = index;
     _lastChar = key.sym == SDLK_BACKSPACE ? 8 : static_cast<uint8_t>(key.unicode & 0x7F);
+}
+
+void JexInput::queueTyped(const SDL_keysym& key) {
+    const char typed = key.sym == SDLK_BACKSPACE ? 8 : key.unicode <= 127 ? char(key.unicode) : 0;
+    if (typed == 0 || _pendingTypedLength == MAX_TYPED) return;
+    _pendingTyped[_pendingTypedLength++] = typed;
+    _pendingTyped[_pendingTypedLength] = '\0';
 }
 
 // While grabbed the system pointer is warped back to the window centre after
@@ -325,7 +333,10 @@ void JexInput::update() {
         memcpy(_prevKeys, _keys, sizeof(_keys));
         memcpy(_keys, _pendingKeys, sizeof(_keys));
         _modifierState = modifierStateOf(_keys);
+        memcpy(_typed, _pendingTyped, size_t(_pendingTypedLength) + 1);
     }
+    _pendingTypedLength = 0;
+    _pendingTyped[0] = '\0';
     if (bTrackMouse && bMouseGrabbed) advanceMouse();
 }
 

@@ -20,6 +20,8 @@
 class JexInput {
 public:
     static constexpr int MOUSE_BUTTONS = 4;
+    // Characters one frame keeps; more typed within a frame are dropped.
+    static constexpr int MAX_TYPED = 63;
 
     // Reads [JexInput] of the engine's configuration and takes the keyboard,
     // the mouse and the joystick as configured there.
@@ -44,6 +46,11 @@ public:
     // per frame, since it advances the repeat.
     int getRepeatedKeyPress();
     int getKeyAscii(int key) const;
+    // The characters typed since the previous frame, in the order the keys
+    // went down (Backspace 8, Return 13), zero-terminated. Unlike the key
+    // tables it keeps a press released within the frame and every one of
+    // several presses in one frame, so text entry reads it.
+    const char* typedText() const { return _typed; }
     bool isMouseClicked() const;
 
     static int modifierStateOf(const uint8_t keys[KEY_INDEX_COUNT]);
@@ -78,6 +85,9 @@ public:
     Vec3 _pendingMouseDelta;
     uint8_t _pendingMouseButtons[MOUSE_BUTTONS] = {};
     uint8_t bIgnoreNextMotion = 0;
+    char _typed[MAX_TYPED + 1] = {};
+    char _pendingTyped[MAX_TYPED + 1] = {};
+    int _pendingTypedLength = 0;
     int _sdlKeyToKeyIndex[SDLK_LAST] = {};
 
 private:
@@ -85,6 +95,7 @@ private:
     void readConfiguration();
     void openJoystick();
     void onKeyDown(const SDL_keysym& key);
+    void queueTyped(const SDL_keysym& key);
     void onMouseMotion(const SDL_MouseMotionEvent& motion);
     void onMouseButton(uint8_t button, bool down);
     void onJoystickAxis(const SDL_JoyAxisEvent& axis);

@@ -110,6 +110,25 @@ TEST_F(ConsoleTest, TypingEditsAndEnterRunsTheLine) {
     EXPECT_TRUE(console->_inputLine.isEmpty());
 }
 
+// Keys typed faster than the frames: every one of them counts, in order, and
+// control characters other than Backspace and Return are not typed.
+TEST_F(ConsoleTest, FastTypingWithinOneFrameKeepsEveryKey) {
+    console->bOpen = true;
+    for (const char* c = "debug 9"; *c; ++c) {
+        const SDLKey sym = *c == ' ' ? SDLK_SPACE : static_cast<SDLKey>(*c);
+        press(sym, static_cast<uint16_t>(*c));
+        release(sym);
+    }
+    press(SDLK_TAB, '\t');
+    press(SDLK_ESCAPE, 27);
+    typeFrame();
+    EXPECT_EQ(console->_inputLine, UString("debug 9"));
+    press(SDLK_RETURN, '\r');
+    release(SDLK_RETURN);
+    typeFrame();
+    EXPECT_EQ(engine().debugLevel, 9);
+}
+
 TEST_F(ConsoleTest, ClosedConsoleIgnoresTyping) {
     type(SDLK_a, 'a');
     EXPECT_TRUE(console->_inputLine.isEmpty());

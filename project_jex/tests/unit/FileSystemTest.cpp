@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -306,6 +307,16 @@ TEST_F(FileHelperTest, MakeDirectoryLeavesAnExistingFolderAlone) {
     writeFile(root / "made/inside", "kept");
     EXPECT_NE(makeDirectory("made"), 0);
     EXPECT_EQ(readFile(root / "made/inside"), "kept");
+}
+
+// The log and the clock read the counter before and after SDL starts: it
+// must not jump when SDL's timer starts.
+TEST(TickCounterTest, StartingSdlDoesNotMoveTheCounter) {
+    const uint32_t before = getTicks();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    const uint32_t after = getTicks();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    EXPECT_LT(after - before, 1000u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "support/EngineFixture.h"
@@ -141,6 +142,36 @@ TEST_F(EngineFixture, KeyPressedAndReleasedBetweenFramesLeavesNoTrace) {
     EXPECT_EQ(input().getNewKeyPress(), 0);
 }
 
+// Fast typing: presses released within the frame, several presses in one
+// frame and Shift with a letter all reach the typed text, in order.
+TEST_F(EngineFixture, EveryTypedCharacterOfAFrameIsKeptInOrder) {
+    press(SDLK_a, 'a');
+    release(SDLK_a);
+    press(SDLK_LSHIFT);
+    press(SDLK_n, 'N');
+    release(SDLK_LSHIFT);
+    press(SDLK_n, 'n');
+    press(SDLK_BACKSPACE, 127);
+    press(SDLK_e, 0xE9);
+    press(SDLK_RETURN, '\r');
+    input().update();
+    EXPECT_STREQ(input().typedText(), "aNn\b\r");
+    // The key tables still see only what is held at the frame's end.
+    EXPECT_EQ(input()._keys[DIK_A], 0);
+    EXPECT_EQ(input()._keys[DIK_N], 1);
+    input().update();
+    EXPECT_STREQ(input().typedText(), "");
+}
+
+TEST_F(EngineFixture, TypedTextKeepsTheFirstCharactersOfAnOverlongFrame) {
+    for (int i = 0; i < JexInput::MAX_TYPED + 10; ++i) press(SDLK_x, 'x');
+    input().update();
+    EXPECT_EQ(std::string(input().typedText()), std::string(JexInput::MAX_TYPED, 'x'));
+    press(SDLK_y, 'y');
+    input().update();
+    EXPECT_STREQ(input().typedText(), "y");
+}
+
 TEST_F(EngineFixture, UntrackedKeyboardNeverChangesTheKeyTables) {
     input().bTrackKeyboard = 0;
     press(SDLK_LSHIFT);
@@ -148,6 +179,9 @@ TEST_F(EngineFixture, UntrackedKeyboardNeverChangesTheKeyTables) {
     EXPECT_EQ(input()._keys[DIK_LSHIFT], 0);
     EXPECT_EQ(input()._pendingKeys[DIK_LSHIFT], 1);
     EXPECT_EQ(input()._modifierState, 0);
+    press(SDLK_a, 'a');
+    input().update();
+    EXPECT_STREQ(input().typedText(), "");
 }
 
 TEST_F(EngineFixture, JoystickAxesUseTheDeadZone) {

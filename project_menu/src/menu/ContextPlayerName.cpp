@@ -69,13 +69,16 @@ bool ContextPlayerName::isNameCharacter(int ch) {
 void ContextPlayerName::tickContents(double t, double dt) {
     Context::tickContents(t, dt);
     const JexInput* input = JEX->_input;
-    const int ch = input ? input->getKeyAscii(input->getNewKeyPress()) : 0;
-    type(ch);
+    bool bEntered = false;
+    for (const char* typed = input ? input->typedText() : ""; *typed && !bEntered; ++typed) {
+        bEntered = *typed == kEnter && !_name.isEmpty();
+        type(*typed);
+    }
     placeName(t);
     _okButton->bDisabled = _name.isEmpty();
     if (_name.isEmpty()) return;
     const bool bClicked = _okButton->bHovered && input && input->isMouseClicked();
-    if (bClicked || ch == kEnter) {
+    if (bClicked || bEntered) {
         GLOBAL->_profiles.add(_name);
         GLOBAL->_settings.bInGameHelp = 1;
         bFinished = true;

@@ -35,8 +35,9 @@ void MenuTextField::tick(double t, double dt) {
         bCursorVisible = false;
         return;
     }
-    const JexInput* in = input();
-    type(in ? in->getKeyAscii(in->getNewKeyPress()) : 0);
+    if (const JexInput* in = input()) {
+        for (const char* typed = in->typedText(); *typed; ++typed) type(*typed);
+    }
     copyToBuffer();
     bCursorVisible = int64_t(t * kBlinkRate) % 2 == 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "input/KeyIndex.h"
@@ -28,6 +29,15 @@ protected:
         for (char c : text) pressKey(c == 8 ? DIK_BACK : c == 13 ? DIK_RETURN : DIK_A, c);
     }
 
+    // One frame in which the whole text was typed, as fast typing gives it.
+    void typeInOneFrame(const char* text) {
+        setInput({}, false);
+        std::strcpy(input()._typed, text);
+        time += 0.02;
+        stack().tickContents(time, 0.02);
+        input()._typed[0] = '\0';
+    }
+
     Context* below = nullptr;
     ContextPlayerName* entry = nullptr;
 };
@@ -47,6 +57,14 @@ TEST_F(ContextPlayerNameTest, TypedNameBecomesTheCurrentProfileAndSwitchesHelpOn
     EXPECT_EQ(global->_settings.bInGameHelp, 1);
     frame();
     EXPECT_EQ(top(), below);
+}
+
+TEST_F(ContextPlayerNameTest, KeysTypedWithinOneFrameAreAllTakenUpToEnter) {
+    typeInOneFrame("Ann Tesx\bter\rZ");
+    EXPECT_EQ(entry->_name, UString("Ann Tester"));
+    EXPECT_TRUE(entry->bFinished);
+    ASSERT_EQ(global->_profiles.count(), 1);
+    EXPECT_STREQ(global->_profiles.get(0).name, "Ann Tester");
 }
 
 TEST_F(ContextPlayerNameTest, ClickOnOkConfirmsAndEnterNeedsNoPointer) {

@@ -66,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Chars, TypedCharTest,
                                            CharCase{'`', false}, CharCase{'\r', false},
                                            CharCase{'\x7f', false}));
 
+TEST_F(MenuTextFieldTest, TakesEveryCharacterTypedWithinOneFrame) {
+    makeField("", 16);
+    field->bForceHover = true;
+    std::strcpy(input()._typed, "Minx\bsu");
+    field->tick(0.0, 0.02);
+    EXPECT_STREQ(buffer, "Minsu");
+    EXPECT_EQ(field->typed, 6);
+}
+
 TEST_F(MenuTextFieldTest, StopsAtTheMaximumAndBackspaceShortens) {
     makeField("", 16);
     type("0123456789abcdefXY");

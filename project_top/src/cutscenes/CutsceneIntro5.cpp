@@ -90,7 +90,9 @@ void CutsceneIntro5::showYouAreHere() {
     auto* here = new SpeechBubble(1);
     const Vec3& ship = _ship->position;
     here->position = Vec3(ship.x + 15.0f, ship.y, ship.z);
-    // Readable, not mirrored: the bubble is its text alone.
+    // The ship waits at the galaxy's right edge: the frame grows to the left,
+    // into the view; its text still reads left to right.
+    here->scale = Vec3(-1.0f, 1.0f, 1.0f);
     here->updateVisuals();
     here->setText(text(TEXT_CUTSCENEINTRO5X3), kForever);
     _bubbleLayer->addChild(here);

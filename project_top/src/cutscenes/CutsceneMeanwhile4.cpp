@@ -34,7 +34,9 @@ CutsceneMeanwhile4::CutsceneMeanwhile4() {
 void CutsceneMeanwhile4::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
     const float halfH = float(viewHeight() / 2);
-    const Vec3 signAt(-2.4f * halfW, -0.6f * halfH + 4.0f * float(std::cos(t)), 0.0f);
+    // The sign's posts end above the narrator's two lines, so that it hides
+    // no word of theirs.
+    const Vec3 signAt(-2.4f * halfW, -0.4f * halfH + 4.0f * float(std::cos(t)), 0.0f);
     _sign->set(nullptr, &signAt, nullptr, nullptr);
     const struct {
         double time;

@@ -52,6 +52,8 @@ namespace {
 
 constexpr int KEY_F1 = 59;
 constexpr int DEBUG_HIT_CIRCLES_AND_STATS = 256;
+// "Excellent!" stays this long over the field before the ending plays.
+constexpr float kExcellentSeconds = 6.0f;
 
 // Key actions of the settings record's bindings.
 constexpr int ACTION_LEFT = 0;
@@ -711,11 +713,16 @@ void GameController::local_onStateChange() {
             enterGameOverScreen();
             break;
         case STATE_VICTORY:
-            openOverlay(StorySceneList::ENDING_TYPE);
             playNamedSound("soundMinorWin");
-            setMessage(2, TEXT_WAVEEXCELLENT, UString(), 6.0f);
+            setMessage(2, TEXT_WAVEEXCELLENT, UString(), kExcellentSeconds);
             awardUnlockables();
-            gotoState(STATE_END, 10.0);
+            gotoState(STATE_ENDING, kExcellentSeconds);
+            break;
+        case STATE_ENDING:
+            // The controller stands still while the ending plays, so the
+            // game ends in its first tick after the ending has closed.
+            openOverlay(StorySceneList::ENDING_TYPE);
+            gotoState(STATE_END, 0.001);
             break;
         case STATE_FADE_TO_END:
             fadeScreenOut();

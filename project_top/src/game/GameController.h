@@ -45,6 +45,8 @@ public:
         STATE_GAME_OVER = 13,
         STATE_GAME_OVER_SCREEN = 14,
         STATE_VICTORY = 15,
+        // The ending's story scenes; the game ends when they close.
+        STATE_ENDING = 16,
         STATE_FADE_TO_END = 17,
         STATE_END = 18,
     };

@@ -35,6 +35,8 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kHalfPi = 1.57079632679490f;
+// The speech bubble's corner stands this far beside and above the ship.
+constexpr float kBubbleOffset = 10.0f;
 constexpr int kMaxSay = 256;
 
 // A weapon type from a peer must name one of the seven weapons.
@@ -511,8 +513,7 @@ void PlayerObject::tickClient(double t, double dt) {
     _exhaust.setThrust(ExhaustSpaceship::BASE_WIDTH,
                        1.0f + 7.0f * hyperspace + 0.5f * std::fabs(velocity.x) + 0.5f * velocity.y);
     _exhaust.tick(t, dt);
-    _speechBubble.position = Vec3(position.x + 10.0f, position.y + 10.0f, position.z);
-    _speechBubble.updateVisuals();
+    placeSpeechBubble();
     _speechBubble.tick(t, dt);
 }
 
@@ -539,6 +540,20 @@ void PlayerObject::bankAndFrame(double dt) {
         _sprite.scale = spriteScale;
         _sprite.updateVisuals();
     }
+}
+
+// The bubble stands to the upper right of the ship; where it would leave the
+// view there, it turns to the upper left, and it comes down as far as its
+// height needs below the view's top.
+void PlayerObject::placeSpeechBubble() {
+    const Skin* frame = _speechBubble.skin;
+    const float right = position.x + kBubbleOffset + frame->width;
+    const bool bLeft = right > float(fovWidth() / 2);
+    const float x = bLeft ? position.x - kBubbleOffset : position.x + kBubbleOffset;
+    const float y = std::min(position.y + kBubbleOffset, float(fovHeight() / 2) - frame->height);
+    _speechBubble.position = Vec3(x, y, position.z);
+    _speechBubble.scale = Vec3(bLeft ? -1.0f : 1.0f, 1.0f, 1.0f);
+    _speechBubble.updateVisuals();
 }
 
 // The trails stream from the wing tips, as long as the ship banks.

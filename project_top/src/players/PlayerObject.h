@@ -127,6 +127,7 @@ private:
     void checkOverheat();
     void bankAndFrame(double dt);
     void placeWingTrails();
+    void placeSpeechBubble();
     void applyPlayerColour();
     void setCirclesActive(bool bActive);
     void spawnInvincibilityRing();

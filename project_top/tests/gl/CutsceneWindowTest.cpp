@@ -27,8 +27,12 @@
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
+#include "effects/EffectResources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
+#include "gfx/Quad.h"
+#include "gfx/Skin.h"
+#include "hud/AnimatedText.h"
 #include "support/LanguageNumbers.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
@@ -44,6 +48,8 @@ const UColor kBlack(0, 0, 0, 255);
 class CutsceneWindow : public LoadedGameWindow {
 protected:
     void SetUp() override {
+        // As the game draws by default: texture edges show as players see them.
+        bBilinearFilter = true;
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
         loadEverything();
         language->setCurrentLanguage(0);
@@ -70,10 +76,12 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
         const char* fileName;
     } shots[] = {
         {[] { return new CutsceneIntro1(); }, 12.0, "scene-intro1.png"},
+        {[] { return new CutsceneIntro2(); }, 25.0, "scene-intro2-earth.png"},
         {[] { return new CutsceneIntro2(); }, 18.0, "scene-intro2.png"},
         {[] { return new CutsceneIntro2(); }, 61.0, "scene-intro2-dream.png"},
         {[] { return new CutsceneIntro3(); }, 40.0, "scene-intro3.png"},
         {[] { return new CutsceneIntro4(); }, 26.0, "scene-intro4.png"},
+        {[] { return new CutsceneIntro5(); }, 15.0, "scene-intro5-here.png"},
         {[] { return new CutsceneIntro5(); }, 21.0, "scene-intro5.png"},
         {[] { return new CutsceneIntro6(); }, 8.0, "scene-intro6.png"},
         {[] { return new CutsceneStarMap(3, ContextCutscene::findMusic("musicTheme")); }, 8.0,
@@ -89,6 +97,7 @@ TEST_F(CutsceneWindow, EachSceneShowsItsStory) {
         {[] { return new CutsceneMeteors(); }, 34.0, "scene-meteors.png"},
         {[] { return new CutsceneNap(); }, 11.0, "scene-nap.png"},
         {[] { return new CutsceneArrivingAtSol(); }, 18.0, "scene-arrivingatsol.png"},
+        {[] { return new CutsceneMeanwhile4(); }, 25.0, "scene-meanwhile4-barely.png"},
         {[] { return new CutsceneMeanwhile4(); }, 19.0, "scene-meanwhile4.png"},
         {[] { return new CutsceneWin(); }, 29.0, "scene-win-blasts.png"},
         {[] { return new CutsceneWin(); }, 83.0, "scene-win-burger.png"},
@@ -179,6 +188,50 @@ TEST_F(CutsceneWindow, NarratedLinesFitTheViewInEveryLanguage) {
                 start = end + 1;
             }
         }
+    }
+}
+
+// The grand-opening sign bobs beside the Yolk-Star above the narrator's two
+// lines: no word of theirs is hidden behind its posts.
+TEST_F(CutsceneWindow, TheGrandOpeningSignStandsAboveTheNarratorLines) {
+    CutsceneMeanwhile4 scene;
+    SceneRunner runner(engine.engine(), kFrame, 7);
+    runner.start(scene);
+    runner.playTo(scene, 19.0);
+    const Renderable& sign = *scene._sign;
+    const float bob = 4.0f;
+    const float signBottom = sign.position.y - sign.skin->origin.y - sign.skin->height / 2 - bob;
+    const AnimatedText& upperLine = *scene._narratorLines[1];
+    const float textTop = upperLine._y + float(upperLine._font->_maxHeight);
+    EXPECT_GT(signBottom, textTop);
+}
+
+// The earth scene at the game's window size draws the earth about 1.7
+// pixels to its texel. Its clear top edge, wherever it falls between two
+// pixel rows, shows nothing of the globe's cut at the bottom: no dark seam
+// runs along it across the sun.
+TEST_F(CutsceneWindow, TheEarthsTopEdgeLeavesNoSeam) {
+    const float pixelsPerUnit = float(graphics->screenWidth) / 800.0f;
+    const float size = 1.7f / pixelsPerUnit;
+    const UColor sunlight(255, 230, 120, 255);
+    for (int phase = 0; phase < 8; ++phase) {
+        const float top = 100.0f + float(phase) / (8.0f * pixelsPerUnit);
+        Renderable earth;
+        const Vec3 scale(size, size, 1.0f);
+        earth.set(EffectResources::findSkin("earth:0"), nullptr, nullptr, &scale);
+        const Vec3 at(0.0f, top - earth.skin->height * size, 0.0f);
+        earth.set(nullptr, &at, nullptr, nullptr);
+        drawAlone(&earth, sunlight);
+        std::unique_ptr<MemoryImageFile> picture = readPixels();
+        if (phase == 0) PngFile::save(*picture, inBuildFolder("scene-earth-top-edge.png"));
+        int dark = 0;
+        for (int y = pixelY(top + 3.0f); y <= pixelY(top - 3.0f); ++y) {
+            for (int x = pixelX(-100.0f); x < pixelX(100.0f); ++x) {
+                const UColor c(picture->pImageData[size_t(y) * size_t(picture->width) + size_t(x)]);
+                if (c.r < 220) ++dark;
+            }
+        }
+        EXPECT_EQ(0, dark) << "phase " << phase;
     }
 }
 

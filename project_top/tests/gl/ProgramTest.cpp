@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,12 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
                "TimeKeeper(): Started.", "JexInput(): Starting...", "JexInput(): Started.",
                "JexGraphics(): Starting...", "Console(): Starting console...", "Jex(): Started.\n",
                "doFrame(): Entering game loop.\n"});
+    // Every time step of the log is one of this short run.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '+') continue;
+        EXPECT_LT(std::stoul(line.substr(1)), 60000ul) << line;
+    }
     EXPECT_NE(text.find("> Unknown command: hi\n"), std::string::npos)
         << "the console took no typing";
     std::vector<std::string> shutdownLines = {"~Jex(): Initiating shutdown...",

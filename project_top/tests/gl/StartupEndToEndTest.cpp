@@ -178,7 +178,10 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     keep(nameEntry, "startup-name-entry.png");
     EXPECT_LT(nameEntry.engineTime - intro.engineTime, kIntroSeconds / 3)
         << "the intro was not skipped";
-    for (const char* key : {"shift+a", "d", "a", "Return"}) tapKeys(key);
+    // Typed fast, with presses shorter than a frame and Shift with capitals:
+    // every key counts.
+    typeText("Ann Tester");
+    tapKeys("Return");
 
     const Shot menu =
         shootUntil([](const Shot& shot) { return showsMainMenu(*shot.picture); }, 20s);
@@ -190,7 +193,7 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     const double started = postLoaderTime();
     ASSERT_GE(started, 0.0) << log();
     EXPECT_LT(intro.engineTime - started, kSplashSeconds) << "the splash was not skipped";
-    EXPECT_NE(log().find("Changing profile to 'Ada'..."), std::string::npos)
+    EXPECT_NE(log().find("Changing profile to 'Ann Tester'..."), std::string::npos)
         << "the typed name did not become the current profile";
 
     const std::string config = configuration();
@@ -201,7 +204,7 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     withHome(home, [] {
         ProfileData profiles;
         ASSERT_EQ(profiles.count(), 1);
-        EXPECT_STREQ(profiles.get(0).name, "Ada");
+        EXPECT_STREQ(profiles.get(0).name, "Ann Tester");
     });
     // The greeting found the named player in the main menu's last frames.
     EXPECT_EQ(noProfileByte(home), 0);

@@ -62,7 +62,9 @@ protected:
         input()._prevKeys[key] = 0;
         input()._lastKey = key;
         input()._lastChar = uint8_t(character);
+        input()._typed[0] = character;
         frame();
+        input()._typed[0] = '\0';
         input()._keys[key] = 0;
         input()._prevKeys[key] = 1;
         frame();

@@ -367,25 +367,28 @@ TEST_F(CampaignTest, ClearingTheLastWaveWinsTheCampaign) {
     EXPECT_EQ(1.0f, s.gameProgress);
     EXPECT_EQ(1.0f, s.planetProgress);
     EXPECT_EQ(std::vector<int>({3 * 25000, 2 * 10000}), players.scores);
+    // "Excellent!" over the field first, then the ending; the game ends as
+    // soon as the ending has closed.
     const std::vector<std::pair<int, double>> ending = {
-        {GC::STATE_SAVE_POINT, 3.0}, {GC::STATE_VICTORY, FRAME}, {GC::STATE_END, 10.0}};
+        {GC::STATE_SAVE_POINT, 3.0}, {GC::STATE_VICTORY, FRAME}, {GC::STATE_ENDING, 6.0}};
     for (const auto& [state, delay] : ending) {
         ASSERT_TRUE(runUntilState(state));
         EXPECT_NEAR(delay, time - entered, FRAME + 1e-6) << state;
         entered = time;
         if (state == GC::STATE_VICTORY) {
-            // The ending plays first; the game goes on once it is closed.
-            auto* stack = dynamic_cast<OverlayStack*>(rootOf(*server)->contextOverlay.get());
-            ASSERT_NE(nullptr, stack);
-            EXPECT_EQ(StorySceneList::ENDING_TYPE, stack->_type);
-            while (rootOf(*server)->contextOverlay.get() && time - entered < 5.0) frame();
-            EXPECT_EQ(nullptr, rootOf(*server)->contextOverlay.get());
-            entered = time;
             frames(2);
+            EXPECT_EQ(nullptr, rootOf(*server)->contextOverlay.get());
             EXPECT_EQ("Excellent!", line(2).text.str());
             EXPECT_EQ("New unlockables are now available!", line(9).text.str());
         }
     }
+    auto* stack = dynamic_cast<OverlayStack*>(rootOf(*server)->contextOverlay.get());
+    ASSERT_NE(nullptr, stack);
+    EXPECT_EQ(StorySceneList::ENDING_TYPE, stack->_type);
+    while (rootOf(*server)->contextOverlay.get() && time - entered < 5.0) frame();
+    ASSERT_EQ(nullptr, rootOf(*server)->contextOverlay.get());
+    frame();
+    EXPECT_EQ(GC::STATE_END, s.state);
     EXPECT_EQ(1, s.gameStats.missionsCompleted.get());
     EXPECT_EQ(1, profile.career.missionsCompleted.get());
     EXPECT_EQ(0, profile.savedGame[Profile::SAVE_WAVE]);

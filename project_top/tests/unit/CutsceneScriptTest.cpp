@@ -21,6 +21,7 @@
 #include "effects/EffectBlackHole.h"
 #include "gfx/Quad.h"
 #include "gfx/VertexBuffer.h"
+#include "hud/SpeechBubble.h"
 #include "language/Language.h"
 #include "language/TextIds.h"
 #include "support/SceneFixture.h"
@@ -331,6 +332,15 @@ TEST_F(CutsceneScriptTest, IntroFivesLadderGrowsBackTowardHome) {
     EXPECT_EQ(Vec3(312.5f, 234.375f, 0.0f), scene._ship->position);
     EXPECT_EQ(4, scene._ladder->_quad->vertexBuffer.vertexCount);
     EXPECT_EQ(Vec3(0.0f, 600.0f, 0.0f), scene._ladderTip->position);
+    // The ship waits near the view's right edge: its "You are here" bubble is
+    // mirrored and grows to the left, into the view.
+    const SpeechBubble* here = nullptr;
+    for (BasicLink* node = scene._bubbleLayer->_firstChild; node; node = node->_next) {
+        if (auto* bubble = dynamic_cast<SpeechBubble*>(node)) here = bubble;
+    }
+    ASSERT_NE(nullptr, here);
+    EXPECT_EQ(Vec3(327.5f, 234.375f, 0.0f), here->position);
+    EXPECT_EQ(Vec3(-1.0f, 1.0f, 1.0f), here->scale);
     runner.playUntilDone(scene, 200.0);
     const float grown = (20.0f - kStep - 15.0f) / 5.0f * (line - 32.0f);
     EXPECT_EQ(PropLadder::vertexCount(grown), scene._ladder->_quad->vertexBuffer.vertexCount);

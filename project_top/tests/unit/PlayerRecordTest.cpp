@@ -10,6 +10,7 @@
 #include "players/InvincibilityRing.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "shapes/NineSliceFrame.h"
 #include "shapes/RingQuad.h"
 #include "support/GameSession.h"
 
@@ -574,6 +575,45 @@ INSTANTIATE_TEST_SUITE_P(
                     SayCase{"textNumber", TEXT_OVERHEAT, "ignored", 0.0, "OVERHEAT!", 2.5},
                     SayCase{"emptyHides", 0, "", 0.0, "", 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct BubbleCornerCase {
+    const char* name;
+    float x;
+    float y;
+};
+
+class BubbleInViewTest : public SoloGame, public testing::WithParamInterface<BubbleCornerCase> {};
+
+// Wherever the ship flies, its bubble stays within the 800 x 600 view: at the
+// right edge it turns to the ship's left, at the top it comes down.
+TEST_P(BubbleInViewTest, TheShipsBubbleStaysInTheView) {
+    startSolo();
+    flyUntilPlaying();
+    onServer(
+        [&] { ship->say(0, "Use your mouse or keyboard to fly around and catch it all!", 4.0); });
+    frames(2);
+    PlayerObject* copy = clientShip();
+    SpeechBubble& bubble = copy->_speechBubble;
+    // The size of a wrapped four-line text in the game's small font.
+    static_cast<NineSliceFrame*>(bubble.skin)->setSize(280.0f, 90.0f);
+    copy->_refPosition = Vec3(GetParam().x, GetParam().y, 0.0f);
+    frames(2);
+    const float width = bubble.skin->width;
+    const float left = bubble.scale.x < 0.0f ? bubble.position.x - width : bubble.position.x;
+    EXPECT_GE(left, -400.0f);
+    EXPECT_LE(left + width, 400.0f);
+    EXPECT_GE(bubble.position.y, -300.0f);
+    EXPECT_LE(bubble.position.y + bubble.skin->height, 300.0f);
+    // Beside the ship, not over it.
+    EXPECT_TRUE(left >= copy->position.x || left + width <= copy->position.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, BubbleInViewTest,
+                         testing::Values(BubbleCornerCase{"topRight", 1000.0f, 1000.0f},
+                                         BubbleCornerCase{"topLeft", -1000.0f, 1000.0f},
+                                         BubbleCornerCase{"bottomRight", 1000.0f, -1000.0f},
+                                         BubbleCornerCase{"middle", 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- rams -------------------------------------------------------------------------------
 

@@ -73,10 +73,15 @@ void addSunCorona(ResourceSet& set) {
     set.addTexture(SpaceImages::kSunCoronaPath, canvas.image());
 }
 
+// The picture holds the whole globe and the skin is its upper half. Textures
+// repeat, so a filtered skin edge on the texture's edge blends in the
+// opposite edge: were the picture the upper half alone, the globe's cut at
+// the bottom would lay a dark seam along the clear top. Here the top edge
+// meets the clear bottom of the lower half, and the cut meets more globe.
 void addEarth(ResourceSet& set) {
     constexpr int kWidth = 512, kHeight = 256;
     constexpr double kCx = kWidth / 2.0, kCy = kHeight, kRadius = 238;
-    Canvas canvas(kWidth, kHeight);
+    Canvas canvas(kWidth, 2 * kHeight);
     cairo_t* cr = canvas.cr();
     // The atmosphere's blue haze around the rim.
     canvas.circle(kCx, kCy, 256);
@@ -111,11 +116,13 @@ void addEarth(ResourceSet& set) {
         canvas.fill(Colour{1, 1, 1, 0.55});
     }
     // Night falls on the right.
-    cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+    cairo_rectangle(cr, 0, 0, kWidth, 2 * kHeight);
     canvas.fillLinear(kCx - 60, 0, kCx + kRadius, 0,
                       {{0.0, Colour{0, 0, 0.1, 0.0}}, {1.0, Colour{0, 0, 0.1, 0.6}}});
     cairo_restore(cr);
-    set.addTexture(SpaceImages::kEarthPath, canvas.image());
+    SkinIni upperHalf;
+    upperHalf.add({0, 0, kWidth, kHeight});
+    set.addTexture(SpaceImages::kEarthPath, canvas.image(), upperHalf);
 }
 
 void addSaturn(ResourceSet& set) {

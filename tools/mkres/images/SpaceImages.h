@@ -4,7 +4,7 @@ class ResourceSet;
 
 // The heavenly bodies of the story scenes: the sun (256 px) and its corona
 // of flames, drawn behind the sun at one and a half times its size; the
-// earth as the upper half of the globe, its bottom edge through the centre
+// earth, whose skin is the upper half of the globe, its bottom edge through the centre
 // (the loader anchors it at its bottom middle, so the globe rises from the
 // bottom of the view); ringed saturn; and the black hole, a dark swirl that
 // its effect spins.
