@@ -169,14 +169,12 @@ private:
 
 public:
     EffectTextures textures;
-
-private:
-    HudResources _hud;
-    std::vector<std::unique_ptr<Sound>> _sounds;
-
-public:
     std::unique_ptr<NetRole> role;
     MyRootObject* root = nullptr;
     GameController* controller = nullptr;
     double time = 0.0;
+
+private:
+    HudResources _hud;
+    std::vector<std::unique_ptr<Sound>> _sounds;
 };
