@@ -466,7 +466,8 @@ private:
 // firing, the players' shots in flight (bullets and missiles in the players'
 // shot layer), beams firing, the enemies' shots, enemies in play,
 // enemy hits (shots and beam pulses that struck), kills, damage dealt,
-// missiles launched, pickups in the field and effects alive on one client.
+// pickups in the field and effects alive on one client; and the missiles
+// launched in all the measured frames.
 void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
     FourPlayerGame game;
     if (!game.start()) {
@@ -518,7 +519,7 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
     state.counters["enemy hits/frame"] = perFrame(work.enemyHits);
     state.counters["kills/frame"] = perFrame(work.kills);
     state.counters["damage/frame"] = perFrame(work.damage);
-    state.counters["missiles"] = work.missiles;
+    state.counters["missiles launched"] = work.missiles;
     state.counters["pickups"] = perFrame(work.pickups);
     state.counters["effects alive"] = perFrame(work.effects);
     state.counters["server tick ms"] = 1e3 * times.serverTick / frames;
