@@ -277,10 +277,10 @@ public:
 
     int objects() const { return int(server->objectMap.size()); }
 
-    // The enemies in play now keep their health from here on: whatever the
-    // players take from one beyond half of it is given back between frames,
-    // so that a boss fight lasts the measured frames. Enemies that come
-    // later (a boss's brood) die as they would.
+    // The enemies in play now keep their health from here on: one that has
+    // lost half of it gets all of it back between frames, so that a boss
+    // fight lasts the measured frames. Enemies that come later (a boss's
+    // brood) die as they would.
     void keepEnemiesAlive() {
         for (const auto& [uid, object] : server->objectMap) {
             const auto* enemy = dynamic_cast<const Enemy*>(object);
