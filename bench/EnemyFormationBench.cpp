@@ -1,82 +1,47 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "AllocationCounter.h"
-#include "core/Jex.h"
-#include "core/RuntimeClassManager.h"
 #include "enemies/Chicken.h"
 #include "enemies/EnemyGroup.h"
 #include "game/AnimatorMoveTo.h"
 #include "game/AnimatorOrbit.h"
 #include "game/AnimatorSequence.h"
 #include "game/GameController.h"
-#include "game/MyRootObject.h"
-#include "net/JexNetwork.h"
-#include "net/NetRole.h"
 #include "support/EnemyResources.h"
-#include "support/HudResources.h"
+#include "support/GameWorld.h"
 
 namespace {
 
 constexpr int kGroups = 10;
 constexpr int kChickensPerGroup = 20;
+constexpr int kPlayers = 4;
 constexpr double kFrame = 1.0 / 60.0;
+// Longer than any run: the ships stay in play.
+constexpr double kInvincibleSeconds = 3600.0;
 
-// The engine object, current before anything else is built.
-struct EngineSlot {
-    EngineSlot() { JEX = &engine; }
-    Jex engine;
-};
-
-// One role, server or client, with a game controller and 200 chickens in ten
-// formations that circle on looping orbits, built as the wave code builds
-// them, inside a body that every peer runs.
+// One role, server or client, of a game with four players whose ships are
+// in play, and 200 chickens in ten formations that circle on looping orbits,
+// built as the wave code builds them, inside a body that every peer runs.
+// The ships keep their spawn ring, so that no egg ends a ship during the
+// run: every frame holds the same players.
 class FormationWorld {
 public:
-    explicit FormationWorld(bool isServer) : _resources(_textures), _hud(_textures) {
-        JEX = &_slot.engine;
-        _slot.engine._network = &_network;
-        RuntimeClassManager::getInstance()->buildIndex();
-        role = std::make_unique<NetRole>(isServer);
-        root = new MyRootObject;
-        role->registerObject(root, 1);
-        THEROLE = role.get();
-        role->bExecutesOnServer = true;
-        role->bExecutesOnClient = true;
-        auto* controller = new GameController;
-        role->registerObject(controller, 0);
-        controller->construct();
-        root->addChild(controller);
-        root->gameController = controller;
-        for (int g = 0; g < kGroups; ++g) buildFormation(controller->waveLayer, g);
-        role->bExecutesOnServer = false;
-        role->bExecutesOnClient = false;
-        role->clearCommands();
-        THEROLE = nullptr;
-    }
-    ~FormationWorld() {
-        THEROLE = nullptr;
-        role.reset();
-        _slot.engine._network = nullptr;
+    explicit FormationWorld(bool isServer) : world(isServer), _resources(world.textures) {
+        world.addPlayers(kPlayers);
+        bReady = world.flyInvincible(kFrame, kInvincibleSeconds);
+        world.asEveryPeer([&] {
+            for (int g = 0; g < kGroups; ++g) buildFormation(world.controller->waveLayer, g);
+        });
     }
 
-    // The engine's frame clock moves one frame on: the controller takes its
-    // time step from it.
-    void advanceClock() {
-        Jex& engine = _slot.engine;
-        engine._frameTimer._prevTick = engine._frameTimer._lastTick;
-        engine._frameTimer._lastTick += kFrame;
-    }
-
-    std::unique_ptr<NetRole> role;
-    MyRootObject* root = nullptr;
+    GameWorld world;
+    bool bReady = false;
 
 private:
     template <class T>
     T* registered() {
         auto* object = new T;
-        role->registerObject(object, 0);
+        world.role->registerObject(object, 0);
         return object;
     }
 
@@ -114,34 +79,29 @@ private:
         }
     }
 
-    EngineSlot _slot;
-    JexNetwork _network;
-    EffectTextures _textures;
     EnemyResources _resources;
-    HudResources _hud;
 };
 
-// One frame of the whole tree on the role: formations move, chickens flap
-// (wing frames only on a client) and, on the server, attack timers run and
-// eggs fly; the command packet is emptied each frame, as a network tick
-// would. On the server the only allocations are the eggs that attacks
-// launch, with their calls.
+// One frame of the whole tree on the role, with four players in the game
+// (without them a server skips the play field): formations move, chickens
+// flap (wing frames only on a client), the ships fly and, on the server,
+// attack timers run, eggs fly and strike the ships; the command packet is
+// emptied each frame, as a network tick would. On the server the only
+// allocations are the eggs that attacks launch, with their calls.
 void formationFrames(benchmark::State& state, bool isServer) {
-    FormationWorld world(isServer);
-    THEROLE = world.role.get();
-    double t = 0.0;
-    const long before = allocationCount();
-    for (auto _ : state) {
-        t += kFrame;
-        world.advanceClock();
-        world.root->tick(t, kFrame);
-        world.role->clearCommands();
+    FormationWorld formations(isServer);
+    if (!formations.bReady) {
+        state.SkipWithError("the ships did not come into play");
+        return;
     }
+    GameWorld& world = formations.world;
+    const long before = allocationCount();
+    for (auto _ : state) world.frame(kFrame);
     const long allocations = allocationCount() - before;
     state.counters["allocs/frame"] =
         benchmark::Counter(double(allocations) / double(state.iterations()));
+    state.counters["players"] = world.root->countPlayers();
     state.SetItemsProcessed(state.iterations() * kGroups * kChickensPerGroup);
-    THEROLE = nullptr;
 }
 
 void BM_FormationChickensServer(benchmark::State& state) {

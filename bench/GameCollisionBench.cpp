@@ -1,16 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "core/Jex.h"
-#include "core/RuntimeClassManager.h"
 #include "game/GameController.h"
 #include "game/GameObject.h"
-#include "game/MyRootObject.h"
-#include "net/JexNetwork.h"
-#include "net/NetRole.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -18,82 +13,53 @@ constexpr int kEnemies = 300;
 constexpr int kEnemyCircles = 1000;
 constexpr int kShips = 4;
 
-// The engine object, current before anything else is built.
-struct EngineSlot {
-    EngineSlot() { JEX = &engine; }
-    Jex engine;
-};
-
-// A server with a game controller whose enemies' list holds kEnemyCircles
-// circles of kEnemies enemies spread over the upper screen, and kShips ships
-// with two circles each at the bottom, which have just moved a little and
-// touch nothing: every scan walks the whole list.
+// A server whose game controller's enemies' list holds kEnemyCircles circles
+// of kEnemies enemies spread over the upper screen, and kShips ships with
+// two circles each at the bottom, which have just moved a little and touch
+// nothing: every scan walks the whole list.
 class Battlefield {
 public:
     Battlefield() {
-        JEX = &_slot.engine;
-        _slot.engine._network = &_network;
-        RuntimeClassManager::getInstance()->buildIndex();
-        role = std::make_unique<NetRole>(true);
-        auto* root = new MyRootObject;
-        role->registerObject(root, 1);
-        auto* controller = new GameController;
-        role->registerObject(controller, 0);
-        controller->construct();
-        root->addChild(controller);
-        root->gameController = controller;
-        // Built as the wave code builds them, inside a body that every peer runs.
-        role->bExecutesOnServer = true;
-        role->bExecutesOnClient = true;
-        int circles = 0;
-        for (int i = 0; i < kEnemies; ++i) {
-            const int count = (kEnemyCircles - circles) / (kEnemies - i);
-            const Vec3 position(float(i % 20) * 38.0f - 380.0f, float(i / 20) * 18.0f, 0.0f);
-            GameObject* enemy = spawn(controller->waveLayer, position);
-            for (int c = 0; c < count; ++c) enemy->addHitCircle(float(c) * 4.0f, 0.0f, 8.0f);
-            enemy->registerHitCircles(&controller->enemyCircles);
-            circles += count;
-        }
-        for (int i = 0; i < kShips; ++i) {
-            const Vec3 start(float(i) * 150.0f - 225.0f, -280.0f, 0.0f);
-            GameObject* ship = spawn(controller->shipLayer, start);
-            ship->addHitCircle(-10.0f, 0.0f, 12.0f);
-            ship->addHitCircle(10.0f, 0.0f, 12.0f);
-            const Vec3 moved(start.x + 30.0f, start.y + 20.0f, 0.0f);
-            ship->set(nullptr, &moved, nullptr, nullptr);
-            ships.push_back(ship);
-        }
-        role->bExecutesOnServer = false;
-        role->bExecutesOnClient = false;
-        role->clearCommands();
+        world.asEveryPeer([&] {
+            GameController* controller = world.controller;
+            int circles = 0;
+            for (int i = 0; i < kEnemies; ++i) {
+                const int count = (kEnemyCircles - circles) / (kEnemies - i);
+                const Vec3 position(float(i % 20) * 38.0f - 380.0f, float(i / 20) * 18.0f, 0.0f);
+                GameObject* enemy = spawn(controller->waveLayer, position);
+                for (int c = 0; c < count; ++c) enemy->addHitCircle(float(c) * 4.0f, 0.0f, 8.0f);
+                enemy->registerHitCircles(&controller->enemyCircles);
+                circles += count;
+            }
+            for (int i = 0; i < kShips; ++i) {
+                const Vec3 start(float(i) * 150.0f - 225.0f, -280.0f, 0.0f);
+                GameObject* ship = spawn(controller->shipLayer, start);
+                ship->addHitCircle(-10.0f, 0.0f, 12.0f);
+                ship->addHitCircle(10.0f, 0.0f, 12.0f);
+                const Vec3 moved(start.x + 30.0f, start.y + 20.0f, 0.0f);
+                ship->set(nullptr, &moved, nullptr, nullptr);
+                ships.push_back(ship);
+            }
+        });
     }
-    ~Battlefield() {
-        THEROLE = nullptr;
-        role.reset();
-        _slot.engine._network = nullptr;
-    }
+
+    GameWorld world{true};
+    std::vector<GameObject*> ships;
 
 private:
     GameObject* spawn(JexBase* layer, const Vec3& position) {
         auto* object = new GameObject;
-        role->registerObject(object, 0);
+        world.role->registerObject(object, 0);
         object->set(nullptr, &position, nullptr, nullptr);
         layer->netAddChild(object);
         return object;
     }
-
-    EngineSlot _slot;
-    JexNetwork _network;
-
-public:
-    std::unique_ptr<NetRole> role;
-    std::vector<GameObject*> ships;
 };
 
 // The server's collision scan of every ship in one frame.
 void BM_CheckCollisions(benchmark::State& state) {
     Battlefield field;
-    THEROLE = field.role.get();
+    THEROLE = field.world.role.get();
     const long before = allocationCount();
     for (auto _ : state) {
         for (GameObject* ship : field.ships) ship->checkCollisions();

@@ -13,6 +13,7 @@
 #include "game/AnimatorSequence.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "support/EngineScope.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class MotionWorld {
 public:
     MotionWorld() {
-        JEX = &_engine;
-        _engine._network = &_network;
+        _scope.engine()._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(true);
         auto* root = new RootObject;
@@ -37,7 +37,7 @@ public:
     ~MotionWorld() {
         THEROLE = nullptr;
         role.reset();
-        _engine._network = nullptr;
+        _scope.engine()._network = nullptr;
     }
 
     template <class Step>
@@ -75,7 +75,7 @@ public:
     std::vector<AnimatorSequence*> sequences;
 
 private:
-    Jex _engine;
+    EngineScope _scope;
     JexNetwork _network;
 };
 

@@ -14,6 +14,7 @@
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "net/Node.h"
+#include "support/EngineScope.h"
 
 namespace {
 
@@ -34,20 +35,19 @@ void benchSleep(int32_t milliseconds) {
 class LinkWorld {
 public:
     LinkWorld() {
-        JEX = &_engine;
         _clock = std::make_unique<TimeKeeper>(benchTicks, benchSleep);
-        _engine._timeKeeper = _clock.get();
+        _scope.engine()._timeKeeper = _clock.get();
         _network = std::make_unique<JexNetwork>();
-        _engine._network = _network.get();
+        _scope.engine()._network = _network.get();
     }
     ~LinkWorld() {
-        _engine._network = nullptr;
-        _engine._timeKeeper = nullptr;
+        _scope.engine()._network = nullptr;
+        _scope.engine()._timeKeeper = nullptr;
     }
     JexNetwork& network() { return *_network; }
 
 private:
-    Jex _engine;
+    EngineScope _scope;
     std::unique_ptr<TimeKeeper> _clock;
     std::unique_ptr<JexNetwork> _network;
 };

@@ -5,6 +5,7 @@
 #include "core/UColor.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
+#include "support/EngineScope.h"
 
 namespace {
 
@@ -36,16 +37,8 @@ struct Record {
 
 constexpr int kRecords = 256;
 
-class EngineHolder {
-public:
-    EngineHolder() { JEX = &_engine; }
-
-private:
-    Jex _engine;
-};
-
 void BM_PacketEncode(benchmark::State& state) {
-    EngineHolder engine;
+    EngineScope engine;
     Packet packet(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
     Record record;
     for (auto _ : state) {
@@ -59,7 +52,7 @@ void BM_PacketEncode(benchmark::State& state) {
 BENCHMARK(BM_PacketEncode);
 
 void BM_PacketDecode(benchmark::State& state) {
-    EngineHolder engine;
+    EngineScope engine;
     Packet packet(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
     Record record;
     for (int i = 0; i < kRecords; ++i) record.serialize(packet);
@@ -78,7 +71,7 @@ void BM_PacketDecode(benchmark::State& state) {
 BENCHMARK(BM_PacketDecode);
 
 void BM_PacketCrc32(benchmark::State& state) {
-    EngineHolder engine;
+    EngineScope engine;
     Packet packet(Packet::NETWORK, 1400);
     for (int i = 0; i < 1400; ++i) {
         uint8_t byte = static_cast<uint8_t>(i * 7);

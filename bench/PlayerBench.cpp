@@ -18,6 +18,7 @@
 #include "players/PlayerObject.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
+#include "support/EngineScope.h"
 #include "support/HudResources.h"
 
 namespace {
@@ -29,11 +30,11 @@ constexpr double kFrame = 0.016;
 // kFrame seconds.
 struct EngineSlot {
     EngineSlot() {
-        JEX = &engine;
-        engine._frameTimer._prevTick = 0.0;
-        engine._frameTimer._lastTick = kFrame;
+        engine()._frameTimer._prevTick = 0.0;
+        engine()._frameTimer._lastTick = kFrame;
     }
-    Jex engine;
+    Jex& engine() { return scope.engine(); }
+    EngineScope scope;
 };
 
 // The application object holds the settings; no menu is needed.
@@ -68,7 +69,7 @@ struct ShipResources {
 class Squadron {
 public:
     Squadron() {
-        _slot.engine._network = &_network;
+        _slot.engine()._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(true);
         auto* root = new MyRootObject;
@@ -109,7 +110,7 @@ public:
     ~Squadron() {
         THEROLE = nullptr;
         role.reset();
-        _slot.engine._network = nullptr;
+        _slot.engine()._network = nullptr;
     }
 
     std::unique_ptr<NetRole> role;

@@ -10,25 +10,19 @@
 #include "core/RuntimeClassManager.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "support/EngineScope.h"
 
 namespace {
 
 constexpr int kObjects = 1000;
 constexpr int kCallBytes = 65536;
 
-// The engine object, current before anything else is built.
-struct EngineSlot {
-    EngineSlot() { JEX = &engine; }
-    Jex engine;
-};
-
 // An engine with its network service, and a role whose object space holds a
 // root and kObjects - 1 children under it.
 class ReplicatedSpace {
 public:
     explicit ReplicatedSpace(bool isServer) {
-        JEX = &_slot.engine;
-        _slot.engine._network = &_network;
+        _scope.engine()._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(isServer);
         auto* root = new RootObject;
@@ -43,11 +37,12 @@ public:
     ~ReplicatedSpace() {
         THEROLE = nullptr;
         role.reset();
-        _slot.engine._network = nullptr;
+        _scope.engine()._network = nullptr;
     }
 
 private:
-    EngineSlot _slot;
+    // Declared first, so that the engine goes last.
+    EngineScope _scope;
     JexNetwork _network;
 
 public:

@@ -19,6 +19,7 @@
 #include "net/NetRole.h"
 #include "support/BossResources.h"
 #include "support/EnemyResources.h"
+#include "support/EngineScope.h"
 #include "support/HudResources.h"
 
 namespace {
@@ -30,22 +31,17 @@ constexpr int kWaves = 121;
 constexpr int kFullestPlanet = 12;
 constexpr int kFullestWaveInPlanet = 7;
 
-struct EngineSlot {
-    EngineSlot() { JEX = &engine; }
-    Jex engine;
-};
-
 // A server role with a game controller, in which the controller's own
 // spawners build waves inside a body that every peer runs.
 class WaveWorld {
 public:
     WaveWorld() : _resources(_textures), _bossResources(_textures), _hudResources(_textures) {
-        JEX = &_slot.engine;
-        _slot.engine._network = &_network;
+        Jex& engine = _scope.engine();
+        engine._network = &_network;
         // Frames longer than this are cut to it; a bare engine cuts to 0.
-        _slot.engine.maxFrameDuration = 0.1;
+        engine.maxFrameDuration = 0.1;
         _language.currentLanguage = 0;
-        _slot.engine._language = &_language;
+        engine._language = &_language;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(true);
         root = new MyRootObject;
@@ -73,8 +69,8 @@ public:
         THEROLE = nullptr;
         role->root = nullptr;
         role.reset();
-        _slot.engine._language = nullptr;
-        _slot.engine._network = nullptr;
+        _scope.engine()._language = nullptr;
+        _scope.engine()._network = nullptr;
     }
 
     template <class F>
@@ -127,7 +123,7 @@ public:
     }
 
     void tick(double t) {
-        Jex& engine = _slot.engine;
+        Jex& engine = _scope.engine();
         engine._frameTimer._prevTick = engine._frameTimer._lastTick;
         engine._frameTimer._lastTick += kFrame;
         THEROLE = role.get();
@@ -152,7 +148,8 @@ public:
     GameController* controller = nullptr;
 
 private:
-    EngineSlot _slot;
+    // Declared first, so that the engine goes last.
+    EngineScope _scope;
     JexNetwork _network;
     Language _language;
     EffectTextures _textures;
