@@ -33,6 +33,7 @@ FramePanelAnimated::FramePanelAnimated(float x, float y, float z, const UString&
     position = Vec3(x, y + expandedHeight / 2 - kStripMiddle, z);
     skin = FramePanel::buildFrame(variant, width, kStripHeight);
     bOwnsSkin = true;
+    _captionPlate = std::make_unique<LabelPlate>();
     updateVisuals();
 }
 
@@ -67,7 +68,7 @@ void FramePanelAnimated::expand() {
 void FramePanelAnimated::draw() {
     if (bHidden) return;
     Renderable::draw();
-    FramePanel::drawCaption(*this, _caption, kStripMiddle);
+    FramePanel::drawCaption(*this, *_captionPlate, _caption, kStripMiddle);
     if (bExpanded) {
         JexBase::draw();
     } else {
