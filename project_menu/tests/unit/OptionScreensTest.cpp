@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "menu/ContextOptionsGraphics.h"
 #include "menu/ContextOptionsSound.h"
 #include "menu/MenuTextChoice.h"
+#include "support/FakeBrowser.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -257,6 +259,8 @@ TEST_F(OptionScreensTest, LowestVideoModeNeedsTheDebugLockOpen) {
 }
 
 TEST_F(OptionScreensTest, HelpLinksEndTheProgramWithTheirPage) {
+    FakeBrowser browser;
+    std::ofstream("readme.htm") << "<html></html>\n";
     const std::vector<std::pair<Vec3, const char*>> links = {
         {{0, 50, 0}, "./readme.htm"},
         {{0, 0, 0}, "http://127.0.0.1/zrk/onlinehelp.php"},
