@@ -41,4 +41,5 @@ private:
     void drawCornerSymbol();
 
     std::unique_ptr<LabelPlate> _captionPlate;
+    std::unique_ptr<LabelPlate> _cornerPlate;
 };
