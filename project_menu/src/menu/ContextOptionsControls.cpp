@@ -54,7 +54,7 @@ void addFixedKey(Context* screen, float x, float y, TextId caption, TextId hint,
     name->fontFlags = kFixedKeyFlags;
     // The dark red name reads on a pale label over the dark frame.
     auto* plate = new LabelPlate();
-    plate->fit(*name->font, name->text, x, y, 0.0f, name->fontFlags);
+    plate->fit(name->font, name->text, x, y, 0.0f, name->fontFlags);
     screen->addChild(plate);
     screen->addChild(name);
 }

@@ -47,7 +47,7 @@ void FramePanel::drawCaption(const Renderable& panel, LabelPlate& plate, const U
     if (caption.isEmpty() || !font || !panel.skin) return;
     const Vec3& at = panel.position;
     const float y = at.y + panel.skin->height / 2 - offset;
-    plate.fit(*font, caption, at.x, y, at.z, kCaptionFlags);
+    plate.fit(font, caption, at.x, y, at.z, kCaptionFlags);
     plate.draw();
     font->drawTextAt(at.x, y, at.z, kCaptionColour, kCaptionFlags, caption);
 }

@@ -85,7 +85,7 @@ void FramePanelAnimated::drawCornerSymbol() {
     const float x = position.x + skin->width / 2 - kStripMiddle;
     const float y = position.y + skin->height / 2 - kStripMiddle;
     // The dark red mark reads on the pale label, as the caption does.
-    _cornerPlate->fit(*font, kCornerSymbol, x, y, position.z, kCornerFlags);
+    _cornerPlate->fit(font, kCornerSymbol, x, y, position.z, kCornerFlags);
     _cornerPlate->draw();
     font->drawTextAt(x, y, position.z, colour, kCornerFlags, kCornerSymbol);
 }

@@ -30,20 +30,20 @@ LabelPlate::~LabelPlate() = default;
 
 // The font draws a text with its top edge at y, raised by the flags, and
 // its left end at x, moved left by the flags.
-void LabelPlate::fit(const FontQuad& font, const UString& text, float x, float y, float z,
+void LabelPlate::fit(const FontQuad* font, const UString& text, float x, float y, float z,
                      int flags, float scaleX, float scaleY) {
-    bHidden = text.isEmpty();
+    bHidden = text.isEmpty() || !font;
     if (bHidden) return;
     int width = 0, height = 0;
-    font.measureText(text, width, height);
-    const float lineHeight = float(font._maxHeight);
+    font->measureText(text, width, height);
+    const float lineHeight = float(font->_maxHeight);
     float left = 0.0f;
     if (flags & FontQuad::ALIGN_RIGHT) left -= float(width);
     if (flags & FontQuad::ALIGN_CENTRE) left -= float(width / 2);
     float top = 0.0f;
-    if (flags & FontQuad::ALIGN_HALF_LINE_DOWN) top += float(font._maxHeight / 2);
+    if (flags & FontQuad::ALIGN_HALF_LINE_DOWN) top += float(font->_maxHeight / 2);
     if (flags & FontQuad::ALIGN_LINE_DOWN) top += lineHeight;
-    if (flags & FontQuad::ALIGN_CAPITAL_DOWN) top += float(font._capitalHeight);
+    if (flags & FontQuad::ALIGN_CAPITAL_DOWN) top += float(font->_capitalHeight);
     static_cast<NineSliceFrame*>(skin)->setSize(float(width) + 2 * kSideMargin,
                                                 lineHeight + 2 * kEdgeMargin);
     position = Vec3(x + scaleX * (left + float(width) / 2), y + scaleY * (top - lineHeight / 2), z);

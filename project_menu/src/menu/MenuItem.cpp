@@ -188,8 +188,7 @@ void MenuItem::render() {
 
 void MenuItem::drawPlate(LabelPlate& plate, const FontQuad* font, const Vec3& point, int flags,
                          const UString& text) {
-    if (!font) return;
-    plate.fit(*font, text, point.x, point.y, point.z, flags, scale.x, scale.y);
+    plate.fit(font, text, point.x, point.y, point.z, flags, scale.x, scale.y);
     plate.draw();
 }
 

@@ -44,7 +44,7 @@ PlayerGreeting::PlayerGreeting() {
     invitation->bShadow = false;
     // The dark red line reads on a pale label over the dark backdrop.
     auto* plate = new LabelPlate();
-    plate->fit(*invitation->font, invitation->text, invitation->position.x, invitation->position.y,
+    plate->fit(invitation->font, invitation->text, invitation->position.x, invitation->position.y,
                0.0f, invitation->fontFlags);
     addChild(plate);
     addChild(invitation);

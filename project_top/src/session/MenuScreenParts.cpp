@@ -43,7 +43,7 @@ void MenuScreenParts::addLine(JexBase& screen, float x, float y, TextId id) {
     box->fontFlags = 0;
     box->bShadow = false;
     auto* plate = new LabelPlate();
-    plate->fit(*box->font, box->text, x, y, 0.0f, box->fontFlags);
+    plate->fit(box->font, box->text, x, y, 0.0f, box->fontFlags);
     screen.addChild(plate);
     screen.addChild(box);
 }
