@@ -1,9 +1,10 @@
 # Everything the program reads from "./" at start-up, laid out beside the
-# executable: the edition's static configuration, and the window icon and the
-# resource archive, which tools of the build make. Each is made again only
-# when its tool changes.
+# executable: the edition's static configuration, the documentation page that
+# Help opens, and the window icon and the resource archive, which tools of the
+# build make. Each is made again only when its tool changes.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/run/ZRKXmasdemo.cfg.static
                ${ZRK_RUN_DIR}/ZRKXmasdemo.cfg.static COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/run/readme.htm ${ZRK_RUN_DIR}/readme.htm COPYONLY)
 add_custom_command(
   OUTPUT ${ZRK_RUN_DIR}/ZRKXmasdemo.icon
   COMMAND zrk-icon ${ZRK_RUN_DIR}/ZRKXmasdemo.icon

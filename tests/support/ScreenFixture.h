@@ -31,7 +31,7 @@ protected:
         ShellFixture::SetUp();
         language->setCurrentLanguage(ENGLISH);
         addTextureOnce("gui-game-editbox", 64, 32, 2);
-        addTextureOnce("gui-game-button", 64, 40, 3);
+        addTextureOnce("gui-game-button", 64, 40, 4);
         addTextureOnce("logo", 300, 100, 6);
         addTextureOnce("logoHoliday", 300, 100, 2);
         addSoundOnce("mouseClick", click);

@@ -47,7 +47,7 @@ protected:
         textures = std::make_unique<EffectTextures>();
         textures->add("mousePointer", 16, 16, 2);
         textures->add("gui-game-editbox", 64, kEditBoxHeight, 2);
-        textures->add("gui-game-button", 64, kButtonHeight, 3);
+        textures->add("gui-game-button", 64, kButtonHeight, 4);
         click = std::make_unique<Sound>("mouseClick.ogg", false, 1);
         textures->resources.addResource("mouseClick", click.get());
         pop = std::make_unique<Sound>("pop.ogg", false, 1);

@@ -6,6 +6,7 @@
 #include "input/KeyIndex.h"
 #include "menu/ContextBackdrop.h"
 #include "menu/ContextOptionsControls2.h"
+#include "menu/LabelPlate.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuCheckBox.h"
 #include "menu/MenuKeyBinding.h"
@@ -51,6 +52,10 @@ void addFixedKey(Context* screen, float x, float y, TextId caption, TextId hint,
     auto* name = new TextBox(x, y, 0.0f, keyName, GLOBAL->_fontMedium, kFixedKeyColour);
     name->bShadow = false;
     name->fontFlags = kFixedKeyFlags;
+    // The dark red name reads on a pale label over the dark frame.
+    auto* plate = new LabelPlate();
+    plate->fit(name->font, name->text, x, y, 0.0f, name->fontFlags);
+    screen->addChild(plate);
     screen->addChild(name);
 }
 

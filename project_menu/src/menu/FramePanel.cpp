@@ -26,6 +26,7 @@ FramePanel::FramePanel(float x, float y, float z, const UString& caption, float 
     position = Vec3(x, y, z);
     skin = buildFrame(variant, width, height);
     bOwnsSkin = true;
+    _captionPlate = std::make_unique<LabelPlate>();
     updateVisuals();
 }
 
@@ -40,16 +41,19 @@ NineSliceFrame* FramePanel::buildFrame(bool variant, float width, float height) 
     return frame;
 }
 
-void FramePanel::drawCaption(const Renderable& panel, const UString& caption, float offset) {
+void FramePanel::drawCaption(const Renderable& panel, LabelPlate& plate, const UString& caption,
+                             float offset) {
     FontQuad* font = GLOBAL ? GLOBAL->_fontMedium : nullptr;
     if (caption.isEmpty() || !font || !panel.skin) return;
     const Vec3& at = panel.position;
-    font->drawTextAt(at.x, at.y + panel.skin->height / 2 - offset, at.z, kCaptionColour,
-                     kCaptionFlags, caption);
+    const float y = at.y + panel.skin->height / 2 - offset;
+    plate.fit(font, caption, at.x, y, at.z, kCaptionFlags);
+    plate.draw();
+    font->drawTextAt(at.x, y, at.z, kCaptionColour, kCaptionFlags, caption);
 }
 
 void FramePanel::draw() {
     if (bHidden) return;
     Renderable::draw();
-    drawCaption(*this, _caption, kCaptionOffset);
+    drawCaption(*this, *_captionPlate, _caption, kCaptionOffset);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "core/UString.h"
 #include "gfx/Renderable.h"
+#include "menu/LabelPlate.h"
 
 class NineSliceFrame;
 
@@ -23,9 +26,14 @@ public:
     // A frame of the button artwork sized width x height, owned by the caller.
     static NineSliceFrame* buildFrame(bool variant, float width, float height);
     // The caption centred on the line a offset below the top edge of the
-    // drawable's frame, in the panels' dark red; nothing for an empty text.
-    static void drawCaption(const Renderable& panel, const UString& caption, float offset);
+    // drawable's frame, in the panels' dark red on the pale label; nothing
+    // for an empty text.
+    static void drawCaption(const Renderable& panel, LabelPlate& plate, const UString& caption,
+                            float offset);
 
     // May be empty.
     UString _caption;
+
+private:
+    std::unique_ptr<LabelPlate> _captionPlate;
 };

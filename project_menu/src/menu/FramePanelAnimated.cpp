@@ -33,6 +33,8 @@ FramePanelAnimated::FramePanelAnimated(float x, float y, float z, const UString&
     position = Vec3(x, y + expandedHeight / 2 - kStripMiddle, z);
     skin = FramePanel::buildFrame(variant, width, kStripHeight);
     bOwnsSkin = true;
+    _captionPlate = std::make_unique<LabelPlate>();
+    _cornerPlate = std::make_unique<LabelPlate>();
     updateVisuals();
 }
 
@@ -67,7 +69,7 @@ void FramePanelAnimated::expand() {
 void FramePanelAnimated::draw() {
     if (bHidden) return;
     Renderable::draw();
-    FramePanel::drawCaption(*this, _caption, kStripMiddle);
+    FramePanel::drawCaption(*this, *_captionPlate, _caption, kStripMiddle);
     if (bExpanded) {
         JexBase::draw();
     } else {
@@ -80,7 +82,10 @@ void FramePanelAnimated::drawCornerSymbol() {
     if (!font) return;
     UColor colour;
     lerpColour(colour, kCornerColour, kCornerGlow, float(_hover));
-    font->drawTextAt(position.x + skin->width / 2 - kStripMiddle,
-                     position.y + skin->height / 2 - kStripMiddle, position.z, colour, kCornerFlags,
-                     kCornerSymbol);
+    const float x = position.x + skin->width / 2 - kStripMiddle;
+    const float y = position.y + skin->height / 2 - kStripMiddle;
+    // The dark red mark reads on the pale label, as the caption does.
+    _cornerPlate->fit(font, kCornerSymbol, x, y, position.z, kCornerFlags);
+    _cornerPlate->draw();
+    font->drawTextAt(x, y, position.z, colour, kCornerFlags, kCornerSymbol);
 }

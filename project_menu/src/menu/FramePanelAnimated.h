@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/UString.h"
 #include "gfx/Renderable.h"
+#include "menu/LabelPlate.h"
 
 // A framed panel that starts collapsed to a 50-unit strip with its caption
 // and a corner symbol that lights up under the pointer. A click on the strip
@@ -37,4 +39,7 @@ public:
 private:
     void expand();
     void drawCornerSymbol();
+
+    std::unique_ptr<LabelPlate> _captionPlate;
+    std::unique_ptr<LabelPlate> _cornerPlate;
 };

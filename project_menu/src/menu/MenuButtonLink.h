@@ -2,11 +2,12 @@
 
 #include "menu/MenuButton.h"
 
-// A button that leads to a web page: activated, it stores its address as the
-// global object's pending web address and raises the screen stack's quit
-// request. The program ends after this frame and opens the page in a browser
-// at shutdown; the button opens nothing itself. An empty address still ends
-// the program.
+// A button that leads to a web page: activated, it opens its address in a
+// browser (shell/WebBrowser.h). When a browser took the page, the button
+// stores the address as the global object's pending web address and raises
+// the screen stack's quit request, so the program ends after this frame
+// while the browser runs on. When nothing could open the page, a message box
+// says so, naming the page, and the program goes on.
 class MenuButtonLink : public MenuButton {
 public:
     MenuButtonLink(float x, float y, float z, const UString& caption, const UString& hint);
@@ -17,4 +18,7 @@ public:
     // A whole address (scheme, host and path) or "./readme.htm"; set by the
     // screen after construction.
     UString _webAddress;
+
+private:
+    void reportFailure();
 };

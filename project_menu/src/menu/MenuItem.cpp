@@ -33,6 +33,9 @@ constexpr int kValueFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_D
 const UColor kShadowColour(0, 0, 0, 64);
 const UColor kWhite(255, 255, 255, 255);
 const UColor kBlack(0, 0, 0, 255);
+// A disabled item's labels are dimmed, so that it reads without standing out
+// from the items that can be used.
+const UColor kDisabledPlate(168, 176, 196, 255);
 
 JexGraphics* graphics() {
     return JEX ? JEX->_graphics : nullptr;
@@ -65,6 +68,10 @@ MenuItem::MenuItem(float x, float y, float z, const UString& caption, const UStr
     _highlightFrame.updateVisuals();
     setFrameSkin(findTexture("gui-game-editbox"), kCapWidth, 0, 0, kCapWidth);
     setWidth(kDefaultWidth);
+    _captionPlate = std::make_unique<LabelPlate>();
+    _valuePlate = std::make_unique<LabelPlate>();
+    _captionPlate->color = kDisabledPlate;
+    _valuePlate->color = kDisabledPlate;
 }
 
 // Both frame skins are owned: the item's by the Renderable part, the
@@ -174,7 +181,15 @@ void MenuItem::render() {
     if (!bDisabled && _highlight > 0.0) drawHighlightFrame();
     renderValue(position);
     if (bHovered) drawHint();
-    drawText(_font, local2world(captionOffset), captionFlags, _caption, bShadow && !bDisabled);
+    const Vec3 captionPoint = local2world(captionOffset);
+    if (bDisabled) drawPlate(*_captionPlate, _font, captionPoint, captionFlags, _caption);
+    drawText(_font, captionPoint, captionFlags, _caption, bShadow && !bDisabled);
+}
+
+void MenuItem::drawPlate(LabelPlate& plate, const FontQuad* font, const Vec3& point, int flags,
+                         const UString& text) {
+    plate.fit(font, text, point.x, point.y, point.z, flags, scale.x, scale.y);
+    plate.draw();
 }
 
 // A dark copy of the frame 4 units below it.
@@ -242,5 +257,6 @@ void MenuItem::drawText(FontQuad* font, const Vec3& point, int flags, const UStr
 }
 
 void MenuItem::drawValueText(const Vec3& point, const UString& text) {
+    if (bDisabled) drawPlate(*_valuePlate, mediumFont(), point, kValueFlags, text);
     drawText(mediumFont(), point, kValueFlags, text, bShadow);
 }

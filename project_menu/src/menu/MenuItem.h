@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "core/UColor.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
 #include "gfx/Renderable.h"
+#include "menu/LabelPlate.h"
 
 class FontQuad;
 class JexInput;
@@ -85,6 +88,10 @@ public:
     // Drawn over the frame with an alpha that follows the highlight; placed
     // at construction, its scale copied from the item before every draw.
     Renderable _highlightFrame;
+    // While disabled, the caption and the value are drawn in the dark red on
+    // these pale labels, which read on the dark backdrop and frames.
+    std::unique_ptr<LabelPlate> _captionPlate;
+    std::unique_ptr<LabelPlate> _valuePlate;
 
 protected:
     static JexInput* input();
@@ -108,6 +115,8 @@ protected:
 
 private:
     void drawFrameShadow();
+    void drawPlate(LabelPlate& plate, const FontQuad* font, const Vec3& point, int flags,
+                   const UString& text);
     void drawHighlightFrame();
     void drawHint();
     // The caption's offset from the frame centre and its font flags; false

@@ -10,6 +10,7 @@
 #include "language/Language.h"
 #include "menu/ContextPlayerName.h"
 #include "menu/ContextPlayers.h"
+#include "menu/LabelPlate.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
@@ -41,6 +42,11 @@ PlayerGreeting::PlayerGreeting() {
                                    JEX->_language->getText(TEXT_CLICKTOCHANGEPLAYERS),
                                    GLOBAL->_fontSmall, kInvitationColour);
     invitation->bShadow = false;
+    // The dark red line reads on a pale label over the dark backdrop.
+    auto* plate = new LabelPlate();
+    plate->fit(invitation->font, invitation->text, invitation->position.x, invitation->position.y,
+               0.0f, invitation->fontFlags);
+    addChild(plate);
     addChild(invitation);
 }
 

@@ -100,7 +100,8 @@ public:
     JexBase* _resources = nullptr;
     // Borrowed: the session screen while one runs; it names itself here.
     ContextNetManager* _netManager = nullptr;
-    // The page a menu link chose; opened once the program has ended.
+    // The page a menu link opened in a browser; the program ends after that
+    // frame while the browser runs on.
     UString _pendingWebAddress;
 };
 

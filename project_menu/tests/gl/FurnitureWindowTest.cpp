@@ -125,8 +125,8 @@ protected:
         });
         // Light bevel around a translucent dark blue face; the second frame
         // (the variant) in a warmer tone.
-        paint("gui-game-button", 80, 60, 3, [](int x, int y) -> uint32_t {
-            const int edge = std::min(std::min(x, 79 - x), std::min(y, 59 - y));
+        paint("gui-game-button", 64, 60, 4, [](int x, int y) -> uint32_t {
+            const int edge = std::min(std::min(x, 63 - x), std::min(y, 59 - y));
             if (edge < 2) return 0xFF302020u;
             if (edge < 6) return 0xFFC0B0A0u;
             return 0xD0603010u;

@@ -75,7 +75,8 @@ protected:
         textures->addPainted("gui-game-button", 64, 40,
                              {framePainter(rgba(170, 190, 230, 255), rgba(60, 80, 130, 255)),
                               framePainter(rgba(255, 230, 140, 255), rgba(255, 230, 140, 64)),
-                              framePainter(rgba(200, 200, 210, 255), rgba(30, 30, 60, 255))});
+                              framePainter(rgba(200, 200, 210, 255), rgba(30, 30, 60, 255)),
+                              framePainter(rgba(220, 230, 245, 255), rgba(210, 220, 240, 255))});
         medium = makeFont(2);
         small = makeFont(1);
         large = makeFont(2);

@@ -12,6 +12,7 @@
 #include "menu/ContextNetWizard.h"
 #include "menu/ContextUploadScores.h"
 #include "menu/MenuButton.h"
+#include "support/FakeBrowser.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -146,6 +147,7 @@ TEST_F(ContextHighScoresTest, UploadOpensTheWizardUntilTheNetworkIsConfigured) {
 }
 
 TEST_F(ContextHighScoresTest, WorldWideScoresEndTheProgramWithTheTablePage) {
+    FakeBrowser browser;
     ASSERT_NE(openOptions(), nullptr);
     clickAt(Vec3(0.0f, 100.0f, 0.0f));
     EXPECT_TRUE(stack().bQuitRequest);

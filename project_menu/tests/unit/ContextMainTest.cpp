@@ -12,6 +12,7 @@
 #include "menu/ContextPlayers.h"
 #include "menu/MenuButton.h"
 #include "menu/PlayerGreeting.h"
+#include "support/FakeBrowser.h"
 #include "support/FatalReport.h"
 #include "support/ScreenFixture.h"
 #include "text/TextBox.h"
@@ -162,6 +163,7 @@ TEST_F(ContextMainTest, EscapeAsksFirst) {
 }
 
 TEST_F(ContextMainTest, WebSiteLinkEndsTheProgramWithItsPage) {
+    FakeBrowser browser;
     withProfile("Ada");
     clickAt(Vec3(300.0f, -250.0f, 0.0f));
     EXPECT_TRUE(stack().bQuitRequest);

@@ -23,13 +23,13 @@ public:
     int draws = 0;
 };
 
-// Panels on a bare engine with the button artwork (three 100 x 60 skins),
+// Panels on a bare engine with the button artwork (four 100 x 60 skins),
 // a medium font and a screen whose pointer the test places.
 class FramePanelTest : public ScreenContextFixture {
 protected:
     void SetUp() override {
         ScreenContextFixture::SetUp();
-        buttons = textures->add("gui-game-button", 100, 60, 3);
+        buttons = textures->add("gui-game-button", 100, 60, 4);
         font = std::make_unique<FontQuad>();
         font->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
         global->_fontMedium = font.get();

@@ -6,6 +6,7 @@
 #include "menu/MenuButtonLink.h"
 #include "menu/MenuCheckBox.h"
 #include "menu/MenuRadioButton.h"
+#include "support/FakeBrowser.h"
 #include "support/MenuFixture.h"
 
 namespace {
@@ -166,17 +167,39 @@ TEST_F(MenuButtonTest, BackFinishesTheTopScreenAndTheStackRemovesIt) {
     EXPECT_EQ(stack().getTopContext(), nullptr);
 }
 
-TEST_F(MenuButtonTest, LinkStoresTheAddressAndAsksToQuit) {
-    for (const char* address : {"http://127.0.0.1/zrk/onlinehelp.php", ""}) {
+// A page that a browser took ends the program; one that nothing could open
+// (no browser, no desktop opener, or an address that is refused) is named in
+// a message box, and the program goes on.
+TEST_F(MenuButtonTest, LinkEndsTheProgramOnlyWhenItsPageOpened) {
+    const struct {
+        const char* address;
+        bool bBrowser;
+        bool bOpened;
+    } table[] = {
+        {"http://127.0.0.1/zrk/onlinehelp.php", true, true},
+        {"http://127.0.0.1/zrk/onlinehelp.php", false, false},
+        {"", true, false},
+    };
+    for (const auto& c : table) {
+        FakeBrowser browser(c.bBrowser);
         global->_pendingWebAddress = "unchanged";
         stack().bQuitRequest = false;
         auto* link = add(new MenuButtonLink(0, 0, 0, "Help", ""));
         EXPECT_EQ(link->_webAddress, UString());
-        link->_webAddress = address;
+        link->_webAddress = c.address;
         clickAt(kOn);
         EXPECT_TRUE(link->consumeActivated());
-        EXPECT_EQ(global->_pendingWebAddress, UString(address));
-        EXPECT_TRUE(stack().bQuitRequest);
+        EXPECT_EQ(global->_pendingWebAddress, UString(c.bOpened ? c.address : "unchanged"));
+        EXPECT_EQ(stack().bQuitRequest, c.bOpened) << c.address;
+        auto* box = dynamic_cast<ContextMessageBox*>(stack().getTopContext());
+        ASSERT_EQ(box != nullptr, !c.bOpened) << c.address;
+        if (box) {
+            EXPECT_EQ(box->_title, UString("Help"));
+            EXPECT_EQ(box->_text, UString("Failed.|") + c.address);
+            box->bFinished = true;
+        }
+        stack().update(0.0, 0.0);
+        EXPECT_EQ(stack().getTopContext(), screen.get());
         link->bDead = true;
         step();
     }

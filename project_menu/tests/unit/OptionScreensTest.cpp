@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,10 @@
 #include "menu/ContextOptionsGameplay.h"
 #include "menu/ContextOptionsGraphics.h"
 #include "menu/ContextOptionsSound.h"
+#include "menu/FramePanel.h"
+#include "menu/MenuItem.h"
 #include "menu/MenuTextChoice.h"
+#include "support/FakeBrowser.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -224,6 +229,48 @@ TEST_F(OptionScreensTest, GameplayGraphicsAndSoundControlsWriteTheirFields) {
     });
 }
 
+// A language whose captions are longer than the graphics panel leaves room
+// for: the controls move right within the panel and the panel grows left,
+// so that every caption stays inside the panel's frame.
+TEST_F(OptionScreensTest, GraphicsPanelHoldsCaptionsLongerThanItsRoom) {
+    for (int glyphWidth : {kGlyphWidth, 20}) {
+        auto wide = std::make_unique<FontQuad>();
+        wide->addSourceTexture(textures->add(formatString("wide%d", glyphWidth).c_str(), glyphWidth,
+                                             kMediumHeight, 94),
+                               33);
+        wide->bUseStringCache = 0;
+        global->_fontMedium = wide.get();
+        auto* screen = openScreen<ContextOptionsGraphics>();
+        const FramePanel* panel = nullptr;
+        std::vector<const MenuItem*> inside;
+        for (BasicLink* node = screen->_firstChild; node; node = node->_next) {
+            const auto* object = static_cast<JexBase*>(node);
+            if (auto* found = dynamic_cast<const FramePanel*>(object)) panel = found;
+            auto* item = dynamic_cast<const MenuItem*>(object);
+            if (item && panel && item->position.y > -200.0f) inside.push_back(item);
+        }
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(inside.size(), 6u);
+        const float left = panel->position.x - panel->skin->width / 2;
+        const float right = panel->position.x + panel->skin->width / 2;
+        EXPECT_FLOAT_EQ(right, 392.0f) << glyphWidth;
+        if (glyphWidth == kGlyphWidth) {
+            EXPECT_FLOAT_EQ(left, 8.0f);
+        }
+        for (const MenuItem* item : inside) {
+            int width = 0, height = 0;
+            wide->measureText(item->_caption, width, height);
+            const float frameLeft = item->position.x - item->skin->width / 2;
+            EXPECT_GE(frameLeft - 5.0f - float(width), left + 20.0f - 0.5f)
+                << item->_caption.c_str() << " " << glyphWidth;
+            EXPECT_LE(item->position.x + item->skin->width / 2, right - 12.0f + 0.5f)
+                << item->_caption.c_str() << " " << glyphWidth;
+        }
+        pressKey(DIK_ESCAPE);
+        global->_fontMedium = medium.get();
+    }
+}
+
 // The gameplay screen has nothing to apply; the others apply once they go,
 // never while merely covered.
 TEST_F(OptionScreensTest, GraphicsAndSoundApplyWhenTheyClose) {
@@ -257,6 +304,8 @@ TEST_F(OptionScreensTest, LowestVideoModeNeedsTheDebugLockOpen) {
 }
 
 TEST_F(OptionScreensTest, HelpLinksEndTheProgramWithTheirPage) {
+    FakeBrowser browser;
+    std::ofstream("readme.htm") << "<html></html>\n";
     const std::vector<std::pair<Vec3, const char*>> links = {
         {{0, 50, 0}, "./readme.htm"},
         {{0, 0, 0}, "http://127.0.0.1/zrk/onlinehelp.php"},

@@ -1,7 +1,6 @@
 #include "app/WMhooks.h"
 
 #include "app/MyGlobal.h"
-#include "app/WebBrowser.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
@@ -51,16 +50,15 @@ void mouseButtonDown(int x, int y) {
     JEX->_input->setMouseGrab(true, Vec3(static_cast<float>(x), static_cast<float>(y), 0.0f));
 }
 
-// The audio callback must stop before the sounds it plays are freed.
+// The audio callback must stop before the sounds it plays are freed. A
+// page that a menu link chose is already open: the link started the browser.
 void shutdown() {
     if (!GLOBAL) return;
-    const UString webAddress = GLOBAL->_pendingWebAddress;
     SDL_PauseAudio(1);
     delete GLOBAL;
     GLOBAL = nullptr;
     delete JEX;
     JEX = nullptr;
-    if (!webAddress.isEmpty()) WebBrowser::open(webAddress);
 }
 
 bool handleLoopEvent(const SDL_Event& event) {

@@ -73,9 +73,9 @@ void ContextSoloGame::addMissionColumn() {
     addChild(_continueButton);
     const float lineX = x + kLineIndent;
     if (current.savedGame[Profile::SAVE_WAVE]) {
-        addChild(Parts::line(lineX, kContinueY - kLineDrop, TEXT_SOLOCONTINUEGAMEHINT1));
+        Parts::addLine(*this, lineX, kContinueY - kLineDrop, TEXT_SOLOCONTINUEGAMEHINT1);
     } else if (current.savedGame[Profile::SAVE_PLANET]) {
-        addChild(Parts::line(lineX, kContinueY - kLineDrop, TEXT_SOLOCONTINUEGAMEHINT2));
+        Parts::addLine(*this, lineX, kContinueY - kLineDrop, TEXT_SOLOCONTINUEGAMEHINT2);
     } else {
         _missionChoice = MISSION_NEW;
         _continueButton->bDisabled = true;
@@ -83,8 +83,8 @@ void ContextSoloGame::addMissionColumn() {
     }
     addChild(new MenuRadioButton(x, kNewY, 0.0f, Parts::text(TEXT_SOLONEWGAME), UString(),
                                  &_missionChoice, MISSION_NEW));
-    addChild(Parts::line(lineX, kNewY - kLineDrop,
-                         current.hasSavedGame() ? TEXT_SOLONEWGAMEHINT1 : TEXT_SOLONEWGAMEHINT2));
+    Parts::addLine(*this, lineX, kNewY - kLineDrop,
+                   current.hasSavedGame() ? TEXT_SOLONEWGAMEHINT1 : TEXT_SOLONEWGAMEHINT2);
     for (int d = 0; d < DIFFICULTIES; ++d) {
         auto* button =
             new MenuRadioButton(x + kDifficultyIndent, -kDifficultyPitch * float(d), 0.0f,

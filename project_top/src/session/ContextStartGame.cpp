@@ -55,7 +55,7 @@ ContextStartGame::ContextStartGame() {
         const float y = kFirstRowY - kRowPitch * float(k);
         addChild(
             new MenuRadioButton(x, y, 0.0f, Parts::text(kRows[k].caption), UString(), &_choice, k));
-        addChild(Parts::line(x + kDescriptionIndent, y - kDescriptionDrop, kRows[k].description));
+        Parts::addLine(*this, x + kDescriptionIndent, y - kDescriptionDrop, kRows[k].description);
     }
     addChild(Parts::backButton(TEXT_CANCEL));
     _nextButton = Parts::nextButton();

@@ -3,6 +3,7 @@
 #include "core/Jex.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
+#include "menu/LabelPlate.h"
 #include "menu/MenuButton.h"
 #include "menu/MenuButtonBack.h"
 #include "shell/Global.h"
@@ -37,11 +38,14 @@ TextBox* MenuScreenParts::title(TextId id) {
     return box;
 }
 
-TextBox* MenuScreenParts::line(float x, float y, TextId id) {
+void MenuScreenParts::addLine(JexBase& screen, float x, float y, TextId id) {
     auto* box = new TextBox(x, y, 0.0f, text(id), GLOBAL->_fontSmall, kLineColour);
     box->fontFlags = 0;
     box->bShadow = false;
-    return box;
+    auto* plate = new LabelPlate();
+    plate->fit(box->font, box->text, x, y, 0.0f, box->fontFlags);
+    screen.addChild(plate);
+    screen.addChild(box);
 }
 
 MenuButtonBack* MenuScreenParts::backButton(TextId caption) {

@@ -3,6 +3,7 @@
 #include "core/UString.h"
 #include "language/Language.h"
 
+class JexBase;
 class MenuButton;
 class MenuButtonBack;
 class TextBox;
@@ -21,8 +22,9 @@ public:
 
     // The large white title, centred on its place near the top.
     static TextBox* title(TextId id);
-    // A small dark red line, left-aligned at (x, y), without shadow.
-    static TextBox* line(float x, float y, TextId id);
+    // A small dark red line, left-aligned at (x, y), without shadow, added
+    // to the screen on the pale label that it reads on.
+    static void addLine(JexBase& screen, float x, float y, TextId id);
     // Back or Cancel at the bottom left.
     static MenuButtonBack* backButton(TextId caption);
     // A button of the bottom row at x.

@@ -27,6 +27,7 @@ constexpr int kLanguagesChecked = 4;
 uint32_t WesternCodePage::character(int symbol) {
     // A black diamond.
     if (symbol == kMark) return 0x25C6;
+    if (symbol == kOpenMark) return 0x25BC;
     if (symbol == kTimes) return 0x00D7;
     if (symbol < 0x20 || symbol >= kSymbols || symbol == 0x7F) return 0;
     if (symbol >= 0x80 && symbol < 0xA0) return kHighControls[symbol - 0x80];

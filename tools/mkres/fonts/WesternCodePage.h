@@ -16,6 +16,9 @@ public:
     // The menus' mark: radio buttons, check boxes and the current player's
     // bullet draw this one-byte text.
     static constexpr int kMark = 1;
+    // The corner mark of a collapsed panel, which opens downward when
+    // clicked: a triangle pointing down.
+    static constexpr int kOpenMark = 11;
     // The medals' count label: a multiplication sign.
     static constexpr int kTimes = 12;
     static constexpr int kDotlessI = 127;

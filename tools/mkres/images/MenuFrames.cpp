@@ -33,8 +33,10 @@ void buttonBody(Canvas& c, const Colour& base, double alpha) {
     c.stroke(Colour{1, 1, 1, 0.18}, 1.0);
 }
 
+// Opaque: a button or panel hides what lies behind it, so the main menu's
+// buttons never read through a dialog's text.
 void drawButton(Canvas& c) {
-    buttonBody(c, kNight, 0.92);
+    buttonBody(c, kNight, 1.0);
     Festive::snowCap(c, 12, kButtonWidth - 12, 3.5, 3.5, 7);
 }
 
@@ -52,10 +54,22 @@ void drawButtonHighlight(Canvas& c) {
 
 // The second panel frame: frosted ice with holly in its upper corners.
 void drawIcePanel(Canvas& c) {
-    buttonBody(c, Colour::bytes(70, 110, 160), 0.9);
+    buttonBody(c, Colour::bytes(70, 110, 160), 1.0);
     Festive::snowCap(c, 12, kButtonWidth - 12, 3.5, 3.5, 11);
     Festive::hollySprig(c, 13, 6, 0.75);
     Festive::hollySprig(c, kButtonWidth - 13, 6, 0.75);
+}
+
+// The label behind the dark-red texts that stand on the dark backdrop or a
+// dark frame: a pale frosted strip that they read on. Its ends stay within
+// the 12-pixel caps, and it stretches in both directions.
+void drawLabel(Canvas& c) {
+    c.roundedRect(1.5, 1.5, kButtonWidth - 3, kButtonHeight - 3, 10);
+    c.fillLinearKeep(0, 0, 0, kButtonHeight,
+                     {{0.0, Colour::bytes(236, 242, 252)},
+                      {0.5, Colour::bytes(214, 226, 244)},
+                      {1.0, Colour::bytes(196, 212, 236)}});
+    c.stroke(kIce.darker(0.1), 1.5);
 }
 
 void drawEditBox(Canvas& c) {
@@ -126,9 +140,9 @@ void addBar(ResourceSet& set, const char* path, int width, int height, const Col
 void addButton(ResourceSet& set) {
     Canvas canvas(kButtonWidth, 4 * kButtonHeight);
     SkinIni skins;
-    skins.addGrid(kButtonWidth, kButtonHeight, 1, 3);
-    void (*draw[])(Canvas&) = {drawButton, drawButtonHighlight, drawIcePanel};
-    for (int i = 0; i < 3; ++i) {
+    skins.addGrid(kButtonWidth, kButtonHeight, 1, 4);
+    void (*draw[])(Canvas&) = {drawButton, drawButtonHighlight, drawIcePanel, drawLabel};
+    for (int i = 0; i < 4; ++i) {
         canvas.beginCell(0, i * kButtonHeight, kButtonWidth, kButtonHeight);
         draw[i](canvas);
         canvas.endCell();

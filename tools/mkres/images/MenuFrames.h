@@ -4,10 +4,11 @@ class ResourceSet;
 
 // The frames of the menus and the game's panels: the button and edit-box
 // frames (skin 0 the frame, skin 1 its highlight, the button's skin 2 the
-// second panel frame), the two speech bubbles, the small progress bars and
-// the network scoreboard. The nine-slice users keep 25 pixels at the left and
-// right ends and 20 (speech bubbles 15) at the top and bottom, so the middle
-// of each frame is plain enough to stretch.
+// second panel frame, skin 3 the pale label behind dark texts), the two
+// speech bubbles, the small progress bars and the network scoreboard. The
+// nine-slice users keep 25 pixels at the left and right ends (the label 12)
+// and 20 (speech bubbles 15) at the top and bottom, so the middle of each
+// frame is plain enough to stretch.
 class MenuFrames {
 public:
     static constexpr const char* kButtonPath = "xmas-edition/gfx/gui/game/button.tga";

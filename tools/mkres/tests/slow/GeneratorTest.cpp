@@ -35,7 +35,7 @@ struct Expected {
 const Expected kTextures[] = {
     {PreloaderImages::kProgressBarPath, TEXTURE_HALVE_TO_FIT, 2},
     {PreloaderImages::kMousePointerPath, 0, PreloaderImages::kPointerFrames},
-    {MenuFrames::kButtonPath, TEXTURE_HALVE_TO_FIT, 3},
+    {MenuFrames::kButtonPath, TEXTURE_HALVE_TO_FIT, 4},
     {MenuFrames::kEditBoxPath, TEXTURE_HALVE_TO_FIT, 2},
     {MenuFrames::kSpeechBubblePath, 0, 2},
     {MenuFrames::kScoreboardPath, 0, 1},
