@@ -21,6 +21,7 @@
 #include "hud/OverlayStack.h"
 #include "support/BossResources.h"
 #include "support/EnemyResources.h"
+#include "support/FatalReport.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -108,7 +109,6 @@ protected:
 
     // The sessions go first, then the sounds, while the engine still stands.
     void TearDown() override {
-        CampaignPlayers::install(nullptr);
         THEROLE = nullptr;
         clients.clear();
         server.reset();
@@ -850,6 +850,19 @@ TEST_F(CampaignTest, MusicIsKeptOnEveryPeerAndAFadeOutForgetsIt) {
     frames(2);
     EXPECT_EQ(GC::MUSIC_NONE, controller._currentMusic);
     EXPECT_EQ(GC::MUSIC_NONE, clientController()._currentMusic);
+}
+
+// A game built with no answer to the campaign's questions stops at the first
+// question with a clear report instead of flying without weapons, atoms or
+// bonuses.
+TEST_F(CampaignTest, AGameWithoutCampaignPlayersIsAFatalError) {
+    CampaignPlayers::install(nullptr);
+    EXPECT_FATAL(
+        [&] {
+            startSolo();
+            frames(100);
+        }(),
+        "No campaign players are installed.");
 }
 
 TEST_F(CampaignTest, ZonesAndShakesShowOnClientsOnly) {
