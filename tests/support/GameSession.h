@@ -21,14 +21,16 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/Node.h"
+#include "players/ShipPlayers.h"
 #include "support/HudResources.h"
 #include "support/SceneResources.h"
 #include "support/ShellFixture.h"
 
 // A game session in one process: a MyServer and its MyClients on the
 // emulated loopback link, with the application object of the shell tests
-// (settings, profiles, screen stack, a readable log) and a silent
-// "messageBeep". Frames run on a clock that moves only when told.
+// (settings, profiles, screen stack, a readable log), the players' ships
+// answering the campaign as in the program, and a silent "messageBeep".
+// Frames run on a clock that moves only when told.
 class GameSession : public ShellFixture {
 protected:
     static constexpr double FRAME = 0.05;
@@ -54,6 +56,7 @@ protected:
         textures->add("percentageBar", 64, 16, 2);
         addShipResources();
         hudResources = std::make_unique<HudResources>(*textures);
+        CampaignPlayers::install(&shipPlayers);
         std::srand(4711);
     }
 
@@ -67,6 +70,7 @@ protected:
         hudResources.reset();
         beep.reset();
         sounds.clear();
+        CampaignPlayers::install(nullptr);
         ShellFixture::TearDown();
     }
 
@@ -248,6 +252,7 @@ protected:
         }
     }
 
+    ShipPlayers shipPlayers;
     std::unique_ptr<JexNetwork> network;
     std::unique_ptr<Sound> beep;
     std::vector<std::unique_ptr<Sound>> sounds;

@@ -11,19 +11,19 @@
 #include "gfx/Quad.h"
 #include "shapes/TaperQuadStrip.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletTaperBeam, Bullet, newInstanceOf<BulletTaperBeam, BasicLink>);
-JEX_REGISTER_CLASS_HASHED(BulletTaperBeamGreen, BulletTaperBeam,
-                          newInstanceOf<BulletTaperBeamGreen, BasicLink>);
-JEX_REGISTER_CLASS_HASHED(BulletTaperBeamRed, BulletTaperBeam,
-                          newInstanceOf<BulletTaperBeamRed, BasicLink>);
-JEX_REGISTER_CLASS_HASHED(BulletTaperBeamYolk, BulletTaperBeam,
-                          newInstanceOf<BulletTaperBeamYolk, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeam, 0x7e781044u, Bullet,
+                           newInstanceOf<BulletTaperBeam, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamGreen, 0x3fe5e4d5u, BulletTaperBeam,
+                           newInstanceOf<BulletTaperBeamGreen, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamRed, 0x9464c3ffu, BulletTaperBeam,
+                           newInstanceOf<BulletTaperBeamRed, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamYolk, 0x21014683u, BulletTaperBeam,
+                           newInstanceOf<BulletTaperBeamYolk, BasicLink>);
 
 JEX_DECLARE_REMOTE_CALL(BulletTaperBeamConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletTaperBeam::local_construct, CallArg::Object<GameObject>,
                         CallArg::Vector2Half, CallArg::Half, CallArg::Half, CallArg::HalfDouble);
-JEX_REGISTER_REMOTE_CALL(BulletTaperBeamConstructCall,
-                         RuntimeClass::nameHash("BulletTaperBeamConstructCall"));
+JEX_REGISTER_REMOTE_CALL(BulletTaperBeamConstructCall, 0x0df6042cu);
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "game/CampaignPlayers.h"
 
+#include "core/ErrorManager.h"
+
 namespace {
 
 CampaignPlayers*& installed() {
@@ -10,35 +12,11 @@ CampaignPlayers*& installed() {
 }  // namespace
 
 CampaignPlayers& CampaignPlayers::current() {
-    static CampaignPlayers standard;
     CampaignPlayers* players = installed();
-    return players ? *players : standard;
+    if (!players) JEX_ERROR("No campaign players are installed.");
+    return *players;
 }
 
 void CampaignPlayers::install(CampaignPlayers* players) {
     installed() = players;
 }
-
-int CampaignPlayers::weaponPowerLevel(PlayerInfo&) {
-    return -1;
-}
-
-void CampaignPlayers::setWeapon(PlayerInfo&, int, int) {}
-
-void CampaignPlayers::spawnAtom(PlayerInfo&, JexBase&, Vec3) {}
-
-void CampaignPlayers::giveBonus(PlayerInfo&, int, int) {}
-
-void CampaignPlayers::addScore(PlayerInfo&, int) {}
-
-int CampaignPlayers::livesLeft(PlayerInfo&) {
-    return 0;
-}
-
-int CampaignPlayers::missilesLeft(PlayerInfo&) {
-    return 0;
-}
-
-void CampaignPlayers::say(PlayerInfo&, int, const UString&, double) {}
-
-void CampaignPlayers::serializeSavegame(PlayerInfo&, int, Packet&) {}

@@ -798,7 +798,7 @@ void GameController::enterPlanetTitle() {
 
 void GameController::enterWaveStart() {
     topUpPowerLevels();
-    countWaveStats();
+    countPointsSinceSavePoint();
     setMessage(2, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
     // The wave's stream lets everything in one per server frame, three
     // seconds from now.
@@ -810,9 +810,14 @@ void GameController::enterWaveStart() {
     gotoState(STATE_WAVE_HINT, 3.0);
 }
 
-void GameController::countWaveStats() {
-    planetStats.merge(waveStats);
-    gameStats.merge(waveStats);
+// Only the points count: the shots, pick-ups and seconds between two waves
+// belong to no wave, and the top-up's atoms are not power-ups the wave
+// spawned (they would lose a star system's no-power-ups medal).
+void GameController::countPointsSinceSavePoint() {
+    CareerStats points;
+    points.score.set(waveStats.score.get());
+    planetStats.merge(points);
+    gameStats.merge(points);
     waveStats.reset();
 }
 

@@ -215,9 +215,9 @@ private:
     void enterApproach();
     void enterPlanetTitle();
     void enterWaveStart();
-    // What the wave's statistics hold since the last save point joins the
-    // planet's and the game's; the wave's start from zero.
-    void countWaveStats();
+    // The points scored since the last save point join the planet's and the
+    // game's statistics; the wave's start from zero.
+    void countPointsSinceSavePoint();
     void topUpPowerLevels();
     void spawnWaveByKind(EnemyGroupStream* stream);
     void spawnAsteroidWave(EnemyGroupStream* stream);

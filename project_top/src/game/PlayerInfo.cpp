@@ -249,7 +249,7 @@ void PlayerInfo::createShip() {
 
 void PlayerInfo::restoreSavedGame() {
     MyRootObject* root = MyRootObject::current();
-    if (!root) return;
+    if (!root || (!root->waveSavegame && !root->planetSavegame)) return;
     RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
     CampaignPlayers& players = CampaignPlayers::current();
     if (root->waveSavegame) players.serializeSavegame(*this, 0, *root->waveSavegame);

@@ -7,14 +7,6 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 
-namespace {
-
-ShipPlayers shipPlayers;
-// The campaign asks the players from the first frame on.
-const bool kInstalled = (CampaignPlayers::install(&shipPlayers), true);
-
-}  // namespace
-
 int ShipPlayers::weaponPowerLevel(PlayerInfo& player) {
     const PlayerObject* ship = player.ship();
     const Weapon* weapon = ship ? ship->weapon() : nullptr;

@@ -5,8 +5,8 @@
 // The campaign's questions answered by the players' records and ships:
 // weapons and power levels through the ship, points, bonuses, lives,
 // missiles and the saved-game part through the record, speech through the
-// ship; atoms meant for a player are real power-ups. It is the campaign's answer from program
-// start.
+// ship; atoms meant for a player are real power-ups. The program's answer,
+// installed by its application object.
 class ShipPlayers : public CampaignPlayers {
 public:
     int weaponPowerLevel(PlayerInfo& player) override;

@@ -3,7 +3,8 @@
 #include "game/PlayerInfo.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletAttached, Bullet, newInstanceOf<BulletAttached, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletAttached, 0x433c85c5u, Bullet,
+                           newInstanceOf<BulletAttached, BasicLink>);
 
 BulletAttached::BulletAttached() {
     bDieOnImpact = false;

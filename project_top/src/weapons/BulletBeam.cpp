@@ -16,22 +16,23 @@
 #include "particles/GlintBurst.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletBeam, BulletAttached, newInstanceOf<BulletBeam, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletBeam, 0xf1eb74ffu, BulletAttached,
+                           newInstanceOf<BulletBeam, BasicLink>);
 
 JEX_DECLARE_REMOTE_CALL(BulletBeamConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletBeam::local_construct, CallArg::Object<PlayerInfo>,
                         CallArg::Vector2Half, CallArg::Half, CallArg::Half, CallArg::Int,
                         CallArg::Half);
-JEX_REGISTER_REMOTE_CALL(BulletBeamConstructCall,
-                         RuntimeClass::nameHash("BulletBeamConstructCall"));
+JEX_REGISTER_REMOTE_CALL(BulletBeamConstructCall, 0x16933d27u);
 JEX_DECLARE_REMOTE_CALL(BulletBeamSetLockedTargetCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletBeam::local_setLockedTarget, CallArg::Object<HitCircle>);
-JEX_REGISTER_REMOTE_CALL(BulletBeamSetLockedTargetCall,
-                         RuntimeClass::nameHash("BulletBeamSetLockedTargetCall"));
+JEX_REGISTER_REMOTE_CALL(BulletBeamSetLockedTargetCall, 0x8e2a2667u);
 JEX_DECLARE_REMOTE_CALL(BulletBeamSetFiringCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletBeam::local_setFiring, CallArg::Bool);
-JEX_REGISTER_REMOTE_CALL(BulletBeamSetFiringCall,
-                         RuntimeClass::nameHash("BulletBeamSetFiringCall"));
+JEX_REGISTER_REMOTE_CALL(BulletBeamSetFiringCall, 0x87e6056du);
+JEX_DECLARE_REMOTE_CALL(BulletBeamImpactCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Bullet::local_impactAt, CallArg::Object<HitCircle>, CallArg::Vector2Half);
+JEX_REGISTER_REMOTE_CALL(BulletBeamImpactCall, 0x8c0d17b0u);
 
 namespace {
 
@@ -99,6 +100,10 @@ void BulletBeam::setLockedTarget(HitCircle* circle) {
 
 void BulletBeam::setFiring(bool bOn) {
     BulletBeamSetFiringCall(this, bOn).executeEverywhere();
+}
+
+void BulletBeam::impact(HitCircle* areaHit, float x, float y, float z) {
+    BulletBeamImpactCall(this, areaHit, Vec3(x, y, z)).executeEverywhere();
 }
 
 void BulletBeam::local_construct(PlayerInfo* owner, Vec3 offset, float coneHeading, float coneAngle,

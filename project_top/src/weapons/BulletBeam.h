@@ -46,6 +46,9 @@ public:
                    int amount, float thickness);
     void setLockedTarget(HitCircle* circle);
     void setFiring(bool bOn);
+    // The beam's own impact call in place of the projectile base's; the
+    // point's z does not travel.
+    void impact(HitCircle* areaHit, float x, float y, float z);
 
     // Their bodies.
     void local_construct(PlayerInfo* owner, Vec3 offset, float coneHeading, float coneAngle,

@@ -12,19 +12,17 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletLaserCannon, BulletAttached,
-                          newInstanceOf<BulletLaserCannon, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletLaserCannon, 0x7de758ffu, BulletAttached,
+                           newInstanceOf<BulletLaserCannon, BasicLink>);
 
 JEX_DECLARE_REMOTE_CALL(BulletLaserCannonConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletLaserCannon::local_construct, CallArg::Object<PlayerInfo>,
                         CallArg::Vector2Half, CallArg::Half);
-JEX_REGISTER_REMOTE_CALL(BulletLaserCannonConstructCall,
-                         RuntimeClass::nameHash("BulletLaserCannonConstructCall"));
+JEX_REGISTER_REMOTE_CALL(BulletLaserCannonConstructCall, 0xe1d7b2a7u);
 JEX_DECLARE_REMOTE_CALL(BulletLaserCannonSetImpactCall, RPC::ON_CLIENTS,
                         &BulletLaserCannon::local_setImpact, CallArg::Bool, CallArg::Half,
                         CallArg::Half);
-JEX_REGISTER_REMOTE_CALL(BulletLaserCannonSetImpactCall,
-                         RuntimeClass::nameHash("BulletLaserCannonSetImpactCall"));
+JEX_REGISTER_REMOTE_CALL(BulletLaserCannonSetImpactCall, 0x5a35049au);
 
 namespace {
 

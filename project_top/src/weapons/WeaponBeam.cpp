@@ -6,14 +6,14 @@
 #include "players/PlayerObject.h"
 #include "weapons/BulletBeam.h"
 
-JEX_REGISTER_CLASS_HASHED(WeaponBeam, Weapon, newInstanceOf<WeaponBeam, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponBeam, 0x38dfc6c1u, Weapon, newInstanceOf<WeaponBeam, BasicLink>);
 
 JEX_DECLARE_REMOTE_CALL(WeaponBeamBeamsOnCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &WeaponBeam::local_beamsOn);
-JEX_REGISTER_REMOTE_CALL(WeaponBeamBeamsOnCall, RuntimeClass::nameHash("WeaponBeamBeamsOnCall"));
+JEX_REGISTER_REMOTE_CALL(WeaponBeamBeamsOnCall, 0xbe0d5dd5u);
 JEX_DECLARE_REMOTE_CALL(WeaponBeamBeamsOffCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &WeaponBeam::local_beamsOff);
-JEX_REGISTER_REMOTE_CALL(WeaponBeamBeamsOffCall, RuntimeClass::nameHash("WeaponBeamBeamsOffCall"));
+JEX_REGISTER_REMOTE_CALL(WeaponBeamBeamsOffCall, 0x9a8ad3cdu);
 
 template <class F>
 void WeaponBeam::forEachBeam(F f) {

@@ -4,6 +4,7 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -13,8 +14,18 @@
 #include "weapons/BulletLaserCannon3.h"
 #include "weapons/PlayerShots.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, RuntimeClass::nameHash("WeaponLaserCannon"), Weapon,
+JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, 0xd14f0981u, Weapon,
                            newInstanceOf<WeaponLaserCannon, BasicLink>);
+
+// The type's own level and fire calls; levels and shots travel in the base's
+// calls, whose bodies reach the same operations. Registered so that every
+// peer's class index holds them.
+JEX_DECLARE_REMOTE_CALL(WeaponLaserCannonSetPowerLevelCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &WeaponLaserCannon::local_setPowerLevel, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(WeaponLaserCannonSetPowerLevelCall, 0x9e538eb5u);
+JEX_DECLARE_REMOTE_CALL(WeaponLaserCannonFireCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &Weapon::local_fireAt, CallArg::Vector2Half);
+JEX_REGISTER_REMOTE_CALL(WeaponLaserCannonFireCall, 0xa46992cau);
 
 namespace {
 

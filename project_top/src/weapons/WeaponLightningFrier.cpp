@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "core/RemoteCall.h"
 #include "weapons/BulletLightning.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponLightningFrier, RuntimeClass::nameHash("WeaponLightningFrier"),
-                           WeaponBeam, newInstanceOf<WeaponLightningFrier, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponLightningFrier, 0x5a7f79ceu, WeaponBeam,
+                           newInstanceOf<WeaponLightningFrier, BasicLink>);
+
+// The type's own level call; levels travel in the base's call, whose body
+// reaches the same operation. Registered so that every peer's class index
+// holds it.
+JEX_DECLARE_REMOTE_CALL(WeaponLightningFrierSetPowerLevelCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &WeaponLightningFrier::local_setPowerLevel, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(WeaponLightningFrierSetPowerLevelCall, 0xa4a7d3c2u);
 
 namespace {
 

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "core/RemoteCall.h"
 #include "weapons/BulletPlasma.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponPlasmaRifle, RuntimeClass::nameHash("WeaponPlasmaRifle"),
-                           WeaponBeam, newInstanceOf<WeaponPlasmaRifle, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponPlasmaRifle, 0x05424628u, WeaponBeam,
+                           newInstanceOf<WeaponPlasmaRifle, BasicLink>);
+
+// The type's own level call; levels travel in the base's call, whose body
+// reaches the same operation. Registered so that every peer's class index
+// holds it.
+JEX_DECLARE_REMOTE_CALL(WeaponPlasmaRifleSetPowerLevelCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
+                        &WeaponPlasmaRifle::local_setPowerLevel, CallArg::Int);
+JEX_REGISTER_REMOTE_CALL(WeaponPlasmaRifleSetPowerLevelCall, 0x0932001cu);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Jex.h"
+#include "core/RuntimeClassManager.h"
 #include "game/HitCircle.h"
 #include "input/JexInput.h"
 #include "players/PlayerObject.h"
@@ -293,6 +294,30 @@ TEST_F(BeamWeaponTest, PlasmaConeReachesWhereTheLightningConeDoesNot) {
         circleOf(dummy.second)->_bActive = false;
         frames(2);
     }
+}
+
+// A strike travels in the beam's own impact call, which every peer of any
+// build knows by its registered name, not in the projectile base's.
+TEST_F(BeamWeaponTest, StrikeIsSentAsTheBeamsOwnImpactCall) {
+    Weapon* weapon = arm(Weapon::LIGHTNING_FRIER, 0);
+    BulletBeam* beam = firstBeam(*weapon);
+    ASSERT_NE(nullptr, beam);
+    const Vec3 from = beam->origin();
+    const auto dummy = spawnDummy(Vec3(from.x, from.y + 100.0f, 0.0f), 10.0f);
+    frame();
+    RuntimeClassManager* classes = RuntimeClassManager::getInstance();
+    const RuntimeClass* beamImpact = classes->findByHash(0x8c0d17b0u);
+    const RuntimeClass* shotImpact =
+        classes->findByHash(RuntimeClass::nameHash("BulletImpactCall"));
+    ASSERT_NE(nullptr, beamImpact);
+    ASSERT_NE(nullptr, shotImpact);
+    const int32_t beamImpactsBefore = server->rpcCounts[beamImpact->index];
+    const int32_t shotImpactsBefore = server->rpcCounts[shotImpact->index];
+    as(server.get(), [&] { beam->pulse(); });
+    EXPECT_EQ(beamImpactsBefore + 1, server->rpcCounts[beamImpact->index]);
+    EXPECT_EQ(shotImpactsBefore, server->rpcCounts[shotImpact->index]);
+    frames(2);
+    EXPECT_EQ(std::vector<int>{40}, dummy.second->hits);
 }
 
 // Held fire: the press switches the beams on on every peer, each period

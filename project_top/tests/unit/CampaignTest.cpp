@@ -13,14 +13,17 @@
 #include "blend/ContextBlender.h"
 #include "cutscenes/StorySceneList.h"
 #include "effects/SafeZoneStrip.h"
+#include "enemies/CollectibleAtom.h"
 #include "game/CampaignPlayers.h"
 #include "game/GameController.h"
 #include "gfx/Renderable.h"
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "hud/OverlayStack.h"
+#include "players/PlayerObject.h"
 #include "support/BossResources.h"
 #include "support/EnemyResources.h"
+#include "support/FatalReport.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -108,7 +111,6 @@ protected:
 
     // The sessions go first, then the sounds, while the engine still stands.
     void TearDown() override {
-        CampaignPlayers::install(nullptr);
         THEROLE = nullptr;
         clients.clear();
         server.reset();
@@ -422,6 +424,61 @@ TEST_F(CampaignTest, PointsScoredBetweenWavesReachTheGameAndItsHighScore) {
     controller.waveStats.score.add(4000);
     as(server.get(), [&] { controller.recordGameEnd(false); });
     EXPECT_EQ(229000, global->_settings.scores[0].score);
+}
+
+// Of what happens between a save point and the next wave only the points
+// count: the shots, pick-ups and seconds there, and the atoms of the wave
+// start's top-up, belong to no wave. The players' ships answer here, so the
+// top-up makes real atoms, which count as spawned when they are made.
+TEST_F(CampaignTest, OnlyPointsCrossFromASavePointToTheNextWave) {
+    CampaignPlayers::install(&shipPlayers);
+    startSolo();
+    holdCampaign();
+    for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
+        GC& c = *rootOf(*role)->gameController;
+        c.wave = 31;
+        c.planet = 4;
+        c.waveInPlanet = 0;
+    }
+    PlayerInfo* ann = nullptr;
+    as(server.get(), [&] {
+        ann = rootOf(*server)->findSoloPlayerInfo();
+        ann->ship()->setWeapon(0, 0);
+    });
+    frames(2);
+    GC& controller = serverController();
+    // On the way from the save point to the wave.
+    controller.waveStats.score.add(25000);
+    controller.waveStats.shotsFired.add(7);
+    controller.waveStats.shotsImpacted.add(3);
+    controller.waveStats.coinsSpawned.add(2);
+    controller.waveStats.coinsCollected.add(2);
+    controller.waveStats.foodSpawned.add(4);
+    controller.waveStats.time += 1.5;
+    const CareerStats planetBefore = controller.planetStats;
+    const CareerStats gameBefore = controller.gameStats;
+    as(server.get(), [&] { controller.gotoState(GC::STATE_WAVE_START, 0.0); });
+    frames(2);
+    // Planet 4 tops a ship at level 0 up with one atom.
+    int atoms = 0;
+    for (BasicLink* node = controller.collectibleLayer->_firstChild; node; node = node->_next) {
+        if (dynamic_cast<CollectibleAtom*>(static_cast<JexBase*>(node))) ++atoms;
+    }
+    EXPECT_EQ(1, atoms);
+    const auto expectOnlyPoints = [&](const CareerStats& stats, const CareerStats& before) {
+        EXPECT_EQ(before.score.get() + 25000, stats.score.get());
+        EXPECT_EQ(before.powerupsSpawned.get(), stats.powerupsSpawned.get());
+        EXPECT_EQ(before.shotsFired.get(), stats.shotsFired.get());
+        EXPECT_EQ(before.shotsImpacted.get(), stats.shotsImpacted.get());
+        EXPECT_EQ(before.coinsSpawned.get(), stats.coinsSpawned.get());
+        EXPECT_EQ(before.coinsCollected.get(), stats.coinsCollected.get());
+        EXPECT_EQ(before.foodSpawned.get(), stats.foodSpawned.get());
+        EXPECT_EQ(before.time, stats.time);
+    };
+    expectOnlyPoints(controller.planetStats, planetBefore);
+    expectOnlyPoints(controller.gameStats, gameBefore);
+    EXPECT_EQ(0, controller.waveStats.powerupsSpawned.get());
+    EXPECT_EQ(0, controller.waveStats.score.get());
 }
 
 TEST_F(CampaignTest, AWaveWithEveryEnemyKilledGivesTheCleanSweepBonus) {
@@ -861,6 +918,19 @@ TEST_F(CampaignTest, MusicIsKeptOnEveryPeerAndAFadeOutForgetsIt) {
     frames(2);
     EXPECT_EQ(GC::MUSIC_NONE, controller._currentMusic);
     EXPECT_EQ(GC::MUSIC_NONE, clientController()._currentMusic);
+}
+
+// A game built with no answer to the campaign's questions stops at the first
+// question with a clear report instead of flying without weapons, atoms or
+// bonuses.
+TEST_F(CampaignTest, AGameWithoutCampaignPlayersIsAFatalError) {
+    CampaignPlayers::install(nullptr);
+    EXPECT_FATAL(
+        [&] {
+            startSolo();
+            frames(100);
+        }(),
+        "No campaign players are installed.");
 }
 
 TEST_F(CampaignTest, ZonesAndShakesShowOnClientsOnly) {
