@@ -123,8 +123,12 @@ TEST_F(NetWizardTest, EveryReplyEndsTheTestWithCleanLines) {
         WebServerSettings::setHost(server.host());
         MatchServerAddress::store(settings(), kEarlierServer);
         ContextNetWizard* wizard = openWizard();
-        clickAt(kNext);
+        // The button goes down: the test starts in that frame, and a local
+        // server may answer before the next one.
+        pointer = kNext;
+        step({}, true);
         EXPECT_TRUE(wizard->_nextButton->bDisabled) << "Next while the test runs";
+        step();
         ASSERT_TRUE(runUntilEnded(wizard));
         const std::vector<std::string> shown = lines(wizard);
         const NetAddress stored = MatchServerAddress::read(settings());
