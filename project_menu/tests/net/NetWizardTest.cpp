@@ -126,9 +126,9 @@ TEST_F(NetWizardTest, EveryReplyEndsTheTestWithCleanLines) {
         // The button goes down: the test starts in that frame, and a local
         // server may answer before the next one.
         pointer = kNext;
-        step({}, true);
+        frame({}, true);
         EXPECT_TRUE(wizard->_nextButton->bDisabled) << "Next while the test runs";
-        step();
+        frame();
         ASSERT_TRUE(runUntilEnded(wizard));
         const std::vector<std::string> shown = lines(wizard);
         const NetAddress stored = MatchServerAddress::read(settings());
