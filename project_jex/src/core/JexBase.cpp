@@ -167,6 +167,10 @@ void JexBase::addChild(JexBase* child) {
         role->refuseCall("moving the root object");
         return;
     }
+    if (const char* refusal = role ? holdRefusal(*role, child) : nullptr) {
+        role->refuseCall(refusal);
+        return;
+    }
     unlinkFromParent(child);
     addLast(child);
 }
@@ -316,6 +320,14 @@ bool JexBase::canAdopt(const JexBase* child) const {
     return child && !child->_dying && !_dying && !isWithin(child);
 }
 
+const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) const {
+    if (child->bHeldOutsideTree) return "adopting an object that its owner holds outside the tree";
+    const RootObject* root = role.liveRoot();
+    if (root && !root->mayHold(*this, *child))
+        return "adopting an object that does not belong there";
+    return nullptr;
+}
+
 Context* JexBase::findContext() const {
     for (const BasicLink* node = this; node; node = node->_parent) {
         if (node->getClass()->isKindOf(&Context::classInfo)) {
@@ -369,8 +381,9 @@ void JexBase::broadcastJEXmodeChange(int oldMode, int newMode) {
 
 void JexBase::readChildReferences(Packet& packet) {
     JexBase* child = nullptr;
+    NetRole* role = JexNetwork::currentRole();
     while (packet.doPointer2(child) && child) {
-        if (child->_parent || !canAdopt(child)) {
+        if (child->_parent || !canAdopt(child) || (role && holdRefusal(*role, child))) {
             packet.setReadError();
             return;
         }

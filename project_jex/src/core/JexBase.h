@@ -125,6 +125,10 @@ public:
     // Whether child may be linked under this object: not null, not this
     // object or one of its ancestors, and neither of them being destroyed.
     bool canAdopt(const JexBase* child) const;
+    // Why the role's game does not let child be linked under this object,
+    // or null when it does: an object held outside the tree stays out of it,
+    // and the root decides what its game's containers take.
+    const char* holdRefusal(const NetRole& role, const JexBase* child) const;
     // The nearest context, starting with this object and going up through
     // its parents; an object outside every context is a fatal error.
     Context* findContext() const;
@@ -144,6 +148,10 @@ public:
     bool bVisible = true;
     bool bSkipVisibility = false;
     bool bBlockInput = false;
+    // Set by the owner of a registered object that it holds outside the tree
+    // and releases itself (a motion driver, a queue): no parent may adopt
+    // it, or both would delete it.
+    bool bHeldOutsideTree = false;
     int32_t objectUID = -1;
     JexBase* _eventDelegate = nullptr;
     ReferrerList _referrers;

@@ -31,4 +31,7 @@ public:
     void netDeleteObject(JexBase* object);
     virtual void local_setSeed(uint32_t seed);
     virtual void local_deleteObject(JexBase* object);
+    // Whether the game lets child be linked under parent, as a peer's call or
+    // state may ask; the engine's root takes anything.
+    virtual bool mayHold(const JexBase& parent, const JexBase& child) const { return true; }
 };
