@@ -277,6 +277,11 @@ void GameController::serializeState(Packet& packet) {
                             &playerShotLayer, &midEffectLayer, &shipLayer, &topEffectLayer}) {
         packet.doObject(*layer);
     }
+    // A server's controller has every layer from its construction on.
+    if (packet.isReading() && !hasLayers()) {
+        packet.setReadError();
+        return;
+    }
     doCheckedInt(packet, wave, 0, LAST_WAVE);
     doCheckedInt(packet, planet, 0, LAST_PLANET);
     doCheckedInt(packet, waveInPlanet, 0, MAX_WAVE_IN_PLANET);
@@ -300,6 +305,14 @@ void GameController::serializeSavegame(int saveType, Packet& packet) {
     if (saveType != SAVE_WAVE) return;
     doStats(packet, planetStats);
     doStats(packet, gameStats);
+}
+
+bool GameController::hasLayers() const {
+    for (const JexBase* layer : {enemyShotLayer, collectibleLayer, lowEffectLayer, waveLayer,
+                                 playerShotLayer, midEffectLayer, shipLayer, topEffectLayer}) {
+        if (!layer) return false;
+    }
+    return true;
 }
 
 void GameController::netPostReplicate() {

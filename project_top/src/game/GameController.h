@@ -131,6 +131,9 @@ public:
     // Asks for a state change after delay seconds (see onStateChange).
     void gotoState(int newState, double delay);
     bool isProgressIndicatorVisible() const;
+    // Every layer is there: the controller has been constructed or has its
+    // state.
+    bool hasLayers() const;
     bool isInGameHelpOn() const;
 
     // Server of a solo game only: medals at a save point, the end-of-game
