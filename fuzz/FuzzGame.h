@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "audio/Sound.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
 #include "core/ObjectListNode.h"
