@@ -260,6 +260,8 @@ bool JexBase::mayRelease(NetRole& role, bool withSelf) const {
         refusal = "releasing an object that is being destroyed";
     } else if (!root && ((withSelf && isValidUID()) || holdsRegisteredObjects())) {
         refusal = "releasing registered objects without a root object";
+    } else if (root && root->keepsWithin(*this, withSelf)) {
+        refusal = "releasing an object that the game holds for the whole session";
     }
     if (refusal) role.refuseCall(refusal);
     return refusal == nullptr;

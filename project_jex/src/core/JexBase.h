@@ -106,7 +106,8 @@ public:
     // children now: the role's root and whatever holds it stay, the root's
     // own children may go; nothing that is being destroyed is released
     // again; registered objects go only while the role has its root to go
-    // through. An unsound release is refused through the role.
+    // through; what the root keeps for the session stays. An unsound release
+    // is refused through the role.
     bool mayRelease(NetRole& role, bool withSelf) const;
     // Set from the moment the object starts being destroyed until it is gone.
     bool isDying() const { return _dying; }

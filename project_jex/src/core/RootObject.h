@@ -34,4 +34,8 @@ public:
     // Whether the game lets child be linked under parent, as a peer's call or
     // state may ask; the engine's root takes anything.
     virtual bool mayHold(const JexBase& parent, const JexBase& child) const { return true; }
+    // Whether releasing the subtree (with its top object, or only what lies
+    // below it) would take an object that the game holds by plain pointer
+    // for the whole session; the engine's root holds none.
+    virtual bool keepsWithin(const JexBase& subtree, bool withSelf) const { return false; }
 };

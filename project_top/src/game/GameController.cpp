@@ -315,6 +315,25 @@ bool GameController::hasLayers() const {
     return true;
 }
 
+bool GameController::hasPartWithin(const JexBase& subtree, bool withSelf) const {
+    const JexBase* parts[] = {this,
+                              background,
+                              playField,
+                              hud,
+                              enemyShotLayer,
+                              collectibleLayer,
+                              lowEffectLayer,
+                              waveLayer,
+                              playerShotLayer,
+                              midEffectLayer,
+                              shipLayer,
+                              topEffectLayer};
+    for (const JexBase* part : parts) {
+        if (part && part->isWithin(&subtree) && (withSelf || part != &subtree)) return true;
+    }
+    return false;
+}
+
 void GameController::netPostReplicate() {
     NetRole* role = JexNetwork::currentRole();
     if (!role->isClient()) return;

@@ -125,6 +125,12 @@ bool MyRootObject::mayHold(const JexBase& parent, const JexBase& child) const {
     return &parent != playerInfoList || child.getClass()->isKindOf(&PlayerInfo::classInfo);
 }
 
+bool MyRootObject::keepsWithin(const JexBase& subtree, bool withSelf) const {
+    const bool listWithin = playerInfoList && playerInfoList->isWithin(&subtree) &&
+                            (withSelf || playerInfoList != &subtree);
+    return listWithin || (gameController && gameController->hasPartWithin(subtree, withSelf));
+}
+
 bool MyRootObject::hasGame() const {
     return gameController && gameController->hasLayers() && playerInfoList;
 }

@@ -29,6 +29,8 @@ constexpr uint32_t kLoopback = 0x7F000001u;
 // The registered hashes of the calls a hostile server sends.
 constexpr uint32_t kAddChild = 0x02468b57u;
 constexpr uint32_t kSetOwner = 0x00329c6bu;
+constexpr uint32_t kReleaseChildren = 0xae3f6255u;
+constexpr uint32_t kDeleteObject = 0x4472ef3au;
 
 // The program's loaded resources and a LAN game's roles in one process on
 // the emulated loopback link, frames on a clock that moves only when told.
@@ -242,6 +244,29 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const ClientView& v) {
                            EXPECT_EQ(nullptr, v.enemy->_carriedItems->_parent);
                            EXPECT_EQ(1, v.root->countPlayers());
+                       }},
+        // The root's children released: the controller and the player list,
+        // which the root holds for the whole session, would go with them.
+        HostileMessage{"rootChildrenReleased",
+                       [](Packet& m, const ClientView& v) {
+                           putCall(m, kReleaseChildren);
+                           putObject(m, v.root);
+                       },
+                       [](const ClientView& v) {
+                           EXPECT_EQ(v.root, v.root->gameController->_parent);
+                           EXPECT_EQ(1, v.root->countPlayers());
+                       }},
+        // A layer of the controller deleted.
+        HostileMessage{"layerDeleted",
+                       [](Packet& m, const ClientView& v) {
+                           putCall(m, kDeleteObject);
+                           putObject(m, v.root);
+                           putObject(m, v.root->gameController->enemyShotLayer);
+                       },
+                       [](const ClientView& v) {
+                           const JexBase* layer = v.root->gameController->enemyShotLayer;
+                           EXPECT_EQ(layer, v.root->gameController->enemyShotLayer);
+                           EXPECT_FALSE(layer->isDying());
                        }},
         // An enemy moved into the player list, which the HUD reads as records.
         HostileMessage{"enemyIntoPlayerList",
