@@ -258,6 +258,8 @@ bool JexBase::mayRelease(NetRole& role, bool withSelf) const {
         refusal = "releasing the root object";
     } else if ((withSelf && _dying) || holdsDyingObjects()) {
         refusal = "releasing an object that is being destroyed";
+    } else if (withSelf && bHeldOutsideTree) {
+        refusal = "releasing an object that its owner holds outside the tree";
     } else if (!root && ((withSelf && isValidUID()) || holdsRegisteredObjects())) {
         refusal = "releasing registered objects without a root object";
     } else if (root && root->keepsWithin(*this, withSelf)) {

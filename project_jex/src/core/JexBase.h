@@ -151,7 +151,8 @@ public:
     bool bBlockInput = false;
     // Set by the owner of a registered object that it holds outside the tree
     // and releases itself (a motion driver, a queue): no parent may adopt
-    // it, or both would delete it.
+    // it, or both would delete it, and only the owner, having cleared the
+    // flag, releases it.
     bool bHeldOutsideTree = false;
     int32_t objectUID = -1;
     JexBase* _eventDelegate = nullptr;

@@ -47,6 +47,7 @@ GameObject::~GameObject() {
 }
 
 void GameObject::releaseOwned(JexBase* owned) {
+    owned->bHeldOutsideTree = false;
     NetRole* role = JexNetwork::currentRole();
     if (owned->isValidUID() && role && !role->liveRoot()) {
         role->unregisterObject(owned);

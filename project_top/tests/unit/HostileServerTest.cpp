@@ -268,6 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(layer, v.root->gameController->enemyShotLayer);
                            EXPECT_FALSE(layer->isDying());
                        }},
+        // The enemy's motion deleted under the enemy that holds it.
+        HostileMessage{"enemyMotionDeleted",
+                       [](Packet& m, const ClientView& v) {
+                           putCall(m, kDeleteObject);
+                           putObject(m, v.root);
+                           putObject(m, v.enemy->_motion);
+                       },
+                       [](const ClientView& v) { EXPECT_FALSE(v.enemy->_motion->isDying()); }},
         // An enemy moved into the player list, which the HUD reads as records.
         HostileMessage{"enemyIntoPlayerList",
                        [](Packet& m, const ClientView& v) {
