@@ -329,6 +329,10 @@ const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) cons
     const RootObject* root = role.liveRoot();
     if (root && !root->mayHold(*this, *child))
         return "adopting an object that does not belong there";
+    // Placed once where the game put it; moved, it would leave the tree that
+    // ticks it and deletes it.
+    if (root && child->_parent && root->keepsWithin(*child, true))
+        return "moving an object that the game holds for the whole session";
     return nullptr;
 }
 

@@ -128,7 +128,8 @@ public:
     bool canAdopt(const JexBase* child) const;
     // Why the role's game does not let child be linked under this object,
     // or null when it does: an object held outside the tree stays out of it,
-    // and the root decides what its game's containers take.
+    // the root decides what its game's containers take, and what the root
+    // keeps for the session stays where it was first placed.
     const char* holdRefusal(const NetRole& role, const JexBase* child) const;
     // The nearest context, starting with this object and going up through
     // its parents; an object outside every context is a fatal error.
