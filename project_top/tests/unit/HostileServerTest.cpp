@@ -276,13 +276,13 @@ INSTANTIATE_TEST_SUITE_P(
                            putObject(m, v.enemy->_motion);
                        },
                        [](const ClientView& v) { EXPECT_FALSE(v.enemy->_motion->isDying()); }},
-        // The controller moved under one of the enemy's hit circles, out of
-        // the tree that ticks and deletes it.
+        // The controller moved into the enemy's carried items, out of the
+        // tree that ticks and deletes it.
         HostileMessage{
-            "controllerMovedUnderAHitCircle",
+            "controllerMovedIntoCarriedItems",
             [](Packet& m, const ClientView& v) {
                 putCall(m, kAddChild);
-                putObject(m, static_cast<JexBase*>(v.enemy->_hitCircles._firstChild));
+                putObject(m, v.enemy->_carriedItems);
                 putObject(m, v.root->gameController);
             },
             [](const ClientView& v) { EXPECT_EQ(v.root, v.root->gameController->_parent); }},
