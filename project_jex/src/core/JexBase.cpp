@@ -167,6 +167,10 @@ void JexBase::addChild(JexBase* child) {
         role->refuseCall("moving the root object");
         return;
     }
+    if (const char* refusal = role ? holdRefusal(*role, child) : nullptr) {
+        role->refuseCall(refusal);
+        return;
+    }
     unlinkFromParent(child);
     addLast(child);
 }
@@ -254,8 +258,12 @@ bool JexBase::mayRelease(NetRole& role, bool withSelf) const {
         refusal = "releasing the root object";
     } else if ((withSelf && _dying) || holdsDyingObjects()) {
         refusal = "releasing an object that is being destroyed";
+    } else if (withSelf && bHeldOutsideTree) {
+        refusal = "releasing an object that its owner holds outside the tree";
     } else if (!root && ((withSelf && isValidUID()) || holdsRegisteredObjects())) {
         refusal = "releasing registered objects without a root object";
+    } else if (root && root->keepsWithin(*this, withSelf)) {
+        refusal = "releasing an object that the game holds for the whole session";
     }
     if (refusal) role.refuseCall(refusal);
     return refusal == nullptr;
@@ -316,6 +324,18 @@ bool JexBase::canAdopt(const JexBase* child) const {
     return child && !child->_dying && !_dying && !isWithin(child);
 }
 
+const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) const {
+    if (child->bHeldOutsideTree) return "adopting an object that its owner holds outside the tree";
+    const RootObject* root = role.liveRoot();
+    if (root && !root->mayHold(*this, *child))
+        return "adopting an object that does not belong there";
+    // Placed once where the game put it; moved, it would leave the tree that
+    // ticks it and deletes it.
+    if (root && child->_parent && root->keepsWithin(*child, true))
+        return "moving an object that the game holds for the whole session";
+    return nullptr;
+}
+
 Context* JexBase::findContext() const {
     for (const BasicLink* node = this; node; node = node->_parent) {
         if (node->getClass()->isKindOf(&Context::classInfo)) {
@@ -369,8 +389,9 @@ void JexBase::broadcastJEXmodeChange(int oldMode, int newMode) {
 
 void JexBase::readChildReferences(Packet& packet) {
     JexBase* child = nullptr;
+    NetRole* role = JexNetwork::currentRole();
     while (packet.doPointer2(child) && child) {
-        if (child->_parent || !canAdopt(child)) {
+        if (child->_parent || !canAdopt(child) || (role && holdRefusal(*role, child))) {
             packet.setReadError();
             return;
         }

@@ -106,7 +106,8 @@ public:
     // children now: the role's root and whatever holds it stay, the root's
     // own children may go; nothing that is being destroyed is released
     // again; registered objects go only while the role has its root to go
-    // through. An unsound release is refused through the role.
+    // through; what the root keeps for the session stays. An unsound release
+    // is refused through the role.
     bool mayRelease(NetRole& role, bool withSelf) const;
     // Set from the moment the object starts being destroyed until it is gone.
     bool isDying() const { return _dying; }
@@ -125,6 +126,11 @@ public:
     // Whether child may be linked under this object: not null, not this
     // object or one of its ancestors, and neither of them being destroyed.
     bool canAdopt(const JexBase* child) const;
+    // Why the role's game does not let child be linked under this object,
+    // or null when it does: an object held outside the tree stays out of it,
+    // the root decides what its game's containers take, and what the root
+    // keeps for the session stays where it was first placed.
+    const char* holdRefusal(const NetRole& role, const JexBase* child) const;
     // The nearest context, starting with this object and going up through
     // its parents; an object outside every context is a fatal error.
     Context* findContext() const;
@@ -144,6 +150,11 @@ public:
     bool bVisible = true;
     bool bSkipVisibility = false;
     bool bBlockInput = false;
+    // Set by the owner of a registered object that it holds outside the tree
+    // and releases itself (a motion driver, a queue): no parent may adopt
+    // it, or both would delete it, and only the owner, having cleared the
+    // flag, releases it.
+    bool bHeldOutsideTree = false;
     int32_t objectUID = -1;
     JexBase* _eventDelegate = nullptr;
     ReferrerList _referrers;

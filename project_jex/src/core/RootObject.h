@@ -31,4 +31,11 @@ public:
     void netDeleteObject(JexBase* object);
     virtual void local_setSeed(uint32_t seed);
     virtual void local_deleteObject(JexBase* object);
+    // Whether the game lets child be linked under parent, as a peer's call or
+    // state may ask; the engine's root takes anything.
+    virtual bool mayHold(const JexBase& parent, const JexBase& child) const { return true; }
+    // Whether releasing the subtree (with its top object, or only what lies
+    // below it) would take an object that the game holds by plain pointer
+    // for the whole session; the engine's root holds none.
+    virtual bool keepsWithin(const JexBase& subtree, bool withSelf) const { return false; }
 };

@@ -68,6 +68,7 @@ void NetRole::releaseObjectSpace() {
     }
     objectMap.clear();
     _spawned.clear();
+    _awaitingState.clear();
     root = nullptr;
     releaseAllChildren();
     while (BasicLink* object = unadopted._lastChild) static_cast<JexBase*>(object)->destroy();
@@ -145,6 +146,7 @@ void NetRole::unregisterObject(JexBase* o) {
     auto entry = objectMap.find(o->objectUID);
     if (entry != objectMap.end() && entry->second == o) objectMap.erase(entry);
     _spawned.erase(o);
+    _awaitingState.erase(o);
     if (o == root) root = nullptr;
     o->objectUID = -1;
 }
@@ -246,6 +248,7 @@ bool NetRole::processPacket(Packet& message) {
     }
     callerNode = savedCaller;
     _message = savedMessage;
+    if (!savedMessage) _awaitingState.clear();
     if (!_refusal.isEmpty()) {
         dropRefusedSender(message);
         return false;
@@ -323,6 +326,7 @@ void NetRole::receiveSpawn(Packet& message) {
     }
     JexBase* object = createObject(runtimeClass);
     _spawned.insert(object);
+    _awaitingState.insert(object);
     registerObject(object, 0);
 }
 
@@ -342,6 +346,7 @@ void NetRole::receiveSpawnNamed(Packet& message) {
     }
     JexBase* object = createObject(runtimeClass);
     _spawned.insert(object);
+    _awaitingState.insert(object);
     registerObject(object, static_cast<int>(uid));
 }
 
@@ -351,6 +356,16 @@ void NetRole::receiveCopy(Packet& message) {
     JexBase* object = uid <= INT32_MAX ? tryFindObject(static_cast<int>(uid)) : nullptr;
     if (!object) {
         message.setReadError();
+        return;
+    }
+    if (_awaitingState.erase(object) == 0) {
+        refuse(message,
+               formatString("a state copy of object %d, which has its state", object->objectUID));
+        return;
+    }
+    if (!mayTakeState(*object)) {
+        refuse(message, formatString("a state copy of object %d before the root's state",
+                                     object->objectUID));
         return;
     }
     object->serializeState(message);

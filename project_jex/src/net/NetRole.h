@@ -111,6 +111,9 @@ public:
     bool processPacket(Packet& message) override;
     // Executes one command whose code has been read.
     virtual void processCommand(Packet& message, int code);
+    // Whether a state copy may be read into the object now; a game whose
+    // objects need the root's state first refuses the others until then.
+    virtual bool mayTakeState(const JexBase& object) const { return true; }
     // Refuses what the running command asked for: the message being executed
     // is dropped and logged (the server drops the client that sent it). With
     // no message being executed a local caller is at fault, which is fatal.
@@ -179,6 +182,10 @@ private:
     // The registered objects that this role made from messages: until
     // something adopts them, nobody else owns them.
     std::unordered_set<JexBase*> _spawned;
+    // The objects that the message being executed made: each takes one state
+    // copy, in the same message. A copy of any other object would overwrite
+    // a live one that the game already relies on.
+    std::unordered_set<JexBase*> _awaitingState;
     // The registered UIDs in order while the full state is written, kept so
     // that writing it again allocates nothing.
     std::vector<int32_t> _fullStateUIDs;

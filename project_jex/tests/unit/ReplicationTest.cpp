@@ -473,6 +473,60 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const testing::TestParamInfo<RootGuardCase>& info) { return info.param.name; });
 
+// A TestObject's whole state: no children, then its value.
+void writeTestObjectState(Packet& message, uint32_t uid, std::vector<uint32_t> children,
+                          int value) {
+    writeCode(message, NetRole::COPYOBJ);
+    writeUInt(message, uid);
+    bool hasChildren = !children.empty();
+    message.doBool(hasChildren);
+    children.push_back(0);
+    for (uint32_t child : children) writeUInt(message, child);
+    message.doInt(value);
+}
+
+// An object takes one state, in the message that made it: a later copy, whole
+// or cut short, would overwrite what the game already relies on.
+TEST_F(RootGuardTest, AStateCopyOfAnObjectThatHasItsStateLeavesItAsItWas) {
+    auto* clientA = static_cast<TestObject*>(onClient(a));
+    const int value = clientA->value;
+    for (bool whole : {true, false}) {
+        Packet message(Packet::NETWORK, 64);
+        if (whole) {
+            writeTestObjectState(message, uidOf(a), {}, value + 1);
+        } else {
+            writeCode(message, NetRole::COPYOBJ);
+            writeUInt(message, uidOf(a));
+        }
+        message.rewindToRead();
+        EXPECT_FALSE(receive(client.get(), message));
+        EXPECT_EQ(value, clientA->value);
+        EXPECT_EQ(clientA, onClient(b)->_parent);
+    }
+    // The state of an object that the same message made is taken.
+    Packet made(Packet::NETWORK, 64);
+    writeSpawnNamed(made, &TestObject::classInfo, 9000);
+    writeTestObjectState(made, 9000, {}, 77);
+    made.rewindToRead();
+    EXPECT_TRUE(receive(client.get(), made));
+    EXPECT_EQ(77, static_cast<TestObject*>(client->findObject(9000))->value);
+}
+
+// Its owner deletes it: adopted into the tree, it would be deleted twice.
+TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
+    clientLoose->bHeldOutsideTree = true;
+    Packet call(Packet::NETWORK, 64);
+    writeCall(call, kAddChild, {uidOf(a), uidOf(loose)});
+    Packet copy(Packet::NETWORK, 64);
+    writeSpawnNamed(copy, &TestObject::classInfo, 9000);
+    writeTestObjectState(copy, 9000, {uidOf(loose)}, 0);
+    for (Packet* message : {&call, &copy}) {
+        message->rewindToRead();
+        EXPECT_FALSE(receive(client.get(), *message));
+        EXPECT_EQ(nullptr, clientLoose->_parent);
+    }
+}
+
 TEST_F(RootGuardTest, ReleasingTheRootsChildrenIsStillAllowed) {
     Packet message(Packet::NETWORK, 64);
     writeCall(message, kReleaseChildren, {1});

@@ -23,7 +23,7 @@ Renderable* newFlare() {
 PropYolkBeam::PropYolkBeam() {
     bOwnsSkin = true;
     auto* beam = new WaveQuadStrip();
-    beam->copyTextureFrom(*EffectResources::findSkin("taperBeamYolk:0"));
+    beam->copyTextureFrom(*EffectResources::findQuad("taperBeamYolk:0"));
     beam->bPositionUV = true;
     beam->setShape(0.0f, 0.0f, 0.0f);
     set(beam, nullptr, nullptr, nullptr);

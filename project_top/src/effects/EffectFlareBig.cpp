@@ -14,7 +14,7 @@ constexpr double kFullSizeAge = 2.0;
 
 EffectFlareBig::EffectFlareBig(float x, float y, float z, double spawnRate)
     : _centre(x, y, z), _spawnRate(spawnRate) {
-    Quad* flare = EffectResources::findSkin("flareBig:0");
+    Skin* flare = EffectResources::findSkin("flareBig:0");
     // Both grow in from nothing.
     const Vec3 none(0.0f, 0.0f, 1.0f);
     color = UColor(0, 192, 255, 255);

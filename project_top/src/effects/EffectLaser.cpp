@@ -23,7 +23,7 @@ float flicker() {
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex)
     : EffectLaser(x, y, z, length, angle, powerIndex, EffectResources::findTexture("laser"),
-                  EffectResources::findSkin("flareSmall:2"), UColor(255, 255, 255, 255)) {}
+                  EffectResources::findQuad("flareSmall:2"), UColor(255, 255, 255, 255)) {}
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex,
                          Texture* rayTexture, Quad* flareSkin, UColor flareColour)

@@ -11,8 +11,14 @@ Texture* EffectResources::findTexture(const char* name) {
     return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
 }
 
-Quad* EffectResources::findSkin(const char* name) {
-    return static_cast<Quad*>(JEX->_resourceManager->find(name, true));
+Skin* EffectResources::findSkin(const char* name) {
+    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
+}
+
+Quad* EffectResources::findQuad(const char* name) {
+    auto* quad = dynamic_cast<Quad*>(findSkin(name));
+    if (!quad) JEX_ERROR(formatString("The skin '%s' is no single quad.", name));
+    return quad;
 }
 
 Sound* EffectResources::findSound(const char* name) {

@@ -16,7 +16,7 @@ EffectRing::EffectRing(float x, float y, float z, UColor colour, float radius, d
     : _radius(radius), _innerStart(innerStart), _rate(rate) {
     bOwnsSkin = true;
     auto* quad = new RingQuad(EffectDetail::ringSegments());
-    quad->copyTextureFrom(*EffectResources::findSkin("ring2:0"), kTextureRepeats);
+    quad->copyTextureFrom(*EffectResources::findQuad("ring2:0"), kTextureRepeats);
     color = colour;
     const Vec3 where(x, y, z);
     set(quad, &where, nullptr, nullptr);

@@ -21,7 +21,7 @@ constexpr int32_t kRaiseHalf = 16;
 WarningStrip::WarningStrip(float x, float y, float z, float radius, UColor colour,
                            const UString& text) {
     bOwnsSkin = true;
-    Quad* tape = EffectResources::findSkin("warningStrip:0");
+    Quad* tape = EffectResources::findQuad("warningStrip:0");
     auto* ring = new RingQuad(EffectDetail::ringSegments());
     ring->copyTextureFrom(*tape, tapeRepeats(radius));
     // The tape's top row lies outside.

@@ -69,17 +69,19 @@ bool isLooseContainer(const JexBase* object) {
 }
 
 // Reads a reference to an object this enemy owns outside the tree; it must be
-// the one held already, or the first one.
+// the one held already, or the first one, which nothing else holds.
 template <class T>
 void readOwned(Packet& packet, T*& held, bool (*fits)(const JexBase*)) {
     T* read = nullptr;
     packet.doObject(read);
     if (packet.failed()) return;
-    if ((read && !fits(read)) || (held && read != held)) {
+    if ((read && !fits(read)) || (held && read != held) ||
+        (read && read != held && read->bHeldOutsideTree)) {
         packet.setReadError();
         return;
     }
     held = read;
+    if (read) read->bHeldOutsideTree = true;
 }
 
 bool isLooseMotion(const JexBase* object) {
@@ -395,6 +397,7 @@ void Enemy::local_construct() {
     NetRole* role = JexNetwork::currentRole();
     if (!_motion) {
         _motion = new AnimatorSequence;
+        _motion->bHeldOutsideTree = true;
         role->registerObject(_motion, 0);
         _motion->createDoneList();
         _motion->netCallPostReplicate();
@@ -402,6 +405,7 @@ void Enemy::local_construct() {
     }
     if (!_carriedItems) {
         _carriedItems = new JexBase;
+        _carriedItems->bHeldOutsideTree = true;
         role->registerObject(_carriedItems, 0);
     }
     if (_bCountInStats) gameController()->waveStats.enemiesSpawned.add(1);

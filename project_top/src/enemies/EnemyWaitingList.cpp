@@ -13,6 +13,7 @@ EnemyWaitingList::~EnemyWaitingList() {
 void EnemyWaitingList::create() {
     if (_list.get()) return;
     auto* list = new JexBase;
+    list->bHeldOutsideTree = true;
     _list.set(list);
     JexNetwork::currentRole()->registerObject(list, 0);
 }
@@ -47,9 +48,10 @@ void EnemyWaitingList::serialize(Packet& packet) {
     if (packet.isWriting() || packet.failed()) return;
     const JexBase* held = _list.get();
     const bool loose = !list || (list->getClass() == &JexBase::classInfo && !list->_parent);
-    if (!loose || (held && list != held)) {
+    if (!loose || (held && list != held) || (list && list != held && list->bHeldOutsideTree)) {
         packet.setReadError();
         return;
     }
     _list.set(list);
+    if (list) list->bHeldOutsideTree = true;
 }

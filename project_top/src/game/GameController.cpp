@@ -279,6 +279,11 @@ void GameController::serializeState(Packet& packet) {
                             &playerShotLayer, &midEffectLayer, &shipLayer, &topEffectLayer}) {
         packet.doObject(*layer);
     }
+    // A server's controller has every layer from its construction on.
+    if (packet.isReading() && !hasLayers()) {
+        packet.setReadError();
+        return;
+    }
     doCheckedInt(packet, wave, 0, LAST_WAVE);
     doCheckedInt(packet, planet, 0, LAST_PLANET);
     doCheckedInt(packet, waveInPlanet, 0, MAX_WAVE_IN_PLANET);
@@ -304,6 +309,33 @@ void GameController::serializeSavegame(int saveType, Packet& packet) {
     if (saveType != SAVE_WAVE) return;
     doStats(packet, planetStats);
     doStats(packet, gameStats);
+}
+
+bool GameController::hasLayers() const {
+    for (const JexBase* layer : {enemyShotLayer, collectibleLayer, lowEffectLayer, waveLayer,
+                                 playerShotLayer, midEffectLayer, shipLayer, topEffectLayer}) {
+        if (!layer) return false;
+    }
+    return true;
+}
+
+bool GameController::hasPartWithin(const JexBase& subtree, bool withSelf) const {
+    const JexBase* parts[] = {this,
+                              background,
+                              playField,
+                              hud,
+                              enemyShotLayer,
+                              collectibleLayer,
+                              lowEffectLayer,
+                              waveLayer,
+                              playerShotLayer,
+                              midEffectLayer,
+                              shipLayer,
+                              topEffectLayer};
+    for (const JexBase* part : parts) {
+        if (part && part->isWithin(&subtree) && (withSelf || part != &subtree)) return true;
+    }
+    return false;
 }
 
 void GameController::netPostReplicate() {

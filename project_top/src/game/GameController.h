@@ -133,6 +133,13 @@ public:
     // Asks for a state change after delay seconds (see onStateChange).
     void gotoState(int newState, double delay);
     bool isProgressIndicatorVisible() const;
+    // Every layer is there: the controller has been constructed or has its
+    // state.
+    bool hasLayers() const;
+    // Whether the controller or a part it holds by plain pointer for the
+    // whole session (background, play field, HUD, layers) lies within the
+    // subtree, its top object counted only withSelf.
+    bool hasPartWithin(const JexBase& subtree, bool withSelf) const;
     bool isInGameHelpOn() const;
 
     // Server of a solo game only: medals at a save point, the end-of-game

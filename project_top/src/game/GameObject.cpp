@@ -47,6 +47,7 @@ GameObject::~GameObject() {
 }
 
 void GameObject::releaseOwned(JexBase* owned) {
+    owned->bHeldOutsideTree = false;
     NetRole* role = JexNetwork::currentRole();
     if (owned->isValidUID() && role && !role->liveRoot()) {
         role->unregisterObject(owned);
@@ -64,6 +65,7 @@ void GameObject::draw() {
 void GameObject::serializeState(Packet& packet) {
     JexBase::serializeState(packet);
     _owner.serialize(packet);
+    if (packet.isReading() && !_owner.get() && requiresOwner()) packet.setReadError();
     Vec3 newPosition = position;
     Vec3 newRotation = rotation;
     Vec3 newScale = scale;
@@ -156,6 +158,10 @@ void GameObject::sendStateChange() {
 }
 
 void GameObject::local_setOwner(PlayerInfo* owner) {
+    if (!owner && requiresOwner()) {
+        JexNetwork::currentRole()->refuseCall("taking the owner of an object that needs one");
+        return;
+    }
     _owner.set(owner);
 }
 

@@ -73,6 +73,9 @@ public:
 
     // The owning player; an object without owner is a fatal error.
     PlayerInfo* getOwner() const;
+    // Objects that cannot be without an owner refuse a call or a state that
+    // takes it away.
+    virtual bool requiresOwner() const { return false; }
     // The state changes on every peer after delay seconds (see above).
     void gotoState(int state, double delay);
     // _heading and _headingVector together.

@@ -1,6 +1,7 @@
 #include "game/MyClient.h"
 
 #include "core/Jex.h"
+#include "game/MyRootObject.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
@@ -45,6 +46,20 @@ MyClient::~MyClient() = default;
 void MyClient::tick(double time, double timeStep) {
     Client::tick(time, timeStep);
     messageContext->update(time, timeStep);
+}
+
+void MyClient::processCommand(Packet& message, int code) {
+    const auto* game = dynamic_cast<const MyRootObject*>(root);
+    if (code == RPCCALL && !(game && game->hasGame())) {
+        refuseCall("a call before the game's state");
+        return;
+    }
+    Client::processCommand(message, code);
+}
+
+bool MyClient::mayTakeState(const JexBase& object) const {
+    const auto* game = dynamic_cast<const MyRootObject*>(root);
+    return &object == root || (game && game->gameController);
 }
 
 void MyClient::draw() {

@@ -26,6 +26,12 @@ public:
 
     // The role's frame, then the log's.
     void tick(double time, double timeStep) override;
+    // A call from the server runs only once the root holds its game: the
+    // game's bodies need the controller. Before that it is refused.
+    void processCommand(Packet& message, int code) override;
+    // The root's state comes first: the game's objects find the controller
+    // through it when they take theirs.
+    bool mayTakeState(const JexBase& object) const override;
     void draw() override;
     void onConnect(Node* node) override;
     void onNodeDisconnected(Node* node) override;

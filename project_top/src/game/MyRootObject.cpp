@@ -97,6 +97,11 @@ void MyRootObject::serializeState(Packet& packet) {
     JexBase::serializeState(packet);
     packet.doObject(gameController);
     packet.doObject(playerInfoList);
+    // A server's root always holds both from its start.
+    if (packet.isReading() && (!gameController || !isPlayerList(playerInfoList))) {
+        packet.setReadError();
+        return;
+    }
     contextOverlay.serialize(packet);
     NetRole* role = JexNetwork::currentRole();
     uint32_t next = static_cast<uint32_t>(role->nextObjectUID);
@@ -106,6 +111,28 @@ void MyRootObject::serializeState(Packet& packet) {
         return;
     }
     role->nextObjectUID = static_cast<int32_t>(next);
+}
+
+bool MyRootObject::isPlayerList(const JexBase* list) const {
+    if (!list || list->getClass() != &JexBase::classInfo) return false;
+    for (const BasicLink* link = list->_firstChild; link; link = link->_next) {
+        if (!mayHold(*list, *static_cast<const JexBase*>(link))) return false;
+    }
+    return true;
+}
+
+bool MyRootObject::mayHold(const JexBase& parent, const JexBase& child) const {
+    return &parent != playerInfoList || child.getClass()->isKindOf(&PlayerInfo::classInfo);
+}
+
+bool MyRootObject::keepsWithin(const JexBase& subtree, bool withSelf) const {
+    const bool listWithin = playerInfoList && playerInfoList->isWithin(&subtree) &&
+                            (withSelf || playerInfoList != &subtree);
+    return listWithin || (gameController && gameController->hasPartWithin(subtree, withSelf));
+}
+
+bool MyRootObject::hasGame() const {
+    return gameController && gameController->hasLayers() && playerInfoList;
 }
 
 // ---- session start and players --------------------------------------------------
@@ -180,6 +207,7 @@ void MyRootObject::server_playerDisconnected(Node* node) {
 // ---- tick and draw --------------------------------------------------------------
 
 void MyRootObject::tick(double t, double dt) {
+    if (!hasGame()) return;
     NetRole* role = JexNetwork::currentRole();
     tickChatInput(t, dt);
     if (contextOverlay.get()) {
@@ -233,6 +261,7 @@ void MyRootObject::checkPauseRequest() {
 }
 
 void MyRootObject::draw() {
+    if (!hasGame()) return;
     ContextOverlay* overlay = contextOverlay.get();
     if (!overlay) {
         JexBase::draw();

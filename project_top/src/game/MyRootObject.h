@@ -44,6 +44,15 @@ public:
     // the role's next object UID, which a client continues from.
     void serializeState(Packet& packet) override;
     void declareFields(FieldTable& table) override;
+    // Everything that reads the player list takes its children for records:
+    // nothing else goes into it.
+    bool mayHold(const JexBase& parent, const JexBase& child) const override;
+    // The controller, its parts and the player list stay for the session.
+    bool keepsWithin(const JexBase& subtree, bool withSelf) const override;
+    // The root holds its game: the controller with its layers and the player
+    // list. A client's root has it once the server's whole state arrived;
+    // until then nothing of the game runs, draws or takes calls.
+    bool hasGame() const;
 
     // Server: the player list, the solo game's saved game, the controller.
     void start() override;
@@ -99,4 +108,6 @@ private:
     void tickChatInput(double t, double dt);
     void tickOverlay(double t, double dt);
     void checkPauseRequest();
+    // Reading: a player list is a plain container that holds records only.
+    bool isPlayerList(const JexBase* list) const;
 };

@@ -37,7 +37,7 @@ constexpr int kLeftMiddle = 4;
 
 EnergyOrbiter::EnergyOrbiter() {
     auto* arc = new CurvedQuadStrip;
-    arc->copyTextureFrom(*EffectResources::findSkin("energyPull2:0"));
+    arc->copyTextureFrom(*EffectResources::findQuad("energyPull2:0"));
     arc->_pairs = kStripPairs;
     arc->resetStrip();
     skin = arc;

@@ -48,6 +48,8 @@ public:
     // reference position and the blaster. A state outside 1 to 5 fails the
     // packet.
     void serializeState(Packet& packet) override;
+    // A ship flies for its player.
+    bool requiresOwner() const override { return true; }
     // The circles go into the controller's ship list; the player's colours.
     void netPostReplicate() override;
     // Kills a ship in play that is not invincible, whatever the amount.

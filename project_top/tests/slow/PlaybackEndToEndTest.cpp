@@ -309,4 +309,40 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
     EXPECT_EQ(recorded, fs::file_size(recording()));
 }
 
+// Recordings of a hostile server's messages, each of which once stopped the
+// program that played it back. Each plays to its end now: the messages the
+// client cannot take are refused with a log line, and the program quits as
+// it should.
+class HostilePlaybackTest : public PlaybackEndToEndTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(HostilePlaybackTest, PlaysToItsEnd) {
+    fs::create_directories(dataFolder);
+    fs::copy_file(fs::path(ZRK_SOURCE_ROOT "/project_top/tests/slow/hostile-server") / GetParam(),
+                  recording());
+    Program program(ZRK_RUN_DIR, home);
+    ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
+    ASSERT_NO_FATAL_FAILURE(chooseGame(kPlaybackRowY));
+    pressKeys("F11");
+    const Shot finished = shoot(showsSessionStatus, 300s);
+    releaseKeys("F11");
+    if (!finished.picture)
+        keep(ProgramScreenshots::take(dataFolder, "F9", 10s), "hostile-playback-stuck.png");
+    ASSERT_TRUE(finished.picture) << "the playback did not end\n" << program.errors();
+    ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+    const std::string text = log();
+    EXPECT_NE(text.find("WARNING: refused"), std::string::npos) << text;
+    EXPECT_NE(lastEnding(text).find(": Playback finished."), std::string::npos) << lastEnding(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, HostilePlaybackTest,
+                         testing::Values("client-addchild-motion.net", "client-controller-copy.net",
+                                         "client-root-copy.net", "client-setowner-null.net"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 if (*c != '-') name += *c;
+                             return name;
+                         });
+
 }  // namespace

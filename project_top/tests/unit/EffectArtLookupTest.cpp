@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "cutscenes/PropGalaxy.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/EffectBlackHole.h"
 #include "effects/EffectDebris.h"
@@ -12,11 +13,14 @@
 #include "effects/EffectLaserGreen.h"
 #include "effects/EffectLightning.h"
 #include "effects/EffectPlasma.h"
+#include "effects/EffectResources.h"
 #include "effects/EffectRing.h"
 #include "effects/EffectSun.h"
 #include "effects/ParticleBurst.h"
 #include "effects/SafeZoneStrip.h"
+#include "gfx/MosaicSkin.h"
 #include "gfx/Quad.h"
+#include "gfx/Renderable.h"
 #include "gfx/Texture.h"
 #include "support/LoaderFixture.h"
 
@@ -75,6 +79,17 @@ TEST_F(EffectArtLookupTest, EveryEffectRunsOnTheLoadedArt) {
     EXPECT_EQ(smooth->uvRect.vBottom, noise->uvRect.vBottom);
     // The feather flips through several frames.
     EXPECT_GT(texture("feather")->skins.size(), 2u);
+}
+
+// The galaxy picture is larger than the texture storage and loads as a
+// mosaic: the story's prop draws it as the skin it is, never as a quad.
+TEST_F(EffectArtLookupTest, ALargePictureIsDrawnAsItsMosaic) {
+    auto* mosaic = dynamic_cast<MosaicSkin*>(find("galaxy:0"));
+    ASSERT_NE(nullptr, mosaic);
+    EXPECT_EQ(mosaic, EffectResources::findSkin("galaxy:0"));
+    PropGalaxy galaxy;
+    ASSERT_NE(nullptr, galaxy._firstChild);
+    EXPECT_EQ(mosaic, static_cast<Renderable*>(galaxy._firstChild)->skin);
 }
 
 }  // namespace

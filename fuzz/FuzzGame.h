@@ -1,0 +1,241 @@
+#pragma once
+
+// The loaded game for the fuzz targets that play a hostile peer: the engine
+// with its start-up services, the application object, every resource of the
+// generated set loaded from the archive that the fuzz build makes, and the
+// game's roles on the emulated loopback link. The engine and the resources
+// are made on the first input and kept for the whole run; the roles are made
+// afresh for every input, so that a saved input reproduces when it runs
+// alone.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/GameInfo.h"
+#include "core/Jex.h"
+#include "core/ObjectListNode.h"
+#include "core/Packet.h"
+#include "core/TimeKeeper.h"
+#include "files/FileManager.h"
+#include "files/MemoryIniFile.h"
+#include "files/ResourceManager.h"
+#include "game/MyClient.h"
+#include "game/MyRootObject.h"
+#include "game/MyServer.h"
+#include "game/PlayerInfo.h"
+#include "hud/OverlayStack.h"
+#include "input/JexInput.h"
+#include "language/Language.h"
+#include "net/JexNetwork.h"
+#include "net/NetConnection.h"
+#include "net/Node.h"
+#include "shell/ContextManager.h"
+#include "shell/Global.h"
+#include "shell/Loader.h"
+
+namespace fuzzgame {
+
+constexpr double kFrame = 0.05;
+constexpr uint32_t kLoopback = 0x7F000001u;
+// The seed of the process-wide random generator at the start of every input:
+// it draws host UIDs and the session's first object UIDs.
+constexpr unsigned kRandomSeed = 4711;
+
+// The engine's clock moves only when a frame says so.
+inline uint32_t clockTicks = 1000;
+inline uint32_t clockNow() {
+    return clockTicks;
+}
+inline void clockSleep(int32_t milliseconds) {
+    clockTicks += static_cast<uint32_t>(milliseconds);
+}
+
+// The program's application object without its menus: the roles find the
+// fonts, settings and screen stack through it.
+class FuzzGlobal : public Global {
+public:
+    void createMainMenu() override {}
+};
+
+// The engine, the application object and every loaded resource. The user's
+// folder is a scratch folder of its own, removed when the run ends.
+class LoadedGame {
+public:
+    static LoadedGame& instance() {
+        static LoadedGame game;
+        return game;
+    }
+
+    // The role's clock, the engine's frame timer and the session time, one
+    // frame on.
+    void advanceClock() {
+        clockTicks += static_cast<uint32_t>(kFrame * 1000.0 + 0.5);
+        engine._frameTimer._prevTick = engine._frameTimer._lastTick;
+        engine._frameTimer._lastTick += kFrame;
+        ++engine._frameCount;
+        time += kFrame;
+    }
+
+    // The live engine objects, for checkObjectsLeft.
+    int countObjects() const { return engine._allObjects.countChildren(); }
+
+    // The roles of an input go with every object that they made; an engine
+    // object left behind would reach the next input, so it stops the run.
+    void checkObjectsLeft(int atStart) const {
+        const int left = countObjects() - atStart;
+        if (left == 0) return;
+        std::fprintf(stderr, "The destroyed roles left %d engine objects behind:", left);
+        BasicLink* node = engine._allObjects._lastChild;
+        for (int i = 0; i < left && node; ++i, node = node->_prev) {
+            const JexBase* object = static_cast<ObjectListNode*>(node)->owner;
+            std::fprintf(stderr, " %s", object->getClass()->name.c_str());
+        }
+        std::fprintf(stderr, "\n");
+        std::abort();
+    }
+
+    double time = 0.0;
+    Jex engine;
+
+private:
+    LoadedGame() {
+        makeUserFolder();
+        JEX = &engine;
+        engine._fileManager = new FileManager(true);
+        engine._config = new MemoryIniFile((_userFolder / "fuzz.cfg").string().c_str());
+        engine._config->setBool("JexInput", "bTrackMouse", false);
+        engine._config->setBool("JexInput", "bTrackJoystick", false);
+        engine._timeKeeper = new TimeKeeper(clockNow, clockSleep);
+        engine._input = new JexInput();
+        engine._language = new Language();
+        engine._resourceManager = new ResourceManager();
+        engine.defaultLanguage = 0;
+        // The program finds its archives in the current folder: the one that
+        // the fuzz build made them in while they load. The fuzzer's own
+        // paths may be relative to the folder it was started in.
+        const std::filesystem::path started = std::filesystem::current_path();
+        if (chdir(ZRK_FUZZ_RUN_DIR) != 0) {
+            std::perror(ZRK_FUZZ_RUN_DIR);
+            std::abort();
+        }
+        GLOBAL = new FuzzGlobal();
+        GLOBAL->initPreLoader();
+        loadResources();
+        std::filesystem::current_path(started);
+        engine._language->setCurrentLanguage(0);
+        static JexNetwork network;
+        network.bEmulateLocalhost = true;
+        engine._network = &network;
+    }
+
+    // Every loading step but the last, which would open the menus.
+    static void loadResources() {
+        auto* loader = static_cast<Loader*>(GLOBAL->_contextManager->getTopContext());
+        for (int i = 0; i + 1 < loader->_numSteps; ++i) loader->loadStuff(false);
+    }
+
+    void makeUserFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zrk-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        _userFolder = pattern;
+        setenv("HOME", pattern.c_str(), 1);
+        unsetenv("U3_APP_DATA_PATH");
+        static const std::string folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
+
+    std::filesystem::path _userFolder;
+};
+
+inline void attach(NetRole& role) {
+    role.connection = new NetConnection(NetAddress(kLoopback, 0));
+    role.bOwnsConnection = true;
+}
+
+inline MyRootObject* rootOf(const NetRole& role) {
+    return dynamic_cast<MyRootObject*>(role.root);
+}
+
+// A LAN game in one process: the server and one joined client, running.
+class Session {
+public:
+    Session() : _game(LoadedGame::instance()) {
+        std::srand(kRandomSeed);
+        server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", NetHost::GAME_LAN,
+                                            PlayerInfo::MAX_PLAYERS);
+        attach(*server);
+        server->startSession();
+        THEROLE = nullptr;
+        client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
+        attach(*client);
+        NetAddress address = server->connection->address;
+        if (address.getIP() == 0) address.setIP(kLoopback);
+        client->start(address);
+        THEROLE = nullptr;
+        for (int i = 0; i < 200 && !joined(); ++i) frame();
+        if (!joined()) {
+            std::fprintf(stderr, "The client did not join the fuzz session.\n");
+            std::abort();
+        }
+    }
+
+    ~Session() {
+        THEROLE = nullptr;
+        client.reset();
+        server.reset();
+        THEROLE = nullptr;
+    }
+
+    bool joined() const {
+        return server->getNodeCount() == 1 && !client->bFirstPacketPending && rootOf(*client) &&
+               rootOf(*client)->countPlayers() == 1;
+    }
+
+    // The client's node on the server.
+    Node* clientNode() const {
+        for (BasicLink* link = server->nodes._firstChild; link; link = link->_next) {
+            if (!link->isSkipped()) return static_cast<Node*>(link);
+        }
+        return nullptr;
+    }
+
+    // One frame of both roles; the client's story scenes end at once.
+    void frame() {
+        _game.advanceClock();
+        server->tick(_game.time, kFrame);
+        finishStoryScenes(*client);
+        client->tick(_game.time, kFrame);
+    }
+
+    static void finishStoryScenes(const NetRole& role) {
+        MyRootObject* root = rootOf(role);
+        auto* stack = root ? dynamic_cast<OverlayStack*>(root->contextOverlay.get()) : nullptr;
+        if (!stack) return;
+        for (BasicLink* scene = stack->_scenes._firstChild; scene; scene = scene->_next)
+            static_cast<Context*>(scene)->bFinished = true;
+    }
+
+    std::unique_ptr<MyServer> server;
+    std::unique_ptr<MyClient> client;
+
+private:
+    LoadedGame& _game;
+};
+
+// The input's bytes as one message of the network's format.
+inline std::unique_ptr<Packet> messageOf(const uint8_t* data, size_t size) {
+    auto packet = std::make_unique<Packet>(Packet::NETWORK, static_cast<int>(size));
+    packet->doBytes(const_cast<uint8_t*>(data), static_cast<int>(size));
+    packet->rewindToRead();
+    return packet;
+}
+
+}  // namespace fuzzgame

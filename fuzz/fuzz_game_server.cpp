@@ -1,0 +1,36 @@
+// Plays a hostile client to the game's server: a real client joins a LAN
+// game, then the server executes the input as one message from that client's
+// node and plays on for a few frames. The server takes from a client only
+// the calls a client may make, on what the client owns; anything else drops
+// the message (and the client) with a log line, and the server's game goes
+// on without a fatal error, an assertion or undefined behaviour.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "FuzzGame.h"
+
+namespace {
+
+using namespace fuzzgame;
+
+// Frames the session plays after the message.
+constexpr int kFramesAfter = 8;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    LoadedGame& game = LoadedGame::instance();
+    const int objects = game.countObjects();
+    {
+        Session session;
+        std::unique_ptr<Packet> message = messageOf(data, size);
+        message->node = session.clientNode();
+        THEROLE = session.server.get();
+        session.server->processPacket(*message);
+        THEROLE = nullptr;
+        for (int i = 0; i < kFramesAfter; ++i) session.frame();
+    }
+    game.checkObjectsLeft(objects);
+    return 0;
+}
