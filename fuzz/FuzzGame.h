@@ -24,6 +24,7 @@
 #include "files/FileManager.h"
 #include "files/MemoryIniFile.h"
 #include "files/ResourceManager.h"
+#include "game/CampaignPlayers.h"
 #include "game/MyClient.h"
 #include "game/MyRootObject.h"
 #include "game/MyServer.h"
@@ -34,6 +35,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/Node.h"
+#include "players/ShipPlayers.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/Loader.h"
@@ -101,9 +103,12 @@ public:
 
     double time = 0.0;
     Jex engine;
+    // The players' answer to the campaign, as the program installs it.
+    ShipPlayers shipPlayers;
 
 private:
     LoadedGame() {
+        CampaignPlayers::install(&shipPlayers);
         makeUserFolder();
         JEX = &engine;
         engine._fileManager = new FileManager(true);

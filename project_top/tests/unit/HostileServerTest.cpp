@@ -10,6 +10,7 @@
 #include "core/RuntimeClassManager.h"
 #include "enemies/Enemy.h"
 #include "game/AnimatorSequence.h"
+#include "game/CampaignPlayers.h"
 #include "game/GameController.h"
 #include "game/MyClient.h"
 #include "game/MyRootObject.h"
@@ -19,6 +20,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "players/PlayerObject.h"
+#include "players/ShipPlayers.h"
 #include "support/FakeClock.h"
 #include "support/LoaderFixture.h"
 
@@ -38,6 +40,7 @@ class HostileServerTest : public LoaderFixture {
 protected:
     void SetUp() override {
         LoaderFixture::SetUp();
+        CampaignPlayers::install(&shipPlayers);
         loadAll();
         network = std::make_unique<JexNetwork>();
         network->bEmulateLocalhost = true;
@@ -51,6 +54,7 @@ protected:
         server.reset();
         engine()._network = nullptr;
         network.reset();
+        CampaignPlayers::install(nullptr);
         LoaderFixture::TearDown();
     }
 
@@ -124,6 +128,7 @@ protected:
     }
 
     std::unique_ptr<JexNetwork> network;
+    ShipPlayers shipPlayers;
     double time = 0.0;
     std::unique_ptr<MyServer> server;
     std::unique_ptr<MyClient> client;
