@@ -75,8 +75,14 @@ function(zrk_tests lib)
         # or on its screen does not meet the next. Parameterised tests are
         # named by their index: printed values hold addresses that change
         # from one build to the next.
+        # Until ctest has timed a run, the long tests are started first, so
+        # that the shorter ones fill the time beside them.
+        set(cost 10)
+        if(label STREQUAL "slow")
+          set(cost 100)
+        endif()
         gtest_discover_tests(${exe} NO_PRETTY_VALUES
-                             PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
+                             PROPERTIES LABELS ${label} COST ${cost} DISCOVERY_TIMEOUT 60
                              WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       else()
         # A process costs more to start than most unit and net tests take:
