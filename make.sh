@@ -1,6 +1,6 @@
 #!/bin/bash
 # Developer entry point: installs what is missing, builds, then plays or tests.
-#   ./make.sh play   build everything and start the game from its run folder
+#   ./make.sh play   build the game and its run folder, and start it from there
 #   ./make.sh test   build everything and run every test (also under sanitizers and fuzzers)
 #   ./make.sh check  build and run the ordinary tests only
 #   ./make.sh fuzz SECONDS   run each fuzz target for SECONDS (before a release)
@@ -33,29 +33,51 @@ install_missing() {
     "${missing[@]}" </dev/null >/dev/null
 }
 
-# build DIR [cmake options...]
-build() {
+# configure DIR [cmake options...]
+configure() {
   local dir=$1; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$ROOT/$dir" -j "$JOBS"
 }
 
-# Tests that need a display get a virtual one with Mesa's software renderer;
-# audio goes to SDL's dummy driver. The display server must not reset when its
-# last client leaves: a test connecting during that reset would find no display.
+# build DIR [cmake options...]: configures and builds everything in DIR.
+build() {
+  configure "$@"
+  cmake --build "$ROOT/$1" -j "$JOBS"
+}
+
+# The sanitizer tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer,
+# building the unit and net tests and the fuzz targets (and the tools and run
+# folder they need) from one set of instrumented libraries.
+SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=Debug -DZRK_SANITIZE=ON -DZRK_FUZZ=ON
+                -DZRK_BENCH=OFF -DZRK_TEST_LABELS='unit;net' -DZRK_WERROR=ON
+                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
+# Tests that open windows start a virtual display of their own (Xvfb, with
+# Mesa's software OpenGL); audio goes to SDL's dummy driver. Most tests wait
+# on programs, the network or the clock rather than the processor, so twice
+# as many run at once as there are cores.
 run_ctest() {
   local dir=$1; shift
   (cd "$ROOT/$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
-     xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j "$JOBS" "$@")
+     ctest --output-on-failure -j "$((JOBS * 2))" "$@")
+}
+
+# Runs each benchmark once, briefly: a broken benchmark fails the run; its
+# figures mean nothing here.
+bench_smoke() {
+  local bench="$ROOT/build/bench/zrk_bench"
+  [ -x "$bench" ] || return 0
+  echo "Running each benchmark once"
+  (cd "$ROOT/build" && SDL_AUDIODRIVER=dummy "$bench" --benchmark_min_time=0.000001)
 }
 
 # fuzz_target BINARY SECONDS CORPUS: runs one fuzz target for SECONDS from
 # CORPUS and its seed folder fuzz/corpus/<target>/, logging into
-# build-fuzz/findings/<target>.log and writing the exit status beside it.
+# build-asan/findings/<target>.log and writing the exit status beside it.
 fuzz_target() {
   local f=$1 seconds=$2 corpus=$3 name findings seeds=()
   name=$(basename "$f")
-  findings="$ROOT/build-fuzz/findings/$name"
+  findings="$ROOT/build-asan/findings/$name"
   mkdir -p "$findings" "$corpus"
   # Seed inputs kept in the repository are read but never written to.
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
@@ -68,37 +90,37 @@ fuzz_target() {
 # run_fuzzers SECONDS [keep]: runs every fuzz target for SECONDS, as many at
 # once as there are cores. An input that stops a target (a crash, a sanitizer
 # report, a leak, or one input running over 20 s) is kept in
-# build-fuzz/findings/<target>/; every target runs even after another one
+# build-asan/findings/<target>/; every target runs even after another one
 # found something, and the findings are listed at the end. With "keep" the
-# inputs a target finds interesting stay in build-fuzz/corpus/<target>/, so
+# inputs a target finds interesting stay in build-asan/corpus/<target>/, so
 # that the next long run goes on from there.
 run_fuzzers() {
   local seconds=$1 keep=${2:-}
   compgen -G "$ROOT/fuzz/fuzz_*.cpp" >/dev/null || return 0
-  build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_FUZZ=ON -DZRK_TESTS=OFF -DZRK_WERROR=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  configure "${SANITIZER_TREE[@]}"
+  cmake --build "$ROOT/build-asan" -j "$JOBS" --target zrk_fuzz_targets
   local f name corpus runs scratch failed=() started
   started=$(mktemp)
   scratch=$(mktemp -d)
-  rm -f "$ROOT"/build-fuzz/findings/*.status
-  for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+  rm -f "$ROOT"/build-asan/findings/*.status
+  for f in "$ROOT"/build-asan/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
     corpus="$scratch/$name"
-    [ -n "$keep" ] && corpus="$ROOT/build-fuzz/corpus/$name"
+    [ -n "$keep" ] && corpus="$ROOT/build-asan/corpus/$name"
     while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
     echo "Fuzzing $name for $seconds s"
     fuzz_target "$f" "$seconds" "$corpus" &
   done
   wait
   rm -rf "$scratch"
-  for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+  for f in "$ROOT"/build-asan/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
-    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$ROOT/build-fuzz/findings/$name.log" | tail -1)
+    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$ROOT/build-asan/findings/$name.log" | tail -1)
     echo "$name: ${runs:-stopped}${runs:+ runs}"
-    if [ "$(cat "$ROOT/build-fuzz/findings/$name.status")" != 0 ]; then
-      tail -50 "$ROOT/build-fuzz/findings/$name.log"
+    if [ "$(cat "$ROOT/build-asan/findings/$name.status")" != 0 ]; then
+      tail -50 "$ROOT/build-asan/findings/$name.log"
       failed+=("$name")
     fi
   done
@@ -108,8 +130,8 @@ run_fuzzers() {
   fi
   echo "Inputs that stopped a target (add each to fuzz/corpus/<target>/ once mended):"
   for name in "${failed[@]}"; do
-    find "$ROOT/build-fuzz/findings/$name" -type f -newer "$started" -print
-    echo "  (log: build-fuzz/findings/$name.log)"
+    find "$ROOT/build-asan/findings/$name" -type f -newer "$started" -print
+    echo "  (log: build-asan/findings/$name.log)"
   done
   rm -f "$started"
   return 1
@@ -118,7 +140,9 @@ run_fuzzers() {
 case "${1:-}" in
   play)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF
+    # The program brings its run folder, and the tools that make it, along.
+    cmake --build "$ROOT/build" -j "$JOBS" --target zrk
     cd "$ROOT/build/run" && exec ./zrk
     ;;
   check)
@@ -130,7 +154,8 @@ case "${1:-}" in
     install_missing
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON
     run_ctest build
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DZRK_SANITIZE=ON -DZRK_BENCH=OFF -DZRK_WERROR=ON
+    bench_smoke
+    build "${SANITIZER_TREE[@]}"
     # Leaks are errors; only the outside libraries' own are suppressed.
     LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
       run_ctest build-asan -L 'unit|net'

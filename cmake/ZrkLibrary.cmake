@@ -28,46 +28,72 @@ function(zrk_test_support)
                              ZRK_TOOLS_DIR="${ZRK_TOOLS_DIR}")
 endfunction()
 
+# The entry of the test programs that open windows: each process starts its
+# own virtual display.
+function(zrk_own_display_main)
+  add_library(zrk_own_display_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/display/OwnDisplayMain.cpp)
+  target_link_libraries(zrk_own_display_main PRIVATE zrk_test_support)
+  target_compile_options(zrk_own_display_main PRIVATE ${ZRK_TEST_COMPILE_OPTIONS})
+endfunction()
+
 # zrk_tests(LIB [DIR]): one test program per label folder under DIR/tests
-# (unit, gl, net, slow; DIR is LIB's own folder unless given), each test
-# labelled with its folder's name.
+# (unit, gl, net, slow; DIR is LIB's own folder unless given) of those in
+# ZRK_TEST_LABELS, registered with ctest under the folder's name as label.
 function(zrk_tests lib)
   set(dir ${lib})
   if(ARGC GREATER 1)
     set(dir ${ARGV1})
   endif()
-  foreach(label unit gl net slow)
+  foreach(label IN LISTS ZRK_TEST_LABELS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/${label}/*.cpp)
     if(found)
       set(exe ${lib}_${label}_tests)
       add_executable(${exe} ${found})
       target_link_libraries(${exe} PRIVATE
-        $<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}> zrk_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+        $<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}> zrk_test_support GTest::gtest GTest::gmock)
+      # Tests that open windows run on a display of their own (see
+      # OwnDisplayMain.cpp), so that they run side by side.
+      if(label STREQUAL "gl" OR label STREQUAL "slow")
+        target_link_libraries(${exe} PRIVATE zrk_own_display_main)
+      else()
+        target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+      endif()
       if(TARGET ZRK::vorbisenc)
         target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
       endif()
-      # Windows share one display, and key events go to whichever window has
-      # the focus: tests that open windows (the long ones too) run one at a
-      # time.
-      set(lock "")
-      if(label STREQUAL "gl" OR label STREQUAL "slow")
-        set(lock RESOURCE_LOCK x_display)
+      target_compile_options(${exe} PRIVATE ${ZRK_TEST_COMPILE_OPTIONS})
+      # Tests index tables by character literals.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${exe} PRIVATE -Wno-char-subscripts)
       endif()
-      if(ZRK_TEST_SHARDS GREATER 0)
-        # Starting an instrumented test program costs more than most of its
-        # tests: each program runs in a few shards, each shard one process.
-        math(EXPR last "${ZRK_TEST_SHARDS} - 1")
+      # Every test file reads the GoogleTest and GoogleMock headers, the
+      # larger part of its compile time: they are parsed once per program.
+      target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+      if(label STREQUAL "gl" OR label STREQUAL "slow")
+        # A test that opens windows runs in a process of its own, and so on a
+        # display of its own: what one such test leaves behind in its process
+        # or on its screen does not meet the next. Parameterised tests are
+        # named by their index: printed values hold addresses that change
+        # from one build to the next.
+        # Until ctest has timed a run, the long tests are started first, so
+        # that the shorter ones fill the time beside them.
+        set(cost 10)
+        if(label STREQUAL "slow")
+          set(cost 100)
+        endif()
+        gtest_discover_tests(${exe} NO_PRETTY_VALUES
+                             PROPERTIES LABELS ${label} COST ${cost} DISCOVERY_TIMEOUT 60
+                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      else()
+        # A process costs more to start than most unit and net tests take:
+        # each such program runs as a few processes, each a share of its test
+        # cases, and a failure shows that share's whole output.
+        math(EXPR last "${ZRK_TEST_SHARD_COUNT} - 1")
         foreach(shard RANGE ${last})
           add_test(NAME ${exe}_${shard} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-          set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${label} ${lock}
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZRK_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+          set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${label}
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZRK_TEST_SHARD_COUNT};GTEST_SHARD_INDEX=${shard}")
         endforeach()
-      else()
-        # Parameterised tests are named by their index: printed parameter
-        # values hold addresses and would change from one build to the next.
-        gtest_discover_tests(${exe} NO_PRETTY_VALUES
-                             PROPERTIES LABELS ${label} ${lock} DISCOVERY_TIMEOUT 60
-                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       endif()
     endif()
   endforeach()

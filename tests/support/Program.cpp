@@ -63,5 +63,6 @@ std::string Program::errors() const {
 }
 
 void Program::requestQuit() const {
-    kill(_pid, SIGTERM);
+    // Without a started program the signal would go to every process.
+    if (_pid > 0) kill(_pid, SIGTERM);
 }

@@ -69,11 +69,15 @@ protected:
         return made;
     }
 
+public:
+    // Public: the test body takes its address, which a protected member
+    // allows only through the test's own class.
     template <class Shot>
     Bullet* anyShot(float x, float y, float heading) {
         return shot<Shot>(x, y, heading);
     }
 
+protected:
     // One server tick of the projectile that does not move it.
     void scan(Bullet* bullet) {
         as(server.get(), [&] { bullet->tick(time, 0.0); });
