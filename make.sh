@@ -63,12 +63,14 @@ run_ctest() {
 }
 
 # Runs each benchmark once, briefly: a broken benchmark fails the run; its
-# figures mean nothing here.
+# figures mean nothing here. The menu backdrop's benchmark opens a window on
+# a virtual display of its own.
 bench_smoke() {
   local bench="$ROOT/build/bench/zrk_bench"
   [ -x "$bench" ] || return 0
   echo "Running each benchmark once"
-  (cd "$ROOT/build" && SDL_AUDIODRIVER=dummy "$bench" --benchmark_min_time=0.000001)
+  (cd "$ROOT/build" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
+     xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$bench" --benchmark_min_time=0.000001)
 }
 
 # fuzz_target BINARY SECONDS CORPUS: runs one fuzz target for SECONDS from
