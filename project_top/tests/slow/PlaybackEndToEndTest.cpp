@@ -310,9 +310,13 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
 }
 
 // Recordings of a hostile server's messages, each of which once stopped the
-// program that played it back. Each plays to its end now: the messages the
-// client cannot take are refused with a log line, and the program quits as
-// it should.
+// program that played it back. They were recorded while 27 weapon and beam
+// classes were registered under other names, so their class numbers are no
+// longer this program's: the game they start reads as malformed and the
+// later calls come before any game. Each plays to its end all the same,
+// every message it cannot take dropped or refused with a log line, and the
+// program quits as it should. (The faults they once reached are fed to a
+// client in process by the hostile-server test, whose calls are named.)
 class HostilePlaybackTest : public PlaybackEndToEndTest,
                             public testing::WithParamInterface<const char*> {};
 
@@ -332,7 +336,7 @@ TEST_P(HostilePlaybackTest, PlaysToItsEnd) {
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
     const std::string text = log();
     EXPECT_NE(text.find("WARNING: refused"), std::string::npos) << text;
-    EXPECT_NE(lastEnding(text).find(": Playback finished."), std::string::npos) << lastEnding(text);
+    EXPECT_NE(text.find("addMessage(): > Playback finished."), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, HostilePlaybackTest,
