@@ -338,10 +338,12 @@ std::vector<const RuntimeClass*> registeredAs(const std::string& name) {
 std::string createdCallName(const RuntimeClass& registered) {
     std::unique_ptr<RPC> call(static_cast<RPC*>(registered.create()));
     if (!call) return "(no factory)";
+    const RPC& made = *call;
+    const char* mangled = typeid(made).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(typeid(*call).name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 ? demangled.get() : typeid(*call).name();
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 ? demangled.get() : mangled;
     const std::string local = "(anonymous namespace)::";
     if (name.compare(0, local.size(), local) == 0) name.erase(0, local.size());
     return name;
