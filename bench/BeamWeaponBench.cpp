@@ -6,11 +6,11 @@
 
 #include "AllocationCounter.h"
 #include "audio/Sound.h"
-#include "game/GameController.h"
-#include "game/GameObject.h"
-#include "game/PlayerInfo.h"
+#include "campaign/GameController.h"
+#include "campaign/PlayerInfo.h"
 #include "players/Weapon.h"
 #include "support/GameWorld.h"
+#include "world/GameObject.h"
 
 namespace {
 

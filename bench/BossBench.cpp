@@ -3,7 +3,7 @@
 #include "AllocationCounter.h"
 #include "bosses/BossChickenClothed3.h"
 #include "bosses/BossUfo4.h"
-#include "game/GameController.h"
+#include "campaign/GameController.h"
 #include "support/ChickenUfoBossResources.h"
 #include "support/EnemyResources.h"
 #include "support/GameWorld.h"

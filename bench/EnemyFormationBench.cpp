@@ -1,14 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "campaign/GameController.h"
 #include "enemies/Chicken.h"
 #include "enemies/EnemyGroup.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorOrbit.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "support/EnemyResources.h"
 #include "support/GameWorld.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorOrbit.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

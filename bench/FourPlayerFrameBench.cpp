@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "campaign/GameController.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleFood.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyGroup.h"
-#include "game/GameController.h"
 #include "gfx/FontQuad.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "game/GameController.h"
-#include "game/GameObject.h"
+#include "campaign/GameController.h"
 #include "support/GameWorld.h"
+#include "world/GameObject.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "core/Jex.h"
 #include "core/RootObject.h"
 #include "core/RuntimeClassManager.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorOrbit.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorOrbit.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/RuntimeClassManager.h"
-#include "game/GameController.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/EnergyOrbiter.h"

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "game/GameController.h"
-#include "game/GameObject.h"
+#include "campaign/GameController.h"
 #include "support/GameWorld.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/BulletIonBlasterStrong.h"
+#include "world/GameObject.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
+#include "campaign/WaveFrame.h"
+#include "campaign/WaveTable.h"
 #include "core/Jex.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/EnemyGroup.h"
 #include "enemies/EnemyGroupStream.h"
-#include "game/GameController.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
-#include "game/WaveFrame.h"
-#include "game/WaveTable.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"

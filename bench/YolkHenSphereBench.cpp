@@ -4,7 +4,7 @@
 #include "bosses/BossMotherHen.h"
 #include "bosses/BossSphereShip.h"
 #include "bosses/BossYolkStar.h"
-#include "game/GameController.h"
+#include "campaign/GameController.h"
 #include "support/EnemyResources.h"
 #include "support/GameWorld.h"
 #include "support/YolkHenSphereResources.h"

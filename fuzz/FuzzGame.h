@@ -16,6 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "campaign/CampaignPlayers.h"
+#include "campaign/MyClient.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/MyServer.h"
+#include "campaign/PlayerInfo.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
 #include "core/ObjectListNode.h"
@@ -24,11 +29,6 @@
 #include "files/FileManager.h"
 #include "files/MemoryIniFile.h"
 #include "files/ResourceManager.h"
-#include "game/CampaignPlayers.h"
-#include "game/MyClient.h"
-#include "game/MyRootObject.h"
-#include "game/MyServer.h"
-#include "game/PlayerInfo.h"
 #include "hud/OverlayStack.h"
 #include "input/JexInput.h"
 #include "language/Language.h"

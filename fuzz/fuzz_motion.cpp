@@ -10,13 +10,13 @@
 #include "FuzzRole.h"
 #include "core/Packet.h"
 #include "core/RootObject.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorOrbit.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
-#include "game/AnimatorSpin.h"
 #include "gfx/Renderable.h"
 #include "net/NetRole.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorOrbit.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
+#include "world/AnimatorSpin.h"
 
 namespace {
 

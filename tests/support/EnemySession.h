@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/Enemy.h"
-#include "game/GameController.h"
 #include "net/NetHost.h"
 #include "support/EnemyResources.h"
 #include "support/GameSession.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
+#include "campaign/MyClient.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/MyServer.h"
+#include "campaign/PlayerInfo.h"
 #include "core/GameInfo.h"
 #include "core/RuntimeClassManager.h"
-#include "game/GameController.h"
-#include "game/MyClient.h"
-#include "game/MyRootObject.h"
-#include "game/MyServer.h"
-#include "game/PlayerInfo.h"
 #include "hud/OverlayStack.h"
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"

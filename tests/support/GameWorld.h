@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/RuntimeClassManager.h"
 #include "core/UString.h"
-#include "game/GameController.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EffectTextures.h"

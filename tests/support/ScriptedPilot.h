@@ -5,18 +5,18 @@
 #include <map>
 #include <vector>
 
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/Collectible.h"
 #include "enemies/Enemy.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "hud/OverlayStack.h"
 #include "input/JexInput.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "weapons/BulletVulcan.h"
+#include "world/HitCircle.h"
 
 // A player at the mouse of one client: it looks at that client's copy of the
 // game, as on screen, and moves the mouse and presses its first button,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bosses/BossFieldOfView.h"
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
@@ -12,8 +13,6 @@
 #include "enemies/Egg.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
@@ -22,6 +21,7 @@
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken, 0xb7af9f8cu, Enemy, newInstanceOf<BossChicken, BasicLink>);
 

@@ -1,7 +1,7 @@
 #include "bosses/BossChicken1.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
-#include "game/GameController.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken1, 0xada3914du, BossChicken,
                            newInstanceOf<BossChicken1, BasicLink>);

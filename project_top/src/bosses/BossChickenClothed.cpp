@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectDebris.h"
@@ -9,7 +10,6 @@
 #include "enemies/Egg.h"
 #include "enemies/IndexArg.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"

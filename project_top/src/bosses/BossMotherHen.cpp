@@ -2,17 +2,17 @@
 
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy,
                            newInstanceOf<BossMotherHen, BasicLink>);

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossSphereShip, 0x4763e572u, Enemy,
                            newInstanceOf<BossSphereShip, BasicLink>);

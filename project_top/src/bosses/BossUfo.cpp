@@ -5,21 +5,21 @@
 
 #include "audio/Sound.h"
 #include "bosses/BossFieldOfView.h"
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
-#include "game/ClientSoundScope.h"
-#include "game/GameController.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "gfx/Texture.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/PlayerObject.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
+#include "world/ClientSoundScope.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossUfo, 0xe3d1d041u, EnemyGroup, newInstanceOf<BossUfo, BasicLink>);
 

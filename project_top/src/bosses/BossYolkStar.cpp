@@ -4,21 +4,21 @@
 
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleGift.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorSequence.h"
 #include "enemies/EnemyGroupBatch.h"
-#include "game/GameController.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup,
                            newInstanceOf<BossYolkStar, BasicLink>);

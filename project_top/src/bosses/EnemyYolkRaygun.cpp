@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyYolkRaygun, 0x88651375u, Enemy,
                            newInstanceOf<EnemyYolkRaygun, BasicLink>);

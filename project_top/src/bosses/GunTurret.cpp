@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/RemoteCall.h"
-#include "game/AnimatorSequence.h"
 #include "gfx/Quad.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "shell/Global.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurret, 0x534846fau, Enemy, newInstanceOf<GunTurret, BasicLink>);
 

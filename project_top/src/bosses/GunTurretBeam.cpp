@@ -1,9 +1,9 @@
 #include "bosses/GunTurretBeam.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Flare.h"

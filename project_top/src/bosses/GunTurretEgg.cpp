@@ -1,8 +1,8 @@
 #include "bosses/GunTurretEgg.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/Egg.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 

@@ -1,10 +1,10 @@
 #include "bosses/GunTurretZap.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletThickLaser.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 

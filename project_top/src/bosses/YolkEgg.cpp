@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectRing.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(YolkEgg, 0x1fd43738u, Enemy, newInstanceOf<YolkEgg, BasicLink>);
 

@@ -5,11 +5,11 @@
 #include "audio/Sound.h"
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
-#include "game/GameObject.h"
 #include "gfx/Quad.h"
 #include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
 #include "menu/Starfield.h"
+#include "world/GameObject.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cutscenes/ContextCutscene.h"
-#include "game/BezierPath.h"
+#include "world/BezierPath.h"
 
 class PropSpaceship;
 

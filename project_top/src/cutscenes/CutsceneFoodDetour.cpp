@@ -1,8 +1,8 @@
 #include "cutscenes/CutsceneFoodDetour.h"
 
 #include "effects/EffectResources.h"
-#include "game/GameObject.h"
 #include "language/TextIds.h"
+#include "world/GameObject.h"
 
 namespace {
 

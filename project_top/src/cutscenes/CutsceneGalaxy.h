@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cutscenes/ContextCutscene.h"
-#include "game/BezierPath.h"
+#include "world/BezierPath.h"
 
 // The base of the scenes on the galaxy map: the twinkling galaxy picture
 // under everything else, the galaxy route that winds through the twelve

@@ -9,7 +9,6 @@
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
 #include "effects/EffectResources.h"
-#include "game/GameObject.h"
 #include "gfx/Quad.h"
 #include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
@@ -18,6 +17,7 @@
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "shell/Global.h"
+#include "world/GameObject.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
-#include "game/GameObject.h"
 #include "gfx/Quad.h"
 #include "language/TextIds.h"
 #include "menu/Starfield.h"
+#include "world/GameObject.h"
 
 namespace {
 

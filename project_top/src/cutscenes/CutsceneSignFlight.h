@@ -4,7 +4,7 @@
 
 #include "anim/InterpolatedValue.h"
 #include "cutscenes/ContextCutscene.h"
-#include "game/BezierPath.h"
+#include "world/BezierPath.h"
 
 class PropSpaceship;
 

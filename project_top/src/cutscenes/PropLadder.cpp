@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "effects/EffectResources.h"
-#include "game/BezierPath.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBuffer.h"
 #include "shapes/QuadStripLayout.h"
+#include "world/BezierPath.h"
 
 namespace {
 

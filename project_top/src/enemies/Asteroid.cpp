@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
@@ -11,7 +12,6 @@
 #include "enemies/IndexArg.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
 #include "gfx/Texture.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"

@@ -2,17 +2,17 @@
 
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaserGreen.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
-#include "game/ObjectRefNode.h"
 #include "particles/Flare.h"
 #include "particles/SparkBurst.h"
+#include "world/AnimatorSequence.h"
+#include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Bugle, 0x04ec3e0fu, Enemy, newInstanceOf<Bugle, BasicLink>);
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
 #include "gfx/Quad.h"
 #include "shapes/TaperQuadStrip.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeam, 0x7e781044u, Bullet,
                            newInstanceOf<BulletTaperBeam, BasicLink>);

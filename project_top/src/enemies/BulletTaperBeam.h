@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ObjectRef.h"
-#include "game/SoundEmitter.h"
 #include "weapons/Bullet.h"
+#include "world/SoundEmitter.h"
 
 class Sound;
 class TaperQuadStrip;

@@ -1,7 +1,7 @@
 #include "enemies/BulletThickLaser.h"
 
+#include "campaign/GameController.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameController.h"
 #include "particles/Flare.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletThickLaser, BulletVulcan,

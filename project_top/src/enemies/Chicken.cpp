@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -10,13 +11,12 @@
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "files/ResourceManager.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Smoke.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, newInstanceOf<Chicken, BasicLink>);
 

@@ -7,12 +7,12 @@
 #include "core/RemoteCall.h"
 #include "enemies/Chicken.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorSequence.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ChickenBalloon, 0x538a925cu, Enemy,
                            newInstanceOf<ChickenBalloon, BasicLink>);

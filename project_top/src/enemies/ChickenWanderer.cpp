@@ -4,8 +4,8 @@
 
 #include "core/Jex.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
 #include "gfx/JexGraphics.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
                            newInstanceOf<ChickenWanderer, BasicLink>);

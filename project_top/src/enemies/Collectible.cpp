@@ -1,14 +1,14 @@
 #include "enemies/Collectible.h"
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
-#include "game/ObjectRefNode.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 JEX_REGISTER_CLASS_HASHED(Collectible, GameObject, newInstanceOf<Collectible, BasicLink>);
 

@@ -4,7 +4,7 @@
 
 #include "core/ObjectRef.h"
 #include "core/Packet.h"
-#include "game/GameObject.h"
+#include "world/GameObject.h"
 
 class HitCircle;
 class PlayerInfo;

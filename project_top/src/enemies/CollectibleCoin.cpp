@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -11,10 +12,9 @@
 #include "enemies/CollectibleCoin.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
 #include "gfx/Skin.h"
 #include "shell/Global.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleFood, Collectible, newInstanceOf<CollectibleFood, BasicLink>);
 

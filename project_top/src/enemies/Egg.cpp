@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/GameController.h"
 #include "weapons/EffectEggBreak.h"
 
 JEX_REGISTER_CLASS_HASHED(Egg, Bullet, newInstanceOf<Egg, BasicLink>);

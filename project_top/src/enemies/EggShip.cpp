@@ -2,16 +2,16 @@
 
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Explosion.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EggShip, 0xb72ce087u, Enemy, newInstanceOf<EggShip, BasicLink>);
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "core/TimeKeeper.h"
@@ -15,11 +17,6 @@
 #include "enemies/EnemyGroup.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
-#include "game/MyRootObject.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -27,6 +24,9 @@
 #include "shell/Global.h"
 #include "shell/Profile.h"
 #include "text/FloatingText.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
 

@@ -5,7 +5,7 @@
 #include "core/Packet.h"
 #include "core/UString.h"
 #include "enemies/DropKind.h"
-#include "game/GameObject.h"
+#include "world/GameObject.h"
 
 class AnimatorSequence;
 class Collectible;

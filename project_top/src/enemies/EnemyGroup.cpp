@@ -1,10 +1,10 @@
 #include "enemies/EnemyGroup.h"
 
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyGroup, 0x405bf20bu, Enemy, newInstanceOf<EnemyGroup, BasicLink>);
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "enemies/Enemy.h"
-#include "game/MotionGroup.h"
+#include "world/MotionGroup.h"
 
 // An enemy without a body of its own: it holds other enemies or groups as its
 // children, moves them as one formation with its own motion driver, decides

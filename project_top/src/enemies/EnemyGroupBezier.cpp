@@ -4,7 +4,7 @@
 
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyGroupBezier, 0x2a0926e4u, EnemyGroup,
                            newInstanceOf<EnemyGroupBezier, BasicLink>);

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyRocket, 0xc757c1a8u, Enemy, newInstanceOf<EnemyRocket, BasicLink>);
 

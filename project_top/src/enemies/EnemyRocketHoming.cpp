@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
-#include "game/MyRootObject.h"
-#include "game/ObjectRefNode.h"
-#include "game/PlayerInfo.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
+#include "world/AnimatorSequence.h"
+#include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyRocketHoming, 0x86bb21dau, EnemyRocket,
                            newInstanceOf<EnemyRocketHoming, BasicLink>);

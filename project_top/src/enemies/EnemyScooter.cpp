@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/Texture.h"
 #include "particles/Smoke.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyScooter, 0xe427e1bfu, Enemy,
                            newInstanceOf<EnemyScooter, BasicLink>);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletZigZag.h"
@@ -10,12 +11,11 @@
 #include "enemies/IndexArg.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/AnimatorSequence.h"
-#include "game/GameController.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/SparkBurst.h"
+#include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy,
                            newInstanceOf<FlyingSaucer, BasicLink>);

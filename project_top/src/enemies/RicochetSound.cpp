@@ -6,7 +6,7 @@
 #include "core/TimeKeeper.h"
 #include "effects/EffectResources.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameObject.h"
+#include "world/GameObject.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/GameController.h"
 #include "particles/Smoke.h"
 #include "shell/Global.h"
 

@@ -1,8 +1,8 @@
 #include "hud/ContextChatInput.h"
 
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "gfx/Camera.h"
 #include "input/JexInput.h"
 #include "language/Language.h"

@@ -4,12 +4,11 @@
 #include <cstdio>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
-#include "game/GameObject.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
@@ -24,6 +23,7 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "shell/Global.h"
+#include "world/GameObject.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ContextHud, 0xeabb58a6u, Context, newInstanceOf<ContextHud, BasicLink>);
 

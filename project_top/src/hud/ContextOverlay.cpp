@@ -1,7 +1,7 @@
 #include "hud/ContextOverlay.h"
 
+#include "campaign/MyRootObject.h"
 #include "core/Jex.h"
-#include "game/MyRootObject.h"
 #include "input/JexInput.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"

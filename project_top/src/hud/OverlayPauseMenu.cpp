@@ -1,8 +1,8 @@
 #include "hud/OverlayPauseMenu.h"
 
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
 #include "core/Jex.h"
-#include "game/GameController.h"
-#include "game/MyRootObject.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "menu/FramePanel.h"

@@ -1,12 +1,12 @@
 #include "hud/OverlayStack.h"
 
 #include "audio/JexAudio.h"
+#include "campaign/MyRootObject.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
 #include "cutscenes/ContextCutscene.h"
 #include "cutscenes/StorySceneList.h"
-#include "game/MyRootObject.h"
 #include "input/JexInput.h"
 #include "menu/ScreenFader.h"
 #include "net/JexNetwork.h"

@@ -1,14 +1,14 @@
 #include "players/EnergyOrbiter.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/RoleFlagScope.h"
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment,
                            newInstanceOf<EnergyOrbiter, BasicLink>);

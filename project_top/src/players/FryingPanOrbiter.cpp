@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/RoleFlagScope.h"
 #include "players/ShipOrbit.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_BY_HASH(FryingPanOrbiter, 0x83c84a5eu, ShipAttachment,
                            newInstanceOf<FryingPanOrbiter, BasicLink>);

@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
-#include "game/MyRootObject.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
@@ -27,6 +26,7 @@
 #include "shell/Global.h"
 #include "text/FloatingText.h"
 #include "weapons/SuperWeaponMissile.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
                            newInstanceOf<PlayerObject, BasicLink>);

@@ -5,10 +5,10 @@
 #include "anim/InterpolatedVector.h"
 #include "core/ObjectRef.h"
 #include "core/UString.h"
-#include "game/GameObject.h"
 #include "gfx/Renderable.h"
 #include "hud/SpeechBubble.h"
 #include "players/ExhaustSpaceship.h"
+#include "world/GameObject.h"
 
 class Texture;
 class Weapon;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameObject.h"
+#include "world/GameObject.h"
 
 // A game object that belongs to one player's ship and moves with it: a child
 // of the ship's attachment container, which the ship ticks, draws around its

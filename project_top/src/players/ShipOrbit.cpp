@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/Packet.h"
-#include "game/GameObject.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
+#include "world/GameObject.h"
 
 float ShipOrbit::advance(float angle, float spinRate, double dt) {
     double turned = std::fmod(double(angle) + double(spinRate) * dt, TWO_PI);

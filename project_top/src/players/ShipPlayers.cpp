@@ -1,7 +1,7 @@
 #include "players/ShipPlayers.h"
 
+#include "campaign/PlayerInfo.h"
 #include "enemies/CollectibleAtom.h"
-#include "game/PlayerInfo.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/CampaignPlayers.h"
+#include "campaign/CampaignPlayers.h"
 
 // The campaign's questions answered by the players' records and ships:
 // weapons and power levels through the ship, points, bonuses, lives,

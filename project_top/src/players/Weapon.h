@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GameObject.h"
+#include "world/GameObject.h"
 
 class PlayerObject;
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "campaign/MyClient.h"
+#include "campaign/MyServer.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
-#include "game/MyClient.h"
-#include "game/MyServer.h"
 #include "input/JexInput.h"
 #include "input/KeyIndex.h"
 #include "net/JexNetwork.h"

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "shell/Global.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_HASHED(Bullet, GameObject, newInstanceOf<Bullet, BasicLink>);
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/Vec3.h"
-#include "game/GameObject.h"
-#include "game/ObjectRefNode.h"
+#include "world/GameObject.h"
+#include "world/ObjectRefNode.h"
 
 class HitCircle;
 class PlayerInfo;

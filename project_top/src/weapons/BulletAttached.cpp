@@ -1,6 +1,6 @@
 #include "weapons/BulletAttached.h"
 
-#include "game/PlayerInfo.h"
+#include "campaign/PlayerInfo.h"
 #include "players/PlayerObject.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletAttached, 0x433c85c5u, Bullet,

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "campaign/GameController.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameController.h"
-#include "game/PlayerInfo.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"

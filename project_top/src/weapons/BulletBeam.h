@@ -1,9 +1,9 @@
 #pragma once
 
 #include "anim/InterpolatedValue.h"
-#include "game/SoundEmitter.h"
 #include "weapons/BulletAttached.h"
 #include "weapons/ObjectLink.h"
+#include "world/SoundEmitter.h"
 
 class EffectBeamBase;
 class Renderable;

@@ -1,7 +1,7 @@
 #include "weapons/BulletGatling.h"
 
+#include "campaign/GameController.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameController.h"
 #include "particles/Flare.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletGatling, BulletVulcan, newInstanceOf<BulletGatling, BasicLink>);

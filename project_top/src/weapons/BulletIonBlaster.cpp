@@ -1,9 +1,9 @@
 #include "weapons/BulletIonBlaster.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/GameController.h"
 #include "particles/SparkBurst.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, newInstanceOf<BulletIonBlaster, BasicLink>);

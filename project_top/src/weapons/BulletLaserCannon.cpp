@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaser.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletLaserCannon, 0x7de758ffu, BulletAttached,
                            newInstanceOf<BulletLaserCannon, BasicLink>);

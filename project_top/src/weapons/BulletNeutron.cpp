@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/GameController.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, newInstanceOf<BulletNeutron, BasicLink>);
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "game/GameController.h"
-#include "game/HitCircle.h"
 #include "gfx/Quad.h"
 #include "shapes/PartialQuad.h"
+#include "world/HitCircle.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletVulcan, Bullet, newInstanceOf<BulletVulcan, BasicLink>);
 

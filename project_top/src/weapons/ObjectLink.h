@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ObjectRef.h"
-#include "game/HitCircle.h"
+#include "world/HitCircle.h"
 
 // A reference to a hit circle held by the object that locks it: it clears
 // itself when the circle is deleted and, on its own end, leaves the

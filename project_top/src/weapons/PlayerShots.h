@@ -1,7 +1,7 @@
 #pragma once
 
+#include "campaign/GameController.h"
 #include "core/Vec3.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/Weapon.h"

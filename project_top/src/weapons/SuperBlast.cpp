@@ -1,11 +1,11 @@
 #include "weapons/SuperBlast.h"
 
+#include "campaign/GameController.h"
 #include "effects/EffectResources.h"
 #include "effects/EffectRing.h"
-#include "game/GameController.h"
-#include "game/GameObject.h"
 #include "shell/Global.h"
 #include "weapons/SuperMissile.h"
+#include "world/GameObject.h"
 
 namespace {
 

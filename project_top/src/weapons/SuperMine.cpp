@@ -1,10 +1,10 @@
 #include "weapons/SuperMine.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFlareBig.h"
 #include "effects/EffectResources.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/RoleFlagScope.h"

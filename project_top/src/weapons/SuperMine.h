@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameObject.h"
+#include "world/GameObject.h"
 
 // The mine the launcher lays instead of a missile once the player has
 // unlocked it: it stays where it was laid and blows up one second later with

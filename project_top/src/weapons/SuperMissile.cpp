@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
 #include "enemies/ClientOnlyScope.h"
-#include "game/GameController.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"

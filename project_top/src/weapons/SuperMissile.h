@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/GameObject.h"
 #include "players/ExhaustTrail.h"
+#include "world/GameObject.h"
 
 class Texture;
 

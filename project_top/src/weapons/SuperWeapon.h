@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameObject.h"
+#include "world/GameObject.h"
 
 // The launcher of a player's missiles, one per ship. The ship holds it
 // outside the object tree, ticks it and never draws it. On the server it

@@ -1,8 +1,8 @@
 #include "weapons/SuperWeaponMissile.h"
 
+#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "shell/Global.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "audio/Sound.h"
+#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "enemies/ClientOnlyScope.h"
 #include "files/ResourceManager.h"
-#include "game/GameController.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Flare.h"

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "game/GameObject.h"
-#include "game/HitCircle.h"
 #include "support/EffectTextures.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
+#include "world/GameObject.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "hud/BonusPopup.h"

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorSequence.h"
-#include "game/BezierPath.h"
-#include "game/BezierSegment.h"
 #include "gfx/MemoryImageFile.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorSequence.h"
+#include "world/BezierPath.h"
+#include "world/BezierSegment.h"
 
 namespace {
 

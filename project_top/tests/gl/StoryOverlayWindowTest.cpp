@@ -6,13 +6,13 @@
 #include <memory>
 #include <thread>
 
+#include "campaign/GameController.h"
+#include "campaign/MyClient.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/MyServer.h"
 #include "core/RuntimeClassManager.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneStarMap.h"
-#include "game/GameController.h"
-#include "game/MyClient.h"
-#include "game/MyRootObject.h"
-#include "game/MyServer.h"
 #include "hud/OverlayStack.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"

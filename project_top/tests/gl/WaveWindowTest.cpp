@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
+#include "campaign/WaveFrame.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/EnemyGroupStream.h"
-#include "game/GameController.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
-#include "game/WaveFrame.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "net/JexNetwork.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/RuntimeClassManager.h"
-#include "game/GameController.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Skin.h"

@@ -12,10 +12,10 @@
 #include "enemies/EggShip.h"
 #include "enemies/EnemyGroupBezier.h"
 #include "enemies/EnemyGroupStream.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
 #include "support/EnemySession.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

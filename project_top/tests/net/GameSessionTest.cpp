@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "campaign/GameController.h"
 #include "core/RPC.h"
-#include "game/GameController.h"
 #include "hud/ContextChatInput.h"
 #include "hud/OverlayPauseMenu.h"
 #include "input/KeyIndex.h"

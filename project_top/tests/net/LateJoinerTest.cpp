@@ -4,9 +4,9 @@
 #include <string>
 
 #include "enemies/Chicken.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorSequence.h"
 #include "support/EnemySession.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/GameController.h"
+#include "campaign/GameController.h"
 #include "input/KeyIndex.h"
 #include "menu/MessageLog.h"
 #include "players/PlayerObject.h"

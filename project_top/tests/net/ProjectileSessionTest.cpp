@@ -7,13 +7,13 @@
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/DropKind.h"
-#include "game/AnimatorSequence.h"
-#include "game/HitCircle.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/WeaponUtensilPoker.h"
+#include "world/AnimatorSequence.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleGift.h"
-#include "game/AnimatorSequence.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "core/Jex.h"
 #include "core/RuntimeClassManager.h"
-#include "game/HitCircle.h"
 #include "input/JexInput.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
@@ -16,6 +15,7 @@
 #include "weapons/BulletPlasma.h"
 #include "weapons/WeaponLightningFrier.h"
 #include "weapons/WeaponPlasmaRifle.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Packet.h"
-#include "game/BezierPath.h"
-#include "game/BezierSegment.h"
 #include "support/EngineScope.h"
 #include "support/FatalReport.h"
+#include "world/BezierPath.h"
+#include "world/BezierSegment.h"
 
 namespace {
 

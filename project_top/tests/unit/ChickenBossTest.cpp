@@ -15,13 +15,13 @@
 #include "effects/EffectDebris.h"
 #include "enemies/Egg.h"
 #include "files/ResourceManager.h"
-#include "game/Animator.h"
-#include "game/AnimatorSequence.h"
-#include "game/HitCircle.h"
 #include "gfx/Texture.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "support/ChickenUfoBossResources.h"
 #include "support/EnemySession.h"
+#include "world/Animator.h"
+#include "world/AnimatorSequence.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "enemies/ChickenBalloon.h"
 #include "enemies/Egg.h"
 #include "enemies/EggShip.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorSequence.h"
 #include "gfx/Skin.h"
 #include "particles/Smoke.h"
 #include "support/EnemySession.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleFood.h"
 #include "enemies/CollectibleGift.h"
-#include "game/HitCircle.h"
-#include "game/ObjectRefNode.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
+#include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "enemies/Comet.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/IndexArg.h"
-#include "game/HitCircle.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "support/EnemySession.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "enemies/Chicken.h"
 #include "enemies/ChickenBalloon.h"
 #include "enemies/EggShip.h"
-#include "game/HitCircle.h"
 #include "support/EnemySession.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "enemies/EnemyGroupBatch.h"
 #include "enemies/EnemyGroupBezier.h"
 #include "enemies/EnemyGroupStream.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
-#include "game/BezierSegment.h"
-#include "game/ObjectRefNode.h"
 #include "support/EnemySession.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
+#include "world/BezierSegment.h"
+#include "world/ObjectRefNode.h"
 
 namespace {
 

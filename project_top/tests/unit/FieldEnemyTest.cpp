@@ -9,12 +9,12 @@
 #include "enemies/EnemyScooter.h"
 #include "enemies/FlyingSaucer.h"
 #include "enemies/Sleigh.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorSequence.h"
-#include "game/HitCircle.h"
 #include "particles/Smoke.h"
 #include "players/PlayerObject.h"
 #include "support/EnemySession.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorSequence.h"
+#include "world/HitCircle.h"
 
 namespace {
 

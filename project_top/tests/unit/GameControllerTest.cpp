@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "blend/ContextBlender.h"
-#include "game/GameController.h"
+#include "campaign/GameController.h"
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "support/HudResources.h"

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameController.h"
-#include "game/GameObject.h"
-#include "game/HitCircle.h"
-#include "game/ObjectRefNode.h"
-#include "game/PlayerInfo.h"
+#include "campaign/GameController.h"
+#include "campaign/PlayerInfo.h"
 #include "support/FatalReport.h"
 #include "support/GameSession.h"
+#include "world/GameObject.h"
+#include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "audio/MixerChannel.h"
 #include "audio/Sound.h"
 #include "audio/SoundChannel.h"
-#include "game/GameObject.h"
-#include "game/SoundEmitter.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/AudioDeviceFixture.h"
 #include "support/OggTestSound.h"
+#include "world/GameObject.h"
+#include "world/SoundEmitter.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/GameObject.h"
-#include "game/HitCircle.h"
 #include "support/EngineScope.h"
+#include "world/GameObject.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -5,17 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "campaign/CampaignPlayers.h"
+#include "campaign/GameController.h"
+#include "campaign/MyClient.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/MyServer.h"
+#include "campaign/PlayerInfo.h"
 #include "core/GameInfo.h"
 #include "core/Packet.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/Enemy.h"
-#include "game/AnimatorSequence.h"
-#include "game/CampaignPlayers.h"
-#include "game/GameController.h"
-#include "game/MyClient.h"
-#include "game/MyRootObject.h"
-#include "game/MyServer.h"
-#include "game/PlayerInfo.h"
 #include "hud/OverlayStack.h"
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
@@ -23,6 +22,7 @@
 #include "players/ShipPlayers.h"
 #include "support/FakeClock.h"
 #include "support/LoaderFixture.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

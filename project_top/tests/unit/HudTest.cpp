@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "blend/BlenderCamera.h"
-#include "game/GameController.h"
+#include "campaign/GameController.h"
 #include "hud/BonusPopup.h"
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "effects/EffectLaser.h"
-#include "game/HitCircle.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
@@ -14,6 +13,7 @@
 #include "weapons/BulletLaserCannon2.h"
 #include "weapons/BulletLaserCannon3.h"
 #include "weapons/WeaponLaserCannon.h"
+#include "world/HitCircle.h"
 
 namespace {
 

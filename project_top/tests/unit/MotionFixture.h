@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorOrbit.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
-#include "game/AnimatorSpin.h"
-#include "game/MotionGroup.h"
 #include "support/TwoRoles.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorOrbit.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
+#include "world/AnimatorSpin.h"
+#include "world/MotionGroup.h"
 
 // A stand-in for an enemy group: a drawable frame with a motion of its own
 // whose output heading members add to theirs.

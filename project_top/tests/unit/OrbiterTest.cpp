@@ -4,14 +4,14 @@
 #include <limits>
 #include <vector>
 
-#include "game/HitCircle.h"
-#include "game/ObjectRefNode.h"
 #include "players/EnergyOrbiter.h"
 #include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "support/EnemySession.h"
+#include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameController.h"
-#include "game/HitCircle.h"
+#include "campaign/GameController.h"
 #include "input/KeyIndex.h"
 #include "net/Node.h"
 #include "players/InvincibilityRing.h"
@@ -13,6 +12,7 @@
 #include "shapes/NineSliceFrame.h"
 #include "shapes/RingQuad.h"
 #include "support/GameSession.h"
+#include "world/HitCircle.h"
 
 namespace {
 

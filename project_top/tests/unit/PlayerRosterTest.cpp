@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/GameController.h"
+#include "campaign/GameController.h"
 #include "support/GameSession.h"
 
 namespace {

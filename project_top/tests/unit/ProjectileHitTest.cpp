@@ -6,8 +6,6 @@
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/BulletZigZag.h"
 #include "enemies/Egg.h"
-#include "game/HitCircle.h"
-#include "game/ObjectRefNode.h"
 #include "gfx/Texture.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
@@ -21,6 +19,8 @@
 #include "weapons/BulletUtensilForkStrong.h"
 #include "weapons/EffectEggBreak.h"
 #include "weapons/PlayerShots.h"
+#include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 namespace {
 

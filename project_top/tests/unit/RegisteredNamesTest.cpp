@@ -21,6 +21,9 @@
 #include "bosses/BossYolkStar.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
+#include "campaign/GameController.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/RPC.h"
 #include "core/RootObject.h"
 #include "core/RuntimeClassManager.h"
@@ -41,11 +44,6 @@
 #include "enemies/EnemyScooter.h"
 #include "enemies/FlyingSaucer.h"
 #include "enemies/Sleigh.h"
-#include "game/GameController.h"
-#include "game/GameObject.h"
-#include "game/HitCircle.h"
-#include "game/MyRootObject.h"
-#include "game/PlayerInfo.h"
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "hud/ContextOverlay.h"
@@ -75,6 +73,8 @@
 #include "weapons/WeaponLightningFrier.h"
 #include "weapons/WeaponPlasmaRifle.h"
 #include "weapons/WeaponUtensilPoker.h"
+#include "world/GameObject.h"
+#include "world/HitCircle.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "enemies/BulletTaperBeam.h"
-#include "game/HitCircle.h"
 #include "support/EnemySession.h"
+#include "world/HitCircle.h"
 
 namespace {
 

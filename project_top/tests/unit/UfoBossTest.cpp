@@ -20,12 +20,12 @@
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/BulletThickLaser.h"
 #include "enemies/Egg.h"
-#include "game/AnimatorSequence.h"
 #include "players/PlayerObject.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "shell/Global.h"
 #include "support/ChickenUfoBossResources.h"
 #include "support/EnemySession.h"
+#include "world/AnimatorSequence.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "enemies/BulletThickLaser.h"
-#include "game/HitCircle.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "shapes/PartialQuad.h"
@@ -16,6 +15,7 @@
 #include "weapons/BulletGatling2.h"
 #include "weapons/BulletGatling3.h"
 #include "weapons/WeaponVulcanChaingun.h"
+#include "world/HitCircle.h"
 
 namespace {
 

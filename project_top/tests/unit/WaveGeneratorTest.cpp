@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "campaign/ChickenFormations.h"
+#include "campaign/ChickenPatterns.h"
+#include "campaign/ShipWaves.h"
+#include "campaign/StandardWaves.h"
+#include "campaign/StreamedWaves.h"
+#include "campaign/WaveFrame.h"
 #include "core/RemoteCall.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
@@ -17,19 +23,13 @@
 #include "enemies/EnemyGroupStream.h"
 #include "enemies/EnemyRocketHoming.h"
 #include "enemies/FlyingSaucer.h"
-#include "game/AnimatorMoveTo.h"
-#include "game/AnimatorPath.h"
-#include "game/AnimatorSequence.h"
-#include "game/AnimatorSpin.h"
-#include "game/BezierSegment.h"
-#include "game/ChickenFormations.h"
-#include "game/ChickenPatterns.h"
-#include "game/ShipWaves.h"
-#include "game/StreamedWaves.h"
-#include "game/StandardWaves.h"
-#include "game/WaveFrame.h"
 #include "support/EnemySession.h"
 #include "support/FatalReport.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
+#include "world/AnimatorSpin.h"
+#include "world/BezierSegment.h"
 
 namespace {
 
@@ -600,7 +600,7 @@ TEST_F(WaveGeneratorTest, CometsRiseFromBelowAndFieldsEnterFromTheEdge) {
         SCOPED_TRACE(bDown);
         auto* field = build([bDown](const WaveFrame& f) -> EnemyGroup* {
             return StreamedWaves(f).spawnAsteroidField(0, 40, bDown ? 3.0f * kPi / 2.0f : 0.0f,
-                                                      100.0f, 200.0f, 15.0);
+                                                       100.0f, 200.0f, 15.0);
         });
         ASSERT_NE(nullptr, field);
         ASSERT_EQ(40u, members(field).size());

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/BossRoster.h"
-#include "game/SkinCounter.h"
-#include "game/WaveTable.h"
+#include "campaign/BossRoster.h"
+#include "campaign/WaveTable.h"
+#include "world/SkinCounter.h"
 
 namespace {
 

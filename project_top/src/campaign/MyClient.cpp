@@ -1,0 +1,98 @@
+#include "campaign/MyClient.h"
+
+#include "campaign/MyRootObject.h"
+#include "core/Jex.h"
+#include "gfx/Context.h"
+#include "gfx/JexGraphics.h"
+#include "input/JexInput.h"
+#include "language/Language.h"
+#include "menu/MessageLog.h"
+#include "net/Node.h"
+#include "session/ContextNetManager.h"
+#include "session/MasterServerRoute.h"
+#include "shell/Global.h"
+
+namespace {
+
+JexGraphics::Settings viewSize() {
+    JexGraphics::Settings size;
+    if (JEX->_graphics) {
+        size.fovWidth = JEX->_graphics->fovWidth;
+        size.fovHeight = JEX->_graphics->fovHeight;
+    }
+    return size;
+}
+
+}  // namespace
+
+MyClient::MyClient(const UString& applicationId, double version, const UString& playerName,
+                   int gameType)
+    : Client(applicationId, version, playerName, gameType),
+      messageLog(new MessageLog),
+      messageContext(std::make_unique<Context>()) {
+    messageContext->addLast(messageLog);
+    messageLog->setFont(GLOBAL ? GLOBAL->_fontSmall : nullptr);
+    const JexGraphics::Settings size = viewSize();
+    messageLog->_origin = Vec3(float(size.fovWidth / 2), float(-(size.fovHeight / 2)), 0.0f);
+    messageLog->_maxLines = LOG_LINES;
+    messageLog->_textFlags = LOG_TEXT_FLAGS;
+    messageLog->_showTime = LOG_SHOW_TIME;
+    messageLog->bBottomUp = true;
+    messageLog->bDimOldLines = true;
+}
+
+MyClient::~MyClient() = default;
+
+void MyClient::tick(double time, double timeStep) {
+    Client::tick(time, timeStep);
+    messageContext->update(time, timeStep);
+}
+
+void MyClient::processCommand(Packet& message, int code) {
+    const auto* game = dynamic_cast<const MyRootObject*>(root);
+    if (code == RPCCALL && !(game && game->hasGame())) {
+        refuseCall("a call before the game's state");
+        return;
+    }
+    Client::processCommand(message, code);
+}
+
+bool MyClient::mayTakeState(const JexBase& object) const {
+    const auto* game = dynamic_cast<const MyRootObject*>(root);
+    return &object == root || (game && game->gameController);
+}
+
+void MyClient::draw() {
+    if (!JEX->bDebugLocked && JEX->_input && JEX->_input->_keys[DIK_F2]) return;
+    NetRole::draw();
+    if (localPlayerIndex != 0) return;
+    if (root) {
+        drawDebugOverlay(debugOverlayPos.x, debugOverlayPos.y, debugOverlayPos.z,
+                         GLOBAL ? GLOBAL->_fontTiny : nullptr);
+    }
+    messageContext->render();
+}
+
+void MyClient::onConnect(Node* node) {
+    Client::onConnect(node);
+    messageLog->addMessage(
+        formatString(JEX->_language->getText(TEXT_CONNECTEDTO), node->address.toString().c_str()));
+}
+
+void MyClient::onNodeDisconnected(Node* node) {
+    Client::onNodeDisconnected(node);
+    messageLog->addMessage(formatString(JEX->_language->getText(TEXT_DISCONNECTEDFROM),
+                                        node->address.toString().c_str()));
+}
+
+void MyClient::onRefused(UString reason) {
+    Client::onRefused(reason);
+    messageLog->addMessage(reason);
+    if (ContextNetManager* screen = ContextNetManager::current()) {
+        screen->_messageLog->addMessage(formatString("%s failure: %s", "CLIENT", reason.c_str()));
+    }
+}
+
+void MyClient::serviceInPacket(Packet* datagram) {
+    if (!MasterServerRoute::divert(*datagram)) Client::serviceInPacket(datagram);
+}

@@ -1,0 +1,69 @@
+#include "campaign/WaveFrame.h"
+
+#include "campaign/GameController.h"
+#include "core/Jex.h"
+#include "enemies/Enemy.h"
+#include "gfx/JexGraphics.h"
+#include "language/Language.h"
+#include "world/AnimatorMoveTo.h"
+#include "world/AnimatorPath.h"
+#include "world/AnimatorSequence.h"
+
+namespace {
+
+// The logical view size of the graphics settings; the defaults before a
+// device has been set up.
+JexGraphics::Settings viewSize() {
+    JexGraphics::Settings size;
+    const JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+    if (graphics && graphics->fovWidth > 0 && graphics->fovHeight > 0) {
+        size.fovWidth = graphics->fovWidth;
+        size.fovHeight = graphics->fovHeight;
+    }
+    return size;
+}
+
+}  // namespace
+
+WaveFrame::WaveFrame(GameController& controller)
+    : fovWidth(viewSize().fovWidth),
+      fovHeight(viewSize().fovHeight),
+      W(fovWidth / 2),
+      H(fovHeight / 2),
+      F(fovWidth / 4),
+      _controller(controller),
+      _role(*JexNetwork::currentRole()) {}
+
+AnimatorPath* WaveFrame::path(float speed, bool bTimeBased) const {
+    auto* step = make<AnimatorPath>();
+    step->setSpeed(speed, bTimeBased);
+    return announce(step);
+}
+
+AnimatorMoveTo* WaveFrame::moveTo(float speed, bool bTimeBased, float x, float y) const {
+    auto* step = make<AnimatorMoveTo>();
+    step->setTarget(speed, bTimeBased, x, y, 0.0f);
+    return announce(step);
+}
+
+void WaveFrame::joinFormation(Enemy& enemy, AnimatorPath* path) {
+    path->_alphaEnd = 1.0f;
+    addStep(enemy, path);
+}
+
+void WaveFrame::addStep(Enemy& enemy, JexBase* step) {
+    enemy._motion->netAddChild(step);
+}
+
+void WaveFrame::title(int line, int textID) const {
+    _controller.setMessage(line, textID, UString(), 3.0f);
+}
+
+void WaveFrame::waveTitle(int line) const {
+    const char* format = JEX->_language->getText(TEXT_WAVEX);
+    _controller.setMessage(line, 0, formatString(format, _controller.wave), 3.0f);
+}
+
+void WaveFrame::zone(float x, float y, float radius, bool bSafe) const {
+    _controller.createZone(Vec3(x, y, 0.0f), radius, bSafe);
+}
