@@ -55,10 +55,9 @@ SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=Debug -DZRK_SANITIZE=ON -DZRK_FUZZ
 # Tests that open windows start a virtual display of their own (Xvfb, with
 # Mesa's software OpenGL); audio goes to SDL's dummy driver. Most tests wait
 # on programs, the network or the clock rather than the processor, so twice
-# as many run at once as there are cores. The end-to-end tests play the real
-# program in real time, and on a loaded machine one of them now and then
-# loses its fight or misses a picture: a failed test runs once more, and its
-# first failure stays in the log.
+# as many run at once as there are cores. The slow end-to-end tests play the
+# real program in real time: they run one at a time (see zrk_tests). A
+# failed test runs once more, and its first failure stays in the log.
 run_ctest() {
   local dir=$1; shift
   (cd "$ROOT/$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \

@@ -77,13 +77,25 @@ function(zrk_tests lib)
         # from one build to the next.
         # Until ctest has timed a run, the long tests are started first, so
         # that the shorter ones fill the time beside them.
-        set(cost 10)
-        if(label STREQUAL "slow")
-          set(cost 100)
+        if(label STREQUAL "gl")
+          gtest_discover_tests(${exe} NO_PRETTY_VALUES
+                               PROPERTIES LABELS ${label} COST 10 DISCOVERY_TIMEOUT 60
+                               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        else()
+          # The slow end-to-end tests play the real program in real time: a
+          # pilot reads its pictures and presses its keys, and a pilot that
+          # sees late loses its ships. They run one at a time, each with two
+          # of ctest's slots to itself, beside the tests that do not race the
+          # clock.
+          gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "*EndToEndTest.*"
+                               DISCOVERY_TIMEOUT 60
+                               PROPERTIES LABELS ${label} COST 100
+                               RESOURCE_LOCK real-time-play PROCESSORS 2
+                               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+          gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "-*EndToEndTest.*"
+                               PROPERTIES LABELS ${label} COST 100 DISCOVERY_TIMEOUT 60
+                               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         endif()
-        gtest_discover_tests(${exe} NO_PRETTY_VALUES
-                             PROPERTIES LABELS ${label} COST ${cost} DISCOVERY_TIMEOUT 60
-                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       else()
         # A process costs more to start than most unit and net tests take:
         # each such program runs as a few processes, each a share of its test

@@ -106,6 +106,10 @@ bool windowIsOpen() {
     return runProgram({"xdotool", "search", "--name", kWindowName}) == 0;
 }
 
+bool windowOpens() {
+    return waitFor(windowIsOpen, std::chrono::seconds(90));
+}
+
 // Each push to the window's corner moves the pointer by half the window up
 // and left, at least half the view: three pushes reach the corner from
 // anywhere.

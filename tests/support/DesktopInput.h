@@ -38,6 +38,10 @@ bool tapUntil(const std::string& keys, Condition condition, std::chrono::seconds
 
 bool windowIsOpen();
 
+// Waits for the program's window: a program started beside others on a
+// loaded machine may take a minute to open it.
+bool windowOpens();
+
 // The program's pointer is its own: it takes every move of the system
 // pointer as a step, in view units (800 x 600, origin bottom left, whatever
 // the window's size), clamped to the view. Pushing it into the top left

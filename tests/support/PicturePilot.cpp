@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <utility>
 
 #include "support/DesktopInput.h"
@@ -157,7 +158,9 @@ std::optional<int> PicturePilot::findShip(const MemoryImageFile& picture) const 
 
 void PicturePilot::steer(const Shot& shot) {
     if (!shot.picture) return;
+    if (steps++ == 0) firstStep = std::chrono::steady_clock::now();
     if (!showsHudCounters(*shot.picture)) {
+        ++storySteps;
         display([] {
             releaseKeys("space");
             tapKeys("space");
@@ -168,6 +171,7 @@ void PicturePilot::steer(const Shot& shot) {
     const std::optional<int> ship = findShip(*shot.picture);
     lastMove = 0;
     if (!ship) return;
+    ++shipSeen;
     expected = ship;
     lastShip = ship;
     const std::optional<int> target = enemyX(*shot.picture);
@@ -175,6 +179,7 @@ void PicturePilot::steer(const Shot& shot) {
     if (!target && std::abs(*ship) > 250) bSweepRight = *ship < 0;
     int move = target ? *target + aside - *ship : (bSweepRight ? 300 : -300);
     if (danger) {
+        ++dodges;
         const bool bLeft = *ship > 300 || (*ship >= -300 && *danger > *ship);
         move = bLeft ? -90 : 90;
     }
@@ -185,4 +190,17 @@ void PicturePilot::steer(const Shot& shot) {
         holdKeys(move > 0 ? "Right" : "Left",
                  std::chrono::milliseconds(40 + std::abs(move) * 1000 / kShipSpeed));
     });
+}
+
+std::string PicturePilot::report() const {
+    const double seconds =
+        steps == 0 ? 0.0
+                   : std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStep)
+                         .count();
+    std::ostringstream text;
+    text << "the pilot steered on " << steps << " pictures in " << int(seconds) << " s";
+    if (steps > 0) text << " (" << int(seconds * 1000 / steps) << " ms each)";
+    text << ": " << storySteps << " without the HUD, the ship seen in " << shipSeen << ", "
+         << dodges << " turns away from eggs";
+    return text.str();
 }

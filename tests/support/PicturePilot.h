@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gfx/MemoryImageFile.h"
@@ -58,6 +60,11 @@ public:
     // from the eggs above the ship.
     void steer(const ProgramScreenshots::Shot& shot);
 
+    // What the pilot saw and did so far, for a test that failed to say:
+    // how many pictures and how fast, how many showed a story scene or the
+    // ship, and how often it turned away from eggs.
+    std::string report() const;
+
 private:
     std::optional<int> findShip(const MemoryImageFile& picture) const;
 
@@ -71,4 +78,10 @@ private:
     std::optional<int> lastShip;
     int lastMove = 0;
     std::optional<int> expected;
+
+    std::chrono::steady_clock::time_point firstStep;
+    int steps = 0;
+    int storySteps = 0;
+    int shipSeen = 0;
+    int dodges = 0;
 };

@@ -75,7 +75,7 @@ protected:
 
     // From the start to the help screen's documentation link, clicked.
     void followDocumentationLink() {
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s));
+        ASSERT_TRUE(windowOpens());
         ASSERT_TRUE(shootUntil(dataFolder, skipToMainMenu, 40s).picture) << "no main menu";
         ASSERT_TRUE(clickWhenReady(kOptionsX, kOptionsY));
         ASSERT_TRUE(clickWhenReady(kHelpX, kHelpY));

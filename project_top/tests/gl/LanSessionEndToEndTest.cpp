@@ -98,7 +98,7 @@ TEST_F(LanSessionEndToEndTest, ALanSearchThatNobodyAnswersHostsTheGame) {
     const int port = LoopbackResponder::unusedPort();
     prepare("Ann", port);
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     ASSERT_NO_FATAL_FAILURE(startLanGame(program));
     std::this_thread::sleep_for(8s);
     const ProgramScreenshots::Shot shot = ProgramScreenshots::take(dataFolder, "F9", 20s);
@@ -133,7 +133,7 @@ TEST_F(LanSessionEndToEndTest, ASecondProgramFindsTheHostAndJoinsIt) {
     ASSERT_FALSE(bobDisplay.name().empty());
 
     Program ann(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << ann.output();
+    ASSERT_TRUE(windowOpens()) << ann.output();
     ASSERT_NO_FATAL_FAILURE(startLanGame(ann));
     // The search times out after five seconds and Ann hosts.
     std::this_thread::sleep_for(8s);
@@ -141,7 +141,7 @@ TEST_F(LanSessionEndToEndTest, ASecondProgramFindsTheHostAndJoinsIt) {
     std::unique_ptr<Program> bob;
     onDisplay(bobDisplay.name(), [&] {
         bob = std::make_unique<Program>(ZRK_RUN_DIR, bobHome);
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << bob->output();
+        ASSERT_TRUE(windowOpens()) << bob->output();
         ASSERT_NO_FATAL_FAILURE(startLanGameIn(*bob, dataFolderOf(bobHome)));
     });
     ASSERT_TRUE(bob);

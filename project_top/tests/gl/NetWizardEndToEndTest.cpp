@@ -88,7 +88,7 @@ TEST_F(NetWizardEndToEndTest, WizardRunsToFinishAndItsSettingsSurviveARestart) {
     prepare(server.host());
     {
         Program program(ZRK_RUN_DIR, home);
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        ASSERT_TRUE(windowOpens()) << program.output();
         ASSERT_TRUE(reachMainMenu()) << "no main menu";
         ASSERT_TRUE(clickWhenReady(kOptionsButtonX, kOptionsButtonY));
         keepScreen("e2e-options.png");
@@ -138,7 +138,7 @@ TEST_F(NetWizardEndToEndTest, WizardRunsToFinishAndItsSettingsSurviveARestart) {
     // The next start loads the record and the exit saves it again.
     {
         Program program(ZRK_RUN_DIR, home);
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        ASSERT_TRUE(windowOpens()) << program.output();
         ASSERT_TRUE(reachMainMenu()) << "no main menu after the restart";
         program.requestQuit();
         ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();

@@ -63,7 +63,7 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
     chooseEnglish();
     const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     ASSERT_TRUE(tapUntil(
         "F9", [&] { return menusShown(dataFolder, started); }, 60s))
         << program.output();
@@ -123,7 +123,7 @@ TEST_F(ProgramTest, RunsTakesKeysAndExitsCleanly) {
 
 // Runs until the window is up and then a moment longer, then quits.
 int runBriefly(Program& program) {
-    EXPECT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    EXPECT_TRUE(windowOpens()) << program.output();
     std::this_thread::sleep_for(2s);
     program.requestQuit();
     return program.waitForExit(30s);
@@ -169,7 +169,7 @@ void skipStartupScreens() {
 void startAndClose(const fs::path& home, const fs::path& dataFolder) {
     const fs::file_time_type started = fs::file_time_type::clock::now();
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     ASSERT_TRUE(tapUntil(
         "F9", [&] { return menusShown(dataFolder, started); }, 60s))
         << program.output();
@@ -237,7 +237,7 @@ TEST_F(ProgramTest, CrashKeyOfTheMainMenuLeavesTheCrashFiles) {
     chooseEnglish();
     savePlayer(home, "Ada");
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     int status = -1;
     const auto end = std::chrono::steady_clock::now() + 90s;
     while (status == -1 && std::chrono::steady_clock::now() < end) {

@@ -70,7 +70,7 @@ protected:
     // Starts the program and stops it with the main menu's crash key.
     void crash() {
         Program program(ZRK_RUN_DIR, home);
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        ASSERT_TRUE(windowOpens()) << program.output();
         int status = -1;
         const auto end = std::chrono::steady_clock::now() + 90s;
         while (status == -1 && std::chrono::steady_clock::now() < end) {
@@ -92,7 +92,7 @@ TEST_F(ScoresEndToEndTest, AfterACrashTheNextStartReportsItOnce) {
     ASSERT_FALSE(crashPicture.empty());
 
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     // The report comes before the splash, and the fire key does not skip it.
     const Shot report = shootUntil(dataFolder, showsBottomButtonsOnly, 60s);
     ASSERT_TRUE(report.picture) << "no crash report";
@@ -124,7 +124,7 @@ TEST_F(ScoresEndToEndTest, AfterACrashTheNextStartReportsItOnce) {
 
 TEST_F(ScoresEndToEndTest, HighScoresOpenFromTheMainMenu) {
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     const Shot menu = shootUntil(dataFolder, skipToMainMenu, 60s);
     ASSERT_TRUE(menu.picture) << "no main menu";
 

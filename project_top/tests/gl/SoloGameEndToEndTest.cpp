@@ -99,7 +99,7 @@ protected:
     // The fire key skips the splash and the intro; it does nothing on the
     // main menu.
     void reachMainMenu(Program& program) {
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        ASSERT_TRUE(windowOpens()) << program.output();
         const Shot menu = shootUntil(skipToMainMenu, 60s);
         ASSERT_TRUE(menu.picture) << "no main menu";
     }

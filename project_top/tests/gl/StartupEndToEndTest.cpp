@@ -137,7 +137,7 @@ int noProfileByte(const fs::path& home) {
 
 TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForAName) {
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
 
     // A multi-language edition with no language stored asks first, on a
     // dark blue screen.
@@ -214,7 +214,7 @@ TEST_F(StartupEndToEndTest, CreditsOpenFromTheMainMenuScrollAndGoBackOnEscape) {
     chooseEnglish();
     savePlayer(home, "Ada");
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
 
     // The fire key skips the splash and the intro; it does nothing on the
     // main menu.

@@ -192,7 +192,8 @@ protected:
     // Holds fire and steers the ship under the enemies, out of the way of
     // eggs close above it, picture by picture, until the test holds for a
     // picture; story scenes on the way are skipped with new presses of fire.
-    // An empty shot when the test did not hold in time.
+    // An empty shot, and a failure that says what the pilot saw, when the
+    // test did not hold in time or the game was lost on the way.
     Shot fightUntil(const std::function<bool(const Shot&)>& test,
                     std::chrono::seconds limit) const {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -200,15 +201,19 @@ protected:
         pilot.pressFire();
         Shot shot;
         bool bHeld = false;
-        while (!bHeld && std::chrono::steady_clock::now() < end) {
+        bool bLost = false;
+        while (!bHeld && !bLost && std::chrono::steady_clock::now() < end) {
             shot = pilot.picture();
             if (!shot.picture) continue;
             bHeld = test(shot);
-            if (!bHeld) pilot.steer(shot);
+            bLost = !bHeld && showsHallOfFame(shot);
+            if (!bHeld && !bLost) pilot.steer(shot);
         }
         pilot.releaseFire();
-        if (!bHeld) keep(shot, "solo-fight-lost.png");
-        return bHeld ? std::move(shot) : Shot();
+        if (bHeld) return shot;
+        keep(shot, "solo-fight-lost.png");
+        ADD_FAILURE() << (bLost ? "the game was lost; " : "out of time; ") << pilot.report();
+        return Shot();
     }
 
     // Flies up into the enemies without firing, sweeping from side to side,
@@ -244,7 +249,7 @@ protected:
 TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinuesThere) {
     {
         Program program(ZRK_RUN_DIR, home);
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        ASSERT_TRUE(windowOpens()) << program.output();
         ASSERT_NO_FATAL_FAILURE(openSoloScreen());
         ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
         ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY));
@@ -285,7 +290,7 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
     });
 
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     ASSERT_NO_FATAL_FAILURE(openSoloScreen());
     const Shot solo = shootUntil(dataFolder, showsSoloScreen, 20s);
     ASSERT_TRUE(solo.picture) << "no solo screen";
@@ -331,7 +336,7 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
 // three times the hits; the easiest difficulty's game above fights on.)
 TEST_F(GameEndToEndTest, ANewGameAtTheHarderDifficultiesStartsThePrologue) {
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     for (int difficulty = 1; difficulty < 3; ++difficulty) {
         SCOPED_TRACE(difficulty);
         if (difficulty == 1) {
@@ -373,7 +378,7 @@ Shot shootTwoShips(const fs::path& dataFolder, std::pair<int, int> left,
 // second ship, the first player's right key only the first.
 TEST_F(GameEndToEndTest, TwoPlayersOnOneComputerEachMoveTheirOwnShip) {
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     ASSERT_NO_FATAL_FAILURE(chooseGame(kTwoPlayersRowY));
     // The game's options screen.
     ASSERT_TRUE(clickAt(kNextX, kNextY));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -271,7 +272,7 @@ protected:
     static void reachMainMenu(Player& player) {
         player.on([&] {
             player.program = std::make_unique<Program>(ZRK_RUN_DIR, player.home);
-            ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << player.program->output();
+            ASSERT_TRUE(windowOpens()) << player.program->output();
         });
         const Shot menu = player.shootUntil(skipToMainMenu, 120s);
         ASSERT_TRUE(menu.picture) << player.name << ": no main menu";
@@ -323,7 +324,11 @@ protected:
             }
         }
         for (const PicturePilot& pilot : pilots) pilot.releaseFire();
-        if (ending != WaveEnding::CLEARED) keep(last, (game + "-fight-lost.png").c_str());
+        if (ending != WaveEnding::CLEARED) {
+            keep(last, (game + "-fight-lost.png").c_str());
+            for (size_t i = 0; i < players.size(); ++i)
+                std::cerr << players[i]->name << ": " << pilots[i].report() << "\n";
+        }
         EXPECT_NE(ending, WaveEnding::ENDED_IN_MENUS)
             << "the game was lost before the wave was cleared: it ended in the menus with the "
                "wave bar at "

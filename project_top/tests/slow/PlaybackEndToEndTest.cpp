@@ -173,7 +173,7 @@ protected:
     }
 
     void reachMainMenu(Program& program) const {
-        ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+        ASSERT_TRUE(windowOpens()) << program.output();
         const Shot menu = shoot(skipToMainMenu, 90s);
         ASSERT_TRUE(menu.picture) << "no main menu";
     }

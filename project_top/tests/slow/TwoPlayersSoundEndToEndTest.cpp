@@ -74,7 +74,7 @@ protected:
 // Which sounds play is checked in process: the log names only music.
 TEST_F(TwoPlayersSoundEndToEndTest, EachMusicChangeStartsOneTrack) {
     Program program(ZRK_RUN_DIR, home);
-    ASSERT_TRUE(waitFor(windowIsOpen, 30s)) << program.output();
+    ASSERT_TRUE(windowOpens()) << program.output();
     ASSERT_NO_FATAL_FAILURE(startTwoPlayerGame());
     const Shot hud = shootUntil(dataFolder, skipStoryUntilHud, 90s);
     ASSERT_TRUE(hud.picture) << "no game";
