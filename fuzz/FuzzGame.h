@@ -36,6 +36,7 @@
 #include "net/NetConnection.h"
 #include "net/Node.h"
 #include "players/ShipPlayers.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/Loader.h"
@@ -59,7 +60,7 @@ inline void clockSleep(int32_t milliseconds) {
 
 // The program's application object without its menus: the roles find the
 // fonts, settings and screen stack through it.
-class FuzzGlobal : public Global {
+class FuzzGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };
