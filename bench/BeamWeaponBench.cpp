@@ -6,11 +6,9 @@
 
 #include "AllocationCounter.h"
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
 #include "campaign/PlayerInfo.h"
 #include "players/Weapon.h"
 #include "support/GameWorld.h"
-#include "world/GameObject.h"
 
 namespace {
 
@@ -30,16 +28,10 @@ public:
             world.textures.resources.addResource(name, _sounds.back().get());
         }
         world.asEveryPeer([&] {
-            GameController* controller = world.controller;
             NetRole& role = *world.role;
             for (int i = 0; i < kEnemyCircles; ++i) {
-                auto* enemy = new GameObject;
-                role.registerObject(enemy, 0);
-                const Vec3 at(float(i % 5) * 8.0f - 16.0f, float(i / 5) * 20.0f + 80.0f, 0.0f);
-                enemy->set(nullptr, &at, nullptr, nullptr);
-                controller->waveLayer->netAddChild(enemy);
-                enemy->addHitCircle(0.0f, 0.0f, 16.0f);
-                enemy->registerHitCircles(&controller->enemyCircles);
+                world.addEnemyCircle(
+                    Vec3(float(i % 5) * 8.0f - 16.0f, float(i / 5) * 20.0f + 80.0f, 0.0f), 16.0f);
             }
             for (int i = 0; i < kWeapons; ++i) {
                 auto* player = new PlayerInfo;

@@ -19,24 +19,14 @@ class BossWorld {
 public:
     BossWorld() : _resources(world.textures), _bosses(world.textures) {
         world.asEveryPeer([&] {
-            build<BossChickenClothed3>(world.controller->waveLayer);
-            build<BossUfo4>(world.controller->waveLayer);
+            world.build<BossChickenClothed3>(world.controller->waveLayer);
+            world.build<BossUfo4>(world.controller->waveLayer);
         });
     }
 
     GameWorld world{false};
 
 private:
-    template <class T>
-    void build(JexBase* layer) {
-        auto* boss = new T;
-        world.role->registerObject(boss, 0);
-        boss->construct();
-        boss->netCallPostReplicate();
-        boss->netCallPostCreate();
-        layer->netAddChild(boss);
-    }
-
     EnemyResources _resources;
     ChickenUfoBossResources _bosses;
 };

@@ -26,14 +26,14 @@ public:
             for (int i = 0; i < kEnemies; ++i) {
                 const int count = (kEnemyCircles - circles) / (kEnemies - i);
                 const Vec3 position(float(i % 20) * 38.0f - 380.0f, float(i / 20) * 18.0f, 0.0f);
-                GameObject* enemy = spawn(controller->waveLayer, position);
+                GameObject* enemy = world.place(controller->waveLayer, position);
                 for (int c = 0; c < count; ++c) enemy->addHitCircle(float(c) * 4.0f, 0.0f, 8.0f);
                 enemy->registerHitCircles(&controller->enemyCircles);
                 circles += count;
             }
             for (int i = 0; i < kShips; ++i) {
                 const Vec3 start(float(i) * 150.0f - 225.0f, -280.0f, 0.0f);
-                GameObject* ship = spawn(controller->shipLayer, start);
+                GameObject* ship = world.place(controller->shipLayer, start);
                 ship->addHitCircle(-10.0f, 0.0f, 12.0f);
                 ship->addHitCircle(10.0f, 0.0f, 12.0f);
                 const Vec3 moved(start.x + 30.0f, start.y + 20.0f, 0.0f);
@@ -45,15 +45,6 @@ public:
 
     GameWorld world{true};
     std::vector<GameObject*> ships;
-
-private:
-    GameObject* spawn(JexBase* layer, const Vec3& position) {
-        auto* object = new GameObject;
-        world.role->registerObject(object, 0);
-        object->set(nullptr, &position, nullptr, nullptr);
-        layer->netAddChild(object);
-        return object;
-    }
 };
 
 // The server's collision scan of every ship in one frame.

@@ -16,6 +16,7 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/Loader.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BenchGlobal : public Global {
+class BenchGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

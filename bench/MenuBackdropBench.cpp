@@ -13,9 +13,9 @@
 #include "files/FileManager.h"
 #include "files/MemoryIniFile.h"
 #include "gfx/JexGraphics.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/ContextSnow.h"
 #include "support/EffectTextures.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/ContextSnow.h"
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include "players/ExhaustSpaceship.h"
 #include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
+#include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
@@ -38,7 +39,7 @@ struct EngineSlot {
 };
 
 // The application object holds the settings; no menu is needed.
-class SettingsGlobal : public Global {
+class SettingsGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

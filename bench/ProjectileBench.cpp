@@ -5,7 +5,6 @@
 #include "support/GameWorld.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/BulletIonBlasterStrong.h"
-#include "world/GameObject.h"
 
 namespace {
 
@@ -23,13 +22,9 @@ public:
             GameController* controller = world.controller;
             NetRole& role = *world.role;
             for (int i = 0; i < kEnemyCircles; ++i) {
-                auto* enemy = new GameObject;
-                role.registerObject(enemy, 0);
-                const Vec3 at(float(i % 20) * 38.0f - 380.0f, float(i / 20) * 20.0f + 60.0f, 0.0f);
-                enemy->set(nullptr, &at, nullptr, nullptr);
-                controller->waveLayer->netAddChild(enemy);
-                enemy->addHitCircle(0.0f, 0.0f, 16.0f);
-                enemy->registerHitCircles(&controller->enemyCircles);
+                world.addEnemyCircle(
+                    Vec3(float(i % 20) * 38.0f - 380.0f, float(i / 20) * 20.0f + 60.0f, 0.0f),
+                    16.0f);
             }
             for (int i = 0; i < kShots; ++i) {
                 BulletIonBlaster* shot = i % 2 ? new BulletIonBlasterStrong : new BulletIonBlaster;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <string>
 
 #include "campaign/GameController.h"
@@ -11,16 +10,12 @@
 #include "campaign/WaveFrame.h"
 #include "campaign/WaveTable.h"
 #include "core/Jex.h"
-#include "core/RuntimeClassManager.h"
 #include "enemies/EnemyGroup.h"
 #include "enemies/EnemyGroupStream.h"
 #include "language/Language.h"
-#include "net/JexNetwork.h"
-#include "net/NetRole.h"
 #include "support/BossResources.h"
 #include "support/EnemyResources.h"
-#include "support/EngineScope.h"
-#include "support/HudResources.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -31,65 +26,34 @@ constexpr int kWaves = 121;
 constexpr int kFullestPlanet = 12;
 constexpr int kFullestWaveInPlanet = 7;
 
-// A server role with a game controller, in which the controller's own
-// spawners build waves inside a body that every peer runs.
+// A server role's game world, in which the controller's own spawners build
+// waves inside a body that every peer runs.
 class WaveWorld {
 public:
-    WaveWorld() : _resources(_textures), _bossResources(_textures), _hudResources(_textures) {
-        Jex& engine = _scope.engine();
-        engine._network = &_network;
+    WaveWorld() : _resources(world.textures), _bossResources(world.textures) {
         // Frames longer than this are cut to it; a bare engine cuts to 0.
-        engine.maxFrameDuration = 0.1;
+        JEX->maxFrameDuration = 0.1;
         _language.currentLanguage = 0;
-        engine._language = &_language;
-        RuntimeClassManager::getInstance()->buildIndex();
-        role = std::make_unique<NetRole>(true);
-        root = new MyRootObject;
-        role->registerObject(root, 1);
-        role->root = root;
-        everywhere([&] {
+        JEX->_language = &_language;
+        world.role->root = world.root;
+        world.asEveryPeer([&] {
             // The server ticks the play field only while a player is there.
-            root->playerInfoList = new JexBase;
-            role->registerObject(root->playerInfoList, 0);
-            root->addChild(root->playerInfoList);
             auto* player = new PlayerInfo;
-            role->registerObject(player, 0);
-            root->playerInfoList->addChild(player);
-            controller = new GameController;
-            role->registerObject(controller, 0);
-            controller->construct();
-            root->addChild(controller);
-            root->gameController = controller;
-            // The campaign stands still without its opening scene.
-            controller->gotoState(GameController::STATE_IDLE, 0.0);
-            root->closeContextOverlay();
+            world.role->registerObject(player, 0);
+            world.root->playerInfoList->addChild(player);
         });
     }
     ~WaveWorld() {
-        THEROLE = nullptr;
-        role->root = nullptr;
-        role.reset();
-        _scope.engine()._language = nullptr;
-        _scope.engine()._network = nullptr;
-    }
-
-    template <class F>
-    void everywhere(F body) {
-        THEROLE = role.get();
-        role->bExecutesOnServer = true;
-        role->bExecutesOnClient = true;
-        body();
-        role->bExecutesOnServer = false;
-        role->bExecutesOnClient = false;
-        role->clearCommands();
-        THEROLE = nullptr;
+        world.role->root = nullptr;
+        JEX->_language = nullptr;
     }
 
     // The wave's stream, filled by the spawner of the wave's kind and put
     // into the wave layer, as the wave start does.
     EnemyGroupStream* spawn(int planet, int waveInPlanet) {
         EnemyGroupStream* stream = nullptr;
-        everywhere([&] {
+        world.asEveryPeer([&] {
+            GameController* controller = world.controller;
             controller->planet = planet;
             controller->waveInPlanet = waveInPlanet;
             controller->wave = planet == 0 ? 0 : 1 + 10 * (planet - 1) + waveInPlanet;
@@ -119,16 +83,16 @@ public:
     }
 
     void clear() {
-        everywhere([&] { controller->waveLayer->releaseChildren(); });
+        world.asEveryPeer([&] { world.controller->waveLayer->releaseChildren(); });
     }
 
     void tick(double t) {
-        Jex& engine = _scope.engine();
+        Jex& engine = *JEX;
         engine._frameTimer._prevTick = engine._frameTimer._lastTick;
         engine._frameTimer._lastTick += kFrame;
-        THEROLE = role.get();
-        root->tick(t, kFrame);
-        role->clearCommands();
+        THEROLE = world.role.get();
+        world.root->tick(t, kFrame);
+        world.role->clearCommands();
         THEROLE = nullptr;
     }
 
@@ -136,26 +100,19 @@ public:
     // them.
     int enemiesInPlay() const {
         int inPlay = 0;
-        for (const auto& [uid, object] : role->objectMap) {
+        for (const auto& [uid, object] : world.role->objectMap) {
             const auto* enemy = dynamic_cast<const Enemy*>(object);
             if (enemy && !enemy->_bDormant && !dynamic_cast<const EnemyGroup*>(enemy)) ++inPlay;
         }
         return inPlay;
     }
 
-    std::unique_ptr<NetRole> role;
-    MyRootObject* root = nullptr;
-    GameController* controller = nullptr;
+    GameWorld world{true};
 
 private:
-    // Declared first, so that the engine goes last.
-    EngineScope _scope;
-    JexNetwork _network;
     Language _language;
-    EffectTextures _textures;
     EnemyResources _resources;
     BossResources _bossResources;
-    HudResources _hudResources;
 };
 
 int planetOf(int wave) {

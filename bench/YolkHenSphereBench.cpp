@@ -22,25 +22,15 @@ public:
         : world(isServer), _enemyResources(world.textures), _bossResources(world.textures) {
         world.asEveryPeer([&] {
             JexBase* layer = world.controller->waveLayer;
-            build<BossYolkStar>(layer);
-            build<BossMotherHen>(layer);
-            build<BossSphereShip>(layer);
+            world.build<BossYolkStar>(layer);
+            world.build<BossMotherHen>(layer);
+            world.build<BossSphereShip>(layer);
         });
     }
 
     GameWorld world;
 
 private:
-    template <class T>
-    void build(JexBase* layer) {
-        auto* boss = new T;
-        world.role->registerObject(boss, 0);
-        boss->construct();
-        boss->netCallPostReplicate();
-        boss->netCallPostCreate();
-        layer->netAddChild(boss);
-    }
-
     EnemyResources _enemyResources;
     YolkHenSphereResources _bossResources;
 };

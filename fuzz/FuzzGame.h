@@ -29,21 +29,20 @@
 #include "files/FileManager.h"
 #include "files/MemoryIniFile.h"
 #include "files/ResourceManager.h"
-#include "hud/OverlayStack.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
-#include "net/NetConnection.h"
 #include "net/Node.h"
 #include "players/ShipPlayers.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/Loader.h"
+#include "support/GameRoles.h"
 
 namespace fuzzgame {
 
 constexpr double kFrame = 0.05;
-constexpr uint32_t kLoopback = 0x7F000001u;
 // The seed of the process-wide random generator at the start of every input:
 // it draws host UIDs and the session's first object UIDs.
 constexpr unsigned kRandomSeed = 4711;
@@ -59,7 +58,7 @@ inline void clockSleep(int32_t milliseconds) {
 
 // The program's application object without its menus: the roles find the
 // fonts, settings and screen stack through it.
-class FuzzGlobal : public Global {
+class FuzzGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };
@@ -160,17 +159,8 @@ private:
     std::filesystem::path _userFolder;
 };
 
-inline void attach(NetRole& role) {
-    role.connection = new NetConnection(NetAddress(kLoopback, 0));
-    role.bOwnsConnection = true;
-}
-
-inline MyRootObject* rootOf(const NetRole& role) {
-    return dynamic_cast<MyRootObject*>(role.root);
-}
-
 // A LAN game in one process: the server and one joined client, running.
-class Session {
+class Session : public GameRoles {
 public:
     Session() : _game(LoadedGame::instance()) {
         std::srand(kRandomSeed);
@@ -181,9 +171,7 @@ public:
         THEROLE = nullptr;
         client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
         attach(*client);
-        NetAddress address = server->connection->address;
-        if (address.getIP() == 0) address.setIP(kLoopback);
-        client->start(address);
+        client->start(addressOf(*server));
         THEROLE = nullptr;
         for (int i = 0; i < 200 && !joined(); ++i) frame();
         if (!joined()) {
@@ -218,14 +206,6 @@ public:
         server->tick(_game.time, kFrame);
         finishStoryScenes(*client);
         client->tick(_game.time, kFrame);
-    }
-
-    static void finishStoryScenes(const NetRole& role) {
-        MyRootObject* root = rootOf(role);
-        auto* stack = root ? dynamic_cast<OverlayStack*>(root->contextOverlay.get()) : nullptr;
-        if (!stack) return;
-        for (BasicLink* scene = stack->_scenes._firstChild; scene; scene = scene->_next)
-            static_cast<Context*>(scene)->bFinished = true;
     }
 
     std::unique_ptr<MyServer> server;

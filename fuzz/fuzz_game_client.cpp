@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::srand(kRandomSeed);
     {
         auto client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
-        attach(*client);
+        Session::attach(*client);
         client->hostUID = state.clientHostUID;
         // The server is there already: the client never asks to connect.
         client->nextConnectTime = 1.0e9;

@@ -8,7 +8,7 @@
 
 #include "core/Jex.h"
 #include "gfx/FontQuad.h"
-#include "menu/MessageLog.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

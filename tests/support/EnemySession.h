@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/Enemy.h"
 #include "net/NetHost.h"
+#include "support/DamageDummy.h"
 #include "support/EnemyResources.h"
 #include "support/GameSession.h"
 
@@ -99,6 +101,33 @@ protected:
     // The shot hits on the server now and on the client when it arrives.
     void shoot(TestGun* gun, Enemy* target, int amount, int damageType = 1) {
         as(server.get(), [&] { gun->fire(target, amount, damageType); });
+    }
+
+    // A damage dummy at the point on every peer with one circle of the
+    // radius in the enemies' list, or in the ships' list when bEnemy is
+    // false; the server's copy and the client's.
+    std::pair<DamageDummy*, DamageDummy*> spawnDummy(Vec3 at, float radius, bool bEnemy = true) {
+        std::vector<DamageDummy*> made;
+        for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
+            as(role, [&] {
+                role->bExecutesOnServer = true;
+                role->bExecutesOnClient = true;
+                GameController* gc = controllerOf(*role);
+                auto* dummy = new DamageDummy;
+                role->registerObject(dummy, 0);
+                dummy->set(nullptr, &at, nullptr, nullptr);
+                dummy->addHitCircle(0.0f, 0.0f, radius);
+                dummy->netCallPostReplicate();
+                dummy->netCallPostCreate();
+                gc->waveLayer->netAddChild(dummy);
+                dummy->registerHitCircles(bEnemy ? &gc->enemyCircles : &gc->shipCircles);
+                dummy->updateVisuals();
+                role->bExecutesOnServer = false;
+                role->bExecutesOnClient = false;
+                made.push_back(dummy);
+            });
+        }
+        return {made[0], made[1]};
     }
 
     // The first player's record on the role.

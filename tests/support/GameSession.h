@@ -17,11 +17,10 @@
 #include "campaign/PlayerInfo.h"
 #include "core/GameInfo.h"
 #include "core/RuntimeClassManager.h"
-#include "hud/OverlayStack.h"
 #include "net/JexNetwork.h"
-#include "net/NetConnection.h"
 #include "net/Node.h"
 #include "players/ShipPlayers.h"
+#include "support/GameRoles.h"
 #include "support/HudResources.h"
 #include "support/SceneResources.h"
 #include "support/ShellFixture.h"
@@ -31,10 +30,9 @@
 // (settings, profiles, screen stack, a readable log), the players' ships
 // answering the campaign as in the program, and a silent "messageBeep".
 // Frames run on a clock that moves only when told.
-class GameSession : public ShellFixture {
+class GameSession : public ShellFixture, public GameRoles {
 protected:
     static constexpr double FRAME = 0.05;
-    static constexpr uint32_t LOOPBACK = 0x7F000001u;
     // A session screen of this kind sets nothing up: a status screen alone.
     static constexpr int NO_GAME = -1;
 
@@ -117,17 +115,6 @@ protected:
         }
     }
 
-    static void attach(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(LOOPBACK, 0));
-        role.bOwnsConnection = true;
-    }
-
-    static NetAddress addressOf(const NetHost& host) {
-        NetAddress address = host.connection->address;
-        if (address.getIP() == 0) address.setIP(LOOPBACK);
-        return address;
-    }
-
     // Clients build the scenes of the story overlays that the campaign
     // opens: the story's resources join the index when the session starts,
     // after whatever the test's own set-up added.
@@ -175,14 +162,6 @@ protected:
         }
     }
 
-    static void finishStoryScenes(const NetRole& role) {
-        MyRootObject* root = rootOf(role);
-        auto* stack = root ? dynamic_cast<OverlayStack*>(root->contextOverlay.get()) : nullptr;
-        if (!stack) return;
-        for (BasicLink* scene = stack->_scenes._firstChild; scene; scene = scene->_next)
-            static_cast<Context*>(scene)->bFinished = true;
-    }
-
     void frames(int count) {
         for (int i = 0; i < count; ++i) frame();
     }
@@ -220,10 +199,6 @@ protected:
         THEROLE = role;
         code();
         THEROLE = nullptr;
-    }
-
-    static MyRootObject* rootOf(const NetRole& role) {
-        return dynamic_cast<MyRootObject*>(role.root);
     }
 
     // The role's copy of the server's object, or null.

@@ -11,12 +11,14 @@
 #include "core/Jex.h"
 #include "core/RuntimeClassManager.h"
 #include "core/UString.h"
+#include "core/Vec3.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
 #include "support/HudResources.h"
 #include "support/ShipRing.h"
+#include "world/GameObject.h"
 
 // One role of a game in one process, with no link: an engine of its own, the
 // network service, a resource index holding what the game's background and
@@ -68,6 +70,38 @@ public:
         role->bExecutesOnClient = false;
         role->clearCommands();
         THEROLE = nullptr;
+    }
+
+    // A plain object at the point in the layer. This and the two below run
+    // inside asEveryPeer, as the wave code's bodies do.
+    GameObject* place(JexBase* layer, const Vec3& at) {
+        auto* object = new GameObject;
+        role->registerObject(object, 0);
+        object->set(nullptr, &at, nullptr, nullptr);
+        layer->netAddChild(object);
+        return object;
+    }
+
+    // An enemy of one circle of the radius at the point in the wave layer,
+    // its circle in the enemies' list.
+    GameObject* addEnemyCircle(const Vec3& at, float radius) {
+        GameObject* enemy = place(controller->waveLayer, at);
+        enemy->addHitCircle(0.0f, 0.0f, radius);
+        enemy->registerHitCircles(&controller->enemyCircles);
+        return enemy;
+    }
+
+    // An object of the class in the layer, built as the wave code builds
+    // it: constructed, then its hooks run.
+    template <class T>
+    T* build(JexBase* layer) {
+        auto* object = new T;
+        role->registerObject(object, 0);
+        object->construct();
+        object->netCallPostReplicate();
+        object->netCallPostCreate();
+        layer->netAddChild(object);
+        return object;
     }
 
     // The records of count players of hosts that are not this role, each

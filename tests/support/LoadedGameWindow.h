@@ -13,6 +13,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/Loader.h"
@@ -25,7 +26,7 @@
 // loading screen on the stack; `loadEverything` runs the loader to the end.
 class LoadedGameWindow : public WindowFixture {
 protected:
-    class TestGlobal : public Global {
+    class TestGlobal : public MenuGlobal {
     public:
         void createMainMenu() override { _contextManager->pushContext(new Context()); }
     };

@@ -16,15 +16,16 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/ContextSnow.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "support/LanguageNumbers.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/ContextSnow.h"
 
-class WindowGlobal : public Global {
+class WindowGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "gfx/Context.h"
+#include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 
 // An application object whose main menu is nothing.
-class NoMenuGlobal : public Global {
+class NoMenuGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

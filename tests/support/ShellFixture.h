@@ -7,13 +7,14 @@
 #include "core/JexBase.h"
 #include "core/Logger.h"
 #include "language/Language.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 
 // The application object of the tests: its main menu is a plain screen.
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {
         ++mainMenusCreated;

@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "menu/MenuButton.h"
-#include "menu/MessageLog.h"
-#include "menu/UploadPanel.h"
 #include "net/HttpUpload.h"
 #include "net/WebServerSettings.h"
 #include "support/ScreenFixture.h"
 #include "support/WebServerProcess.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MessageLog.h"
+#include "widgets/UploadPanel.h"
 
 // Upload screens run through the screen stack against the project's web
 // server, started for each test on a free port of 127.0.0.1; the web-server

@@ -7,10 +7,9 @@
 #include "gfx/VertexBuffer.h"
 #include "input/JexInput.h"
 #include "input/PointerEventManager.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/MousePointer.h"
-#include "menu/ScreenFader.h"
 #include "shell/Global.h"
+#include "shell/MousePointer.h"
+#include "shell/ScreenFader.h"
 
 JEX_REGISTER_CLASS_BY_NAME(ContextManager, "ContextManager", Context, nullptr);
 
@@ -138,13 +137,7 @@ void ContextManager::handleEscapeAndSkip() {
 // The box writes its answer into _confirmResult and becomes the top at the
 // next tick.
 void ContextManager::askForConfirmation() {
-    auto* box = new ContextMessageBox();
-    box->_text = ContextMessageBox::text(TEXT_CONFIRM);
-    box->_caption1 = ContextMessageBox::text(TEXT_YES);
-    box->_caption2 = ContextMessageBox::text(TEXT_NO);
-    box->_result = &_confirmResult;
-    box->layout();
-    pushContext(box);
+    pushContext(GLOBAL->createConfirmation(&_confirmResult));
 }
 
 // Either player's fire key, pressed in this frame, or any mouse button.

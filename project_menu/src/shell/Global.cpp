@@ -7,7 +7,6 @@
 
 #include "audio/JexAudio.h"
 #include "core/Console.h"
-#include "core/CrashFiles.h"
 #include "core/ErrorManager.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
@@ -21,14 +20,6 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/ContextAutoConfigure.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/ContextCrashReport.h"
-#include "menu/ContextIntro.h"
-#include "menu/ContextSnow.h"
-#include "menu/ContextSplash.h"
-#include "menu/GUIthemeMinimal.h"
-#include "menu/GUIthemeStandard.h"
 #include "shell/ContextManager.h"
 #include "shell/Loader.h"
 
@@ -93,14 +84,6 @@ UString getDataArchivePath() {
 Global::Global() = default;
 
 Global::~Global() {
-    delete _backdrop;
-    _backdrop = nullptr;
-    delete _snow;
-    _snow = nullptr;
-    delete _themeStandard;
-    _themeStandard = nullptr;
-    delete _themeMinimal;
-    _themeMinimal = nullptr;
     delete _contextManager;
     _contextManager = nullptr;
     delete _resources;
@@ -126,18 +109,9 @@ void Global::initPreLoader() {
 }
 
 void Global::initPostLoader() {
-    _themeStandard = new GUIthemeStandard();
-    _themeMinimal = new GUIthemeMinimal();
-    _backdrop = new ContextBackdrop();
-    _snow = new ContextSnow();
+    createFurniture();
     createMainMenu();
-    // Only the top screen runs, so these show in the reverse order: the
-    // auto-configuration first, then the crash report when a crash is left to
-    // report, the splash, the intro, the main menu.
-    _contextManager->pushContext(new ContextIntro());
-    _contextManager->pushContext(new ContextSplash());
-    if (crashLogExists()) _contextManager->pushContext(new ContextCrashReport());
-    _contextManager->pushContext(new ContextAutoConfigure());
+    createStartupScreens();
     logComponent("initPostLoader", formatString("Global initialization complete at t=%.3lf sec.",
                                                 JEX->_timeKeeper->now()));
 }

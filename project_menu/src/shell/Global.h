@@ -8,6 +8,7 @@
 #include "shell/HighScoreFile.h"
 #include "shell/ProfileData.h"
 
+class Context;
 class ContextBackdrop;
 class ContextManager;
 class ContextNetManager;
@@ -30,8 +31,8 @@ public:
     Global();
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
-    // Deletes the backdrop, the snowfall, the themes, the screen stack and the
-    // resources, then saves the profiles and last the settings.
+    // Deletes the screen stack and the resources, then saves the profiles and
+    // last the settings.
     virtual ~Global();
 
     // Sorts the class registry, mounts the resource archive, registers the
@@ -41,8 +42,23 @@ public:
     // Run by the loading screen's last step: the menu themes, the backdrop
     // and the snowfall, then the main menu and the start-up screens above it.
     void initPostLoader();
+
+    // What start-up builds from the layers above the shell. The menu's
+    // screens layer supplies all but the main menu (MenuGlobal), the game
+    // supplies the main menu.
+    //
+    // The menu themes, the backdrop and the snowfall; the main menu's
+    // screens borrow them.
+    virtual void createFurniture() = 0;
     // Puts the main menu on the screen stack.
     virtual void createMainMenu() = 0;
+    // Pushes the screens that show before the main menu.
+    virtual void createStartupScreens() = 0;
+    // The picker the loading screen waits beneath while no language is set.
+    virtual Context* createLanguagePicker() = 0;
+    // The box that asks before Escape closes a screen: Yes writes 0 into
+    // *result, No writes 1.
+    virtual Context* createConfirmation(int32_t* result) = 0;
     // Applies the settings record to the engine: frame period, audio
     // frequency, volumes, video mode, text shadows, pointer speed.
     void applySettings();
@@ -90,8 +106,8 @@ public:
     FontQuad* _fontMedium = nullptr;
     FontQuad* _fontLarge = nullptr;
     ContextManager* _contextManager = nullptr;
-    // Owned and never pushed: menu screens borrow the backdrop, the main menu
-    // the snowfall.
+    // Owned by the factory that builds them (MenuGlobal) and never pushed:
+    // menu screens borrow the backdrop, the main menu the snowfall.
     ContextBackdrop* _backdrop = nullptr;
     ContextSnow* _snow = nullptr;
     GUIthemeStandard* _themeStandard = nullptr;

@@ -11,11 +11,10 @@
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
-#include "menu/ContextLanguage.h"
-#include "menu/ProgressBar.h"
 #include "shell/ContextManager.h"
 #include "shell/FontSteps.h"
 #include "shell/Global.h"
+#include "shell/ProgressBar.h"
 #include "shell/ResourceManifest.h"
 
 int32_t loadStep = 0;
@@ -101,7 +100,8 @@ void chooseLanguage() {
         logComponent("loadStuff", formatString("Multilanguage mode (%d).", JEX->defaultLanguage));
         // Without a stored choice the player picks one; the loading screen
         // waits beneath the picker and finishes once it is on top again.
-        if (JEX->defaultLanguage < 0) GLOBAL->_contextManager->pushContext(new ContextLanguage());
+        if (JEX->defaultLanguage < 0)
+            GLOBAL->_contextManager->pushContext(GLOBAL->createLanguagePicker());
     } else {
         JEX->defaultLanguage = checkedSingleLanguage();
         logComponent("loadStuff", formatString("Single language mode (%d).", JEX->defaultLanguage));

@@ -6,6 +6,7 @@
 #include "core/TimeKeeper.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

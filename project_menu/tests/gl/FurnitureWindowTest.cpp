@@ -14,19 +14,20 @@
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/ContextSnow.h"
-#include "menu/FramePanel.h"
-#include "menu/FramePanelAnimated.h"
-#include "menu/MessageLog.h"
+#include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/ContextSnow.h"
+#include "widgets/FramePanel.h"
+#include "widgets/FramePanelAnimated.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

@@ -10,7 +10,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
-#include "menu/ProgressBar.h"
+#include "shell/ProgressBar.h"
 #include "shell/ResourceManifest.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"

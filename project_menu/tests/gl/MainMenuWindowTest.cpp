@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "menu/ContextCredits.h"
-#include "menu/ContextMain.h"
-#include "menu/ContextPlayers.h"
+#include "screens/ContextCredits.h"
+#include "screens/ContextMain.h"
+#include "screens/ContextPlayers.h"
 #include "support/MenuScreenWindow.h"
 
 namespace {

@@ -21,28 +21,29 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/CountryOrder.h"
-#include "menu/MenuBarSlider.h"
-#include "menu/MenuButton.h"
-#include "menu/MenuButtonBack.h"
-#include "menu/MenuCheckBox.h"
-#include "menu/MenuCountryChoice.h"
-#include "menu/MenuKeyBinding.h"
-#include "menu/MenuRadioButton.h"
-#include "menu/MenuSlider.h"
-#include "menu/MenuTextChoice.h"
-#include "menu/MenuTextField.h"
+#include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/LanguageNumbers.h"
 #include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
 #include "support/Subprocess.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/CountryOrder.h"
+#include "widgets/MenuBarSlider.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuButtonBack.h"
+#include "widgets/MenuCheckBox.h"
+#include "widgets/MenuCountryChoice.h"
+#include "widgets/MenuKeyBinding.h"
+#include "widgets/MenuRadioButton.h"
+#include "widgets/MenuSlider.h"
+#include "widgets/MenuTextChoice.h"
+#include "widgets/MenuTextField.h"
 
 namespace {
 
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextHelp.h"
-#include "menu/ContextNetConfig.h"
-#include "menu/ContextNetCountry.h"
-#include "menu/ContextNetSpeedTest.h"
-#include "menu/ContextNetWizard.h"
-#include "menu/ContextOptions.h"
-#include "menu/ContextOptionsControls.h"
-#include "menu/ContextOptionsControls2.h"
-#include "menu/ContextOptionsGameplay.h"
-#include "menu/ContextOptionsGraphics.h"
-#include "menu/ContextOptionsSound.h"
+#include "screens/ContextHelp.h"
+#include "screens/ContextNetConfig.h"
+#include "screens/ContextNetCountry.h"
+#include "screens/ContextNetSpeedTest.h"
+#include "screens/ContextNetWizard.h"
+#include "screens/ContextOptions.h"
+#include "screens/ContextOptionsControls.h"
+#include "screens/ContextOptionsControls2.h"
+#include "screens/ContextOptionsGameplay.h"
+#include "screens/ContextOptionsGraphics.h"
+#include "screens/ContextOptionsSound.h"
 #include "support/MenuScreenWindow.h"
 
 namespace {

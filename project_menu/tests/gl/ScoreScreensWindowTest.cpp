@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "menu/ContextCrashReport.h"
-#include "menu/ContextHighScoreOptions.h"
-#include "menu/ContextHighScores.h"
+#include "screens/ContextCrashReport.h"
+#include "screens/ContextHighScoreOptions.h"
+#include "screens/ContextHighScores.h"
 #include "support/MenuScreenWindow.h"
 
 namespace {

@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "gfx/MemoryImageFile.h"
-#include "menu/ScreenFader.h"
+#include "screens/MenuGlobal.h"
 #include "shell/Global.h"
+#include "shell/ScreenFader.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
 namespace {
 
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

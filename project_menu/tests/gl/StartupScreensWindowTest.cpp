@@ -16,19 +16,20 @@
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/ContextLanguage.h"
-#include "menu/ContextSplash.h"
-#include "menu/LanguageFlag.h"
+#include "screens/ContextLanguage.h"
+#include "screens/ContextSplash.h"
+#include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/LanguageNumbers.h"
 #include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
+#include "widgets/LanguageFlag.h"
 
 namespace {
 
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextHelp.h"
-#include "menu/ContextNetConfig.h"
-#include "menu/ContextNetCountry.h"
-#include "menu/ContextNetSpeedTest.h"
-#include "menu/ContextNetWizard.h"
-#include "menu/MenuButton.h"
-#include "menu/MenuCheckBox.h"
-#include "menu/MessageLog.h"
 #include "net/HttpUpload.h"
 #include "net/LanDiscoverySettings.h"
 #include "net/NetAddress.h"
 #include "net/WebServerSettings.h"
+#include "screens/ContextHelp.h"
+#include "screens/ContextNetConfig.h"
+#include "screens/ContextNetCountry.h"
+#include "screens/ContextNetSpeedTest.h"
+#include "screens/ContextNetWizard.h"
 #include "shell/MatchServerAddress.h"
 #include "support/LoopbackResponder.h"
 #include "support/ScreenFixture.h"
 #include "support/WebServerProcess.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuCheckBox.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

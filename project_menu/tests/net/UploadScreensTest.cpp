@@ -7,8 +7,8 @@
 #include "core/CrashFiles.h"
 #include "files/FileSystem.h"
 #include "input/KeyIndex.h"
-#include "menu/ContextCrashReport.h"
-#include "menu/ContextUploadScores.h"
+#include "screens/ContextCrashReport.h"
+#include "screens/ContextUploadScores.h"
 #include "support/LoopbackResponder.h"
 #include "support/UploadScreenFixture.h"
 

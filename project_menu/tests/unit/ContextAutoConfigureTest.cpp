@@ -5,7 +5,7 @@
 #include "core/Jex.h"
 #include "files/MemoryIniFile.h"
 #include "input/KeyIndex.h"
-#include "menu/ContextAutoConfigure.h"
+#include "screens/ContextAutoConfigure.h"
 #include "support/StartupScreenFixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "core/CrashFiles.h"
 #include "files/FileSystem.h"
 #include "input/KeyIndex.h"
-#include "menu/ContextCrashReport.h"
-#include "menu/ContextNetWizard.h"
-#include "menu/MenuButton.h"
-#include "menu/MessageLog.h"
+#include "screens/ContextCrashReport.h"
+#include "screens/ContextNetWizard.h"
 #include "support/ScreenFixture.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include "audio/Sound.h"
 #include "input/KeyIndex.h"
-#include "menu/ContextHighScoreOptions.h"
-#include "menu/ContextHighScores.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/ContextNetWizard.h"
-#include "menu/ContextUploadScores.h"
-#include "menu/MenuButton.h"
+#include "screens/ContextHighScoreOptions.h"
+#include "screens/ContextHighScores.h"
+#include "screens/ContextNetWizard.h"
+#include "screens/ContextUploadScores.h"
 #include "support/FakeBrowser.h"
 #include "support/ScreenFixture.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/MenuButton.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "core/Jex.h"
 #include "input/KeyIndex.h"
-#include "menu/ContextLanguage.h"
-#include "menu/LanguageFlag.h"
+#include "screens/ContextLanguage.h"
 #include "support/EffectTextures.h"
 #include "support/FatalReport.h"
 #include "support/StartupScreenFixture.h"
+#include "widgets/LanguageFlag.h"
 
 namespace {
 

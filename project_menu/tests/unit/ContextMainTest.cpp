@@ -3,19 +3,19 @@
 #include <cstring>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextCredits.h"
-#include "menu/ContextHighScores.h"
-#include "menu/ContextMain.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/ContextOptions.h"
-#include "menu/ContextPlayerName.h"
-#include "menu/ContextPlayers.h"
-#include "menu/MenuButton.h"
-#include "menu/PlayerGreeting.h"
+#include "screens/ContextCredits.h"
+#include "screens/ContextHighScores.h"
+#include "screens/ContextMain.h"
+#include "screens/ContextOptions.h"
+#include "screens/ContextPlayerName.h"
+#include "screens/ContextPlayers.h"
+#include "screens/PlayerGreeting.h"
 #include "support/FakeBrowser.h"
 #include "support/FatalReport.h"
 #include "support/ScreenFixture.h"
 #include "text/TextBox.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/MenuButton.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "input/PointerEventManager.h"
 #include "language/Language.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/ScreenFader.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
+#include "shell/ScreenFader.h"
 #include "support/LanguageNumbers.h"
 #include "support/ShellFixture.h"
+#include "widgets/ContextMessageBox.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "language/Language.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/FramePanel.h"
-#include "menu/MenuButton.h"
 #include "shell/Global.h"
 #include "support/FatalReport.h"
 #include "support/MenuFixture.h"
 #include "text/TextBox.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/FramePanel.h"
+#include "widgets/MenuButton.h"
 
 namespace {
 

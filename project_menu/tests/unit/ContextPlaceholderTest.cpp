@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextPlaceholder.h"
+#include "screens/ContextPlaceholder.h"
 #include "support/ScreenFixture.h"
 
 namespace {

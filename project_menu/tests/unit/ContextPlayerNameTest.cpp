@@ -4,10 +4,10 @@
 #include <string>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextPlayerName.h"
-#include "menu/MenuButton.h"
+#include "screens/ContextPlayerName.h"
 #include "support/ScreenFixture.h"
 #include "text/TextBox.h"
+#include "widgets/MenuButton.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/ContextPlayerName.h"
-#include "menu/ContextPlayers.h"
-#include "menu/MenuButton.h"
+#include "screens/ContextPlayerName.h"
+#include "screens/ContextPlayers.h"
 #include "support/ScreenFixture.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/MenuButton.h"
 
 namespace {
 

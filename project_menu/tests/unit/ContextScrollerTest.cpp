@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "menu/ContextCredits.h"
-#include "menu/ContextScroller.h"
+#include "screens/ContextCredits.h"
+#include "screens/ContextScroller.h"
 #include "support/ScreenFixture.h"
 #include "text/TextBox.h"
 

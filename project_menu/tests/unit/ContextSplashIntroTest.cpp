@@ -5,13 +5,13 @@
 
 #include "anim/TimedSprite.h"
 #include "input/KeyIndex.h"
-#include "menu/ContextIntro.h"
-#include "menu/ContextScroller.h"
-#include "menu/ContextSplash.h"
-#include "menu/ScreenFader.h"
-#include "menu/TitleLogo.h"
+#include "screens/ContextIntro.h"
+#include "screens/ContextScroller.h"
+#include "screens/ContextSplash.h"
+#include "shell/ScreenFader.h"
 #include "support/StartupScreenFixture.h"
 #include "text/TextBox.h"
+#include "widgets/TitleLogo.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
-#include "menu/FramePanel.h"
-#include "menu/FramePanelAnimated.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/FatalReport.h"
 #include "support/ScreenContextFixture.h"
+#include "widgets/FramePanel.h"
+#include "widgets/FramePanelAnimated.h"
 
 namespace {
 

@@ -5,18 +5,19 @@
 
 #include "gfx/FontQuad.h"
 #include "input/PointerEventManager.h"
-#include "menu/GUIitem.h"
-#include "menu/GUIthemeMinimal.h"
-#include "menu/GUIthemeStandard.h"
+#include "screens/MenuGlobal.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 #include "support/FatalReport.h"
+#include "widgets/GUIitem.h"
+#include "widgets/GUIthemeMinimal.h"
+#include "widgets/GUIthemeStandard.h"
 
 namespace {
 
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "menu/ContextMessageBox.h"
-#include "menu/MenuButton.h"
-#include "menu/MenuButtonBack.h"
-#include "menu/MenuButtonLink.h"
-#include "menu/MenuCheckBox.h"
-#include "menu/MenuRadioButton.h"
 #include "support/FakeBrowser.h"
 #include "support/MenuFixture.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuButtonBack.h"
+#include "widgets/MenuButtonLink.h"
+#include "widgets/MenuCheckBox.h"
+#include "widgets/MenuRadioButton.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "language/BuiltinTexts.h"
-#include "menu/CountryOrder.h"
-#include "menu/CountryTable.h"
-#include "menu/MenuCountryChoice.h"
 #include "support/MenuFixture.h"
+#include "widgets/CountryOrder.h"
+#include "widgets/CountryTable.h"
+#include "widgets/MenuCountryChoice.h"
 
 namespace {
 

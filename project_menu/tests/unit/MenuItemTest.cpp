@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "menu/MenuButton.h"
-#include "menu/MenuItem.h"
 #include "support/FatalReport.h"
 #include "support/MenuFixture.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuItem.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menu/MenuKeyBinding.h"
 #include "support/MenuFixture.h"
+#include "widgets/MenuKeyBinding.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "audio/JexAudio.h"
 #include "audio/Mixer.h"
-#include "menu/MenuBarSlider.h"
-#include "menu/MenuSlider.h"
-#include "menu/MenuTextChoice.h"
 #include "support/MenuFixture.h"
+#include "widgets/MenuBarSlider.h"
+#include "widgets/MenuSlider.h"
+#include "widgets/MenuTextChoice.h"
 
 namespace {
 

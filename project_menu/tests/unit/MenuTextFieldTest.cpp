@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "menu/MenuTextField.h"
 #include "support/MenuFixture.h"
+#include "widgets/MenuTextField.h"
 
 namespace {
 

@@ -7,14 +7,15 @@
 
 #include "core/Logger.h"
 #include "gfx/FontQuad.h"
-#include "menu/MessageLog.h"
+#include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 
-class TestGlobal : public Global {
+class TestGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

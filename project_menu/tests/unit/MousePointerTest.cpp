@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gfx/Context.h"
-#include "menu/MousePointer.h"
+#include "shell/MousePointer.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 #include "support/FatalReport.h"

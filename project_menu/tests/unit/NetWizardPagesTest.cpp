@@ -4,15 +4,15 @@
 #include <string>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextNetConfig.h"
-#include "menu/ContextNetCountry.h"
-#include "menu/ContextNetSpeedTest.h"
-#include "menu/MenuButton.h"
-#include "menu/MenuSlider.h"
-#include "menu/MessageLog.h"
-#include "menu/ProgressBar.h"
-#include "menu/WorldMap.h"
+#include "screens/ContextNetConfig.h"
+#include "screens/ContextNetCountry.h"
+#include "screens/ContextNetSpeedTest.h"
+#include "shell/ProgressBar.h"
 #include "support/ScreenFixture.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuSlider.h"
+#include "widgets/MessageLog.h"
+#include "widgets/WorldMap.h"
 
 namespace {
 

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "input/KeyIndex.h"
-#include "menu/ContextHelp.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/ContextNetWizard.h"
-#include "menu/ContextOptions.h"
-#include "menu/ContextOptionsControls.h"
-#include "menu/ContextOptionsControls2.h"
-#include "menu/ContextOptionsGameplay.h"
-#include "menu/ContextOptionsGraphics.h"
-#include "menu/ContextOptionsSound.h"
-#include "menu/FramePanel.h"
-#include "menu/MenuItem.h"
-#include "menu/MenuTextChoice.h"
+#include "screens/ContextHelp.h"
+#include "screens/ContextNetWizard.h"
+#include "screens/ContextOptions.h"
+#include "screens/ContextOptionsControls.h"
+#include "screens/ContextOptionsControls2.h"
+#include "screens/ContextOptionsGameplay.h"
+#include "screens/ContextOptionsGraphics.h"
+#include "screens/ContextOptionsSound.h"
 #include "support/FakeBrowser.h"
 #include "support/ScreenFixture.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/FramePanel.h"
+#include "widgets/MenuItem.h"
+#include "widgets/MenuTextChoice.h"
 
 namespace {
 

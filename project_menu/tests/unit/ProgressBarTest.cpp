@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "gfx/Quad.h"
-#include "menu/ProgressBar.h"
+#include "shell/ProgressBar.h"
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
 #include "support/FatalReport.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "menu/ScreenFader.h"
+#include "shell/ScreenFader.h"
 #include "support/EngineScope.h"
 
 namespace {

@@ -7,14 +7,14 @@
 
 #include "blend/BlenderCamera.h"
 #include "gfx/Camera.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/ContextSnow.h"
-#include "menu/Snowfall.h"
-#include "menu/Snowflake.h"
-#include "menu/Starfield.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 #include "support/FatalReport.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/ContextSnow.h"
+#include "widgets/Snowfall.h"
+#include "widgets/Snowflake.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

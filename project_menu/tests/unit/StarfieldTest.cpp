@@ -9,10 +9,10 @@
 #include "gfx/Context.h"
 #include "gfx/Skin.h"
 #include "input/KeyIndex.h"
-#include "menu/Starfield.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/ScreenContextFixture.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
 #include "gfx/Skin.h"
-#include "menu/TitleLogo.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
+#include "widgets/TitleLogo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/ContextMain.h"
+#include "screens/ContextMain.h"
 
 // The game's main menu: its start button opens the game-mode chooser.
 class MyContextMain : public ContextMain {

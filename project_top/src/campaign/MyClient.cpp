@@ -6,11 +6,11 @@
 #include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/MessageLog.h"
 #include "net/Node.h"
 #include "session/ContextNetManager.h"
 #include "session/MasterServerRoute.h"
 #include "shell/Global.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include "hud/OverlayPauseMenu.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/MessageLog.h"
-#include "menu/ScreenFader.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/Node.h"
 #include "players/RoleFlagScope.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
+#include "shell/ScreenFader.h"
+#include "widgets/MessageLog.h"
 
 JEX_REGISTER_CLASS_BY_HASH(MyRootObject, 0xa0bbd901u, RootObject,
                            newInstanceOf<MyRootObject, BasicLink>);

@@ -4,10 +4,10 @@
 #include "core/Jex.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/MessageLog.h"
 #include "session/ContextNetManager.h"
 #include "session/MasterServerRoute.h"
 #include "shell/Global.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

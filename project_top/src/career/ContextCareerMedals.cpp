@@ -1,9 +1,9 @@
 #include "career/ContextCareerMedals.h"
 
 #include "hud/MedalsDisplay.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/MenuScreenLayout.h"
 #include "shell/Global.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "core/Jex.h"
 #include "gfx/FontQuad.h"
 #include "language/Language.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/MenuScreenLayout.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 

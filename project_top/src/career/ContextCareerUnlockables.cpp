@@ -1,9 +1,9 @@
 #include "career/ContextCareerUnlockables.h"
 
-#include "menu/ContextBackdrop.h"
-#include "menu/MenuScreenLayout.h"
-#include "menu/MenuTextChoice.h"
 #include "shell/Global.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/MenuScreenLayout.h"
+#include "widgets/MenuTextChoice.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/Logger.h"
 #include "core/SecretSettings.h"
 #include "files/DiskFileTail.h"
-#include "menu/MessageLog.h"
 #include "net/HttpUpload.h"
 #include "shell/Global.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

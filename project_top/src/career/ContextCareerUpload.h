@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/ContextUpload.h"
+#include "screens/ContextUpload.h"
 
 // "Upload career": Next saves the profiles, then sends the current profile's
 // sealed career summary (twice, as the page expects) and the profile file as

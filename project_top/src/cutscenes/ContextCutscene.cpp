@@ -17,9 +17,9 @@
 #include "hud/AnimatedText.h"
 #include "hud/SpeechBubble.h"
 #include "language/Language.h"
-#include "menu/ScreenFader.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
+#include "shell/ScreenFader.h"
 
 namespace {
 

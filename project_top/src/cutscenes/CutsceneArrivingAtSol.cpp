@@ -6,7 +6,7 @@
 #include "effects/EffectSun.h"
 #include "gfx/Quad.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "cutscenes/PropSpaceship.h"
 #include "gfx/Camera.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

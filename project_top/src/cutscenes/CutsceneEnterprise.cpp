@@ -8,7 +8,7 @@
 #include "gfx/Quad.h"
 #include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 #include "world/GameObject.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "effects/EffectSun.h"
 #include "gfx/Quad.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

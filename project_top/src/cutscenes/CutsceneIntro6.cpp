@@ -5,7 +5,7 @@
 #include "effects/EffectBlackHole.h"
 #include "effects/EffectResources.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "gfx/Quad.h"
 #include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "shell/Global.h"
+#include "widgets/Starfield.h"
 #include "world/GameObject.h"
 
 namespace {

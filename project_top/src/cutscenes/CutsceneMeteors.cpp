@@ -8,8 +8,8 @@
 #include "cutscenes/PropAsteroid.h"
 #include "cutscenes/PropSpaceship.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
 #include "particles/Explosion.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 #include "world/GameObject.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

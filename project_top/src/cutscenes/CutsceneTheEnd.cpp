@@ -1,12 +1,12 @@
 #include "cutscenes/CutsceneTheEnd.h"
 
 #include "language/TextIds.h"
-#include "menu/ContextCredits.h"
-#include "menu/ContextScroller.h"
-#include "menu/Starfield.h"
-#include "menu/TitleLogo.h"
+#include "screens/ContextCredits.h"
+#include "screens/ContextScroller.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/Starfield.h"
+#include "widgets/TitleLogo.h"
 
 namespace {
 

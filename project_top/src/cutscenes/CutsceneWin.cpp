@@ -12,9 +12,9 @@
 #include "gfx/Quad.h"
 #include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
-#include "menu/Starfield.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "cutscenes/PropYolkStar.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
-#include "menu/Starfield.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

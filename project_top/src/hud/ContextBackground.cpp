@@ -10,10 +10,10 @@
 #include "gfx/DrawPrimitives.h"
 #include "input/JexInput.h"
 #include "input/KeyIndex.h"
-#include "menu/Starfield.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "shell/Global.h"
+#include "widgets/Starfield.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ContextBackground, 0x1cef93a5u, ContextBlender,
                            newInstanceOf<ContextBackground, BasicLink>);

@@ -6,9 +6,9 @@
 #include "gfx/Camera.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/FramePanel.h"
-#include "menu/MenuScreenLayout.h"
-#include "menu/MenuTextField.h"
+#include "widgets/FramePanel.h"
+#include "widgets/MenuScreenLayout.h"
+#include "widgets/MenuTextField.h"
 
 namespace {
 

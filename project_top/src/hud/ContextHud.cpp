@@ -16,13 +16,13 @@
 #include "hud/AnimatedText.h"
 #include "hud/BonusPopup.h"
 #include "language/Language.h"
-#include "menu/MenuScreenLayout.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "shell/Global.h"
+#include "widgets/MenuScreenLayout.h"
 #include "world/GameObject.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ContextHud, 0xeabb58a6u, Context, newInstanceOf<ContextHud, BasicLink>);

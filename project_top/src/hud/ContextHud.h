@@ -8,7 +8,7 @@
 #include "core/UString.h"
 #include "core/Vec3.h"
 #include "gfx/Context.h"
-#include "menu/ProgressBar.h"
+#include "shell/ProgressBar.h"
 
 class AnimatedText;
 class GameController;

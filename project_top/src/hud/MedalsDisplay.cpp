@@ -10,8 +10,8 @@
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
-#include "menu/MenuScreenLayout.h"
 #include "shell/Global.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 

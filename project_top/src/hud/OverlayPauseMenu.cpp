@@ -5,12 +5,12 @@
 #include "core/Jex.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "menu/FramePanel.h"
-#include "menu/MenuButton.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
+#include "widgets/FramePanel.h"
+#include "widgets/MenuButton.h"
 
 JEX_REGISTER_CLASS_BY_HASH(OverlayPauseMenu, 0x058a88f5u, ContextOverlay,
                            newInstanceOf<OverlayPauseMenu, BasicLink>);

@@ -8,13 +8,13 @@
 #include "cutscenes/ContextCutscene.h"
 #include "cutscenes/StorySceneList.h"
 #include "input/JexInput.h"
-#include "menu/ScreenFader.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/HighScoreRecord.h"
+#include "shell/ScreenFader.h"
 
 JEX_REGISTER_CLASS_BY_HASH(OverlayStack, 0x02613118u, ContextOverlay,
                            newInstanceOf<OverlayStack, BasicLink>);

@@ -3,13 +3,9 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
-#include "menu/ContextBackdrop.h"
-#include "menu/ContextHelp.h"
-#include "menu/ContextNetWizard.h"
-#include "menu/MenuButton.h"
-#include "menu/MenuButtonBack.h"
-#include "menu/MenuRadioButton.h"
 #include "net/NetHost.h"
+#include "screens/ContextHelp.h"
+#include "screens/ContextNetWizard.h"
 #include "session/ContextNetManager.h"
 #include "session/ContextNetOptions.h"
 #include "session/ContextSoloGame.h"
@@ -17,6 +13,10 @@
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuButtonBack.h"
+#include "widgets/MenuRadioButton.h"
 
 namespace {
 

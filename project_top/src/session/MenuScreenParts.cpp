@@ -3,11 +3,11 @@
 #include "core/Jex.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
-#include "menu/LabelPlate.h"
-#include "menu/MenuButton.h"
-#include "menu/MenuButtonBack.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/LabelPlate.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuButtonBack.h"
 
 namespace {
 

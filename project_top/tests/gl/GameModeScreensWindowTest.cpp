@@ -3,12 +3,12 @@
 #include <functional>
 #include <vector>
 
-#include "menu/FramePanelAnimated.h"
 #include "net/NetHost.h"
 #include "session/ContextNetOptions.h"
 #include "session/ContextSoloGame.h"
 #include "session/ContextStartGame.h"
 #include "support/MenuScreenWindow.h"
+#include "widgets/FramePanelAnimated.h"
 
 namespace {
 

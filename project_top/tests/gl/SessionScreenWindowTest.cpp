@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "core/Packet.h"
-#include "menu/WorldMap.h"
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "session/ContextNetManager.h"
 #include "session/MasterServerMessage.h"
 #include "support/MenuScreenWindow.h"
+#include "widgets/WorldMap.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "players/ExhaustSpaceship.h"
 #include "players/InvincibilityRing.h"
 #include "players/PlayerObject.h"
+#include "screens/MenuGlobal.h"
 #include "shapes/RingQuad.h"
 #include "shell/Global.h"
 #include "shell/ResourceManifest.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-class ShipGlobal : public Global {
+class ShipGlobal : public MenuGlobal {
 public:
     void createMainMenu() override {}
 };

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "SessionScreens.h"
-#include "menu/ContextMessageBox.h"
-#include "menu/ContextNetWizard.h"
-#include "menu/MenuCheckBox.h"
-#include "menu/MenuRadioButton.h"
-#include "menu/MenuTextField.h"
+#include "screens/ContextNetWizard.h"
 #include "session/ContextNetOptions.h"
 #include "session/ContextSoloGame.h"
 #include "session/ContextStartGame.h"
 #include "shell/ContextManager.h"
+#include "widgets/ContextMessageBox.h"
+#include "widgets/MenuCheckBox.h"
+#include "widgets/MenuRadioButton.h"
+#include "widgets/MenuTextField.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "hud/ContextChatInput.h"
 #include "hud/OverlayPauseMenu.h"
 #include "input/KeyIndex.h"
-#include "menu/MenuTextField.h"
-#include "menu/MessageLog.h"
 #include "net/JexNetwork.h"
 #include "session/ContextNetManager.h"
 #include "support/GameSession.h"
+#include "widgets/MenuTextField.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

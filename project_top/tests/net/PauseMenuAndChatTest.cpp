@@ -8,10 +8,10 @@
 #include "hud/ContextChatInput.h"
 #include "hud/OverlayPauseMenu.h"
 #include "input/KeyIndex.h"
-#include "menu/MenuButton.h"
-#include "menu/MenuTextField.h"
-#include "menu/MessageLog.h"
 #include "support/GameSession.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MenuTextField.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

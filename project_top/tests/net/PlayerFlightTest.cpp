@@ -5,10 +5,10 @@
 
 #include "campaign/GameController.h"
 #include "input/KeyIndex.h"
-#include "menu/MessageLog.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/GameSession.h"
+#include "widgets/MessageLog.h"
 
 namespace {
 

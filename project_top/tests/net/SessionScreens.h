@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "menu/MenuButton.h"
-#include "menu/MessageLog.h"
 #include "net/LanDiscoverySettings.h"
 #include "session/ContextNetManager.h"
 #include "support/GameSession.h"
+#include "widgets/MenuButton.h"
+#include "widgets/MessageLog.h"
 
 // Session screens side by side in one process, each taking its turn as the
 // program's one session screen, on a clock that moves 50 ms a frame while

@@ -5,12 +5,12 @@
 
 #include "SessionScreens.h"
 #include "core/Packet.h"
-#include "menu/WorldMap.h"
 #include "net/LanDiscoverySettings.h"
 #include "net/NetConnection.h"
 #include "session/MasterServerMessage.h"
 #include "shell/ContextManager.h"
 #include "support/LoopbackResponder.h"
+#include "widgets/WorldMap.h"
 
 namespace {
 

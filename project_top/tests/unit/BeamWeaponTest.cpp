@@ -22,16 +22,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kUp = kPi / 2.0f;
 
-// A target that records the damage reaching its own peer's copy.
-class Dummy : public GameObject {
-public:
-    int takeDamage(GameObject* from, int amount, int type, Vec3 at, HitCircle* areaHit) override {
-        hits.push_back(amount);
-        return GameObject::takeDamage(from, amount, type, at, areaHit);
-    }
-    std::vector<int> hits;
-};
-
 // One beam as a level builds it.
 struct BeamView {
     float x;
@@ -77,32 +67,6 @@ protected:
 
     BulletBeam* firstBeam(const Weapon& weapon) const {
         return dynamic_cast<BulletBeam*>(weapon._firstChild);
-    }
-
-    // A dummy with one circle of the radius at the point on every peer, its
-    // circle in the enemies' list; the server's copy and the client's.
-    std::pair<Dummy*, Dummy*> spawnDummy(Vec3 at, float radius) {
-        std::vector<Dummy*> made;
-        for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
-            as(role, [&] {
-                role->bExecutesOnServer = true;
-                role->bExecutesOnClient = true;
-                GameController* gc = controllerOf(*role);
-                auto* dummy = new Dummy;
-                role->registerObject(dummy, 0);
-                dummy->set(nullptr, &at, nullptr, nullptr);
-                dummy->addHitCircle(0.0f, 0.0f, radius);
-                dummy->netCallPostReplicate();
-                dummy->netCallPostCreate();
-                gc->waveLayer->netAddChild(dummy);
-                dummy->registerHitCircles(&gc->enemyCircles);
-                dummy->updateVisuals();
-                role->bExecutesOnServer = false;
-                role->bExecutesOnClient = false;
-                made.push_back(dummy);
-            });
-        }
-        return {made[0], made[1]};
     }
 
     static HitCircle* circleOf(const GameObject* holder) {
@@ -235,7 +199,7 @@ TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Vec3 from = beam->origin();
-        std::vector<std::pair<Dummy*, Dummy*>> dummies;
+        std::vector<std::pair<DamageDummy*, DamageDummy*>> dummies;
         for (const Circle& circle : c.circles) {
             const float y = (circle.bAboveTop ? 300.0f : from.y) + circle.dy;
             dummies.push_back(spawnDummy(Vec3(from.x + circle.dx, y, 0.0f), circle.radius));
@@ -262,7 +226,7 @@ TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
         EXPECT_EQ(c.locked >= 0, beam->_bFiring);
         // The case's circles leave the game.
         for (auto& pair : dummies) {
-            for (Dummy* dummy : {pair.first, pair.second}) {
+            for (DamageDummy* dummy : {pair.first, pair.second}) {
                 dummy->bDead = true;
                 circleOf(dummy)->_bActive = false;
             }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "career/ContextCareerUnlockables.h"
-#include "menu/MenuTextChoice.h"
 #include "support/ScreenFixture.h"
+#include "widgets/MenuTextChoice.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "hud/AnimatedText.h"
 #include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
-#include "menu/ScreenFader.h"
+#include "shell/ScreenFader.h"
 #include "support/FatalReport.h"
 #include "support/SceneFixture.h"
 

@@ -15,19 +15,17 @@
 #include "core/Packet.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/Enemy.h"
-#include "hud/OverlayStack.h"
 #include "net/JexNetwork.h"
-#include "net/NetConnection.h"
 #include "players/PlayerObject.h"
 #include "players/ShipPlayers.h"
 #include "support/FakeClock.h"
+#include "support/GameRoles.h"
 #include "support/LoaderFixture.h"
 #include "world/AnimatorSequence.h"
 
 namespace {
 
 constexpr double kFrame = 0.05;
-constexpr uint32_t kLoopback = 0x7F000001u;
 // The registered hashes of the calls a hostile server sends.
 constexpr uint32_t kAddChild = 0x02468b57u;
 constexpr uint32_t kSetOwner = 0x00329c6bu;
@@ -36,7 +34,7 @@ constexpr uint32_t kDeleteObject = 0x4472ef3au;
 
 // The program's loaded resources and a LAN game's roles in one process on
 // the emulated loopback link, frames on a clock that moves only when told.
-class HostileServerTest : public LoaderFixture {
+class HostileServerTest : public LoaderFixture, public GameRoles {
 protected:
     void SetUp() override {
         LoaderFixture::SetUp();
@@ -56,24 +54,6 @@ protected:
         network.reset();
         CampaignPlayers::install(nullptr);
         LoaderFixture::TearDown();
-    }
-
-    static void attach(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(kLoopback, 0));
-        role.bOwnsConnection = true;
-    }
-
-    static MyRootObject* rootOf(const NetRole& role) {
-        return dynamic_cast<MyRootObject*>(role.root);
-    }
-
-    // Story scenes end at once, so that the game goes on.
-    static void finishStoryScenes(const NetRole& role) {
-        MyRootObject* root = rootOf(role);
-        auto* stack = root ? dynamic_cast<OverlayStack*>(root->contextOverlay.get()) : nullptr;
-        if (!stack) return;
-        for (BasicLink* scene = stack->_scenes._firstChild; scene; scene = scene->_next)
-            static_cast<Context*>(scene)->bFinished = true;
     }
 
     void advanceClock() {
@@ -98,9 +78,7 @@ protected:
         server->startSession();
         client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
         attach(*client);
-        NetAddress address = server->connection->address;
-        if (address.getIP() == 0) address.setIP(kLoopback);
-        client->start(address);
+        client->start(addressOf(*server));
         THEROLE = nullptr;
     }
 

@@ -9,10 +9,10 @@
 #include "hud/BonusPopup.h"
 #include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
-#include "menu/Starfield.h"
 #include "players/PlayerObject.h"
 #include "support/EngineScope.h"
 #include "support/GameSession.h"
+#include "widgets/Starfield.h"
 
 namespace {
 

@@ -20,16 +20,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kUp = kPi / 2.0f;
 
-// A target that records the damage reaching its own peer's copy.
-class Dummy : public GameObject {
-public:
-    int takeDamage(GameObject* from, int amount, int type, Vec3 at, HitCircle* areaHit) override {
-        hits.push_back(amount);
-        return GameObject::takeDamage(from, amount, type, at, areaHit);
-    }
-    std::vector<int> hits;
-};
-
 // One ray as a level builds it: its class and its place.
 struct RayView {
     std::string kind;
@@ -69,30 +59,6 @@ protected:
         as(server.get(), [&] { ship()->setWeapon(Weapon::LASER_CANNON, level); });
         frames(2);
         return ship()->weapon();
-    }
-
-    std::pair<Dummy*, Dummy*> spawnDummy(Vec3 at, float radius) {
-        std::vector<Dummy*> made;
-        for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
-            as(role, [&] {
-                role->bExecutesOnServer = true;
-                role->bExecutesOnClient = true;
-                GameController* gc = controllerOf(*role);
-                auto* dummy = new Dummy;
-                role->registerObject(dummy, 0);
-                dummy->set(nullptr, &at, nullptr, nullptr);
-                dummy->addHitCircle(0.0f, 0.0f, radius);
-                dummy->netCallPostReplicate();
-                dummy->netCallPostCreate();
-                gc->waveLayer->netAddChild(dummy);
-                dummy->registerHitCircles(&gc->enemyCircles);
-                dummy->updateVisuals();
-                role->bExecutesOnServer = false;
-                role->bExecutesOnClient = false;
-                made.push_back(dummy);
-            });
-        }
-        return {made[0], made[1]};
     }
 
     // The flashes on the client's effect layer, with their lengths.
@@ -194,7 +160,7 @@ TEST_F(LaserCannonTest, PulseStrikesOnlyTheNearestTouchedCircle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Vec3 from = ray->origin();
-        std::vector<std::pair<Dummy*, Dummy*>> dummies;
+        std::vector<std::pair<DamageDummy*, DamageDummy*>> dummies;
         for (const Circle& circle : c.circles) {
             dummies.push_back(
                 spawnDummy(Vec3(from.x + circle.dx, from.y + circle.dy, 0.0f), circle.radius));
@@ -215,7 +181,7 @@ TEST_F(LaserCannonTest, PulseStrikesOnlyTheNearestTouchedCircle) {
         ASSERT_EQ(1u, flashes.size());
         EXPECT_NEAR(c.length, flashes[0], 0.5f);
         for (auto& pair : dummies) {
-            for (Dummy* dummy : {pair.first, pair.second}) {
+            for (DamageDummy* dummy : {pair.first, pair.second}) {
                 dummy->bDead = true;
                 static_cast<HitCircle*>(dummy->_hitCircles._firstChild)->_bActive = false;
             }

@@ -4,8 +4,8 @@
 
 #include "career/ContextCareerMedals.h"
 #include "hud/MedalsDisplay.h"
-#include "menu/MenuButtonBack.h"
 #include "support/ScreenFixture.h"
+#include "widgets/MenuButtonBack.h"
 
 namespace {
 

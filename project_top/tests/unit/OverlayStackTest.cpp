@@ -27,8 +27,8 @@
 #include "cutscenes/StorySceneList.h"
 #include "hud/OverlayStack.h"
 #include "input/JexInput.h"
-#include "menu/ScreenFader.h"
 #include "shell/ContextManager.h"
+#include "shell/ScreenFader.h"
 #include "support/SceneFixture.h"
 
 namespace {

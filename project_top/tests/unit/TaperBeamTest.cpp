@@ -13,16 +13,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// A target that records the damage reaching its own peer's copy.
-class Dummy : public GameObject {
-public:
-    int takeDamage(GameObject* from, int amount, int type, Vec3 at, HitCircle* areaHit) override {
-        hits.push_back(amount);
-        return GameObject::takeDamage(from, amount, type, at, areaHit);
-    }
-    std::vector<int> hits;
-};
-
 // A red beam fired straight up from the origin by an enemy dummy, with ship
 // dummies whose circles are in the players' list.
 class TaperBeamTest : public EnemySession {
@@ -41,33 +31,11 @@ protected:
         enemy = spawnDummy(Vec3(0.0f, -50.0f, 0.0f), 10.0f, true);
     }
 
-    std::pair<Dummy*, Dummy*> spawnDummy(Vec3 at, float radius, bool bEnemy) {
-        std::vector<Dummy*> made;
-        for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
-            as(role, [&] {
-                role->bExecutesOnServer = true;
-                role->bExecutesOnClient = true;
-                GameController* gc = controllerOf(*role);
-                auto* dummy = new Dummy;
-                role->registerObject(dummy, 0);
-                dummy->set(nullptr, &at, nullptr, nullptr);
-                dummy->addHitCircle(0.0f, 0.0f, radius);
-                dummy->netCallPostReplicate();
-                dummy->netCallPostCreate();
-                gc->waveLayer->netAddChild(dummy);
-                dummy->registerHitCircles(bEnemy ? &gc->enemyCircles : &gc->shipCircles);
-                dummy->updateVisuals();
-                role->bExecutesOnServer = false;
-                role->bExecutesOnClient = false;
-                made.push_back(dummy);
-            });
-        }
-        return {made[0], made[1]};
-    }
-
     // A ship dummy at the point; its circle has stood there since the last
     // frame.
-    Dummy* spawnShip(Vec3 at, float radius = 10.0f) { return spawnDummy(at, radius, false).first; }
+    DamageDummy* spawnShip(Vec3 at, float radius = 10.0f) {
+        return spawnDummy(at, radius, false).first;
+    }
 
     static HitCircle* circleOf(const GameObject* holder) {
         return static_cast<HitCircle*>(holder->_hitCircles._firstChild);
@@ -85,7 +53,7 @@ protected:
         return beam;
     }
 
-    std::pair<Dummy*, Dummy*> enemy;
+    std::pair<DamageDummy*, DamageDummy*> enemy;
 };
 
 TEST_F(TaperBeamTest, FanOpensStaysOpenAndClosesWithTheProgress) {
@@ -110,9 +78,9 @@ TEST_F(TaperBeamTest, FanOpensStaysOpenAndClosesWithTheProgress) {
 // Inside the fan while it opens: no hit; once open: one hit a frame, to the
 // first listed circle only; behind the apex: never.
 TEST_F(TaperBeamTest, OpenFanStrikesTheFirstListedShipOncePerFrame) {
-    Dummy* first = spawnShip(Vec3(0.0f, 200.0f, 0.0f));
-    Dummy* second = spawnShip(Vec3(5.0f, 300.0f, 0.0f));
-    Dummy* behind = spawnShip(Vec3(0.0f, -20.0f, 0.0f), 30.0f);
+    DamageDummy* first = spawnShip(Vec3(0.0f, 200.0f, 0.0f));
+    DamageDummy* second = spawnShip(Vec3(5.0f, 300.0f, 0.0f));
+    DamageDummy* behind = spawnShip(Vec3(0.0f, -20.0f, 0.0f), 30.0f);
     BulletTaperBeam* beam = fire();
     frames(4);  // progress 0.2: opening
     EXPECT_TRUE(first->hits.empty());
@@ -135,7 +103,7 @@ TEST_F(TaperBeamTest, OpenFanStrikesTheFirstListedShipOncePerFrame) {
 // A ship that crossed the centre line between two frames is struck although
 // neither of its places lies in the (narrow) fan.
 TEST_F(TaperBeamTest, ShipCrossingTheCentreLineIsStruck) {
-    Dummy* ship = spawnShip(Vec3(60.0f, 200.0f, 0.0f), 5.0f);
+    DamageDummy* ship = spawnShip(Vec3(60.0f, 200.0f, 0.0f), 5.0f);
     BulletTaperBeam* beam = fire(0.01f);
     beam->_progress = 0.5f;
     frame();

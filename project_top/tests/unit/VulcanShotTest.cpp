@@ -19,16 +19,6 @@
 
 namespace {
 
-// A target that records the damage reaching its own peer's copy.
-class Dummy : public GameObject {
-public:
-    int takeDamage(GameObject* from, int amount, int type, Vec3 at, HitCircle* areaHit) override {
-        hits.push_back(amount);
-        return GameObject::takeDamage(from, amount, type, at, areaHit);
-    }
-    std::vector<int> hits;
-};
-
 // One tracer of a volley: its kind and its offset from the origin.
 struct Tracer {
     std::string kind;
@@ -70,32 +60,6 @@ protected:
                 {kindOf(shot), shot->position.x - origin.x, shot->position.y - origin.y});
         }
         return volley;
-    }
-
-    // A dummy at the point on every peer with one circle of the radius in
-    // the enemies' or the ships' list; the server's copy and the client's.
-    std::pair<Dummy*, Dummy*> spawnDummy(Vec3 at, float radius, bool bEnemy) {
-        std::vector<Dummy*> made;
-        for (NetRole* role : {static_cast<NetRole*>(server.get()), static_cast<NetRole*>(client)}) {
-            as(role, [&] {
-                role->bExecutesOnServer = true;
-                role->bExecutesOnClient = true;
-                GameController* gc = controllerOf(*role);
-                auto* dummy = new Dummy;
-                role->registerObject(dummy, 0);
-                dummy->set(nullptr, &at, nullptr, nullptr);
-                dummy->addHitCircle(0.0f, 0.0f, radius);
-                dummy->netCallPostReplicate();
-                dummy->netCallPostCreate();
-                gc->waveLayer->netAddChild(dummy);
-                dummy->registerHitCircles(bEnemy ? &gc->enemyCircles : &gc->shipCircles);
-                dummy->updateVisuals();
-                role->bExecutesOnServer = false;
-                role->bExecutesOnClient = false;
-                made.push_back(dummy);
-            });
-        }
-        return {made[0], made[1]};
     }
 
     // A shot of the class launched by the server straight up from the point.

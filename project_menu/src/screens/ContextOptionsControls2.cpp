@@ -1,0 +1,34 @@
+#include "screens/ContextOptionsControls2.h"
+
+#include "shell/Global.h"
+#include "widgets/ContextBackdrop.h"
+#include "widgets/MenuKeyBinding.h"
+#include "widgets/MenuScreenLayout.h"
+
+namespace {
+
+constexpr int kRowWidth = 192;
+constexpr float kTopRowY = 150.0f;
+constexpr float kRowPitch = 50.0f;
+constexpr int kPlayer = 1;
+
+}  // namespace
+
+ContextOptionsControls2::ContextOptionsControls2() {
+    bDeleteWhenFinished = true;
+    _background = GLOBAL->_backdrop;
+    HighScoreFile& settings = GLOBAL->_settings;
+    MenuScreenLayout::addTitle(this, TEXT_CONTROLS2);
+    for (int row = 0; row < HighScoreRecord::ACTION_COUNT; ++row) {
+        auto* binding = new MenuKeyBinding(0.0f, kTopRowY - kRowPitch * float(row), 0.0f,
+                                           MenuScreenLayout::text(ACTION_CAPTIONS[row]),
+                                           MenuScreenLayout::text(TEXT_CONTROLSHINT),
+                                           &settings.key(kPlayer, ACTIONS_ON_SCREEN[row]));
+        binding->_captionLocation = MenuItem::CAPTION_LEFT;
+        binding->setWidth(kRowWidth);
+        addChild(binding);
+    }
+    MenuScreenLayout::addBackButton(this, TEXT_BACK);
+}
+
+ContextOptionsControls2::~ContextOptionsControls2() = default;

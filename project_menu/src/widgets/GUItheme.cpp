@@ -1,0 +1,14 @@
+#include "widgets/GUItheme.h"
+
+#include "core/Jex.h"
+#include "files/ResourceManager.h"
+#include "gfx/Texture.h"
+#include "widgets/GUIitem.h"
+
+GUItheme::GUItheme() = default;
+
+GUItheme::~GUItheme() = default;
+
+void GUItheme::applyTexture(GUIitem* item, const char* name) {
+    item->setSkin(static_cast<Texture*>(JEX->_resourceManager->find(name, true)));
+}

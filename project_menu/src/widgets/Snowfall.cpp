@@ -1,0 +1,87 @@
+#include "widgets/Snowfall.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/Jex.h"
+#include "gfx/Camera.h"
+#include "gfx/JexGraphics.h"
+#include "widgets/Snowflake.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853071795864769f;
+
+// One of 65536 steps in [0, 1) from the process-wide cosmetic random numbers.
+float random01() {
+    return float(std::rand() & 0xFFFF) / 65536.0f;
+}
+
+JexGraphics::Settings viewSize() {
+    JexGraphics::Settings size;
+    if (JEX && JEX->_graphics) {
+        size.fovWidth = JEX->_graphics->fovWidth;
+        size.fovHeight = JEX->_graphics->fovHeight;
+    }
+    return size;
+}
+
+}  // namespace
+
+Snowfall::Snowfall(Camera* camera, float areaScale)
+    : _camera(camera), _flakes(new Snowflake[FLAKE_COUNT]), _areaScale(areaScale) {
+    const JexGraphics::Settings view = viewSize();
+    const float w = float(view.fovWidth);
+    const float h = float(view.fovHeight);
+    for (int i = 0; i < _flakeCount; ++i) {
+        Snowflake& flake = _flakes[size_t(i)];
+        flake._phase = random01() * kTwoPi;
+        flake._basePosition.z = float(-(view.fovWidth / 3)) * random01();
+        flake._basePosition.y = -0.5f * areaScale * h + random01() * areaScale * h;
+        flake._basePosition.x = -0.5f * areaScale * w + random01() * areaScale * w;
+    }
+}
+
+Snowfall::~Snowfall() = default;
+
+float Snowfall::wrap(float v, float low, float high) {
+    if (v >= low && v <= high) return v;
+    if (!std::isfinite(v)) return low;
+    const float span = high - low;
+    float offset = std::fmod(v - low, span);
+    if (offset < 0.0f) offset += span;
+    return low + offset;
+}
+
+// The wrap comes before the move, so a flake may stand up to one frame's
+// fall beyond the area before it comes back at the other side.
+void Snowfall::tick(double, double dt) {
+    const JexGraphics::Settings view = viewSize();
+    const float halfWidth = _areaScale * float(view.fovWidth) / 2;
+    const float halfHeight = _areaScale * float(view.fovHeight) / 2;
+    const Vec3& eye = _camera->_eye;
+    const float left = eye.x - halfWidth;
+    const float right = eye.x + halfWidth;
+    const float bottom = eye.y - halfHeight;
+    const float top = eye.y + halfHeight;
+    const bool bAreaKnown =
+        right > left && top > bottom && std::isfinite(right - left) && std::isfinite(top - bottom);
+    for (int i = 0; i < _flakeCount; ++i) {
+        Snowflake& flake = _flakes[size_t(i)];
+        Vec3& base = flake._basePosition;
+        if (bAreaKnown) {
+            base.x = wrap(base.x, left, right);
+            base.y = wrap(base.y, bottom, top);
+        }
+        flake._phase = wrap(flake._phase + PHASE_SPEED * float(dt), 0.0f, kTwoPi);
+        if (flake._phase >= kTwoPi) flake._phase -= kTwoPi;
+        base.y -= FALL_SPEED * float(dt);
+        flake.position = Vec3(base.x + SWAY * std::cos(flake._phase), base.y, base.z);
+        flake.rotation = Vec3(flake._phase, flake._phase, 0.0f);
+        flake.updateVisuals();
+    }
+}
+
+void Snowfall::draw() {
+    for (int i = 0; i < _flakeCount; ++i) _flakes[size_t(i)].draw();
+}
