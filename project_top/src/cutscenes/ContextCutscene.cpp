@@ -15,9 +15,9 @@
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "hud/AnimatedText.h"
-#include "hud/SpeechBubble.h"
 #include "language/Language.h"
 #include "menu/ScreenFader.h"
+#include "players/SpeechBubble.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 

@@ -6,9 +6,9 @@
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
-#include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
 #include "menu/Starfield.h"
+#include "players/SpeechBubble.h"
 #include "world/GameObject.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "cutscenes/PropYolkStar.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
-#include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
 #include "menu/Starfield.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
+#include "players/SpeechBubble.h"
 #include "shell/Global.h"
 #include "world/GameObject.h"
 

@@ -7,9 +7,9 @@
 #include "blend/BlenderCamera.h"
 #include "cutscenes/ContextCutscene.h"
 #include "hud/AnimatedText.h"
-#include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
 #include "menu/ScreenFader.h"
+#include "players/SpeechBubble.h"
 #include "support/FatalReport.h"
 #include "support/SceneFixture.h"
 
