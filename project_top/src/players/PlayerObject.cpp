@@ -38,6 +38,14 @@ constexpr int kMaxSay = 256;
 // Installed by the weapons while the program starts.
 PlayerObject::SuperWeaponMaker gSuperWeaponMaker = nullptr;
 
+JexBase* createSuperWeapon(PlayerInfo* owner) {
+    if (!gSuperWeaponMaker) {
+        JEX_ERROR("There is no super weapon maker.");
+        return nullptr;
+    }
+    return gSuperWeaponMaker(owner);
+}
+
 // A weapon type from a peer must name one of the seven weapons.
 struct WeaponTypeArg {
     using Type = int32_t;
@@ -177,8 +185,7 @@ void PlayerObject::setOwner(PlayerInfo* owner) {
 void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
     setWeapon(Weapon::ION_BLASTER, 0);
-    if (!gSuperWeaponMaker) JEX_ERROR("There is no super weapon maker.");
-    _superWeapon.set(gSuperWeaponMaker(owner));
+    _superWeapon.set(createSuperWeapon(owner));
     auto* attachments = new JexBase;
     role()->registerObject(attachments, 0);
     _attachments.set(attachments);
