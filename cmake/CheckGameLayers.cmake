@@ -1,8 +1,9 @@
 # cmake -DSOURCE_DIR=<project_top/src> -P CheckGameLayers.cmake
 #
 # Fails, naming each file and include, where a source of the game library
-# includes a header of a higher layer (see GameLayers.cmake), or where a
-# folder of the library has no place in the order.
+# includes a header of a higher layer (see GameLayers.cmake), where a folder
+# of the library has no place in the order, or where a listed exception is no
+# longer needed.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/GameLayers.cmake)
 
@@ -11,6 +12,7 @@ if(NOT IS_DIRECTORY "${SOURCE_DIR}")
 endif()
 
 set(faults "")
+set(excused "")
 file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 foreach(folder IN LISTS folders)
   if(IS_DIRECTORY ${SOURCE_DIR}/${folder} AND NOT folder IN_LIST ZRK_GAME_LAYERS)
@@ -31,10 +33,22 @@ foreach(source IN LISTS sources)
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
     string(REGEX MATCH "^[^/]+" target "${header}")
     list(FIND ZRK_GAME_LAYERS "${target}" targetRank)
-    if(targetRank GREATER rank AND NOT header IN_LIST ZRK_GAME_LAYER_EXCEPTIONS)
-      string(APPEND faults "\n  ${source}: #include \"${header}\" runs up from ${folder}/ to ${target}/")
+    if(targetRank GREATER rank)
+      if(header IN_LIST ZRK_GAME_LAYER_EXCEPTIONS)
+        list(APPEND excused "${header}")
+      else()
+        string(APPEND faults "\n  ${source}: #include \"${header}\" runs up from ${folder}/ to ${target}/")
+      endif()
     endif()
   endforeach()
+endforeach()
+
+# An exception that nothing needs any more would let the next include run up
+# unnoticed.
+foreach(header IN LISTS ZRK_GAME_LAYER_EXCEPTIONS)
+  if(NOT header IN_LIST excused)
+    string(APPEND faults "\n  ${header} no longer runs up anywhere: remove it from ZRK_GAME_LAYER_EXCEPTIONS")
+  endif()
 endforeach()
 
 if(faults)
