@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "campaign/MyRootObject.h"
+#include "cutscenes/OverlayStack.h"
 #include "gfx/Context.h"
-#include "hud/OverlayStack.h"
 #include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/NetHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "players/ShipPlayers.h"
+#include "campaign/ShipPlayers.h"
 #include "screens/MenuGlobal.h"
 
 // The game's application object: it supplies the main menu, answers the

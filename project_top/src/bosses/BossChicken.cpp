@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "bosses/BossFieldOfView.h"
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
@@ -22,6 +21,7 @@
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken, 0xb7af9f8cu, Enemy, newInstanceOf<BossChicken, BasicLink>);
 
@@ -248,7 +248,7 @@ void BossChicken::local_attack(float x, float y, float z, int attackType) {
     egg->launch(x + s * (a - 50.0f), y + s * (b - 50.0f), z, kStraightDown, speed, true, false);
     egg->netCallPostReplicate();
     egg->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(egg);
+    playField()->enemyShotLayer->netAddChild(egg);
     playSoundAt(findSound("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
 }
 
@@ -272,7 +272,7 @@ void BossChicken::knockFeathers(float x, float y, float z) {
     for (int i = 0; i < count; ++i) {
         const float r = localRandom();
         const float r2 = localRandom();
-        gameController()->topEffectLayer->addLast(
+        playField()->topEffectLayer->addLast(
             new EffectFeather(x, y, z, away + r * kPi - kPi / 2.0f, 50.0f + 150.0f * r2));
     }
     _lastFeatherTime = now;
@@ -280,7 +280,7 @@ void BossChicken::knockFeathers(float x, float y, float z) {
 
 void BossChicken::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    gameController()->enemyShotLayer->netReleaseChildren();
+    playField()->enemyShotLayer->netReleaseChildren();
     showDeath();
 }
 
@@ -289,7 +289,7 @@ void BossChicken::showDeath() {
     if (!client.runs()) return;
     const float s = _bossScale;
     const Vec3 p = position;
-    JexBase* layer = gameController()->topEffectLayer;
+    JexBase* layer = playField()->topEffectLayer;
     layer->addLast(new Smoke(20, p.x, p.y, p.z, 50.0f * s, 500.0f * s, 0.0f, kTwoPi, 0.25, 0.5,
                              5.0f * s, 10.0f * s, UColor(0xFFFFFFFFu)));
     layer->addLast(new SparkBurst(20, p.x, p.y, p.z, 300.0f * s, 500.0f * s, 0.0f, kTwoPi,
@@ -298,5 +298,5 @@ void BossChicken::showDeath() {
                                  3.0f * s, 6.0f * s, UColor(0xFF8080FFu)));
     playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
     playSoundAt(findSound("chickBossDie"), p, 0.0f, 0.0f);
-    gameController()->shake(0.05f, 2.0f);
+    playField()->shake(0.05f, 2.0f);
 }

@@ -1,7 +1,7 @@
 #include "bosses/BossChicken1.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken1, 0xada3914du, BossChicken,
                            newInstanceOf<BossChicken1, BasicLink>);
@@ -34,5 +34,5 @@ void BossChicken1::construct(float initialX) {
 void BossChicken1::local_construct(float initialX) {
     BossChicken::local_construct(initialX);
     playSound(findSound("chickBossCry"));
-    gameController()->shake(0.025f, 2.0f);
+    playField()->shake(0.025f, 2.0f);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectDebris.h"
@@ -14,6 +13,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Smoke.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed, 0xc17a1ac9u, BossChicken,
                            newInstanceOf<BossChickenClothed, BasicLink>);
@@ -106,7 +106,7 @@ void BossChickenClothed::throwPiece(int stage) {
     ClientOnlyScope client;
     if (!client.runs()) return;
     const Vec3 p = Vec3().transform(wearerOf(stage).xform);
-    JexBase* layer = gameController()->topEffectLayer;
+    JexBase* layer = playField()->topEffectLayer;
     layer->addLast(new EffectDebris(findSkin(kDebrisSkins[stage - 1]), p.x, p.y, p.z));
     layer->addLast(new Smoke(5, p.x, p.y, p.z, 10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 2.0f, 5.0f,
                              UColor(0xFFFFFFFFu)));
@@ -192,7 +192,7 @@ void BossChickenClothed::local_die(GameObject* fromObject) {
 
 void BossChickenClothed::local_attack(float x, float y, float z, int attackType) {
     NetRole* role = JexNetwork::currentRole();
-    JexBase* layer = gameController()->enemyShotLayer;
+    JexBase* layer = playField()->enemyShotLayer;
     for (int i = 0; i < kEggsPerBurst; ++i) {
         auto* egg = new Egg;
         role->registerObject(egg, 0);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
@@ -13,6 +12,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy,
                            newInstanceOf<BossMotherHen, BasicLink>);
@@ -157,7 +157,7 @@ void BossMotherHen::local_attack(float x, float y, float z, int) {
         bolt->construct(x, y, z, boltHeading(offset, i, n), float(BOLT_SPEED));
         bolt->netCallPostReplicate();
         bolt->netCallPostCreate();
-        gameController()->enemyShotLayer->netAddChild(bolt);
+        playField()->enemyShotLayer->netAddChild(bolt);
     }
     playSoundAt(findSound("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
 }
@@ -179,14 +179,14 @@ void BossMotherHen::local_die(GameObject* fromObject) {
         return;
     }
     Enemy::local_die(fromObject);
-    gameController()->enemyShotLayer->netReleaseChildren();
+    playField()->enemyShotLayer->netReleaseChildren();
     burst();
 }
 
 void BossMotherHen::burst() {
     ClientOnlyScope client;
     if (!client.runs()) return;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new EffectEggSplat(position.x, position.y, position.z, 1.0f));
-    gameController()->shake(0.1f, 1.0f);
+    playField()->shake(0.1f, 1.0f);
 }

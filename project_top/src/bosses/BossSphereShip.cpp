@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
@@ -17,6 +16,7 @@
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossSphereShip, 0x4763e572u, Enemy,
                            newInstanceOf<BossSphereShip, BasicLink>);
@@ -121,7 +121,7 @@ void BossSphereShip::local_attack(float x, float y, float z, int) {
         beam->construct(this, x, y, z, beamHeading(i), kPi / 8.0f, 1.0f);
         beam->netCallPostReplicate();
         beam->netCallPostCreate();
-        gameController()->enemyShotLayer->netAddChild(beam);
+        playField()->enemyShotLayer->netAddChild(beam);
     }
 }
 
@@ -134,7 +134,7 @@ void BossSphereShip::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
     ClientOnlyScope client;
     if (!client.runs()) return;
-    JexBase* layer = gameController()->topEffectLayer;
+    JexBase* layer = playField()->topEffectLayer;
     const Vec3 p = position;
     layer->addLast(new Smoke(20, p.x, p.y, p.z, 50.0f, 500.0f, 0.0f, kTwoPi, 0.25, 0.5, 5.0f, 10.0f,
                              UColor(255, 0, 255, 255)));
@@ -143,5 +143,5 @@ void BossSphereShip::local_die(GameObject* fromObject) {
     layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f, 200.0f, 0.0f, kTwoPi, 0.3, 0.6, 3.0f,
                                  6.0f, UColor(255, 128, 128, 255)));
     playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
-    gameController()->shake(0.12f, 2.5f);
+    playField()->shake(0.12f, 2.5f);
 }

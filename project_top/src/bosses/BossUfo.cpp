@@ -5,8 +5,6 @@
 
 #include "audio/Sound.h"
 #include "bosses/BossFieldOfView.h"
-#include "campaign/GameController.h"
-#include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -20,6 +18,8 @@
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/ClientSoundScope.h"
+#include "world/PlayField.h"
+#include "world/PlayRoot.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossUfo, 0xe3d1d041u, EnemyGroup, newInstanceOf<BossUfo, BasicLink>);
 
@@ -106,7 +106,7 @@ void BossUfo::local_hit(float x, float y, float z, bool bLethal) {
 
 void BossUfo::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    gameController()->enemyShotLayer->netReleaseChildren();
+    playField()->enemyShotLayer->netReleaseChildren();
     showDeath();
 }
 
@@ -114,7 +114,7 @@ void BossUfo::showDeath() {
     ClientOnlyScope client;
     if (!client.runs()) return;
     const Vec3 p = position;
-    JexBase* layer = gameController()->topEffectLayer;
+    JexBase* layer = playField()->topEffectLayer;
     layer->addLast(new Smoke(20, p.x, p.y, p.z, 50.0f, 500.0f, 0.0f, kTwoPi, 0.25, 0.5, 5.0f, 10.0f,
                              UColor(0xffc0c060u)));
     layer->addLast(new SparkBurst(20, p.x, p.y, p.z, 300.0f, 500.0f, 0.0f, kTwoPi,
@@ -122,7 +122,7 @@ void BossUfo::showDeath() {
     layer->addLast(new Smoke(10, p.x, p.y, p.z, 50.0f, 200.0f, 0.0f, kTwoPi, 0.3, 0.6, 3.0f, 6.0f,
                              UColor(0xff00ff80u)));
     playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
-    gameController()->shake(0.12f, 2.5f);
+    playField()->shake(0.12f, 2.5f);
 }
 
 void BossUfo::moveAndAim(float speed) {
@@ -161,7 +161,7 @@ void BossUfo::moveAndAim(float speed) {
 }
 
 PlayerObject* BossUfo::findTargetShip() {
-    MyRootObject* root = MyRootObject::current();
+    PlayRoot* root = PlayRoot::current();
     PlayerInfo* player = root ? root->findRandomPlayerInfo_local() : nullptr;
     return player ? player->ship() : nullptr;
 }

@@ -4,7 +4,6 @@
 
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
@@ -19,6 +18,7 @@
 #include "particles/SparkBurst.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup,
                            newInstanceOf<BossYolkStar, BasicLink>);
@@ -141,8 +141,7 @@ void BossYolkStar::local_setStage(int stage) {
 // Banking wanderers queued dormant just outside the view, let in batchSize
 // at a time: the controller's own chicken batch.
 void BossYolkStar::releaseChickens(int count, int batchSize) {
-    GameController* controller = gameController();
-    controller->waveLayer->netAddChild(controller->createChickenBatch(count, batchSize));
+    playField()->addChickenBatch(count, batchSize);
 }
 
 // Gifts and atoms appear just above the view, around its centre, and fall in.
@@ -153,7 +152,7 @@ void BossYolkStar::throwGift() {
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
     gift->construct(type, x, y, 0.0f);
-    gameController()->collectibleLayer->netAddChild(hooked(gift));
+    playField()->collectibleLayer->netAddChild(hooked(gift));
 }
 
 void BossYolkStar::throwAtom() {
@@ -162,7 +161,7 @@ void BossYolkStar::throwAtom() {
     const float y = float(viewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
-    gameController()->collectibleLayer->netAddChild(hooked(atom));
+    playField()->collectibleLayer->netAddChild(hooked(atom));
 }
 
 void BossYolkStar::serializeState(Packet& packet) {
@@ -195,13 +194,13 @@ void BossYolkStar::breakApart() {
     for (int i = 0; i < 4; ++i) throwAtom();
     auto* egg = registered<YolkEgg>();
     egg->construct();
-    gameController()->waveLayer->netAddChild(hooked(egg));
+    playField()->waveLayer->netAddChild(hooked(egg));
 }
 
 void BossYolkStar::explode() {
     ClientOnlyScope client;
     if (!client.runs()) return;
-    GameController* controller = gameController();
+    PlayField* controller = playField();
     const float w = float(viewWidth());
     const float left = -0.6f * w * 0.5f;
     const float right = 0.6f * w * 0.5f;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ServerOnlyScope.h"
@@ -10,6 +9,7 @@
 #include "net/NetRole.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyYolkRaygun, 0x88651375u, Enemy,
                            newInstanceOf<EnemyYolkRaygun, BasicLink>);
@@ -122,7 +122,7 @@ void EnemyYolkRaygun::local_attack(float x, float y, float z, int) {
     beam->construct(this, x, y - BEAM_DROP, z, kStraightDown, kPi / 16.0f, 0.75f);
     beam->netCallPostReplicate();
     beam->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(beam);
+    playField()->enemyShotLayer->netAddChild(beam);
 }
 
 void EnemyYolkRaygun::serializeState(Packet& packet) {

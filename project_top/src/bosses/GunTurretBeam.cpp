@@ -1,12 +1,12 @@
 #include "bosses/GunTurretBeam.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ClientOnlyScope.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Flare.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBeam, 0x97fe0012u, GunTurret,
                            newInstanceOf<GunTurretBeam, BasicLink>);
@@ -37,9 +37,9 @@ void GunTurretBeam::local_fire(float x, float y, float z, float heading) {
     beam->construct(this, m.x, m.y, m.z, heading, kSpread, 1.0f);
     beam->netCallPostReplicate();
     beam->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(beam);
+    playField()->enemyShotLayer->netAddChild(beam);
     ClientOnlyScope client;
     if (!client.runs()) return;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new Flare(m.x, m.y, m.z, UColor(0xff0000ffu), 1.5f, 1.0, 0));
 }

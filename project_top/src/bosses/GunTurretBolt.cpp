@@ -1,12 +1,12 @@
 #include "bosses/GunTurretBolt.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/ClientOnlyScope.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Flare.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBolt, 0x97fe0015u, GunTurret,
                            newInstanceOf<GunTurretBolt, BasicLink>);
@@ -30,10 +30,10 @@ void GunTurretBolt::local_fire(float x, float y, float z, float heading) {
     bolt->construct(m.x, m.y, m.z, heading, 384.0f);
     bolt->netCallPostReplicate();
     bolt->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(bolt);
+    playField()->enemyShotLayer->netAddChild(bolt);
     ClientOnlyScope client;
     if (!client.runs()) return;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new Flare(m.x, m.y, m.z, UColor(0xffff0080u), 1.0f, 2.0, 0));
     playSoundAt(findSound("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
 }

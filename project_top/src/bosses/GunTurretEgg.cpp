@@ -1,10 +1,10 @@
 #include "bosses/GunTurretEgg.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/Egg.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretEgg, 0x97fe0013u, GunTurret,
                            newInstanceOf<GunTurretEgg, BasicLink>);
@@ -28,6 +28,6 @@ void GunTurretEgg::local_fire(float x, float y, float z, float heading) {
     egg->launch(m.x, m.y, m.z, heading, 200.0f, false, true);
     egg->netCallPostReplicate();
     egg->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(egg);
+    playField()->enemyShotLayer->netAddChild(egg);
     playSoundAt(findSound("tubePop"), Vec3(x, y, z), 0.0f, 0.5f);
 }

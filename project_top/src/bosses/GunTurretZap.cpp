@@ -1,12 +1,12 @@
 #include "bosses/GunTurretZap.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletThickLaser.h"
 #include "enemies/ClientOnlyScope.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretZap, 0x97fe0011u, GunTurret,
                            newInstanceOf<GunTurretZap, BasicLink>);
@@ -37,11 +37,11 @@ void GunTurretZap::local_fire(float x, float y, float z, float heading) {
     shot->construct(nullptr, m.x, m.y, m.z, heading, 200.0f);
     shot->netCallPostReplicate();
     shot->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(shot);
+    playField()->enemyShotLayer->netAddChild(shot);
     ClientOnlyScope client;
     if (!client.runs()) return;
     if (detailSetting() > 0) {
-        gameController()->topEffectLayer->addLast(new ParticleBurst(
+        playField()->topEffectLayer->addLast(new ParticleBurst(
             10, m.x, m.y, m.z, 50.0f, 100.0f, heading, kPi, 1.0, UColor(0xff00ff40u)));
     }
     playSoundAt(findSound("zap2"), Vec3(x, y, z), 0.0f, 0.1f);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
@@ -15,6 +14,7 @@
 #include "net/NetRole.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(YolkEgg, 0x1fd43738u, Enemy, newInstanceOf<YolkEgg, BasicLink>);
 
@@ -164,10 +164,10 @@ void YolkEgg::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
     ClientOnlyScope client;
     if (!client.runs()) return;
-    JexBase* layer = gameController()->topEffectLayer;
+    JexBase* layer = playField()->topEffectLayer;
     const Vec3 p = position;
     layer->addLast(new EffectRing(p.x, p.y, p.z, UColor(255, 255, 255, 255), 800.0f, 0.75, 0.5));
     layer->addLast(new EffectEggSplat(p.x, p.y, p.z, 2.0f));
     playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
-    gameController()->shake(0.12f, 2.5f);
+    playField()->shake(0.12f, 2.5f);
 }

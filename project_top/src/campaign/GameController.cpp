@@ -11,16 +11,17 @@
 #include "blend/ContextBlender.h"
 #include "campaign/BossRoster.h"
 #include "campaign/CampaignPlayers.h"
+#include "campaign/ContextBackground.h"
 #include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
 #include "campaign/StandardWaves.h"
+#include "campaign/StoryOverlays.h"
 #include "campaign/StreamedWaves.h"
 #include "campaign/WaveFrame.h"
 #include "campaign/WaveTable.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "cutscenes/StorySceneList.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
 #include "enemies/EnemyGroupBatch.h"
@@ -29,9 +30,7 @@
 #include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
-#include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
-#include "hud/OverlayStack.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "language/TextRules.h"
@@ -261,7 +260,14 @@ JEX_DECLARE_REMOTE_CALL(GameControllerCreateZoneCall, RPC::ON_CLIENTS,
                         CallArg::Bool);
 JEX_REGISTER_REMOTE_CALL(GameControllerCreateZoneCall, 0x47520931u);
 
-GameController::GameController() = default;
+GameController* GameController::current() {
+    MyRootObject* root = MyRootObject::current();
+    GameController* controller = root ? root->gameController : nullptr;
+    if (!controller) JEX_ERROR("There is no game controller.");
+    return controller;
+}
+
+GameController::GameController() : PlayField(*this) {}
 
 GameController::~GameController() {
     if (JEX && JEX->_audio) JEX->_audio->stopAll();
@@ -597,6 +603,14 @@ bool GameController::isInGameHelpOn() const {
     return isSoloGame() && GLOBAL->_settings.bInGameHelp != 0;
 }
 
+bool GameController::isWaveRunning() const {
+    return state == STATE_WAVE_RUNNING;
+}
+
+float GameController::hyperspaceLevel() const {
+    return background ? background->_hyperspaceLevel.value : 0.0f;
+}
+
 bool GameController::isProgressIndicatorVisible() const {
     if (state != STATE_WAVE_RUNNING || waveStats.healthSpawned.get() < 1) return false;
     if (isPlanetsLastWave()) return true;
@@ -702,7 +716,7 @@ void GameController::playNamedSound(const char* name) const {
 void GameController::local_onStateChange() {
     switch (state) {
         case STATE_INTRO:
-            openOverlay(1);
+            openOverlay(StoryOverlays::OPENING_TYPE);
             gotoState(STATE_PLANET_SCENE, 1.0);
             break;
         case STATE_PLANET_SCENE:
@@ -753,7 +767,7 @@ void GameController::local_onStateChange() {
         case STATE_ENDING:
             // The controller stands still while the ending plays, so the
             // game ends in its first tick after the ending has closed.
-            openOverlay(StorySceneList::ENDING_TYPE);
+            openOverlay(StoryOverlays::ENDING_TYPE);
             gotoState(STATE_END, 0.001);
             break;
         case STATE_FADE_TO_END:
@@ -773,12 +787,7 @@ void GameController::local_onStateChange() {
 void GameController::openOverlay(int type) {
     MyRootObject* root = MyRootObject::current();
     if (!root) return;
-    auto* overlay = new OverlayStack;
-    JexNetwork::currentRole()->registerObject(overlay, 0);
-    overlay->setType(type);
-    overlay->netCallPostReplicate();
-    overlay->netCallPostCreate();
-    root->setContextOverlay(overlay);
+    root->setContextOverlay(StoryOverlays::create(type));
 }
 
 void GameController::enterPlanetScene() {
@@ -1044,6 +1053,10 @@ void GameController::spawnBonusWave(EnemyGroupStream* stream) {
 
 EnemyGroupBatch* GameController::createChickenBatch(int count, int batchSize) {
     return StandardWaves(WaveFrame(*this)).createChickenBatch(count, batchSize);
+}
+
+void GameController::addChickenBatch(int count, int batchSize) {
+    waveLayer->netAddChild(createChickenBatch(count, batchSize));
 }
 
 EnemyGroupStream* GameController::spawnAsteroidField(int type, int count, float direction,

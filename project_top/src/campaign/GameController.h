@@ -7,6 +7,7 @@
 #include "core/Vec3.h"
 #include "gfx/Context.h"
 #include "shell/CareerStats.h"
+#include "world/PlayField.h"
 
 class ContextBackground;
 class ContextBlender;
@@ -23,8 +24,8 @@ class SoundStream;
 // statistics of the wave, the planet and the game, the campaign counters,
 // and the campaign's state machine. The server decides every state change;
 // each peer runs the same entry actions, so the objects made there get the
-// same UIDs everywhere.
-class GameController : public Context {
+// same UIDs everywhere. The objects in play reach it as their PlayField.
+class GameController : public Context, public PlayField {
     JEX_DECLARE_CLASS()
 
 public:
@@ -66,7 +67,6 @@ public:
 
     static constexpr int MAX_DIFFICULTY = 2;
     static constexpr int PLANET_COUNT = 13;
-    static constexpr int LAST_PLANET = 13;
     static constexpr int MAX_WAVE_IN_PLANET = 9;
     static constexpr int LAST_WAVE = 121;
     static constexpr int CAMPAIGN_WAVES = 120;
@@ -74,6 +74,9 @@ public:
     static constexpr int MEDAL_BONUS = 11;
     static constexpr int CHARITY_BONUS = 7;
     static constexpr int CLEAN_SWEEP_BONUS = 9;
+
+    // The current role's game controller; fatal when there is none.
+    static GameController* current();
 
     GameController();
     // Stops every sound and the music first.
@@ -105,9 +108,10 @@ public:
     void local_construct();
     void createZone(Vec3 center, float radius, bool bIsSafeZone);
     void local_createZone(Vec3 center, float radius, bool bIsSafeZone);
-    void shake(float magnitude, float duration);
+    void shake(float magnitude, float duration) override;
     void local_shake(float magnitude, float duration);
-    void damageAllEnemies(GameObject* fromObject, int amount, int damageType, Vec3 location);
+    void damageAllEnemies(GameObject* fromObject, int amount, int damageType,
+                          Vec3 location) override;
     void local_damageAllEnemies(GameObject* fromObject, int amount, int damageType, Vec3 location);
     void sendStateChange();
     void setMusic(int track);
@@ -117,7 +121,7 @@ public:
     void setMessage(int messengerI, int textID, const UString& message, float duration);
     void local_setMessage(int messengerI, int textID, UString message, float duration);
     void setHostMessage(uint32_t hostUID, int messengerI, int textID, const UString& message,
-                        float duration);
+                        float duration) override;
     void local_setHostMessage(uint32_t hostUID, int messengerI, int textID, UString message,
                               float duration);
 
@@ -141,6 +145,8 @@ public:
     // subtree, its top object counted only withSelf.
     bool hasPartWithin(const JexBase& subtree, bool withSelf) const;
     bool isInGameHelpOn() const;
+    bool isWaveRunning() const override;
+    float hyperspaceLevel() const override;
 
     // Server of a solo game only: medals at a save point, the end-of-game
     // record, and the unlockable features that a won campaign earns (given
@@ -165,6 +171,7 @@ public:
     // count wandering chickens waiting just outside the view, batchSize of
     // them in play at a time.
     EnemyGroupBatch* createChickenBatch(int count, int batchSize);
+    void addChickenBatch(int count, int batchSize) override;
     EnemyGroupStream* spawnAsteroidField(int type, int count, float direction, float speedMin,
                                          float speedMax, double span);
     EnemyGroupStream* createComets(int count, float speed, float scaleMin, float scaleMax,

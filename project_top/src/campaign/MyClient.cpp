@@ -1,14 +1,13 @@
 #include "campaign/MyClient.h"
 
 #include "campaign/MyRootObject.h"
+#include "campaign/SessionLink.h"
 #include "core/Jex.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/Node.h"
-#include "session/ContextNetManager.h"
-#include "session/MasterServerRoute.h"
 #include "shell/Global.h"
 #include "widgets/MessageLog.h"
 
@@ -88,11 +87,12 @@ void MyClient::onNodeDisconnected(Node* node) {
 void MyClient::onRefused(UString reason) {
     Client::onRefused(reason);
     messageLog->addMessage(reason);
-    if (ContextNetManager* screen = ContextNetManager::current()) {
-        screen->_messageLog->addMessage(formatString("%s failure: %s", "CLIENT", reason.c_str()));
+    if (SessionLink* link = SessionLink::current()) {
+        link->addLogLine(formatString("%s failure: %s", "CLIENT", reason.c_str()));
     }
 }
 
 void MyClient::serviceInPacket(Packet* datagram) {
-    if (!MasterServerRoute::divert(*datagram)) Client::serviceInPacket(datagram);
+    SessionLink* link = SessionLink::current();
+    if (!link || !link->divert(*datagram)) Client::serviceInPacket(datagram);
 }

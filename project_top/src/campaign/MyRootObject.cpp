@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "campaign/ContextChatInput.h"
+#include "campaign/ContextOverlay.h"
 #include "campaign/GameController.h"
 #include "campaign/MyClient.h"
+#include "campaign/OverlayPauseMenu.h"
 #include "campaign/PlayerInfo.h"
 #include "core/ErrorManager.h"
 #include "core/FieldTable.h"
@@ -12,9 +15,6 @@
 #include "core/Logger.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
-#include "hud/ContextChatInput.h"
-#include "hud/ContextOverlay.h"
-#include "hud/OverlayPauseMenu.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
@@ -336,6 +336,14 @@ void MyRootObject::local_addSystemMessage(UString message, bool bBeep) {
 }
 
 // ---- player queries -------------------------------------------------------------
+
+PlayField* MyRootObject::playField() const {
+    return gameController;
+}
+
+JexBase* MyRootObject::players() const {
+    return playerInfoList;
+}
 
 int MyRootObject::countPlayers() const {
     return playerInfoList ? playerInfoList->countChildren() : 0;

@@ -7,6 +7,7 @@
 #include "core/Packet.h"
 #include "core/RootObject.h"
 #include "core/UString.h"
+#include "world/PlayRoot.h"
 
 class ContextChatInput;
 class ContextOverlay;
@@ -20,7 +21,7 @@ class PlayerInfo;
 // the game while it is shown, a network client's chat entry and, in a solo
 // game, the profile's saved game for the controller to restore. It also
 // sends the system messages (joins, leaves, chat) to the clients' logs.
-class MyRootObject : public RootObject {
+class MyRootObject : public RootObject, public PlayRoot {
     JEX_DECLARE_CLASS()
 
 public:
@@ -62,8 +63,10 @@ public:
     // Server: the host's record goes on every peer.
     void server_playerDisconnected(Node* node) override;
 
+    PlayField* playField() const override;
     // Records in the list, dead ones included.
-    int countPlayers() const;
+    int countPlayers() const override;
+    JexBase* players() const override;
     // The lowest player number that no live record holds, or -1 when all
     // are taken.
     int getAvailablePlayerID() const;
@@ -74,7 +77,7 @@ public:
     // A random live record from the process-wide generator, for decisions
     // one side takes and then sends; never inside a body that runs on every
     // peer.
-    PlayerInfo* findRandomPlayerInfo_local() const;
+    PlayerInfo* findRandomPlayerInfo_local() const override;
     // The same choice from the shared generator, for bodies on every peer.
     PlayerInfo* findRandomPlayerInfo() const;
     PlayerInfo* findPlayerInfoByHostUID(uint32_t hostUID) const;

@@ -1,11 +1,10 @@
 #include "campaign/MyServer.h"
 
 #include "campaign/MyRootObject.h"
+#include "campaign/SessionLink.h"
 #include "core/Jex.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
-#include "session/ContextNetManager.h"
-#include "session/MasterServerRoute.h"
 #include "shell/Global.h"
 #include "widgets/MessageLog.h"
 
@@ -29,14 +28,13 @@ void MyServer::draw() {
 
 void MyServer::onConnect(Node* node) {
     Server::onConnect(node);
-    if (ContextNetManager* screen = ContextNetManager::current()) screen->requestHeartbeatSoon();
+    if (SessionLink* link = SessionLink::current()) link->requestHeartbeatSoon();
 }
 
 void MyServer::onNodeDisconnected(Node* node) {
     Server::onNodeDisconnected(node);
-    ContextNetManager* screen = ContextNetManager::current();
-    if (!screen || gameType != GAME_INTERNET) return;
-    screen->requestHeartbeatSoon();
+    SessionLink* link = SessionLink::current();
+    if (!link || gameType != GAME_INTERNET || !link->requestHeartbeatSoon()) return;
     if (auto* gameRoot = dynamic_cast<MyRootObject*>(root)) {
         gameRoot->addSystemMessage(JEX->_language->getText(TEXT_INVITINGPLAYERS), false);
     }
@@ -44,13 +42,14 @@ void MyServer::onNodeDisconnected(Node* node) {
 
 void MyServer::onRefused(UString reason) {
     Server::onRefused(reason);
-    if (ContextNetManager* screen = ContextNetManager::current()) {
-        screen->_messageLog->addMessage(formatString("%s failure: %s", "SERVER", reason.c_str()));
+    if (SessionLink* link = SessionLink::current()) {
+        link->addLogLine(formatString("%s failure: %s", "SERVER", reason.c_str()));
     }
 }
 
 void MyServer::serviceInPacket(Packet* datagram) {
-    if (!MasterServerRoute::divert(*datagram)) Server::serviceInPacket(datagram);
+    SessionLink* link = SessionLink::current();
+    if (!link || !link->divert(*datagram)) Server::serviceInPacket(datagram);
 }
 
 RootObject* MyServer::createRoot() {

@@ -129,7 +129,7 @@ int64_t bonusPoints(int kind, int p) {
         case PlayerInfo::BONUS_CLEAN_SWEEP:
             return 50LL * p;
         case PlayerInfo::BONUS_EARLY_BIRD:
-            return 1000LL * GameObject::gameController()->planet;
+            return 1000LL * GameController::current()->planet;
         default:
             return 0;
     }
@@ -221,7 +221,7 @@ void PlayerInfo::construct(uint32_t ownerHostUID, int playerID, const UString& p
 }
 
 void PlayerInfo::local_construct(uint32_t ownerHostUID, int playerID, UString playerName) {
-    GameController* GC = GameObject::gameController();
+    GameController* GC = GameController::current();
     // clang-format off
     JEX_ASSERT(GC->difficulty<=2);
     // clang-format on
@@ -243,7 +243,7 @@ void PlayerInfo::createShip() {
     playerShip->setOwner(this);
     playerShip->netCallPostReplicate();
     playerShip->netCallPostCreate();
-    GameObject::gameController()->shipLayer->netAddChild(playerShip);
+    GameController::current()->shipLayer->netAddChild(playerShip);
     _playerObject.set(playerShip);
 }
 
@@ -303,7 +303,7 @@ void PlayerInfo::setSuperWeaponCount(int count) {
 void PlayerInfo::local_addScore(int amount) {
     if (_bOutOfLives) return;
     _score.set(clampToInt(int64_t(_score.get()) + amount));
-    GameObject::gameController()->waveStats.score.add(amount);
+    GameController::current()->waveStats.score.add(amount);
     while (_score.get() >= _nextExtraLife.get() && _nextExtraLife.get() < INT32_MAX) {
         setExtraLife(clampToInt(int64_t(_nextExtraLife.get()) + _extraLifeStep.get()),
                      _extraLifeStep.get());
@@ -316,7 +316,7 @@ void PlayerInfo::local_addScore(int amount) {
     if (!playerShip) return;
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
     const Vec3& at = playerShip->position;
-    GameObject::gameController()->topEffectLayer->addLast(
+    GameController::current()->topEffectLayer->addLast(
         new FloatingText(GLOBAL->_fontSmallOutline, at.x, at.y, at.z, formatString("+%d", amount),
                          UColor(0, 255, 0, 255), 0.0f, 64.0f, 0.0f, 0.75));
 }
@@ -433,7 +433,7 @@ void PlayerInfo::showBonus(const UString& first, const UString& second, UColor c
     NetRole* current = role();
     if (current->isServer || current->hostUID != _ownerHostUID) return;
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
-    if (ContextHud* hud = GameObject::gameController()->hud)
+    if (ContextHud* hud = GameController::current()->hud)
         hud->addPopup(new BonusPopup(first, second, colour));
     GameObject::playSound(static_cast<Sound*>(JEX->_resourceManager->find(sound, true)));
 }
@@ -443,13 +443,13 @@ void PlayerInfo::recordKill() {
     _lastKillTime = JexNetwork::now();
     if (!role()->isServer) return;
     RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
-    const CareerStats& stats = GameObject::gameController()->waveStats;
+    const CareerStats& stats = GameController::current()->waveStats;
     if (stats.enemiesKilled.get() == 0 && stats.time < 5.0) giveBonus(BONUS_EARLY_BIRD, 0);
 }
 
 void PlayerInfo::judgeKillChain() {
     if (!(JexNetwork::now() > _lastKillTime + KILL_CHAIN_GAP)) return;
-    CareerStats& stats = GameObject::gameController()->waveStats;
+    CareerStats& stats = GameController::current()->waveStats;
     if (stats.missilesUsed.get() == 0) {
         if (_killChain > 3) giveBonus(BONUS_MULTIKILL, _killChain);
         stats.largestMultikill.set(std::max(stats.largestMultikill.get(), _killChain));

@@ -6,8 +6,8 @@
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
-#include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
+#include "players/SpeechBubble.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
 

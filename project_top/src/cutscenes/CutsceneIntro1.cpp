@@ -1,7 +1,7 @@
 #include "cutscenes/CutsceneIntro1.h"
 
-#include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
+#include "players/SpeechBubble.h"
 
 CutsceneIntro1::CutsceneIntro1() {
     useMusic("musicTheme");

@@ -7,8 +7,8 @@
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
-#include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
+#include "players/SpeechBubble.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
 

@@ -10,10 +10,10 @@
 #include "effects/EffectResources.h"
 #include "effects/EffectSun.h"
 #include "gfx/Quad.h"
-#include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
+#include "players/SpeechBubble.h"
 #include "widgets/Starfield.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "campaign/StoryOverlays.h"
+
 class JexBase;
 
 // The story scenes of each overlay type, in playing order: type 1 the
@@ -8,9 +10,9 @@ class JexBase;
 // after the final boss.
 class StorySceneList {
 public:
-    static constexpr int FIRST_TYPE = 1;
+    static constexpr int FIRST_TYPE = StoryOverlays::OPENING_TYPE;
     static constexpr int LAST_TYPE = 14;
-    static constexpr int ENDING_TYPE = 14;
+    static constexpr int ENDING_TYPE = StoryOverlays::ENDING_TYPE;
 
     static bool isKnownType(int type) { return type >= FIRST_TYPE && type <= LAST_TYPE; }
     // Appends the scenes of the type to the list; an unknown type adds none

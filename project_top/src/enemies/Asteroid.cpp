@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
@@ -15,6 +14,7 @@
 #include "gfx/Texture.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Asteroid, 0xa71ad4fbu, Enemy, newInstanceOf<Asteroid, BasicLink>);
 
@@ -92,7 +92,7 @@ void Asteroid::netPostReplicate() {
     Enemy::netPostReplicate();
     _texture = static_cast<Texture*>(JEX->_resourceManager->find(kTextures[_type], true));
     _points = pointsFor(_size);
-    const float rare = 1.0f / (60.0f - 30.0f * gameController()->gameProgress);
+    const float rare = 1.0f / (60.0f - 30.0f * playField()->gameProgress);
     setDrop(DROP_GIFT, rare, 1);
     setDrop(DROP_ATOM, rare, 1);
     setDrop(DROP_COIN, 0.1f, kSizes[_size].coins);
@@ -133,13 +133,13 @@ void Asteroid::local_die(GameObject* fromObject) {
     const float s = scale.x;
     const UColor white(255, 255, 255, 255);
     if (_type == 0) {
-        gameController()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z,
-                                                            10.0f * s, 50.0f * s, 0.0f, kTwoPi, 2.0,
-                                                            3.0, 1.5f * s, 3.0f * s, white));
+        playField()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z,
+                                                       10.0f * s, 50.0f * s, 0.0f, kTwoPi, 2.0, 3.0,
+                                                       1.5f * s, 3.0f * s, white));
     } else {
-        gameController()->topEffectLayer->addLast(
-            new Explosion(5, position.x, position.y, position.z, 10.0f * s, 50.0f * s, 0.0f, kTwoPi,
-                          2.0, 3.0, 1.5f * s, 3.0f * s, white));
+        playField()->topEffectLayer->addLast(new Explosion(5, position.x, position.y, position.z,
+                                                           10.0f * s, 50.0f * s, 0.0f, kTwoPi, 2.0,
+                                                           3.0, 1.5f * s, 3.0f * s, white));
     }
     const SizeClass& size = kSizes[_size];
     playSoundAt(findSound(kRockSounds[std::rand() % 4]), position, size.pitchMin, size.pitchMax);

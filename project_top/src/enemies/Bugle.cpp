@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaserGreen.h"
 #include "enemies/ClientOnlyScope.h"
@@ -13,6 +12,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
 #include "world/ObjectRefNode.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Bugle, 0x04ec3e0fu, Enemy, newInstanceOf<Bugle, BasicLink>);
 
@@ -143,13 +143,13 @@ void Bugle::local_attack(float x, float y, float z, int attackType) {
     }
     ClientOnlyScope client;
     if (!client.runs()) return;
-    gameController()->lowEffectLayer->addLast(
+    playField()->lowEffectLayer->addLast(
         new EffectLaserGreen(from.x, from.y, from.z, _beamLength, _heading, 0));
     playSoundAt(findSound("bugleZap"), position, 0.0f, 0.0f);
 }
 
 void Bugle::zapFirstShipOnBeam(const Vec3& from) {
-    for (BasicLink* node = gameController()->shipCircles._firstChild; node; node = node->_next) {
+    for (BasicLink* node = playField()->shipCircles._firstChild; node; node = node->_next) {
         HitCircle* circle = static_cast<ObjectRefNode*>(node)->liveTarget();
         if (circle && circle->intersectsBeam(from, _heading, _beamLength, 0.0f, nullptr, nullptr)) {
             zapHit(circle);
@@ -176,9 +176,9 @@ void Bugle::local_die(GameObject* fromObject) {
     ClientOnlyScope client;
     if (!client.runs()) return;
     const int sparks = detailSetting() != 0 ? 10 : 5;
-    gameController()->topEffectLayer->addLast(
-        new SparkBurst(sparks, position.x, position.y, position.z, 100.0f, 200.0f, 0.0f, kTwoPi,
-                       UColor(0xFFFF8080u), 1.0, 5.0f));
+    playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
+                                                        100.0f, 200.0f, 0.0f, kTwoPi,
+                                                        UColor(0xFFFF8080u), 1.0, 5.0f));
     playSoundAt(findSound("explosionSmall"), position, -0.25f, 0.0f);
 }
 

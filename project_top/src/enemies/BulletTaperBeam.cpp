@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
 #include "gfx/Quad.h"
 #include "shapes/TaperQuadStrip.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeam, 0x7e781044u, Bullet,
                            newInstanceOf<BulletTaperBeam, BasicLink>);
@@ -139,7 +139,7 @@ void BulletTaperBeam::tick(double, double dt) {
 // At most one circle a frame; the previous-position test catches a ship
 // that crossed the centre line between frames.
 void BulletTaperBeam::strikeFirstPlayer(float aperture) {
-    HitCircle* target = firstTarget(gameController()->shipCircles, [&](const HitCircle& circle) {
+    HitCircle* target = firstTarget(playField()->shipCircles, [&](const HitCircle& circle) {
         return circle.inCone(position, _heading, aperture, true);
     });
     if (target) hit(target);

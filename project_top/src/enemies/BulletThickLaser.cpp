@@ -1,8 +1,8 @@
 #include "enemies/BulletThickLaser.h"
 
-#include "campaign/GameController.h"
 #include "enemies/ClientOnlyScope.h"
 #include "particles/Flare.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletThickLaser, BulletVulcan,
                           newInstanceOf<BulletThickLaser, BasicLink>);
@@ -15,6 +15,5 @@ void BulletThickLaser::local_impact(HitCircle* areaHit, float x, float y, float 
     Bullet::local_impact(areaHit, x, y, z);
     ClientOnlyScope client;
     if (!client.runs()) return;
-    gameController()->topEffectLayer->addLast(
-        new Flare(x, y, z, UColor(0, 255, 0, 255), 3.0f, 0.75, 0));
+    playField()->topEffectLayer->addLast(new Flare(x, y, z, UColor(0, 255, 0, 255), 3.0f, 0.75, 0));
 }

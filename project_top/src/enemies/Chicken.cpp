@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -17,6 +16,7 @@
 #include "net/NetRole.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, newInstanceOf<Chicken, BasicLink>);
 
@@ -50,8 +50,8 @@ const char* const kDeathSounds[] = {"chickDie1", "chickDie2", "chickDie3",
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
-constexpr int kSkinForPlanet[GameController::LAST_PLANET + 1] = {0,  0,  3,  6, 9, 12, 12,
-                                                                 15, 18, 21, 0, 0, 24, 24};
+constexpr int kSkinForPlanet[PlayField::LAST_PLANET + 1] = {0,  0,  3,  6, 9, 12, 12,
+                                                            15, 18, 21, 0, 0, 24, 24};
 
 }  // namespace
 
@@ -88,8 +88,8 @@ Chicken::Chicken() {
 }
 
 int Chicken::skinForPlanet() {
-    const int planet = gameController()->planet;
-    return kSkinForPlanet[planet < 0 || planet > GameController::LAST_PLANET ? 0 : planet];
+    const int planet = playField()->planet;
+    return kSkinForPlanet[planet < 0 || planet > PlayField::LAST_PLANET ? 0 : planet];
 }
 
 void Chicken::construct() {
@@ -132,7 +132,7 @@ void Chicken::netPostReplicate() {
     _attackDelayMin = 3.0;
     _attackDelayMax = 30.0;
     _points = scaleByPlanet(1000, 100);
-    const float p = gameController()->gameProgress;
+    const float p = playField()->gameProgress;
     setDrop(DROP_ATOM, 1.0f / (45.0f - 15.0f * p), 1);
     setDrop(DROP_GIFT, 1.0f / (50.0f - 20.0f * p), 1);
     setDrop(DROP_FOOD1, 1.0f / 70.0f, 1);
@@ -214,11 +214,11 @@ void Chicken::local_die(GameObject* fromObject) {
 void Chicken::showDeath(const Vec3& where, int smokeCount) {
     ClientOnlyScope client;
     if (!client.runs()) return;
-    gameController()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z,
-                                                        10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f,
-                                                        2.0f, UColor(0xFFFFFFFFu)));
+    playField()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z, 10.0f,
+                                                   50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f, 2.0f,
+                                                   UColor(0xFFFFFFFFu)));
     if (detailSetting() > 0) {
-        gameController()->topEffectLayer->addLast(new EffectFeather(
+        playField()->topEffectLayer->addLast(new EffectFeather(
             where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));
     }
     playSoundAt(findSound(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
@@ -232,11 +232,11 @@ void Chicken::layEgg(float x, float y, float z, const Vec3& soundAt) {
     NetRole* role = JexNetwork::currentRole();
     auto* egg = new Egg;
     role->registerObject(egg, 0);
-    const float p = gameController()->gameProgress;
+    const float p = playField()->gameProgress;
     const float speed = 50.0f + role->netRandom.getF(200.0f * p + 50.0f);
     egg->launch(x, y, z, -kPi / 2, speed, true, false);
     egg->netCallPostReplicate();
     egg->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(egg);
+    playField()->enemyShotLayer->netAddChild(egg);
     playSoundAt(findSound("eggDrop"), soundAt, -0.25f, 0.25f);
 }

@@ -1,6 +1,5 @@
 #include "enemies/Collectible.h"
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
@@ -9,6 +8,7 @@
 #include "net/NetRole.h"
 #include "world/HitCircle.h"
 #include "world/ObjectRefNode.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(Collectible, GameObject, newInstanceOf<Collectible, BasicLink>);
 
@@ -37,7 +37,7 @@ void Collectible::tick(double t, double dt) {
 HitCircle* Collectible::findToucher() const {
     const PlayerInfo* meantFor = _meantFor.get();
     const float reach = boundsRadius * collisionSensitivity;
-    for (const BasicLink* entry = gameController()->shipCircles._firstChild; entry;
+    for (const BasicLink* entry = playField()->shipCircles._firstChild; entry;
          entry = entry->_next) {
         HitCircle* circle = static_cast<const ObjectRefNode*>(entry)->liveTarget();
         if (!circle) continue;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
@@ -15,6 +14,7 @@
 #include "gfx/Texture.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleAtom, Collectible, newInstanceOf<CollectibleAtom, BasicLink>);
 
@@ -46,7 +46,7 @@ void CollectibleAtom::local_construct(Vec3 where) {
     position = where;
     updateVisuals();
     _velocity = CollectibleGift::fallVelocity();
-    gameController()->waveStats.powerupsSpawned.add(1);
+    playField()->waveStats.powerupsSpawned.add(1);
 }
 
 void CollectibleAtom::serializeState(Packet& packet) {
@@ -98,5 +98,5 @@ void CollectibleAtom::local_touch(HitCircle* areaTouched) {
     }
     playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("powerupWeaponSound", true)),
                 position, 0.0f, 0.0f);
-    gameController()->waveStats.powerupsCollected.add(1);
+    playField()->waveStats.powerupsCollected.add(1);
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -14,6 +13,7 @@
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleCoin, Collectible, newInstanceOf<CollectibleCoin, BasicLink>);
 
@@ -73,7 +73,7 @@ void CollectibleCoin::local_construct(int type, Vec3 where) {
     _velocity = launchVelocity();
     position = where;
     updateVisuals();
-    gameController()->waveStats.coinsSpawned.add(1);
+    playField()->waveStats.coinsSpawned.add(1);
 }
 
 void CollectibleCoin::netPostReplicate() {
@@ -165,5 +165,5 @@ void CollectibleCoin::local_touch(HitCircle* areaTouched) {
     Collectible::local_touch(areaTouched);
     playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("coinSound", true)), position, 0.0f,
                 0.3f);
-    gameController()->waveStats.coinsCollected.add(1);
+    playField()->waveStats.coinsCollected.add(1);
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -15,6 +14,7 @@
 #include "gfx/Skin.h"
 #include "shell/Global.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleFood, Collectible, newInstanceOf<CollectibleFood, BasicLink>);
 
@@ -87,7 +87,7 @@ void CollectibleFood::netPostReplicate() {
     _points = kind.points;
     skin = findSkin(_type == 0 && redHerringUnlocked() ? "redherring:0" : kind.skin);
     updateVisuals();
-    gameController()->waveStats.foodSpawned.add(_foodValue);
+    playField()->waveStats.foodSpawned.add(_foodValue);
 }
 
 void CollectibleFood::serializeState(Packet& packet) {
@@ -145,5 +145,5 @@ void CollectibleFood::local_touch(HitCircle* areaTouched) {
                         areaTouched->_center, 0.0f, 0.1f);
         }
     }
-    gameController()->waveStats.foodCollected.add(_foodValue);
+    playField()->waveStats.foodCollected.add(_foodValue);
 }

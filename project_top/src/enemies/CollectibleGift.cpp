@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -16,6 +15,7 @@
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleGift, Collectible, newInstanceOf<CollectibleGift, BasicLink>);
 
@@ -82,7 +82,7 @@ void CollectibleGift::local_construct(int weaponType, Vec3 where) {
     _type = weaponType;
     updateVisuals();
     _velocity = fallVelocity();
-    gameController()->waveStats.powerupsSpawned.add(1);
+    playField()->waveStats.powerupsSpawned.add(1);
 }
 
 void CollectibleGift::netPostReplicate() {
@@ -147,5 +147,5 @@ void CollectibleGift::local_touch(HitCircle* areaTouched) {
     }
     playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("switchWeaponSound", true)),
                 position, 0.0f, 0.0f);
-    gameController()->waveStats.powerupsCollected.add(1);
+    playField()->waveStats.powerupsCollected.add(1);
 }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/ServerOnlyScope.h"
 #include "gfx/Skin.h"
 #include "particles/SparkBurst.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Comet, 0x04fb24f8u, Enemy, newInstanceOf<Comet, BasicLink>);
 
@@ -119,8 +119,8 @@ void Comet::local_die(GameObject* fromObject) {
     if (!client.runs()) return;
     const float s = scale.x;
     const int sparks = detailSetting() != 0 ? 20 : 10;
-    gameController()->topEffectLayer->addLast(
-        new SparkBurst(sparks, position.x, position.y, position.z, 50.0f * s, 300.0f * s, 0.0f,
-                       kTwoPi, UColor(0xFFFF40C0u), 1.0, 6.0f * s));
+    playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
+                                                        50.0f * s, 300.0f * s, 0.0f, kTwoPi,
+                                                        UColor(0xFFFF40C0u), 1.0, 6.0f * s));
     playSoundAt(findSound(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
 }

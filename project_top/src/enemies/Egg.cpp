@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
 #include "weapons/EffectEggBreak.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(Egg, Bullet, newInstanceOf<Egg, BasicLink>);
 
@@ -75,6 +75,6 @@ void Egg::breakEgg() {
 }
 
 void Egg::local_break() {
-    gameController()->lowEffectLayer->addLast(new EffectEggBreak(position));
+    playField()->lowEffectLayer->addLast(new EffectEggBreak(position));
     playSoundAt(findSound("eggBreakSound"), position, -0.25f, 0.0f);
 }

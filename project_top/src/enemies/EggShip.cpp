@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
@@ -12,6 +11,7 @@
 #include "net/NetRole.h"
 #include "particles/Explosion.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EggShip, 0xb72ce087u, Enemy, newInstanceOf<EggShip, BasicLink>);
 
@@ -82,7 +82,7 @@ void EggShip::local_attack(float x, float y, float z, int attackType) {
             egg->launch(mouth.x, mouth.y, 0.0f, heading, 200.0f, false, true);
             egg->netCallPostReplicate();
             egg->netCallPostCreate();
-            gameController()->enemyShotLayer->netAddChild(egg);
+            playField()->enemyShotLayer->netAddChild(egg);
         }
     }
     playSoundAt(findSound("tubePop"), position, 0.5f, 0.7f);
@@ -97,8 +97,8 @@ void EggShip::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
     ClientOnlyScope client;
     if (!client.runs()) return;
-    gameController()->topEffectLayer->addLast(
-        new Explosion(5, position.x, position.y, position.z, 25.0f, 100.0f, 0.0f, kTwoPi, 1.0, 2.0,
-                      4.0f, 5.0f, UColor(255, 128, 128, 255)));
+    playField()->topEffectLayer->addLast(new Explosion(5, position.x, position.y, position.z, 25.0f,
+                                                       100.0f, 0.0f, kTwoPi, 1.0, 2.0, 4.0f, 5.0f,
+                                                       UColor(255, 128, 128, 255)));
     playSoundAt(findSound("explosionMedium"), position, 0.0f, 0.5f);
 }

@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
-#include "campaign/MyRootObject.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "core/TimeKeeper.h"
@@ -27,6 +25,8 @@
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
+#include "world/PlayRoot.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
 
@@ -135,7 +135,7 @@ double Enemy::clockNow() {
 }
 
 int Enemy::scaleByPlanet(int base, int step) {
-    const int planet = gameController()->planet;
+    const int planet = playField()->planet;
     return planet == 0 ? base : base + step * (planet - 1);
 }
 
@@ -197,7 +197,7 @@ void Enemy::serializeState(Packet& packet) {
 }
 
 void Enemy::netPostReplicate() {
-    registerHitCircles(&gameController()->enemyCircles);
+    registerHitCircles(&playField()->enemyCircles);
 }
 
 int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 location,
@@ -208,9 +208,9 @@ int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 l
     float x = (type & _immuneMask) ? 0.0f : scale * float(amount);
     if (type & _resistMask) x = float(double(x) * 0.85);
     if (type & _weakMask) x = x * 1.25f;
-    GameController* controller = gameController();
+    PlayField* controller = playField();
     const double perDifficulty = double(x) / double(controller->difficulty + 1);
-    const int players = MyRootObject::current()->countPlayers();
+    const int players = PlayRoot::current()->countPlayers();
     x = float(perDifficulty / ((players - 1) * 0.5 + 1.0));
     // A negative amount would heal the enemy: no hit deals less than nothing.
     const int damage = std::max(0, int(x));
@@ -228,7 +228,7 @@ void Enemy::showDamage(int damage, const Vec3& location) {
     if (!client.runs() || !isUnlocked(UNLOCKABLEDAMAGEINDICATOR)) return;
     FontQuad* font = GLOBAL->_fontSmallOutline;
     if (!font) return;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new FloatingText(font, location.x, location.y, location.z, formatString("-%d", damage),
                          UColor(255, 0, 0, 255), 0.0f, 64.0f, 0.0f, 0.75));
 }
@@ -248,13 +248,13 @@ void Enemy::local_die(GameObject* fromObject) {
         owner->addScore(calcPoints());
         owner->recordKill();
     }
-    if (_bCountInStats) gameController()->waveStats.enemiesKilled.add(1);
+    if (_bCountInStats) playField()->waveStats.enemiesKilled.add(1);
 }
 
 void Enemy::dropItems() {
     if (!_carriedItems) return;
     if (!_carriedItems->_firstChild) generateDrops();
-    JexBase* layer = gameController()->collectibleLayer;
+    JexBase* layer = playField()->collectibleLayer;
     while (auto* item = static_cast<JexBase*>(_carriedItems->_firstChild)) {
         _carriedItems->netRemoveChild(item);
         layer->netAddChild(item);
@@ -279,8 +279,8 @@ void Enemy::generateDrops() {
 }
 
 void Enemy::makeDrop(int kind) {
-    const int players = MyRootObject::current()->countPlayers();
-    const int powerups = gameController()->waveStats.powerupsSpawned.get();
+    const int players = PlayRoot::current()->countPlayers();
+    const int powerups = playField()->waveStats.powerupsSpawned.get();
     NetRole* role = JexNetwork::currentRole();
     Collectible* item = nullptr;
     switch (kind) {
@@ -294,7 +294,7 @@ void Enemy::makeDrop(int kind) {
         }
         case DROP_GIFT: {
             if (powerups >= 2 * players) return;
-            const int weapon = std::rand() % giftWeaponTypes(gameController()->planet);
+            const int weapon = std::rand() % giftWeaponTypes(playField()->planet);
             auto* gift = new CollectibleGift;
             role->registerObject(gift, 0);
             gift->construct(weapon, position.x, position.y, position.z);
@@ -408,7 +408,7 @@ void Enemy::local_construct() {
         _carriedItems->bHeldOutsideTree = true;
         role->registerObject(_carriedItems, 0);
     }
-    if (_bCountInStats) gameController()->waveStats.enemiesSpawned.add(1);
+    if (_bCountInStats) playField()->waveStats.enemiesSpawned.add(1);
 }
 
 void Enemy::local_setCarried(Collectible* item) {
@@ -417,7 +417,7 @@ void Enemy::local_setCarried(Collectible* item) {
 
 void Enemy::local_setHealth(int health) {
     _health = health;
-    gameController()->waveStats.healthSpawned.add(health);
+    playField()->waveStats.healthSpawned.add(health);
 }
 
 void Enemy::local_hitAt(Vec3 location, bool bLethal) {

@@ -1,10 +1,10 @@
 #include "enemies/EnemyGroup.h"
 
-#include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayRoot.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyGroup, 0x405bf20bu, Enemy, newInstanceOf<EnemyGroup, BasicLink>);
 
@@ -60,9 +60,10 @@ void EnemyGroup::finishOnServer() {
 
 // Every live record of the game, not only the shooters'.
 void EnemyGroup::payGroupBonus() {
-    MyRootObject* root = MyRootObject::current();
-    if (!root || !root->playerInfoList) return;
-    for (BasicLink* node = root->playerInfoList->_firstChild; node; node = node->_next) {
+    PlayRoot* root = PlayRoot::current();
+    JexBase* players = root ? root->players() : nullptr;
+    if (!players) return;
+    for (BasicLink* node = players->_firstChild; node; node = node->_next) {
         if (!node->isSkipped()) static_cast<PlayerInfo*>(node)->giveBonus(BONUSNAME0, killCount);
     }
 }

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyRocket, 0xc757c1a8u, Enemy, newInstanceOf<EnemyRocket, BasicLink>);
 
@@ -77,7 +77,7 @@ void EnemyRocket::trail(double dt) {
         _trailTimer = 0.0;
         const float a = h + kPi;
         const Vec3& nose = _motion->_outputPos;
-        gameController()->lowEffectLayer->addFirst(new Explosion(
+        playField()->lowEffectLayer->addFirst(new Explosion(
             1, nose.x + 25.0f * std::cos(a), nose.y + 25.0f * std::sin(a), nose.z, 10.0f, 50.0f, a,
             kNarrowSpread, 2.0, 2.0, 1.0f, 2.0f, UColor(0xFF8080FFu)));
     }
@@ -97,7 +97,7 @@ void EnemyRocket::local_die(GameObject* fromObject) {
 void EnemyRocket::local_explode() {
     ClientOnlyScope client;
     if (!client.runs()) return;
-    GameController* controller = gameController();
+    PlayField* controller = playField();
     controller->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z, 20.0f,
                                                   100.0f, 0.0f, kPi, 2.0, 2.0, 3.0f, 4.0f,
                                                   UColor(0xFF606060u)));

@@ -2,17 +2,15 @@
 
 #include <cmath>
 
-#include "campaign/GameController.h"
-#include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
-#include "net/JexNetwork.h"
-#include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
 #include "world/ObjectRefNode.h"
+#include "world/PlayField.h"
+#include "world/PlayRoot.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyRocketHoming, 0x86bb21dau, EnemyRocket,
                            newInstanceOf<EnemyRocketHoming, BasicLink>);
@@ -53,7 +51,7 @@ void EnemyRocketHoming::tick(double t, double dt) {
 }
 
 void EnemyRocketHoming::plotPath() {
-    const auto* root = dynamic_cast<const MyRootObject*>(JexNetwork::currentRole()->root);
+    const PlayRoot* root = PlayRoot::current();
     const Vec3 target = targetOf(root ? root->findRandomPlayerInfo_local() : nullptr);
     const Vec3 from = _motion->_outputPos;
     const float h = _motion->_outputHeading;

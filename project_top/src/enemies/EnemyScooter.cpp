@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
@@ -10,6 +9,7 @@
 #include "gfx/Texture.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyScooter, 0xe427e1bfu, Enemy,
                            newInstanceOf<EnemyScooter, BasicLink>);
@@ -88,8 +88,8 @@ void EnemyScooter::ride(double dt) {
         new Smoke(1, at.x + 25.0f * std::cos(b), at.y - 6.0f + 15.0f * std::sin(b), at.z, 10.0f,
                   12.0f, a + kPi, kNarrowSpread, 2.0, 2.0, 1.0f, 1.0f, UColor(0xFF808080u));
     if (ridesUp(a)) {
-        gameController()->topEffectLayer->addFirst(puff);
+        playField()->topEffectLayer->addFirst(puff);
     } else {
-        gameController()->lowEffectLayer->addLast(puff);
+        playField()->lowEffectLayer->addLast(puff);
     }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletZigZag.h"
@@ -16,6 +15,7 @@
 #include "net/NetRole.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy,
                            newInstanceOf<FlyingSaucer, BasicLink>);
@@ -83,7 +83,7 @@ void FlyingSaucer::local_construct(int size) {
 
 void FlyingSaucer::netPostReplicate() {
     Enemy::netPostReplicate();
-    const int planet = gameController()->planet;
+    const int planet = playField()->planet;
     _attacksPerBurst = planet > 9 ? 3 : planet > 4 ? 2 : 1;
     _points = kSizes[_size].points;
 }
@@ -136,7 +136,7 @@ void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
             shot->construct(x, y, z, kStraightDown, _shotSpeed);
             shot->netCallPostReplicate();
             shot->netCallPostCreate();
-            gameController()->enemyShotLayer->netAddChild(shot);
+            playField()->enemyShotLayer->netAddChild(shot);
         }
     }
     playSoundAt(findSound("zigzagZap"), position, 0.0f, 0.0f);
@@ -147,8 +147,8 @@ void FlyingSaucer::local_die(GameObject* fromObject) {
     ClientOnlyScope client;
     if (!client.runs()) return;
     const float s = scale.x;
-    gameController()->topEffectLayer->addLast(new SparkBurst(10, position.x, position.y, position.z,
-                                                             100.0f * s, 200.0f * s, 0.0f, kTwoPi,
-                                                             UColor(0xFFFF8080u), 1.0, 5.0f * s));
+    playField()->topEffectLayer->addLast(new SparkBurst(10, position.x, position.y, position.z,
+                                                        100.0f * s, 200.0f * s, 0.0f, kTwoPi,
+                                                        UColor(0xFFFF8080u), 1.0, 5.0f * s));
     playSoundAt(findSound("explosionSmall"), position, 0.25f, 0.5f);
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/ServerOnlyScope.h"
 #include "particles/Smoke.h"
 #include "shell/Global.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Sleigh, 0x1f838ac1u, Enemy, newInstanceOf<Sleigh, BasicLink>);
 
@@ -108,8 +108,8 @@ void Sleigh::local_die(GameObject* fromObject) {
     ClientOnlyScope client;
     if (!client.runs()) return;
     const float s = scale.x;
-    gameController()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z,
-                                                        10.0f * s, 100.0f * s, 0.0f, kTwoPi, 2.0,
-                                                        3.0, 2.0f * s, 5.0f * s, color));
+    playField()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z, 10.0f * s,
+                                                   100.0f * s, 0.0f, kTwoPi, 2.0, 3.0, 2.0f * s,
+                                                   5.0f * s, color));
     playSoundAt(findSound("sleighBells"), position, 0.0f, 0.5f);
 }

@@ -1,6 +1,5 @@
 #include "players/EnergyOrbiter.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
 #include "net/JexNetwork.h"
@@ -9,6 +8,7 @@
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment,
                            newInstanceOf<EnergyOrbiter, BasicLink>);
@@ -82,7 +82,7 @@ void EnergyOrbiter::bendAlongOrbit() {
 }
 
 void EnergyOrbiter::netPostReplicate() {
-    registerHitCircles(&gameController()->shipCircles);
+    registerHitCircles(&playField()->shipCircles);
     bendAlongOrbit();
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
 #include "gfx/Texture.h"
@@ -12,6 +11,7 @@
 #include "players/RoleFlagScope.h"
 #include "players/ShipOrbit.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(FryingPanOrbiter, 0x83c84a5eu, ShipAttachment,
                            newInstanceOf<FryingPanOrbiter, BasicLink>);
@@ -61,7 +61,7 @@ void FryingPanOrbiter::local_setAngle(float angle) {
 }
 
 void FryingPanOrbiter::netPostReplicate() {
-    registerHitCircles(&gameController()->shipCircles);
+    registerHitCircles(&playField()->shipCircles);
 }
 
 void FryingPanOrbiter::tick(double t, double dt) {

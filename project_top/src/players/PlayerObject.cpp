@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
-#include "campaign/MyRootObject.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -13,7 +11,6 @@
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
-#include "hud/ContextBackground.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -25,8 +22,8 @@
 #include "players/Weapon.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
-#include "weapons/SuperWeaponMissile.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
                            newInstanceOf<PlayerObject, BasicLink>);
@@ -38,6 +35,16 @@ constexpr float kHalfPi = 1.57079632679490f;
 // The speech bubble's corner stands this far beside and above the ship.
 constexpr float kBubbleOffset = 10.0f;
 constexpr int kMaxSay = 256;
+// Installed by the weapons while the program starts.
+PlayerObject::SuperWeaponMaker gSuperWeaponMaker = nullptr;
+
+JexBase* createSuperWeapon(PlayerInfo* owner) {
+    if (!gSuperWeaponMaker) {
+        JEX_ERROR("There is no super weapon maker.");
+        return nullptr;
+    }
+    return gSuperWeaponMaker(owner);
+}
 
 // A weapon type from a peer must name one of the seven weapons.
 struct WeaponTypeArg {
@@ -178,13 +185,18 @@ void PlayerObject::setOwner(PlayerInfo* owner) {
 void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
     setWeapon(Weapon::ION_BLASTER, 0);
-    _superWeapon.set(SuperWeaponMissile::createFor(owner));
+    _superWeapon.set(createSuperWeapon(owner));
     auto* attachments = new JexBase;
     role()->registerObject(attachments, 0);
     _attachments.set(attachments);
     addHitCircle(0.0f, 0.0f, HIT_RADIUS)->setPrimary(true);
     setCirclesActive(false);
     gotoState(SHIP_WAITING, 0.0);
+}
+
+bool PlayerObject::installSuperWeaponMaker(SuperWeaponMaker maker) {
+    gSuperWeaponMaker = maker;
+    return true;
 }
 
 void PlayerObject::setWeapon(int weaponType, int powerLevel) {
@@ -228,7 +240,7 @@ void PlayerObject::local_setBlasterRecharging(bool bRecharging) {
     _bBlasterRecharging = bRecharging;
     if (role()->isServer || !bRecharging) return;
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
-    gameController()->topEffectLayer->addLast(new FloatingText(
+    playField()->topEffectLayer->addLast(new FloatingText(
         GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, position.x, position.y + 20.0f, position.z,
         UString(JEX->_language->getText(TEXT_OVERHEAT)), UColor(255, 128, 0, 255), 0.0f, 64.0f,
         0.0f, 1.5));
@@ -307,7 +319,7 @@ void PlayerObject::enterKilled() {
     }
     PlayerInfo* owner = getOwner();
     owner->setLives(owner->_lives.get() - 1);
-    gameController()->waveStats.livesLost.add(1);
+    playField()->waveStats.livesLost.add(1);
     if (!owner->_bOutOfLives) {
         gotoState(SHIP_WAITING, 1.0);
     } else if (role()->gameType != NetHost::GAME_SOLO) {
@@ -317,8 +329,8 @@ void PlayerObject::enterKilled() {
 
 // Told only while a wave runs: fire plays along then.
 void PlayerObject::enterZombie() {
-    GameController* controller = gameController();
-    if (controller->state != GameController::STATE_WAVE_RUNNING) return;
+    PlayField* controller = playField();
+    if (!controller->isWaveRunning()) return;
     const uint32_t host = getOwner()->_ownerHostUID;
     controller->setHostMessage(host, 8, TEXT_TIPZOMBIE1, UString(), 10.0f);
     controller->setHostMessage(host, 9, TEXT_TIPZOMBIE2, UString(), 10.0f);
@@ -352,7 +364,7 @@ int PlayerObject::takeDamage(GameObject* fromObject, int amount, int damageType,
 
 void PlayerObject::showDeath() const {
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
-    JexBase* layer = gameController()->topEffectLayer;
+    JexBase* layer = playField()->topEffectLayer;
     const UColor white(255, 255, 255, 255);
     const Vec3& at = position;
     if (detailOn()) {
@@ -364,7 +376,7 @@ void PlayerObject::showDeath() const {
     layer->addLast(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
                                  1.0 / 0.4, 3.0f, 4.0f, white));
     playSoundAt(static_cast<Sound*>(findResource("explosionPlayer")), at, 0.0f, 0.0f);
-    gameController()->shake(0.05f, 1.5f);
+    playField()->shake(0.05f, 1.5f);
 }
 
 void PlayerObject::local_collide(HitCircle* myAreaHit, HitCircle* otherAreaHit) {
@@ -480,8 +492,7 @@ void PlayerObject::tickServer() {
     JEX_ASSERT(primary->_bPrimary);
     // clang-format on
     if (state == SHIP_PLAYING && !isInvincible()) checkCollisions();
-    if (state == SHIP_ZOMBIE && gameController()->state == GameController::STATE_WAVE_RUNNING &&
-        owner->bFirePressed) {
+    if (state == SHIP_ZOMBIE && playField()->isWaveRunning() && owner->bFirePressed) {
         gotoState(SHIP_WAITING, 0.0);
     }
 }
@@ -508,8 +519,7 @@ void PlayerObject::tickClient(double t, double dt) {
     _exhaust.updateVisuals();
     if (detailOn()) placeWingTrails();
     const Vec3& velocity = owner->_delayedPointerVelocity;
-    const ContextBackground* background = gameController()->background;
-    const float hyperspace = background ? background->_hyperspaceLevel.value : 0.0f;
+    const float hyperspace = playField()->hyperspaceLevel();
     _exhaust.setThrust(ExhaustSpaceship::BASE_WIDTH,
                        1.0f + 7.0f * hyperspace + 0.5f * std::fabs(velocity.x) + 0.5f * velocity.y);
     _exhaust.tick(t, dt);
@@ -624,7 +634,7 @@ void PlayerObject::serializeState(Packet& packet) {
 }
 
 void PlayerObject::netPostReplicate() {
-    registerHitCircles(&gameController()->shipCircles);
+    registerHitCircles(&playField()->shipCircles);
     applyPlayerColour();
     _networkPredictor.setValue(_refPosition.x, _refPosition.y, _refPosition.z);
 }

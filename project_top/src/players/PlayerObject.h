@@ -6,8 +6,8 @@
 #include "core/ObjectRef.h"
 #include "core/UString.h"
 #include "gfx/Renderable.h"
-#include "hud/SpeechBubble.h"
 #include "players/ExhaustSpaceship.h"
+#include "players/SpeechBubble.h"
 #include "world/GameObject.h"
 
 class Texture;
@@ -84,6 +84,13 @@ public:
     void local_setBlaster(float value);
     void local_setBlasterRechargeRate(float rate);
     void local_setBlasterRecharging(bool bRecharging);
+
+    // A new, registered super weapon launcher of the owner. The launchers sit
+    // above the ship that carries them, so their maker is installed while the
+    // program starts (weapons/WeaponMakers.cpp); returns true, for use in a
+    // static initialiser.
+    using SuperWeaponMaker = JexBase* (*)(PlayerInfo* owner);
+    static bool installSuperWeaponMaker(SuperWeaponMaker maker);
 
     // In play and, unless told to ignore it, not overheated.
     bool mayFire(bool bIgnoreOverheat) const;

@@ -7,13 +7,6 @@
 #include "players/PlayerObject.h"
 #include "players/RoleFlagScope.h"
 #include "shell/Global.h"
-#include "weapons/WeaponIonBlaster.h"
-#include "weapons/WeaponLaserCannon.h"
-#include "weapons/WeaponLightningFrier.h"
-#include "weapons/WeaponNeutronGun.h"
-#include "weapons/WeaponPlasmaRifle.h"
-#include "weapons/WeaponUtensilPoker.h"
-#include "weapons/WeaponVulcanChaingun.h"
 
 JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, newInstanceOf<Weapon, BasicLink>);
 
@@ -42,30 +35,24 @@ constexpr Pacing kPacing[Weapon::TYPE_COUNT] = {
     {0.2, 0.085f},  {0.2, 0.13f},  {0.3, 0.125f},
 };
 
+// Installed by the weapons while the program starts.
+Weapon::Maker gMaker = nullptr;
+
 }  // namespace
 
 Weapon::Weapon() = default;
 
+bool Weapon::installMaker(Maker maker) {
+    gMaker = maker;
+    return true;
+}
+
 Weapon* Weapon::createByType(int weaponType) {
-    switch (weaponType) {
-        case ION_BLASTER:
-            return new WeaponIonBlaster;
-        case NEUTRON_GUN:
-            return new WeaponNeutronGun;
-        case LASER_CANNON:
-            return new WeaponLaserCannon;
-        case VULCAN_CHAINGUN:
-            return new WeaponVulcanChaingun;
-        case LIGHTNING_FRIER:
-            return new WeaponLightningFrier;
-        case PLASMA_RIFLE:
-            return new WeaponPlasmaRifle;
-        case UTENSIL_POKER:
-            return new WeaponUtensilPoker;
-        default:
-            JEX_ERROR("Unknown weapon type.");
-            return nullptr;
+    if (!gMaker) {
+        JEX_ERROR("There is no weapon maker.");
+        return nullptr;
     }
+    return gMaker(weaponType);
 }
 
 void Weapon::paceAs(int weaponType) {

@@ -34,7 +34,12 @@ public:
     Weapon();
 
     // A new, unregistered weapon of the type; a type outside 0 to 6 is fatal.
+    // The concrete weapons sit above the ship that carries them, so their
+    // maker is installed while the program starts (weapons/WeaponMakers.cpp).
     static Weapon* createByType(int weaponType);
+    using Maker = Weapon* (*)(int weaponType);
+    // Returns true, for use in a static initialiser.
+    static bool installMaker(Maker maker);
 
     // The trigger logic on the server, then the engine tick on every peer.
     void tick(double t, double dt) override;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
@@ -12,6 +11,7 @@
 #include "net/NetRole.h"
 #include "shell/Global.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(Bullet, GameObject, newInstanceOf<Bullet, BasicLink>);
 
@@ -44,13 +44,13 @@ void Bullet::local_impact(HitCircle* areaHit, float x, float y, float z) {
     if (!areaHit) return;
     areaHit->applyDamage(this, damageAmount, damageType, Vec3(x, y, z));
     if (JexNetwork::currentRole()->isServer && bDieOnImpact) bDead = true;
-    if (_owner.get()) gameController()->waveStats.shotsImpacted.add(1);
+    if (_owner.get()) playField()->waveStats.shotsImpacted.add(1);
 }
 
 void Bullet::launchAsShot(PlayerInfo* owner, const Vec3& where, float heading) {
     local_setOwner(owner);
     placeHeading(where, heading);
-    gameController()->waveStats.shotsFired.add(1);
+    playField()->waveStats.shotsFired.add(1);
 }
 
 void Bullet::placeHeading(const Vec3& where, float heading) {
@@ -69,7 +69,7 @@ void Bullet::advance(double dt, float speed) {
 }
 
 bool Bullet::hitFirstEnemyContaining(float extraRadius) {
-    HitCircle* target = firstTarget(gameController()->enemyCircles, [&](const HitCircle& c) {
+    HitCircle* target = firstTarget(playField()->enemyCircles, [&](const HitCircle& c) {
         return c.contains(position, extraRadius);
     });
     if (target) hit(target);
@@ -77,7 +77,7 @@ bool Bullet::hitFirstEnemyContaining(float extraRadius) {
 }
 
 bool Bullet::hitFirstPlayerSweeping(float extraRadius) {
-    HitCircle* target = firstTarget(gameController()->shipCircles, [&](const HitCircle& c) {
+    HitCircle* target = firstTarget(playField()->shipCircles, [&](const HitCircle& c) {
         return c.sweptContains(position, extraRadius);
     });
     if (target) hit(target);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -15,6 +14,7 @@
 #include "net/NetRole.h"
 #include "particles/GlintBurst.h"
 #include "players/PlayerObject.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletBeam, 0xf1eb74ffu, BulletAttached,
                            newInstanceOf<BulletBeam, BasicLink>);
@@ -134,7 +134,7 @@ void BulletBeam::serializeState(Packet& packet) {
 HitCircle* BulletBeam::nearestInCone(const Vec3& from) const {
     float best = kFarthest;
     HitCircle* chosen = nullptr;
-    firstTarget(gameController()->enemyCircles, [&](const HitCircle& circle) {
+    firstTarget(playField()->enemyCircles, [&](const HitCircle& circle) {
         if (!circle.inCone(from, _coneHeading, _coneAngle, false)) return false;
         const Vec3 d = minus(circle._center, from);
         const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
@@ -164,14 +164,14 @@ void BulletBeam::pulse() {
         }
     }
     if (chosen != _lockedTarget.get()) setLockedTarget(chosen);
-    gameController()->waveStats.shotsFired.add(1);
+    playField()->waveStats.shotsFired.add(1);
 }
 
 void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
     ClientOnlyScope client;
     if (!client.runs() || detailSetting() <= 0) return;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, UColor(255, 255, 255, 255), 2.0));
 }
 

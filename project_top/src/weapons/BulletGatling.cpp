@@ -1,8 +1,8 @@
 #include "weapons/BulletGatling.h"
 
-#include "campaign/GameController.h"
 #include "enemies/ClientOnlyScope.h"
 #include "particles/Flare.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletGatling, BulletVulcan, newInstanceOf<BulletGatling, BasicLink>);
 
@@ -22,6 +22,6 @@ void BulletGatling::local_impact(HitCircle* areaHit, float x, float y, float z) 
     Bullet::local_impact(areaHit, x, y, z);
     ClientOnlyScope client;
     if (!client.runs() || detailSetting() <= 0) return;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new Flare(x, y, z, UColor(255, 255, 255, 255), 1.0f, 6.0, 0));
 }

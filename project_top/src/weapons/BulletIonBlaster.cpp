@@ -1,10 +1,10 @@
 #include "weapons/BulletIonBlaster.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
 #include "particles/SparkBurst.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, newInstanceOf<BulletIonBlaster, BasicLink>);
 
@@ -54,6 +54,6 @@ void BulletIonBlaster::local_impact(HitCircle* areaHit, float x, float y, float 
     Bullet::local_impact(areaHit, x, y, z);
     ClientOnlyScope client;
     if (!client.runs() || detailSetting() <= 0) return;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new SparkBurst(3, x, y, z, 50.0f, 100.0f, 0.0f, kTwoPi, UColor(0u), 2.0, 0.4f));
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaser.h"
@@ -11,6 +10,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletLaserCannon, 0x7de758ffu, BulletAttached,
                            newInstanceOf<BulletLaserCannon, BasicLink>);
@@ -66,14 +66,14 @@ void BulletLaserCannon::local_setImpact(bool, float length, float) {
     if (JexNetwork::currentRole()->isServer) return;
     const float drawn = std::isfinite(length) ? std::clamp(length, 0.0f, kMaxFlash) : 0.0f;
     const Vec3 from = origin();
-    gameController()->midEffectLayer->addLast(
+    playField()->midEffectLayer->addLast(
         new EffectLaser(from.x, from.y, from.z, drawn, _heading, _rayLevel));
 }
 
 HitCircle* BulletLaserCannon::nearestTouched(const Vec3& from, float& length,
                                              float& impactAngle) const {
     HitCircle* nearest = nullptr;
-    firstTarget(gameController()->enemyCircles, [&](const HitCircle& circle) {
+    firstTarget(playField()->enemyCircles, [&](const HitCircle& circle) {
         float distance = 0.0f;
         float angle = 0.0f;
         if (circle.intersectsBeam(from, _heading, length, _halfWidth, &distance, &angle) &&
@@ -98,5 +98,5 @@ void BulletLaserCannon::pulse() {
     } else {
         setImpact(false, length, 0.0f);
     }
-    gameController()->waveStats.shotsFired.add(1);
+    playField()->waveStats.shotsFired.add(1);
 }

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, newInstanceOf<BulletNeutron, BasicLink>);
 
@@ -54,6 +54,6 @@ void BulletNeutron::local_impact(HitCircle* areaHit, float x, float y, float z) 
     ClientOnlyScope client;
     if (!client.runs() || detailSetting() <= 0) return;
     const float heading = float(std::rand() & 0xFFFF) / 65536.0f * kTwoPi;
-    gameController()->topEffectLayer->addLast(new ParticleBurst(
-        1, x, y, z, 50.0f, 100.0f, heading, kTwoPi, 1.0, UColor(0, 255, 128, 255)));
+    playField()->topEffectLayer->addLast(new ParticleBurst(1, x, y, z, 50.0f, 100.0f, heading,
+                                                           kTwoPi, 1.0, UColor(0, 255, 128, 255)));
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
 #include "gfx/Quad.h"
 #include "shapes/PartialQuad.h"
 #include "world/HitCircle.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletVulcan, Bullet, newInstanceOf<BulletVulcan, BasicLink>);
 
@@ -56,7 +56,7 @@ void BulletVulcan::local_construct(PlayerInfo* owner, Vec3 where, float heading,
     _velocity = Vec3(speed * _headingVector.x, speed * _headingVector.y, 0.0f);
     scale = Vec3(1.0f, _widthScale, 1.0f);
     updateVisuals();
-    if (_bPlayerShot) gameController()->waveStats.shotsFired.add(1);
+    if (_bPlayerShot) playField()->waveStats.shotsFired.add(1);
 }
 
 // A distance that is no finite number (a faulty message, or no impact after
@@ -104,8 +104,7 @@ void BulletVulcan::seekTarget() {
     const Vec3 start(position.x - reach * _headingVector.x, position.y - reach * _headingVector.y,
                      position.z);
     float entry = 0.0f;
-    const JexBase& circles =
-        _bPlayerShot ? gameController()->enemyCircles : gameController()->shipCircles;
+    const JexBase& circles = _bPlayerShot ? playField()->enemyCircles : playField()->shipCircles;
     HitCircle* target = firstTarget(circles, [&](const HitCircle& circle) {
         return circle.intersectsBeam(start, _heading, reach, 0.0f, &entry, nullptr);
     });

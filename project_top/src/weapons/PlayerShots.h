@@ -1,10 +1,10 @@
 #pragma once
 
-#include "campaign/GameController.h"
 #include "core/Vec3.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/Weapon.h"
+#include "world/PlayField.h"
 
 // What the fire bodies of the shooting weapons share. The body runs on every
 // peer, and every peer makes the same shots in the same order, so their
@@ -20,7 +20,7 @@ public:
         shot->construct(weapon.getOwner(), x, y, z, heading);
         shot->netCallPostReplicate();
         shot->netCallPostCreate();
-        GameObject::gameController()->playerShotLayer->netAddChild(shot);
+        GameObject::playField()->playerShotLayer->netAddChild(shot);
         return shot;
     }
 

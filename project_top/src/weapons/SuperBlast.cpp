@@ -1,11 +1,11 @@
 #include "weapons/SuperBlast.h"
 
-#include "campaign/GameController.h"
 #include "effects/EffectResources.h"
 #include "effects/EffectRing.h"
 #include "shell/Global.h"
 #include "weapons/SuperMissile.h"
 #include "world/GameObject.h"
+#include "world/PlayField.h"
 
 namespace {
 
@@ -19,19 +19,19 @@ constexpr double kRingSpeed = 1.25;
 // deals the damage to its own copies of the enemies and releases its own
 // copies of the shots.
 void SuperBlast::strike(GameObject* source) {
-    GameController* controller = GameObject::gameController();
+    PlayField* controller = GameObject::playField();
     controller->damageAllEnemies(source, SuperMissile::BLAST_DAMAGE, 0, source->position);
     if (controller->enemyShotLayer) controller->enemyShotLayer->netReleaseChildren();
 }
 
 void SuperBlast::showRing(Vec3 at, UColor colour) {
     if (!detailed()) return;
-    GameObject::gameController()->topEffectLayer->addLast(
+    GameObject::playField()->topEffectLayer->addLast(
         new EffectRing(at.x, at.y, at.z, colour, kRingSize, kRingLag, kRingSpeed));
 }
 
 void SuperBlast::rumble(Vec3 at) {
-    GameObject::gameController()->shake(0.15f, 0.75f);
+    GameObject::playField()->shake(0.15f, 0.75f);
     GameObject::playSoundAt(EffectResources::findSound("explosionMissile"), at, 0.0f, 0.25f);
 }
 

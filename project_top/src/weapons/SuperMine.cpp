@@ -1,6 +1,5 @@
 #include "weapons/SuperMine.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFlareBig.h"
 #include "effects/EffectResources.h"
@@ -9,6 +8,7 @@
 #include "net/NetRole.h"
 #include "players/RoleFlagScope.h"
 #include "weapons/SuperBlast.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperMine, 0x5fbd79f8u, GameObject, newInstanceOf<SuperMine, BasicLink>);
 
@@ -33,7 +33,7 @@ void SuperMine::local_construct(PlayerInfo* owner, Vec3 layPosition) {
     local_setOwner(owner);
     position = layPosition;
     updateVisuals();
-    gameController()->waveStats.missilesUsed.add(1);
+    playField()->waveStats.missilesUsed.add(1);
     ClientOnlyScope client;
     if (!client.runs()) return;
     if (SuperBlast::detailed()) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
 #include "enemies/ClientOnlyScope.h"
@@ -12,6 +11,7 @@
 #include "particles/Explosion.h"
 #include "players/RoleFlagScope.h"
 #include "weapons/SuperBlast.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperMissile, 0xe5e2cbc5u, GameObject,
                            newInstanceOf<SuperMissile, BasicLink>);
@@ -71,7 +71,7 @@ void SuperMissile::local_construct(PlayerInfo* owner, Vec3 launchPosition) {
     updateVisuals();
     _exhaust._position = launchPosition;
     _exhaust.reset();
-    gameController()->waveStats.missilesUsed.add(1);
+    playField()->waveStats.missilesUsed.add(1);
 }
 
 void SuperMissile::tick(double t, double dt) {
@@ -129,7 +129,7 @@ void SuperMissile::local_explode() {
     if (!client.runs()) return;
     SuperBlast::showRing(position, UColor(255, 128, 0, 255));
     const int particles = SuperBlast::detailed() ? 40 : 10;
-    gameController()->topEffectLayer->addLast(
+    playField()->topEffectLayer->addLast(
         new Explosion(particles, position.x, position.y, position.z, 50.0f, 500.0f, 0.0f, kTwoPi,
                       1.0 / 1.5, 1.0, 4.0f, 10.0f, UColor(255, 255, 255, 255)));
     SuperBlast::rumble(position);

@@ -1,6 +1,5 @@
 #include "weapons/SuperWeaponMissile.h"
 
-#include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
 #include "net/JexNetwork.h"
@@ -8,6 +7,7 @@
 #include "shell/Global.h"
 #include "weapons/SuperMine.h"
 #include "weapons/SuperMissile.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperWeaponMissile, 0x7596b9beu, SuperWeapon,
                            newInstanceOf<SuperWeaponMissile, BasicLink>);
@@ -46,5 +46,5 @@ void SuperWeaponMissile::launch(const Vec3& origin) {
     projectile->construct(_owner.get(), origin);
     projectile->netCallPostReplicate();
     projectile->netCallPostCreate();
-    gameController()->playerShotLayer->netAddChild(projectile);
+    playField()->playerShotLayer->netAddChild(projectile);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/Sound.h"
-#include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "enemies/ClientOnlyScope.h"
@@ -15,6 +14,7 @@
 #include "weapons/BulletGatling.h"
 #include "weapons/BulletGatling2.h"
 #include "weapons/BulletGatling3.h"
+#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponVulcanChaingun, RuntimeClass::nameHash("WeaponVulcanChaingun"),
                            Weapon, newInstanceOf<WeaponVulcanChaingun, BasicLink>);
@@ -62,7 +62,7 @@ void spawn(Weapon& weapon, int kind, float x, float y, float z) {
     shot->construct(weapon.getOwner(), x, y, z, kHalfPi, kSpeed);
     shot->netCallPostReplicate();
     shot->netCallPostCreate();
-    GameObject::gameController()->playerShotLayer->netAddChild(shot);
+    GameObject::playField()->playerShotLayer->netAddChild(shot);
 }
 
 }  // namespace
@@ -105,6 +105,6 @@ void WeaponVulcanChaingun::local_fire(float x, float y, float z) {
     const float pitch = pitchOffset(level);
     auto* sound = static_cast<Sound*>(JEX->_resourceManager->find("gatlingSound", true));
     playSoundAt(sound, origin, pitch, pitch);
-    gameController()->midEffectLayer->addLast(
+    playField()->midEffectLayer->addLast(
         new Flare(x, y, z, UColor(255, 128, 0, 255), 2.0f, 12.0, 0));
 }

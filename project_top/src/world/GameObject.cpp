@@ -5,8 +5,6 @@
 
 #include "audio/Sound.h"
 #include "audio/SoundChannel.h"
-#include "campaign/GameController.h"
-#include "campaign/MyRootObject.h"
 #include "core/ErrorManager.h"
 #include "core/RemoteCall.h"
 #include "net/JexNetwork.h"
@@ -14,6 +12,8 @@
 #include "world/ClientSoundScope.h"
 #include "world/HitCircle.h"
 #include "world/ObjectRefNode.h"
+#include "world/PlayField.h"
+#include "world/PlayRoot.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GameObject, 0xf8477391u, Renderable,
                            newInstanceOf<GameObject, BasicLink>);
@@ -120,7 +120,7 @@ void GameObject::onStateChange() {
 }
 
 int GameObject::calcPoints() {
-    GameController* GC = gameController();
+    const PlayField* GC = playField();
     // clang-format off
     JEX_ASSERT(GC->difficulty<=2);
     JEX_ASSERT(GC->difficulty>=0);
@@ -198,7 +198,7 @@ HitCircle* GameObject::addHitCircle(float x, float y, float radius) {
 }
 
 void GameObject::checkCollisions() {
-    const JexBase& enemies = gameController()->enemyCircles;
+    const JexBase& enemies = playField()->enemyCircles;
     BasicLink* next;
     for (BasicLink* node = _hitCircles._firstChild; node; node = next) {
         next = node->_next;
@@ -236,9 +236,9 @@ void GameObject::playSoundAt(Sound* sound, Vec3 soundPosition, float pitchMin, f
     channel.play();
 }
 
-GameController* GameObject::gameController() {
-    MyRootObject* root = MyRootObject::current();
-    GameController* controller = root ? root->gameController : nullptr;
-    if (!controller) JEX_ERROR("There is no game controller.");
-    return controller;
+PlayField* GameObject::playField() {
+    PlayRoot* root = PlayRoot::current();
+    PlayField* field = root ? root->playField() : nullptr;
+    if (!field) JEX_ERROR("There is no game controller.");
+    return field;
 }

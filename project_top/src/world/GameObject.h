@@ -8,8 +8,8 @@
 #include "core/Vec3.h"
 #include "gfx/Renderable.h"
 
-class GameController;
 class HitCircle;
+class PlayField;
 class Sound;
 
 // The base of everything that takes part in play: enemies, bosses, enemy
@@ -98,8 +98,8 @@ public:
     static void playSound(Sound* sound);
     static void playSoundAt(Sound* sound, Vec3 position, float pitchMin, float pitchMax);
 
-    // The current role's game controller; fatal when there is none.
-    static GameController* gameController();
+    // The current role's play field; fatal when there is none.
+    static PlayField* playField();
 
     bool _bDormant = false;
     uint32_t _immuneMask = 0;

@@ -13,7 +13,7 @@
 #include "core/RuntimeClassManager.h"
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneStarMap.h"
-#include "hud/OverlayStack.h"
+#include "cutscenes/OverlayStack.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "session/ContextNetManager.h"

@@ -76,7 +76,7 @@ void TestWave::spawn() {
 }
 
 void TestWave::local_spawn() {
-    GameController* controller = gameController();
+    GameController* controller = GameController::current();
     auto* stream = registered<EnemyGroupStream>();
     stream->setRelease(0.2, 0.3, 0.6);
     hooked(stream);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "campaign/ContextChatInput.h"
 #include "campaign/GameController.h"
+#include "campaign/OverlayPauseMenu.h"
 #include "core/RPC.h"
-#include "hud/ContextChatInput.h"
-#include "hud/OverlayPauseMenu.h"
 #include "input/KeyIndex.h"
 #include "net/JexNetwork.h"
 #include "session/ContextNetManager.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "hud/ContextChatInput.h"
-#include "hud/OverlayPauseMenu.h"
+#include "campaign/ContextChatInput.h"
+#include "campaign/OverlayPauseMenu.h"
 #include "input/KeyIndex.h"
 #include "support/GameSession.h"
 #include "widgets/MenuButton.h"

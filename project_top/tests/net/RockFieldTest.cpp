@@ -47,7 +47,7 @@ private:
         auto* group = registered<EnemyGroupStream>();
         group->setRelease(0.0, spacing, spacing);
         hooked(group);
-        gameController()->waveLayer->netAddChild(group);
+        playField()->waveLayer->netAddChild(group);
         return group;
     }
 

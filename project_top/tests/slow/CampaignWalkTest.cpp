@@ -8,9 +8,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "cutscenes/OverlayStack.h"
 #include "cutscenes/StorySceneList.h"
 #include "enemies/Enemy.h"
-#include "hud/OverlayStack.h"
 #include "players/PlayerObject.h"
 #include "players/ShipAttachment.h"
 #include "support/CampaignResources.h"

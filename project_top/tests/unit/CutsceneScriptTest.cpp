@@ -21,9 +21,9 @@
 #include "effects/EffectBlackHole.h"
 #include "gfx/Quad.h"
 #include "gfx/VertexBuffer.h"
-#include "hud/SpeechBubble.h"
 #include "language/Language.h"
 #include "language/TextIds.h"
+#include "players/SpeechBubble.h"
 #include "support/SceneFixture.h"
 #include "text/TextBox.h"
 

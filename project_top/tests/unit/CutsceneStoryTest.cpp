@@ -20,7 +20,7 @@
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolk.h"
 #include "hud/AnimatedText.h"
-#include "hud/SpeechBubble.h"
+#include "players/SpeechBubble.h"
 #include "support/SceneFixture.h"
 
 namespace {

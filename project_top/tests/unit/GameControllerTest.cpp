@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "blend/ContextBlender.h"
+#include "campaign/ContextBackground.h"
 #include "campaign/GameController.h"
-#include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "support/HudResources.h"
 #include "support/TwoRoles.h"

@@ -456,13 +456,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{1, 2}}},
                     CollisionCase{"DeadEntryIsSkipped",
                                   [](Scene& s) {
-                                      GameController* gc = GameObject::gameController();
+                                      PlayField* gc = GameObject::playField();
                                       gc->enemyCircles.childAt(1)->bDead = true;
                                   },
                                   {{0, 2}, {1, 2}}},
                     CollisionCase{"ClearedEntryIsSkipped",
                                   [](Scene& s) {
-                                      GameController* gc = GameObject::gameController();
+                                      PlayField* gc = GameObject::playField();
                                       static_cast<ObjectRefNode*>(gc->enemyCircles.childAt(1))
                                           ->_ref.set(nullptr);
                                   },

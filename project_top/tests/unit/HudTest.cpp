@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "blend/BlenderCamera.h"
+#include "campaign/ContextBackground.h"
 #include "campaign/GameController.h"
 #include "hud/BonusPopup.h"
-#include "hud/ContextBackground.h"
 #include "hud/ContextHud.h"
 #include "players/PlayerObject.h"
 #include "support/EngineScope.h"

@@ -7,7 +7,7 @@
 
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
-#include "hud/SpeechBubble.h"
+#include "players/SpeechBubble.h"
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
 

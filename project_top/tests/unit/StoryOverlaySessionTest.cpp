@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "hud/OverlayStack.h"
+#include "cutscenes/OverlayStack.h"
 #include "input/JexInput.h"
 #include "support/GameSession.h"
 

@@ -50,7 +50,7 @@ class TestWaveBuilder : public GameObject {
 public:
     void run(int index, double hold);
     void local_run(int index, double hold) {
-        GameController* controller = gameController();
+        GameController* controller = GameController::current();
         const WaveFrame frame(*controller);
         auto* stream = frame.make<EnemyGroupStream>();
         stream->setRelease(hold, 0.001, 0.001);

@@ -1,7 +1,8 @@
-#include "hud/OverlayStack.h"
+#include "cutscenes/OverlayStack.h"
 
 #include "audio/JexAudio.h"
 #include "campaign/MyRootObject.h"
+#include "campaign/StoryOverlays.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
@@ -44,6 +45,18 @@ ScreenFader* screenFader() {
 bool wentDown(const JexInput& input, int key) {
     return key > 0 && key < KEY_INDEX_COUNT && input._keys[key] && !input._prevKeys[key];
 }
+
+// The story overlays that the campaign opens (see StoryOverlays).
+ContextOverlay* createStoryOverlay(int type) {
+    auto* overlay = new OverlayStack;
+    JexNetwork::currentRole()->registerObject(overlay, 0);
+    overlay->setType(type);
+    overlay->netCallPostReplicate();
+    overlay->netCallPostCreate();
+    return overlay;
+}
+
+[[maybe_unused]] const bool kInstalled = StoryOverlays::installMaker(&createStoryOverlay);
 
 }  // namespace
 

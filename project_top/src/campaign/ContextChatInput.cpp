@@ -1,4 +1,4 @@
-#include "hud/ContextChatInput.h"
+#include "campaign/ContextChatInput.h"
 
 #include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"

@@ -1,4 +1,4 @@
-#include "players/ShipPlayers.h"
+#include "campaign/ShipPlayers.h"
 
 #include "campaign/PlayerInfo.h"
 #include "enemies/CollectibleAtom.h"

@@ -1,4 +1,4 @@
-#include "hud/SpeechBubble.h"
+#include "players/SpeechBubble.h"
 
 #include <algorithm>
 

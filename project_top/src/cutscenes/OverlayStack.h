@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "hud/ContextOverlay.h"
+#include "campaign/ContextOverlay.h"
 
 class ContextCutscene;
 

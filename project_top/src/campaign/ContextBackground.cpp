@@ -1,4 +1,4 @@
-#include "hud/ContextBackground.h"
+#include "campaign/ContextBackground.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "hud/OverlayPauseMenu.h"
+#include "campaign/OverlayPauseMenu.h"
 
 #include "campaign/GameController.h"
 #include "campaign/MyRootObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/ContextOverlay.h"
+#include "campaign/ContextOverlay.h"
 
 class MenuButton;
 

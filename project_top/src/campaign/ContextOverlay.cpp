@@ -1,4 +1,4 @@
-#include "hud/ContextOverlay.h"
+#include "campaign/ContextOverlay.h"
 
 #include "campaign/MyRootObject.h"
 #include "core/Jex.h"

@@ -1,0 +1,48 @@
+// The makers of the ship's weapons and super weapon launcher, installed
+// while the program starts: the ship sits below its weapons and cannot name
+// them itself.
+
+#include "core/ErrorManager.h"
+#include "players/PlayerObject.h"
+#include "players/Weapon.h"
+#include "weapons/SuperWeaponMissile.h"
+#include "weapons/WeaponIonBlaster.h"
+#include "weapons/WeaponLaserCannon.h"
+#include "weapons/WeaponLightningFrier.h"
+#include "weapons/WeaponNeutronGun.h"
+#include "weapons/WeaponPlasmaRifle.h"
+#include "weapons/WeaponUtensilPoker.h"
+#include "weapons/WeaponVulcanChaingun.h"
+
+namespace {
+
+Weapon* createWeapon(int weaponType) {
+    switch (weaponType) {
+        case Weapon::ION_BLASTER:
+            return new WeaponIonBlaster;
+        case Weapon::NEUTRON_GUN:
+            return new WeaponNeutronGun;
+        case Weapon::LASER_CANNON:
+            return new WeaponLaserCannon;
+        case Weapon::VULCAN_CHAINGUN:
+            return new WeaponVulcanChaingun;
+        case Weapon::LIGHTNING_FRIER:
+            return new WeaponLightningFrier;
+        case Weapon::PLASMA_RIFLE:
+            return new WeaponPlasmaRifle;
+        case Weapon::UTENSIL_POKER:
+            return new WeaponUtensilPoker;
+        default:
+            JEX_ERROR("Unknown weapon type.");
+            return nullptr;
+    }
+}
+
+JexBase* createSuperWeapon(PlayerInfo* owner) {
+    return SuperWeaponMissile::createFor(owner);
+}
+
+[[maybe_unused]] const bool kInstalled = Weapon::installMaker(&createWeapon) &&
+                                         PlayerObject::installSuperWeaponMaker(&createSuperWeapon);
+
+}  // namespace
