@@ -65,11 +65,11 @@ protected:
         jex._resourceManager = &resources;
         global = new WindowGlobal();
         GLOBAL = global;
-        global->_resources = new JexBase();
+        global->_resources = std::make_unique<JexBase>();
         loadResources();
-        global->_backdrop = new ContextBackdrop();
-        global->_snow = new ContextSnow();
-        global->_contextManager = new ContextManager();
+        global->_backdrop = std::make_unique<ContextBackdrop>();
+        global->_snow = std::make_unique<ContextSnow>();
+        global->_contextManager = std::make_unique<ContextManager>();
         global->_profiles.add("Ada");
         global->_profiles.add("Grace");
         global->_profiles.setCurrent(0);
@@ -77,15 +77,13 @@ protected:
 
     void TearDown() override {
         if (global) {
-            ContextManager* stack = global->_contextManager;
+            ContextManager* stack = global->_contextManager.get();
             while (Context* top = stack->getTopContext()) {
                 stack->unlinkChild(top);
                 delete top;
             }
-            delete global->_backdrop;
-            global->_backdrop = nullptr;
-            delete global->_snow;
-            global->_snow = nullptr;
+            global->_backdrop.reset();
+            global->_snow.reset();
             delete global;
         }
         GLOBAL = nullptr;

@@ -52,7 +52,7 @@ void buildCredits(ContextScroller* scroller) {
 }
 
 ContextCredits::ContextCredits() {
-    _background = GLOBAL->_backdrop;
+    _background = GLOBAL->_backdrop.get();
     bDeleteWhenFinished = true;
     bSkippable = true;
     _duration = kDuration;

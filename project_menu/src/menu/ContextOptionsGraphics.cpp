@@ -62,7 +62,7 @@ void addCheckBox(Context* screen, float x, float y, TextId caption, TextId hint,
 // the rest, so that every caption stays inside it.
 ContextOptionsGraphics::ContextOptionsGraphics() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background = GLOBAL->_backdrop.get();
     HighScoreFile& settings = GLOBAL->_settings;
     const float overflow = captionOverflow();
     const float maxShift = kPanelSize / 2 - kPanelControlWidth - kRightSpare;

@@ -92,20 +92,7 @@ UString getDataArchivePath() {
 
 Global::Global() = default;
 
-Global::~Global() {
-    delete _backdrop;
-    _backdrop = nullptr;
-    delete _snow;
-    _snow = nullptr;
-    delete _themeStandard;
-    _themeStandard = nullptr;
-    delete _themeMinimal;
-    _themeMinimal = nullptr;
-    delete _contextManager;
-    _contextManager = nullptr;
-    delete _resources;
-    _resources = nullptr;
-}
+Global::~Global() = default;
 
 void Global::initPreLoader() {
     RuntimeClassManager* classes = RuntimeClassManager::getInstance();
@@ -116,20 +103,20 @@ void Global::initPreLoader() {
             JEX->_console->print("%d (%08x): %s", runtimeClass->index, runtimeClass->hash,
                                  runtimeClass->name.c_str());
     }
-    _resources = new JexBase();
+    _resources = std::make_unique<JexBase>();
     JEX->_fileManager->useWad(getDataArchivePath());
     registerAnimatedTexture("gui-game-progressBar",
                             new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
     registerAnimatedTexture("mousePointer", new Texture("gfx/gui/game/mousepointer.tga", 0));
-    _contextManager = new ContextManager();
+    _contextManager = std::make_unique<ContextManager>();
     _contextManager->pushContext(new Loader());
 }
 
 void Global::initPostLoader() {
-    _themeStandard = new GUIthemeStandard();
-    _themeMinimal = new GUIthemeMinimal();
-    _backdrop = new ContextBackdrop();
-    _snow = new ContextSnow();
+    _themeStandard = std::make_unique<GUIthemeStandard>();
+    _themeMinimal = std::make_unique<GUIthemeMinimal>();
+    _backdrop = std::make_unique<ContextBackdrop>();
+    _snow = std::make_unique<ContextSnow>();
     createMainMenu();
     // Only the top screen runs, so these show in the reverse order: the
     // auto-configuration first, then the crash report when a crash is left to

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/UColor.h"
 #include "core/UString.h"
@@ -30,8 +31,9 @@ public:
     Global();
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
-    // Deletes the backdrop, the snowfall, the themes, the screen stack and the
-    // resources, then saves the profiles and last the settings.
+    // The members go in reverse order of declaration: the backdrop, the
+    // snowfall, the themes, the screen stack and the resources, then the
+    // profiles and last the settings, each saving its file.
     virtual ~Global();
 
     // Sorts the class registry, mounts the resource archive, registers the
@@ -79,26 +81,31 @@ public:
     // between groups of three digits.
     static UString formatThousands(int32_t number);
 
+    // A member declared later is destroyed first, so the owned members below
+    // are declared in reverse order of their deletion at shutdown.
     // Loaded at construction, saved at destruction: the profiles first, the
     // settings last.
     HighScoreFile _settings;
     ProfileData _profiles;
+    // Every resource loaded at start-up is a child of this holder.
+    std::unique_ptr<JexBase> _resources;
     // Borrowed: the fonts are children of the resource holder.
     FontQuad* _fontTiny = nullptr;
     FontQuad* _fontSmall = nullptr;
     FontQuad* _fontSmallOutline = nullptr;
     FontQuad* _fontMedium = nullptr;
     FontQuad* _fontLarge = nullptr;
-    ContextManager* _contextManager = nullptr;
-    // Owned and never pushed: menu screens borrow the backdrop, the main menu
-    // the snowfall.
-    ContextBackdrop* _backdrop = nullptr;
-    ContextSnow* _snow = nullptr;
-    GUIthemeStandard* _themeStandard = nullptr;
-    GUIthemeMinimal* _themeMinimal = nullptr;
-    // Every resource loaded at start-up is a child of this holder.
-    JexBase* _resources = nullptr;
-    // Borrowed: the session screen while one runs; it names itself here.
+    std::unique_ptr<ContextManager> _contextManager;
+    std::unique_ptr<GUIthemeMinimal> _themeMinimal;
+    std::unique_ptr<GUIthemeStandard> _themeStandard;
+    // Never pushed: menu screens borrow the backdrop, the main menu the
+    // snowfall.
+    std::unique_ptr<ContextSnow> _snow;
+    std::unique_ptr<ContextBackdrop> _backdrop;
+    // The session screen while one runs; it names itself here and clears the
+    // pointer when it goes. The screen stack deletes it when it finishes; at
+    // shutdown, where the stack only detaches its screens, the game's global
+    // object deletes the one still running, before any member here goes.
     ContextNetManager* _netManager = nullptr;
     // The page a menu link opened in a browser; the program ends after that
     // frame while the browser runs on.

@@ -422,7 +422,7 @@ void ContextNetManager::tickContents(double t, double dt) {
     if (bPlaying) {
         _background = nullptr;
     } else {
-        _background = GLOBAL->_backdrop;
+        _background = GLOBAL->_backdrop.get();
         Context::tickContents(t, dt);
     }
     if (client) client->tick(_time, _dt);

@@ -53,7 +53,7 @@ Profile& profile() {
 
 ContextSoloGame::ContextSoloGame() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background = GLOBAL->_backdrop.get();
     addChild(MenuScreenParts::title(TEXT_SOLOTITLE));
     addMissionColumn();
     addCareerPanel();
@@ -137,7 +137,7 @@ void ContextSoloGame::enableDifficulties() {
 }
 
 void ContextSoloGame::pollCareerButtons() {
-    ContextManager* stack = GLOBAL->_contextManager;
+    ContextManager* stack = GLOBAL->_contextManager.get();
     if (_medalsButton->consumeActivated()) stack->pushContext(new ContextCareerMedals());
     if (_statisticsButton->consumeActivated()) stack->pushContext(new ContextCareerStatistics());
     if (_unlockablesButton->consumeActivated()) stack->pushContext(new ContextCareerUnlockables());
