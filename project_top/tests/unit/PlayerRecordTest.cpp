@@ -420,7 +420,10 @@ TEST_F(SoloGame, MovementKeysAccelerateAndBrakeThePointer) {
     auto hold = [&](bool bDown, int ticks) {
         input()._keys[DIK_RIGHT] = bDown;
         as(ann, [&] {
-            for (int i = 0; i < ticks; ++i) copy->tick(0.0, FRAME);
+            for (int i = 0; i < ticks; ++i) {
+                copy->_controls = PlayerControls::read(0, true);
+                copy->tick(0.0, FRAME);
+            }
         });
         input()._keys[DIK_RIGHT] = 0;
     };
@@ -439,7 +442,10 @@ TEST_F(SoloGame, OnlyTheFirstLocalPlayerHasTheMouse) {
     input()._mouseDelta = Vec3(10.0f, 4.0f, 0.0f);
     for (int index : {1, 0}) {
         ann->localPlayerIndex = uint8_t(index);
-        as(ann, [&] { copy->tick(0.0, FRAME); });
+        as(ann, [&] {
+            copy->_controls = PlayerControls::read(index, true);
+            copy->tick(0.0, FRAME);
+        });
     }
     input()._mouseDelta = Vec3();
     EXPECT_FLOAT_EQ(10.0f, copy->_localPointer.x);
