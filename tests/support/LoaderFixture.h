@@ -22,10 +22,8 @@ protected:
         index = std::make_unique<ResourceManager>();
         JEX->_resourceManager = index.get();
         // The pre-loader makes the resource holder and the stack itself.
-        delete global->_contextManager;
-        global->_contextManager = nullptr;
-        delete global->_resources;
-        global->_resources = nullptr;
+        global->_contextManager.reset();
+        global->_resources.reset();
         global->initPreLoader();
         loader = static_cast<Loader*>(global->_contextManager->getTopContext());
     }

@@ -66,11 +66,13 @@ protected:
         jex._resourceManager = &resources;
         global = new WindowGlobal();
         GLOBAL = global;
-        global->_resources = new JexBase();
+        global->_resources = std::make_unique<JexBase>();
         loadResources();
-        global->_backdrop = new ContextBackdrop();
-        global->_snow = new ContextSnow();
-        global->_contextManager = new ContextManager();
+        backdrop = std::make_unique<ContextBackdrop>();
+        snow = std::make_unique<ContextSnow>();
+        global->_backdrop = backdrop.get();
+        global->_snow = snow.get();
+        global->_contextManager = std::make_unique<ContextManager>();
         global->_profiles.add("Ada");
         global->_profiles.add("Grace");
         global->_profiles.setCurrent(0);
@@ -78,15 +80,15 @@ protected:
 
     void TearDown() override {
         if (global) {
-            ContextManager* stack = global->_contextManager;
+            ContextManager* stack = global->_contextManager.get();
             while (Context* top = stack->getTopContext()) {
                 stack->unlinkChild(top);
                 delete top;
             }
-            delete global->_backdrop;
             global->_backdrop = nullptr;
-            delete global->_snow;
             global->_snow = nullptr;
+            snow.reset();
+            backdrop.reset();
             delete global;
         }
         GLOBAL = nullptr;
@@ -204,5 +206,7 @@ protected:
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
     WindowGlobal* global = nullptr;
+    std::unique_ptr<ContextBackdrop> backdrop;
+    std::unique_ptr<ContextSnow> snow;
     std::unique_ptr<MemoryImageFile> picture;
 };

@@ -54,8 +54,8 @@ protected:
         pop = std::make_unique<Sound>("pop.ogg", false, 1);
         textures->resources.addResource("pop", pop.get());
         global = new TestGlobal();
-        global->_resources = new JexBase();
-        global->_contextManager = new ContextManager();
+        global->_resources = std::make_unique<JexBase>();
+        global->_contextManager = std::make_unique<ContextManager>();
         GLOBAL = global;
     }
 
@@ -76,7 +76,7 @@ protected:
     // ones it would have deleted on removal are deleted here.
     void destroyGlobal() {
         if (global && global->_contextManager) {
-            ContextManager* stack = global->_contextManager;
+            ContextManager* stack = global->_contextManager.get();
             Context* screen = stack->getTopContext();
             while (screen) {
                 Context* below = static_cast<Context*>(screen->_prev);

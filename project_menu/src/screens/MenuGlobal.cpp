@@ -13,22 +13,25 @@
 #include "widgets/GUIthemeMinimal.h"
 #include "widgets/GUIthemeStandard.h"
 
+// Defined here, where the furniture's classes are complete.
+MenuGlobal::MenuGlobal() = default;
+
 MenuGlobal::~MenuGlobal() {
-    delete _backdrop;
     _backdrop = nullptr;
-    delete _snow;
     _snow = nullptr;
-    delete _themeStandard;
     _themeStandard = nullptr;
-    delete _themeMinimal;
     _themeMinimal = nullptr;
 }
 
 void MenuGlobal::createFurniture() {
-    _themeStandard = new GUIthemeStandard();
-    _themeMinimal = new GUIthemeMinimal();
-    _backdrop = new ContextBackdrop();
-    _snow = new ContextSnow();
+    ownedThemeStandard = std::make_unique<GUIthemeStandard>();
+    ownedThemeMinimal = std::make_unique<GUIthemeMinimal>();
+    ownedBackdrop = std::make_unique<ContextBackdrop>();
+    ownedSnow = std::make_unique<ContextSnow>();
+    _themeStandard = ownedThemeStandard.get();
+    _themeMinimal = ownedThemeMinimal.get();
+    _backdrop = ownedBackdrop.get();
+    _snow = ownedSnow.get();
 }
 
 void MenuGlobal::createStartupScreens() {

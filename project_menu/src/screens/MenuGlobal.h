@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "shell/Global.h"
 
 // The application object with the menu library's own pieces: it builds the
@@ -8,9 +10,9 @@
 // include. The game derives from it and adds the main menu.
 class MenuGlobal : public Global {
 public:
-    MenuGlobal() = default;
-    // Deletes the backdrop, the snowfall and the themes before the shell
-    // deletes the screen stack.
+    MenuGlobal();
+    // The backdrop, the snowfall and the themes go before the shell deletes
+    // the screen stack.
     ~MenuGlobal() override;
 
     void createFurniture() override;
@@ -20,4 +22,13 @@ public:
     void createStartupScreens() override;
     Context* createLanguagePicker() override;
     Context* createConfirmation(int32_t* result) override;
+
+private:
+    // The owners of the furniture that the shell's pointers of the same
+    // names borrow; declared so that the backdrop goes first, then the
+    // snowfall, the standard theme and the minimal one.
+    std::unique_ptr<GUIthemeMinimal> ownedThemeMinimal;
+    std::unique_ptr<GUIthemeStandard> ownedThemeStandard;
+    std::unique_ptr<ContextSnow> ownedSnow;
+    std::unique_ptr<ContextBackdrop> ownedBackdrop;
 };

@@ -74,7 +74,7 @@ void PlayerGreeting::tick(double t, double dt) {
     const Context* screen = JEX->_currentContext;
     const bool bHovered = screen && isOver(screen->_mouseWorld);
     _greetingText->color = bHovered ? kHoveredColour : kGreetingColour;
-    ContextManager* stack = GLOBAL->_contextManager;
+    ContextManager* stack = GLOBAL->_contextManager.get();
     if (bHovered && JEX->_input && JEX->_input->isMouseClicked())
         stack->pushContext(new ContextPlayers());
     const bool bNoProfile = !profiles.isUsed(profiles.current());

@@ -83,12 +83,7 @@ UString getDataArchivePath() {
 
 Global::Global() = default;
 
-Global::~Global() {
-    delete _contextManager;
-    _contextManager = nullptr;
-    delete _resources;
-    _resources = nullptr;
-}
+Global::~Global() = default;
 
 void Global::initPreLoader() {
     RuntimeClassManager* classes = RuntimeClassManager::getInstance();
@@ -99,12 +94,12 @@ void Global::initPreLoader() {
             JEX->_console->print("%d (%08x): %s", runtimeClass->index, runtimeClass->hash,
                                  runtimeClass->name.c_str());
     }
-    _resources = new JexBase();
+    _resources = std::make_unique<JexBase>();
     JEX->_fileManager->useWad(getDataArchivePath());
     registerAnimatedTexture("gui-game-progressBar",
                             new Texture("xmas-edition/gfx/gui/game/progressbar.tga", 2));
     registerAnimatedTexture("mousePointer", new Texture("gfx/gui/game/mousepointer.tga", 0));
-    _contextManager = new ContextManager();
+    _contextManager = std::make_unique<ContextManager>();
     _contextManager->pushContext(new Loader());
 }
 

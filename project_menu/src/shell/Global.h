@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/UColor.h"
 #include "core/UString.h"
@@ -31,8 +32,10 @@ public:
     Global();
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
-    // Deletes the screen stack and the resources, then saves the profiles and
-    // last the settings.
+    // The furniture goes first (the factory that made it deletes it), then
+    // the members in reverse order of declaration: the screen stack and the
+    // resources, then the profiles and last the settings, each saving its
+    // file.
     virtual ~Global();
 
     // Sorts the class registry, mounts the resource archive, registers the
@@ -95,26 +98,32 @@ public:
     // between groups of three digits.
     static UString formatThousands(int32_t number);
 
+    // A member declared later is destroyed first, so the owned members below
+    // are declared in reverse order of their deletion at shutdown.
     // Loaded at construction, saved at destruction: the profiles first, the
     // settings last.
     HighScoreFile _settings;
     ProfileData _profiles;
+    // Every resource loaded at start-up is a child of this holder.
+    std::unique_ptr<JexBase> _resources;
     // Borrowed: the fonts are children of the resource holder.
     FontQuad* _fontTiny = nullptr;
     FontQuad* _fontSmall = nullptr;
     FontQuad* _fontSmallOutline = nullptr;
     FontQuad* _fontMedium = nullptr;
     FontQuad* _fontLarge = nullptr;
-    ContextManager* _contextManager = nullptr;
-    // Owned by the factory that builds them (MenuGlobal) and never pushed:
-    // menu screens borrow the backdrop, the main menu the snowfall.
+    std::unique_ptr<ContextManager> _contextManager;
+    // Made and owned by the factory that builds them (MenuGlobal), whose
+    // layer knows their classes, and never pushed: menu screens borrow the
+    // backdrop, the main menu the snowfall.
     ContextBackdrop* _backdrop = nullptr;
     ContextSnow* _snow = nullptr;
     GUIthemeStandard* _themeStandard = nullptr;
     GUIthemeMinimal* _themeMinimal = nullptr;
-    // Every resource loaded at start-up is a child of this holder.
-    JexBase* _resources = nullptr;
-    // Borrowed: the session screen while one runs; it names itself here.
+    // The session screen while one runs; it names itself here and clears the
+    // pointer when it goes. The screen stack deletes it when it finishes; at
+    // shutdown, where the stack only detaches its screens, the game's global
+    // object deletes the one still running, before any member here goes.
     ContextNetManager* _netManager = nullptr;
     // The page a menu link opened in a browser; the program ends after that
     // frame while the browser runs on.

@@ -135,7 +135,7 @@ protected:
         global = std::make_unique<TestGlobal>();
         global->_fontMedium = medium.get();
         GLOBAL = global.get();
-        global->_contextManager = new ContextManager();
+        global->_contextManager = std::make_unique<ContextManager>();
         engine.engine()._frameTimer._prevTick = 0.0;
         engine.engine()._frameTimer._lastTick = 0.02;
     }

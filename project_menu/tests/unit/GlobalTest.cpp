@@ -53,7 +53,7 @@ TEST_F(GlobalTest, AnimatedTextureRegistersItsSkinsUnderNumberedNames) {
         EXPECT_EQ(textures->resources.find(formatString("pointer:%d", i), false),
                   texture->skins[size_t(i)].get());
     EXPECT_EQ(textures->resources.find("pointer:3", false), nullptr);
-    EXPECT_EQ(texture->_parent, global->_resources);
+    EXPECT_EQ(texture->_parent, global->_resources.get());
 }
 
 TEST_F(GlobalTest, DestructionSavesTheProfilesAndTheSettings) {
@@ -84,10 +84,8 @@ protected:
         writeFile("xmas-edition/gfx/gui/game/progressbar.tga.ini",
                   "[Skin 0]\nleft=0\ntop=0\nwidth=16\nheight=4\n"
                   "[Skin 1]\nleft=0\ntop=4\nwidth=16\nheight=4\n");
-        delete global->_contextManager;
-        delete global->_resources;
-        global->_contextManager = nullptr;
-        global->_resources = nullptr;
+        global->_contextManager.reset();
+        global->_resources.reset();
         console = std::make_unique<Console>();
         engine()._console = console.get();
         // An index without the fixture's pointer texture, which the

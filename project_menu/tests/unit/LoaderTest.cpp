@@ -178,10 +178,6 @@ TEST_F(LoaderTest, ThePostLoaderShowsTheCrashReportOnlyWhenACrashLogWaits) {
         stack.removeChild(screen);
         delete screen;
     }
-    delete global->_themeStandard;
-    delete global->_themeMinimal;
-    delete global->_backdrop;
-    delete global->_snow;
     std::ofstream(getCrashLogPath().c_str()) << "Crash requested.";
     global->initPostLoader();
     EXPECT_EQ(screensAboveTheLoader(),

@@ -26,7 +26,7 @@ void buildGame() {
 bool doFrame() {
     try {
         if (!JEX) buildGame();
-        JEX->frame(GLOBAL->_contextManager);
+        JEX->frame(GLOBAL->_contextManager.get());
         return !GLOBAL->_contextManager->bQuitRequest;
     } catch (...) {
         JEX_ERROR("Unhandled exception.");

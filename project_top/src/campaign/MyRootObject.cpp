@@ -210,6 +210,7 @@ void MyRootObject::tick(double t, double dt) {
     if (!hasGame()) return;
     NetRole* role = JexNetwork::currentRole();
     tickChatInput(t, dt);
+    handOutControls();
     if (contextOverlay.get()) {
         tickOverlay(t, dt);
     } else {
@@ -234,6 +235,15 @@ void MyRootObject::tickChatInput(double t, double dt) {
         }
     }
     if (chatInput) chatInput->update(t, dt);
+}
+
+// The local player's record reads no device: it flies by the controls read
+// here once a frame. While the chat line is open it has the keyboard.
+void MyRootObject::handOutControls() {
+    NetRole* role = JexNetwork::currentRole();
+    if (role->isServer) return;
+    if (PlayerInfo* local = findPlayerInfoByHostUID(role->hostUID))
+        local->_controls = PlayerControls::read(role->localPlayerIndex, !chatInput);
 }
 
 // The game stands still; the records keep ticking so that input still

@@ -109,6 +109,7 @@ private:
     void loadSavedGame();
     void createGameController();
     void tickChatInput(double t, double dt);
+    void handOutControls();
     void tickOverlay(double t, double dt);
     void checkPauseRequest();
     // Reading: a player list is a plain container that holds records only.

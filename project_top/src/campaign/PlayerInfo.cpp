@@ -15,14 +15,13 @@
 #include "files/ResourceManager.h"
 #include "hud/BonusPopup.h"
 #include "hud/ContextHud.h"
-#include "input/JexInput.h"
+#include "input/KeyIndex.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/Node.h"
 #include "players/PlayerObject.h"
 #include "players/RoleFlagScope.h"
-#include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
 #include "world/GameObject.h"
@@ -30,9 +29,6 @@
 JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, newInstanceOf<PlayerInfo, BasicLink>);
 
 namespace {
-
-// The actions of the key bindings, in the settings record's order.
-enum Action { ACTION_LEFT, ACTION_RIGHT, ACTION_UP, ACTION_DOWN, ACTION_FIRE, ACTION_ALT_FIRE };
 
 constexpr int kExtraLifeSteps[3] = {1000000, 3000000, 10000000};
 constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
@@ -574,8 +570,7 @@ void PlayerInfo::dropOneFrameInput() {
 
 void PlayerInfo::tickOwner(double dt) {
     moveByKeys(dt);
-    const MyRootObject* root = MyRootObject::current();
-    if (!(root && root->chatInput)) readButtons();
+    readButtons();
     updateDelayedPointer(dt);
     if (role()->bNetworkTick) sendInput();
 }
@@ -589,51 +584,30 @@ float damp(float v, float step, float limit) {
     return v;
 }
 
-bool isDown(const JexInput& input, int key) {
-    return key > 0 && key < KEY_INDEX_COUNT && input._keys[key];
-}
-
 }  // namespace
 
 // A held key accelerates the pointer at half the speed (the other half goes
 // to the damping that stops it once the key is let go).
 void PlayerInfo::moveByKeys(double dt) {
-    const JexInput* input = JEX->_input;
-    if (!input || !GLOBAL) return;
-    const HighScoreFile& settings = GLOBAL->_settings;
-    const int player = role()->localPlayerIndex;
-    const float speed = float(settings.mouseSensitivity * 0.25 * 8192.0 + 2048.0);
-    const float step = float(speed * dt);
-    if (isDown(*input, settings.key(player, ACTION_LEFT))) _keyVelocity.x -= step;
-    if (isDown(*input, settings.key(player, ACTION_RIGHT))) _keyVelocity.x += step;
-    if (isDown(*input, settings.key(player, ACTION_UP))) _keyVelocity.y += step;
-    if (isDown(*input, settings.key(player, ACTION_DOWN))) _keyVelocity.y -= step;
+    const float step = float(_controls.keyAcceleration * dt);
+    if (_controls.bLeft) _keyVelocity.x -= step;
+    if (_controls.bRight) _keyVelocity.x += step;
+    if (_controls.bUp) _keyVelocity.y += step;
+    if (_controls.bDown) _keyVelocity.y -= step;
     _keyVelocity.x = damp(_keyVelocity.x, 0.5f * step, _maxKeySpeed);
     _keyVelocity.y = damp(_keyVelocity.y, 0.5f * step, _maxKeySpeed);
     _localPointer.x += float(dt) * _keyVelocity.x;
     _localPointer.y += float(dt) * _keyVelocity.y;
 }
 
-// The second player on one computer has the keyboard only.
 void PlayerInfo::readButtons() {
-    const JexInput* input = JEX->_input;
-    if (!input || !GLOBAL) return;
-    const HighScoreFile& settings = GLOBAL->_settings;
-    const int player = role()->localPlayerIndex;
-    bool bFireDown = isDown(*input, settings.key(player, ACTION_FIRE));
-    bool bAltFireDown = isDown(*input, settings.key(player, ACTION_ALT_FIRE));
-    if (player == 0) {
-        _localPointer.x += input->_mouseDelta.x;
-        _localPointer.y += input->_mouseDelta.y;
-        const int fireButton = settings.bSwapMouseButtons ? 1 : 0;
-        bFireDown = bFireDown || input->_mouseButtons[fireButton];
-        bAltFireDown = bAltFireDown || input->_mouseButtons[1 - fireButton];
-    }
-    _pendingFire = _pendingFire || bFireDown;
-    _pendingAltFire = _pendingAltFire || bAltFireDown;
-    if (const int key = input->getNewKeyPress()) {
-        _pendingKey = key;
-        _pendingAscii = static_cast<char>(input->getKeyAscii(key));
+    _localPointer.x += _controls.mouseDelta.x;
+    _localPointer.y += _controls.mouseDelta.y;
+    _pendingFire = _pendingFire || _controls.bFire;
+    _pendingAltFire = _pendingAltFire || _controls.bAltFire;
+    if (_controls.newKey) {
+        _pendingKey = _controls.newKey;
+        _pendingAscii = _controls.newAscii;
     }
 }
 
@@ -642,13 +616,9 @@ void PlayerInfo::sendInput() {
     const bool bStill = _localPointer.x == _lastSentPointer.x &&
                         _localPointer.y == _lastSentPointer.y &&
                         _localPointer.z == _lastSentPointer.z;
-    Vec3 pointer;
-    if (GLOBAL && GLOBAL->_contextManager && GLOBAL->_contextManager->_pointerLayer) {
-        pointer = GLOBAL->_contextManager->_pointerLayer->_mouseWorld;
-    }
     const Vec3 delta(_localPointer.x - _lastSentPointer.x, _localPointer.y - _lastSentPointer.y,
                      _localPointer.z - _lastSentPointer.z);
-    setInput(pointer, delta, _pendingFire, _pendingAltFire, _pendingKey, _pendingAscii, bStill);
+    setInput(_controls.pointerWorld, delta, _pendingFire, _pendingAltFire, _pendingKey, _pendingAscii, bStill);
     _pendingAscii = 0;
     _pendingFire = false;
     _pendingAltFire = false;

@@ -7,6 +7,7 @@
 #include "core/ObjectRef.h"
 #include "core/UColor.h"
 #include "core/UString.h"
+#include "campaign/PlayerControls.h"
 #include "core/Vec3.h"
 #include "players/PointerHistory.h"
 
@@ -19,10 +20,11 @@ class PlayerObject;
 // to the player's ship, which the record creates and releases. The server
 // creates one per joining host; every peer holds a copy.
 //
-// On the owning client the record also samples the bound keys, the mouse and
-// the joystick every frame, moves a local pointer, and follows it one ping
-// behind with a delayed pointer that the ship flies by; at every network tick
-// it sends the input to the server.
+// On the owning client the record also takes the controls that the root
+// object reads for it every frame (the bound keys, the mouse and the
+// joystick), moves a local pointer, and follows it one ping behind with a
+// delayed pointer that the ship flies by; at every network tick it sends the
+// input to the server.
 class PlayerInfo : public JexBase {
     JEX_DECLARE_CLASS()
 
@@ -163,7 +165,9 @@ public:
     bool bPrevFire = false;
     bool bPrevAltFire = false;
 
-    // Owning client only: the input integration between two sends.
+    // Owning client only: this frame's controls, handed in by the root object
+    // before the records tick, and the input integration between two sends.
+    PlayerControls _controls;
     PointerHistory _pointerHistory;
     Vec3 _localPointer;
     Vec3 _lastSentPointer;

@@ -87,6 +87,12 @@ private:
     NetRole* _saved;
 };
 
+// A socket that belongs to a single role, made on the address given.
+NetConnection* ownSocket(std::unique_ptr<NetConnection>& socket, const NetAddress& address) {
+    socket = std::make_unique<NetConnection>(address);
+    return socket.get();
+}
+
 }  // namespace
 
 ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNotMatch)
@@ -159,16 +165,16 @@ void ContextNetManager::startNetGame() {
             setState(STATE_WAIT_LOCAL_CONNECT, 0.0);
             break;
         case NetHost::GAME_LAN:
-            _connection = new NetConnection(NetAddress(0u, 0));
+            _connection = std::make_unique<NetConnection>(NetAddress(0u, 0));
             _peerAddress = LanDiscoverySettings::address();
             setState(STATE_CREATE_LOCAL, 0.0);
             break;
         case NetHost::GAME_INTERNET:
-            _connection = new NetConnection(NetAddress(0u, 0));
+            _connection = std::make_unique<NetConnection>(NetAddress(0u, 0));
             setState(STATE_REGISTERING, 0.0);
             break;
         case NetHost::GAME_PLAYBACK: {
-            client = newClient(NetHost::GAME_PLAYBACK, new NetConnection(NetAddress(0u, 0)), true);
+            client = newClient(NetHost::GAME_PLAYBACK, ownSocket(_clientSocket, NetAddress(0u, 0)));
             KeepCurrentRole keep;
             client->startPlayback(getRecordingFilePath());
             setState(STATE_PLAYING, 0.0);
@@ -179,50 +185,49 @@ void ContextNetManager::startNetGame() {
     }
 }
 
-MyServer* ContextNetManager::newServer(int gameType, int maxNodes, NetConnection* connection,
-                                       bool bOwned) {
+std::unique_ptr<MyServer> ContextNetManager::newServer(int gameType, int maxNodes,
+                                                       NetConnection* connection) {
     KeepCurrentRole keep;
-    auto* role = new MyServer(GAME_NAME, gameVersion(), profileName(), gameType, maxNodes);
+    auto role =
+        std::make_unique<MyServer>(GAME_NAME, gameVersion(), profileName(), gameType, maxNodes);
     role->connection = connection;
-    role->bOwnsConnection = bOwned;
     role->startSession();
     return role;
 }
 
-MyClient* ContextNetManager::newClient(int gameType, NetConnection* connection, bool bOwned) {
+std::unique_ptr<MyClient> ContextNetManager::newClient(int gameType, NetConnection* connection) {
     KeepCurrentRole keep;
-    auto* role = new MyClient(GAME_NAME, gameVersion(), profileName(), gameType);
+    auto role = std::make_unique<MyClient>(GAME_NAME, gameVersion(), profileName(), gameType);
     role->connection = connection;
-    role->bOwnsConnection = bOwned;
     return role;
 }
 
 void ContextNetManager::setupLocalGame() {
-    server = newServer(NetHost::GAME_SOLO, 1, new NetConnection(NetAddress("localhost", 0)), true);
-    client = newClient(NetHost::GAME_SOLO, new NetConnection(NetAddress("localhost", 0)), true);
+    server = newServer(NetHost::GAME_SOLO, 1, ownSocket(_serverSocket, NetAddress("localhost", 0)));
+    client = newClient(NetHost::GAME_SOLO, ownSocket(_clientSocket, NetAddress("localhost", 0)));
     client->start(NetAddress("localhost", server->connection->address.getPort()));
 }
 
 void ContextNetManager::setupLocalTwoPlayerGame() {
-    server = newServer(NetHost::GAME_TWO_PLAYERS, 2, new NetConnection(NetAddress("localhost", 0)),
-                       true);
+    server = newServer(NetHost::GAME_TWO_PLAYERS, 2,
+                       ownSocket(_serverSocket, NetAddress("localhost", 0)));
     const uint16_t port = server->connection->address.getPort();
     client =
-        newClient(NetHost::GAME_TWO_PLAYERS, new NetConnection(NetAddress("localhost", 0)), true);
+        newClient(NetHost::GAME_TWO_PLAYERS, ownSocket(_clientSocket, NetAddress("localhost", 0)));
     client->start(NetAddress("localhost", port));
     {
         KeepCurrentRole keep;
-        client2 = new MyClient(GAME_NAME, gameVersion(), profileName(), NetHost::GAME_TWO_PLAYERS);
+        client2 = std::make_unique<MyClient>(GAME_NAME, gameVersion(), profileName(),
+                                             NetHost::GAME_TWO_PLAYERS);
         client2->localPlayerIndex = 1;
     }
-    client2->connection = new NetConnection(NetAddress("localhost", 0));
-    client2->bOwnsConnection = true;
+    client2->connection = ownSocket(_client2Socket, NetAddress("localhost", 0));
     client2->start(NetAddress("localhost", port));
 }
 
 void ContextNetManager::startServerNow() {
     bHostLocally = true;
-    server = newServer(gametype, GLOBAL->_settings.maxPlayers, _connection, false);
+    server = newServer(gametype, GLOBAL->_settings.maxPlayers, _connection.get());
     setState(STATE_CREATE_LOCAL, 0.0);
 }
 
@@ -233,16 +238,15 @@ void ContextNetManager::reset() {
         delete _worldMap;
         _worldMap = nullptr;
     }
-    delete client;
-    client = nullptr;
-    delete client2;
-    client2 = nullptr;
-    delete server;
-    server = nullptr;
+    client.reset();
+    _clientSocket.reset();
+    client2.reset();
+    _client2Socket.reset();
+    server.reset();
+    _serverSocket.reset();
     bHostLocally = false;
     if (gametype == NetHost::GAME_INTERNET && _connection) sendLeave();
-    delete _connection;
-    _connection = nullptr;
+    _connection.reset();
     logComponent("reset", "Reset OK.");
 }
 
@@ -317,10 +321,10 @@ void ContextNetManager::onStateChange() {
 
 void ContextNetManager::createLocalClient() {
     if (bHostLocally) {
-        client = newClient(gametype, new NetConnection(NetAddress(0u, 0)), true);
+        client = newClient(gametype, ownSocket(_clientSocket, NetAddress(0u, 0)));
         client->start(NetAddress("localhost", server->connection->address.getPort()));
     } else {
-        client = newClient(gametype, _connection, false);
+        client = newClient(gametype, _connection.get());
         client->start(_peerAddress);
     }
 }
@@ -395,20 +399,19 @@ void ContextNetManager::onTimeout() {
 // instead of the program.
 void ContextNetManager::hostLanGame() {
     addStatus(TEXT_NETMANAGERCREATESERVER);
-    delete client;
-    client = nullptr;
+    client.reset();
+    _clientSocket.reset();
     bHostLocally = true;
-    delete _connection;
-    _connection = nullptr;
+    _connection.reset();
     const NetAddress hostAddress(0u, LanDiscoverySettings::address().getPort());
-    _connection = NetConnection::bindIfFree(hostAddress);
+    _connection.reset(NetConnection::bindIfFree(hostAddress));
     if (!_connection) {
         logComponent("hostLanGame", formatString("Port %d is taken: no LAN game can be hosted.",
                                                  int(hostAddress.getPort())));
         setState(STATE_STOPPED, 0.0);
         return;
     }
-    server = newServer(NetHost::GAME_LAN, LAN_HOST_MAX_NODES, _connection, false);
+    server = newServer(NetHost::GAME_LAN, LAN_HOST_MAX_NODES, _connection.get());
     setState(STATE_WAITING_FOR_REMOTE, 0.0);
 }
 
@@ -543,7 +546,7 @@ void ContextNetManager::onMatchReply(Packet& datagram, int type) {
     sendProbe(_peerAddress);
     if (bHostLocally) {
         addStatus(TEXT_NETMANAGERLOCALHOST);
-        server = newServer(gametype, GLOBAL->_settings.maxPlayers, _connection, false);
+        server = newServer(gametype, GLOBAL->_settings.maxPlayers, _connection.get());
         setState(STATE_WAITING_FOR_REMOTE, 0.0);
     } else {
         addStatus(TEXT_NETMANAGERREMOTEHOST);

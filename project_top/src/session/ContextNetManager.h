@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/Packet.h"
 #include "gfx/Context.h"
@@ -98,10 +99,19 @@ public:
     int _attempt = 0;
     double _heartbeatInterval = FIRST_HEARTBEAT_INTERVAL;
     double _nextHeartbeatTime = 0.0;
-    NetConnection* _connection = nullptr;
-    MyServer* server = nullptr;
-    MyClient* client = nullptr;
-    MyClient* client2 = nullptr;
+    // A member declared later is destroyed first: each role goes before the
+    // socket it sends its goodbyes through, the clients before the server,
+    // and the session's own socket last; reset() keeps the same order.
+    // The session's socket for the matchmaking server and the LAN search;
+    // the roles of a LAN or internet game borrow it.
+    std::unique_ptr<NetConnection> _connection;
+    // The sockets that belong to a single role.
+    std::unique_ptr<NetConnection> _serverSocket;
+    std::unique_ptr<MyServer> server;
+    std::unique_ptr<NetConnection> _client2Socket;
+    std::unique_ptr<MyClient> client2;
+    std::unique_ptr<NetConnection> _clientSocket;
+    std::unique_ptr<MyClient> client;
     NetAddress _peerAddress;
     bool bHostLocally = false;
     // Where the matched peer lives, shown from the match until the reset.
@@ -138,8 +148,9 @@ private:
     void onStopped();
     // Hosts a LAN game after nobody answered the search.
     void hostLanGame();
-    MyServer* newServer(int gameType, int maxNodes, NetConnection* connection, bool bOwned);
-    MyClient* newClient(int gameType, NetConnection* connection, bool bOwned);
+    // The roles send through the socket given, which they never delete.
+    std::unique_ptr<MyServer> newServer(int gameType, int maxNodes, NetConnection* connection);
+    std::unique_ptr<MyClient> newClient(int gameType, NetConnection* connection);
 
     // Reused for every datagram the screen sends or reads, so that reading
     // and sending allocate nothing.

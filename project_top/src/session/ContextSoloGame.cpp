@@ -137,7 +137,7 @@ void ContextSoloGame::enableDifficulties() {
 }
 
 void ContextSoloGame::pollCareerButtons() {
-    ContextManager* stack = GLOBAL->_contextManager;
+    ContextManager* stack = GLOBAL->_contextManager.get();
     if (_medalsButton->consumeActivated()) stack->pushContext(new ContextCareerMedals());
     if (_statisticsButton->consumeActivated()) stack->pushContext(new ContextCareerStatistics());
     if (_unlockablesButton->consumeActivated()) stack->pushContext(new ContextCareerUnlockables());

@@ -79,7 +79,7 @@ void ContextStartGame::startChosenGame() {
     logComponent("tickContents",
                  formatString("Starting net manager for gametype %d, bFriendsGame=%d", row.gameType,
                               int(row.bFriendsGame)));
-    ContextManager* stack = GLOBAL->_contextManager;
+    ContextManager* stack = GLOBAL->_contextManager.get();
     if (row.bNeedsNetwork && !GLOBAL->_settings.bNetworkConfigured) {
         stack->pushContext(new ContextNetWizard());
     } else if (row.gameType == NetHost::GAME_SOLO) {

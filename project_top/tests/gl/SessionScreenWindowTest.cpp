@@ -40,7 +40,7 @@ protected:
 
     // The session says goodbye while the network is still there.
     void TearDown() override {
-        ContextManager* stack = global->_contextManager;
+        ContextManager* stack = global->_contextManager.get();
         while (Context* top = stack->getTopContext()) {
             stack->unlinkChild(top);
             delete top;

@@ -45,7 +45,7 @@ protected:
         files.useWad(GAME_NAME ".dat");
         engine.engine()._resourceManager = &resources;
         global = new ShipGlobal();
-        global->_resources = new JexBase();
+        global->_resources = std::make_unique<JexBase>();
         GLOBAL = global;
         global->_settings.detail = 1;
         for (const auto& entry : ResourceManifest::textures()) {

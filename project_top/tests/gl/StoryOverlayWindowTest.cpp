@@ -102,8 +102,8 @@ TEST_F(StoryOverlayWindow, ASoloGamePlaysTheSceneBetweenSystemsAndAClickSkipsIt)
     ASSERT_TRUE(stepUntil([&] { return clientStory() != nullptr; }, 300));
     OverlayStack* intro = clientStory();
     EXPECT_EQ(1, intro->_type);
-    for (const NetRole* role :
-         {static_cast<NetRole*>(session->server), static_cast<NetRole*>(session->client)}) {
+    for (const NetRole* role : {static_cast<NetRole*>(session->server.get()),
+                                static_cast<NetRole*>(session->client.get())}) {
         dynamic_cast<MyRootObject*>(role->root)->gameController->planet = 2;
     }
     for (int k = 0; k < 3 && clientStory(); ++k) click();

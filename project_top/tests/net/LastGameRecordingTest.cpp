@@ -58,7 +58,7 @@ protected:
         PlayerInfo* player =
             root ? static_cast<PlayerInfo*>(root->playerInfoList->_firstChild) : nullptr;
         if (player && player->ship()) {
-            as(screen.server,
+            as(screen.server.get(),
                [&] { root->gameController->damageAllEnemies(player->ship(), 1000000, 1, Vec3()); });
         }
         step();

@@ -69,7 +69,7 @@ protected:
         peer = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
         configureMatchServer(global->_settings, connectionAddress(*matchServer));
         screen = std::make_unique<ContextNetManager>(NO_GAME, false, false);
-        screen->_connection = new NetConnection(NetAddress(LOOPBACK, 0));
+        screen->_connection = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
     }
 
     void TearDown() override {

@@ -109,6 +109,11 @@ protected:
         return root ? root->countPlayers() : 0;
     }
 
+    template <class Role>
+    static int playersOf(const std::unique_ptr<Role>& role) {
+        return playersOf(role.get());
+    }
+
     std::vector<Player> players;
 
 private:

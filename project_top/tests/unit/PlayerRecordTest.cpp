@@ -420,7 +420,10 @@ TEST_F(SoloGame, MovementKeysAccelerateAndBrakeThePointer) {
     auto hold = [&](bool bDown, int ticks) {
         input()._keys[DIK_RIGHT] = bDown;
         as(ann, [&] {
-            for (int i = 0; i < ticks; ++i) copy->tick(0.0, FRAME);
+            for (int i = 0; i < ticks; ++i) {
+                copy->_controls = PlayerControls::read(0, true);
+                copy->tick(0.0, FRAME);
+            }
         });
         input()._keys[DIK_RIGHT] = 0;
     };
@@ -433,13 +436,59 @@ TEST_F(SoloGame, MovementKeysAccelerateAndBrakeThePointer) {
     EXPECT_FLOAT_EQ(0.0f, copy->_keyVelocity.y);
 }
 
+struct ControlsCase {
+    const char* name;
+    int player;
+    bool bSwapped;
+    int mouseButton;
+    bool bButtons;
+    bool bFire;
+    bool bAltFire;
+};
+
+class ControlsReadTest : public GameSession, public testing::WithParamInterface<ControlsCase> {};
+
+// The first player's mouse buttons fire, swapped by the settings; the second
+// player has the keyboard only; with the chat line open no button counts,
+// and the direction keys still do.
+TEST_P(ControlsReadTest, ButtonsCountForTheFirstPlayerUnlessTheChatLineIsOpen) {
+    const ControlsCase& c = GetParam();
+    global->_settings.bSwapMouseButtons = c.bSwapped ? 1 : 0;
+    global->_settings.key(c.player, 1) = DIK_RIGHT;
+    input()._keys[DIK_RIGHT] = 1;
+    input()._mouseButtons[c.mouseButton] = 1;
+    input()._mouseDelta = Vec3(3.0f, 4.0f, 0.0f);
+    const PlayerControls controls = PlayerControls::read(c.player, c.bButtons);
+    input()._keys[DIK_RIGHT] = 0;
+    input()._mouseButtons[c.mouseButton] = 0;
+    input()._mouseDelta = Vec3();
+    EXPECT_TRUE(controls.bRight);
+    EXPECT_EQ(c.bFire, controls.bFire);
+    EXPECT_EQ(c.bAltFire, controls.bAltFire);
+    const bool bMouse = c.player == 0 && c.bButtons;
+    EXPECT_FLOAT_EQ(bMouse ? 3.0f : 0.0f, controls.mouseDelta.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ControlsReadTest,
+    testing::Values(ControlsCase{"leftFires", 0, false, 0, true, true, false},
+                    ControlsCase{"rightAltFires", 0, false, 1, true, false, true},
+                    ControlsCase{"swappedRightFires", 0, true, 1, true, true, false},
+                    ControlsCase{"swappedLeftAltFires", 0, true, 0, true, false, true},
+                    ControlsCase{"secondPlayerHasNoMouse", 1, false, 0, true, false, false},
+                    ControlsCase{"chatLineTakesTheButtons", 0, false, 0, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SoloGame, OnlyTheFirstLocalPlayerHasTheMouse) {
     startSolo();
     PlayerInfo* copy = clientRecord();
     input()._mouseDelta = Vec3(10.0f, 4.0f, 0.0f);
     for (int index : {1, 0}) {
         ann->localPlayerIndex = uint8_t(index);
-        as(ann, [&] { copy->tick(0.0, FRAME); });
+        as(ann, [&] {
+            copy->_controls = PlayerControls::read(index, true);
+            copy->tick(0.0, FRAME);
+        });
     }
     input()._mouseDelta = Vec3();
     EXPECT_FLOAT_EQ(10.0f, copy->_localPointer.x);
