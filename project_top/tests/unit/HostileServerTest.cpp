@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "players/PlayerObject.h"
 #include "players/ShipPlayers.h"
 #include "support/FakeClock.h"
+#include "support/HostileMessages.h"
 #include "support/LoaderFixture.h"
 #include "world/AnimatorSequence.h"
 
@@ -28,11 +30,7 @@ namespace {
 
 constexpr double kFrame = 0.05;
 constexpr uint32_t kLoopback = 0x7F000001u;
-// The registered hashes of the calls a hostile server sends.
-constexpr uint32_t kAddChild = 0x02468b57u;
-constexpr uint32_t kSetOwner = 0x00329c6bu;
-constexpr uint32_t kReleaseChildren = 0xae3f6255u;
-constexpr uint32_t kDeleteObject = 0x4472ef3au;
+using namespace hostile;
 
 // The program's loaded resources and a LAN game's roles in one process on
 // the emulated loopback link, frames on a clock that moves only when told.
@@ -110,22 +108,8 @@ protected:
         tickRole(*client);
     }
 
-    // The client's copy of an enemy that carries its motion and its items
-    // outside the tree, once the campaign has sent one.
-    Enemy* enemyOnClient() const {
-        for (const auto& entry : client->objectMap) {
-            auto* enemy = dynamic_cast<Enemy*>(entry.second);
-            if (enemy && enemy->_motion && enemy->_carriedItems && enemy->_parent) return enemy;
-        }
-        return nullptr;
-    }
-
-    PlayerObject* shipOnClient() const {
-        for (const auto& entry : client->objectMap) {
-            if (auto* ship = dynamic_cast<PlayerObject*>(entry.second)) return ship;
-        }
-        return nullptr;
-    }
+    Enemy* enemyOnClient() const { return findEnemy(*client); }
+    PlayerObject* shipOnClient() const { return findShip(*client); }
 
     std::unique_ptr<JexNetwork> network;
     ShipPlayers shipPlayers;
@@ -136,13 +120,6 @@ protected:
 
 // ---- messages of a hostile server to a joined client ---------------------------------
 
-// What the client holds when the message arrives.
-struct ClientView {
-    MyRootObject* root;
-    PlayerObject* ship;
-    Enemy* enemy;
-};
-
 struct HostileMessage {
     const char* name;
     // Writes the message as the server's bytes.
@@ -150,21 +127,6 @@ struct HostileMessage {
     // What the refused message left as it was.
     std::function<void(const ClientView&)> check;
 };
-
-void putCode(Packet& message, NetRole::Command code) {
-    uint8_t bits = code;
-    message.doBits(bits, 2);
-}
-
-void putCall(Packet& message, uint32_t hash) {
-    putCode(message, NetRole::RPCCALL);
-    RuntimeClass* callClass = RuntimeClassManager::getInstance()->findByHash(hash);
-    message.doClassID(callClass);
-}
-
-void putObject(Packet& message, JexBase* object) {
-    message.doPointer2(object);
-}
 
 class HostileMessageTest : public HostileServerTest,
                            public testing::WithParamInterface<HostileMessage> {};
@@ -303,5 +265,86 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(1, v.root->countPlayers());
                        }}),
     [](const testing::TestParamInfo<HostileMessage>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// ---- recordings of a hostile server ----------------------------------------------
+
+class HostileRecordingTest : public HostileServerTest,
+                             public testing::WithParamInterface<Recording> {
+protected:
+    // The state of the fuzz target that plays a hostile server: a joined
+    // game some frames on.
+    void reachFuzzTargetState() {
+        startGame();
+        for (int i = 0; i < 200 && !joined(); ++i) frame();
+        ASSERT_TRUE(joined());
+        for (int i = 0; i < kFramesBefore; ++i) frame();
+    }
+
+    bool joined() const {
+        return server->getNodeCount() == 1 && !client->bFirstPacketPending && rootOf(*client) &&
+               rootOf(*client)->countPlayers() == 1;
+    }
+
+    // A client that plays the recording back to its end.
+    void playBack(const std::filesystem::path& file) {
+        MyClient viewer(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+        viewer.startPlayback(file.c_str());
+        for (int i = 0; i < 2000 && viewer.quitReason == NetRole::QUIT_NONE; ++i) {
+            advanceClock();
+            tickRole(viewer);
+        }
+        THEROLE = nullptr;
+        EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, viewer.quitReason);
+        EXPECT_TRUE(rootOf(viewer) && rootOf(viewer)->hasGame());
+    }
+
+    static size_t countOf(const std::string& text, const std::string& line) {
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+// A client records its game when its server turns hostile, as the fuzz
+// build's zrk_hostile_inputs does for the saved recordings and seeds: it
+// refuses the message when it arrives and again when the recording plays
+// back, the playback runs to its end, and nothing else is dropped.
+TEST_P(HostileRecordingTest, IsRefusedWhenItArrivesAndWhenItPlaysBack) {
+    ASSERT_NO_FATAL_FAILURE(reachFuzzTargetState());
+    const ClientView view = viewOf(*client);
+    ASSERT_NE(nullptr, view.ship);
+    ASSERT_NE(nullptr, view.enemy);
+    const std::filesystem::path file = userDataFolder() / "hostile.net";
+    client->startRecording(file.c_str());
+
+    Packet message(Packet::NETWORK, 256);
+    THEROLE = client.get();
+    GetParam().write(message, view);
+    message.time = JexNetwork::now();
+    message.rewindToRead();
+    EXPECT_FALSE(client->processPacket(message));
+    THEROLE = nullptr;
+    for (int i = 0; i < kFramesAfter; ++i) frame();
+    THEROLE = nullptr;
+    client.reset();
+
+    ASSERT_NO_FATAL_FAILURE(playBack(file));
+    const std::string log = logText();
+    EXPECT_EQ(2u, countOf(log, GetParam().refusal)) << log;
+    EXPECT_EQ(0u, countOf(log, "Dropped a malformed message.")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, HostileRecordingTest, testing::ValuesIn(recordings()),
+                         [](const testing::TestParamInfo<Recording>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (*c != '-') name += *c;
+                             return name;
+                         });
 
 }  // namespace
