@@ -20,6 +20,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "players/PlayerObject.h"
+#include "players/Weapon.h"
 #include "players/ShipPlayers.h"
 #include "support/FakeClock.h"
 #include "support/HostileMessages.h"
@@ -188,6 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                            putObject(m, nullptr);
                        },
                        [](const ClientView& v) { EXPECT_NE(nullptr, v.ship->_owner.get()); }},
+        // The ship's weapon left without its player: its shots and beams
+        // are made for the player.
+        HostileMessage{"weaponOwnerTaken",
+                       [](Packet& m, const ClientView& v) {
+                           putCall(m, RuntimeClass::nameHash("WeaponSetOwnerCall"));
+                           putObject(m, v.ship->_weapon.get());
+                           putObject(m, nullptr);
+                       },
+                       [](const ClientView& v) {
+                           EXPECT_NE(nullptr, v.ship->_weapon.get()->_owner.get());
+                       }},
         // The enemy's motion, which the enemy holds and deletes, adopted by
         // the root.
         HostileMessage{"enemyMotionAdopted",
@@ -269,6 +281,67 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
+
+// ---- a ship whose player record goes without it ---------------------------------------
+
+// A second client joins the game; the hostile server gives the first
+// client's ship to the second player's record and deletes that record, which
+// takes its own ship along: the first ship is left without a player. The
+// client keeps that ship idle where it is, says so once, and plays on.
+TEST_F(HostileServerTest, AShipWhosePlayerRecordGoesStaysIdle) {
+    startGame();
+    for (int i = 0; i < 2000 && !(enemyOnClient() && shipOnClient()); ++i) frame();
+    auto other = std::make_unique<MyClient>(GAME_NAME, 3.6, "Wingman", NetHost::GAME_LAN);
+    attach(*other);
+    NetAddress address = server->connection->address;
+    if (address.getIP() == 0) address.setIP(kLoopback);
+    other->start(address);
+    THEROLE = nullptr;
+    auto bothFlying = [&] {
+        MyRootObject* root = rootOf(*client);
+        if (!root || root->countPlayers() != 2) return false;
+        const PlayerInfo* mine = root->findPlayerInfoByHostUID(client->hostUID);
+        const PlayerInfo* theirs = root->findPlayerInfoByHostUID(other->hostUID);
+        return mine && theirs && mine->ship() && theirs->ship();
+    };
+    for (int i = 0; i < 2000 && !bothFlying(); ++i) {
+        frame();
+        tickRole(*other);
+    }
+    ASSERT_TRUE(bothFlying());
+    MyRootObject* root = rootOf(*client);
+    PlayerObject* ship = root->findPlayerInfoByHostUID(client->hostUID)->ship();
+    PlayerInfo* theirs = root->findPlayerInfoByHostUID(other->hostUID);
+    const Vec3 where = ship->position;
+
+    Packet message(Packet::NETWORK, 256);
+    THEROLE = client.get();
+    putCall(message, kSetOwner);
+    putObject(message, ship);
+    putObject(message, theirs);
+    putCall(message, kDeleteObject);
+    putObject(message, root);
+    putObject(message, theirs);
+    message.rewindToRead();
+    client->processPacket(message);
+    THEROLE = nullptr;
+    ASSERT_EQ(ship, client->tryFindObject(ship->objectUID));
+    ASSERT_EQ(nullptr, ship->_owner.get());
+    for (int i = 0; i < 40; ++i) {
+        frame();
+        tickRole(*other);
+    }
+    THEROLE = nullptr;
+    EXPECT_EQ(where.x, ship->position.x);
+    EXPECT_EQ(where.y, ship->position.y);
+    EXPECT_TRUE(root->hasGame());
+    other.reset();
+    const std::string log = logText();
+    const std::string line =
+        formatString("WARNING: the ship %d has no player; it stays idle.", ship->objectUID).str();
+    EXPECT_NE(std::string::npos, log.find(line)) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "said more than once";
+}
 
 // ---- recordings of a hostile server ----------------------------------------------
 
