@@ -20,8 +20,8 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "players/PlayerObject.h"
-#include "players/Weapon.h"
 #include "players/ShipPlayers.h"
+#include "players/Weapon.h"
 #include "support/FakeClock.h"
 #include "support/HostileMessages.h"
 #include "support/LoaderFixture.h"
@@ -191,15 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const ClientView& v) { EXPECT_NE(nullptr, v.ship->_owner.get()); }},
         // The ship's weapon left without its player: its shots and beams
         // are made for the player.
-        HostileMessage{"weaponOwnerTaken",
-                       [](Packet& m, const ClientView& v) {
-                           putCall(m, RuntimeClass::nameHash("WeaponSetOwnerCall"));
-                           putObject(m, v.ship->_weapon.get());
-                           putObject(m, nullptr);
-                       },
-                       [](const ClientView& v) {
-                           EXPECT_NE(nullptr, v.ship->_weapon.get()->_owner.get());
-                       }},
+        HostileMessage{
+            "weaponOwnerTaken",
+            [](Packet& m, const ClientView& v) {
+                putCall(m, RuntimeClass::nameHash("WeaponSetOwnerCall"));
+                putObject(m, v.ship->_weapon.get());
+                putObject(m, nullptr);
+            },
+            [](const ClientView& v) { EXPECT_NE(nullptr, v.ship->_weapon.get()->_owner.get()); }},
         // The enemy's motion, which the enemy holds and deletes, adopted by
         // the root.
         HostileMessage{"enemyMotionAdopted",
