@@ -96,6 +96,11 @@ void Packet::rewindToRead() {
     bWriting = false;
 }
 
+void Packet::rewindToWrite() {
+    reset();
+    bWriting = true;
+}
+
 void Packet::beginReceive() {
     reset();
     bWriting = false;

@@ -60,6 +60,8 @@ public:
     void reset();
     // Turns a writing packet into a reading one over the bytes written.
     void rewindToRead();
+    // Empties the packet for writing, its buffer kept.
+    void rewindToWrite();
     // Fills the buffer straight from a datagram's source: receive(buffer,
     // capacity) writes at most capacity bytes and returns their count, or a
     // negative number when nothing came. The packet is then reading over

@@ -368,8 +368,31 @@ void NetRole::receiveCopy(Packet& message) {
                                      object->objectUID));
         return;
     }
+    // The copy reads into the object itself. One that fails part-way puts
+    // back the state the object was made with and lets go of the children it
+    // adopted, so that no half-read field remains: the object is as if it had
+    // never been copied.
+    _stateBefore.rewindToWrite();
+    object->serializeState(_stateBefore);
+    BasicLink* lastChildBefore = object->_lastChild;
     object->serializeState(message);
-    if (!message.failed()) object->netPostReplicate();
+    if (message.failed()) {
+        unreadState(*object, lastChildBefore);
+        return;
+    }
+    object->netPostReplicate();
+}
+
+void NetRole::unreadState(JexBase& object, BasicLink* lastChildBefore) {
+    // A copy adopts only objects that had no parent.
+    while (object._lastChild && object._lastChild != lastChildBefore)
+        object.unlinkChild(object._lastChild);
+    // Putting the state back is no message of its own: what it refuses is
+    // not the sender's doing.
+    const UString refusal = _refusal;
+    _stateBefore.rewindToRead();
+    object.serializeState(_stateBefore);
+    _refusal = refusal;
 }
 
 // The server is the authority: from outside it runs only the calls that

@@ -167,6 +167,8 @@ private:
     void receiveSpawn(Packet& message);
     void receiveSpawnNamed(Packet& message);
     void receiveCopy(Packet& message);
+    // Undoes a first state copy that failed part-way (see receiveCopy).
+    void unreadState(JexBase& object, BasicLink* lastChildBefore);
     void receiveCall(Packet& message);
     // Stops the message; the server then drops the client that sent it.
     void refuse(Packet& message, const UString& why);
@@ -186,6 +188,8 @@ private:
     // copy, in the same message. A copy of any other object would overwrite
     // a live one that the game already relies on.
     std::unordered_set<JexBase*> _awaitingState;
+    // The state that an object taking its first copy was made with.
+    Packet _stateBefore{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
     // The registered UIDs in order while the full state is written, kept so
     // that writing it again allocates nothing.
     std::vector<int32_t> _fullStateUIDs;

@@ -512,6 +512,27 @@ TEST_F(RootGuardTest, AStateCopyOfAnObjectThatHasItsStateLeavesItAsItWas) {
     EXPECT_EQ(77, static_cast<TestObject*>(client->findObject(9000))->value);
 }
 
+// The first copy of an object that the message made, failing part-way,
+// leaves the object as if it had never been copied: the children its list
+// adopted go back, the child a call gave it before stays, and it was not
+// replicated.
+TEST_F(RootGuardTest, AFailedFirstCopyLeavesTheNewObjectAsMade) {
+    Packet message(Packet::NETWORK, 64);
+    for (uint32_t uid : {9000u, 9001u, 9002u})
+        writeSpawnNamed(message, &TestObject::classInfo, uid);
+    writeCall(message, kAddChild, {9000, 9002});
+    // After 9001 the list names the root, which no copy may adopt.
+    writeTestObjectState(message, 9000, {9001, 1}, 5);
+    message.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), message));
+    auto* made = static_cast<TestObject*>(client->findObject(9000));
+    EXPECT_EQ(nullptr, client->findObject(9001)->_parent);
+    EXPECT_EQ(made, client->findObject(9002)->_parent);
+    EXPECT_EQ(made->_firstChild, made->_lastChild);
+    EXPECT_EQ(0, made->postReplicates);
+    EXPECT_EQ(clientRoot, client->root);
+}
+
 // Its owner deletes it: adopted into the tree, it would be deleted twice.
 TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
     clientLoose->bHeldOutsideTree = true;

@@ -6,6 +6,7 @@
 #include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/Logger.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
 #include "gfx/JexGraphics.h"
@@ -462,6 +463,7 @@ int PlayerObject::bankFrame(float bank, int frames, bool& bMirrored) {
 // ---- the frame --------------------------------------------------------------------
 
 void PlayerObject::tick(double t, double dt) {
+    if (hasLostItsPlayer()) return;
     JexBase::tick(t, dt);
     if (role()->isServer) {
         tickServer();
@@ -475,6 +477,16 @@ void PlayerObject::tick(double t, double dt) {
     if (JexBase* attachments = _attachments.get()) attachments->tick(t, dt);
     if (Weapon* current = _weapon.get()) current->tick(t, dt);
     if (JexBase* launcher = _superWeapon.get()) launcher->tick(t, dt);
+}
+
+bool PlayerObject::hasLostItsPlayer() {
+    if (_owner.get()) return false;
+    if (!_bLostPlayerReported) {
+        logComponent("PlayerObject",
+                     formatString("WARNING: the ship %d has no player; it stays idle.", objectUID));
+        _bLostPlayerReported = true;
+    }
+    return true;
 }
 
 void PlayerObject::tickServer() {

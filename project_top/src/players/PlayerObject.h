@@ -129,6 +129,10 @@ public:
     SpeechBubble _speechBubble{0};
 
 private:
+    // Only a hostile server takes a ship's player record without the ship:
+    // with nobody to fly it, the ship stays idle where it is, and says so
+    // once.
+    bool hasLostItsPlayer();
     void tickServer();
     void tickClient(double t, double dt);
     void clampRefPosition();
@@ -145,4 +149,6 @@ private:
     void enterZombie();
     void showDeath() const;
     void drawAttachments(bool bBehind);
+
+    bool _bLostPlayerReported = false;
 };

@@ -45,6 +45,8 @@ public:
     void tick(double t, double dt) override;
     // The game object's state, the power level and the cost.
     void serializeState(Packet& packet) override;
+    // Its shots and beams are made for its player.
+    bool requiresOwner() const override { return true; }
 
     // One shot decided on the server: the fire call from the ship's position.
     virtual void shoot();

@@ -309,21 +309,26 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
     EXPECT_EQ(recorded, fs::file_size(recording()));
 }
 
-// Recordings of a hostile server's messages, each of which once stopped the
-// program that played it back. They were recorded while 27 weapon and beam
-// classes were registered under other names, so their class numbers are no
-// longer this program's: the game they start reads as malformed and the
-// later calls come before any game. Each plays to its end all the same,
-// every message it cannot take dropped or refused with a log line, and the
-// program quits as it should. (The faults they once reached are fed to a
-// client in process by the hostile-server test, whose calls are named.)
-class HostilePlaybackTest : public PlaybackEndToEndTest,
-                            public testing::WithParamInterface<const char*> {};
+// Recordings of a client whose server turned hostile in the prologue's boss
+// fight: the game's state, one message that once stopped the program that
+// played it back, and the server's messages of the five seconds after it.
+// The hostile-server unit test makes them and writes them here when asked
+// (ZRK_WRITE_HOSTILE_RECORDINGS), as the class numbers change with the
+// registry's names. Each plays to its end with its message refused in the
+// log and nothing else dropped, and the program quits as it should.
+struct HostileRecording {
+    const char* file;
+    const char* refusal;
+};
 
-TEST_P(HostilePlaybackTest, PlaysToItsEnd) {
+class HostilePlaybackTest : public PlaybackEndToEndTest,
+                            public testing::WithParamInterface<HostileRecording> {};
+
+TEST_P(HostilePlaybackTest, RefusesItsMessageAndPlaysToItsEnd) {
     fs::create_directories(dataFolder);
-    fs::copy_file(fs::path(ZRK_SOURCE_ROOT "/project_top/tests/slow/hostile-server") / GetParam(),
-                  recording());
+    fs::copy_file(
+        fs::path(ZRK_SOURCE_ROOT "/project_top/tests/slow/hostile-server") / GetParam().file,
+        recording());
     Program program(ZRK_RUN_DIR, home);
     ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
     ASSERT_NO_FATAL_FAILURE(chooseGame(kPlaybackRowY));
@@ -335,18 +340,29 @@ TEST_P(HostilePlaybackTest, PlaysToItsEnd) {
     ASSERT_TRUE(finished.picture) << "the playback did not end\n" << program.errors();
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
     const std::string text = log();
-    EXPECT_NE(text.find("WARNING: refused"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("processPacket(): ") + GetParam().refusal), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Dropped a malformed message."), std::string::npos) << text;
     EXPECT_NE(text.find("addMessage(): > Playback finished."), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, HostilePlaybackTest,
-                         testing::Values("client-addchild-motion.net", "client-controller-copy.net",
-                                         "client-root-copy.net", "client-setowner-null.net"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c && *c != '.'; ++c)
-                                 if (*c != '-') name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, HostilePlaybackTest,
+    testing::Values(
+        HostileRecording{"client-addchild-motion.net",
+                         "WARNING: refused adopting an object that its owner holds outside the "
+                         "tree."},
+        HostileRecording{"client-controller-copy.net",
+                         "WARNING: refused a state copy of object 50, which has its state."},
+        HostileRecording{"client-root-copy.net",
+                         "WARNING: refused a state copy of object 1, which has its state."},
+        HostileRecording{"client-setowner-null.net",
+                         "WARNING: refused taking the owner of an object that needs one."}),
+    [](const testing::TestParamInfo<HostileRecording>& info) {
+        std::string name;
+        for (const char* c = info.param.file; *c && *c != '.'; ++c)
+            if (*c != '-') name += *c;
+        return name;
+    });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,19 +20,17 @@
 #include "enemies/Enemy.h"
 #include "net/JexNetwork.h"
 #include "players/PlayerObject.h"
+#include "players/Weapon.h"
 #include "support/FakeClock.h"
 #include "support/GameRoles.h"
+#include "support/HostileMessages.h"
 #include "support/LoaderFixture.h"
 #include "world/AnimatorSequence.h"
 
 namespace {
 
 constexpr double kFrame = 0.05;
-// The registered hashes of the calls a hostile server sends.
-constexpr uint32_t kAddChild = 0x02468b57u;
-constexpr uint32_t kSetOwner = 0x00329c6bu;
-constexpr uint32_t kReleaseChildren = 0xae3f6255u;
-constexpr uint32_t kDeleteObject = 0x4472ef3au;
+using namespace hostile;
 
 // The program's loaded resources and a LAN game's roles in one process on
 // the emulated loopback link, frames on a clock that moves only when told.
@@ -89,22 +88,8 @@ protected:
         tickRole(*client);
     }
 
-    // The client's copy of an enemy that carries its motion and its items
-    // outside the tree, once the campaign has sent one.
-    Enemy* enemyOnClient() const {
-        for (const auto& entry : client->objectMap) {
-            auto* enemy = dynamic_cast<Enemy*>(entry.second);
-            if (enemy && enemy->_motion && enemy->_carriedItems && enemy->_parent) return enemy;
-        }
-        return nullptr;
-    }
-
-    PlayerObject* shipOnClient() const {
-        for (const auto& entry : client->objectMap) {
-            if (auto* ship = dynamic_cast<PlayerObject*>(entry.second)) return ship;
-        }
-        return nullptr;
-    }
+    Enemy* enemyOnClient() const { return findEnemy(*client); }
+    PlayerObject* shipOnClient() const { return findShip(*client); }
 
     std::unique_ptr<JexNetwork> network;
     ShipPlayers shipPlayers;
@@ -115,13 +100,6 @@ protected:
 
 // ---- messages of a hostile server to a joined client ---------------------------------
 
-// What the client holds when the message arrives.
-struct ClientView {
-    MyRootObject* root;
-    PlayerObject* ship;
-    Enemy* enemy;
-};
-
 struct HostileMessage {
     const char* name;
     // Writes the message as the server's bytes.
@@ -129,21 +107,6 @@ struct HostileMessage {
     // What the refused message left as it was.
     std::function<void(const ClientView&)> check;
 };
-
-void putCode(Packet& message, NetRole::Command code) {
-    uint8_t bits = code;
-    message.doBits(bits, 2);
-}
-
-void putCall(Packet& message, uint32_t hash) {
-    putCode(message, NetRole::RPCCALL);
-    RuntimeClass* callClass = RuntimeClassManager::getInstance()->findByHash(hash);
-    message.doClassID(callClass);
-}
-
-void putObject(Packet& message, JexBase* object) {
-    message.doPointer2(object);
-}
 
 class HostileMessageTest : public HostileServerTest,
                            public testing::WithParamInterface<HostileMessage> {};
@@ -205,6 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
                            putObject(m, nullptr);
                        },
                        [](const ClientView& v) { EXPECT_NE(nullptr, v.ship->_owner.get()); }},
+        // The ship's weapon left without its player: its shots and beams
+        // are made for the player.
+        HostileMessage{
+            "weaponOwnerTaken",
+            [](Packet& m, const ClientView& v) {
+                putCall(m, RuntimeClass::nameHash("WeaponSetOwnerCall"));
+                putObject(m, v.ship->_weapon.get());
+                putObject(m, nullptr);
+            },
+            [](const ClientView& v) { EXPECT_NE(nullptr, v.ship->_weapon.get()->_owner.get()); }},
         // The enemy's motion, which the enemy holds and deletes, adopted by
         // the root.
         HostileMessage{"enemyMotionAdopted",
@@ -282,5 +255,145 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(1, v.root->countPlayers());
                        }}),
     [](const testing::TestParamInfo<HostileMessage>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// ---- a ship whose player record goes without it ---------------------------------------
+
+// A second client joins the game; the hostile server gives the first
+// client's ship to the second player's record and deletes that record, which
+// takes its own ship along: the first ship is left without a player. The
+// client keeps that ship idle where it is, says so once, and plays on.
+TEST_F(HostileServerTest, AShipWhosePlayerRecordGoesStaysIdle) {
+    startGame();
+    for (int i = 0; i < 2000 && !(enemyOnClient() && shipOnClient()); ++i) frame();
+    auto other = std::make_unique<MyClient>(GAME_NAME, 3.6, "Wingman", NetHost::GAME_LAN);
+    attach(*other);
+    other->start(addressOf(*server));
+    THEROLE = nullptr;
+    auto bothFlying = [&] {
+        MyRootObject* root = rootOf(*client);
+        if (!root || root->countPlayers() != 2) return false;
+        const PlayerInfo* mine = root->findPlayerInfoByHostUID(client->hostUID);
+        const PlayerInfo* theirs = root->findPlayerInfoByHostUID(other->hostUID);
+        return mine && theirs && mine->ship() && theirs->ship();
+    };
+    for (int i = 0; i < 2000 && !bothFlying(); ++i) {
+        frame();
+        tickRole(*other);
+    }
+    ASSERT_TRUE(bothFlying());
+    MyRootObject* root = rootOf(*client);
+    PlayerObject* ship = root->findPlayerInfoByHostUID(client->hostUID)->ship();
+    PlayerInfo* theirs = root->findPlayerInfoByHostUID(other->hostUID);
+    const Vec3 where = ship->position;
+
+    Packet message(Packet::NETWORK, 256);
+    THEROLE = client.get();
+    putCall(message, kSetOwner);
+    putObject(message, ship);
+    putObject(message, theirs);
+    putCall(message, kDeleteObject);
+    putObject(message, root);
+    putObject(message, theirs);
+    message.rewindToRead();
+    client->processPacket(message);
+    THEROLE = nullptr;
+    ASSERT_EQ(ship, client->tryFindObject(ship->objectUID));
+    ASSERT_EQ(nullptr, ship->_owner.get());
+    for (int i = 0; i < 40; ++i) {
+        frame();
+        tickRole(*other);
+    }
+    THEROLE = nullptr;
+    EXPECT_EQ(where.x, ship->position.x);
+    EXPECT_EQ(where.y, ship->position.y);
+    EXPECT_TRUE(root->hasGame());
+    other.reset();
+    const std::string log = logText();
+    const std::string line =
+        formatString("WARNING: the ship %d has no player; it stays idle.", ship->objectUID).str();
+    EXPECT_NE(std::string::npos, log.find(line)) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "said more than once";
+}
+
+// ---- recordings of a hostile server ----------------------------------------------
+
+class HostileRecordingTest : public HostileServerTest,
+                             public testing::WithParamInterface<Recording> {
+protected:
+    // The state of the fuzz target that plays a hostile server: a joined
+    // game some frames on.
+    void reachFuzzTargetState() {
+        startGame();
+        for (int i = 0; i < 200 && !joined(); ++i) frame();
+        ASSERT_TRUE(joined());
+        for (int i = 0; i < kFramesBefore; ++i) frame();
+    }
+
+    bool joined() const {
+        return server->getNodeCount() == 1 && !client->bFirstPacketPending && rootOf(*client) &&
+               rootOf(*client)->countPlayers() == 1;
+    }
+
+    // A client that plays the recording back to its end.
+    void playBack(const std::filesystem::path& file) {
+        MyClient viewer(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+        viewer.startPlayback(file.c_str());
+        for (int i = 0; i < 2000 && viewer.quitReason == NetRole::QUIT_NONE; ++i) {
+            advanceClock();
+            tickRole(viewer);
+        }
+        THEROLE = nullptr;
+        EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, viewer.quitReason);
+        EXPECT_TRUE(rootOf(viewer) && rootOf(viewer)->hasGame());
+    }
+
+    static size_t countOf(const std::string& text, const std::string& line) {
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+// A client records its game when its server turns hostile, as the fuzz
+// build's zrk_hostile_inputs does for the saved recordings and seeds: it
+// refuses the message when it arrives and again when the recording plays
+// back, the playback runs to its end, and nothing else is dropped.
+TEST_P(HostileRecordingTest, IsRefusedWhenItArrivesAndWhenItPlaysBack) {
+    ASSERT_NO_FATAL_FAILURE(reachFuzzTargetState());
+    const ClientView view = viewOf(*client);
+    ASSERT_NE(nullptr, view.ship);
+    ASSERT_NE(nullptr, view.enemy);
+    const std::filesystem::path file = userDataFolder() / "hostile.net";
+    client->startRecording(file.c_str());
+
+    Packet message(Packet::NETWORK, 256);
+    THEROLE = client.get();
+    GetParam().write(message, view);
+    message.time = JexNetwork::now();
+    message.rewindToRead();
+    EXPECT_FALSE(client->processPacket(message));
+    THEROLE = nullptr;
+    for (int i = 0; i < kFramesAfter; ++i) frame();
+    THEROLE = nullptr;
+    client.reset();
+
+    ASSERT_NO_FATAL_FAILURE(playBack(file));
+    const std::string log = logText();
+    EXPECT_EQ(2u, countOf(log, GetParam().refusal)) << log;
+    EXPECT_EQ(0u, countOf(log, "Dropped a malformed message.")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, HostileRecordingTest, testing::ValuesIn(recordings()),
+                         [](const testing::TestParamInfo<Recording>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (*c != '-') name += *c;
+                             return name;
+                         });
 
 }  // namespace
