@@ -16,8 +16,6 @@ JEX_REGISTER_CLASS_BY_NAME(ContextManager, "ContextManager", Context, nullptr);
 
 namespace {
 
-// The settings record's action number of the fire key.
-constexpr int32_t kFireAction = 4;
 constexpr double kFpsSamplePeriod = 0.125;
 // Right-aligned, and not through the string cache: the text changes often.
 constexpr int kFpsFlags = FontQuad::ALIGN_RIGHT | FontQuad::NO_CACHE;
@@ -152,7 +150,7 @@ bool ContextManager::isSkipPressed() const {
     const JexInput& keys = *input();
     if (GLOBAL) {
         for (int32_t player = 0; player < HighScoreRecord::PLAYER_COUNT; ++player) {
-            if (isKeyPressed(keys, GLOBAL->_settings.key(player, kFireAction))) return true;
+            if (isKeyPressed(keys, GLOBAL->_settings.key(player, ACTION_FIRE))) return true;
         }
     }
     return keys.isMouseClicked();

@@ -55,13 +55,6 @@ constexpr int DEBUG_HIT_CIRCLES_AND_STATS = 256;
 // "Excellent!" stays this long over the field before the ending plays.
 constexpr float kExcellentSeconds = 6.0f;
 
-// Key actions of the settings record's bindings.
-constexpr int ACTION_LEFT = 0;
-constexpr int ACTION_RIGHT = 1;
-constexpr int ACTION_UP = 2;
-constexpr int ACTION_DOWN = 3;
-constexpr int ACTION_MISSILE = 5;
-
 constexpr const char* kMusicStreams[] = {nullptr,      "musicGame1",     "musicGame2",
                                          "musicGame3", "musicBossFight", "musicYolk",
                                          "musicWin",   "musicTheme"};
@@ -1174,7 +1167,7 @@ void GameController::enterHyperspace() {
         case 2:
             setTwoLineMessage(
                 TEXT_TIPMISSILES1, none, 0,
-                formatString(text(TEXT_TIPMISSILES2), playerKeyName(ACTION_MISSILE).c_str()), 5.0);
+                formatString(text(TEXT_TIPMISSILES2), playerKeyName(ACTION_ALT_FIRE).c_str()), 5.0);
             break;
         case 3:
             setTwoLineMessage(TEXT_TIPOVERHEAT1, none, TEXT_TIPOVERHEAT2, none, 5.0);

@@ -31,9 +31,6 @@ JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, newInstanceOf<Playe
 
 namespace {
 
-// The actions of the key bindings, in the settings record's order.
-enum Action { ACTION_LEFT, ACTION_RIGHT, ACTION_UP, ACTION_DOWN, ACTION_FIRE, ACTION_ALT_FIRE };
-
 constexpr int kExtraLifeSteps[3] = {1000000, 3000000, 10000000};
 constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
 constexpr int kWeaponNames = 7;

@@ -415,7 +415,7 @@ TEST_F(SoloGame, AClosedOverlayDropsTheInputOfItsFrame) {
 TEST_F(SoloGame, MovementKeysAccelerateAndBrakeThePointer) {
     startSolo();
     global->_settings.mouseSensitivity = 0;
-    global->_settings.key(0, 1) = DIK_RIGHT;
+    global->_settings.key(0, ACTION_RIGHT) = DIK_RIGHT;
     PlayerInfo* copy = clientRecord();
     auto hold = [&](bool bDown, int ticks) {
         input()._keys[DIK_RIGHT] = bDown;
