@@ -593,7 +593,7 @@ bool GameController::isInGameHelpOn() const {
 bool GameController::isProgressIndicatorVisible() const {
     if (state != STATE_WAVE_RUNNING || waveStats.healthSpawned.get() < 1) return false;
     if (isPlanetsLastWave()) return true;
-    return GLOBAL->_profiles.getCurrent().isUnlocked(3);
+    return GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEPROGRESSINDICATOR);
 }
 
 int GameController::waveCount() const {
@@ -1301,8 +1301,11 @@ void GameController::awardUnlockables() {
             return;
         }
     };
-    unlockFirst({4, 5, 1});
-    if (difficulty >= 1) unlockFirst({0, 3, 2});
-    if (difficulty == 2) unlockFirst({6});
+    unlockFirst({Profile::UNLOCKABLEFORKWEAPON, Profile::UNLOCKABLEALTERNATIVESUPER,
+                 Profile::UNLOCKABLEDAMAGEINDICATOR});
+    if (difficulty >= 1)
+        unlockFirst({Profile::UNLOCKABLEDIFFICULTY2, Profile::UNLOCKABLEPROGRESSINDICATOR,
+                     Profile::UNLOCKABLEPOINTSINDICATOR});
+    if (difficulty == 2) unlockFirst({Profile::UNLOCKABLEREDHERRING});
     if (bAny) setMessage(9, TEXT_TIPNEWUNLOCKABLES, UString(), 5.0f);
 }

@@ -308,7 +308,8 @@ void PlayerInfo::local_addScore(int amount) {
         setLives(_lives.get() + 1);
     }
     if (amount <= 0 || role()->isServer) return;
-    if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(2)) return;
+    if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEPOINTSINDICATOR))
+        return;
     const PlayerObject* playerShip = ship();
     if (!playerShip) return;
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);

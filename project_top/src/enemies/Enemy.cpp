@@ -51,8 +51,6 @@ JEX_REGISTER_REMOTE_CALL(rpcAttack, 0xbcb46619u);
 namespace {
 
 constexpr int kDebugBit = 256;
-constexpr int UNLOCKABLEDAMAGEINDICATOR = 1;
-constexpr int UNLOCKABLEFORKWEAPON = 4;
 
 bool debugDrawing() {
     return JEX && (JEX->debugLevel & kDebugBit) != 0;
@@ -92,7 +90,7 @@ bool isLooseMotion(const JexBase* object) {
 int giftWeaponTypes(int planet) {
     if (planet <= 1) return 3;
     if (planet <= 4) return planet + 2;
-    return isUnlocked(UNLOCKABLEFORKWEAPON) ? 7 : 6;
+    return isUnlocked(Profile::UNLOCKABLEFORKWEAPON) ? 7 : 6;
 }
 
 }  // namespace
@@ -225,7 +223,7 @@ int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 l
 // The damage pop-up of a solo game whose profile has it unlocked.
 void Enemy::showDamage(int damage, const Vec3& location) {
     ClientOnlyScope client;
-    if (!client.runs() || !isUnlocked(UNLOCKABLEDAMAGEINDICATOR)) return;
+    if (!client.runs() || !isUnlocked(Profile::UNLOCKABLEDAMAGEINDICATOR)) return;
     FontQuad* font = GLOBAL->_fontSmallOutline;
     if (!font) return;
     gameController()->topEffectLayer->addLast(
