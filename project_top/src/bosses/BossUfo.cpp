@@ -47,7 +47,7 @@ BossUfo::BossUfo() {
     findSound("ufoEngine");
     _bodyTexture = static_cast<Texture*>(JEX->_resourceManager->find("bossUfo", true));
     _bCountInStats = true;
-    _weakMask = 0x1c;
+    _weakMask = DAMAGE_LIGHTNING | DAMAGE_PLASMA | DAMAGE_FORK;
     setDrop(DROP_ATOM, 1.0f, 1);
     setDrop(DROP_COIN, 1.0f, 15);
     bFinishWhenEmpty = false;

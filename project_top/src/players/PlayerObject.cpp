@@ -369,9 +369,8 @@ void PlayerObject::showDeath() const {
 
 void PlayerObject::local_collide(HitCircle* myAreaHit, HitCircle* otherAreaHit) {
     if (!myAreaHit || !otherAreaHit) return;
-    myAreaHit->applyDamage(otherAreaHit->holder(), RAM_DAMAGE, RAM_DAMAGE_TYPE,
-                           otherAreaHit->_center);
-    otherAreaHit->applyDamage(this, RAM_DAMAGE, RAM_DAMAGE_TYPE, position);
+    myAreaHit->applyDamage(otherAreaHit->holder(), RAM_DAMAGE, DAMAGE_RAM, otherAreaHit->_center);
+    otherAreaHit->applyDamage(this, RAM_DAMAGE, DAMAGE_RAM, position);
 }
 
 void PlayerObject::say(int textID, const UString& text, double forcedLife) {

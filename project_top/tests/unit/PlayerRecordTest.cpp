@@ -679,7 +679,7 @@ TEST_F(RamTest, AVulnerableShipRamsAnEnemyAndDies) {
     EXPECT_EQ(PlayerObject::SHIP_KILLED, ship->state);
     EXPECT_EQ(ship, enemy->lastFrom);
     EXPECT_EQ(PlayerObject::RAM_DAMAGE, enemy->lastAmount);
-    EXPECT_EQ(PlayerObject::RAM_DAMAGE_TYPE, enemy->lastType);
+    EXPECT_EQ(PlayerObject::DAMAGE_RAM, enemy->lastType);
 }
 
 }  // namespace
