@@ -21,8 +21,6 @@ constexpr double kFpsSamplePeriod = 0.125;
 constexpr int kFpsFlags = FontQuad::ALIGN_RIGHT | FontQuad::NO_CACHE;
 constexpr float kFpsMargin = 2.0f;
 const UColor kWhite(255, 255, 255, 255);
-// Bit 4 of the engine's debug level shows the frame-time graph.
-constexpr int kFrameGraphBit = 1 << 4;
 
 JexInput* input() {
     return JEX ? JEX->_input : nullptr;
@@ -173,7 +171,7 @@ void ContextManager::drawContents() {
     if (top->bShowPointer) _pointerLayer->render();
     _faderLayer->render();
     if (!top->bHideFps && GLOBAL && GLOBAL->_settings.bShowFps) drawFps();
-    if (JEX && (JEX->debugLevel & kFrameGraphBit)) drawFrameTimeGraph();
+    if (JEX && (JEX->debugLevel & DEBUG_FRAME_GRAPH)) drawFrameTimeGraph();
 }
 
 void ContextManager::drawFps() {

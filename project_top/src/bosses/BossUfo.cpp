@@ -39,7 +39,6 @@ JEX_REGISTER_REMOTE_CALL(BossUfoDieCall, 0xea667e07u);
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr int kDebugBit = 256;
 
 }  // namespace
 
@@ -53,7 +52,7 @@ BossUfo::BossUfo() {
     bFinishWhenEmpty = false;
     _bodySprite.bSkipVisibility = true;
     if (!_bodyTexture->skins.empty()) _bodySprite.skin = _bodyTexture->skins.front().get();
-    if (JEX->debugLevel & kDebugBit) _bodySprite.color.a = 64;
+    if (JEX->debugLevel & DEBUG_GAME) _bodySprite.color.a = 64;
     _bodySprite.updateVisuals();
 }
 

@@ -51,7 +51,6 @@ JEX_REGISTER_CLASS_BY_HASH(GameController, 0xff6c9f1eu, Context,
 namespace {
 
 constexpr int KEY_F1 = 59;
-constexpr int DEBUG_HIT_CIRCLES_AND_STATS = 256;
 // "Excellent!" stays this long over the field before the ending plays.
 constexpr float kExcellentSeconds = 6.0f;
 
@@ -470,7 +469,7 @@ void GameController::drawContents() {
         return;
     }
     Context::drawContents();
-    if (JEX->debugLevel & DEBUG_HIT_CIRCLES_AND_STATS) drawDebugOverlay();
+    if (JEX->debugLevel & DEBUG_GAME) drawDebugOverlay();
 }
 
 void GameController::drawDebugOverlay() {

@@ -50,10 +50,8 @@ JEX_REGISTER_REMOTE_CALL(rpcAttack, 0xbcb46619u);
 
 namespace {
 
-constexpr int kDebugBit = 256;
-
 bool debugDrawing() {
-    return JEX && (JEX->debugLevel & kDebugBit) != 0;
+    return JEX && (JEX->debugLevel & DEBUG_GAME) != 0;
 }
 
 bool isUnlocked(int feature) {

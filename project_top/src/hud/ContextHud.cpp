@@ -256,7 +256,7 @@ void ContextHud::drawContents() {
     if (index == 0 && controller) drawWaveProgress(*controller);
     drawCounters(index, *player);
     if (role->gameType > NetHost::GAME_TWO_PLAYERS) drawScoreboard();
-    if ((JEX->debugLevel & DEBUG_CAMPAIGN_BIT) && controller) drawDebugLines(*controller);
+    if ((JEX->debugLevel & DEBUG_GAME) && controller) drawDebugLines(*controller);
     if (index == 0) drawMessageLines();
 }
 

@@ -158,7 +158,7 @@ TEST_F(WeaponFireWindow, EveryWeaponFiresAtLevelsZeroTenAndTwenty) {
     }
 }
 
-// With debug bit 256 each beam also shows its lock-on cone: the right beam
+// With the game's debug bit each beam also shows its lock-on cone: the right beam
 // of the top level leans right, so its cone covers a place right of the
 // target where no beam is drawn.
 TEST_F(WeaponFireWindow, DebugBitShowsTheBeamsLockOnCones) {
@@ -168,7 +168,7 @@ TEST_F(WeaponFireWindow, DebugBitShowsTheBeamsLockOnCones) {
     EXPECT_EQ(0, differingPixels(*picture(), besideTarget, 16.0f, 16.0f, kBackground));
     Jex& jex = engine.engine();
     const int32_t savedLevel = jex.debugLevel;
-    jex.debugLevel |= 256;
+    jex.debugLevel |= DEBUG_GAME;
     std::unique_ptr<MemoryImageFile> withCones = picture();
     jex.debugLevel = savedLevel;
     EXPECT_TRUE(PngFile::save(*withCones, inBuildFolder("weapon-lightning-20-cones.png")));
