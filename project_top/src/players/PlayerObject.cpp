@@ -27,6 +27,7 @@
 #include "text/FloatingText.h"
 #include "weapons/SuperWeaponMissile.h"
 #include "world/HitCircle.h"
+#include "world/Messenger.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
                            newInstanceOf<PlayerObject, BasicLink>);
@@ -320,8 +321,8 @@ void PlayerObject::enterZombie() {
     GameController* controller = gameController();
     if (controller->state != GameController::STATE_WAVE_RUNNING) return;
     const uint32_t host = getOwner()->_ownerHostUID;
-    controller->setHostMessage(host, 8, TEXT_TIPZOMBIE1, UString(), 10.0f);
-    controller->setHostMessage(host, 9, TEXT_TIPZOMBIE2, UString(), 10.0f);
+    controller->setHostMessage(host, MESSENGER_TIP_ABOVE, TEXT_TIPZOMBIE1, UString(), 10.0f);
+    controller->setHostMessage(host, MESSENGER_TIP, TEXT_TIPZOMBIE2, UString(), 10.0f);
 }
 
 void PlayerObject::setCirclesActive(bool bActive) {
