@@ -26,6 +26,7 @@
 #include "shell/Global.h"
 #include "text/FloatingText.h"
 #include "world/GameObject.h"
+#include "world/WeaponType.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, newInstanceOf<PlayerInfo, BasicLink>);
 
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int kExtraLifeSteps[3] = {1000000, 3000000, 10000000};
 constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
-constexpr int kWeaponNames = 7;
 
 // A player number from a peer must be one that the session hands out.
 struct PlayerNumber {
@@ -409,7 +409,7 @@ void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
     UString first(text(TEXT_BONUSNAME0 + bonusEnum));
     UString second;
     if (bonusEnum == BONUS_WEAPON_SWITCH) {
-        if (parameter < 0 || parameter >= kWeaponNames) {
+        if (parameter < 0 || parameter >= WEAPON_TYPE_COUNT) {
             role()->refuseCall("a weapon switch bonus for no weapon");
             return;
         }

@@ -27,6 +27,7 @@
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
+#include "world/WeaponType.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
 
@@ -84,11 +85,12 @@ bool isLooseMotion(const JexBase* object) {
     return object->getClass()->isKindOf(&AnimatorSequence::classInfo) && !object->_parent;
 }
 
-// Weapon types a gift may hold on the current planet.
+// Weapon types a gift may hold on the current planet: the first ones of the
+// table, the fork, which comes last, only when unlocked.
 int giftWeaponTypes(int planet) {
     if (planet <= 1) return 3;
     if (planet <= 4) return planet + 2;
-    return isUnlocked(Profile::UNLOCKABLEFORKWEAPON) ? 7 : 6;
+    return isUnlocked(Profile::UNLOCKABLEFORKWEAPON) ? WEAPON_TYPE_COUNT : UTENSIL_POKER;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ struct WeaponTypeArg {
     using Type = int32_t;
     static void serialize(Packet& packet, Type& value) {
         packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= Weapon::TYPE_COUNT)) {
+        if (packet.isReading() && (value < 0 || value >= WEAPON_TYPE_COUNT)) {
             packet.setReadError();
             value = 0;
         }
@@ -178,7 +178,7 @@ void PlayerObject::setOwner(PlayerInfo* owner) {
 
 void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
-    setWeapon(Weapon::ION_BLASTER, 0);
+    setWeapon(ION_BLASTER, 0);
     _superWeapon.set(SuperWeaponMissile::createFor(owner));
     auto* attachments = new JexBase;
     role()->registerObject(attachments, 0);
@@ -643,7 +643,7 @@ void PlayerObject::applyPlayerColour() {
 // no weapon fails the packet and changes nothing.
 void PlayerObject::serializeSavegame(int saveType, Packet& packet) {
     const Weapon* current = _weapon.get();
-    int32_t weaponType = current ? current->_weaponType : Weapon::ION_BLASTER;
+    int32_t weaponType = current ? current->_weaponType : ION_BLASTER;
     int32_t powerLevel = current ? current->_powerLevel : 0;
     packet.doInt(weaponType);
     packet.doInt(powerLevel);
@@ -652,7 +652,7 @@ void PlayerObject::serializeSavegame(int saveType, Packet& packet) {
         if (profile) profile->powerLevel = powerLevel;
         return;
     }
-    if (packet.failed() || weaponType < 0 || weaponType >= Weapon::TYPE_COUNT) {
+    if (packet.failed() || weaponType < 0 || weaponType >= WEAPON_TYPE_COUNT) {
         packet.setReadError();
         return;
     }
