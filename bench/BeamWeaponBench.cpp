@@ -37,7 +37,7 @@ public:
                 auto* player = new PlayerInfo;
                 role.registerObject(player, 0);
                 world.root->addChild(player);
-                Weapon* weapon = Weapon::createByType(Weapon::LIGHTNING_FRIER);
+                Weapon* weapon = Weapon::createByType(LIGHTNING_FRIER);
                 role.registerObject(weapon, 0);
                 weapon->setOwner(player);
                 weapon->setPowerLevel(20);

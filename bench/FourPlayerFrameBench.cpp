@@ -54,11 +54,7 @@ struct Fight {
 // names it): wave 118, planet 12's eighth wave, against the four weapons
 // that fire projectiles, at full power.
 const Fight kFullestWave{
-    12,
-    7,
-    {Weapon::ION_BLASTER, Weapon::NEUTRON_GUN, Weapon::VULCAN_CHAINGUN, Weapon::UTENSIL_POKER},
-    false,
-    false};
+    12, 7, {ION_BLASTER, NEUTRON_GUN, VULCAN_CHAINGUN, UTENSIL_POKER}, false, false};
 
 // The heaviest boss fight: planet 9's last wave (wave 90), four boss chickens
 // at once. Flown by these players against every boss of the campaign, it
@@ -66,11 +62,7 @@ const Fight kFullestWave{
 // alive. Every player is on a beam weapon at full power, the two kinds
 // shared out, missiles are launched in turn and pickups fall.
 const Fight kHeaviestBossFight{
-    9,
-    9,
-    {Weapon::LIGHTNING_FRIER, Weapon::PLASMA_RIFLE, Weapon::LIGHTNING_FRIER, Weapon::PLASMA_RIFLE},
-    true,
-    true};
+    9, 9, {LIGHTNING_FRIER, PLASMA_RIFLE, LIGHTNING_FRIER, PLASMA_RIFLE}, true, true};
 
 // Each player's own hand on the mouse: its ship weaves in its own quarter of
 // the field, and the players' paths differ in speed and phase.

@@ -36,7 +36,7 @@ protected:
         while (stack().getTopContext() == screen && screen->_time < time) frame();
     }
 
-    int fireKey(int player) const { return global->_settings.key(player, 4); }
+    int fireKey(int player) const { return global->_settings.key(player, ACTION_FIRE); }
 
     // Deleted by the stack once it is finished and removed.
     Context* base = nullptr;

@@ -337,14 +337,14 @@ void Jex::updateStatistics() {
 // Present, timer wait and hud come from the previous frame, whose last part
 // runs after these lines are drawn.
 void Jex::drawDebugLines() {
-    if (debugLevel & 0x01) {
+    if (debugLevel & DEBUG_FRAME_RATE) {
         _debugFont->print(0, 0,
                           "frame: fps=%.1lf(forced=%.1lf), avg=%.1lfms, accuracy=%.1lfms, "
                           "audio=%.2lf%%",
                           _potentialFps, _fps, 1000.0 * _totalWorkTime / _frameCount,
                           1000.0 * _frameTimer._lateness, 0.0);
     }
-    if (!(debugLevel & 0x02)) return;
+    if (!(debugLevel & DEBUG_TIMING)) return;
     auto ms = [](double seconds) { return static_cast<int>(seconds * 1000.0); };
     _debugFont->print(0, 10, "global clock: %.3lf , delta %.3lf", _frameTimer._lastTick,
                       getDeltaTime());

@@ -45,6 +45,29 @@ enum FrameStat {
     STAT_COUNT
 };
 
+// The bits of debugLevel, which the console and the [Jex] setting set.
+enum DebugBit {
+    DEBUG_FRAME_RATE = 0x01,
+    // The clock, timing and counter lines.
+    DEBUG_TIMING = 0x02,
+    // Outlines of textured draws.
+    DEBUG_OUTLINES = 0x08,
+    DEBUG_COLLISION_CIRCLES = 0x10,
+    // The screen stack's frame-time graph shares the collision circles' bit.
+    DEBUG_FRAME_GRAPH = 0x10,
+    // Bounding circles with a cross at the position.
+    DEBUG_BOUNDS = 0x20,
+    // A translucent white fill over textured draws.
+    DEBUG_FILL = 0x40,
+    // That fill on objects whose transform changed in this frame.
+    DEBUG_FILL_UPDATED = 0x80,
+    // The game's drawings: hit circles, statistics, health numbers, motion
+    // lines, lock-on cones and see-through bodies.
+    DEBUG_GAME = 0x100,
+    // The network statistics overlay.
+    DEBUG_NETWORK = 0x200,
+};
+
 // The window modes: active, inactive (no input focus), presentation lost
 // (the video surface and every OpenGL object must be made again).
 enum JEXmode { MODE_LOST = 1, MODE_INACTIVE = 2, MODE_OK = 3 };

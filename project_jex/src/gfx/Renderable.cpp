@@ -227,17 +227,17 @@ void Renderable::draw() {
 // collision circle (0x10) and the focused object gets bit 0x08.
 int Renderable::debugHighlightBits(int level) const {
     int bits = 0;
-    if ((level & 0x80) && lastUpdateFrame == JEX->_frameCount) bits |= 0x40;
+    if ((level & DEBUG_FILL_UPDATED) && lastUpdateFrame == JEX->_frameCount) bits |= DEBUG_FILL;
     if (JEX->bDebugLocked) return bits;
-    if (isHovered()) bits |= 0x10 | 0x40;
-    if (hasFocus()) bits |= 0x08;
+    if (isHovered()) bits |= DEBUG_COLLISION_CIRCLES | DEBUG_FILL;
+    if (hasFocus()) bits |= DEBUG_OUTLINES;
     return bits;
 }
 
 // The collision circle (bit 0x10) and the bounding circle with a cross at
 // the position (bit 0x20), as lines in world coordinates.
 void Renderable::drawDebugOverlays(int level) {
-    if (!(level & 0x30) || !graphics()) return;
+    if (!(level & (DEBUG_COLLISION_CIRCLES | DEBUG_BOUNDS)) || !graphics()) return;
     VertexBuffer lines(kCirclePoints + 4);
     auto circle = [&](int firstK, float radius, uint32_t colour) {
         for (int i = 0; i < kCirclePoints; ++i) {
@@ -252,12 +252,12 @@ void Renderable::drawDebugOverlays(int level) {
         VertexBuffer::countWrite();
     };
     const uint32_t halfAlpha = uint32_t(color.a / 2) << 24;
-    if (level & 0x10) {
+    if (level & DEBUG_COLLISION_CIRCLES) {
         graphics()->loadIdentity();
         circle(1, boundsRadius * collisionSensitivity, 0x0000FF | halfAlpha);
         lines.draw(nullptr, PRIMITIVE_LINES, 0, kCirclePoints);
     }
-    if (level & 0x20) {
+    if (level & DEBUG_BOUNDS) {
         graphics()->loadIdentity();
         circle(0, boundsRadius, (color.toWord() & 0xFFFFFF) | halfAlpha);
         const float crossX[4] = {-3, 3, -3, 3};

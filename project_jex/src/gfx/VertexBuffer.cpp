@@ -101,10 +101,10 @@ void VertexBuffer::drawArrays(int primitive, int first, int count) {
 
 // Shows drawn surfaces and their outlines after a textured draw.
 void VertexBuffer::drawDebugOverlays(int first, int count) {
-    if (debugLevel() & 0x40) {
+    if (debugLevel() & DEBUG_FILL) {
         setAllColours(kOverlayFill);
         draw(nullptr, PRIMITIVE_TRIANGLE_STRIP, first, count);
         setAllColours(kOpaqueWhite);
     }
-    if (debugLevel() & 0x08) draw(nullptr, PRIMITIVE_LINE_STRIP, first, count);
+    if (debugLevel() & DEBUG_OUTLINES) draw(nullptr, PRIMITIVE_LINE_STRIP, first, count);
 }

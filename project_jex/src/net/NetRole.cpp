@@ -26,8 +26,6 @@ JexBase* createObject(RuntimeClass* runtimeClass) {
     return static_cast<JexBase*>(static_cast<BasicLink*>(runtimeClass->create()));
 }
 
-constexpr int kOverlayBit = 512;
-
 }  // namespace
 
 NetRole::NetRole(const UString& applicationId, double version, const UString& playerName,
@@ -525,7 +523,7 @@ std::vector<NetRole::OverlayLine> NetRole::debugOverlayLines() const {
 // A temporary renderable serves as the text cursor, each line one step
 // below the previous one; the graphs keep their own fixed rectangles.
 void NetRole::drawDebugOverlay(float x, float y, float z, FontQuad* font) {
-    if (!(JEX->debugLevel & kOverlayBit)) return;
+    if (!(JEX->debugLevel & DEBUG_NETWORK)) return;
     Renderable cursor;
     cursor.position = Vec3(x, y, z);
     for (const OverlayLine& line : debugOverlayLines()) {

@@ -4,13 +4,15 @@
 
 #include "language/TextIds.h"
 #include "shell/ContextMenuScreen.h"
+#include "shell/HighScoreRecord.h"
 
 // Player 2's six key bindings, written into the settings record at once.
 class ContextOptionsControls2 : public ContextMenuScreen {
 public:
     // The record's actions in the rows of both controls screens: up, down,
     // left, right, fire, missile; and the rows' captions.
-    static constexpr int32_t ACTIONS_ON_SCREEN[] = {2, 3, 0, 1, 4, 5};
+    static constexpr int32_t ACTIONS_ON_SCREEN[] = {ACTION_UP,    ACTION_DOWN, ACTION_LEFT,
+                                                    ACTION_RIGHT, ACTION_FIRE, ACTION_ALT_FIRE};
     static constexpr TextId ACTION_CAPTIONS[] = {TEXT_CONTROLSUP,   TEXT_CONTROLSDOWN,
                                                  TEXT_CONTROLSLEFT, TEXT_CONTROLSRIGHT,
                                                  TEXT_CONTROLSFIRE, TEXT_CONTROLSALTFIRE};

@@ -15,15 +15,11 @@ JEX_REGISTER_CLASS_BY_NAME(ContextManager, "ContextManager", Context, nullptr);
 
 namespace {
 
-// The settings record's action number of the fire key.
-constexpr int32_t kFireAction = 4;
 constexpr double kFpsSamplePeriod = 0.125;
 // Right-aligned, and not through the string cache: the text changes often.
 constexpr int kFpsFlags = FontQuad::ALIGN_RIGHT | FontQuad::NO_CACHE;
 constexpr float kFpsMargin = 2.0f;
 const UColor kWhite(255, 255, 255, 255);
-// Bit 4 of the engine's debug level shows the frame-time graph.
-constexpr int kFrameGraphBit = 1 << 4;
 
 JexInput* input() {
     return JEX ? JEX->_input : nullptr;
@@ -145,7 +141,7 @@ bool ContextManager::isSkipPressed() const {
     const JexInput& keys = *input();
     if (GLOBAL) {
         for (int32_t player = 0; player < HighScoreRecord::PLAYER_COUNT; ++player) {
-            if (isKeyPressed(keys, GLOBAL->_settings.key(player, kFireAction))) return true;
+            if (isKeyPressed(keys, GLOBAL->_settings.key(player, ACTION_FIRE))) return true;
         }
     }
     return keys.isMouseClicked();
@@ -168,7 +164,7 @@ void ContextManager::drawContents() {
     if (top->bShowPointer) _pointerLayer->render();
     _faderLayer->render();
     if (!top->bHideFps && GLOBAL && GLOBAL->_settings.bShowFps) drawFps();
-    if (JEX && (JEX->debugLevel & kFrameGraphBit)) drawFrameTimeGraph();
+    if (JEX && (JEX->debugLevel & DEBUG_FRAME_GRAPH)) drawFrameTimeGraph();
 }
 
 void ContextManager::drawFps() {

@@ -6,6 +6,16 @@
 
 #include "shell/HighScoreEntry.h"
 
+// The controls a player binds keys to, numbered as the record stores them.
+enum KeyAction : int32_t {
+    ACTION_LEFT,
+    ACTION_RIGHT,
+    ACTION_UP,
+    ACTION_DOWN,
+    ACTION_FIRE,
+    ACTION_ALT_FIRE,
+};
+
 // The settings and high-score record exactly as the settings file stores it:
 // 856 bytes, little-endian, every offset fixed. The program is built for
 // little-endian 64-bit Linux, so the record's memory is its file image.
@@ -13,7 +23,7 @@
 // holds can be read and checked.
 struct HighScoreRecord {
     static constexpr int32_t SCORE_COUNT = 10;
-    static constexpr int32_t ACTION_COUNT = 6;
+    static constexpr int32_t ACTION_COUNT = ACTION_ALT_FIRE + 1;
     static constexpr int32_t PLAYER_COUNT = 2;
 
     char gameName[32];

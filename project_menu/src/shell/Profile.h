@@ -18,7 +18,18 @@ class Profile {
 public:
     static constexpr int NAME_SIZE = 16;
     static constexpr int MEDAL_COUNT = 13;
-    static constexpr int UNLOCKABLE_COUNT = 7;
+    // The unlockable features, in the order of the record and of the career
+    // screen that lists them.
+    enum Unlockable {
+        UNLOCKABLEDIFFICULTY2,
+        UNLOCKABLEDAMAGEINDICATOR,
+        UNLOCKABLEPOINTSINDICATOR,
+        UNLOCKABLEPROGRESSINDICATOR,
+        UNLOCKABLEFORKWEAPON,
+        UNLOCKABLEALTERNATIVESUPER,
+        UNLOCKABLEREDHERRING,
+        UNLOCKABLE_COUNT
+    };
     static constexpr int DIFFICULTY_COUNT = 3;
     // The two saved-game slots.
     static constexpr int SAVE_WAVE = 0;

@@ -146,7 +146,7 @@ TEST_F(MenuControlsWindow, APanelOfEveryControl) {
     int32_t country = 0;
     while (std::strcmp(CountryTable::row(CountryOrder::rowAt(country)).code, "DE") != 0) ++country;
     auto* countries = add(new MenuCountryChoice(40, -90, 0, "Country", "", &country));
-    add(new MenuKeyBinding(100, -145, 0, "Fire", "", &settings.key(0, 4)));
+    add(new MenuKeyBinding(100, -145, 0, "Fire", "", &settings.key(0, ACTION_FIRE)));
     char name[16] = "Pilot";
     auto* field = add(new MenuTextField(100, -200, 0, "Name", "", name, 15));
     field->bForceHover = true;
@@ -356,8 +356,8 @@ TEST_F(MenuControlsByHand, ClicksDragsAndTypingReachEveryControl) {
     auto* bar = add(new MenuBarSlider(100, -35, 0, "Sound", "", &volume, 0, 24));
     int32_t country = 0;
     auto* countries = add(new MenuCountryChoice(40, -90, 0, "Country", "", &country));
-    settings.key(1, 4) = DIK_K;
-    add(new MenuKeyBinding(100, -145, 0, "Fire", "", &settings.key(0, 4)));
+    settings.key(1, ACTION_FIRE) = DIK_K;
+    add(new MenuKeyBinding(100, -145, 0, "Fire", "", &settings.key(0, ACTION_FIRE)));
     char name[16] = "Pilot";
     add(new MenuTextField(100, -200, 0, "Name", "", name, 15));
     frame();
@@ -408,8 +408,8 @@ TEST_F(MenuControlsByHand, ClicksDragsAndTypingReachEveryControl) {
     // The binding takes the key away from player 2's fire.
     ASSERT_NO_FATAL_FAILURE(moveTo(100, -145));
     ASSERT_NO_FATAL_FAILURE(tap("k"));
-    EXPECT_EQ(settings.key(0, 4), DIK_K);
-    EXPECT_EQ(settings.key(1, 4), 0);
+    EXPECT_EQ(settings.key(0, ACTION_FIRE), DIK_K);
+    EXPECT_EQ(settings.key(1, ACTION_FIRE), 0);
 
     ASSERT_NO_FATAL_FAILURE(moveTo(100, -200));
     for (const char* key : {"BackSpace", "BackSpace", "asciitilde", "space", "7"})
@@ -419,7 +419,7 @@ TEST_F(MenuControlsByHand, ClicksDragsAndTypingReachEveryControl) {
     ASSERT_NO_FATAL_FAILURE(moveTo(-300, -250));
     ASSERT_NO_FATAL_FAILURE(tap("x"));
     EXPECT_STREQ(name, "Pil 7");
-    EXPECT_EQ(settings.key(0, 4), DIK_K);
+    EXPECT_EQ(settings.key(0, ACTION_FIRE), DIK_K);
 
     ASSERT_NO_FATAL_FAILURE(moveTo(100, -200));
     screen.draw();

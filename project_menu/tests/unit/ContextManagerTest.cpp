@@ -111,7 +111,7 @@ protected:
         stack->update(0.0, 0.0);
     }
 
-    int fireKey(int player) const { return global->_settings.key(player, 4); }
+    int fireKey(int player) const { return global->_settings.key(player, ACTION_FIRE); }
 
     Log takeLog() {
         Log taken;

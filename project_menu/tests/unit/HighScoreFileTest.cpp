@@ -48,7 +48,7 @@ protected:
             file.maxFps = 60;
             file.soundVolume = 3;
             file.bFullscreen = 0;
-            file.key(1, 4) = DIK_T;
+            file.key(1, ACTION_FIRE) = DIK_T;
             strcpy(file.gameKeyword, "friends");
             file.addHighScore("Ann", 55555, 7, 2, true);
             memcpy(&record, static_cast<HighScoreRecord*>(&file), sizeof record);
@@ -186,8 +186,8 @@ TEST_F(HighScoreFileTest, FieldsOutOfRangeTakeTheirDefaults) {
         {"entry wave below", [](auto& r) { r.scores[9].wave = -1; },
          [](auto& r) { return r.scores[9].wave == 1; }},
         {"flag", [](auto& r) { r.bFullscreen = 7; }, [](auto& r) { return r.bFullscreen == 1; }},
-        {"key", [](auto& r) { r.key(0, 2) = KEY_INDEX_COUNT; },
-         [](auto& r) { return r.key(0, 2) == DIK_UP; }},
+        {"key", [](auto& r) { r.key(0, ACTION_UP) = KEY_INDEX_COUNT; },
+         [](auto& r) { return r.key(0, ACTION_UP) == DIK_UP; }},
         {"chat key", [](auto& r) { r.chatKey = -5; }, [](auto& r) { return r.chatKey == DIK_T; }},
         {"country code", [](auto& r) { memcpy(r.countryCode, "d\n", 2); },
          [](auto& r) { return memcmp(r.countryCode, "--", 2) == 0; }},
@@ -209,7 +209,7 @@ TEST_F(HighScoreFileTest, FieldsOutOfRangeTakeTheirDefaults) {
         writeRecord(bad);
         HighScoreFile file;
         EXPECT_TRUE(c.isDefault(file)) << c.what;
-        EXPECT_EQ(file.key(1, 4), DIK_T) << c.what << ": the other fields are kept";
+        EXPECT_EQ(file.key(1, ACTION_FIRE), DIK_T) << c.what << ": the other fields are kept";
         EXPECT_EQ(file.scores[5].score, 55555) << c.what;
         std::filesystem::remove(filePath());
     }
@@ -256,13 +256,13 @@ TEST_F(HighScoreFileTest, ASaveIntoAReadOnlyFolderFails) {
 TEST_F(HighScoreFileTest, ResettingTheScoresKeepsTheOptions) {
     HighScoreFile file;
     file.videoMode = 1;
-    file.key(0, 0) = DIK_A;
+    file.key(0, ACTION_LEFT) = DIK_A;
     file.addHighScore("Bo", 999999, 50, 1, false);
     file.resetScores();
     EXPECT_EQ(file.scores[0].score, 100000);
     EXPECT_STREQ(file.scores[0].name, "");
     EXPECT_EQ(file.videoMode, 1);
-    EXPECT_EQ(file.key(0, 0), DIK_A);
+    EXPECT_EQ(file.key(0, ACTION_LEFT), DIK_A);
 }
 
 struct Placement {

@@ -55,8 +55,8 @@ const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
 
 BossChicken::BossChicken() {
     _headTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenBossHeadXmas", true));
-    _weakMask = 0x12;
-    _resistMask = 0x08;
+    _weakMask = DAMAGE_SHOT | DAMAGE_FORK;
+    _resistMask = DAMAGE_PLASMA;
     _initialAttackDelay = 3.0;
     _bodySprite.skin = findSkin("chickenBoss:0");
     _bodySprite.updateVisuals();

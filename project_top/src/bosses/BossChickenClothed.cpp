@@ -50,8 +50,8 @@ const char* const kDebrisSkins[BossChickenClothed::MAX_STAGE] = {
 }  // namespace
 
 BossChickenClothed::BossChickenClothed() {
-    _weakMask = 0x14;
-    _resistMask = 0x02;
+    _weakMask = DAMAGE_LIGHTNING | DAMAGE_FORK;
+    _resistMask = DAMAGE_SHOT;
     setDrop(DROP_ATOM, 1.0f, 1);
     setDrop(DROP_FOOD8, 1.0f, 1);
     setDrop(DROP_FOOD7, 1.0f, 1);

@@ -53,8 +53,8 @@ float viewHeight() {
 BossMotherHen::BossMotherHen() {
     _attackDelayMin = 2.0;
     _attackDelayMax = 2.0;
-    _resistMask = 0x4;
-    _weakMask = 0x18;
+    _resistMask = DAMAGE_LIGHTNING;
+    _weakMask = DAMAGE_PLASMA | DAMAGE_FORK;
     _points = 50000;
     setDrop(DROP_GIFT, 1.0f, 1);
     skin = findSkin("bossMotherHen:0");

@@ -49,7 +49,7 @@ float viewHeight() {
 }  // namespace
 
 BossSphereShip::BossSphereShip() {
-    _weakMask = 0x4;
+    _weakMask = DAMAGE_LIGHTNING;
     _points = 75000;
     setDrop(DROP_ATOM, 1.0f, 1);
     skin = findSkin("sphereship:0");

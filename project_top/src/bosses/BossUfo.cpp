@@ -39,7 +39,6 @@ JEX_REGISTER_REMOTE_CALL(BossUfoDieCall, 0xea667e07u);
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr int kDebugBit = 256;
 
 }  // namespace
 
@@ -47,13 +46,13 @@ BossUfo::BossUfo() {
     findSound("ufoEngine");
     _bodyTexture = static_cast<Texture*>(JEX->_resourceManager->find("bossUfo", true));
     _bCountInStats = true;
-    _weakMask = 0x1c;
+    _weakMask = DAMAGE_LIGHTNING | DAMAGE_PLASMA | DAMAGE_FORK;
     setDrop(DROP_ATOM, 1.0f, 1);
     setDrop(DROP_COIN, 1.0f, 15);
     bFinishWhenEmpty = false;
     _bodySprite.bSkipVisibility = true;
     if (!_bodyTexture->skins.empty()) _bodySprite.skin = _bodyTexture->skins.front().get();
-    if (JEX->debugLevel & kDebugBit) _bodySprite.color.a = 64;
+    if (JEX->debugLevel & DEBUG_GAME) _bodySprite.color.a = 64;
     _bodySprite.updateVisuals();
 }
 

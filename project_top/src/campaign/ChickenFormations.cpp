@@ -69,8 +69,8 @@ EnemyGroupBatch* ChickenFormations::batch(int batchSize) const {
 EnemyGroupStream* ChickenFormations::createReinforcements(int count, float speed) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEREINFORCEMENTS);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEREINFORCEMENTS);
     auto* stream = _frame.make<EnemyGroupStream>();
     stream->setRelease(0.0, 3.0, 3.0);
     WaveFrame::announce(stream);
@@ -112,8 +112,8 @@ EnemyGroupStream* ChickenFormations::createChickenWave(int count, float separati
                                                        float angleRange) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVECHICKENWAVE);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVECHICKENWAVE);
     auto* stream = _frame.make<EnemyGroupStream>();
     stream->setRelease(0.0, separation, separation);
     WaveFrame::announce(stream);
@@ -143,8 +143,8 @@ EnemyGroupBatch* ChickenFormations::createChickenHuddle(int count, int batchSize
     const float W = float(_frame.W);
     const float H = float(_frame.H);
     const float F = float(_frame.F);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEHUDDLE);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEHUDDLE);
     EnemyGroupBatch* top = batch(batchSize);
     SkinCounter skins;
     for (int i = 0; i < count; ++i) {
@@ -188,8 +188,8 @@ EnemyGroupBatch* ChickenFormations::createSquareDancing(int count, int batchSize
                                                         int columns, int rows) {
     const float H = float(_frame.H);
     const float F = float(_frame.F);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVESQUAREDANCING);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVESQUAREDANCING);
     EnemyGroupBatch* top = batch(batchSize);
     SkinCounter skins;
     // A single row or column sits on the grid's first line rather than
@@ -228,8 +228,8 @@ EnemyGroupBatch* ChickenFormations::createChickenGeometry(int count, int batchSi
         {0.0f, 1.5f * H, 0.0f, 60.0f},     {-0.5f * W, 1.1f * H, -40.0f, 0.0f},
         {0.5f * W, 1.1f * H, 40.0f, 0.0f}, {-1.1f * W, 1.1f * H, -80.0f, -60.0f},
         {0.0f, 1.1f * H, 0.0f, -60.0f},    {1.1f * W, 1.1f * H, 80.0f, -60.0f}};
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEGEOMETRY);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEGEOMETRY);
     EnemyGroupBatch* top = batch(batchSize);
     SkinCounter skins;
     for (int i = 0; i < count; ++i) {
@@ -248,8 +248,8 @@ EnemyGroupBatch* ChickenFormations::createChickenGeometry(int count, int batchSi
 EnemyGroupBatch* ChickenFormations::createTerminators(int count, int batchSize) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.title(2, TEXT_WAVETERMINATORS);
-    _frame.title(3, TEXT_WAVETERMINATORSB);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVETERMINATORS);
+    _frame.title(MESSENGER_TITLE_BELOW, TEXT_WAVETERMINATORSB);
     _frame.zone(-0.5f * W, -0.8f * H, 0.45f * W, false);
     _frame.zone(0.5f * W, -0.8f * H, 0.45f * W, false);
     return _frame.controller().createChickenBatch(count, batchSize);
@@ -268,8 +268,8 @@ EnemyGroup* ChickenFormations::createGreatBall(int circles, int refills) {
                           {-1.1f * W, 0.0f, 200.0f, 200.0f},
                           {1.1f * W, 1.1f * H, -200.0f, 200.0f},
                           {1.1f * W, 1.1f * H, 200.0f, 200.0f}};
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVECAROUSEL);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVECAROUSEL);
     EnemyGroup* carousel = plainGroup(_frame, 0.0f, 50.0f);
     spin(_frame, *carousel, -1.0f);
     // The report names the statement as written here.

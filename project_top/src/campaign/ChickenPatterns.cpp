@@ -41,8 +41,8 @@ EnemyGroupBatch* ChickenPatterns::createChickenAcrobatics(int count, float speed
                                                           bool flipY) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEACROBATICS);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEACROBATICS);
     EnemyGroupBatch* batch = batchOfOne();
     const float dx = flipX && flipY ? 50.0f : 0.0f;
     for (Signs s : {Signs{1, 1}, Signs{1, -1}, Signs{-1, -1}, Signs{-1, 1}}) {
@@ -73,8 +73,8 @@ EnemyGroupBatch* ChickenPatterns::createChickenAcrobatics(int count, float speed
 EnemyGroupBatch* ChickenPatterns::createSurrounded(int count, float speed) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVESURROUNDED);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVESURROUNDED);
     _frame.zone(0.0f, 0.0f, 100.0f, true);
     EnemyGroupBatch* batch = batchOfOne();
     for (const Signs s : {Signs{1, 1}, Signs{1, -1}, Signs{-1, 1}, Signs{-1, -1}}) {
@@ -102,8 +102,8 @@ EnemyGroupBatch* ChickenPatterns::createChickenHarmonics(int count) {
     constexpr int kPerLine = 12;
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEHARMONICS);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEHARMONICS);
     _frame.zone(0.0f, -0.5f * H, 100.0f, true);
     EnemyGroupBatch* batch = batchOfOne();
     for (int i = 0; i < count; ++i) {

@@ -42,6 +42,7 @@
 #include "shell/ScreenFader.h"
 #include "world/GameObject.h"
 #include "world/HitCircle.h"
+#include "world/Messenger.h"
 #include "world/ObjectRefNode.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GameController, 0xff6c9f1eu, Context,
@@ -50,16 +51,8 @@ JEX_REGISTER_CLASS_BY_HASH(GameController, 0xff6c9f1eu, Context,
 namespace {
 
 constexpr int KEY_F1 = 59;
-constexpr int DEBUG_HIT_CIRCLES_AND_STATS = 256;
 // "Excellent!" stays this long over the field before the ending plays.
 constexpr float kExcellentSeconds = 6.0f;
-
-// Key actions of the settings record's bindings.
-constexpr int ACTION_LEFT = 0;
-constexpr int ACTION_RIGHT = 1;
-constexpr int ACTION_UP = 2;
-constexpr int ACTION_DOWN = 3;
-constexpr int ACTION_MISSILE = 5;
 
 constexpr const char* kMusicStreams[] = {nullptr,      "musicGame1",     "musicGame2",
                                          "musicGame3", "musicBossFight", "musicYolk",
@@ -83,20 +76,15 @@ constexpr int kPlanetMusic[GameController::PLANET_COUNT] = {
     GameController::MUSIC_THEME,
 };
 
-bool isMessenger(int messengerI) {
-    return messengerI == 1 || messengerI == 2 || messengerI == 3 || messengerI == 8 ||
-           messengerI == 9;
-}
-
 // Values from the host that pick a line, a track or a text are checked where
 // they are read: a bad one fails the packet, so the call is dropped.
-struct Messenger {
+struct MessengerArg {
     using Type = int32_t;
     static void serialize(Packet& packet, Type& value) {
         packet.doInt(value);
         if (packet.isReading() && !isMessenger(value)) {
             packet.setReadError();
-            value = 1;
+            value = MESSENGER_TITLE_ABOVE;
         }
     }
 };
@@ -232,12 +220,12 @@ JEX_DECLARE_REMOTE_CALL(GameControllerConstructCall, RPC::ON_SERVER | RPC::ON_CL
                         &GameController::local_construct);
 JEX_REGISTER_REMOTE_CALL(GameControllerConstructCall, 0xaf993106u);
 JEX_DECLARE_REMOTE_CALL(GameControllerSetMessageCall, RPC::ON_CLIENTS,
-                        &GameController::local_setMessage, Messenger, TextNumber, MessageText,
+                        &GameController::local_setMessage, MessengerArg, TextNumber, MessageText,
                         CallArg::Half);
 JEX_REGISTER_REMOTE_CALL(GameControllerSetMessageCall, 0x500586f2u);
 JEX_DECLARE_REMOTE_CALL(GameControllerSetHostMessageCall, RPC::ON_CLIENTS,
-                        &GameController::local_setHostMessage, CallArg::Word, Messenger, TextNumber,
-                        MessageText, CallArg::Half);
+                        &GameController::local_setHostMessage, CallArg::Word, MessengerArg,
+                        TextNumber, MessageText, CallArg::Half);
 JEX_REGISTER_REMOTE_CALL(GameControllerSetHostMessageCall, 0x63db844du);
 JEX_DECLARE_REMOTE_CALL(GameControllerDamageAllEnemiesCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GameController::local_damageAllEnemies, CallArg::Object<GameObject>,
@@ -483,7 +471,7 @@ void GameController::drawContents() {
         return;
     }
     Context::drawContents();
-    if (JEX->debugLevel & DEBUG_HIT_CIRCLES_AND_STATS) drawDebugOverlay();
+    if (JEX->debugLevel & DEBUG_GAME) drawDebugOverlay();
 }
 
 void GameController::drawDebugOverlay() {
@@ -614,7 +602,7 @@ float GameController::hyperspaceLevel() const {
 bool GameController::isProgressIndicatorVisible() const {
     if (state != STATE_WAVE_RUNNING || waveStats.healthSpawned.get() < 1) return false;
     if (isPlanetsLastWave()) return true;
-    return GLOBAL->_profiles.getCurrent().isUnlocked(3);
+    return GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEPROGRESSINDICATOR);
 }
 
 int GameController::waveCount() const {
@@ -690,9 +678,9 @@ void GameController::local_setHostMessage(uint32_t hostUID, int messengerI, int 
 void GameController::setTwoLineMessage(int textA, const UString& stringA, int textB,
                                        const UString& stringB, double duration) {
     if (!isInGameHelpOn()) return;
-    setMessage(8, textA, stringA, static_cast<float>(duration));
+    setMessage(MESSENGER_TIP_ABOVE, textA, stringA, static_cast<float>(duration));
     if (textB != 0 || !stringB.isEmpty())
-        setMessage(9, textB, stringB, static_cast<float>(duration));
+        setMessage(MESSENGER_TIP, textB, stringB, static_cast<float>(duration));
 }
 
 void GameController::playerSay(int textID, const UString& message, double duration) {
@@ -760,7 +748,7 @@ void GameController::local_onStateChange() {
             break;
         case STATE_VICTORY:
             playNamedSound("soundMinorWin");
-            setMessage(2, TEXT_WAVEEXCELLENT, UString(), kExcellentSeconds);
+            setMessage(MESSENGER_TITLE, TEXT_WAVEEXCELLENT, UString(), kExcellentSeconds);
             awardUnlockables();
             gotoState(STATE_ENDING, kExcellentSeconds);
             break;
@@ -807,7 +795,7 @@ void GameController::enterApproach() {
     if (planet == 0) {
         const int gameType = JexNetwork::currentRole()->gameType;
         if (gameType == NetHost::GAME_LAN || gameType == NetHost::GAME_INTERNET) {
-            setMessage(9, 0,
+            setMessage(MESSENGER_TIP, 0,
                        formatString(text(TEXT_TIPCHAT), keyName(GLOBAL->_settings.chatKey).c_str()),
                        4.0f);
         } else if (isInGameHelpOn()) {
@@ -827,11 +815,12 @@ void GameController::enterPlanetTitle() {
     if (planet < 0 || planet >= PLANET_COUNT) JEX_ERROR("Should not be here");
     planetStats.reset();
     if (planet == 0) {
-        setMessage(2, TEXT_PLANETNAME0, UString(), 3.0f);
+        setMessage(MESSENGER_TITLE, TEXT_PLANETNAME0, UString(), 3.0f);
     } else {
-        setMessage(1, (planet == 5 || planet == 10) ? TEXT_WAVEENCOUNTER : TEXT_WAVEENROUTE,
-                   UString(), 3.0f);
-        setMessage(2, 0, text(TEXT_PLANETNAME0 + planet), 3.0f);
+        setMessage(MESSENGER_TITLE_ABOVE,
+                   (planet == 5 || planet == 10) ? TEXT_WAVEENCOUNTER : TEXT_WAVEENROUTE, UString(),
+                   3.0f);
+        setMessage(MESSENGER_TITLE, 0, text(TEXT_PLANETNAME0 + planet), 3.0f);
     }
     if (kPlanetMusic[planet] >= 0) setMusic(kPlanetMusic[planet]);
     gotoState(STATE_WAVE_START, 4.0);
@@ -840,7 +829,7 @@ void GameController::enterPlanetTitle() {
 void GameController::enterWaveStart() {
     topUpPowerLevels();
     countPointsSinceSavePoint();
-    setMessage(2, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
+    setMessage(MESSENGER_TITLE, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
     // The wave's stream lets everything in one per server frame, three
     // seconds from now.
     auto* stream = WaveFrame(*this).make<EnemyGroupStream>();
@@ -891,40 +880,41 @@ void GameController::spawnWaveByKind(EnemyGroupStream* stream) {
         spawnBossWave(stream);
     } else if (kind == WaveTable::WAVE_COMET) {
         setVelocity(350.0f, false);
-        setMessage(2, 0, formatString(text(TEXT_WAVEWARP), waveInPlanet + 1), 3.0f);
+        setMessage(MESSENGER_TITLE, 0, formatString(text(TEXT_WAVEWARP), waveInPlanet + 1), 3.0f);
         if (waveInPlanet == 0) {
             createZone(Vec3(0.0f, -0.9f * viewHeight() / 2.0f, 0.0f), 0.8f * viewWidth() / 2.0f,
                        false);
         }
-        if (waveInPlanet == 8) setMessage(3, TEXT_WAVEWARPB, UString(), 3.0f);
+        if (waveInPlanet == 8) setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVEWARPB, UString(), 3.0f);
         spawnCometWave(stream);
     } else if (kind == WaveTable::WAVE_METEOR) {
         setVelocity(25.0f * (waveInPlanet + 1), false);
-        setMessage(1, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
-        setMessage(2, TEXT_WAVEINCOMING, UString(), 3.0f);
+        setMessage(MESSENGER_TITLE_ABOVE, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
+        setMessage(MESSENGER_TITLE, TEXT_WAVEINCOMING, UString(), 3.0f);
         if (waveInPlanet == 4) {
-            setMessage(3, TEXT_WAVEINCOMING2A, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVEINCOMING2A, UString(), 3.0f);
         } else if (waveInPlanet == count - 2) {
-            setMessage(3, TEXT_WAVEINCOMING2B, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVEINCOMING2B, UString(), 3.0f);
         }
         spawnMeteorWave(stream);
     } else if (kind == WaveTable::WAVE_BONUS) {
         setVelocity(25.0f * (waveInPlanet + 1), false);
         if (planet == 12) {
-            setMessage(1, TEXT_WAVEPASSINGTHROUGH, UString(), 3.0f);
-            setMessage(2, TEXT_WAVEPLANETMERCURY, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_ABOVE, TEXT_WAVEPASSINGTHROUGH, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE, TEXT_WAVEPLANETMERCURY, UString(), 3.0f);
         } else {
-            setMessage(1, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
-            setMessage(2, TEXT_WAVEBONUS, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_ABOVE, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
+            setMessage(MESSENGER_TITLE, TEXT_WAVEBONUS, UString(), 3.0f);
         }
         spawnBonusWave(stream);
     } else {
         setVelocity(25.0f * (waveInPlanet + 1), false);
         spawnWave(stream);
         if (planet == 12) {
-            setMessage(1, TEXT_WAVEPASSINGTHROUGH, UString(), 3.0f);
-            setMessage(2, TEXT_WAVEPLANET0 + waveInPlanet, UString(), 3.0f);
-            setMessage(3, waveInPlanet == 6 ? TEXT_WAVEWOOHOO : 0, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_ABOVE, TEXT_WAVEPASSINGTHROUGH, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE, TEXT_WAVEPLANET0 + waveInPlanet, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_BELOW, waveInPlanet == 6 ? TEXT_WAVEWOOHOO : 0, UString(),
+                       3.0f);
         }
     }
 }
@@ -936,9 +926,9 @@ void GameController::spawnWave(EnemyGroupStream* stream) {
             return;
         case WaveTable::WAVE_CLOSED:
             // Nothing comes: the empty stream ends the wave at once.
-            setMessage(1, TEXT_WAVECLOSEDA, UString(), 3.0f);
-            setMessage(2, TEXT_WAVECLOSED, UString(), 3.0f);
-            setMessage(3, TEXT_WAVECLOSEDB, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_ABOVE, TEXT_WAVECLOSEDA, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE, TEXT_WAVECLOSED, UString(), 3.0f);
+            setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVECLOSEDB, UString(), 3.0f);
             return;
         case WaveTable::WAVE_ASTEROIDS:
             spawnAsteroidWave(stream);
@@ -956,11 +946,11 @@ void GameController::spawnWave(EnemyGroupStream* stream) {
 // faster on later planets.
 void GameController::spawnAsteroidWave(EnemyGroupStream* stream) {
     const WaveFrame frame(*this);
-    frame.title(2, TEXT_WAVEASTEROIDS);
+    frame.title(MESSENGER_TITLE, TEXT_WAVEASTEROIDS);
     if (planet == 1) {
-        frame.title(3, TEXT_WAVEASTEROIDSB);
+        frame.title(MESSENGER_TITLE_BELOW, TEXT_WAVEASTEROIDSB);
     } else {
-        frame.waveTitle(1);
+        frame.waveTitle(MESSENGER_TITLE_ABOVE);
     }
     const float r = frame.getF(2.3561945f);
     const float progress = float(planet) / 12.0f;
@@ -975,28 +965,28 @@ void GameController::spawnStandardWave(EnemyGroupStream* stream) {
     switch (waveInPlanet) {
         case 0:
             if (bFirstPlanet) {
-                frame.title(2, TEXT_WAVESOBEGINS);
+                frame.title(MESSENGER_TITLE, TEXT_WAVESOBEGINS);
             } else {
-                frame.waveTitle(1);
-                frame.title(2, TEXT_WAVECLASSICINVASION);
+                frame.waveTitle(MESSENGER_TITLE_ABOVE);
+                frame.title(MESSENGER_TITLE, TEXT_WAVECLASSICINVASION);
             }
             stream->addMember(waves.createClassicInvasion(planet % 2 == 0));
             return;
         case 3:
-            frame.title(2, TEXT_WAVEDOUBLE0 + planet % 6);
+            frame.title(MESSENGER_TITLE, TEXT_WAVEDOUBLE0 + planet % 6);
             if (bFirstPlanet) {
-                frame.title(3, TEXT_WAVEDOUBLEB);
+                frame.title(MESSENGER_TITLE_BELOW, TEXT_WAVEDOUBLEB);
             } else {
-                frame.waveTitle(1);
+                frame.waveTitle(MESSENGER_TITLE_ABOVE);
             }
             stream->addMember(waves.createRowInvasion(2));
             return;
         case 6:
-            frame.title(2, TEXT_WAVETREBLE0 + planet % 6);
+            frame.title(MESSENGER_TITLE, TEXT_WAVETREBLE0 + planet % 6);
             if (bFirstPlanet) {
-                frame.title(3, TEXT_WAVETREBLEB);
+                frame.title(MESSENGER_TITLE_BELOW, TEXT_WAVETREBLEB);
             } else {
-                frame.waveTitle(1);
+                frame.waveTitle(MESSENGER_TITLE_ABOVE);
             }
             stream->addMember(waves.createColumnInvasion(3));
             return;
@@ -1022,9 +1012,9 @@ void GameController::spawnBossWave(EnemyGroupStream* stream) {
                                                     {TEXT_BOSSYOLK, TEXT_BOSSYOLK2}};
     if (planet < 0 || planet >= PLANET_COUNT) return;
     const WaveFrame frame(*this);
-    frame.title(2, kTitles[planet][0]);
-    if (kTitles[planet][1] != 0) frame.title(3, kTitles[planet][1]);
-    if (planet == 1) setMessage(9, TEXT_BOSSUCOA2, UString(), 5.0f);
+    frame.title(MESSENGER_TITLE, kTitles[planet][0]);
+    if (kTitles[planet][1] != 0) frame.title(MESSENGER_TITLE_BELOW, kTitles[planet][1]);
+    if (planet == 1) setMessage(MESSENGER_TIP, TEXT_BOSSUCOA2, UString(), 5.0f);
     BossRoster::spawnPlanetBoss(planet, frame, *stream);
     if (planet == 5) frame.zone(0.0f, -0.4f * float(frame.fovHeight), 100.0f, false);
 }
@@ -1169,11 +1159,11 @@ void GameController::writeCheckpoint(int saveType) {
 void GameController::enterPlanetClear() {
     playNamedSound("soundMinorWin");
     if (planet == 1) {
-        setMessage(2, TEXT_WAVEOUTSTANDING, UString(), 3.0f);
+        setMessage(MESSENGER_TITLE, TEXT_WAVEOUTSTANDING, UString(), 3.0f);
         playerSay(0, text(TEXT_BUBBLESTAYOUT), 4.0);
     } else {
-        setMessage(2, TEXT_WAVESYSTEMCLEAR, UString(), 3.0f);
-        setMessage(3, TEXT_WAVESYSTEMCLEARB, UString(), 3.0f);
+        setMessage(MESSENGER_TITLE, TEXT_WAVESYSTEMCLEAR, UString(), 3.0f);
+        setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVESYSTEMCLEARB, UString(), 3.0f);
     }
     gotoState(STATE_SAVE_POINT, 3.0);
 }
@@ -1187,7 +1177,7 @@ void GameController::enterHyperspace() {
         case 2:
             setTwoLineMessage(
                 TEXT_TIPMISSILES1, none, 0,
-                formatString(text(TEXT_TIPMISSILES2), playerKeyName(ACTION_MISSILE).c_str()), 5.0);
+                formatString(text(TEXT_TIPMISSILES2), playerKeyName(ACTION_ALT_FIRE).c_str()), 5.0);
             break;
         case 3:
             setTwoLineMessage(TEXT_TIPOVERHEAT1, none, TEXT_TIPOVERHEAT2, none, 5.0);
@@ -1211,7 +1201,7 @@ void GameController::enterHyperspace() {
 }
 
 void GameController::enterGameOverScreen() {
-    setMessage(2, TEXT_GAMEOVER, UString(), 7.0f);
+    setMessage(MESSENGER_TITLE, TEXT_GAMEOVER, UString(), 7.0f);
     playNamedSound("soundGameOver");
     showGameOverTip();
     gotoState(STATE_FADE_TO_END, 10.0);
@@ -1321,8 +1311,11 @@ void GameController::awardUnlockables() {
             return;
         }
     };
-    unlockFirst({4, 5, 1});
-    if (difficulty >= 1) unlockFirst({0, 3, 2});
-    if (difficulty == 2) unlockFirst({6});
-    if (bAny) setMessage(9, TEXT_TIPNEWUNLOCKABLES, UString(), 5.0f);
+    unlockFirst({Profile::UNLOCKABLEFORKWEAPON, Profile::UNLOCKABLEALTERNATIVESUPER,
+                 Profile::UNLOCKABLEDAMAGEINDICATOR});
+    if (difficulty >= 1)
+        unlockFirst({Profile::UNLOCKABLEDIFFICULTY2, Profile::UNLOCKABLEPROGRESSINDICATOR,
+                     Profile::UNLOCKABLEPOINTSINDICATOR});
+    if (difficulty == 2) unlockFirst({Profile::UNLOCKABLEREDHERRING});
+    if (bAny) setMessage(MESSENGER_TIP, TEXT_TIPNEWUNLOCKABLES, UString(), 5.0f);
 }

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The actions of the key bindings, in the settings record's order.
-enum Action { ACTION_LEFT, ACTION_RIGHT, ACTION_UP, ACTION_DOWN, ACTION_FIRE, ACTION_ALT_FIRE };
-
 bool isDown(const JexInput& input, int key) {
     return key > 0 && key < KEY_INDEX_COUNT && input._keys[key];
 }

@@ -25,6 +25,7 @@
 #include "shell/Global.h"
 #include "text/FloatingText.h"
 #include "world/GameObject.h"
+#include "world/WeaponType.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, newInstanceOf<PlayerInfo, BasicLink>);
 
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kExtraLifeSteps[3] = {1000000, 3000000, 10000000};
 constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
-constexpr int kWeaponNames = 7;
 
 // A player number from a peer must be one that the session hands out.
 struct PlayerNumber {
@@ -307,7 +307,8 @@ void PlayerInfo::local_addScore(int amount) {
         setLives(_lives.get() + 1);
     }
     if (amount <= 0 || role()->isServer) return;
-    if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(2)) return;
+    if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEPOINTSINDICATOR))
+        return;
     const PlayerObject* playerShip = ship();
     if (!playerShip) return;
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
@@ -407,7 +408,7 @@ void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
     UString first(text(TEXT_BONUSNAME0 + bonusEnum));
     UString second;
     if (bonusEnum == BONUS_WEAPON_SWITCH) {
-        if (parameter < 0 || parameter >= kWeaponNames) {
+        if (parameter < 0 || parameter >= WEAPON_TYPE_COUNT) {
             role()->refuseCall("a weapon switch bonus for no weapon");
             return;
         }

@@ -45,8 +45,8 @@ EnemyGroupStream* ShipWaves::createEggShipsFromBehind(int count, float separatio
                                                       float speedMax) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEEGGSHIPSIN);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEEGGSHIPSIN);
     _frame.zone(0.0f, -0.9f * H, 0.8f * W, false);
     EnemyGroupStream* group = stream(separationMin, separationMax);
     for (int i = 0; i < count; ++i) {
@@ -68,8 +68,8 @@ EnemyGroupStream* ShipWaves::createEggShipFlyBy(int count, float separation, flo
                                                 bool bSafeZone) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEEGGSHIPFLYBY);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEEGGSHIPFLYBY);
     if (bSafeZone) _frame.zone(0.0f, 0.0f, 100.0f, true);
     EnemyGroupStream* group = stream(separation, separation);
     for (int i = 0; i < count; ++i) {
@@ -94,8 +94,8 @@ EnemyGroupStream* ShipWaves::createSaucers(int count, float separationMin, float
                                            float speedMin, float speedMax) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVESAUCERS);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVESAUCERS);
     EnemyGroupStream* group = stream(separationMin, separationMax);
     for (int i = 0; i < count; ++i) {
         const float height = (_frame.getF(1.25f) - 0.5f) * H;
@@ -116,8 +116,8 @@ EnemyGroupStream* ShipWaves::createBalloons(int count, float separation, float s
                                             float speedMax, int stageMin, int stageMax) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.waveTitle(1);
-    _frame.title(2, TEXT_WAVEBALLOON);
+    _frame.waveTitle(MESSENGER_TITLE_ABOVE);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEBALLOON);
     EnemyGroupStream* group = stream(separation, separation);
     for (int i = 0; i < count; ++i) {
         const float side = _frame.getI(2) != 0 ? -1.0f : 1.0f;
@@ -142,8 +142,8 @@ EnemyGroupStream* ShipWaves::createBalloons(int count, float separation, float s
 void ShipWaves::eggDroneTitles() const {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    _frame.title(1, TEXT_WAVEEGGDRONEA);
-    _frame.title(2, TEXT_WAVEEGGDRONE);
+    _frame.title(MESSENGER_TITLE_ABOVE, TEXT_WAVEEGGDRONEA);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEEGGDRONE);
     _frame.zone(0.0f, -0.9f * H, 0.8f * W, false);
 }
 
@@ -204,8 +204,8 @@ EnemyGroupStream* ShipWaves::createEggDroneFieldB(int count, float separationMin
 }
 
 void ShipWaves::missileTitles() const {
-    _frame.title(2, TEXT_WAVEMISSILESTRIKE);
-    _frame.title(3, TEXT_WAVEMISSILESTRIKEB);
+    _frame.title(MESSENGER_TITLE, TEXT_WAVEMISSILESTRIKE);
+    _frame.title(MESSENGER_TITLE_BELOW, TEXT_WAVEMISSILESTRIKEB);
 }
 
 EnemyGroupStream* ShipWaves::createMissileStrike(int count, float separation, float speed) {

@@ -55,11 +55,11 @@ void WaveFrame::addStep(Enemy& enemy, JexBase* step) {
     enemy._motion->netAddChild(step);
 }
 
-void WaveFrame::title(int line, int textID) const {
+void WaveFrame::title(Messenger line, int textID) const {
     _controller.setMessage(line, textID, UString(), 3.0f);
 }
 
-void WaveFrame::waveTitle(int line) const {
+void WaveFrame::waveTitle(Messenger line) const {
     const char* format = JEX->_language->getText(TEXT_WAVEX);
     _controller.setMessage(line, 0, formatString(format, _controller.wave), 3.0f);
 }

@@ -7,6 +7,7 @@
 #include "enemies/Chicken.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/Messenger.h"
 
 class AnimatorMoveTo;
 class AnimatorPath;
@@ -65,9 +66,9 @@ public:
     int getI(int n) const { return static_cast<int>(_role.netRandom.getI(n)); }
 
     // A title of the current language for 3 seconds.
-    void title(int line, int textID) const;
+    void title(Messenger line, int textID) const;
     // "Wave %d" with the global wave number.
-    void waveTitle(int line) const;
+    void waveTitle(Messenger line) const;
     void zone(float x, float y, float radius, bool bSafe) const;
 
     GameController& controller() const { return _controller; }

@@ -22,8 +22,6 @@ JEX_REGISTER_CLASS_BY_HASH(OverlayStack, 0x02613118u, ContextOverlay,
 
 namespace {
 
-// The fire binding in the settings' key table.
-constexpr int kActionFire = 4;
 // The closing fade of the music, in seconds.
 constexpr double kMusicFade = 1.0;
 
@@ -99,7 +97,7 @@ bool OverlayStack::isSkipPressed() const {
     const NetRole* role = JexNetwork::currentRole();
     const int players = role && role->gameType == NetHost::GAME_TWO_PLAYERS ? 2 : 1;
     for (int player = 0; player < players; ++player) {
-        if (wentDown(*input, GLOBAL->_settings.key(player, kActionFire))) return true;
+        if (wentDown(*input, GLOBAL->_settings.key(player, ACTION_FIRE))) return true;
     }
     return false;
 }

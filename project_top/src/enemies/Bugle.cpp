@@ -163,7 +163,7 @@ void Bugle::zapHit(HitCircle* areaHit) {
 }
 
 void Bugle::local_zapHit(HitCircle* areaHit) {
-    if (areaHit) areaHit->applyDamage(this, ZAP_DAMAGE, ZAP_DAMAGE_TYPE, areaHit->_center);
+    if (areaHit) areaHit->applyDamage(this, ZAP_DAMAGE, DAMAGE_SHOT, areaHit->_center);
 }
 
 void Bugle::local_hit(float x, float y, float z, bool bLethal) {

@@ -18,7 +18,6 @@ public:
     enum State { STATE_WAITING = 0, STATE_WARNING = 1, STATE_ZAP = 2 };
     // What one zap does to the circle it hits.
     static constexpr int ZAP_DAMAGE = 100;
-    static constexpr int ZAP_DAMAGE_TYPE = 2;
     // The warning comes this long before each zap.
     static constexpr double WARNING_TIME = 0.5;
 

@@ -32,9 +32,6 @@ JEX_REGISTER_REMOTE_CALL(CollectibleFoodSetMotionCall,
 namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
-// The profile's unlockable feature that turns the smallest food into a red
-// herring.
-constexpr int kRedHerringFeature = 6;
 constexpr int kSuperSizeType = 8;
 
 struct FoodKind {
@@ -54,7 +51,7 @@ float randomUnit() {
 }
 
 bool redHerringUnlocked() {
-    return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(kRedHerringFeature);
+    return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEREDHERRING);
 }
 
 Skin* findSkin(const char* name) {

@@ -2,6 +2,7 @@
 
 #include "enemies/Collectible.h"
 #include "gfx/Renderable.h"
+#include "world/WeaponType.h"
 
 class Texture;
 
@@ -13,7 +14,7 @@ class CollectibleGift : public Collectible {
     JEX_DECLARE_CLASS()
 
 public:
-    static constexpr int TYPE_COUNT = 7;
+    static constexpr int TYPE_COUNT = WEAPON_TYPE_COUNT;
 
     CollectibleGift();
 

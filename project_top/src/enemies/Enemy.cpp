@@ -27,6 +27,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 #include "world/PlayRoot.h"
+#include "world/WeaponType.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
 
@@ -50,12 +51,8 @@ JEX_REGISTER_REMOTE_CALL(rpcAttack, 0xbcb46619u);
 
 namespace {
 
-constexpr int kDebugBit = 256;
-constexpr int UNLOCKABLEDAMAGEINDICATOR = 1;
-constexpr int UNLOCKABLEFORKWEAPON = 4;
-
 bool debugDrawing() {
-    return JEX && (JEX->debugLevel & kDebugBit) != 0;
+    return JEX && (JEX->debugLevel & DEBUG_GAME) != 0;
 }
 
 bool isUnlocked(int feature) {
@@ -88,11 +85,12 @@ bool isLooseMotion(const JexBase* object) {
     return object->getClass()->isKindOf(&AnimatorSequence::classInfo) && !object->_parent;
 }
 
-// Weapon types a gift may hold on the current planet.
+// Weapon types a gift may hold on the current planet: the first ones of the
+// table, the fork, which comes last, only when unlocked.
 int giftWeaponTypes(int planet) {
     if (planet <= 1) return 3;
     if (planet <= 4) return planet + 2;
-    return isUnlocked(UNLOCKABLEFORKWEAPON) ? 7 : 6;
+    return isUnlocked(Profile::UNLOCKABLEFORKWEAPON) ? WEAPON_TYPE_COUNT : UTENSIL_POKER;
 }
 
 }  // namespace
@@ -225,7 +223,7 @@ int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 l
 // The damage pop-up of a solo game whose profile has it unlocked.
 void Enemy::showDamage(int damage, const Vec3& location) {
     ClientOnlyScope client;
-    if (!client.runs() || !isUnlocked(UNLOCKABLEDAMAGEINDICATOR)) return;
+    if (!client.runs() || !isUnlocked(Profile::UNLOCKABLEDAMAGEINDICATOR)) return;
     FontQuad* font = GLOBAL->_fontSmallOutline;
     if (!font) return;
     playField()->topEffectLayer->addLast(

@@ -24,6 +24,7 @@
 #include "shell/Global.h"
 #include "widgets/MenuScreenLayout.h"
 #include "world/GameObject.h"
+#include "world/Messenger.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ContextHud, 0xeabb58a6u, Context, newInstanceOf<ContextHud, BasicLink>);
 
@@ -116,15 +117,15 @@ ContextHud::~ContextHud() = default;
 
 ContextHud::MessageLine* ContextHud::messageLine(int messenger) {
     switch (messenger) {
-        case 1:
+        case MESSENGER_TITLE_ABOVE:
             return &_messengers[0];
-        case 2:
+        case MESSENGER_TITLE:
             return &_messengers[1];
-        case 3:
+        case MESSENGER_TITLE_BELOW:
             return &_messengers[2];
-        case 8:
+        case MESSENGER_TIP_ABOVE:
             return &_messengers[3];
-        case 9:
+        case MESSENGER_TIP:
             return &_messengers[4];
         default:
             return nullptr;
@@ -256,7 +257,7 @@ void ContextHud::drawContents() {
     if (index == 0 && controller) drawWaveProgress(*controller);
     drawCounters(index, *player);
     if (role->gameType > NetHost::GAME_TWO_PLAYERS) drawScoreboard();
-    if ((JEX->debugLevel & DEBUG_CAMPAIGN_BIT) && controller) drawDebugLines(*controller);
+    if ((JEX->debugLevel & DEBUG_GAME) && controller) drawDebugLines(*controller);
     if (index == 0) drawMessageLines();
 }
 

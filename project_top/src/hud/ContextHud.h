@@ -59,8 +59,6 @@ public:
     static constexpr float REARM_CHARGE = 0.3f;
     // A name wider than this in the small font is shortened to half.
     static constexpr int MAX_NAME_WIDTH = 128;
-    // The debug level bit that shows the campaign position.
-    static constexpr int DEBUG_CAMPAIGN_BIT = 256;
 
     ContextHud();
     ~ContextHud() override;

@@ -25,6 +25,7 @@
 #include "text/FloatingText.h"
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
+#include "world/Messenger.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
                            newInstanceOf<PlayerObject, BasicLink>);
@@ -52,7 +53,7 @@ struct WeaponTypeArg {
     using Type = int32_t;
     static void serialize(Packet& packet, Type& value) {
         packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= Weapon::TYPE_COUNT)) {
+        if (packet.isReading() && (value < 0 || value >= WEAPON_TYPE_COUNT)) {
             packet.setReadError();
             value = 0;
         }
@@ -185,7 +186,7 @@ void PlayerObject::setOwner(PlayerInfo* owner) {
 
 void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
-    setWeapon(Weapon::ION_BLASTER, 0);
+    setWeapon(ION_BLASTER, 0);
     _superWeapon.set(createSuperWeapon(owner));
     auto* attachments = new JexBase;
     role()->registerObject(attachments, 0);
@@ -333,8 +334,8 @@ void PlayerObject::enterZombie() {
     PlayField* controller = playField();
     if (!controller->isWaveRunning()) return;
     const uint32_t host = getOwner()->_ownerHostUID;
-    controller->setHostMessage(host, 8, TEXT_TIPZOMBIE1, UString(), 10.0f);
-    controller->setHostMessage(host, 9, TEXT_TIPZOMBIE2, UString(), 10.0f);
+    controller->setHostMessage(host, MESSENGER_TIP_ABOVE, TEXT_TIPZOMBIE1, UString(), 10.0f);
+    controller->setHostMessage(host, MESSENGER_TIP, TEXT_TIPZOMBIE2, UString(), 10.0f);
 }
 
 void PlayerObject::setCirclesActive(bool bActive) {
@@ -382,9 +383,8 @@ void PlayerObject::showDeath() const {
 
 void PlayerObject::local_collide(HitCircle* myAreaHit, HitCircle* otherAreaHit) {
     if (!myAreaHit || !otherAreaHit) return;
-    myAreaHit->applyDamage(otherAreaHit->holder(), RAM_DAMAGE, RAM_DAMAGE_TYPE,
-                           otherAreaHit->_center);
-    otherAreaHit->applyDamage(this, RAM_DAMAGE, RAM_DAMAGE_TYPE, position);
+    myAreaHit->applyDamage(otherAreaHit->holder(), RAM_DAMAGE, DAMAGE_RAM, otherAreaHit->_center);
+    otherAreaHit->applyDamage(this, RAM_DAMAGE, DAMAGE_RAM, position);
 }
 
 void PlayerObject::say(int textID, const UString& text, double forcedLife) {
@@ -665,7 +665,7 @@ void PlayerObject::applyPlayerColour() {
 // no weapon fails the packet and changes nothing.
 void PlayerObject::serializeSavegame(int saveType, Packet& packet) {
     const Weapon* current = _weapon.get();
-    int32_t weaponType = current ? current->_weaponType : Weapon::ION_BLASTER;
+    int32_t weaponType = current ? current->_weaponType : ION_BLASTER;
     int32_t powerLevel = current ? current->_powerLevel : 0;
     packet.doInt(weaponType);
     packet.doInt(powerLevel);
@@ -674,7 +674,7 @@ void PlayerObject::serializeSavegame(int saveType, Packet& packet) {
         if (profile) profile->powerLevel = powerLevel;
         return;
     }
-    if (packet.failed() || weaponType < 0 || weaponType >= Weapon::TYPE_COUNT) {
+    if (packet.failed() || weaponType < 0 || weaponType >= WEAPON_TYPE_COUNT) {
         packet.setReadError();
         return;
     }

@@ -35,7 +35,6 @@ public:
     static constexpr double INVINCIBILITY_TIME = 3.0;
     // The damage a ram does to both sides.
     static constexpr int RAM_DAMAGE = 5000;
-    static constexpr int RAM_DAMAGE_TYPE = 1;
 
     PlayerObject();
     // Releases the attachment container, the weapon and the launcher.

@@ -30,7 +30,7 @@ struct Pacing {
     float cost;
 };
 
-constexpr Pacing kPacing[Weapon::TYPE_COUNT] = {
+constexpr Pacing kPacing[WEAPON_TYPE_COUNT] = {
     {0.25, 0.125f}, {0.35, 0.15f}, {0.35, 0.175f}, {0.095, 0.05f},
     {0.2, 0.085f},  {0.2, 0.13f},  {0.3, 0.125f},
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "world/GameObject.h"
+#include "world/WeaponType.h"
 
 class PlayerObject;
 
@@ -18,19 +19,6 @@ class Weapon : public GameObject {
     JEX_DECLARE_CLASS()
 
 public:
-    // The weapon types; NONE is the base class's own value.
-    enum Type {
-        ION_BLASTER,
-        NEUTRON_GUN,
-        LASER_CANNON,
-        VULCAN_CHAINGUN,
-        LIGHTNING_FRIER,
-        PLASMA_RIFLE,
-        UTENSIL_POKER,
-        NONE,
-        TYPE_COUNT = NONE
-    };
-
     Weapon();
 
     // A new, unregistered weapon of the type; a type outside 0 to 6 is fatal.
@@ -69,7 +57,7 @@ public:
 
     PlayerObject* ownerShip() const;
 
-    int32_t _weaponType = NONE;
+    int32_t _weaponType = WEAPON_NONE;
     double _period = 1.0;
     double _pressInterval = 0.1;
     double _lastShotTime = 0.0;

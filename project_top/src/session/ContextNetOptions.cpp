@@ -38,8 +38,7 @@ ContextNetOptions::ContextNetOptions(int32_t gametype, bool bFriendsGame)
     _background = GLOBAL->_backdrop;
     addChild(Parts::title(TEXT_NETOPTIONSTITLE));
     Profile& profile = GLOBAL->_profiles.getCurrent();
-    // Superstar Hero is the first unlockable feature.
-    const bool bUnlocked = profile.switches[0] != 0;
+    const bool bUnlocked = profile.switches[Profile::UNLOCKABLEDIFFICULTY2] != 0;
     if (!bUnlocked && profile.difficulty > 1) profile.difficulty = 1;
     addChild(new MenuTextChoice(0.0f, kDifficultyY, 0.0f, Parts::text(TEXT_NETOPTIONSDIFFICULTY),
                                 Parts::text(TEXT_NETOPTIONSDIFFICULTYHINT), &profile.difficulty, 0,

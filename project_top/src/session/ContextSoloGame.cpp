@@ -35,9 +35,6 @@ constexpr float kPanelWidth = 320.0f;
 constexpr float kPanelHeight = 346.0f;
 constexpr float kCareerTopY = 100.0f;
 constexpr float kCareerPitch = 50.0f;
-// Superstar Hero is the profile's first unlockable feature; its switch
-// decides, as for every feature.
-constexpr int kHardestUnlock = 0;
 constexpr int32_t kHardest = 2;
 
 const TextId kDifficultyCaptions[] = {TEXT_ENUMDIFFICULTY0, TEXT_ENUMDIFFICULTY1,
@@ -128,7 +125,7 @@ void ContextSoloGame::tickContents(double t, double dt) {
 
 void ContextSoloGame::enableDifficulties() {
     Profile& current = profile();
-    const bool bUnlocked = current.switches[kHardestUnlock] != 0;
+    const bool bUnlocked = current.switches[Profile::UNLOCKABLEDIFFICULTY2] != 0;
     const bool bNew = _missionChoice == MISSION_NEW;
     _difficultyButtons[0]->bDisabled = !bNew;
     _difficultyButtons[1]->bDisabled = !bNew;

@@ -38,7 +38,6 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr double kSoundFade = 0.25;
-constexpr int kDebugConeBit = 256;
 // How far past the view's top edge a beam still strikes, as a shot strikes
 // there while it is still drawn. Without it a target whose lowest point lies
 // on the top edge (the final boss hangs there) could only be hit from
@@ -233,7 +232,7 @@ void BulletBeam::tick(double t, double dt) {
 
 void BulletBeam::draw() {
     GameObject::draw();
-    if (!_beamEffect || !(JEX->debugLevel & kDebugConeBit)) return;
+    if (!_beamEffect || !(JEX->debugLevel & DEBUG_GAME)) return;
     if (JexNetwork::currentRole() && JexNetwork::currentRole()->isServer) return;
     const Vec3& apex = _beamEffect->position;
     Vertex cone[3] = {};

@@ -29,7 +29,7 @@ public:
     // The bend moves on every peer; clients place the beam, the flares and
     // the sound from the owner ship's current transform.
     void tick(double t, double dt) override;
-    // The effects and flares; on a client with debug bit 256 also the
+    // The effects and flares; on a client with DEBUG_GAME set also the
     // lock-on cone, faint, 400 units long.
     void draw() override;
     // The game object's state, then cone heading and angle, the switch, the

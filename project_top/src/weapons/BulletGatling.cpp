@@ -7,7 +7,7 @@
 JEX_REGISTER_CLASS_HASHED(BulletGatling, BulletVulcan, newInstanceOf<BulletGatling, BasicLink>);
 
 BulletGatling::BulletGatling() {
-    damageType = 2;
+    damageType = DAMAGE_SHOT;
     _bTrimTail = false;
     setSourceSkin("bulletGatling:1");
     makeKind(50, 0.5f);

@@ -19,7 +19,7 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 }
 
 BulletIonBlaster::BulletIonBlaster() {
-    damageType = 2;
+    damageType = DAMAGE_SHOT;
     damageAmount = 100;
     skin = findSkin("bulletDefault:0");
     updateVisuals();

@@ -37,7 +37,7 @@ constexpr float kMaxFlash = 4096.0f;
 }  // namespace
 
 BulletLaserCannon::BulletLaserCannon() {
-    damageType = 2;
+    damageType = DAMAGE_SHOT;
     makeKind(100, 0, 4.0f);
 }
 

@@ -5,7 +5,7 @@
 JEX_REGISTER_CLASS_HASHED(BulletLightning, BulletBeam, newInstanceOf<BulletLightning, BasicLink>);
 
 BulletLightning::BulletLightning() {
-    damageType = 4;
+    damageType = DAMAGE_LIGHTNING;
     damageAmount = 10;
     makeKind(
         "lightningMiss", "lightningHit", []() -> EffectBeamBase* { return new EffectLightning; },

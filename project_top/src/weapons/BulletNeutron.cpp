@@ -21,7 +21,7 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 }
 
 BulletNeutron::BulletNeutron() {
-    damageType = 8;
+    damageType = DAMAGE_PLASMA;
     makeKind("bulletNeutron:0", 175, 3.0f, 512.0f);
 }
 

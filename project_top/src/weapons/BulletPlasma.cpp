@@ -5,7 +5,7 @@
 JEX_REGISTER_CLASS_HASHED(BulletPlasma, BulletBeam, newInstanceOf<BulletPlasma, BasicLink>);
 
 BulletPlasma::BulletPlasma() {
-    damageType = 8;
+    damageType = DAMAGE_PLASMA;
     damageAmount = 100;
     makeKind(
         "plasmaMiss", "plasmaHit", []() -> EffectBeamBase* { return new EffectPlasma; },

@@ -16,7 +16,7 @@ constexpr float kHitMargin = 8.0f;
 }
 
 BulletUtensilFork::BulletUtensilFork() {
-    damageType = 16;
+    damageType = DAMAGE_FORK;
     damageAmount = 300;
     skin = findSkin("bulletFork:0");
     updateVisuals();

@@ -29,7 +29,7 @@ SuperWeaponMissile* SuperWeaponMissile::createFor(PlayerInfo* owner) {
 
 void SuperWeaponMissile::local_fire(float x, float y, float z) {
     const Vec3 origin(x, y, z);
-    if (GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(MINE_BOMBS)) {
+    if (GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEALTERNATIVESUPER)) {
         launch<SuperMine>(origin);
         return;
     }

@@ -9,9 +9,6 @@ class SuperWeaponMissile : public SuperWeapon {
     JEX_DECLARE_CLASS()
 
 public:
-    // The profile's unlockable feature that swaps missiles for mines.
-    static constexpr int MINE_BOMBS = 5;
-
     // A new, registered launcher of the owner, as the ship makes it in a
     // body that runs on every peer; it belongs to no parent.
     static SuperWeaponMissile* createFor(PlayerInfo* owner);

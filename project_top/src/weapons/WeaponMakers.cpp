@@ -18,19 +18,19 @@ namespace {
 
 Weapon* createWeapon(int weaponType) {
     switch (weaponType) {
-        case Weapon::ION_BLASTER:
+        case ION_BLASTER:
             return new WeaponIonBlaster;
-        case Weapon::NEUTRON_GUN:
+        case NEUTRON_GUN:
             return new WeaponNeutronGun;
-        case Weapon::LASER_CANNON:
+        case LASER_CANNON:
             return new WeaponLaserCannon;
-        case Weapon::VULCAN_CHAINGUN:
+        case VULCAN_CHAINGUN:
             return new WeaponVulcanChaingun;
-        case Weapon::LIGHTNING_FRIER:
+        case LIGHTNING_FRIER:
             return new WeaponLightningFrier;
-        case Weapon::PLASMA_RIFLE:
+        case PLASMA_RIFLE:
             return new WeaponPlasmaRifle;
-        case Weapon::UTENSIL_POKER:
+        case UTENSIL_POKER:
             return new WeaponUtensilPoker;
         default:
             JEX_ERROR("Unknown weapon type.");

@@ -51,6 +51,19 @@ public:
 
     // The base points times 1, 3 or 9 by the game's difficulty.
     virtual int calcPoints();
+    // The bits of a hit's damage type, which the struck object tests against
+    // its immune, resistant and weak masks; eggs, enemy shots, beams and the
+    // missile and mine blasts carry none.
+    enum DamageType : uint32_t {
+        DAMAGE_RAM = 0x01,
+        // Ion shots, gatling bullets and laser rays.
+        DAMAGE_SHOT = 0x02,
+        DAMAGE_LIGHTNING = 0x04,
+        // Neutron shots and plasma.
+        DAMAGE_PLASMA = 0x08,
+        DAMAGE_FORK = 0x10,
+    };
+
     // The damage dealt; the base ignores every hit.
     virtual int takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 location,
                            HitCircle* areaHit);

@@ -24,8 +24,8 @@ namespace {
 const UColor kBackground(24, 24, 40, 255);
 const Vec3 kTarget(0.0f, 170.0f, 0.0f);
 
-const char* const kWeaponNames[Weapon::TYPE_COUNT] = {"ion",       "neutron", "laser", "vulcan",
-                                                      "lightning", "plasma",  "poker"};
+const char* const kWeaponNames[WEAPON_TYPE_COUNT] = {"ion",       "neutron", "laser", "vulcan",
+                                                     "lightning", "plasma",  "poker"};
 
 // The program's art loaded as at start-up and a client's game controller
 // with one player without a ship, so the weapons' beams and rays start at
@@ -143,7 +143,7 @@ protected:
 // Every weapon at levels 0, 10 and 20: something is drawn between the
 // muzzle and the target, and the pictures are saved for a look.
 TEST_F(WeaponFireWindow, EveryWeaponFiresAtLevelsZeroTenAndTwenty) {
-    for (int type = 0; type < Weapon::TYPE_COUNT; ++type) {
+    for (int type = 0; type < WEAPON_TYPE_COUNT; ++type) {
         for (int level : {0, 10, 20}) {
             SCOPED_TRACE(testing::Message() << kWeaponNames[type] << " " << level);
             arm(type, level);
@@ -158,17 +158,17 @@ TEST_F(WeaponFireWindow, EveryWeaponFiresAtLevelsZeroTenAndTwenty) {
     }
 }
 
-// With debug bit 256 each beam also shows its lock-on cone: the right beam
+// With the game's debug bit each beam also shows its lock-on cone: the right beam
 // of the top level leans right, so its cone covers a place right of the
 // target where no beam is drawn.
 TEST_F(WeaponFireWindow, DebugBitShowsTheBeamsLockOnCones) {
-    arm(Weapon::LIGHTNING_FRIER, 20);
+    arm(LIGHTNING_FRIER, 20);
     fire();
     const Vec3 besideTarget(50.0f, 260.0f, 0.0f);
     EXPECT_EQ(0, differingPixels(*picture(), besideTarget, 16.0f, 16.0f, kBackground));
     Jex& jex = engine.engine();
     const int32_t savedLevel = jex.debugLevel;
-    jex.debugLevel |= 256;
+    jex.debugLevel |= DEBUG_GAME;
     std::unique_ptr<MemoryImageFile> withCones = picture();
     jex.debugLevel = savedLevel;
     EXPECT_TRUE(PngFile::save(*withCones, inBuildFolder("weapon-lightning-20-cones.png")));

@@ -17,13 +17,10 @@ namespace {
 // joystick. Every role of the process reads the same input.
 class PlayerFlightTest : public GameSession {
 protected:
-    static constexpr int kRight = 1;
-    static constexpr int kUp = 2;
-
     void SetUp() override {
         GameSession::SetUp();
-        global->_settings.key(0, kRight) = DIK_RIGHT;
-        global->_settings.key(1, kUp) = DIK_JOYUP;
+        global->_settings.key(0, ACTION_RIGHT) = DIK_RIGHT;
+        global->_settings.key(1, ACTION_UP) = DIK_JOYUP;
         startServer(NetHost::GAME_TWO_PLAYERS);
         ann = addClient("Ann", NetHost::GAME_TWO_PLAYERS);
         bob = addClient("Bob", NetHost::GAME_TWO_PLAYERS);

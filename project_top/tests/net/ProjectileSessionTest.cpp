@@ -33,7 +33,7 @@ protected:
 // the coin pays once when the ship reaches it.
 TEST_F(ProjectileSessionTest, AVolleyKillsAChickenAndItsCoinIsCollectedOnce) {
     PlayerObject* ship = player()->ship();
-    as(server.get(), [&] { ship->setWeapon(Weapon::ION_BLASTER, 10); });
+    as(server.get(), [&] { ship->setWeapon(ION_BLASTER, 10); });
     Chicken* chicken = buildInWave<Chicken>([](Chicken& c) {
         c.construct();
         c._motion->setOutput(0.0f, 100.0f, 0.0f, 0.0f, 0.0f);
@@ -110,7 +110,7 @@ protected:
 TEST_F(LateJoinTest, AJoiningPeerReceivesShotsWeaponsAndItemsAsTheyAre) {
     PlayerObject* ship = player()->ship();
     as(server.get(), [&] { ship->weapon()->fire(0.0f, -250.0f, 0.0f); });
-    as(server.get(), [&] { ship->setWeapon(Weapon::UTENSIL_POKER, 3); });
+    as(server.get(), [&] { ship->setWeapon(UTENSIL_POKER, 3); });
     frame();
     auto* poker = static_cast<WeaponUtensilPoker*>(ship->weapon());
     as(server.get(), [&] {

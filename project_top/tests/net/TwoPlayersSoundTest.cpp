@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kFireAction = 4;
-
 // What one role started in the mixer: sound channels by sound name, and the
 // music tracks in order.
 struct Started {
@@ -49,7 +47,7 @@ protected:
     void SetUp() override {
         GameSession::SetUp();
         // Bob fires with a key of his own; Ann with the mouse.
-        global->_settings.key(1, kFireAction) = DIK_X;
+        global->_settings.key(1, ACTION_FIRE) = DIK_X;
         global->_settings.bInGameMusic = 1;
         enemyResources = std::make_unique<EnemyResources>(*textures);
         // Every sound is made silent first; the ones the test counts get a

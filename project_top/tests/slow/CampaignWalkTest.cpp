@@ -265,7 +265,7 @@ TEST_F(CampaignWalkTest, AScriptedPlayerFliesEveryWaveToTheEnding) {
     // earns the medal for that.
     EXPECT_EQ(12, profile.medals[6].get());
     EXPECT_FALSE(profile.hasSavedGame());
-    EXPECT_TRUE(profile.earned[4]);
+    EXPECT_TRUE(profile.earned[Profile::UNLOCKABLEFORKWEAPON]);
 
     RecordProperty("livesLost", livesLost);
     RecordProperty("livesGiven", livesGiven);

@@ -120,23 +120,23 @@ TEST_F(BeamWeaponTest, LevelsBuildTheirBeamsWithTheSameUidsEverywhere) {
         std::vector<BeamView> beams;
     };
     const std::vector<Case> cases = {
-        {Weapon::LIGHTNING_FRIER, -1, {}},
-        {Weapon::LIGHTNING_FRIER, 0, centre(40, 0.5f)},
-        {Weapon::LIGHTNING_FRIER, 3, centre(220, 0.8f)},
-        {Weapon::LIGHTNING_FRIER, 5, centre(390, 1.0f)},
-        {Weapon::LIGHTNING_FRIER, 6, split(245, 0.6f)},
-        {Weapon::LIGHTNING_FRIER, 9, split(425, 0.9f)},
-        {Weapon::LIGHTNING_FRIER, 10, split(495, 1.0f)},
-        {Weapon::LIGHTNING_FRIER, 19, split(495, 1.0f)},
-        {Weapon::LIGHTNING_FRIER, 20, three},
-        {Weapon::LIGHTNING_FRIER, 33, three},
-        {Weapon::PLASMA_RIFLE, -1, {}},
-        {Weapon::PLASMA_RIFLE, 0, centre(200, 0.3f)},
-        {Weapon::PLASMA_RIFLE, 5, centre(900, 0.75f)},
-        {Weapon::PLASMA_RIFLE, 9, centre(1300, 0.95f)},
-        {Weapon::PLASMA_RIFLE, 10, centre(1400, 1.0f)},
-        {Weapon::PLASMA_RIFLE, 19, centre(1400, 1.0f)},
-        {Weapon::PLASMA_RIFLE, 20, centre(1600, 1.25f)},
+        {LIGHTNING_FRIER, -1, {}},
+        {LIGHTNING_FRIER, 0, centre(40, 0.5f)},
+        {LIGHTNING_FRIER, 3, centre(220, 0.8f)},
+        {LIGHTNING_FRIER, 5, centre(390, 1.0f)},
+        {LIGHTNING_FRIER, 6, split(245, 0.6f)},
+        {LIGHTNING_FRIER, 9, split(425, 0.9f)},
+        {LIGHTNING_FRIER, 10, split(495, 1.0f)},
+        {LIGHTNING_FRIER, 19, split(495, 1.0f)},
+        {LIGHTNING_FRIER, 20, three},
+        {LIGHTNING_FRIER, 33, three},
+        {PLASMA_RIFLE, -1, {}},
+        {PLASMA_RIFLE, 0, centre(200, 0.3f)},
+        {PLASMA_RIFLE, 5, centre(900, 0.75f)},
+        {PLASMA_RIFLE, 9, centre(1300, 0.95f)},
+        {PLASMA_RIFLE, 10, centre(1400, 1.0f)},
+        {PLASMA_RIFLE, 19, centre(1400, 1.0f)},
+        {PLASMA_RIFLE, 20, centre(1600, 1.25f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " level " << c.level);
@@ -152,9 +152,9 @@ TEST_F(BeamWeaponTest, LevelsBuildTheirBeamsWithTheSameUidsEverywhere) {
         EXPECT_EQ(uidsOf(*weapon), uidsOf(*copy));
         EXPECT_EQ(beamsOf(*weapon).size(), beamsOf(*copy).size());
     }
-    EXPECT_TRUE(dynamic_cast<WeaponLightningFrier*>(arm(Weapon::LIGHTNING_FRIER, 0)));
+    EXPECT_TRUE(dynamic_cast<WeaponLightningFrier*>(arm(LIGHTNING_FRIER, 0)));
     EXPECT_TRUE(dynamic_cast<BulletLightning*>(ship()->weapon()->_firstChild));
-    EXPECT_TRUE(dynamic_cast<WeaponPlasmaRifle*>(arm(Weapon::PLASMA_RIFLE, 0)));
+    EXPECT_TRUE(dynamic_cast<WeaponPlasmaRifle*>(arm(PLASMA_RIFLE, 0)));
     EXPECT_TRUE(dynamic_cast<BulletPlasma*>(ship()->weapon()->_firstChild));
 }
 
@@ -191,7 +191,7 @@ TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
         {"just above the top edge", {{0, 20, 10, true, true}}, 0},
         {"well above the top edge", {{0, 30, 10, true, true}}, -1},
     };
-    Weapon* weapon = arm(Weapon::LIGHTNING_FRIER, 0);
+    Weapon* weapon = arm(LIGHTNING_FRIER, 0);
     BulletBeam* beam = firstBeam(*weapon);
     ASSERT_NE(nullptr, beam);
     auto* beamCopy = mirror<BulletBeam>(*client, beam);
@@ -239,8 +239,8 @@ TEST_F(BeamWeaponTest, PulseLocksTheNearestCircleInTheConeWithinReach) {
 // The plasma cone is twice as wide: a circle at the side that the lightning's
 // centre beam misses is locked by the plasma beam.
 TEST_F(BeamWeaponTest, PlasmaConeReachesWhereTheLightningConeDoesNot) {
-    for (const auto& [type, bLocks] : std::vector<std::pair<int, bool>>{
-             {Weapon::LIGHTNING_FRIER, false}, {Weapon::PLASMA_RIFLE, true}}) {
+    for (const auto& [type, bLocks] :
+         std::vector<std::pair<int, bool>>{{LIGHTNING_FRIER, false}, {PLASMA_RIFLE, true}}) {
         SCOPED_TRACE(type);
         Weapon* weapon = arm(type, 0);
         BulletBeam* beam = firstBeam(*weapon);
@@ -263,7 +263,7 @@ TEST_F(BeamWeaponTest, PlasmaConeReachesWhereTheLightningConeDoesNot) {
 // A strike travels in the beam's own impact call, which every peer of any
 // build knows by its registered name, not in the projectile base's.
 TEST_F(BeamWeaponTest, StrikeIsSentAsTheBeamsOwnImpactCall) {
-    Weapon* weapon = arm(Weapon::LIGHTNING_FRIER, 0);
+    Weapon* weapon = arm(LIGHTNING_FRIER, 0);
     BulletBeam* beam = firstBeam(*weapon);
     ASSERT_NE(nullptr, beam);
     const Vec3 from = beam->origin();
@@ -289,7 +289,7 @@ TEST_F(BeamWeaponTest, StrikeIsSentAsTheBeamsOwnImpactCall) {
 // level change while the button is held builds beams that stay off until a
 // pulse locks a circle.
 TEST_F(BeamWeaponTest, TriggerSwitchesTheBeamsAndRebuiltBeamsWaitForALock) {
-    Weapon* weapon = arm(Weapon::LIGHTNING_FRIER, 6);
+    Weapon* weapon = arm(LIGHTNING_FRIER, 6);
     // Above the ship's centre, in both beams' cones.
     const Vec3 from = firstBeam(*weapon)->origin();
     const auto dummy = spawnDummy(Vec3(from.x - 10.0f, from.y + 150.0f, 0.0f), 30.0f);
@@ -337,7 +337,7 @@ TEST_F(BeamWeaponTest, TriggerSwitchesTheBeamsAndRebuiltBeamsWaitForALock) {
 
 // Without beams a shot only kicks the ship back.
 TEST_F(BeamWeaponTest, ShotWithoutBeamsKicksTheShipBack) {
-    Weapon* weapon = arm(Weapon::PLASMA_RIFLE, -1);
+    Weapon* weapon = arm(PLASMA_RIFLE, -1);
     ship()->_kickbackMagnitude = 0.0f;
     const int firedBefore = controller()->waveStats.shotsFired.get();
     as(server.get(), [&] { weapon->shoot(); });
@@ -349,9 +349,9 @@ TEST_F(BeamWeaponTest, ShotWithoutBeamsKicksTheShipBack) {
 // the new weapon takes the held button as a new press and switches its
 // beams on at once, on every peer.
 TEST_F(BeamWeaponTest, ReplacedWeaponUnderHeldFireSwitchesItsBeamsOnAsANewPress) {
-    arm(Weapon::PLASMA_RIFLE, 3);
+    arm(PLASMA_RIFLE, 3);
     ASSERT_TRUE(holdFire(true));
-    as(server.get(), [&] { ship()->setWeapon(Weapon::PLASMA_RIFLE, 4); });
+    as(server.get(), [&] { ship()->setWeapon(PLASMA_RIFLE, 4); });
     frames(2);
     Weapon* weapon = ship()->weapon();
     BulletBeam* beam = firstBeam(*weapon);

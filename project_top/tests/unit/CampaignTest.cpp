@@ -395,7 +395,7 @@ TEST_F(CampaignTest, ClearingTheLastWaveWinsTheCampaign) {
     EXPECT_EQ(1, profile.career.missionsCompleted.get());
     EXPECT_EQ(0, profile.savedGame[Profile::SAVE_WAVE]);
     EXPECT_EQ(0, profile.savedGame[Profile::SAVE_PLANET]);
-    EXPECT_EQ(1, profile.earned[4]);
+    EXPECT_EQ(1, profile.earned[Profile::UNLOCKABLEFORKWEAPON]);
     frames(2);
     EXPECT_EQ(NetRole::QUIT_GAMEOVER, client->quitReason);
 }
@@ -847,7 +847,7 @@ TEST_F(CampaignTest, ANetworkGameAwardsNothingAndKeepsTheProfile) {
     EXPECT_EQ(0, profile.medals[0].get());
     EXPECT_EQ(0, profile.career.missionsFlown.get());
     EXPECT_EQ(1, profile.savedGame[Profile::SAVE_WAVE]);
-    EXPECT_EQ(0, profile.earned[4]);
+    EXPECT_EQ(0, profile.earned[Profile::UNLOCKABLEFORKWEAPON]);
     EXPECT_NE(5000, global->_settings.scores[0].score);
     // Help texts and speech bubbles belong to solo games.
     as(client, [&] {

@@ -256,13 +256,13 @@ TEST_F(CollectibleTest, GiftsAndAtomsRaiseThePowerLevelWithTheirBonuses) {
         int bonusPoints;
     };
     const Case cases[] = {
-        {"atom at 19", -1, Weapon::ION_BLASTER, 19, Weapon::ION_BLASTER, 20, 3000 + 100000},
-        {"atom at 20", -1, Weapon::NEUTRON_GUN, 20, Weapon::NEUTRON_GUN, 21, 3100},
-        {"atom at 25", -1, Weapon::ION_BLASTER, 25, Weapon::ION_BLASTER, 26, 3600},
-        {"same gift at 19", 0, Weapon::ION_BLASTER, 19, Weapon::ION_BLASTER, 20, 100000 + 1000},
-        {"same gift at 20", 6, Weapon::UTENSIL_POKER, 20, Weapon::UTENSIL_POKER, 21, 7000},
-        {"other gift at 12", 1, Weapon::ION_BLASTER, 12, Weapon::NEUTRON_GUN, 12, 2000},
-        {"other gift at 19", 1, Weapon::ION_BLASTER, 19, Weapon::NEUTRON_GUN, 19, 2000},
+        {"atom at 19", -1, ION_BLASTER, 19, ION_BLASTER, 20, 3000 + 100000},
+        {"atom at 20", -1, NEUTRON_GUN, 20, NEUTRON_GUN, 21, 3100},
+        {"atom at 25", -1, ION_BLASTER, 25, ION_BLASTER, 26, 3600},
+        {"same gift at 19", 0, ION_BLASTER, 19, ION_BLASTER, 20, 100000 + 1000},
+        {"same gift at 20", 6, UTENSIL_POKER, 20, UTENSIL_POKER, 21, 7000},
+        {"other gift at 12", 1, ION_BLASTER, 12, NEUTRON_GUN, 12, 2000},
+        {"other gift at 19", 1, ION_BLASTER, 19, NEUTRON_GUN, 19, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

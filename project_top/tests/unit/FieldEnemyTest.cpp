@@ -293,7 +293,7 @@ TEST_F(FieldEnemyTest, BugleZapsOnItsRhythmAndHitsOnlyTheFirstShipOnTheBeam) {
         EXPECT_GE(zapTimes[k], expected - FRAME) << k;
         EXPECT_LE(zapTimes[k], expected + double(2 + 2 * k) * FRAME) << k;
     }
-    EXPECT_EQ((std::pair<int, int>{Bugle::ZAP_DAMAGE, Bugle::ZAP_DAMAGE_TYPE}), first->damage[0]);
+    EXPECT_EQ((std::pair<int, int>{Bugle::ZAP_DAMAGE, Bugle::DAMAGE_SHOT}), first->damage[0]);
     EXPECT_TRUE(second->damage.empty());
 }
 

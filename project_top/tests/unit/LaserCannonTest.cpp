@@ -56,7 +56,7 @@ protected:
     // The ship has flown in and stands still where the rays start.
     Weapon* arm(int level) {
         frames(40);
-        as(server.get(), [&] { ship()->setWeapon(Weapon::LASER_CANNON, level); });
+        as(server.get(), [&] { ship()->setWeapon(LASER_CANNON, level); });
         frames(2);
         return ship()->weapon();
     }

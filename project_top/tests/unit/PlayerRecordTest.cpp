@@ -228,12 +228,12 @@ class DeathTest : public SoloGame, public testing::WithParamInterface<DeathCase>
 
 TEST_P(DeathTest, ADeathCostsALifeAndPower) {
     startSolo();
-    onServer([&] { ship->setWeapon(Weapon::LASER_CANNON, GetParam().level); });
+    onServer([&] { ship->setWeapon(LASER_CANNON, GetParam().level); });
     flyUntilPlaying();
     onServer([&] { ship->gotoState(PlayerObject::SHIP_KILLED, 0.0); });
     frames(2);
     EXPECT_EQ(GetParam().levelAfter, ship->weapon()->_powerLevel);
-    EXPECT_EQ(Weapon::LASER_CANNON, ship->weapon()->_weaponType);
+    EXPECT_EQ(LASER_CANNON, ship->weapon()->_weaponType);
     EXPECT_EQ(GetParam().levelAfter, clientShip()->weapon()->_powerLevel);
     EXPECT_EQ(4, record->_lives.get());
     EXPECT_EQ(1, rootOf(*server)->gameController->waveStats.livesLost.get());
@@ -295,7 +295,7 @@ TEST_P(SavedPlayerTest, RoundTripKeepsTheCounters) {
         record->setLives(4);
         record->setFood(20);
         record->setSuperWeaponCount(7);
-        ship->setWeapon(Weapon::VULCAN_CHAINGUN, 15);
+        ship->setWeapon(VULCAN_CHAINGUN, 15);
         record->serializeSavegame(c.saveType, saved);
     });
     Profile& profile = global->_profiles.getCurrent();
@@ -306,7 +306,7 @@ TEST_P(SavedPlayerTest, RoundTripKeepsTheCounters) {
         record->setLives(5);
         record->setFood(0);
         record->setSuperWeaponCount(0);
-        ship->setWeapon(Weapon::ION_BLASTER, 0);
+        ship->setWeapon(ION_BLASTER, 0);
     });
     profile.lives = c.savedLives;
     profile.powerLevel = c.savedPowerLevel;
@@ -320,7 +320,7 @@ TEST_P(SavedPlayerTest, RoundTripKeepsTheCounters) {
     EXPECT_EQ(c.score, record->_score.get());
     EXPECT_EQ(c.saveType == 0 ? 20 : 0, record->_food.get());
     EXPECT_EQ(c.saveType == 0 ? 7 : 0, record->_superWeaponCount.get());
-    EXPECT_EQ(Weapon::VULCAN_CHAINGUN, ship->weapon()->_weaponType);
+    EXPECT_EQ(VULCAN_CHAINGUN, ship->weapon()->_weaponType);
     EXPECT_EQ(c.powerLevel, ship->weapon()->_powerLevel);
     EXPECT_EQ(c.powerLevel, clientShip()->weapon()->_powerLevel);
     expectCopiesAgree();
@@ -415,7 +415,7 @@ TEST_F(SoloGame, AClosedOverlayDropsTheInputOfItsFrame) {
 TEST_F(SoloGame, MovementKeysAccelerateAndBrakeThePointer) {
     startSolo();
     global->_settings.mouseSensitivity = 0;
-    global->_settings.key(0, 1) = DIK_RIGHT;
+    global->_settings.key(0, ACTION_RIGHT) = DIK_RIGHT;
     PlayerInfo* copy = clientRecord();
     auto hold = [&](bool bDown, int ticks) {
         input()._keys[DIK_RIGHT] = bDown;
@@ -728,7 +728,7 @@ TEST_F(RamTest, AVulnerableShipRamsAnEnemyAndDies) {
     EXPECT_EQ(PlayerObject::SHIP_KILLED, ship->state);
     EXPECT_EQ(ship, enemy->lastFrom);
     EXPECT_EQ(PlayerObject::RAM_DAMAGE, enemy->lastAmount);
-    EXPECT_EQ(PlayerObject::RAM_DAMAGE_TYPE, enemy->lastType);
+    EXPECT_EQ(PlayerObject::DAMAGE_RAM, enemy->lastType);
 }
 
 }  // namespace

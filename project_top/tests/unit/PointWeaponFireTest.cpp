@@ -142,7 +142,7 @@ TEST_F(PointWeaponFireTest, IonBlasterFansByPowerLevel) {
     const Shots strongFan =
         centre("strong") + pair("strong", 10, -5, t) + pair("strong", 20, -10, 2 * t);
     expectPatterns(
-        Weapon::ION_BLASTER,
+        ION_BLASTER,
         {
             {-1, {}},
             {0, centre("ion")},
@@ -164,7 +164,7 @@ TEST_F(PointWeaponFireTest, IonBlasterFansByPowerLevel) {
 
 TEST_F(PointWeaponFireTest, NeutronGunFormationsByPowerLevel) {
     const Shots wide = centre("N2", 5) + pair("N2", 14, -5, 0) + pair("N1", 24, -10, 0);
-    expectPatterns(Weapon::NEUTRON_GUN,
+    expectPatterns(NEUTRON_GUN,
                    {
                        {-3, {}},
                        {0, centre("N0")},
@@ -188,7 +188,7 @@ TEST_F(PointWeaponFireTest, NeutronGunFormationsByPowerLevel) {
 // straight up.
 TEST_F(PointWeaponFireTest, UtensilPokerFansByPowerLevelInTheClosedPhase) {
     const Shots strong5 = centre("S") + pair("S", 10, -5, 0) + pair("S", 20, -10, 0);
-    expectPatterns(Weapon::UTENSIL_POKER,
+    expectPatterns(UTENSIL_POKER,
                    {
                        {-1, {}},
                        {0, centre("F", 0, kUp - kPi / 64)},
@@ -218,7 +218,7 @@ TEST_F(PointWeaponFireTest, UtensilPokerFanOpensAndClosesOverFourShots) {
     };
     for (int level : {0, 1, 2, 20}) {
         SCOPED_TRACE(level);
-        Weapon* weapon = arm(Weapon::UTENSIL_POKER, level);
+        Weapon* weapon = arm(UTENSIL_POKER, level);
         for (int shot = 0; shot < 5; ++shot) {
             SCOPED_TRACE(shot);
             const float open = float(std::vector<int>{0, 1, 2, 1, 0}[shot]);

@@ -169,12 +169,12 @@ TEST_F(ShipParts, PlayerColoursAndTheirLimits) {
 }
 
 TEST_F(ShipParts, OnlySevenWeaponTypesExist) {
-    for (int type = 0; type < Weapon::TYPE_COUNT; ++type) {
+    for (int type = 0; type < WEAPON_TYPE_COUNT; ++type) {
         std::unique_ptr<Weapon> weapon(Weapon::createByType(type));
         EXPECT_EQ(type, weapon->_weaponType);
         EXPECT_EQ(-1, weapon->_powerLevel);
     }
-    EXPECT_FATAL(Weapon::createByType(Weapon::NONE), "Unknown weapon type.");
+    EXPECT_FATAL(Weapon::createByType(WEAPON_NONE), "Unknown weapon type.");
     EXPECT_FATAL(Weapon::createByType(-1), "Unknown weapon type.");
 }
 

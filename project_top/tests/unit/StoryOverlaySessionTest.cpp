@@ -56,8 +56,8 @@ TEST_F(StoryOverlaySessionTest, OnlyTheShownCopyPlaysAndEitherPlayersFireKeySkip
 
     const int fire2 = 0x1D;
     const int fire1 = 0x39;
-    global->_settings.key(0, 4) = fire1;
-    global->_settings.key(1, 4) = fire2;
+    global->_settings.key(0, ACTION_FIRE) = fire1;
+    global->_settings.key(1, ACTION_FIRE) = fire2;
     pressKey(fire2);
     EXPECT_EQ(2, shown->_scenes.countChildren()) << "player 2's fire key skips for both";
     pressKey(fire1);

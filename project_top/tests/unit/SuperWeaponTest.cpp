@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMineBombs = SuperWeaponMissile::MINE_BOMBS;
+constexpr int kMineBombs = Profile::UNLOCKABLEALTERNATIVESUPER;
 constexpr int kAltFireButton = 1;
 
 // A game whose players' ships fly in play, with what the launcher, the

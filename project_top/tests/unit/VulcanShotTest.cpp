@@ -42,7 +42,7 @@ protected:
     PlayerObject* ship() const { return player()->ship(); }
 
     WeaponVulcanChaingun* arm(int level) {
-        as(server.get(), [&] { ship()->setWeapon(Weapon::VULCAN_CHAINGUN, level); });
+        as(server.get(), [&] { ship()->setWeapon(VULCAN_CHAINGUN, level); });
         frame();
         return dynamic_cast<WeaponVulcanChaingun*>(ship()->weapon());
     }
