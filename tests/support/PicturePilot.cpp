@@ -24,13 +24,29 @@ constexpr int kFieldEdge = 370;
 // this, in view units.
 constexpr int kLongPress = 80;
 constexpr int kStill = 15;
+// The longest press of one step: the pilot is blind while it presses, so a
+// long way is flown in several steps, each after a new picture.
+constexpr int kLongestPressMs = 220;
+// A ship is a group of red stripes at most this wide, in view units; the
+// menus' red lines of text spread much wider.
+constexpr int kShipWidth = 80;
+// A lone ship shows at least this many stripes. Followed from where the
+// last step should have taken it, fewer will do, within this reach: its
+// red pales under a flare, and falling food and shots make red groups too.
+constexpr int kLeastStripes = 8;
+constexpr int kLeastFollowed = 4;
+constexpr int kFollowReach = 150;
 
-}  // namespace
+// A group of red stripes found close together: its mean x, its width and
+// how many stripes it holds.
+struct RedGroup {
+    int x = 0;
+    int width = 0;
+    int count = 0;
+};
 
-std::vector<int> shipXs(const MemoryImageFile& picture) {
-    constexpr int kShipWidth = 80;
+std::vector<RedGroup> redGroups(const MemoryImageFile& picture) {
     constexpr int kGap = 30;
-    constexpr int kLeastStripes = 8;
     std::vector<int> columns(400, 0);
     for (int y = -290; y < -20; y += 2) {
         for (int x = -398; x < 400; x += 2) {
@@ -39,7 +55,7 @@ std::vector<int> shipXs(const MemoryImageFile& picture) {
                 ++columns[size_t(x + 400) / 2];
         }
     }
-    std::vector<int> ships;
+    std::vector<RedGroup> groups;
     size_t column = 0;
     while (column < columns.size()) {
         if (columns[column] == 0) {
@@ -57,8 +73,18 @@ std::vector<int> shipXs(const MemoryImageFile& picture) {
             count += columns[column];
             sum += columns[column] * (int(column) * 2 - 400);
         }
-        if (int(last - first) * 2 > kShipWidth) return {};
-        if (count >= kLeastStripes) ships.push_back(sum / count);
+        groups.push_back({sum / count, int(last - first) * 2, count});
+    }
+    return groups;
+}
+
+}  // namespace
+
+std::vector<int> shipXs(const MemoryImageFile& picture) {
+    std::vector<int> ships;
+    for (const RedGroup& group : redGroups(picture)) {
+        if (group.width > kShipWidth) return {};
+        if (group.count >= kLeastStripes) ships.push_back(group.x);
     }
     return ships;
 }
@@ -140,7 +166,18 @@ Shot PicturePilot::picture() const {
 }
 
 std::optional<int> PicturePilot::findShip(const MemoryImageFile& picture) const {
-    if (bOnlyShip) return shipX(picture);
+    if (bOnlyShip) {
+        if (!expected) return shipX(picture);
+        std::optional<RedGroup> best;
+        for (const RedGroup& group : redGroups(picture)) {
+            if (group.width > kShipWidth || group.count < kLeastFollowed ||
+                std::abs(group.x - *expected) > kFollowReach)
+                continue;
+            if (!best || group.count > best->count) best = group;
+        }
+        if (best) return best->x;
+        return shipX(picture);
+    }
     const std::vector<int> ships = shipXs(picture);
     if (ships.empty()) return std::nullopt;
     // The fleet starts in one place in the middle.
@@ -184,22 +221,25 @@ void PicturePilot::steer(const Shot& shot) {
         move = bLeft ? -90 : 90;
     }
     if (std::abs(move) < 15) return;
-    expected = std::clamp(*ship + move, -kFieldEdge, kFieldEdge);
-    lastMove = move;
-    display([&] {
-        holdKeys(move > 0 ? "Right" : "Left",
-                 std::chrono::milliseconds(40 + std::abs(move) * 1000 / kShipSpeed));
-    });
+    const int pressMs = std::min(40 + std::abs(move) * 1000 / kShipSpeed, kLongestPressMs);
+    const int step = (pressMs - 40) * kShipSpeed / 1000;
+    expected = std::clamp(*ship + (move > 0 ? step : -step), -kFieldEdge, kFieldEdge);
+    lastMove = move > 0 ? step : -step;
+    pressedMs += pressMs;
+    display([&] { holdKeys(move > 0 ? "Right" : "Left", std::chrono::milliseconds(pressMs)); });
 }
 
 std::string PicturePilot::report() const {
     const double seconds =
-        steps == 0 ? 0.0
-                   : std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStep)
-                         .count();
+        steps == 0
+            ? 0.0
+            : std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStep).count();
     std::ostringstream text;
     text << "the pilot steered on " << steps << " pictures in " << int(seconds) << " s";
-    if (steps > 0) text << " (" << int(seconds * 1000 / steps) << " ms each)";
+    if (steps > 0) {
+        text << " (" << int(seconds * 1000 / steps) << " ms each, " << pressedMs / steps
+             << " ms of it pressing keys)";
+    }
     text << ": " << storySteps << " without the HUD, the ship seen in " << shipSeen << ", "
          << dodges << " turns away from eggs";
     return text.str();

@@ -84,4 +84,5 @@ private:
     int storySteps = 0;
     int shipSeen = 0;
     int dodges = 0;
+    int pressedMs = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "support/DesktopInput.h"
 #include "support/ProgramFixture.h"
+#include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -25,18 +27,26 @@ std::vector<fs::path> list(const fs::path& dataFolder) {
 Shot take(const fs::path& dataFolder, const std::string& keys, std::chrono::seconds limit) {
     const std::vector<fs::path> before = list(dataFolder);
     Shot shot;
-    tapUntil(
-        keys,
-        [&] {
-            for (const fs::path& file : list(dataFolder)) {
-                if (std::find(before.begin(), before.end(), file) == before.end()) {
-                    shot.file = file;
-                    return true;
-                }
+    const auto newFile = [&] {
+        for (const fs::path& file : list(dataFolder)) {
+            if (std::find(before.begin(), before.end(), file) == before.end()) {
+                shot.file = file;
+                return true;
             }
-            return false;
-        },
-        limit);
+        }
+        return false;
+    };
+    // The key is held until the picture is there: the program takes it on
+    // the frame that first sees the key down, and a press and release that
+    // fall between two frames go unseen. After the release a short pause
+    // lets a frame see the key up, so that the next press is a new one.
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (shot.file.empty() && std::chrono::steady_clock::now() < end) {
+        pressKeys(keys);
+        waitFor(newFile, std::chrono::milliseconds(600));
+        releaseKeys(keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (shot.file.empty()) return shot;
     const std::string stem = shot.file.stem().string();
     shot.engineTime = std::atof(stem.c_str() + stem.rfind(' ') + 1);
