@@ -5,11 +5,11 @@
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "files/ResourceManager.h"
 #include "gfx/Skin.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kSpinPerLife = 4.0f;
 constexpr float kBirthScale = 1.5f;
 constexpr unsigned kEaseOut = 2;

@@ -2,6 +2,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "files/ResourceManager.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
@@ -10,9 +11,6 @@
 namespace {
 
 // Single precision, as the projection is computed.
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 Skin* findSkin(const UString& name) {
     return static_cast<Skin*>(JEX->_resourceManager->find(name, true));

@@ -7,6 +7,7 @@
 #include "bosses/BossFieldOfView.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
 #include "enemies/ClientOnlyScope.h"
@@ -42,8 +43,6 @@ JEX_REGISTER_REMOTE_CALL(BossChickenAttackCall, 0x0e27c047u);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kStraightDown = -kPi / 2;
 // The strip anchor at the left edge's middle: the wing hinges at the body.
 constexpr int kAnchorLeftMiddle = 4;

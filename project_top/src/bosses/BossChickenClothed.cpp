@@ -4,6 +4,7 @@
 
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectDebris.h"
 #include "enemies/ClientOnlyScope.h"
@@ -37,7 +38,6 @@ JEX_REGISTER_REMOTE_CALL(BossChickenClothedAttackCall, 0xdda994e4u);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr int kEggsPerBurst = 10;
 
 // The skin each lost piece flies away as, by the stage reached (1 to 11).

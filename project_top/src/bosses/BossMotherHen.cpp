@@ -4,6 +4,7 @@
 
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "enemies/BulletPurpleBolt.h"
@@ -36,8 +37,6 @@ JEX_DECLARE_REMOTE_CALL(BossMotherHenDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, 
 JEX_REGISTER_REMOTE_CALL(BossMotherHenDieCall, 0x6946f8a7u);
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
 
 const uint8_t kOverlayAlpha[BossMotherHen::OVERLAY_STAGES] = {0,   32,  64,  96,  128, 160, 192,
                                                               224, 255, 255, 255, 255, 255, 255};

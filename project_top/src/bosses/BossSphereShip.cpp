@@ -6,6 +6,7 @@
 
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ClientOnlyScope.h"
@@ -38,8 +39,6 @@ JEX_REGISTER_REMOTE_CALL(BossSphereShipDieCall, 0x9127ebb8u);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kHopSpeed = 1.0f / BossSphereShip::HOP_SECONDS;
 
 float viewHeight() {

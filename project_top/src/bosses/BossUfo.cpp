@@ -9,6 +9,7 @@
 #include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
@@ -38,7 +39,6 @@ JEX_REGISTER_REMOTE_CALL(BossUfoDieCall, 0xea667e07u);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr int kDebugBit = 256;
 
 }  // namespace

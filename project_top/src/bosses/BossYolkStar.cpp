@@ -6,6 +6,7 @@
 #include "bosses/YolkEgg.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleAtom.h"
@@ -40,7 +41,6 @@ JEX_REGISTER_REMOTE_CALL(BossYolkStarDieCall, 0xef2b03fdu);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kStraightDown = 4.712389f;
 
 // The guns' stretches as fractions of half the view's width.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ServerOnlyScope.h"
@@ -28,7 +29,6 @@ JEX_REGISTER_REMOTE_CALL(EnemyYolkRaygunStateChangeCall, 0x95df4d5cu);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kStraightDown = 4.712389f;
 constexpr float kMoveSpeed = 150.0f;
 

@@ -1,6 +1,7 @@
 #include "bosses/GunTurretZap.h"
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletThickLaser.h"
@@ -16,12 +17,6 @@ JEX_REGISTER_CLASS_BY_HASH(GunTurretZap, 0x97fe0011u, GunTurret,
 JEX_DECLARE_REMOTE_CALL(GunTurretZapFireCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GunTurret::local_fireFrom, CallArg::Vector2Half, CallArg::Half);
 JEX_REGISTER_REMOTE_CALL(GunTurretZapFireCall, 0x65eeba5au);
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
 
 GunTurretZap::GunTurretZap() {
     setHeadSkin("lasergun:0");

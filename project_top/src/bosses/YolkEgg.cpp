@@ -5,6 +5,7 @@
 
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectRing.h"
@@ -31,8 +32,6 @@ JEX_DECLARE_REMOTE_CALL(YolkEggDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy
 JEX_REGISTER_REMOTE_CALL(YolkEggDieCall, 0x63a774feu);
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
 
 int viewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;

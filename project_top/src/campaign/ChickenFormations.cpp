@@ -5,6 +5,7 @@
 #include "campaign/GameController.h"
 #include "campaign/WaveFrame.h"
 #include "core/ErrorManager.h"
+#include "core/MathConstants.h"
 #include "enemies/Chicken.h"
 #include "enemies/EnemyGroupBatch.h"
 #include "enemies/EnemyGroupBezier.h"
@@ -17,10 +18,6 @@
 #include "world/SkinCounter.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr double kPiDouble = 3.141592653589793;
 
 constexpr int kPlanetSkin = -1;
 

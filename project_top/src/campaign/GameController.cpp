@@ -19,6 +19,7 @@
 #include "campaign/WaveTable.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "cutscenes/StorySceneList.h"
 #include "effects/DangerZoneStrip.h"
@@ -1029,7 +1030,7 @@ void GameController::spawnCometWave(EnemyGroupStream* stream) {
 
 // Burning rocks from one random direction, faster from wave to wave.
 void GameController::spawnMeteorWave(EnemyGroupStream* stream) {
-    const float r = JexNetwork::currentRole()->netRandom.getF(6.2831855f);
+    const float r = JexNetwork::currentRole()->netRandom.getF(kTwoPi);
     const float x = float(waveInPlanet) / 9.0f;
     stream->addMember(spawnAsteroidField(1, 60, r, 300.0f * x + 50.0f, 550.0f * x + 150.0f, 15.0));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "enemies/Bugle.h"
 #include "enemies/ChickenBalloon.h"
 #include "enemies/EggShip.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kQuarterPi = 0.7853982f;
-constexpr double kHalfPiDouble = 1.5707963267948966;
 constexpr float kDown = 4.712389f;
 
 // A ship that flies its course once and is gone at its end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "enemies/Chicken.h"
 #include "enemies/ChickenWanderer.h"
 #include "enemies/EnemyGroupBatch.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kSwaySpeed = 25.0f;
 constexpr int kColumns = 8;
 constexpr int kRows = 4;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "enemies/Asteroid.h"
 #include "enemies/Comet.h"
 #include "enemies/EnemyGroupStream.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-constexpr float kUp = 1.5707964f;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
+constexpr float kUp = kHalfPi;
 // Half the width of the band the objects of a field start on.
 constexpr float kBand = 500.0f;
 // How far outside the view the field's edge lies.
@@ -33,12 +32,12 @@ Vec3 StreamedWaves::startPoint(float direction) const {
     const float top = float(_frame.H) + kMargin;
     const float right = float(_frame.W) + kMargin;
     const float bottom = float(-_frame.H) - kMargin;
-    const double across = direction + kHalfPi;
+    const double across = direction + kHalfPiDouble;
     const float w = (_frame.getF(2.0f) - 1.0f) * kBand;
     Vec3 at(float(w * std::cos(across)), float(w * std::sin(across)), 0.0f);
     if (left <= at.x && at.x < right && bottom < at.y && at.y <= top) {
         const Vec3 back =
-            Global::rayToRectEdge(at, float(direction + kPi), left, top, right, bottom);
+            Global::rayToRectEdge(at, float(direction + kPiDouble), left, top, right, bottom);
         at.x += back.x;
         at.y += back.y;
     }

@@ -1,18 +1,13 @@
 #include "cutscenes/CutsceneArrivingAtSol.h"
 
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
 #include "effects/EffectSun.h"
 #include "gfx/Quad.h"
 #include "language/TextIds.h"
 #include "menu/Starfield.h"
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
 
 CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
     const float halfW = float(viewWidth() / 2);

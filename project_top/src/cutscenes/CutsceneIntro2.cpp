@@ -3,6 +3,7 @@
 #include "anim/Interpolate.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropBurger.h"
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectEggSplat.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr double kEggsAppear = 15.1;
 constexpr double kEggsSplat = 20.1;
 constexpr double kTurnStart = 91.0;

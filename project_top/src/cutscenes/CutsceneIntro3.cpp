@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropBoss.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolkStar.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr double kBossAppears = 34.25;
 constexpr double kBossFlies = 35.25;
 constexpr double kBossArrives = 45.25;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropFryingPan.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolkBeam.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kSevenPi = 21.99115f;
 // Where the charge beams meet, in front of the ship.
 const Vec3 kMeetingPoint(0.0f, 70.0f, 0.0f);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "anim/Interpolate.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropLadder.h"
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectResources.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // The tangent length of the straight journey line.
 constexpr float kLineTangent = 200.0f;
 // The ladder stops this short of home, where the tip's picture ends.

@@ -1,6 +1,7 @@
 #include "cutscenes/CutsceneIntro6.h"
 
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectBlackHole.h"
 #include "effects/EffectResources.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTwentyPi = 62.831852f;
 
 }  // namespace

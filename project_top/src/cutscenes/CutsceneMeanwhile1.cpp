@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSaucer.h"
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kSaucerY = -100.0f;
 constexpr double kFleeStart = 45.3;
 constexpr double kBlast = 47.3;

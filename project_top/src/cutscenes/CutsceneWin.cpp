@@ -4,6 +4,7 @@
 #include "audio/SoundChannel.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropBurger.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolk.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kEighthPi = 0.3926991f;
 
 // A flight of one object between two places over a range of scene time:

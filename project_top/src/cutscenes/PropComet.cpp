@@ -4,16 +4,11 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "effects/EffectResources.h"
 #include "gfx/Camera.h"
 #include "gfx/Context.h"
 #include "gfx/Quad.h"
-
-namespace {
-
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
 
 PropComet::PropComet(float x, float y, float z, float heading, float speed)
     : _moveSpeed(speed), _moveHeading(heading) {

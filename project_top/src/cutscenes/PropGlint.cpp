@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "anim/CosmeticRandom.h"
+#include "core/MathConstants.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 
@@ -26,6 +27,6 @@ PropGlint::PropGlint(float x, float y, float z) : _rate(0.5f + 0.5f * cosmeticRa
 void PropGlint::tick(double, double dt) {
     _phase += _rate * float(dt);
     rotation.z = 5.0f * _phase;
-    setScale(float(std::sin(double(_phase) * 3.141592653589793)));
+    setScale(float(std::sin(double(_phase) * kPiDouble)));
     if (_phase >= 1.0f) bDead = true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kQuarterTurn = kHalfPi;
 
 // The ladder's skin: the whole vertex buffer as one strip, however long.
 class LadderStrip : public Quad {

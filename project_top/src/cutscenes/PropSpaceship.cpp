@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "anim/Interpolate.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropFrames.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 // The seam of the sprite sheet lies at a quarter turn.
-constexpr float kSeam = 1.5707964f;
+constexpr float kSeam = kHalfPi;
 
 }  // namespace
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 
 PropYolk::PropYolk() : _spin(5, 1.0f, true, false) {
     _spin.setValue(0.0f);
-    const Vec3 turn(0.0f, 0.0f, -1.5707964f);
+    const Vec3 turn(0.0f, 0.0f, -kHalfPi);
     _yolk.set(EffectResources::findSkin("yolkYolk:0"), nullptr, &turn, nullptr);
     set(EffectResources::findSkin("yolkWhite:0"), nullptr, nullptr, nullptr);
 }

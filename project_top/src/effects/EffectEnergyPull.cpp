@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kFallsPerSecond = 4.0f;
 
 // The distance from the centre after a fall of progress p: accelerating in.

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "anim/CosmeticRandom.h"
+#include "core/MathConstants.h"
 #include "effects/EffectEnergyPull.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr double kFullSizeAge = 2.0;
 }  // namespace
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTurnPerLife = 5.0f;
 }  // namespace
 

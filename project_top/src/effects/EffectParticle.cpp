@@ -4,11 +4,11 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "effects/EffectResources.h"
 #include "gfx/Quad.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr unsigned kEaseOut = 2;
 constexpr float kSpiralRadius = 20.0f;
 constexpr float kSpinPerLife = 4.0f;

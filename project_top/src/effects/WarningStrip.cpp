@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectDetail.h"
 #include "effects/EffectResources.h"
 #include "shapes/RingQuad.h"
@@ -10,7 +11,6 @@
 #include "text/TextBox.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFade = 0.5;
 constexpr float kTurnSpeed = 0.125f;
 constexpr float kTapeLength = 256.0f;
@@ -41,7 +41,7 @@ WarningStrip::WarningStrip(float x, float y, float z, float radius, UColor colou
 WarningStrip::~WarningStrip() {}
 
 float WarningStrip::tapeRepeats(float radius) {
-    const double circumference = kTwoPi * double(radius);
+    const double circumference = kTwoPiDouble * double(radius);
     return float(std::trunc(circumference / kTapeLength * 4.0) * 0.25);
 }
 

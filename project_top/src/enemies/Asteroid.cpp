@@ -6,6 +6,7 @@
 
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
@@ -32,9 +33,6 @@ JEX_DECLARE_REMOTE_CALL(AsteroidDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enem
 JEX_REGISTER_REMOTE_CALL(AsteroidDieCall, 0xeeb19941u);
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 struct SizeClass {
     int health;

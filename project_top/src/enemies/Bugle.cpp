@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaserGreen.h"
 #include "enemies/ClientOnlyScope.h"
@@ -30,8 +31,6 @@ struct FacingArg {
     }
 };
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 // The flash sits this far above the drone's centre.
 constexpr float kFlashHeight = 58.0f;
 

@@ -6,6 +6,7 @@
 #include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
 #include "enemies/ClientOnlyScope.h"
@@ -48,8 +49,6 @@ const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
 const char* const kDeathSounds[] = {"chickDie1", "chickDie2", "chickDie3",
                                     "chickDie4", "chickDie5", "chickDie6"};
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr int kSkinForPlanet[GameController::LAST_PLANET + 1] = {0,  0,  3,  6, 9, 12, 12,
                                                                  15, 18, 21, 0, 0, 24, 24};
 

@@ -4,6 +4,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/Chicken.h"
 #include "enemies/ServerOnlyScope.h"
@@ -18,8 +19,6 @@ JEX_REGISTER_CLASS_BY_HASH(ChickenBalloon, 0x538a925cu, Enemy,
                            newInstanceOf<ChickenBalloon, BasicLink>);
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
 
 // The picture of each stage.
 const char* const kStageSkins[] = {"chickenBalloon:0", "chickenBalloon:1", "chickenBalloon:2",

@@ -7,6 +7,7 @@
 #include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
@@ -30,7 +31,6 @@ JEX_REGISTER_REMOTE_CALL(CollectibleCoinSetMotionCall,
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 // The floor line, a fixed height above the bottom of the default view.
 constexpr float kFloor = -250.0f;
 // A floor bounce that leaves less upward speed than this ends the item.

@@ -7,6 +7,7 @@
 #include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleCoin.h"
@@ -31,7 +32,6 @@ JEX_REGISTER_REMOTE_CALL(CollectibleFoodSetMotionCall,
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 // The profile's unlockable feature that turns the smallest food into a red
 // herring.
 constexpr int kRedHerringFeature = 6;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
@@ -24,9 +25,6 @@ JEX_DECLARE_REMOTE_CALL(CometDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::
 JEX_REGISTER_REMOTE_CALL(CometDieCall, 0xcde750beu);
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 const char* const kRockSounds[] = {"rock1", "rock2", "rock3", "rock4"};
 

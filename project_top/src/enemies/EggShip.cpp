@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
@@ -29,13 +30,6 @@ JEX_REGISTER_REMOTE_CALL(EggShipAttackCall, 0x0ad5a6e2u);
 JEX_DECLARE_REMOTE_CALL(EggShipDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(EggShipDieCall, 0x89d8744du);
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
 
 EggShip::EggShip() {
     _points = 7000;

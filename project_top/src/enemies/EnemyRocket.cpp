@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "particles/Explosion.h"
@@ -25,7 +26,6 @@ JEX_REGISTER_REMOTE_CALL(EnemyRocketDieCall, 0x745879eeu);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kNarrowSpread = 0.012271847f;
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "files/ResourceManager.h"
@@ -20,8 +21,6 @@ JEX_REGISTER_REMOTE_CALL(EnemyScooterConstructCall, 0x06f85967u);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kNarrowSpread = 0.012271847f;
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletZigZag.h"
 #include "enemies/ClientOnlyScope.h"
@@ -36,7 +37,6 @@ JEX_REGISTER_REMOTE_CALL(FlyingSaucerAttackCall, 0x98cd2187u);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kStraightDown = 4.712389f;
 
 struct SizeClass {

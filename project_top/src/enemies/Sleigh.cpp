@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
@@ -22,13 +23,6 @@ JEX_REGISTER_REMOTE_CALL(SleighConstructCall, 0xae74ace9u);
 JEX_DECLARE_REMOTE_CALL(SleighDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(SleighDieCall, 0xef6ab887u);
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
 
 Sleigh::Sleigh() {
     const int b = std::rand();

@@ -7,14 +7,13 @@
 #include "core/ErrorManager.h"
 #include "core/Interpolation.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "files/ResourceManager.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "shell/Global.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 bool detailOn() {
     return GLOBAL && GLOBAL->_settings.detail > 0;

@@ -8,6 +8,7 @@
 #include "campaign/MyRootObject.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
 #include "gfx/JexGraphics.h"
@@ -33,8 +34,6 @@ JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717959f;
-constexpr float kHalfPi = 1.57079632679490f;
 // The speech bubble's corner stands this far beside and above the ship.
 constexpr float kBubbleOffset = 10.0f;
 constexpr int kMaxSay = 256;

@@ -6,6 +6,7 @@
 #include "campaign/GameController.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
 #include "enemies/ClientOnlyScope.h"
@@ -36,7 +37,6 @@ JEX_REGISTER_REMOTE_CALL(BulletBeamImpactCall, 0x8c0d17b0u);
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr double kSoundFade = 0.25;
 constexpr int kDebugConeBit = 256;
 // How far past the view's top edge a beam still strikes, as a shot strikes

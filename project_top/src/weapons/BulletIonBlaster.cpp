@@ -1,6 +1,7 @@
 #include "weapons/BulletIonBlaster.h"
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
@@ -14,9 +15,7 @@ JEX_DECLARE_REMOTE_CALL(BulletIonBlasterConstructCall, RPC::ON_SERVER | RPC::ON_
 JEX_REGISTER_REMOTE_CALL(BulletIonBlasterConstructCall,
                          RuntimeClass::nameHash("BulletIonBlasterConstructCall"));
 
-namespace {
-constexpr float kTwoPi = 6.28318530717958647692f;
-}
+namespace {}
 
 BulletIonBlaster::BulletIonBlaster() {
     damageType = 2;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/ClientOnlyScope.h"
@@ -16,9 +17,7 @@ JEX_DECLARE_REMOTE_CALL(BulletNeutronConstructCall, RPC::ON_SERVER | RPC::ON_CLI
 JEX_REGISTER_REMOTE_CALL(BulletNeutronConstructCall,
                          RuntimeClass::nameHash("BulletNeutronConstructCall"));
 
-namespace {
-constexpr float kTwoPi = 6.28318530717958647692f;
-}
+namespace {}
 
 BulletNeutron::BulletNeutron() {
     damageType = 8;

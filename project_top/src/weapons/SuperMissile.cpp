@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectResources.h"
 #include "enemies/ClientOnlyScope.h"
@@ -26,8 +27,6 @@ JEX_REGISTER_REMOTE_CALL(SuperMissileExplodeCall, 0x12edc919u);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
 // Where the trail leaves the missile, in its own frame.
 const Vec3 kTail(-13.0f, 0.0f, 0.0f);
 

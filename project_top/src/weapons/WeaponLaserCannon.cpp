@@ -4,6 +4,7 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
 #include "net/JexNetwork.h"
@@ -29,7 +30,6 @@ JEX_REGISTER_REMOTE_CALL(WeaponLaserCannonFireCall, 0xa46992cau);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kUp = kPi / 2.0f;
 
 // The ray classes of the centre, pair 10 and pair 20 by level 0 to 10 and

@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "enemies/ClientOnlyScope.h"
 #include "files/ResourceManager.h"
@@ -21,7 +22,6 @@ JEX_REGISTER_CLASS_BY_HASH(WeaponVulcanChaingun, RuntimeClass::nameHash("WeaponV
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679489661923f;
 constexpr float kSpeed = 1000.0f;
 
 // The barrels of one call: a single shot at ±10 alternating, the pairs at

@@ -5,6 +5,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
 #include "files/ResourceManager.h"
@@ -31,9 +32,6 @@ JEX_DECLARE_REMOTE_CALL(HitCircleSetDamageScaleCall, RPC::ON_SERVER | RPC::ON_CL
 JEX_REGISTER_REMOTE_CALL(HitCircleSetDamageScaleCall, 0xd03c4a96u);
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = 1.57079632679490f;
 
 const UColor kDebugColour(64, 255, 0, 255);
 const UColor kDebugPrimaryColour(255, 255, 0, 255);

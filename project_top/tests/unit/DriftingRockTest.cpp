@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "enemies/Asteroid.h"
 #include "enemies/Comet.h"
 #include "enemies/FieldEdge.h"
@@ -12,8 +13,6 @@
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class DriftingRockTest : public EnemySession {
 protected:

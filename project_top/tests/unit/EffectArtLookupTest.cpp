@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "cutscenes/PropGalaxy.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/EffectBlackHole.h"
@@ -41,7 +42,6 @@ protected:
 
 TEST_F(EffectArtLookupTest, EveryEffectRunsOnTheLoadedArt) {
     JexBase layer;
-    const float kTwoPi = 6.2831855f;
     layer.addLast(new ParticleBurst(10, 0, 0, 0, 50, 100, 0, kTwoPi, 1, UColor(64, 255, 0, 255)));
     auto* lightning = new EffectLightning();
     auto* plasma = new EffectPlasma();

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "effects/EffectLaser.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kUp = kPi / 2.0f;
 
 // A target that records the damage reaching its own peer's copy.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "cutscenes/CutsceneGalaxy.h"
 #include "cutscenes/PropBoss.h"
 #include "cutscenes/PropBurger.h"
@@ -23,8 +24,6 @@
 #include "support/SceneFixture.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 using ScenePropsTest = SceneFixture;
 
@@ -49,11 +48,11 @@ TEST(PropFrameRules, TheShipSheetsSeamLiesAtAQuarterTurn) {
         int frame;
         bool bMirrored;
     } cases[] = {
-        {1.5707964f + 1e-4f, n - 1, true},   // just past the seam: one end
-        {1.5707964f - 1e-4f, n - 2, false},  // just short of it: the other
-        {kPi, 8, true},                      // facing -x: mirrored, mid-range
-        {0.0f, 7, false},                    // facing +x: unmirrored, mid-range
-        {4.8f, 0, true},                     // just past straight down
+        {kHalfPi + 1e-4f, n - 1, true},   // just past the seam: one end
+        {kHalfPi - 1e-4f, n - 2, false},  // just short of it: the other
+        {kPi, 8, true},                   // facing -x: mirrored, mid-range
+        {0.0f, 7, false},                 // facing +x: unmirrored, mid-range
+        {4.8f, 0, true},                  // just past straight down
         {5.0f, 1, false},
     };
     for (const auto& c : cases) {

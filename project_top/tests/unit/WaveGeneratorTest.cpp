@@ -11,6 +11,7 @@
 #include "campaign/StandardWaves.h"
 #include "campaign/StreamedWaves.h"
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
@@ -71,7 +72,6 @@ void TestWaveBuilder::run(int index, double hold) {
 
 constexpr float W = 400.0f;
 constexpr float H = 300.0f;
-constexpr float kPi = 3.1415927f;
 
 class WaveGeneratorTest : public EnemySession {
 protected:
