@@ -6,7 +6,7 @@
 #include "core/Interpolation.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 
 namespace {
@@ -21,8 +21,7 @@ Glint::Glint(float x, float y, float z, float travel, float direction, UColor co
       _rate(rate),
       _spin(cosmeticRandom() * kTwoPi) {
     bSkipVisibility = true;
-    set(static_cast<Skin*>(JEX->_resourceManager->find("glint:0", true)), nullptr, nullptr,
-        nullptr);
+    set(findResource<Skin>("glint:0"), nullptr, nullptr, nullptr);
     rotation.z = _spin;
     color = colour;
 }

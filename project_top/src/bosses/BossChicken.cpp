@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "bosses/BossFieldOfView.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
@@ -13,8 +14,9 @@
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -53,11 +55,11 @@ const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
 }  // namespace
 
 BossChicken::BossChicken() {
-    _headTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenBossHeadXmas", true));
+    _headTexture = findResource<Texture>("chickenBossHeadXmas");
     _weakMask = 0x12;
     _resistMask = 0x08;
     _initialAttackDelay = 3.0;
-    _bodySprite.skin = findSkin("chickenBoss:0");
+    _bodySprite.skin = findResource<Skin>("chickenBoss:0");
     _bodySprite.updateVisuals();
     for (Renderable& wing : _wingSprites) {
         wing.bOwnsSkin = true;
@@ -90,7 +92,7 @@ CurvedQuadStrip* BossChicken::wingStrip(int wing) const {
 // The first call makes the strip; later ones give it another texture (wing
 // and glove are textures of their own), keeping the bend it had.
 void BossChicken::setWingTexture(int wing, const char* skinName) {
-    auto* source = static_cast<Quad*>(findSkin(skinName));
+    auto* source = findResource<Quad>(skinName);
     Renderable& sprite = _wingSprites[wing];
     auto* strip = wingStrip(wing);
     if (!strip) {
@@ -108,7 +110,7 @@ void BossChicken::setWingTexture(int wing, const char* skinName) {
 }
 
 void BossChicken::setFootSkin(int foot, const char* skinName) {
-    Skin* wanted = findSkin(skinName);
+    Skin* wanted = findResource<Skin>(skinName);
     if (_footSprites[foot].skin == wanted) return;
     _footSprites[foot].skin = wanted;
     _footSprites[foot].updateVisuals();
@@ -248,7 +250,7 @@ void BossChicken::local_attack(float x, float y, float z, int attackType) {
     egg->netCallPostReplicate();
     egg->netCallPostCreate();
     gameController()->enemyShotLayer->netAddChild(egg);
-    playSoundAt(findSound("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
 }
 
 void BossChicken::local_hit(float x, float y, float z, bool bLethal) {
@@ -258,7 +260,7 @@ void BossChicken::local_hit(float x, float y, float z, bool bLethal) {
     _hitFlash = 1.0f;
     knockFeathers(x, y, z);
     if (bLethal || clockNow() - _lastPluckTime <= 0.5) return;
-    playSoundAt(findSound(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), -0.25f, -0.1f);
+    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), -0.25f, -0.1f);
     _lastPluckTime = clockNow();
 }
 
@@ -295,7 +297,7 @@ void BossChicken::showDeath() {
                                   UColor(0u), 0.4, 5.0f * s));
     layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f * s, 200.0f * s, 0.0f, kTwoPi, 0.3, 0.6,
                                  3.0f * s, 6.0f * s, UColor(0xFF8080FFu)));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
-    playSoundAt(findSound("chickBossDie"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("chickBossDie"), p, 0.0f, 0.0f);
     gameController()->shake(0.05f, 2.0f);
 }

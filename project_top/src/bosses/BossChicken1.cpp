@@ -1,7 +1,9 @@
 #include "bosses/BossChicken1.h"
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
+#include "files/Resources.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken1, 0xada3914du, BossChicken,
                            newInstanceOf<BossChicken1, BasicLink>);
@@ -33,6 +35,6 @@ void BossChicken1::construct(float initialX) {
 
 void BossChicken1::local_construct(float initialX) {
     BossChicken::local_construct(initialX);
-    playSound(findSound("chickBossCry"));
+    playSound(findResource<Sound>("chickBossCry"));
     gameController()->shake(0.025f, 2.0f);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -10,7 +11,8 @@
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "enemies/IndexArg.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -58,10 +60,10 @@ BossChickenClothed::BossChickenClothed() {
     setDrop(DROP_FOOD6, 1.0f, 1);
     setDrop(DROP_FOODSMALL, 1.0f, 5);
     setDrop(DROP_FOOD0, 1.0f, 10);
-    _headTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenBossHead", true));
+    _headTexture = findResource<Texture>("chickenBossHead");
     if (!_headTexture->skins.empty()) _headSprite.skin = _headTexture->skins.front().get();
     _headSprite.updateVisuals();
-    _bodySprite.skin = findSkin("bossClothesNaked:0");
+    _bodySprite.skin = findResource<Skin>("bossClothesNaked:0");
     _bodySprite.updateVisuals();
     const std::pair<Renderable*, const char*> clothes[] = {
         {&_scarfSprite, "bossClothesScarf:0"},
@@ -72,7 +74,7 @@ BossChickenClothed::BossChickenClothed() {
         {&_underwearSprite, "bossClothesUnderwear:0"},
         {&_undershirtSprite, "bossClothesUndershirt:0"}};
     for (const auto& [sprite, skinName] : clothes) {
-        sprite->skin = findSkin(skinName);
+        sprite->skin = findResource<Skin>(skinName);
         sprite->bSkipVisibility = true;
         sprite->updateVisuals();
     }
@@ -107,11 +109,11 @@ void BossChickenClothed::throwPiece(int stage) {
     if (!client.runs()) return;
     const Vec3 p = Vec3().transform(wearerOf(stage).xform);
     JexBase* layer = gameController()->topEffectLayer;
-    layer->addLast(new EffectDebris(findSkin(kDebrisSkins[stage - 1]), p.x, p.y, p.z));
+    layer->addLast(new EffectDebris(findResource<Skin>(kDebrisSkins[stage - 1]), p.x, p.y, p.z));
     layer->addLast(new Smoke(5, p.x, p.y, p.z, 10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 2.0f, 5.0f,
                              UColor(0xFFFFFFFFu)));
     const float q = 0.5f * std::clamp(float(stage) / float(MAX_STAGE), 0.0f, 1.0f);
-    playSoundAt(findSound("loseClothing"), position, q - 0.25f, q - 0.2f);
+    playSoundAt(findResource<Sound>("loseClothing"), position, q - 0.25f, q - 0.2f);
 }
 
 Renderable& BossChickenClothed::wearerOf(int stage) {
@@ -203,5 +205,5 @@ void BossChickenClothed::local_attack(float x, float y, float z, int attackType)
         egg->netCallPostCreate();
         layer->netAddChild(egg);
     }
-    playSoundAt(findSound("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -10,7 +11,9 @@
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/AnimatorSequence.h"
@@ -56,9 +59,9 @@ BossMotherHen::BossMotherHen() {
     _weakMask = 0x18;
     _points = 50000;
     setDrop(DROP_GIFT, 1.0f, 1);
-    skin = findSkin("bossMotherHen:0");
+    skin = findResource<Skin>("bossMotherHen:0");
     updateVisuals();
-    _overlaySprite.skin = findSkin("bossMotherHen:1");
+    _overlaySprite.skin = findResource<Skin>("bossMotherHen:1");
     _overlaySprite.color = UColor(255, 255, 255, 0);
     _overlaySprite.updateVisuals();
 }
@@ -158,7 +161,7 @@ void BossMotherHen::local_attack(float x, float y, float z, int) {
         bolt->netCallPostCreate();
         gameController()->enemyShotLayer->netAddChild(bolt);
     }
-    playSoundAt(findSound("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
+    playSoundAt(findResource<Sound>("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
 }
 
 void BossMotherHen::local_hit(float x, float y, float z, bool bLethal) {
@@ -167,13 +170,13 @@ void BossMotherHen::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findSound(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
     _lastCrackTime = now;
 }
 
 void BossMotherHen::local_die(GameObject* fromObject) {
     if (_bossStage < STAGES - 1) {
-        playSoundAt(findSound("eggShellCrack"), position, 0.0f, 0.0f);
+        playSoundAt(findResource<Sound>("eggShellCrack"), position, 0.0f, 0.0f);
         setStage(_bossStage + 1);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -11,7 +12,9 @@
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Explosion.h"
@@ -51,7 +54,7 @@ BossSphereShip::BossSphereShip() {
     _weakMask = 0x4;
     _points = 75000;
     setDrop(DROP_ATOM, 1.0f, 1);
-    skin = findSkin("sphereship:0");
+    skin = findResource<Skin>("sphereship:0");
     updateVisuals();
 }
 
@@ -141,6 +144,6 @@ void BossSphereShip::local_die(GameObject* fromObject) {
                                   UColor(255, 0, 128, 255), 0.4, 5.0f));
     layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f, 200.0f, 0.0f, kTwoPi, 0.3, 0.6, 3.0f,
                                  6.0f, UColor(255, 128, 128, 255)));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     gameController()->shake(0.12f, 2.5f);
 }

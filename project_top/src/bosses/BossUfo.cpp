@@ -13,7 +13,7 @@
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
@@ -44,8 +44,8 @@ constexpr int kDebugBit = 256;
 }  // namespace
 
 BossUfo::BossUfo() {
-    findSound("ufoEngine");
-    _bodyTexture = static_cast<Texture*>(JEX->_resourceManager->find("bossUfo", true));
+    findResource<Sound>("ufoEngine");
+    _bodyTexture = findResource<Texture>("bossUfo");
     _bCountInStats = true;
     _weakMask = 0x1c;
     setDrop(DROP_ATOM, 1.0f, 1);
@@ -71,7 +71,7 @@ void BossUfo::local_construct() {
     // The hum is made only where it is heard: one channel per process.
     ClientSoundScope sound;
     if (!sound.plays() || _engineSound) return;
-    _engineSound = std::make_unique<SoundChannel>(findSound("ufoEngine"));
+    _engineSound = std::make_unique<SoundChannel>(findResource<Sound>("ufoEngine"));
     _engineSound->play();
 }
 
@@ -121,7 +121,7 @@ void BossUfo::showDeath() {
                                   UColor(0xff00ff80u), 0.4, 5.0f));
     layer->addLast(new Smoke(10, p.x, p.y, p.z, 50.0f, 200.0f, 0.0f, kTwoPi, 0.3, 0.6, 3.0f, 6.0f,
                              UColor(0xff00ff80u)));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     gameController()->shake(0.12f, 2.5f);
 }
 

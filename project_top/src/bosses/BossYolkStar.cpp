@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
 #include "campaign/GameController.h"
@@ -12,6 +13,7 @@
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroupBatch.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -82,7 +84,7 @@ BossYolkStar::BossYolkStar() {
     setDrop(DROP_COIN, 1.0f, 30);
     _bCountInStats = true;
     bFinishWhenEmpty = false;
-    skin = findSkin("yolkSurface:0");
+    skin = findResource<Skin>("yolkSurface:0");
     updateVisuals();
 }
 
@@ -135,7 +137,7 @@ void BossYolkStar::local_setStage(int stage) {
     throwGift();
     throwAtom();
     throwAtom();
-    playSoundAt(findSound("eggShellCrack"), position, -0.5f, -0.5f);
+    playSoundAt(findResource<Sound>("eggShellCrack"), position, -0.5f, -0.5f);
 }
 
 // Banking wanderers queued dormant just outside the view, let in batchSize
@@ -176,7 +178,7 @@ void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findSound(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
     _lastCrackTime = now;
 }
 
@@ -217,6 +219,6 @@ void BossYolkStar::explode() {
                                                            kStraightDown, kPi,
                                                            UColor(255, 173, 0, 255), 0.4, 10.0f));
     }
-    playSoundAt(findSound("explosionBoss"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), position, 0.0f, 0.0f);
     controller->shake(0.12f, 2.5f);
 }

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/AnimatorMoveTo.h"
@@ -39,7 +42,7 @@ NetRandom& sharedRandom() {
 }  // namespace
 
 EnemyYolkRaygun::EnemyYolkRaygun() {
-    skin = findSkin("yolkRaygun:0");
+    skin = findResource<Skin>("yolkRaygun:0");
     updateVisuals();
 }
 
@@ -89,7 +92,7 @@ void EnemyYolkRaygun::local_onStateChange() {
             moveToNewPlace();
             break;
         case STATE_CHARGING:
-            playSoundAt(findSound("yolkBeamCharge"), position, 0.0f, 0.0f);
+            playSoundAt(findResource<Sound>("yolkBeamCharge"), position, 0.0f, 0.0f);
             gotoState(STATE_FIRING, CHARGE_SECONDS);
             break;
         case STATE_FIRING:

@@ -1,9 +1,11 @@
 #include "bosses/GunTurretBolt.h"
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Flare.h"
@@ -35,5 +37,5 @@ void GunTurretBolt::local_fire(float x, float y, float z, float heading) {
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(
         new Flare(m.x, m.y, m.z, UColor(0xffff0080u), 1.0f, 2.0, 0));
-    playSoundAt(findSound("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
+    playSoundAt(findResource<Sound>("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
 }

@@ -1,8 +1,10 @@
 #include "bosses/GunTurretEgg.h"
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/Egg.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
@@ -29,5 +31,5 @@ void GunTurretEgg::local_fire(float x, float y, float z, float heading) {
     egg->netCallPostReplicate();
     egg->netCallPostCreate();
     gameController()->enemyShotLayer->netAddChild(egg);
-    playSoundAt(findSound("tubePop"), Vec3(x, y, z), 0.0f, 0.5f);
+    playSoundAt(findResource<Sound>("tubePop"), Vec3(x, y, z), 0.0f, 0.5f);
 }

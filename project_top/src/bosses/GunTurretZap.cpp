@@ -1,11 +1,13 @@
 #include "bosses/GunTurretZap.h"
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletThickLaser.h"
 #include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
@@ -39,5 +41,5 @@ void GunTurretZap::local_fire(float x, float y, float z, float heading) {
         gameController()->topEffectLayer->addLast(new ParticleBurst(
             10, m.x, m.y, m.z, 50.0f, 100.0f, heading, kPi, 1.0, UColor(0xff00ff40u)));
     }
-    playSoundAt(findSound("zap2"), Vec3(x, y, z), 0.0f, 0.1f);
+    playSoundAt(findResource<Sound>("zap2"), Vec3(x, y, z), 0.0f, 0.1f);
 }

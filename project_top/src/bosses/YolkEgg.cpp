@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -11,7 +12,9 @@
 #include "effects/EffectRing.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/AnimatorPath.h"
@@ -41,9 +44,9 @@ int viewHeight() {
 
 YolkEgg::YolkEgg() {
     _points = 1000000;
-    skin = findSkin("yolkWhite:0");
+    skin = findResource<Skin>("yolkWhite:0");
     updateVisuals();
-    _yolkSprite.skin = findSkin("yolkYolk:0");
+    _yolkSprite.skin = findResource<Skin>("yolkYolk:0");
     _yolkSprite.updateVisuals();
 }
 
@@ -155,7 +158,7 @@ void YolkEgg::local_hit(float x, float y, float z, bool bLethal) {
     _hitWobble = 1.0f;
     const double now = clockNow();
     if (bLethal || now - _lastBubbleTime <= 0.5) return;
-    playSoundAt(findSound("yolkBubble"), Vec3(x, y, z), -0.25f, 0.5f);
+    playSoundAt(findResource<Sound>("yolkBubble"), Vec3(x, y, z), -0.25f, 0.5f);
     _lastBubbleTime = now;
 }
 
@@ -167,6 +170,6 @@ void YolkEgg::local_die(GameObject* fromObject) {
     const Vec3 p = position;
     layer->addLast(new EffectRing(p.x, p.y, p.z, UColor(255, 255, 255, 255), 800.0f, 0.75, 0.5));
     layer->addLast(new EffectEggSplat(p.x, p.y, p.z, 2.0f));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     gameController()->shake(0.12f, 2.5f);
 }

@@ -26,7 +26,7 @@
 #include "effects/SafeZoneStrip.h"
 #include "enemies/EnemyGroupBatch.h"
 #include "enemies/EnemyGroupStream.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
@@ -617,7 +617,7 @@ bool GameController::isPlanetsLastWave() const {
 SoundStream* GameController::musicEnum2SoundStream(int track) {
     if (track < 0 || track >= kMusicCount) JEX_ERROR("Should not be here.");
     if (track == MUSIC_NONE) return nullptr;
-    return static_cast<SoundStream*>(JEX->_resourceManager->find(kMusicStreams[track], true));
+    return findResource<SoundStream>(kMusicStreams[track]);
 }
 
 void GameController::setMusic(int track) {
@@ -695,7 +695,7 @@ void GameController::setVelocity(float y, bool bHyperspace) {
 }
 
 void GameController::playNamedSound(const char* name) const {
-    GameObject::playSound(static_cast<Sound*>(JEX->_resourceManager->find(name, true)));
+    GameObject::playSound(findResource<Sound>(name));
 }
 
 // ---- the campaign ------------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "hud/ContextChatInput.h"
 #include "hud/ContextOverlay.h"
 #include "hud/OverlayPauseMenu.h"
@@ -331,7 +331,7 @@ void MyRootObject::local_addSystemMessage(UString message, bool bBeep) {
     if (auto* client = dynamic_cast<MyClient*>(role)) client->messageLog->addMessage(message);
     // One computer plays each sound once: the first local player's role.
     if (bBeep && role->localPlayerIndex == 0) {
-        static_cast<Sound*>(JEX->_resourceManager->find("messageBeep", true))->play();
+        findResource<Sound>("messageBeep")->play();
     }
 }
 

@@ -12,7 +12,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "hud/BonusPopup.h"
 #include "hud/ContextHud.h"
 #include "input/JexInput.h"
@@ -435,7 +435,7 @@ void PlayerInfo::showBonus(const UString& first, const UString& second, UColor c
     RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
     if (ContextHud* hud = GameObject::gameController()->hud)
         hud->addPopup(new BonusPopup(first, second, colour));
-    GameObject::playSound(static_cast<Sound*>(JEX->_resourceManager->find(sound, true)));
+    GameObject::playSound(findResource<Sound>(sound));
 }
 
 void PlayerInfo::recordKill() {

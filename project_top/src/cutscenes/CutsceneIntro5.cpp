@@ -6,8 +6,9 @@
 #include "core/MathConstants.h"
 #include "cutscenes/PropLadder.h"
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "hud/SpeechBubble.h"
 #include "language/TextIds.h"
 #include "shell/Global.h"
@@ -49,7 +50,7 @@ CutsceneIntro5::CutsceneIntro5() {
 
     _ladderTip = new Renderable();
     const Vec3 tipAt(0.0f, float(2 * (viewHeight() / 2)), 0.0f);
-    _ladderTip->set(EffectResources::findSkin("ladder:1"), &tipAt, nullptr, nullptr);
+    _ladderTip->set(findResource<Skin>("ladder:1"), &tipAt, nullptr, nullptr);
     _bubbleLayer->addChild(_ladderTip);
 
     auto* home = new SpeechBubble(1);

@@ -1,8 +1,10 @@
 #include "cutscenes/CutsceneNap.h"
 
+#include "audio/Sound.h"
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "menu/Starfield.h"
 #include "world/GameObject.h"
@@ -30,7 +32,7 @@ CutsceneNap::CutsceneNap()
     _bubbleLayer->addChild(_ship);
     _asteroid = new Renderable();
     const Vec3 rockAt(-0.1f * halfW, 0.0f, 0.0f);
-    _asteroid->set(EffectResources::findSkin("asteroid:40"), &rockAt, nullptr, nullptr);
+    _asteroid->set(findResource<Skin>("asteroid:40"), &rockAt, nullptr, nullptr);
     _asteroid->setScale(1.5f);
     _bubbleLayer->addChild(_asteroid);
 }
@@ -64,7 +66,7 @@ void CutsceneNap::tickContents(double t, double dt) {
     if (reaches(t, dt, 2.0)) moveTo(0.3f, 0.5f);
     if (reaches(t, dt, 3.5)) {
         logAction("sound skid");
-        GameObject::playSoundAt(EffectResources::findSound("skid"), skidAt, 0.0f, 0.0f);
+        GameObject::playSoundAt(findResource<Sound>("skid"), skidAt, 0.0f, 0.0f);
         thrust(0.25f);
     }
     if (reaches(t, dt, 5.0)) tiltTo(kQuarterPi, 4.0f);
@@ -81,7 +83,7 @@ void CutsceneNap::tickContents(double t, double dt) {
     if (reaches(t, dt, 15.5)) narrate(TEXT_CUTSCENENAP3, 1.0);
     if (reaches(t, dt, 17.5)) {
         logAction("sound skid low");
-        GameObject::playSoundAt(EffectResources::findSound("skid"), skidAt, -0.5f, -0.5f);
+        GameObject::playSoundAt(findResource<Sound>("skid"), skidAt, -0.5f, -0.5f);
         thrust(1.0f);
         moveTo(1.0f, 0.75f);
     }

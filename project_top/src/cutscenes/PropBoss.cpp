@@ -5,12 +5,14 @@
 #include "anim/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "cutscenes/PropFrames.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
+#include "gfx/Texture.h"
 
 PropBoss::PropBoss()
-    : _flapPhase(cosmeticRandom()), _wingFrames(PropFrames::findTexture("chickenWings")) {
-    set(EffectResources::findSkin("introBoss:0"), nullptr, nullptr, nullptr);
+    : _flapPhase(cosmeticRandom()), _wingFrames(findResource<Texture>("chickenWings")) {
+    set(findResource<Skin>("introBoss:0"), nullptr, nullptr, nullptr);
 }
 
 void PropBoss::tick(double, double dt) {

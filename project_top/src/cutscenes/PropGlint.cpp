@@ -5,8 +5,9 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/MathConstants.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ PropGlint::PropGlint(float x, float y, float z) : _rate(0.5f + 0.5f * cosmeticRa
     bSkipVisibility = true;
     const Vec3 at(x, y, z);
     const Vec3 size(0.0f, 0.0f, 1.0f);
-    set(EffectResources::findSkin("glint:0"), &at, nullptr, &size);
+    set(findResource<Skin>("glint:0"), &at, nullptr, &size);
     color = kGlintColours[std::rand() % COLOURS];
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBuffer.h"
@@ -27,7 +27,7 @@ PropLadder::PropLadder() {
     bOwnsSkin = true;
     bSkipVisibility = true;
     _quad = new LadderStrip();
-    _quad->pTexture = EffectResources::findTexture("ladder");
+    _quad->pTexture = findResource<Texture>("ladder");
     _quad->fitToTexture();
     set(_quad, nullptr, nullptr, nullptr);
 }

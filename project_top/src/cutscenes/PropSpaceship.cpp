@@ -6,6 +6,8 @@
 #include "anim/Interpolate.h"
 #include "core/MathConstants.h"
 #include "cutscenes/PropFrames.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ constexpr float kSeam = kHalfPi;
 }  // namespace
 
 PropSpaceship::PropSpaceship()
-    : _thrust(0, 4.0f, true, false), _frames(PropFrames::findTexture("spaceship360")) {
+    : _thrust(0, 4.0f, true, false), _frames(findResource<Texture>("spaceship360")) {
     _thrust.setValue(1.0f);
 }
 

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "anim/CosmeticRandom.h"
+#include "audio/Sound.h"
 #include "core/MathConstants.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectSound.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
 constexpr double kImpactTime = 0.25;
@@ -19,9 +21,9 @@ constexpr float kFall = 150.0f;
 }  // namespace
 
 EffectEggSplat::EffectEggSplat(float x, float y, float z, float size)
-    : _squeak(EffectResources::findSound("glassSqueak")) {
-    _white.set(EffectResources::findSkin("splatWhite:0"), nullptr, nullptr, nullptr);
-    _yolk.set(EffectResources::findSkin("splatYolk:0"), nullptr, nullptr, nullptr);
+    : _squeak(findResource<Sound>("glassSqueak")) {
+    _white.set(findResource<Skin>("splatWhite:0"), nullptr, nullptr, nullptr);
+    _yolk.set(findResource<Skin>("splatYolk:0"), nullptr, nullptr, nullptr);
     _white.rotation.z = float(cosmeticRandom() * (kPiDouble / 4) - kPiDouble / 8);
     _white.updateVisuals();
     _yolk.rotation.z = float(cosmeticRandom() * (kPiDouble / 2) - kPiDouble / 4);
@@ -31,7 +33,7 @@ EffectEggSplat::EffectEggSplat(float x, float y, float z, float size)
     set(nullptr, &where, nullptr, &scaled);
     // Bigger eggs splash deeper.
     const float f = std::clamp(size - 0.5f, 0.0f, 1.0f);
-    EffectSound::playAtPitch(EffectResources::findSound("eggSplat"),
+    EffectSound::playAtPitch(findResource<Sound>("eggSplat"),
                              1.0f - 0.5f * f + 0.25f * cosmeticRandom());
 }
 

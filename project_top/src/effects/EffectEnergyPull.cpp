@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
 constexpr float kFallsPerSecond = 4.0f;
@@ -23,7 +24,7 @@ EffectEnergyPull::EffectEnergyPull(float centreX, float centreY, float centreZ, 
     bSkipVisibility = true;
     // The sprite's +x axis points at the centre.
     const Vec3 turn(0.0f, 0.0f, angle + kPi);
-    set(EffectResources::findSkin("energyPull:0"), nullptr, &turn, nullptr);
+    set(findResource<Skin>("energyPull:0"), nullptr, &turn, nullptr);
 }
 
 EffectEnergyPull::~EffectEnergyPull() {}

@@ -7,7 +7,7 @@
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
 #include "core/MathConstants.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 
 namespace {
@@ -24,7 +24,7 @@ EffectFeather::EffectFeather(float x, float y, float z, float angle, float dista
       _swayFrequency(2.0 * cosmeticRandom() + 2.0),
       _swayPhase(cosmeticRandom() * kTwoPiDouble),
       _size(cosmeticRandom() * 0.39999998f + 1.0f),
-      _texture(EffectResources::findTexture("feather")) {
+      _texture(findResource<Texture>("feather")) {
     const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
     _frameSpeed = sign * (cosmeticRandom() * 2.5f + 0.5f);
     _framePhase = cosmeticRandom();

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
 constexpr float kTurnPerLife = 5.0f;
@@ -13,7 +14,7 @@ constexpr float kTurnPerLife = 5.0f;
 EffectFlareSmall::EffectFlareSmall(float x, float y, float z) {
     const Vec3 where(x, y, z);
     const Vec3 none(0.0f, 0.0f, 1.0f);
-    set(EffectResources::findSkin("flareSmall:2"), &where, nullptr, &none);
+    set(findResource<Skin>("flareSmall:2"), &where, nullptr, &none);
 }
 
 EffectFlareSmall::~EffectFlareSmall() {}

@@ -7,6 +7,8 @@
 #include "core/MathConstants.h"
 #include "effects/BeamQuad.h"
 #include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 namespace {
 // Each point turns between 2π and 16π radians per second, either way.
@@ -17,7 +19,7 @@ constexpr int32_t kMiddleLeft = 4;
 
 EffectLightning::EffectLightning() {
     bSkipVisibility = true;
-    auto* quad = new BeamQuad(EffectResources::findTexture("lightning"), kPoints);
+    auto* quad = new BeamQuad(findResource<Texture>("lightning"), kPoints);
     for (BeamPoint& point : _points) {
         point.phase = cosmeticRandom() * kTwoPi;
         const float sign = (std::rand() & 1) ? 1.0f : -1.0f;

@@ -5,8 +5,9 @@
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
 #include "core/MathConstants.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
 constexpr unsigned kEaseOut = 2;
@@ -23,7 +24,7 @@ EffectParticle::EffectParticle(float x, float y, float z, float distance, float 
     bSkipVisibility = true;
     color = colour;
     position = _start;
-    set(EffectResources::findSkin("particle1:0"), nullptr, nullptr, nullptr);
+    set(findResource<Skin>("particle1:0"), nullptr, nullptr, nullptr);
 }
 
 EffectParticle::~EffectParticle() {}

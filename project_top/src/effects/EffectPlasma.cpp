@@ -5,6 +5,8 @@
 #include "core/MathConstants.h"
 #include "effects/BeamQuad.h"
 #include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 namespace {
 // Two waves per second.
@@ -13,8 +15,8 @@ constexpr int32_t kMiddleLeft = 4;
 }  // namespace
 
 EffectPlasma::EffectPlasma()
-    : _smoothTexture(EffectResources::findTexture("plasmaSmooth")),
-      _noiseTexture(EffectResources::findTexture("plasmaNoise")) {
+    : _smoothTexture(findResource<Texture>("plasmaSmooth")),
+      _noiseTexture(findResource<Texture>("plasmaNoise")) {
     bSkipVisibility = true;
     auto* quad = new BeamQuad(_smoothTexture, kPoints);
     for (int32_t k = 0; k < kPoints; ++k) {

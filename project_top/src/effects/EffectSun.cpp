@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "effects/EffectDetail.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
 constexpr float kQuarterTurn = 0.785398163f;
@@ -12,8 +13,8 @@ constexpr float kCoronaTurnTime = 32.0f;
 }  // namespace
 
 EffectSun::EffectSun() {
-    set(EffectResources::findSkin("sun:0"), nullptr, nullptr, nullptr);
-    _corona.set(EffectResources::findSkin("sunCorona:0"), nullptr, nullptr, nullptr);
+    set(findResource<Skin>("sun:0"), nullptr, nullptr, nullptr);
+    _corona.set(findResource<Skin>("sunCorona:0"), nullptr, nullptr, nullptr);
 }
 
 EffectSun::~EffectSun() {}

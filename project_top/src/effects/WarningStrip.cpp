@@ -5,7 +5,8 @@
 
 #include "core/MathConstants.h"
 #include "effects/EffectDetail.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Quad.h"
 #include "shapes/RingQuad.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
@@ -21,7 +22,7 @@ constexpr int32_t kRaiseHalf = 16;
 WarningStrip::WarningStrip(float x, float y, float z, float radius, UColor colour,
                            const UString& text) {
     bOwnsSkin = true;
-    Quad* tape = EffectResources::findQuad("warningStrip:0");
+    Quad* tape = findResource<Quad>("warningStrip:0");
     auto* ring = new RingQuad(EffectDetail::ringSegments());
     ring->copyTextureFrom(*tape, tapeRepeats(radius));
     // The tape's top row lies outside.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -12,7 +13,7 @@
 #include "enemies/FieldEdge.h"
 #include "enemies/IndexArg.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
@@ -88,7 +89,7 @@ void Asteroid::local_construct(int type, Vec3 where, float speed, float heading,
 
 void Asteroid::netPostReplicate() {
     Enemy::netPostReplicate();
-    _texture = static_cast<Texture*>(JEX->_resourceManager->find(kTextures[_type], true));
+    _texture = findResource<Texture>(kTextures[_type]);
     _points = pointsFor(_size);
     const float rare = 1.0f / (60.0f - 30.0f * gameController()->gameProgress);
     setDrop(DROP_GIFT, rare, 1);
@@ -140,5 +141,6 @@ void Asteroid::local_die(GameObject* fromObject) {
                           2.0, 3.0, 1.5f * s, 3.0f * s, white));
     }
     const SizeClass& size = kSizes[_size];
-    playSoundAt(findSound(kRockSounds[std::rand() % 4]), position, size.pitchMin, size.pitchMax);
+    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, size.pitchMin,
+                size.pitchMax);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -9,6 +10,8 @@
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "particles/Flare.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
@@ -62,7 +65,7 @@ JEX_REGISTER_REMOTE_CALL(BugleStateChangeCall, 0xb4a92ef6u);
 Bugle::Bugle() : _beamLength(float(2 * FieldEdge::halfWidth())) {
     _points = 15000;
     setDrop(DROP_ATOM, 1.0f / 30.0f, 1);
-    Skin* picture = findSkin("bugle:0");
+    Skin* picture = findResource<Skin>("bugle:0");
     if (skin != picture) {
         skin = picture;
         updateVisuals();
@@ -117,7 +120,7 @@ void Bugle::local_onStateChange() {
             if (client.runs()) {
                 addLast(new Flare(position.x, position.y + kFlashHeight, position.z,
                                   UColor(0xFFFFFFFFu), 1.0f, 2.5, 3));
-                playSoundAt(findSound("bugleBeep"), position, 0.0f, 0.0f);
+                playSoundAt(findResource<Sound>("bugleBeep"), position, 0.0f, 0.0f);
             }
         }
         gotoState(STATE_ZAP, WARNING_TIME);
@@ -144,7 +147,7 @@ void Bugle::local_attack(float x, float y, float z, int attackType) {
     if (!client.runs()) return;
     gameController()->lowEffectLayer->addLast(
         new EffectLaserGreen(from.x, from.y, from.z, _beamLength, _heading, 0));
-    playSoundAt(findSound("bugleZap"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("bugleZap"), position, 0.0f, 0.0f);
 }
 
 void Bugle::zapFirstShipOnBeam(const Vec3& from) {
@@ -178,7 +181,7 @@ void Bugle::local_die(GameObject* fromObject) {
     gameController()->topEffectLayer->addLast(
         new SparkBurst(sparks, position.x, position.y, position.z, 100.0f, 200.0f, 0.0f, kTwoPi,
                        UColor(0xFFFF8080u), 1.0, 5.0f));
-    playSoundAt(findSound("explosionSmall"), position, -0.25f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionSmall"), position, -0.25f, 0.0f);
 }
 
 void Bugle::serializeState(Packet& packet) {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "shapes/TaperQuadStrip.h"
 #include "world/HitCircle.h"
 
@@ -46,11 +49,11 @@ BulletTaperBeam::~BulletTaperBeam() = default;
 
 void BulletTaperBeam::makeKind(const char* soundName, float baseWidth, float scrollSpeed,
                                const char* skinName) {
-    _beamSound = findSound(soundName);
+    _beamSound = findResource<Sound>(soundName);
     _baseWidth = baseWidth;
     _scrollSpeed = scrollSpeed;
     _strip = new TaperQuadStrip;
-    _strip->copyTextureFrom(*static_cast<Quad*>(findSkin(skinName)));
+    _strip->copyTextureFrom(*findResource<Quad>(skinName));
     _strip->bPositionUV = true;
     _strip->setShape(kLength, 8.0f, 8.0f);
     _strip->setOriginAnchor(4);

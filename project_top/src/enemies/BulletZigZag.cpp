@@ -2,6 +2,8 @@
 
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletZigZag, Bullet, newInstanceOf<BulletZigZag, BasicLink>);
 
@@ -18,7 +20,7 @@ constexpr float kHitMargin = 10.0f;
 BulletZigZag::BulletZigZag() : BulletZigZag("bulletZigZag:0") {}
 
 BulletZigZag::BulletZigZag(const char* skinName) {
-    skin = findSkin(skinName);
+    skin = findResource<Skin>(skinName);
     updateVisuals();
 }
 

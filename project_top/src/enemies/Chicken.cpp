@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
@@ -11,7 +12,7 @@
 #include "effects/EffectFeather.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
@@ -78,10 +79,10 @@ JEX_REGISTER_REMOTE_CALL(ChickenAttackCall, 0xfd109190u);
 Chicken::Chicken() {
     _blinkDuration = 0.05f + 0.2f * localRandom();
     _flapPhase = localRandom();
-    _wingTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenWings", true));
+    _wingTexture = findResource<Texture>("chickenWings");
     if (localRandom() < 0.05f) _blinkDuration = 1.5f;
     _wings.bSkipVisibility = true;
-    _blink.skin = findSkin("chickenBlink:0");
+    _blink.skin = findResource<Skin>("chickenBlink:0");
     _blink.updateVisuals();
     _blink.bSkipVisibility = true;
 }
@@ -142,7 +143,7 @@ void Chicken::netPostReplicate() {
 
 void Chicken::updateSkinEnum() {
     if (uint32_t(_skinEnum) >= uint32_t(SKIN_COUNT)) JEX_ERROR("Unknown skin.");
-    Skin* body = findSkin(kBodySkins[_skinEnum]);
+    Skin* body = findResource<Skin>(kBodySkins[_skinEnum]);
     if (body == skin) return;
     skin = body;
     updateVisuals();
@@ -201,7 +202,7 @@ void Chicken::local_hit(float x, float y, float z, bool bLethal) {
 void Chicken::squawkOnHit(double& lastPluckTime, float x, float y, float z) {
     const double now = clockNow();
     if (now - lastPluckTime <= 0.5) return;
-    playSoundAt(findSound(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
+    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
     lastPluckTime = now;
 }
 
@@ -220,7 +221,7 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
         gameController()->topEffectLayer->addLast(new EffectFeather(
             where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));
     }
-    playSoundAt(findSound(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
+    playSoundAt(findResource<Sound>(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
 }
 
 void Chicken::local_attack(float x, float y, float z, int attackType) {
@@ -237,5 +238,5 @@ void Chicken::layEgg(float x, float y, float z, const Vec3& soundAt) {
     egg->netCallPostReplicate();
     egg->netCallPostCreate();
     gameController()->enemyShotLayer->netAddChild(egg);
-    playSoundAt(findSound("eggDrop"), soundAt, -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>("eggDrop"), soundAt, -0.25f, 0.25f);
 }

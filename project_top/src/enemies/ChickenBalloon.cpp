@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/Chicken.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -68,7 +70,7 @@ ChickenBalloon::ChickenBalloon() {
     setDrop(DROP_FOOD6, 0.025f, 1);
     setDrop(DROP_FOODSMALL, 0.05f, 1);
     setDrop(DROP_FOOD0, 1.0f, 1);
-    skin = findSkin("chickenBalloon:0");
+    skin = findResource<Skin>("chickenBalloon:0");
     updateVisuals();
 }
 
@@ -122,7 +124,7 @@ void ChickenBalloon::startFall() {
 }
 
 void ChickenBalloon::updateSkin() {
-    Skin* picture = findSkin(kStageSkins[_enemyStage]);
+    Skin* picture = findResource<Skin>(kStageSkins[_enemyStage]);
     if (picture == skin) return;
     skin = picture;
     updateVisuals();
@@ -181,10 +183,10 @@ float ChickenBalloon::popPitch(int stage) {
 // the chicken stays in play with full health.
 void ChickenBalloon::loseBalloon() {
     if (_enemyStage == MAXSTAGE - 1) {
-        playSoundAt(findSound("balloonDeflate"), position, 0.0f, 0.35f);
+        playSoundAt(findResource<Sound>("balloonDeflate"), position, 0.0f, 0.35f);
     } else {
         const float pitch = popPitch(_enemyStage);
-        playSoundAt(findSound("balloonPop"), position, pitch, pitch);
+        playSoundAt(findResource<Sound>("balloonPop"), position, pitch, pitch);
     }
     setStage(_enemyStage + 1);
 }

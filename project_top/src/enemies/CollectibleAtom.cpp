@@ -10,7 +10,7 @@
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "players/PlayerObject.h"
@@ -31,9 +31,8 @@ constexpr int kLevelBeforeMax = 19;
 }  // namespace
 
 CollectibleAtom::CollectibleAtom()
-    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("atom", true))),
-      _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
-    _halo.skin = static_cast<Skin*>(JEX->_resourceManager->find("circleBlur:1", true));
+    : _texture(findResource<Texture>("atom")), _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    _halo.skin = findResource<Skin>("circleBlur:1");
     skin = CollectibleGift::frameOf(_texture, 0.0f);
     updateVisuals();
 }
@@ -96,7 +95,6 @@ void CollectibleAtom::local_touch(HitCircle* areaTouched) {
         player->giveBonus(PlayerInfo::BONUS_FIREPOWER, level + 1);
         if (level == kLevelBeforeMax) player->giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
     }
-    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("powerupWeaponSound", true)),
-                position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("powerupWeaponSound"), position, 0.0f, 0.0f);
     gameController()->waveStats.powerupsCollected.add(1);
 }

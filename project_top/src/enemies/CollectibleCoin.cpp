@@ -11,7 +11,7 @@
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -51,8 +51,7 @@ const CoinLook kLooks[CollectibleCoin::TYPE_COUNT] = {
 }  // namespace
 
 CollectibleCoin::CollectibleCoin()
-    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("coin", true))),
-      _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    : _texture(findResource<Texture>("coin")), _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();
     updateVisuals();
 }
@@ -163,7 +162,6 @@ void CollectibleCoin::tick(double t, double dt) {
 void CollectibleCoin::local_touch(HitCircle* areaTouched) {
     if (!toucherOf(areaTouched)) return;
     Collectible::local_touch(areaTouched);
-    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("coinSound", true)), position, 0.0f,
-                0.3f);
+    playSoundAt(findResource<Sound>("coinSound"), position, 0.0f, 0.3f);
     gameController()->waveStats.coinsCollected.add(1);
 }

@@ -12,7 +12,7 @@
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "shell/Global.h"
 #include "world/HitCircle.h"
@@ -57,10 +57,6 @@ bool redHerringUnlocked() {
     return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(kRedHerringFeature);
 }
 
-Skin* findSkin(const char* name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
-}
-
 }  // namespace
 
 CollectibleFood::CollectibleFood()
@@ -85,7 +81,7 @@ void CollectibleFood::netPostReplicate() {
     const FoodKind& kind = kKinds[_type];
     _foodValue = kind.foodValue;
     _points = kind.points;
-    skin = findSkin(_type == 0 && redHerringUnlocked() ? "redherring:0" : kind.skin);
+    skin = findResource<Skin>(_type == 0 && redHerringUnlocked() ? "redherring:0" : kind.skin);
     updateVisuals();
     gameController()->waveStats.foodSpawned.add(_foodValue);
 }
@@ -141,8 +137,7 @@ void CollectibleFood::local_touch(HitCircle* areaTouched) {
             const int pick = bSmall ? std::rand() % 3 + 1 : std::rand() % 2 + 4;
             char name[8];
             std::snprintf(name, sizeof name, "eat%d", pick);
-            playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find(name, true)),
-                        areaTouched->_center, 0.0f, 0.1f);
+            playSoundAt(findResource<Sound>(name), areaTouched->_center, 0.0f, 0.1f);
         }
     }
     gameController()->waveStats.foodCollected.add(_foodValue);

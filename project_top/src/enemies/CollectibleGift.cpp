@@ -10,7 +10,7 @@
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -45,15 +45,11 @@ const GiftColours kColours[CollectibleGift::TYPE_COUNT] = {
     {UColor(128, 128, 128, 255), UColor(64, 64, 64, 255)},
 };
 
-Texture* findTexture(const char* name) {
-    return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
-}
-
 }  // namespace
 
 CollectibleGift::CollectibleGift()
-    : _boxTexture(findTexture("giftbox")),
-      _bowTexture(findTexture("giftbow")),
+    : _boxTexture(findResource<Texture>("giftbox")),
+      _bowTexture(findResource<Texture>("giftbow")),
       _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
     skin = frameOf(_boxTexture, 0.0f);
     updateVisuals();
@@ -145,7 +141,6 @@ void CollectibleGift::local_touch(HitCircle* areaTouched) {
         ship->setWeapon(_type, level);
         player->giveBonus(PlayerInfo::BONUS_WEAPON_SWITCH, _type);
     }
-    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("switchWeaponSound", true)),
-                position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("switchWeaponSound"), position, 0.0f, 0.0f);
     gameController()->waveStats.powerupsCollected.add(1);
 }

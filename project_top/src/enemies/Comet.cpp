@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "particles/SparkBurst.h"
 
@@ -35,7 +37,7 @@ Comet::Comet() {
     _rotationRate = sign * (0.25f + 0.25f * localRandom());
     _tailPhase = kTwoPi * localRandom();
     _points = 1000;
-    Skin* head = findSkin("comet:0");
+    Skin* head = findResource<Skin>("comet:0");
     if (skin != head) {
         skin = head;
         updateVisuals();
@@ -45,7 +47,7 @@ Comet::Comet() {
     ClientOnlyScope client;
     if (!client.runs()) return;
     _tail = new Renderable;
-    _tail->skin = findSkin("cometTail:0");
+    _tail->skin = findResource<Skin>("cometTail:0");
     _tail->updateVisuals();
     addLast(_tail);
 }
@@ -120,5 +122,5 @@ void Comet::local_die(GameObject* fromObject) {
     gameController()->topEffectLayer->addLast(
         new SparkBurst(sparks, position.x, position.y, position.z, 50.0f * s, 300.0f * s, 0.0f,
                        kTwoPi, UColor(0xFFFF40C0u), 1.0, 6.0f * s));
-    playSoundAt(findSound(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
+    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
 }

@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -38,7 +40,7 @@ EggShip::EggShip() {
     _attacksPerBurst = 4;
     _burstInterval = 0.25;
     setDrop(DROP_COIN, 0.1f, 4);
-    skin = findSkin("eggShip:0");
+    skin = findResource<Skin>("eggShip:0");
     updateVisuals();
 }
 
@@ -79,7 +81,7 @@ void EggShip::local_attack(float x, float y, float z, int attackType) {
             gameController()->enemyShotLayer->netAddChild(egg);
         }
     }
-    playSoundAt(findSound("tubePop"), position, 0.5f, 0.7f);
+    playSoundAt(findResource<Sound>("tubePop"), position, 0.5f, 0.7f);
 }
 
 void EggShip::local_hit(float x, float y, float z, bool bLethal) {
@@ -94,5 +96,5 @@ void EggShip::local_die(GameObject* fromObject) {
     gameController()->topEffectLayer->addLast(
         new Explosion(5, position.x, position.y, position.z, 25.0f, 100.0f, 0.0f, kTwoPi, 1.0, 2.0,
                       4.0f, 5.0f, UColor(255, 128, 128, 255)));
-    playSoundAt(findSound("explosionMedium"), position, 0.0f, 0.5f);
+    playSoundAt(findResource<Sound>("explosionMedium"), position, 0.0f, 0.5f);
 }

@@ -16,7 +16,7 @@
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroup.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -99,7 +99,7 @@ int giftWeaponTypes(int planet) {
 
 Enemy::Enemy() {
     position = Vec3(0.0f, 512.0f, 0.0f);
-    if (debugDrawing()) skin = findSkin("debugGroup:0");
+    if (debugDrawing()) skin = findResource<Skin>("debugGroup:0");
     updateVisuals();
 }
 
@@ -116,14 +116,6 @@ Enemy::~Enemy() {
 
 float Enemy::localRandom() {
     return float(std::rand() & 0xFFFF) / 65536.0f;
-}
-
-Skin* Enemy::findSkin(const UString& name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
-}
-
-Sound* Enemy::findSound(const UString& name) {
-    return static_cast<Sound*>(JEX->_resourceManager->find(name, true));
 }
 
 int Enemy::detailSetting() {

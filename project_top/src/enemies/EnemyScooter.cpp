@@ -7,7 +7,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
@@ -26,7 +26,7 @@ constexpr float kNarrowSpread = 0.012271847f;
 }  // namespace
 
 EnemyScooter::EnemyScooter() {
-    _directionTexture = static_cast<Texture*>(JEX->_resourceManager->find("scooter", true));
+    _directionTexture = findResource<Texture>("scooter");
     _points = 1000;
 }
 

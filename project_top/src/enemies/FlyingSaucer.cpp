@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -11,7 +12,7 @@
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/IndexArg.h"
 #include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -55,7 +56,7 @@ const SizeClass kSizes[FlyingSaucer::SIZE_COUNT] = {
 }  // namespace
 
 FlyingSaucer::FlyingSaucer() : _animPhase(localRandom()) {
-    _animTexture = static_cast<Texture*>(JEX->_resourceManager->find("flyingSaucer", true));
+    _animTexture = findResource<Texture>("flyingSaucer");
     _attackDelayMin = 1.0;
     _attackDelayMax = 1.0;
     _burstInterval = 0.25;
@@ -115,7 +116,7 @@ void FlyingSaucer::animate(double dt) {
     }
     if (_bEngineSoundPending && isVisible()) {
         const float pitch = humPitch(scale.x);
-        playSoundAt(findSound("saucerEngine"), position, pitch, pitch);
+        playSoundAt(findResource<Sound>("saucerEngine"), position, pitch, pitch);
         _bEngineSoundPending = false;
     }
 }
@@ -139,7 +140,7 @@ void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
             gameController()->enemyShotLayer->netAddChild(shot);
         }
     }
-    playSoundAt(findSound("zigzagZap"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("zigzagZap"), position, 0.0f, 0.0f);
 }
 
 void FlyingSaucer::local_die(GameObject* fromObject) {
@@ -150,5 +151,5 @@ void FlyingSaucer::local_die(GameObject* fromObject) {
     gameController()->topEffectLayer->addLast(new SparkBurst(10, position.x, position.y, position.z,
                                                              100.0f * s, 200.0f * s, 0.0f, kTwoPi,
                                                              UColor(0xFFFF8080u), 1.0, 5.0f * s));
-    playSoundAt(findSound("explosionSmall"), position, 0.25f, 0.5f);
+    playSoundAt(findResource<Sound>("explosionSmall"), position, 0.25f, 0.5f);
 }

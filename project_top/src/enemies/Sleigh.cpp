@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "particles/Smoke.h"
 #include "shell/Global.h"
 
@@ -30,8 +33,8 @@ Sleigh::Sleigh() {
     _points = 1000;
     setDrop(DROP_ATOM, 1.0f / 60.0f, 1);
     setDrop(DROP_GIFT, 1.0f / 30.0f, 1);
-    skin = findSkin("present:0");
-    _ribbon.skin = findSkin("present:1");
+    skin = findResource<Skin>("present:0");
+    _ribbon.skin = findResource<Skin>("present:1");
     rotation.z = localRandom() * kPi / 2.0f - kPi / 4.0f;
     updateVisuals();
     color = Global::randomColor();
@@ -105,5 +108,5 @@ void Sleigh::local_die(GameObject* fromObject) {
     gameController()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z,
                                                         10.0f * s, 100.0f * s, 0.0f, kTwoPi, 2.0,
                                                         3.0, 2.0f * s, 5.0f * s, color));
-    playSoundAt(findSound("sleighBells"), position, 0.0f, 0.5f);
+    playSoundAt(findResource<Sound>("sleighBells"), position, 0.0f, 0.5f);
 }

@@ -2,7 +2,8 @@
 
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Quad.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/RoleFlagScope.h"
@@ -37,7 +38,7 @@ constexpr int kLeftMiddle = 4;
 
 EnergyOrbiter::EnergyOrbiter() {
     auto* arc = new CurvedQuadStrip;
-    arc->copyTextureFrom(*EffectResources::findQuad("energyPull2:0"));
+    arc->copyTextureFrom(*findResource<Quad>("energyPull2:0"));
     arc->_pairs = kStripPairs;
     arc->resetStrip();
     skin = arc;

@@ -8,7 +8,7 @@
 #include "core/Interpolation.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "shell/Global.h"
@@ -27,8 +27,7 @@ float randomSigned() {
 }  // namespace
 
 Skin* ExhaustSpaceship::flameSkin(int colorIndex) {
-    const auto* texture =
-        static_cast<Texture*>(JEX->_resourceManager->find("exhaustSpaceship", true));
+    const auto* texture = findResource<Texture>("exhaustSpaceship");
     // clang-format off
     JEX_ASSERT(colorIndex<int(texture->skins.size()));
     // clang-format on

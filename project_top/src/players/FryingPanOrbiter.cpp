@@ -5,7 +5,7 @@
 
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -32,7 +32,7 @@ JEX_REGISTER_REMOTE_CALL(FryingPanOrbiterCollideCall, 0x3c8e4f69u);
 
 // The phase is cosmetic: each copy starts its swing where it likes.
 FryingPanOrbiter::FryingPanOrbiter()
-    : _texture(EffectResources::findTexture("fryingPan")),
+    : _texture(findResource<Texture>("fryingPan")),
       _animationPhase(float(std::rand() % 65536) / 65536.0f) {
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();
     updateVisuals();

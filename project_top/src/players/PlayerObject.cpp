@@ -10,7 +10,7 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
@@ -82,14 +82,6 @@ bool detailOn() {
     return GLOBAL && GLOBAL->_settings.detail > 0;
 }
 
-JexBase* findResource(const char* name) {
-    return JEX->_resourceManager->find(name, true);
-}
-
-Skin* findSkin(const UString& name) {
-    return static_cast<Skin*>(findResource(name.c_str()));
-}
-
 NetRole* role() {
     return JexNetwork::currentRole();
 }
@@ -143,9 +135,9 @@ PlayerObject::PlayerObject()
       _maxY(float(fovHeight() / 2 - 60)),
       _maxX(float(fovWidth() / 2 - 20)),
       _minY(float(90 - fovHeight() / 2)),
-      _shipTexture(static_cast<Texture*>(findResource("spaceship"))),
+      _shipTexture(findResource<Texture>("spaceship")),
       _networkPredictor(0, 1.0f / networkPeriod(), true) {
-    _sprite.skin = findSkin("spaceship:0");
+    _sprite.skin = findResource<Skin>("spaceship:0");
     // The ship keeps its bubble for the next words.
     _speechBubble.bRemoveWhenDone = false;
     _exhaust.rotation.z = kHalfPi;
@@ -153,7 +145,7 @@ PlayerObject::PlayerObject()
         trail->bSkipVisibility = true;
         trail->color = UColor(255, 255, 255, 128);
     }
-    _predictorSprite.skin = findSkin("networkPredictor:0");
+    _predictorSprite.skin = findResource<Skin>("networkPredictor:0");
 }
 
 // A registered part goes on every peer while the role has its root; the
@@ -231,7 +223,7 @@ void PlayerObject::local_setBlasterRecharging(bool bRecharging) {
         GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, position.x, position.y + 20.0f, position.z,
         UString(JEX->_language->getText(TEXT_OVERHEAT)), UColor(255, 128, 0, 255), 0.0f, 64.0f,
         0.0f, 1.5));
-    playSoundAt(static_cast<Sound*>(findResource("overheat")), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("overheat"), position, 0.0f, 0.0f);
 }
 
 Weapon* PlayerObject::weapon() const {
@@ -362,7 +354,7 @@ void PlayerObject::showDeath() const {
     }
     layer->addLast(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
                                  1.0 / 0.4, 3.0f, 4.0f, white));
-    playSoundAt(static_cast<Sound*>(findResource("explosionPlayer")), at, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionPlayer"), at, 0.0f, 0.0f);
     gameController()->shake(0.05f, 1.5f);
 }
 
@@ -380,7 +372,7 @@ void PlayerObject::say(int textID, const UString& text, double forcedLife) {
 void PlayerObject::local_say(int textID, UString text, double forcedLife) {
     const UString message = textID < 1 ? text : UString(JEX->_language->getText(textID));
     _speechBubble.setText(message, forcedLife);
-    playSound(static_cast<Sound*>(findResource("speechBeep")));
+    playSound(findResource<Sound>("speechBeep"));
 }
 
 // ---- movement -------------------------------------------------------------------

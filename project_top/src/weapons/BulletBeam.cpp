@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
@@ -10,8 +11,10 @@
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
 #include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/GlintBurst.h"
@@ -73,13 +76,13 @@ BulletBeam::~BulletBeam() = default;
 void BulletBeam::makeKind(const char* missSound, const char* hitSound,
                           EffectBeamBase* (*makeEffect)(), const char* flareSkin,
                           UColor flareColour) {
-    _missSound = findSound(missSound);
-    _hitSound = findSound(hitSound);
+    _missSound = findResource<Sound>(missSound);
+    _hitSound = findResource<Sound>(hitSound);
     ClientOnlyScope client;
     if (!client.runs()) return;
     _beamEffect = makeEffect();
     addLast(_beamEffect);
-    Skin* skin = findSkin(flareSkin);
+    Skin* skin = findResource<Skin>(flareSkin);
     for (Renderable** flare : {&_muzzleFlare, &_impactFlare}) {
         *flare = new Renderable;
         (*flare)->color = flareColour;

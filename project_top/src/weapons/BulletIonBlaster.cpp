@@ -5,6 +5,8 @@
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "particles/SparkBurst.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, newInstanceOf<BulletIonBlaster, BasicLink>);
@@ -20,7 +22,7 @@ namespace {}
 BulletIonBlaster::BulletIonBlaster() {
     damageType = 2;
     damageAmount = 100;
-    skin = findSkin("bulletDefault:0");
+    skin = findResource<Skin>("bulletDefault:0");
     updateVisuals();
 }
 

@@ -8,6 +8,8 @@
 #include "effects/ParticleBurst.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, newInstanceOf<BulletNeutron, BasicLink>);
 
@@ -28,7 +30,7 @@ void BulletNeutron::makeKind(const char* skinName, int amount, float hitMargin, 
     damageAmount = amount;
     _hitMargin = hitMargin;
     _speed = speed;
-    skin = findSkin(skinName);
+    skin = findResource<Skin>(skinName);
     updateVisuals();
 }
 

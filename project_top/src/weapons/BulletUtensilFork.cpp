@@ -2,6 +2,8 @@
 
 #include "core/RemoteCall.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletUtensilFork, 0x60e4ec1au, Bullet,
                            newInstanceOf<BulletUtensilFork, BasicLink>);
@@ -18,7 +20,7 @@ constexpr float kHitMargin = 8.0f;
 BulletUtensilFork::BulletUtensilFork() {
     damageType = 16;
     damageAmount = 300;
-    skin = findSkin("bulletFork:0");
+    skin = findResource<Skin>("bulletFork:0");
     updateVisuals();
 }
 

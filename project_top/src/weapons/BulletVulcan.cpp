@@ -7,7 +7,9 @@
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "shapes/PartialQuad.h"
 #include "world/HitCircle.h"
 
@@ -31,7 +33,7 @@ BulletVulcan::BulletVulcan() {
 }
 
 void BulletVulcan::setSourceSkin(const char* name) {
-    _streak->setSource(static_cast<Quad*>(findSkin(name)));
+    _streak->setSource(findResource<Quad>(name));
     updateVisuals();
 }
 

@@ -1,8 +1,9 @@
 #include "weapons/SuperBlast.h"
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectRing.h"
+#include "files/Resources.h"
 #include "shell/Global.h"
 #include "weapons/SuperMissile.h"
 #include "world/GameObject.h"
@@ -32,7 +33,7 @@ void SuperBlast::showRing(Vec3 at, UColor colour) {
 
 void SuperBlast::rumble(Vec3 at) {
     GameObject::gameController()->shake(0.15f, 0.75f);
-    GameObject::playSoundAt(EffectResources::findSound("explosionMissile"), at, 0.0f, 0.25f);
+    GameObject::playSoundAt(findResource<Sound>("explosionMissile"), at, 0.0f, 0.25f);
 }
 
 bool SuperBlast::detailed() {

@@ -1,10 +1,11 @@
 #include "weapons/SuperMine.h"
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFlareBig.h"
-#include "effects/EffectResources.h"
 #include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/RoleFlagScope.h"
@@ -39,7 +40,7 @@ void SuperMine::local_construct(PlayerInfo* owner, Vec3 layPosition) {
     if (SuperBlast::detailed()) {
         addChild(new EffectFlareBig(position.x, position.y, position.z, 6.0));
     }
-    playSoundAt(EffectResources::findSound("superMine"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("superMine"), position, 0.0f, 0.0f);
 }
 
 void SuperMine::tick(double t, double dt) {

@@ -5,8 +5,8 @@
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
 #include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -46,7 +46,7 @@ bool passesWithin(const Vec3& a, const Vec3& b, float radius) {
 
 }  // namespace
 
-SuperMissile::SuperMissile() : _texture(EffectResources::findTexture("superMissile")) {
+SuperMissile::SuperMissile() : _texture(findResource<Texture>("superMissile")) {
     _exhaust._width = 16.0f;
     _exhaust._speed = 0.0f;
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();

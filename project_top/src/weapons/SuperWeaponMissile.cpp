@@ -1,8 +1,9 @@
 #include "weapons/SuperWeaponMissile.h"
 
+#include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "shell/Global.h"
@@ -34,7 +35,7 @@ void SuperWeaponMissile::local_fire(float x, float y, float z) {
         return;
     }
     launch<SuperMissile>(origin);
-    playSoundAt(EffectResources::findSound("missileLaunch"), origin, 0.0f, 0.25f);
+    playSoundAt(findResource<Sound>("missileLaunch"), origin, 0.0f, 0.25f);
 }
 
 // Every peer makes the same calls in the same order, so the UIDs agree

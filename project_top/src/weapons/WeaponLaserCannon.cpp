@@ -6,7 +6,7 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
@@ -84,7 +84,7 @@ void WeaponLaserCannon::shoot() {
 
 void WeaponLaserCannon::local_fire(float x, float y, float z) {
     if (JexNetwork::currentRole()->isServer) return;
-    auto* sound = static_cast<Sound*>(JEX->_resourceManager->find("laserWeaponSound", true));
+    auto* sound = findResource<Sound>("laserWeaponSound");
     const float pitch = PlayerShots::pitchOffset(_powerLevel);
     playSoundAt(sound, Vec3(x, y, z), pitch, pitch);
 }

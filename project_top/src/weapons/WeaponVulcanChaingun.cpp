@@ -8,7 +8,7 @@
 #include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "enemies/ClientOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "particles/Flare.h"
@@ -103,7 +103,7 @@ void WeaponVulcanChaingun::local_fire(float x, float y, float z) {
     if (!client.runs()) return;
     const Vec3 origin(x, y, z);
     const float pitch = pitchOffset(level);
-    auto* sound = static_cast<Sound*>(JEX->_resourceManager->find("gatlingSound", true));
+    auto* sound = findResource<Sound>("gatlingSound");
     playSoundAt(sound, origin, pitch, pitch);
     gameController()->midEffectLayer->addLast(
         new Flare(x, y, z, UColor(255, 128, 0, 255), 2.0f, 12.0, 0));

@@ -8,7 +8,7 @@
 #include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -233,7 +233,7 @@ int HitCircle::applyDamage(GameObject* fromObject, int amount, int damageType, V
 }
 
 void HitCircle::drawDebug() {
-    auto* skin = static_cast<Skin*>(JEX->_resourceManager->find("debugCircle:0", true));
+    auto* skin = findResource<Skin>("debugCircle:0");
     const float factor = skin->width > 0.0f ? _radius / (skin->width * 0.5f) : 0.0f;
     UColor colour = kDebugColour;
     if (_bPrimary) colour = kDebugPrimaryColour;

@@ -14,14 +14,15 @@
 #include "effects/EffectLaserGreen.h"
 #include "effects/EffectLightning.h"
 #include "effects/EffectPlasma.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectRing.h"
 #include "effects/EffectSun.h"
 #include "effects/ParticleBurst.h"
 #include "effects/SafeZoneStrip.h"
+#include "files/Resources.h"
 #include "gfx/MosaicSkin.h"
 #include "gfx/Quad.h"
 #include "gfx/Renderable.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "support/LoaderFixture.h"
 
@@ -86,7 +87,7 @@ TEST_F(EffectArtLookupTest, EveryEffectRunsOnTheLoadedArt) {
 TEST_F(EffectArtLookupTest, ALargePictureIsDrawnAsItsMosaic) {
     auto* mosaic = dynamic_cast<MosaicSkin*>(find("galaxy:0"));
     ASSERT_NE(nullptr, mosaic);
-    EXPECT_EQ(mosaic, EffectResources::findSkin("galaxy:0"));
+    EXPECT_EQ(mosaic, findResource<Skin>("galaxy:0"));
     PropGalaxy galaxy;
     ASSERT_NE(nullptr, galaxy._firstChild);
     EXPECT_EQ(mosaic, static_cast<Renderable*>(galaxy._firstChild)->skin);
