@@ -10,7 +10,6 @@
 #include "effects/EffectDebris.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "enemies/IndexArg.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
@@ -21,7 +20,7 @@
 JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed, 0xc17a1ac9u, BossChicken,
                            newInstanceOf<BossChickenClothed, BasicLink>);
 
-using ClothingStageArg = IndexArg<BossChickenClothed::MAX_STAGE + 1>;
+using ClothingStageArg = CallArg::Index<BossChickenClothed::MAX_STAGE + 1>;
 
 JEX_DECLARE_REMOTE_CALL(BossChickenClothedConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossChickenClothed::local_construct);

@@ -92,27 +92,9 @@ bool isMessenger(int messengerI) {
 
 // Values from the host that pick a line, a track or a text are checked where
 // they are read: a bad one fails the packet, so the call is dropped.
-struct Messenger {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && !isMessenger(value)) {
-            packet.setReadError();
-            value = 1;
-        }
-    }
-};
+using Messenger = CallArg::CheckedInt<isMessenger, 1>;
 
-struct TextNumber {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && value >= TEXT_MAX) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using TextNumber = CallArg::IntInRange<INT32_MIN, TEXT_MAX - 1, 0>;
 
 struct MessageText {
     using Type = UString;
@@ -121,16 +103,7 @@ struct MessageText {
     }
 };
 
-struct Track {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= kMusicCount)) {
-            packet.setReadError();
-            value = GameController::MUSIC_NONE;
-        }
-    }
-};
+using Track = CallArg::IntInRange<0, kMusicCount - 1, GameController::MUSIC_NONE>;
 
 // A counter that a peer or a file gives must lie in its range; anything else
 // fails the packet before the value can reach a table.

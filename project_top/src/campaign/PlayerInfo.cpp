@@ -39,16 +39,7 @@ constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
 constexpr int kWeaponNames = 7;
 
 // A player number from a peer must be one that the session hands out.
-struct PlayerNumber {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= PlayerInfo::MAX_PLAYERS)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using PlayerNumber = CallArg::Index<PlayerInfo::MAX_PLAYERS>;
 
 // A player name is peer text: cleaned and cut to its limit when read.
 struct PlayerName {
@@ -67,16 +58,7 @@ struct ChatMessage {
 };
 
 // A key index of the input layer; the root compares it with its pause keys.
-struct PressedKey {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= KEY_INDEX_COUNT)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using PressedKey = CallArg::Index<KEY_INDEX_COUNT>;
 
 // One raw byte.
 struct Ascii {
@@ -85,16 +67,7 @@ struct Ascii {
 };
 
 // A bonus kind indexes the bonus table.
-struct BonusKind {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= PlayerInfo::BONUS_COUNT)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using BonusKind = CallArg::Index<PlayerInfo::BONUS_COUNT>;
 
 // What a bonus looks like and sounds like; its points depend on the
 // parameter and are computed apart.

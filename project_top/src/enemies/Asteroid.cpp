@@ -11,7 +11,6 @@
 #include "core/RemoteCall.h"
 #include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/IndexArg.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
@@ -20,8 +19,8 @@
 
 JEX_REGISTER_CLASS_BY_HASH(Asteroid, 0xa71ad4fbu, Enemy, newInstanceOf<Asteroid, BasicLink>);
 
-using AsteroidTypeArg = IndexArg<Asteroid::TYPE_COUNT>;
-using AsteroidSizeArg = IndexArg<Asteroid::SIZE_COUNT>;
+using AsteroidTypeArg = CallArg::Index<Asteroid::TYPE_COUNT>;
+using AsteroidSizeArg = CallArg::Index<Asteroid::SIZE_COUNT>;
 
 JEX_DECLARE_REMOTE_CALL(AsteroidConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Asteroid::local_construct, AsteroidTypeArg, CallArg::Vector2Half,

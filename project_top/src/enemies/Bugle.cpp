@@ -23,16 +23,10 @@ JEX_REGISTER_CLASS_BY_HASH(Bugle, 0x04ec3e0fu, Enemy, newInstanceOf<Bugle, Basic
 namespace {
 
 // A facing from a peer is one of the two sides.
-struct FacingArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& facing) {
-        packet.doInt(facing);
-        if (packet.isReading() && facing != 1 && facing != -1) {
-            facing = 1;
-            packet.setReadError();
-        }
-    }
-};
+bool isSide(int32_t facing) {
+    return facing == 1 || facing == -1;
+}
+using FacingArg = CallArg::CheckedInt<isSide, 1>;
 
 // The flash sits this far above the drone's centre.
 constexpr float kFlashHeight = 58.0f;

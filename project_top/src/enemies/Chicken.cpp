@@ -25,16 +25,7 @@ JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, newInstanceOf<Chicken, B
 namespace {
 
 // A body skin from a peer must be one of the body skins.
-struct SkinArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& skin) {
-        packet.doInt(skin);
-        if (packet.isReading() && (skin < 0 || skin >= Chicken::SKIN_COUNT)) {
-            skin = 0;
-            packet.setReadError();
-        }
-    }
-};
+using SkinArg = CallArg::Index<Chicken::SKIN_COUNT>;
 
 // The body skins by skin number; the must-exist lookups name them whole.
 const char* const kBodySkins[] = {

@@ -30,20 +30,8 @@ static_assert(sizeof kStageSkins / sizeof *kStageSkins == ChickenBalloon::MAXSTA
 
 // A stage from a peer: a starting stage hangs (below MAXSTAGE), a stage may
 // also be the fall.
-template <int Last>
-struct StageArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& stage) {
-        packet.doInt(stage);
-        if (packet.isReading() && (stage < 0 || stage > Last)) {
-            stage = 0;
-            packet.setReadError();
-        }
-    }
-};
-
-using StartingStageArg = StageArg<ChickenBalloon::MAXSTAGE - 1>;
-using AnyStageArg = StageArg<ChickenBalloon::MAXSTAGE>;
+using StartingStageArg = CallArg::Index<ChickenBalloon::MAXSTAGE>;
+using AnyStageArg = CallArg::Index<ChickenBalloon::MAXSTAGE + 1>;
 
 }  // namespace
 

@@ -20,7 +20,7 @@ JEX_REGISTER_CLASS_HASHED(CollectibleCoin, Collectible, newInstanceOf<Collectibl
 
 JEX_DECLARE_REMOTE_CALL(CollectibleCoinConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleCoin::local_construct,
-                        CollectibleTypeArg<CollectibleCoin::TYPE_COUNT>, CallArg::Vector2Half);
+                        CallArg::Index<CollectibleCoin::TYPE_COUNT>, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(CollectibleCoinConstructCall,
                          RuntimeClass::nameHash("CollectibleCoinConstructCall"));
 JEX_DECLARE_REMOTE_CALL(CollectibleCoinSetMotionCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
@@ -88,7 +88,7 @@ void CollectibleCoin::netPostReplicate() {
 
 void CollectibleCoin::serializeState(Packet& packet) {
     Collectible::serializeState(packet);
-    CollectibleTypeArg<TYPE_COUNT>::serialize(packet, _type);
+    CallArg::Index<TYPE_COUNT>::serialize(packet, _type);
     packet.doVector2Half(_velocity);
 }
 

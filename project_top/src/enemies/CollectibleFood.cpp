@@ -21,7 +21,7 @@ JEX_REGISTER_CLASS_HASHED(CollectibleFood, Collectible, newInstanceOf<Collectibl
 
 JEX_DECLARE_REMOTE_CALL(CollectibleFoodConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleFood::local_construct,
-                        CollectibleTypeArg<CollectibleFood::TYPE_COUNT>, CallArg::Vector2Half);
+                        CallArg::Index<CollectibleFood::TYPE_COUNT>, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(CollectibleFoodConstructCall,
                          RuntimeClass::nameHash("CollectibleFoodConstructCall"));
 JEX_DECLARE_REMOTE_CALL(CollectibleFoodSetMotionCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
@@ -88,7 +88,7 @@ void CollectibleFood::netPostReplicate() {
 
 void CollectibleFood::serializeState(Packet& packet) {
     Collectible::serializeState(packet);
-    CollectibleTypeArg<TYPE_COUNT>::serialize(packet, _type);
+    CallArg::Index<TYPE_COUNT>::serialize(packet, _type);
     packet.doVector2Half(_velocity);
 }
 

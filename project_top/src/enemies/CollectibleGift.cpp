@@ -21,7 +21,7 @@ JEX_REGISTER_CLASS_HASHED(CollectibleGift, Collectible, newInstanceOf<Collectibl
 
 JEX_DECLARE_REMOTE_CALL(CollectibleGiftConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleGift::local_construct,
-                        CollectibleTypeArg<CollectibleGift::TYPE_COUNT>, CallArg::Vector2Half);
+                        CallArg::Index<CollectibleGift::TYPE_COUNT>, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(CollectibleGiftConstructCall,
                          RuntimeClass::nameHash("CollectibleGiftConstructCall"));
 
@@ -92,7 +92,7 @@ void CollectibleGift::netPostReplicate() {
 
 void CollectibleGift::serializeState(Packet& packet) {
     Collectible::serializeState(packet);
-    CollectibleTypeArg<TYPE_COUNT>::serialize(packet, _type);
+    CallArg::Index<TYPE_COUNT>::serialize(packet, _type);
     packet.doVector2Half(_velocity);
 }
 

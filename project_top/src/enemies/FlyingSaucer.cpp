@@ -10,7 +10,6 @@
 #include "core/RemoteCall.h"
 #include "enemies/BulletZigZag.h"
 #include "enemies/ClientOnlyScope.h"
-#include "enemies/IndexArg.h"
 #include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
@@ -22,7 +21,7 @@
 JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy,
                            newInstanceOf<FlyingSaucer, BasicLink>);
 
-using SaucerSizeArg = IndexArg<FlyingSaucer::SIZE_COUNT>;
+using SaucerSizeArg = CallArg::Index<FlyingSaucer::SIZE_COUNT>;
 
 JEX_DECLARE_REMOTE_CALL(FlyingSaucerConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &FlyingSaucer::local_construct, SaucerSizeArg);

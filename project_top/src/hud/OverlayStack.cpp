@@ -26,16 +26,7 @@ constexpr int kActionFire = 4;
 // The closing fade of the music, in seconds.
 constexpr double kMusicFade = 1.0;
 
-struct OverlayType {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && !StorySceneList::isKnownType(value)) {
-            packet.setReadError();
-            value = StorySceneList::FIRST_TYPE;
-        }
-    }
-};
+using OverlayType = CallArg::IntInRange<StorySceneList::FIRST_TYPE, StorySceneList::LAST_TYPE>;
 
 ScreenFader* screenFader() {
     return GLOBAL && GLOBAL->_contextManager ? GLOBAL->_contextManager->_screenFader : nullptr;

@@ -39,28 +39,10 @@ constexpr float kBubbleOffset = 10.0f;
 constexpr int kMaxSay = 256;
 
 // A weapon type from a peer must name one of the seven weapons.
-struct WeaponTypeArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= Weapon::TYPE_COUNT)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using WeaponTypeArg = CallArg::Index<Weapon::TYPE_COUNT>;
 
 // A text number from a peer must name a text; below 1 the literal is meant.
-struct SayTextID {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && value >= TEXT_MAX) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using SayTextID = CallArg::IntInRange<INT32_MIN, TEXT_MAX - 1, 0>;
 
 // What a ship says is shown to players: cleaned and cut when read.
 struct SayText {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
+#include "core/RemoteCall.h"
 #include "enemies/Asteroid.h"
 #include "enemies/Comet.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/IndexArg.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "support/EnemySession.h"
@@ -171,7 +171,7 @@ TEST_F(DriftingRockTest, ConstructionRefusesSizesAndTypesOutOfRange) {
         packet.doInt(sent);
         packet.rewindToRead();
         int32_t read = 7;
-        IndexArg<Asteroid::SIZE_COUNT>::serialize(packet, read);
+        CallArg::Index<Asteroid::SIZE_COUNT>::serialize(packet, read);
         EXPECT_EQ(0, read);
         EXPECT_TRUE(packet.failed());
     }
@@ -180,7 +180,7 @@ TEST_F(DriftingRockTest, ConstructionRefusesSizesAndTypesOutOfRange) {
     packet.doInt(sent);
     packet.rewindToRead();
     int32_t read = 7;
-    IndexArg<Asteroid::SIZE_COUNT>::serialize(packet, read);
+    CallArg::Index<Asteroid::SIZE_COUNT>::serialize(packet, read);
     EXPECT_EQ(2, read);
     EXPECT_FALSE(packet.failed());
 }
