@@ -11,15 +11,14 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
@@ -144,7 +143,7 @@ void BossChicken::tick(double t, double dt) {
 // A new path from where the boss is, leaving along its heading, to a random
 // point of the roaming rectangle, whenever the last one has ended.
 void BossChicken::roamOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || !_motion || _motion->currentStep()) return;
     const float ry = localRandom();
     const float rx = localRandom();
@@ -179,7 +178,7 @@ void BossChicken::pose(double dt) {
 }
 
 void BossChicken::animateOnClient(double t, double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float c = std::cos(kTwoPi * _bobPhase);
     const float f = _hitFlash;
@@ -255,7 +254,7 @@ void BossChicken::local_attack(float x, float y, float z, int attackType) {
 
 void BossChicken::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _hitFlash = 1.0f;
     knockFeathers(x, y, z);
@@ -286,7 +285,7 @@ void BossChicken::local_die(GameObject* fromObject) {
 }
 
 void BossChicken::showDeath() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = _bossScale;
     const Vec3 p = position;

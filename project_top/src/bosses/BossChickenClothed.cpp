@@ -8,13 +8,13 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectDebris.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed, 0xc17a1ac9u, BossChicken,
@@ -104,7 +104,7 @@ void BossChickenClothed::local_setStage(int stage) {
 
 // The piece flies from where it was worn, before the clothes change.
 void BossChickenClothed::throwPiece(int stage) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const Vec3 p = Vec3().transform(wearerOf(stage).xform);
     JexBase* layer = gameController()->topEffectLayer;

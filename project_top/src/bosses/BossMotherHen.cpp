@@ -9,13 +9,12 @@
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "enemies/BulletPurpleBolt.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy,
@@ -126,7 +125,7 @@ void BossMotherHen::tick(double t, double dt) {
 }
 
 void BossMotherHen::roamOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
     const float r1 = localRandom();
     const float r2 = localRandom();
@@ -166,7 +165,7 @@ void BossMotherHen::local_attack(float x, float y, float z, int) {
 
 void BossMotherHen::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
@@ -186,7 +185,7 @@ void BossMotherHen::local_die(GameObject* fromObject) {
 }
 
 void BossMotherHen::burst() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(
         new EffectEggSplat(position.x, position.y, position.z, 1.0f));

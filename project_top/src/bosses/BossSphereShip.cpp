@@ -10,13 +10,12 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
@@ -97,7 +96,7 @@ void BossSphereShip::tick(double t, double dt) {
 }
 
 void BossSphereShip::hopOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
     const Vec3 here = _motion->_outputPos;
     attack(here.x, here.y, here.z, 0);
@@ -107,7 +106,7 @@ void BossSphereShip::hopOnServer() {
 }
 
 void BossSphereShip::spinOnClient(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _spin = nudgedSpin(_spin, _motion->_outputHeading);
     rotation.z += _spin * float(dt);
@@ -134,7 +133,7 @@ void BossSphereShip::local_hit(float x, float y, float z, bool bLethal) {
 
 void BossSphereShip::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     JexBase* layer = gameController()->topEffectLayer;
     const Vec3 p = position;

@@ -11,10 +11,9 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/PlayerObject.h"
@@ -83,7 +82,7 @@ void BossUfo::tick(double t, double dt) {
 // Four runs through the frames per second; the last frame repeats the first
 // and is never shown.
 void BossUfo::animateOnClient(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float phase = _bodyPhase + 4.0f * float(dt);
     _bodyPhase = phase - std::floor(phase);
@@ -111,7 +110,7 @@ void BossUfo::local_die(GameObject* fromObject) {
 }
 
 void BossUfo::showDeath() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const Vec3 p = position;
     JexBase* layer = gameController()->topEffectLayer;
@@ -176,7 +175,7 @@ void BossUfo::aimTurret(GunTurret* turret, const Vec3& target, float speed) {
 }
 
 void BossUfo::setEngineFrequency(float ratio, double duration) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (client.runs() && _engineSound) _engineSound->setFrequency(ratio, duration);
 }
 
@@ -189,14 +188,14 @@ void BossUfo::runAttackCycle(const AttackCycle& cycle) {
             break;
         case UFO_AIM: {
             _volley = 0;
-            ServerOnlyScope server;
+            RoleSection server = RoleSection::serverOnly();
             if (server.runs()) aimTurrets(1.0f);
         }
             setEngineFrequency(1.0f, 0.25);
             gotoState(UFO_FIRE, 1.0);
             break;
         case UFO_FIRE: {
-            ServerOnlyScope server;
+            RoleSection server = RoleSection::serverOnly();
             if (server.runs()) fireTurrets();
         }
             ++_volley;
@@ -208,7 +207,7 @@ void BossUfo::runAttackCycle(const AttackCycle& cycle) {
                 break;
             }
             {
-                ServerOnlyScope server;
+                RoleSection server = RoleSection::serverOnly();
                 if (server.runs()) aimTurrets(3.0f);
             }
             gotoState(UFO_FIRE, cycle.reaimToFire);

@@ -9,7 +9,6 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroupBatch.h"
@@ -18,6 +17,7 @@
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorMoveTo.h"
@@ -174,7 +174,7 @@ void BossYolkStar::serializeState(Packet& packet) {
 
 void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
@@ -201,7 +201,7 @@ void BossYolkStar::breakApart() {
 }
 
 void BossYolkStar::explode() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     GameController* controller = gameController();
     const float w = float(viewWidth());

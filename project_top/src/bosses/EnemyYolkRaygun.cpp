@@ -7,11 +7,11 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
 
@@ -80,7 +80,7 @@ void EnemyYolkRaygun::tick(double t, double dt) {
 }
 
 void EnemyYolkRaygun::chargeWhenArrived() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (server.runs() && state == STATE_MOVING && !_motion->_firstChild) {
         gotoState(STATE_CHARGING, 0.0);
     }

@@ -3,9 +3,9 @@
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
-#include "enemies/ClientOnlyScope.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBeam, 0x97fe0012u, GunTurret,
@@ -38,7 +38,7 @@ void GunTurretBeam::local_fire(float x, float y, float z, float heading) {
     beam->netCallPostReplicate();
     beam->netCallPostCreate();
     gameController()->enemyShotLayer->netAddChild(beam);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(
         new Flare(m.x, m.y, m.z, UColor(0xff0000ffu), 1.5f, 1.0, 0));

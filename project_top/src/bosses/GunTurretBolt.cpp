@@ -4,10 +4,10 @@
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletPurpleBolt.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBolt, 0x97fe0015u, GunTurret,
@@ -33,7 +33,7 @@ void GunTurretBolt::local_fire(float x, float y, float z, float heading) {
     bolt->netCallPostReplicate();
     bolt->netCallPostCreate();
     gameController()->enemyShotLayer->netAddChild(bolt);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(
         new Flare(m.x, m.y, m.z, UColor(0xffff0080u), 1.0f, 2.0, 0));

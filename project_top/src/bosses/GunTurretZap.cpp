@@ -6,10 +6,10 @@
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletThickLaser.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretZap, 0x97fe0011u, GunTurret,
                            newInstanceOf<GunTurretZap, BasicLink>);
@@ -35,7 +35,7 @@ void GunTurretZap::local_fire(float x, float y, float z, float heading) {
     shot->netCallPostReplicate();
     shot->netCallPostCreate();
     gameController()->enemyShotLayer->netAddChild(shot);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     if (detailSetting() > 0) {
         gameController()->topEffectLayer->addLast(new ParticleBurst(

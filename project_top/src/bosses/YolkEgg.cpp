@@ -10,13 +10,12 @@
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectRing.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 
@@ -113,7 +112,7 @@ void YolkEgg::tick(double t, double dt) {
 }
 
 void YolkEgg::wanderOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
     const float r1 = localRandom();
     const float r2 = localRandom();
@@ -128,7 +127,7 @@ void YolkEgg::wanderOnServer() {
 }
 
 void YolkEgg::animateOnClient(double t, double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _hitWobble = std::max(0.0f, _hitWobble - float(dt));
     const float e = std::cos(16.0f * float(t));
@@ -153,7 +152,7 @@ void YolkEgg::draw() {
 
 void YolkEgg::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _hitWobble = 1.0f;
     const double now = clockNow();
@@ -164,7 +163,7 @@ void YolkEgg::local_hit(float x, float y, float z, bool bLethal) {
 
 void YolkEgg::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     JexBase* layer = gameController()->topEffectLayer;
     const Vec3 p = position;

@@ -39,7 +39,7 @@
 #include "menu/ScreenFader.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "world/GameObject.h"
@@ -315,7 +315,7 @@ bool GameController::hasPartWithin(const JexBase& subtree, bool withSelf) const 
 void GameController::netPostReplicate() {
     NetRole* role = JexNetwork::currentRole();
     if (!role->isClient()) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     playMusic(_currentMusic);
 }
 
@@ -348,7 +348,7 @@ void GameController::local_construct() {
     topEffectLayer = createLayer();
 
     if (role->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         restoreSavedGame();
     }
 }
@@ -412,7 +412,7 @@ void GameController::tickContents(double t, double dt) {
     if (role->isServer) {
         MyRootObject* root = MyRootObject::current();
         if (!root || !root->playerInfoList || !root->playerInfoList->_firstChild) return;
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         tickServerChecks(dt);
     }
     Context::tickContents(t, dt);
@@ -1102,7 +1102,7 @@ void GameController::enterSavePoint() {
     }
     const bool bPrologueDone = bPlanetDone && planet == 1;
     if (!bPrologueDone && isSoloServer()) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         writeCheckpoint(SAVE_WAVE);
         if (bPlanetDone) writeCheckpoint(SAVE_PLANET);
     }
@@ -1219,7 +1219,7 @@ void GameController::fadeScreenOut() {
 
 void GameController::awardMedals(bool bPlanetDone) {
     if (!isSoloServer()) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     Profile& profile = GLOBAL->_profiles.getCurrent();
     int n = 0;
     auto award = [&](int medal) {
@@ -1251,7 +1251,7 @@ void GameController::awardMedals(bool bPlanetDone) {
 
 void GameController::recordGameEnd(bool bCompleted) {
     if (!isSoloServer()) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     waveStats.missionsFlown.add(1);
     if (bCompleted) waveStats.missionsCompleted.add(1);
     planetStats.merge(waveStats);
@@ -1270,7 +1270,7 @@ void GameController::recordGameEnd(bool bCompleted) {
 // also switched on.
 void GameController::awardUnlockables() {
     if (!isSoloServer()) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     Profile& profile = GLOBAL->_profiles.getCurrent();
     bool bAny = false;
     auto unlockFirst = [&](std::initializer_list<int> features) {

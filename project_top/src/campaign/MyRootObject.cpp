@@ -22,7 +22,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/Node.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 
@@ -216,7 +216,7 @@ void MyRootObject::tick(double t, double dt) {
         JexBase::tick(t, dt);
     }
     if (role->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         checkPauseRequest();
     }
 }
@@ -226,7 +226,7 @@ void MyRootObject::tickChatInput(double t, double dt) {
     const bool bNetworkClient = role->isClient() && (role->gameType == NetHost::GAME_LAN ||
                                                      role->gameType == NetHost::GAME_INTERNET);
     if (bNetworkClient) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         if (!chatInput && isChatKeyReleased()) {
             chatInput = std::make_unique<ContextChatInput>();
         } else if (chatInput && chatInput->bFinished) {
@@ -241,7 +241,7 @@ void MyRootObject::tickChatInput(double t, double dt) {
 void MyRootObject::tickOverlay(double t, double dt) {
     if (playerInfoList) playerInfoList->tick(t, dt);
     if (JexNetwork::currentRole()->isServer) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     if (ContextOverlay* overlay = contextOverlay.get()) overlay->update(t, dt);
 }
 
@@ -293,7 +293,7 @@ void MyRootObject::addSystemMessage(const UString& message, bool bBeep) {
 // shows or closes.
 void MyRootObject::local_setContextOverlay(ContextOverlay* overlay) {
     if (JexNetwork::currentRole()->isClient()) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         fadeScreenIn();
     }
     ContextOverlay* previous = contextOverlay.get();
@@ -309,7 +309,7 @@ void MyRootObject::local_requestCloseOverlay(int overlayUID) {
 void MyRootObject::local_closeContextOverlay() {
     NetRole* role = JexNetwork::currentRole();
     if (role->isClient()) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         fadeScreenIn();
         if (ContextOverlay* overlay = contextOverlay.get()) overlay->onDeactivate(true);
     }
@@ -320,7 +320,7 @@ void MyRootObject::local_closeContextOverlay() {
     // The key that closed the overlay must neither reach the game nor open
     // the pause menu again.
     if (role->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         for (int k = 0; PlayerInfo* player = livePlayer(k); ++k) player->bDiscardInput = true;
     }
 }

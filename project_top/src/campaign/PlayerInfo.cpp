@@ -20,8 +20,8 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/Node.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
-#include "players/RoleFlagScope.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
@@ -223,7 +223,7 @@ void PlayerInfo::createShip() {
 void PlayerInfo::restoreSavedGame() {
     MyRootObject* root = MyRootObject::current();
     if (!root || (!root->waveSavegame && !root->planetSavegame)) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     CampaignPlayers& players = CampaignPlayers::current();
     if (root->waveSavegame) players.serializeSavegame(*this, 0, *root->waveSavegame);
     if (root->planetSavegame) players.serializeSavegame(*this, 1, *root->planetSavegame);
@@ -287,7 +287,7 @@ void PlayerInfo::local_addScore(int amount) {
     if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(2)) return;
     const PlayerObject* playerShip = ship();
     if (!playerShip) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     const Vec3& at = playerShip->position;
     GameObject::gameController()->topEffectLayer->addLast(
         new FloatingText(GLOBAL->_fontSmallOutline, at.x, at.y, at.z, formatString("+%d", amount),
@@ -405,7 +405,7 @@ void PlayerInfo::showBonus(const UString& first, const UString& second, UColor c
                            const char* sound) const {
     NetRole* current = role();
     if (current->isServer || current->hostUID != _ownerHostUID) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     if (ContextHud* hud = GameObject::gameController()->hud)
         hud->addPopup(new BonusPopup(first, second, colour));
     GameObject::playSound(findResource<Sound>(sound));
@@ -415,7 +415,7 @@ void PlayerInfo::recordKill() {
     ++_killChain;
     _lastKillTime = JexNetwork::now();
     if (!role()->isServer) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     const CareerStats& stats = GameObject::gameController()->waveStats;
     if (stats.enemiesKilled.get() == 0 && stats.time < 5.0) giveBonus(BONUS_EARLY_BIRD, 0);
 }
@@ -514,13 +514,13 @@ Vec3 PlayerInfo::getPointerLead() const {
 void PlayerInfo::tick(double t, double dt) {
     NetRole* current = role();
     if (current->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         judgeKillChain();
         broadcastPointerAndPing();
         if (bDiscardInput || lastInputFrame < JEX->_frameCount) dropOneFrameInput();
         return;
     }
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     if (isLocal()) tickOwner(dt);
 }
 

@@ -9,11 +9,10 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 
@@ -108,7 +107,7 @@ void Asteroid::tick(double t, double dt) {
     }
     set(frame, &next, nullptr, nullptr);
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && !isVisible() && FieldEdge::isLeaving(next, _velocity, 0.0f)) {
             bDead = true;
         }
@@ -126,7 +125,7 @@ void Asteroid::serializeState(Packet& packet) {
 
 void Asteroid::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     const UColor white(255, 255, 255, 255);

@@ -7,11 +7,10 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaserGreen.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
@@ -110,7 +109,7 @@ void Bugle::tick(double t, double dt) {
 void Bugle::local_onStateChange() {
     if (state == STATE_WARNING) {
         {
-            ClientOnlyScope client;
+            RoleSection client = RoleSection::clientOnly();
             if (client.runs()) {
                 addLast(new Flare(position.x, position.y + kFlashHeight, position.z,
                                   UColor(0xFFFFFFFFu), 1.0f, 2.5, 3));
@@ -120,7 +119,7 @@ void Bugle::local_onStateChange() {
         gotoState(STATE_ZAP, WARNING_TIME);
     } else if (state == STATE_ZAP) {
         {
-            ServerOnlyScope server;
+            RoleSection server = RoleSection::serverOnly();
             if (server.runs()) attack(position.x, position.y, position.z, 0);
         }
         gotoState(STATE_WARNING, _interFireDelay);
@@ -134,10 +133,10 @@ Vec3 Bugle::muzzle() const {
 void Bugle::local_attack(float x, float y, float z, int attackType) {
     const Vec3 from = muzzle();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) zapFirstShipOnBeam(from);
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->lowEffectLayer->addLast(
         new EffectLaserGreen(from.x, from.y, from.z, _beamLength, _heading, 0));
@@ -169,7 +168,7 @@ void Bugle::local_hit(float x, float y, float z, bool bLethal) {
 
 void Bugle::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const int sparks = detailSetting() != 0 ? 10 : 5;
     gameController()->topEffectLayer->addLast(

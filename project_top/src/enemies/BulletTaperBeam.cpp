@@ -6,11 +6,10 @@
 #include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "shapes/TaperQuadStrip.h"
 #include "world/HitCircle.h"
 
@@ -126,14 +125,14 @@ void BulletTaperBeam::tick(double, double dt) {
     _progress += float(dt * _timeFactor);
     const float aperture = openingAngle(_progress);
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             if (isDamaging(_progress)) strikeFirstPlayer(aperture);
             if (_progress >= 1.0f || !_enemyOwner.get()) bDead = true;
             return;
         }
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || !_strip) return;
     _strip->uvOffset.x = std::fmod(_strip->uvOffset.x + float(dt) * _scrollSpeed, kTextureWrap);
     _strip->setShape(kLength, _baseWidth, kLength * std::sin(aperture));

@@ -10,13 +10,13 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
 
@@ -160,7 +160,7 @@ void Chicken::tick(double t, double dt) {
     const Vec3 bodyScale(_bodyScale * squash, _bodyScale / squash, 1.0f);
     set(nullptr, &bodyPos, &bodyRot, &bodyScale);
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             const int frames = int(_wingTexture->skins.size());
             Skin* frame = _wingTexture->skins[size_t(int(float(frames - 1) * w))].get();
@@ -203,7 +203,7 @@ void Chicken::local_die(GameObject* fromObject) {
 }
 
 void Chicken::showDeath(const Vec3& where, int smokeCount) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z,
                                                         10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f,

@@ -8,12 +8,12 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/Chicken.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
 
@@ -99,7 +99,7 @@ void ChickenBalloon::local_setStage(int stage) {
 void ChickenBalloon::startFall() {
     if (!_motion) return;
     _motion->clear();
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     _motion->setKillWhenDone(true);
     auto* fall = new AnimatorMoveTo;

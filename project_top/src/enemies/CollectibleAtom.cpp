@@ -7,12 +7,11 @@
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleGift.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 
@@ -60,10 +59,10 @@ void CollectibleAtom::tick(double t, double dt) {
     position.z += float(dt) * _velocity.z;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && CollectibleGift::hasFallenOut(*this)) bDead = true;
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
     Skin* frame = CollectibleGift::frameOf(_texture, _animPhase);

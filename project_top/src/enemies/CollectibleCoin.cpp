@@ -9,12 +9,11 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleCoin, Collectible, newInstanceOf<CollectibleCoin, BasicLink>);
 
@@ -135,7 +134,7 @@ void CollectibleCoin::tick(double t, double dt) {
     position.z += step * _velocity.z;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             bool bStopped = false;
             if (bounce(position, _velocity, bStopped)) {
@@ -147,7 +146,7 @@ void CollectibleCoin::tick(double t, double dt) {
             }
         }
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase = std::fmod(_animPhase + step, 1.0f);
     const int frames = int(_texture->skins.size());

@@ -9,11 +9,10 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleCoin.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "shell/Global.h"
 #include "world/HitCircle.h"
 
@@ -113,7 +112,7 @@ void CollectibleFood::tick(double t, double dt) {
                      position.z + step * _velocity.z);
     const Vec3 spin(0.0f, 0.0f, _spinAngle);
     set(nullptr, &where, &spin, nullptr);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     bool bStopped = false;
     if (!CollectibleCoin::bounce(position, _velocity, bStopped)) return;
@@ -131,7 +130,7 @@ void CollectibleFood::local_touch(HitCircle* areaTouched) {
     player->setFood(player->_food.get() + _foodValue);
     if (_type == kSuperSizeType) player->giveBonus(PlayerInfo::BONUS_SUPER_SIZE, 0);
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             const bool bSmall = _type <= 4;
             const int pick = bSmall ? std::rand() % 3 + 1 : std::rand() % 2 + 4;

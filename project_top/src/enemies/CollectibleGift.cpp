@@ -8,12 +8,11 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 
@@ -103,10 +102,10 @@ void CollectibleGift::tick(double t, double dt) {
     position.z += float(dt) * _velocity.z;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && hasFallenOut(*this)) bDead = true;
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
     const int frames = int(_boxTexture->skins.size());

@@ -7,11 +7,10 @@
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Comet, 0x04fb24f8u, Enemy, newInstanceOf<Comet, BasicLink>);
@@ -44,7 +43,7 @@ Comet::Comet() {
     }
     setDrop(DROP_ATOM, 0.02f, 1);
     setDrop(DROP_COIN, 1.0f, 1);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _tail = new Renderable;
     _tail->skin = findResource<Skin>("cometTail:0");
@@ -75,14 +74,14 @@ void Comet::tick(double t, double dt) {
     position.y += _velocity.y * f;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && !isVisible()) {
             const float width = skin ? skin->width : 0.0f;
             if (FieldEdge::isLeaving(position, _velocity, 2.0f * width * scale.x)) bDead = true;
         }
     }
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             rotation.z += f * _rotationRate;
             updateVisuals();
@@ -115,7 +114,7 @@ void Comet::serializeState(Packet& packet) {
 
 void Comet::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     const int sparks = detailSetting() != 0 ? 20 : 10;

@@ -5,9 +5,9 @@
 #include "audio/Sound.h"
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "weapons/EffectEggBreak.h"
 
 JEX_REGISTER_CLASS_HASHED(Egg, Bullet, newInstanceOf<Egg, BasicLink>);
@@ -45,7 +45,7 @@ void Egg::tick(double, double dt) {
     position.x += float(dt) * _velocity.x;
     position.y += float(dt) * _velocity.y;
     updateVisuals();
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     if (!isVisible()) bDead = true;
     if (breakLine() > position.y) {

@@ -6,13 +6,12 @@
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "world/AnimatorSequence.h"
 
@@ -69,7 +68,7 @@ void EggShip::tick(double t, double dt) {
 // ship's axis, backwards at a fixed speed: it does not inherit the ship's.
 void EggShip::local_attack(float x, float y, float z, int attackType) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             const Vec3 mouth = Vec3(-30.0f, 0.0f, 0.0f).transform(xform);
             auto* egg = new Egg;
@@ -91,7 +90,7 @@ void EggShip::local_hit(float x, float y, float z, bool bLethal) {
 
 void EggShip::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(
         new Explosion(5, position.x, position.y, position.z, 25.0f, 100.0f, 0.0f, kTwoPi, 1.0, 2.0,

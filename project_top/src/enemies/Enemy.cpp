@@ -9,18 +9,17 @@
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "core/TimeKeeper.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleFood.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroup.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "shell/Global.h"
 #include "shell/Profile.h"
 #include "text/FloatingText.h"
@@ -133,7 +132,7 @@ int Enemy::scaleByPlanet(int base, int step) {
 
 void Enemy::tick(double t, double dt) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             if (_motion && _motion->_bKillWhenDone && !_motion->_firstChild) bDead = true;
             runAttackTimer(t);
@@ -216,7 +215,7 @@ int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 l
 
 // The damage pop-up of a solo game whose profile has it unlocked.
 void Enemy::showDamage(int damage, const Vec3& location) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || !isUnlocked(UNLOCKABLEDAMAGEINDICATOR)) return;
     FontQuad* font = GLOBAL->_fontSmallOutline;
     if (!font) return;
@@ -227,7 +226,7 @@ void Enemy::showDamage(int damage, const Vec3& location) {
 
 void Enemy::local_die(GameObject* fromObject) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             auto* group = _motion ? dynamic_cast<EnemyGroup*>(_motion->_group.get()) : nullptr;
             if (group) group->onMemberKilled(this);

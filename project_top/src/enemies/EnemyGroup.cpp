@@ -3,7 +3,7 @@
 #include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyGroup, 0x405bf20bu, Enemy, newInstanceOf<EnemyGroup, BasicLink>);
@@ -50,7 +50,7 @@ void EnemyGroup::followMotion() {
 
 // A finished group is not killed: no points, no drops, no kill counted.
 void EnemyGroup::finishOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     const bool bMotionDone = _motion->_bKillWhenDone && !_motion->_firstChild;
     if (!(bFinishWhenEmpty && isFinished()) && !bMotionDone) return;

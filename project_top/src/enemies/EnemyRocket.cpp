@@ -6,9 +6,9 @@
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
@@ -70,7 +70,7 @@ void EnemyRocket::tick(double t, double dt) {
 // The sprite turns with the flight; a puff of fire leaves 25 units behind
 // the nose at most once a tick, drawn under the enemies.
 void EnemyRocket::trail(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float h = _motion->_outputHeading;
     rotation.z = h;
@@ -98,7 +98,7 @@ void EnemyRocket::local_die(GameObject* fromObject) {
 }
 
 void EnemyRocket::local_explode() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     GameController* controller = gameController();
     controller->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z, 20.0f,

@@ -6,9 +6,9 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
 
@@ -68,7 +68,7 @@ void EnemyScooter::tick(double t, double dt) {
 }
 
 void EnemyScooter::ride(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || !_directionTexture || _directionTexture->skins.empty()) return;
     const float a = normalizedHeading(_motion->_outputHeading);
     const int views = int(_directionTexture->skins.size());

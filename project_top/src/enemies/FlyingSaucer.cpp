@@ -9,12 +9,11 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletZigZag.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
 
@@ -101,7 +100,7 @@ void FlyingSaucer::tick(double t, double dt) {
 // One run through the frames every half second; the texture's last skin
 // repeats the first and is never shown.
 void FlyingSaucer::animate(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase += 2.0f * float(dt);
     _animPhase -= std::floor(_animPhase);
@@ -129,7 +128,7 @@ void FlyingSaucer::serializeState(Packet& packet) {
 // copy, so that identifiers stay the server's.
 void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             auto* shot = new BulletZigZag;
             JexNetwork::currentRole()->registerObject(shot, 0);
@@ -144,7 +143,7 @@ void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
 
 void FlyingSaucer::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     gameController()->topEffectLayer->addLast(new SparkBurst(10, position.x, position.y, position.z,

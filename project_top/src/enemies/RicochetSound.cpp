@@ -5,8 +5,8 @@
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "core/TimeKeeper.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
+#include "net/RoleSection.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr double kMinimumGap = 0.5;
 }  // namespace
 
 void RicochetSound::onHit(const Vec3& at, bool bLethal) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || bLethal) return;
     const double now = JEX->_timeKeeper ? JEX->_timeKeeper->now() : 0.0;
     if (now - _lastTime <= kMinimumGap) return;

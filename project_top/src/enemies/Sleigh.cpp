@@ -7,11 +7,10 @@
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "shell/Global.h"
 
@@ -74,13 +73,13 @@ void Sleigh::tick(double t, double dt) {
     position.y += f * _velocity.y;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && !isVisible() && FieldEdge::isLeaving(position, _velocity, 0.0f)) {
             bDead = true;
         }
     }
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             rotation.z += f * _spinRate;
             updateVisuals();
@@ -102,7 +101,7 @@ void Sleigh::serializeState(Packet& packet) {
 
 void Sleigh::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     gameController()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z,

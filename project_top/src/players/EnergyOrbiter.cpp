@@ -6,7 +6,7 @@
 #include "gfx/Quad.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/HitCircle.h"
@@ -91,7 +91,7 @@ void EnergyOrbiter::tick(double t, double dt) {
     _angle = ShipOrbit::advance(_angle, _spinRate, dt);
     ShipOrbit::place(*this, _angle + _angleOffset, _radius, ShipOrbit::HALF_PI);
     if (!JexNetwork::currentRole()->isServer) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     if (ShipOrbit::correctionDue()) setAngle(_angle);
     checkCollisions();
 }

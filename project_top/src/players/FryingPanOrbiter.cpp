@@ -9,7 +9,7 @@
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "players/ShipOrbit.h"
 #include "world/HitCircle.h"
 
@@ -68,7 +68,7 @@ void FryingPanOrbiter::tick(double t, double dt) {
     _angle = ShipOrbit::advance(_angle, _spinRate, dt);
     ShipOrbit::place(*this, _angle + _angleOffset, _radius, -ShipOrbit::HALF_PI);
     if (JexNetwork::currentRole()->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         if (ShipOrbit::correctionDue()) setAngle(_angle);
         checkCollisions();
         return;

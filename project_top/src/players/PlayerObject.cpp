@@ -18,11 +18,11 @@
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/InvincibilityRing.h"
-#include "players/RoleFlagScope.h"
 #include "players/Weapon.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
@@ -200,7 +200,7 @@ void PlayerObject::setBlasterRecharging(bool bRecharging) {
 void PlayerObject::local_setBlasterRecharging(bool bRecharging) {
     _bBlasterRecharging = bRecharging;
     if (role()->isServer || !bRecharging) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     gameController()->topEffectLayer->addLast(new FloatingText(
         GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, position.x, position.y + 20.0f, position.z,
         UString(JEX->_language->getText(TEXT_OVERHEAT)), UColor(255, 128, 0, 255), 0.0f, 64.0f,
@@ -324,7 +324,7 @@ int PlayerObject::takeDamage(GameObject* fromObject, int amount, int damageType,
 }
 
 void PlayerObject::showDeath() const {
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     JexBase* layer = gameController()->topEffectLayer;
     const UColor white(255, 255, 255, 255);
     const Vec3& at = position;
@@ -439,7 +439,7 @@ void PlayerObject::tick(double t, double dt) {
 }
 
 void PlayerObject::tickServer() {
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     PlayerInfo* owner = getOwner();
     _refPosition.x += owner->mousePositionDelta.x;
     _refPosition.y += owner->mousePositionDelta.y;
@@ -460,7 +460,7 @@ void PlayerObject::tickServer() {
 }
 
 void PlayerObject::tickClient(double t, double dt) {
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     PlayerInfo* owner = getOwner();
     if (owner->isLocal()) {
         _refPosition.x += owner->_delayedPointerDelta.x;
@@ -560,7 +560,7 @@ void PlayerObject::draw() {
     _sprite.draw();
     drawAttachments(false);
     if (!role()->isServer) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         _speechBubble.draw();
     }
 }

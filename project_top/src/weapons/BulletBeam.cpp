@@ -10,13 +10,13 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/GlintBurst.h"
 #include "players/PlayerObject.h"
 
@@ -78,7 +78,7 @@ void BulletBeam::makeKind(const char* missSound, const char* hitSound,
                           UColor flareColour) {
     _missSound = findResource<Sound>(missSound);
     _hitSound = findResource<Sound>(hitSound);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _beamEffect = makeEffect();
     addLast(_beamEffect);
@@ -172,7 +172,7 @@ void BulletBeam::pulse() {
 
 void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     gameController()->topEffectLayer->addLast(
         new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, UColor(255, 255, 255, 255), 2.0));
@@ -181,7 +181,7 @@ void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
 void BulletBeam::local_setLockedTarget(HitCircle* circle) {
     _lockedTarget.set(circle);
     _bFiring = true;
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _soundEmitter.play(circle ? _hitSound : _missSound, shipPosition(), soundPitch(), 0.0);
 }
@@ -189,7 +189,7 @@ void BulletBeam::local_setLockedTarget(HitCircle* circle) {
 void BulletBeam::local_setFiring(bool bOn) {
     _bFiring = bOn;
     if (!bOn) _lockedTarget.set(nullptr);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     if (bOn) {
         _soundEmitter.play(_missSound, shipPosition(), soundPitch(), 0.0);
@@ -210,7 +210,7 @@ Vec3 BulletBeam::shipPosition() const {
 void BulletBeam::tick(double t, double dt) {
     _bend.tick(t, dt);
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs() && _beamEffect) {
             _beamEffect->bHidden = !_bFiring;
             _muzzleFlare->bHidden = !_bFiring;

@@ -3,10 +3,9 @@
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, newInstanceOf<BulletIonBlaster, BasicLink>);
@@ -37,7 +36,7 @@ void BulletIonBlaster::local_construct(PlayerInfo* owner, Vec3 where, float head
 void BulletIonBlaster::tick(double, double dt) {
     _speed += float(dt) * _acceleration;
     advance(dt, _speed);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     if (!isVisible()) {
         bDead = true;
@@ -53,7 +52,7 @@ void BulletIonBlaster::serializeState(Packet& packet) {
 
 void BulletIonBlaster::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     gameController()->topEffectLayer->addLast(
         new SparkBurst(3, x, y, z, 50.0f, 100.0f, 0.0f, kTwoPi, UColor(0u), 2.0, 0.4f));

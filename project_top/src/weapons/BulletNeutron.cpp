@@ -6,10 +6,9 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, newInstanceOf<BulletNeutron, BasicLink>);
 
@@ -44,7 +43,7 @@ void BulletNeutron::local_construct(PlayerInfo* owner, Vec3 where, float heading
 
 void BulletNeutron::tick(double, double dt) {
     advance(dt, _speed);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     hitFirstEnemyContaining(_hitMargin);
     if (!isVisible()) bDead = true;
@@ -52,7 +51,7 @@ void BulletNeutron::tick(double, double dt) {
 
 void BulletNeutron::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     const float heading = float(std::rand() & 0xFFFF) / 65536.0f * kTwoPi;
     gameController()->topEffectLayer->addLast(new ParticleBurst(

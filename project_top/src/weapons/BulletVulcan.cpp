@@ -5,11 +5,10 @@
 
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "shapes/PartialQuad.h"
 #include "world/HitCircle.h"
 
@@ -84,7 +83,7 @@ void BulletVulcan::tick(double, double dt) {
     position.y += float(dt) * _velocity.y;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             if (!isVisible()) {
                 bDead = true;
@@ -95,7 +94,7 @@ void BulletVulcan::tick(double, double dt) {
             }
         }
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (client.runs()) trim();
 }
 

@@ -4,11 +4,10 @@
 #include "campaign/GameController.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFlareBig.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "weapons/SuperBlast.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperMine, 0x5fbd79f8u, GameObject, newInstanceOf<SuperMine, BasicLink>);
@@ -35,7 +34,7 @@ void SuperMine::local_construct(PlayerInfo* owner, Vec3 layPosition) {
     position = layPosition;
     updateVisuals();
     gameController()->waveStats.missilesUsed.add(1);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     if (SuperBlast::detailed()) {
         addChild(new EffectFlareBig(position.x, position.y, position.z, 6.0));
@@ -47,7 +46,7 @@ void SuperMine::tick(double t, double dt) {
     if (JexNetwork::currentRole()->isServer && !bDead) {
         _fuseTime -= dt;
         if (_fuseTime <= 0.0) {
-            RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+            RoleSection server(RoleSection::SERVER_SECTION);
             explode();
             bDead = true;
         }
@@ -57,7 +56,7 @@ void SuperMine::tick(double t, double dt) {
 
 void SuperMine::local_explode() {
     SuperBlast::strike(this);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     SuperBlast::showRing(position, UColor(0, 192, 255, 255));
     SuperBlast::rumble(position);

@@ -5,13 +5,12 @@
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
-#include "players/RoleFlagScope.h"
 #include "weapons/SuperBlast.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperMissile, 0xe5e2cbc5u, GameObject,
@@ -83,7 +82,7 @@ void SuperMissile::tick(double t, double dt) {
     NetRole* role = JexNetwork::currentRole();
     if (role->isServer) {
         if (!bDead && passesWithin(from, position, BLAST_DISTANCE)) {
-            RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+            RoleSection server(RoleSection::SERVER_SECTION);
             explode();
             bDead = true;
         }
@@ -124,7 +123,7 @@ void SuperMissile::serializeState(Packet& packet) {
 
 void SuperMissile::local_explode() {
     SuperBlast::strike(this);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     SuperBlast::showRing(position, UColor(255, 128, 0, 255));
     const int particles = SuperBlast::detailed() ? 40 : 10;

@@ -7,10 +7,10 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/Packet.h"
-#include "enemies/ClientOnlyScope.h"
 #include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "players/PlayerObject.h"
 #include "weapons/BulletGatling.h"
@@ -99,7 +99,7 @@ void WeaponVulcanChaingun::local_fire(float x, float y, float z) {
     }
     if (PlayerObject* ship = ownerShip()) ship->kickback(-8.0f, 4.0f);
     ++_shotCounter;
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const Vec3 origin(x, y, z);
     const float pitch = pitchOffset(level);
