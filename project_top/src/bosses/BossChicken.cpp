@@ -24,6 +24,7 @@
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken, 0xb7af9f8cu, Enemy, newInstanceOf<BossChicken, BasicLink>);
 
@@ -242,13 +243,10 @@ void BossChicken::local_attack(float x, float y, float z, int attackType) {
     const float a = role->netRandom.getF(100.0f);
     const float b = role->netRandom.getF(50.0f);
     const float s = _bossScale;
-    auto* egg = new Egg;
-    role->registerObject(egg, 0);
+    auto* egg = ReplicatedSpawn::make<Egg>();
     const float speed = _eggSpeedMin + role->netRandom.getF(_eggSpeedMax - _eggSpeedMin);
     egg->launch(x + s * (a - 50.0f), y + s * (b - 50.0f), z, kStraightDown, speed, true, false);
-    egg->netCallPostReplicate();
-    egg->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(egg);
+    ReplicatedSpawn::place(egg, gameController()->enemyShotLayer);
     playSoundAt(findResource<Sound>("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
 }
 

@@ -16,6 +16,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/Smoke.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed, 0xc17a1ac9u, BossChicken,
                            newInstanceOf<BossChickenClothed, BasicLink>);
@@ -195,14 +196,11 @@ void BossChickenClothed::local_attack(float x, float y, float z, int attackType)
     NetRole* role = JexNetwork::currentRole();
     JexBase* layer = gameController()->enemyShotLayer;
     for (int i = 0; i < kEggsPerBurst; ++i) {
-        auto* egg = new Egg;
-        role->registerObject(egg, 0);
+        auto* egg = ReplicatedSpawn::make<Egg>();
         const float speed = _eggSpeedMin + role->netRandom.getF(_eggSpeedMax - _eggSpeedMin);
         const float heading = role->netRandom.getF(kTwoPi);
         egg->launch(x, y, z, heading, speed, false, true);
-        egg->netCallPostReplicate();
-        egg->netCallPostCreate();
-        layer->netAddChild(egg);
+        ReplicatedSpawn::place(egg, layer);
     }
     playSoundAt(findResource<Sound>("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
 }

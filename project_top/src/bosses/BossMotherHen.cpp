@@ -16,6 +16,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy,
                            newInstanceOf<BossMotherHen, BasicLink>);
@@ -153,12 +154,9 @@ void BossMotherHen::local_attack(float x, float y, float z, int) {
     NetRole* role = JexNetwork::currentRole();
     const float offset = role->netRandom.getF(kTwoPi);
     for (int i = 0; i < n; ++i) {
-        auto* bolt = new BulletPurpleBolt;
-        role->registerObject(bolt, 0);
+        auto* bolt = ReplicatedSpawn::make<BulletPurpleBolt>();
         bolt->construct(x, y, z, boltHeading(offset, i, n), float(BOLT_SPEED));
-        bolt->netCallPostReplicate();
-        bolt->netCallPostCreate();
-        gameController()->enemyShotLayer->netAddChild(bolt);
+        ReplicatedSpawn::place(bolt, gameController()->enemyShotLayer);
     }
     playSoundAt(findResource<Sound>("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
 }

@@ -20,6 +20,7 @@
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossSphereShip, 0x4763e572u, Enemy,
                            newInstanceOf<BossSphereShip, BasicLink>);
@@ -115,14 +116,10 @@ void BossSphereShip::spinOnClient(double dt) {
 
 // Every peer makes the same beams in the same order, so UIDs agree.
 void BossSphereShip::local_attack(float x, float y, float z, int) {
-    NetRole* role = JexNetwork::currentRole();
     for (int i = 0; i < BEAMS; ++i) {
-        auto* beam = new BulletTaperBeamGreen;
-        role->registerObject(beam, 0);
+        auto* beam = ReplicatedSpawn::make<BulletTaperBeamGreen>();
         beam->construct(this, x, y, z, beamHeading(i), kPi / 8.0f, 1.0f);
-        beam->netCallPostReplicate();
-        beam->netCallPostCreate();
-        gameController()->enemyShotLayer->netAddChild(beam);
+        ReplicatedSpawn::place(beam, gameController()->enemyShotLayer);
     }
 }
 

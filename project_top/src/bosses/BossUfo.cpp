@@ -20,6 +20,7 @@
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/ClientSoundScope.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossUfo, 0xe3d1d041u, EnemyGroup, newInstanceOf<BossUfo, BasicLink>);
 
@@ -137,11 +138,9 @@ void BossUfo::moveAndAim(float speed) {
     const float k = p0.y > halfH ? 0.6f : r4;
     const Vec3 p1((r3 - 0.75f) * w * 0.5f, k * h * 0.5f, 0.0f);
     const Vec3 p2((r1 - 0.75f) * w * 0.5f, (r2 + 0.5f) * h * 0.5f, 0.0f);
-    auto* path = new AnimatorPath;
-    role->registerObject(path, 0);
+    auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(speed, true);
-    path->netCallPostReplicate();
-    path->netCallPostCreate();
+    ReplicatedSpawn::announce(path);
     path->addPoint(p0.x, p0.y, p0.z, 0.0f, 100.0f, 0.0f);
     path->addPoint(p1.x, p1.y, p1.z, p2.x - p0.x, p2.y - p0.y, 0.0f);
     path->addPoint(p2.x, p2.y, p2.z, 0.0f, 100.0f, 0.0f);

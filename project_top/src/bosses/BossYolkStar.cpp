@@ -22,6 +22,7 @@
 #include "particles/SparkBurst.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup,
                            newInstanceOf<BossYolkStar, BasicLink>);
@@ -63,20 +64,6 @@ NetRole& role() {
     return *JexNetwork::currentRole();
 }
 
-template <class T>
-T* registered() {
-    auto* object = new T;
-    role().registerObject(object, 0);
-    return object;
-}
-
-template <class T>
-T* hooked(T* object) {
-    object->netCallPostReplicate();
-    object->netCallPostCreate();
-    return object;
-}
-
 }  // namespace
 
 BossYolkStar::BossYolkStar() {
@@ -108,9 +95,9 @@ void BossYolkStar::local_construct() {
     const float top = float(viewHeight() / 2);
     const float h = skin ? skin->height : 0.0f;
     _motion->setOutput(0.0f, top + 1.5f * h, 0.0f, 0.0f, 0.0f);
-    auto* glide = registered<AnimatorMoveTo>();
+    auto* glide = ReplicatedSpawn::make<AnimatorMoveTo>();
     glide->setTarget(1.0f / ENTRY_SECONDS, true, 0.0f, top, 0.0f);
-    _motion->netAddChild(hooked(glide));
+    _motion->netAddChild(ReplicatedSpawn::announce(glide));
     setStage(0);
     addHitCircle(0.0f, 750.0f, 750.0f);
     addRayguns();
@@ -122,9 +109,9 @@ void BossYolkStar::addRayguns() {
         float xMin = 0.0f;
         float xMax = 0.0f;
         raygunStretch(i, width, xMin, xMax);
-        auto* gun = registered<EnemyYolkRaygun>();
+        auto* gun = ReplicatedSpawn::make<EnemyYolkRaygun>();
         gun->construct(xMin, xMax);
-        addMember(hooked(gun));
+        addMember(ReplicatedSpawn::announce(gun));
     }
 }
 
@@ -149,22 +136,22 @@ void BossYolkStar::releaseChickens(int count, int batchSize) {
 
 // Gifts and atoms appear just above the view, around its centre, and fall in.
 void BossYolkStar::throwGift() {
-    auto* gift = registered<CollectibleGift>();
+    auto* gift = ReplicatedSpawn::make<CollectibleGift>();
     NetRandom& random = role().netRandom;
     const float y = float(viewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
     gift->construct(type, x, y, 0.0f);
-    gameController()->collectibleLayer->netAddChild(hooked(gift));
+    gameController()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(gift));
 }
 
 void BossYolkStar::throwAtom() {
-    auto* atom = registered<CollectibleAtom>();
+    auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
     NetRandom& random = role().netRandom;
     const float y = float(viewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
-    gameController()->collectibleLayer->netAddChild(hooked(atom));
+    gameController()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(atom));
 }
 
 void BossYolkStar::serializeState(Packet& packet) {
@@ -195,9 +182,9 @@ void BossYolkStar::local_die(GameObject* fromObject) {
 // Four atoms, then the yolk egg, which keeps the wave going.
 void BossYolkStar::breakApart() {
     for (int i = 0; i < 4; ++i) throwAtom();
-    auto* egg = registered<YolkEgg>();
+    auto* egg = ReplicatedSpawn::make<YolkEgg>();
     egg->construct();
-    gameController()->waveLayer->netAddChild(hooked(egg));
+    gameController()->waveLayer->netAddChild(ReplicatedSpawn::announce(egg));
 }
 
 void BossYolkStar::explode() {

@@ -14,6 +14,7 @@
 #include "net/RoleSection.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyYolkRaygun, 0x88651375u, Enemy,
                            newInstanceOf<EnemyYolkRaygun, BasicLink>);
@@ -110,22 +111,16 @@ void EnemyYolkRaygun::local_onStateChange() {
 void EnemyYolkRaygun::moveToNewPlace() {
     const float x =
         placeOnStretch(_movementXmin, sharedRandom().getF(_movementXmax - _movementXmin));
-    auto* move = new AnimatorMoveTo;
-    JexNetwork::currentRole()->registerObject(move, 0);
+    auto* move = ReplicatedSpawn::make<AnimatorMoveTo>();
     move->setTarget(kMoveSpeed, false, x, RAIL_Y, 0.0f);
-    move->netCallPostReplicate();
-    move->netCallPostCreate();
-    _motion->netAddChild(move);
+    ReplicatedSpawn::place(move, _motion);
 }
 
 // Every peer makes the same beam, so UIDs agree.
 void EnemyYolkRaygun::local_attack(float x, float y, float z, int) {
-    auto* beam = new BulletTaperBeamYolk;
-    JexNetwork::currentRole()->registerObject(beam, 0);
+    auto* beam = ReplicatedSpawn::make<BulletTaperBeamYolk>();
     beam->construct(this, x, y - BEAM_DROP, z, kStraightDown, kPi / 16.0f, 0.75f);
-    beam->netCallPostReplicate();
-    beam->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(beam);
+    ReplicatedSpawn::place(beam, gameController()->enemyShotLayer);
 }
 
 void EnemyYolkRaygun::serializeState(Packet& packet) {

@@ -7,6 +7,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/Flare.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBeam, 0x97fe0012u, GunTurret,
                            newInstanceOf<GunTurretBeam, BasicLink>);
@@ -32,12 +33,9 @@ GunTurretBeam::GunTurretBeam() {
 void GunTurretBeam::local_fire(float x, float y, float z, float heading) {
     GunTurret::local_fire(x, y, z, heading);
     const Vec3 m = muzzle(x, y, z, heading, 84.0f);
-    auto* beam = new BulletTaperBeamRed;
-    JexNetwork::currentRole()->registerObject(beam, 0);
+    auto* beam = ReplicatedSpawn::make<BulletTaperBeamRed>();
     beam->construct(this, m.x, m.y, m.z, heading, kSpread, 1.0f);
-    beam->netCallPostReplicate();
-    beam->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(beam);
+    ReplicatedSpawn::place(beam, gameController()->enemyShotLayer);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(

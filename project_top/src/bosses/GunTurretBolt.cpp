@@ -9,6 +9,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/Flare.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBolt, 0x97fe0015u, GunTurret,
                            newInstanceOf<GunTurretBolt, BasicLink>);
@@ -27,12 +28,9 @@ GunTurretBolt::GunTurretBolt() {
 void GunTurretBolt::local_fire(float x, float y, float z, float heading) {
     GunTurret::local_fire(x, y, z, heading);
     const Vec3 m = muzzle(x, y, z, heading, 60.0f);
-    auto* bolt = new BulletPurpleBolt;
-    JexNetwork::currentRole()->registerObject(bolt, 0);
+    auto* bolt = ReplicatedSpawn::make<BulletPurpleBolt>();
     bolt->construct(m.x, m.y, m.z, heading, 384.0f);
-    bolt->netCallPostReplicate();
-    bolt->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(bolt);
+    ReplicatedSpawn::place(bolt, gameController()->enemyShotLayer);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     gameController()->topEffectLayer->addLast(

@@ -10,6 +10,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretZap, 0x97fe0011u, GunTurret,
                            newInstanceOf<GunTurretZap, BasicLink>);
@@ -29,12 +30,9 @@ GunTurretZap::GunTurretZap() {
 void GunTurretZap::local_fire(float x, float y, float z, float heading) {
     GunTurret::local_fire(x, y, z, heading);
     const Vec3 m = muzzle(x, y, z, heading, 75.0f);
-    auto* shot = new BulletThickLaser;
-    JexNetwork::currentRole()->registerObject(shot, 0);
+    auto* shot = ReplicatedSpawn::make<BulletThickLaser>();
     shot->construct(nullptr, m.x, m.y, m.z, heading, 200.0f);
-    shot->netCallPostReplicate();
-    shot->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(shot);
+    ReplicatedSpawn::place(shot, gameController()->enemyShotLayer);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     if (detailSetting() > 0) {

@@ -18,6 +18,7 @@
 #include "net/RoleSection.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(YolkEgg, 0x1fd43738u, Enemy, newInstanceOf<YolkEgg, BasicLink>);
 
@@ -84,11 +85,9 @@ void YolkEgg::local_construct() {
     Enemy::local_construct();
     setHealth(_initialHealth);
     const int h = viewHeight();
-    auto* path = new AnimatorPath;
-    JexNetwork::currentRole()->registerObject(path, 0);
+    auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(0.2f, true);
-    path->netCallPostReplicate();
-    path->netCallPostCreate();
+    ReplicatedSpawn::announce(path);
     path->addPoint(0.0f, float(3 * h / 2), 0.0f, 0.0f, 0.0f, 0.0f);
     path->addPoint(0.0f, float(h / 2), 0.0f, 0.0f, -10.0f, 0.0f);
     path->addPoint(0.0f, -float(h / 2), 0.0f, 0.0f, -300.0f, 0.0f);

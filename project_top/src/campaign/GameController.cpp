@@ -45,6 +45,7 @@
 #include "world/GameObject.h"
 #include "world/HitCircle.h"
 #include "world/ObjectRefNode.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GameController, 0xff6c9f1eu, Context,
                            newInstanceOf<GameController, BasicLink>);
@@ -329,14 +330,11 @@ void GameController::local_construct() {
     NetRole* role = JexNetwork::currentRole();
     difficulty = profileDifficulty();
 
-    background = new ContextBackground;
-    role->registerObject(background, 0);
+    background = ReplicatedSpawn::make<ContextBackground>();
     netAddChild(background);
-    playField = new ContextBlender;
-    role->registerObject(playField, 0);
+    playField = ReplicatedSpawn::make<ContextBlender>();
     netAddChild(playField);
-    hud = new ContextHud;
-    role->registerObject(hud, 0);
+    hud = ReplicatedSpawn::make<ContextHud>();
     netAddChild(hud);
     collectibleLayer = createLayer();
     enemyShotLayer = createLayer();
@@ -354,8 +352,7 @@ void GameController::local_construct() {
 }
 
 JexBase* GameController::createLayer() {
-    auto* layer = new JexBase;
-    JexNetwork::currentRole()->registerObject(layer, 0);
+    auto* layer = ReplicatedSpawn::make<JexBase>();
     playField->netAddChild(layer);
     return layer;
 }
@@ -747,11 +744,9 @@ void GameController::local_onStateChange() {
 void GameController::openOverlay(int type) {
     MyRootObject* root = MyRootObject::current();
     if (!root) return;
-    auto* overlay = new OverlayStack;
-    JexNetwork::currentRole()->registerObject(overlay, 0);
+    auto* overlay = ReplicatedSpawn::make<OverlayStack>();
     overlay->setType(type);
-    overlay->netCallPostReplicate();
-    overlay->netCallPostCreate();
+    ReplicatedSpawn::announce(overlay);
     root->setContextOverlay(overlay);
 }
 
@@ -808,9 +803,9 @@ void GameController::enterWaveStart() {
     setMessage(2, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
     // The wave's stream lets everything in one per server frame, three
     // seconds from now.
-    auto* stream = WaveFrame(*this).make<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     stream->setRelease(3.0, 0.001, 0.001);
-    WaveFrame::announce(stream);
+    ReplicatedSpawn::announce(stream);
     spawnWaveByKind(stream);
     waveLayer->netAddChild(stream);
     gotoState(STATE_WAVE_HINT, 3.0);

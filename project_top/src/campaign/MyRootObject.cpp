@@ -25,6 +25,7 @@
 #include "net/RoleSection.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(MyRootObject, 0xa0bbd901u, RootObject,
                            newInstanceOf<MyRootObject, BasicLink>);
@@ -140,8 +141,7 @@ bool MyRootObject::hasGame() const {
 void MyRootObject::start() {
     RootObject::start();
     NetRole* role = JexNetwork::currentRole();
-    playerInfoList = new JexBase;
-    role->registerObject(playerInfoList, 0);
+    playerInfoList = ReplicatedSpawn::make<JexBase>();
     netAddChild(playerInfoList);
     if (role->gameType == NetHost::GAME_SOLO) loadSavedGame();
     createGameController();
@@ -157,13 +157,10 @@ void MyRootObject::loadSavedGame() {
 }
 
 void MyRootObject::createGameController() {
-    auto* controller = new GameController;
-    JexNetwork::currentRole()->registerObject(controller, 0);
+    auto* controller = ReplicatedSpawn::make<GameController>();
     gameController = controller;
     controller->construct();
-    controller->netCallPostReplicate();
-    controller->netCallPostCreate();
-    netAddChild(controller);
+    ReplicatedSpawn::place(controller, this);
 }
 
 void MyRootObject::server_playerConnected(Node* node) {
@@ -176,12 +173,9 @@ void MyRootObject::server_playerConnected(Node* node) {
         role->dropNode(node, true);
         return;
     }
-    auto* player = new PlayerInfo;
-    role->registerObject(player, 0);
+    auto* player = ReplicatedSpawn::make<PlayerInfo>();
     player->construct(node->nodeUID, playerID, node->name);
-    player->netCallPostReplicate();
-    player->netCallPostCreate();
-    playerInfoList->netAddChild(player);
+    ReplicatedSpawn::place(player, playerInfoList);
     role->consoleLine("server_playerConnected",
                       formatString("Player '%s' joined.", player->_playerName.c_str()));
     addSystemMessage(localText(TEXT_PLAYERJOINED, player->_playerName), false);
@@ -255,8 +249,7 @@ void MyRootObject::checkPauseRequest() {
         }
     }
     if (!bRequested) return;
-    auto* menu = new OverlayPauseMenu;
-    JexNetwork::currentRole()->registerObject(menu, 0);
+    auto* menu = ReplicatedSpawn::make<OverlayPauseMenu>();
     setContextOverlay(menu);
 }
 

@@ -26,6 +26,7 @@
 #include "shell/Global.h"
 #include "text/FloatingText.h"
 #include "world/GameObject.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, newInstanceOf<PlayerInfo, BasicLink>);
 
@@ -211,12 +212,9 @@ void PlayerInfo::local_construct(uint32_t ownerHostUID, int playerID, UString pl
 // Every peer runs this in the same order, so the ship and what it makes get
 // the same UIDs everywhere.
 void PlayerInfo::createShip() {
-    auto* playerShip = new PlayerObject;
-    role()->registerObject(playerShip, 0);
+    auto* playerShip = ReplicatedSpawn::make<PlayerObject>();
     playerShip->setOwner(this);
-    playerShip->netCallPostReplicate();
-    playerShip->netCallPostCreate();
-    GameObject::gameController()->shipLayer->netAddChild(playerShip);
+    ReplicatedSpawn::place(playerShip, GameObject::gameController()->shipLayer);
     _playerObject.set(playerShip);
 }
 

@@ -9,6 +9,7 @@
 #include "enemies/EnemyGroupStream.h"
 #include "enemies/Sleigh.h"
 #include "shell/Global.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ constexpr float kMargin = 50.0f;
 }  // namespace
 
 EnemyGroupStream* StreamedWaves::evenStream(int count, double span) const {
-    auto* stream = _frame.make<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     const double separation = count > 0 ? span / count : span;
     stream->setRelease(0.0, separation, separation);
-    return WaveFrame::announce(stream);
+    return ReplicatedSpawn::announce(stream);
 }
 
 Vec3 StreamedWaves::startPoint(float direction) const {
@@ -51,10 +52,10 @@ EnemyGroupStream* StreamedWaves::createComets(int count, float speed, float scal
     for (int i = 0; i < count; ++i) {
         const float s = _frame.getF(scaleMax - scaleMin);
         const float r = _frame.getF(1.8f);
-        auto* comet = _frame.make<Comet>();
+        auto* comet = ReplicatedSpawn::make<Comet>();
         comet->construct(Vec3(float(_frame.fovWidth) * (r - 0.9f) * 0.5f, startY, 0.0f), speed, kUp,
                          scaleMin + s);
-        WaveFrame::announce(comet);
+        ReplicatedSpawn::announce(comet);
         stream->addMember(comet);
     }
     return stream;
@@ -68,9 +69,9 @@ EnemyGroupStream* StreamedWaves::spawnAsteroidField(int type, int count, float d
         const int size = u > 0.9f ? 2 : u > 0.6f ? 1 : 0;
         const Vec3 at = startPoint(direction);
         const float f = _frame.getF(0.5f) + 0.5f * float(size);
-        auto* asteroid = _frame.make<Asteroid>();
+        auto* asteroid = ReplicatedSpawn::make<Asteroid>();
         asteroid->construct(type, at, speedMin + (speedMax - speedMin) * f, direction, size);
-        WaveFrame::announce(asteroid);
+        ReplicatedSpawn::announce(asteroid);
         stream->addMember(asteroid);
     }
     return stream;
@@ -83,9 +84,9 @@ EnemyGroupStream* StreamedWaves::createSleighs(int count, float direction, float
         const float s = _frame.getF(0.65f);
         const float v = _frame.getF(speedMax - speedMin);
         const Vec3 at = startPoint(direction);
-        auto* sleigh = _frame.make<Sleigh>();
+        auto* sleigh = ReplicatedSpawn::make<Sleigh>();
         sleigh->construct(at, speedMin + v, direction, s + 0.35f);
-        WaveFrame::announce(sleigh);
+        ReplicatedSpawn::announce(sleigh);
         stream->addMember(sleigh);
     }
     return stream;

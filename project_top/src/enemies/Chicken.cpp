@@ -19,6 +19,7 @@
 #include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, newInstanceOf<Chicken, BasicLink>);
 
@@ -221,13 +222,10 @@ void Chicken::local_attack(float x, float y, float z, int attackType) {
 
 void Chicken::layEgg(float x, float y, float z, const Vec3& soundAt) {
     NetRole* role = JexNetwork::currentRole();
-    auto* egg = new Egg;
-    role->registerObject(egg, 0);
+    auto* egg = ReplicatedSpawn::make<Egg>();
     const float p = gameController()->gameProgress;
     const float speed = 50.0f + role->netRandom.getF(200.0f * p + 50.0f);
     egg->launch(x, y, z, -kPi / 2, speed, true, false);
-    egg->netCallPostReplicate();
-    egg->netCallPostCreate();
-    gameController()->enemyShotLayer->netAddChild(egg);
+    ReplicatedSpawn::place(egg, gameController()->enemyShotLayer);
     playSoundAt(findResource<Sound>("eggDrop"), soundAt, -0.25f, 0.25f);
 }

@@ -16,6 +16,7 @@
 #include "net/RoleSection.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ChickenBalloon, 0x538a925cu, Enemy,
                            newInstanceOf<ChickenBalloon, BasicLink>);
@@ -102,13 +103,10 @@ void ChickenBalloon::startFall() {
     RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     _motion->setKillWhenDone(true);
-    auto* fall = new AnimatorMoveTo;
-    JexNetwork::currentRole()->registerObject(fall, 0);
+    auto* fall = ReplicatedSpawn::make<AnimatorMoveTo>();
     const int height = JEX->_graphics ? JEX->_graphics->fovHeight : 600;
     fall->setTarget(100.0f, false, _motion->_outputPos.x, -0.6f * float(height), 0.0f);
-    fall->netCallPostReplicate();
-    fall->netCallPostCreate();
-    _motion->netAddChild(fall);
+    ReplicatedSpawn::place(fall, _motion);
 }
 
 void ChickenBalloon::updateSkin() {

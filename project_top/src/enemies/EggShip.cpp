@@ -14,6 +14,7 @@
 #include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EggShip, 0xb72ce087u, Enemy, newInstanceOf<EggShip, BasicLink>);
 
@@ -71,13 +72,10 @@ void EggShip::local_attack(float x, float y, float z, int attackType) {
         RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             const Vec3 mouth = Vec3(-30.0f, 0.0f, 0.0f).transform(xform);
-            auto* egg = new Egg;
-            JexNetwork::currentRole()->registerObject(egg, 0);
+            auto* egg = ReplicatedSpawn::make<Egg>();
             const float heading = (_motion ? _motion->_outputHeading : rotation.z) + kPi;
             egg->launch(mouth.x, mouth.y, 0.0f, heading, 200.0f, false, true);
-            egg->netCallPostReplicate();
-            egg->netCallPostCreate();
-            gameController()->enemyShotLayer->netAddChild(egg);
+            ReplicatedSpawn::place(egg, gameController()->enemyShotLayer);
         }
     }
     playSoundAt(findResource<Sound>("tubePop"), position, 0.5f, 0.7f);

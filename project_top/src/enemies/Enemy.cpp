@@ -26,6 +26,7 @@
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
 
@@ -272,13 +273,11 @@ void Enemy::generateDrops() {
 void Enemy::makeDrop(int kind) {
     const int players = MyRootObject::current()->countPlayers();
     const int powerups = gameController()->waveStats.powerupsSpawned.get();
-    NetRole* role = JexNetwork::currentRole();
     Collectible* item = nullptr;
     switch (kind) {
         case DROP_ATOM: {
             if (powerups >= players) return;
-            auto* atom = new CollectibleAtom;
-            role->registerObject(atom, 0);
+            auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
             atom->construct(position.x, position.y, position.z);
             item = atom;
             break;
@@ -286,8 +285,7 @@ void Enemy::makeDrop(int kind) {
         case DROP_GIFT: {
             if (powerups >= 2 * players) return;
             const int weapon = std::rand() % giftWeaponTypes(gameController()->planet);
-            auto* gift = new CollectibleGift;
-            role->registerObject(gift, 0);
+            auto* gift = ReplicatedSpawn::make<CollectibleGift>();
             gift->construct(weapon, position.x, position.y, position.z);
             item = gift;
             break;
@@ -300,8 +298,7 @@ void Enemy::makeDrop(int kind) {
                 const float r2 = localRandom();
                 type = r2 < 0.0625f ? 2 : (r1 < 0.25f ? 1 : 0);
             }
-            auto* coin = new CollectibleCoin;
-            role->registerObject(coin, 0);
+            auto* coin = ReplicatedSpawn::make<CollectibleCoin>();
             coin->construct(type, position.x, position.y, position.z);
             item = coin;
             break;
@@ -331,15 +328,13 @@ void Enemy::makeDrop(int kind) {
                     type = 0;
                     break;
             }
-            auto* food = new CollectibleFood;
-            role->registerObject(food, 0);
+            auto* food = ReplicatedSpawn::make<CollectibleFood>();
             food->construct(type, position.x, position.y, position.z);
             item = food;
             break;
         }
     }
-    item->netCallPostReplicate();
-    item->netCallPostCreate();
+    ReplicatedSpawn::announce(item);
     if (kind == DROP_ATOM || kind == DROP_GIFT) {
         _carriedItems->netAddChild(item);
     } else {
@@ -349,11 +344,9 @@ void Enemy::makeDrop(int kind) {
 
 void Enemy::addPathLeg(float speed, bool bTimeBased, const Vec3& from, const Vec3& fromTangent,
                        const Vec3& to, const Vec3& toTangent) {
-    auto* path = new AnimatorPath;
-    JexNetwork::currentRole()->registerObject(path, 0);
+    auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(speed, bTimeBased);
-    path->netCallPostReplicate();
-    path->netCallPostCreate();
+    ReplicatedSpawn::announce(path);
     path->addPoint(from.x, from.y, from.z, fromTangent.x, fromTangent.y, fromTangent.z);
     path->addPoint(to.x, to.y, to.z, toTangent.x, toTangent.y, toTangent.z);
     _motion->netAddChild(path);
@@ -385,19 +378,17 @@ void Enemy::attack(float x, float y, float z, int attackType) {
 
 // Every peer makes the same objects in the same order, so UIDs agree.
 void Enemy::local_construct() {
-    NetRole* role = JexNetwork::currentRole();
     if (!_motion) {
         _motion = new AnimatorSequence;
         _motion->bHeldOutsideTree = true;
-        role->registerObject(_motion, 0);
+        ReplicatedSpawn::registerMade(_motion);
         _motion->createDoneList();
-        _motion->netCallPostReplicate();
-        _motion->netCallPostCreate();
+        ReplicatedSpawn::announce(_motion);
     }
     if (!_carriedItems) {
         _carriedItems = new JexBase;
         _carriedItems->bHeldOutsideTree = true;
-        role->registerObject(_carriedItems, 0);
+        ReplicatedSpawn::registerMade(_carriedItems);
     }
     if (_bCountInStats) gameController()->waveStats.enemiesSpawned.add(1);
 }

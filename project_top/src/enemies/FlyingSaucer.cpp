@@ -16,6 +16,7 @@
 #include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy,
                            newInstanceOf<FlyingSaucer, BasicLink>);
@@ -130,12 +131,9 @@ void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
     {
         RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
-            auto* shot = new BulletZigZag;
-            JexNetwork::currentRole()->registerObject(shot, 0);
+            auto* shot = ReplicatedSpawn::make<BulletZigZag>();
             shot->construct(x, y, z, kStraightDown, _shotSpeed);
-            shot->netCallPostReplicate();
-            shot->netCallPostCreate();
-            gameController()->enemyShotLayer->netAddChild(shot);
+            ReplicatedSpawn::place(shot, gameController()->enemyShotLayer);
         }
     }
     playSoundAt(findResource<Sound>("zigzagZap"), position, 0.0f, 0.0f);

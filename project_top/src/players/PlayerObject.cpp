@@ -28,6 +28,7 @@
 #include "text/FloatingText.h"
 #include "weapons/SuperWeaponMissile.h"
 #include "world/HitCircle.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
                            newInstanceOf<PlayerObject, BasicLink>);
@@ -152,8 +153,7 @@ void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
     setWeapon(Weapon::ION_BLASTER, 0);
     _superWeapon.set(SuperWeaponMissile::createFor(owner));
-    auto* attachments = new JexBase;
-    role()->registerObject(attachments, 0);
+    auto* attachments = ReplicatedSpawn::make<JexBase>();
     _attachments.set(attachments);
     addHitCircle(0.0f, 0.0f, HIT_RADIUS)->setPrimary(true);
     setCirclesActive(false);
@@ -171,11 +171,10 @@ void PlayerObject::local_setWeapon(int weaponType, int powerLevel) {
         old->release();
     }
     Weapon* weapon = Weapon::createByType(weaponType);
-    role()->registerObject(weapon, 0);
+    ReplicatedSpawn::registerMade(weapon);
     _weapon.set(weapon);
     weapon->setOwner(_owner.get());
-    weapon->netCallPostReplicate();
-    weapon->netCallPostCreate();
+    ReplicatedSpawn::announce(weapon);
     weapon->setPowerLevel(powerLevel);
     setBlaster(1.0f);
 }
@@ -261,12 +260,9 @@ void PlayerObject::enterSpawning() {
 void PlayerObject::spawnInvincibilityRing() {
     JexBase* attachments = _attachments.get();
     if (!attachments) return;
-    auto* ring = new InvincibilityRing;
-    role()->registerObject(ring, 0);
+    auto* ring = ReplicatedSpawn::make<InvincibilityRing>();
     ring->construct(_owner.get(), INVINCIBILITY_TIME);
-    ring->netCallPostReplicate();
-    ring->netCallPostCreate();
-    attachments->netAddChild(ring);
+    ReplicatedSpawn::place(ring, attachments);
 }
 
 // The ship keeps its weapon type and loses power; a player who is out of

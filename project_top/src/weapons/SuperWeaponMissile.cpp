@@ -9,6 +9,7 @@
 #include "shell/Global.h"
 #include "weapons/SuperMine.h"
 #include "weapons/SuperMissile.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperWeaponMissile, 0x7596b9beu, SuperWeapon,
                            newInstanceOf<SuperWeaponMissile, BasicLink>);
@@ -20,11 +21,9 @@ JEX_DECLARE_REMOTE_CALL(SuperWeaponMissileFireCall, RPC::ON_SERVER | RPC::ON_CLI
 JEX_REGISTER_REMOTE_CALL(SuperWeaponMissileFireCall, 0x7a7998a7u);
 
 SuperWeaponMissile* SuperWeaponMissile::createFor(PlayerInfo* owner) {
-    auto* launcher = new SuperWeaponMissile;
-    JexNetwork::currentRole()->registerObject(launcher, 0);
+    auto* launcher = ReplicatedSpawn::make<SuperWeaponMissile>();
     launcher->construct(owner);
-    launcher->netCallPostReplicate();
-    launcher->netCallPostCreate();
+    ReplicatedSpawn::announce(launcher);
     return launcher;
 }
 
@@ -42,10 +41,7 @@ void SuperWeaponMissile::local_fire(float x, float y, float z) {
 // without a spawn command.
 template <class Projectile>
 void SuperWeaponMissile::launch(const Vec3& origin) {
-    auto* projectile = new Projectile;
-    JexNetwork::currentRole()->registerObject(projectile, 0);
+    auto* projectile = ReplicatedSpawn::make<Projectile>();
     projectile->construct(_owner.get(), origin);
-    projectile->netCallPostReplicate();
-    projectile->netCallPostCreate();
-    gameController()->playerShotLayer->netAddChild(projectile);
+    ReplicatedSpawn::place(projectile, gameController()->playerShotLayer);
 }

@@ -14,6 +14,7 @@
 #include "weapons/BulletLaserCannon2.h"
 #include "weapons/BulletLaserCannon3.h"
 #include "weapons/PlayerShots.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, 0xd14f0981u, Weapon,
                            newInstanceOf<WeaponLaserCannon, BasicLink>);
@@ -60,11 +61,9 @@ BulletLaserCannon* newRay(int kind) {
 
 void addRay(Weapon& weapon, int kind, float dx, float dy, float heading) {
     BulletLaserCannon* ray = newRay(kind);
-    JexNetwork::currentRole()->registerObject(ray, 0);
+    ReplicatedSpawn::registerMade(ray);
     ray->construct(weapon.getOwner(), dx, dy, 0.0f, heading);
-    ray->netCallPostReplicate();
-    ray->netCallPostCreate();
-    weapon.netAddChild(ray);
+    ReplicatedSpawn::place(ray, &weapon);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "weapons/BulletGatling.h"
 #include "weapons/BulletGatling2.h"
 #include "weapons/BulletGatling3.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponVulcanChaingun, RuntimeClass::nameHash("WeaponVulcanChaingun"),
                            Weapon, newInstanceOf<WeaponVulcanChaingun, BasicLink>);
@@ -58,11 +59,9 @@ void spawn(Weapon& weapon, int kind, float x, float y, float z) {
             shot = new BulletGatling3;
             break;
     }
-    JexNetwork::currentRole()->registerObject(shot, 0);
+    ReplicatedSpawn::registerMade(shot);
     shot->construct(weapon.getOwner(), x, y, z, kHalfPi, kSpeed);
-    shot->netCallPostReplicate();
-    shot->netCallPostCreate();
-    GameObject::gameController()->playerShotLayer->netAddChild(shot);
+    ReplicatedSpawn::place(shot, GameObject::gameController()->playerShotLayer);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "net/NetRole.h"
 #include "world/Animator.h"
 #include "world/MotionGroup.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(AnimatorSequence, 0x7aa0cb6bu, JexBase,
                            newInstanceOf<AnimatorSequence, BasicLink>);
@@ -246,5 +247,5 @@ void AnimatorSequence::local_createDoneList() {
     if (_doneList.get()) return;
     auto* list = new JexBase;
     _doneList.set(list);
-    JexNetwork::currentRole()->registerObject(list, 0);
+    ReplicatedSpawn::registerMade(list);
 }

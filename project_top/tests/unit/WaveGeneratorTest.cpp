@@ -31,6 +31,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/AnimatorSpin.h"
 #include "world/BezierSegment.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ public:
     void local_run(int index, double hold) {
         GameController* controller = gameController();
         const WaveFrame frame(*controller);
-        auto* stream = frame.make<EnemyGroupStream>();
+        auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
         stream->setRelease(hold, 0.001, 0.001);
-        WaveFrame::announce(stream);
+        ReplicatedSpawn::announce(stream);
         stream->addMember(builds()[size_t(index)](frame));
         controller->waveLayer->netAddChild(stream);
     }
