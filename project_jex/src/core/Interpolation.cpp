@@ -5,7 +5,7 @@
 #include "core/MathConstants.h"
 
 namespace {
-constexpr double THREE_HALF_PI = 4.71238898038469;
+constexpr double THREE_HALF_PI = 3 * kHalfPiDouble;
 }  // namespace
 
 // The curves written as the sine forms they have always had, each sine

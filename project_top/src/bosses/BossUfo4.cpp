@@ -48,7 +48,7 @@ void BossUfo4::local_construct() {
     _eggTurretLeft.set(mountTurret<GunTurretEgg>(-20.0f, -20.0f, 3.9269907f, false));
     _eggTurretRight.set(mountTurret<GunTurretEgg>(20.0f, -20.0f, 5.497787f, false));
     _zapTurretLeft.set(mountTurret<GunTurretZap>(-40.0f, 0.0f, 2.3561945f, true));
-    _zapTurretRight.set(mountTurret<GunTurretZap>(40.0f, 0.0f, 0.7853982f, true));
+    _zapTurretRight.set(mountTurret<GunTurretZap>(40.0f, 0.0f, kPi / 4, true));
     _beamTurretLeft.set(mountTurret<GunTurretBeam>(-10.0f, 10.0f, kHalfPi, true));
     _beamTurretRight.set(mountTurret<GunTurretBeam>(10.0f, 10.0f, kHalfPi, true));
     gotoState(UFO_MOVE, 1.0);

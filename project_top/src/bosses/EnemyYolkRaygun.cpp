@@ -33,7 +33,7 @@ JEX_REGISTER_REMOTE_CALL(EnemyYolkRaygunStateChangeCall, 0x95df4d5cu);
 
 namespace {
 
-constexpr float kStraightDown = 4.712389f;
+constexpr float kStraightDown = 3 * kHalfPi;
 constexpr float kMoveSpeed = 150.0f;
 
 NetRandom& sharedRandom() {

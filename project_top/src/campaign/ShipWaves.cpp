@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float kQuarterPi = 0.7853982f;
-constexpr float kDown = 4.712389f;
+constexpr float kQuarterPi = kPi / 4;
+constexpr float kDown = 3 * kHalfPi;
 
 // A ship that flies its course once and is gone at its end.
 EggShip* eggShip(const WaveFrame& frame, EnemyGroupStream& stream) {

@@ -1,6 +1,7 @@
 #include "cutscenes/CutsceneNap.h"
 
 #include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kCurveSine = 5;
-constexpr float kQuarterPi = 0.7853982f;
+constexpr float kQuarterPi = kPi / 4;
 // The asteroid turns a quarter radian per second.
 constexpr float kAsteroidSpin = 0.25f;
 

@@ -10,7 +10,7 @@
 
 namespace {
 // Two waves per second.
-constexpr float kWaveSpeed = 12.566371f;
+constexpr float kWaveSpeed = 4 * kPi;
 constexpr int32_t kMiddleLeft = 4;
 }  // namespace
 

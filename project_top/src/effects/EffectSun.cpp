@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectDetail.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 
 namespace {
-constexpr float kQuarterTurn = 0.785398163f;
+constexpr float kQuarterTurn = kPi / 4;
 constexpr float kCoronaTurnTime = 32.0f;
 }  // namespace
 
