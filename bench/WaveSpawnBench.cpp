@@ -16,6 +16,7 @@
 #include "support/BossResources.h"
 #include "support/EnemyResources.h"
 #include "support/GameWorld.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ public:
             controller->planet = planet;
             controller->waveInPlanet = waveInPlanet;
             controller->wave = planet == 0 ? 0 : 1 + 10 * (planet - 1) + waveInPlanet;
-            stream = WaveFrame(*controller).make<EnemyGroupStream>();
+            stream = ReplicatedSpawn::make<EnemyGroupStream>();
             stream->setRelease(0.0, 0.001, 0.001);
-            WaveFrame::announce(stream);
+            ReplicatedSpawn::announce(stream);
             switch (WaveTable::kindOf(planet, waveInPlanet, controller->wavesPerPlanet[planet])) {
                 case WaveTable::WAVE_BOSS:
                     controller->spawnBossWave(stream);

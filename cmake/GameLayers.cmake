@@ -13,15 +13,11 @@ set(ZRK_GAME_LAYERS
 #   campaign/PlayerInfo.h: the player's record owns every object in play and
 #     is read by all the actors, but it still builds the ship, the HUD pop-ups
 #     and the saved game's part itself.
-#   enemies/ClientOnlyScope.h, enemies/ServerOnlyScope.h: role sections used
-#     by every actor; they belong with the engine's network roles.
 #   hud/ContextHud.h, hud/BonusPopup.h: the controller builds, replicates and
 #     draws the HUD, and the player's record puts its pop-ups on it. Turning
 #     that round needs a registered HUD interface, which would change the
 #     class registry that every peer shares.
 set(ZRK_GAME_LAYER_EXCEPTIONS
     campaign/PlayerInfo.h
-    enemies/ClientOnlyScope.h
-    enemies/ServerOnlyScope.h
     hud/ContextHud.h
     hud/BonusPopup.h)

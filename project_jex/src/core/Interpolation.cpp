@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
+
 namespace {
-constexpr double PI = 3.141592653589793;
-constexpr double HALF_PI = 1.5707963267948966;
-constexpr double THREE_HALF_PI = 4.71238898038469;
+constexpr double THREE_HALF_PI = 3 * kHalfPiDouble;
 }  // namespace
 
 // The curves written as the sine forms they have always had, each sine
@@ -22,16 +22,16 @@ bool easeCurve(float t, unsigned curve, float& s) {
             s = 1.0f - (1.0f - t) * (1.0f - t);
             return true;
         case 3:
-            s = static_cast<float>(std::sin(t * HALF_PI));
+            s = static_cast<float>(std::sin(t * kHalfPiDouble));
             return true;
         case 4:
-            s = static_cast<float>(std::sin(t * HALF_PI + THREE_HALF_PI)) + 1.0f;
+            s = static_cast<float>(std::sin(t * kHalfPiDouble + THREE_HALF_PI)) + 1.0f;
             return true;
         case 5:
-            s = static_cast<float>(std::sin(t * PI + THREE_HALF_PI)) * 0.5f + 0.5f;
+            s = static_cast<float>(std::sin(t * kPiDouble + THREE_HALF_PI)) * 0.5f + 0.5f;
             return true;
         case 6:
-            s = static_cast<float>(std::sin(t * PI));
+            s = static_cast<float>(std::sin(t * kPiDouble));
             return true;
         case 7:
             s = t < 0.5f ? 2.0f * t : 2.0f * (1.0f - t);

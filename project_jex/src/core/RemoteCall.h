@@ -36,8 +36,10 @@
 // and registered in one source.
 //
 // Each argument encoding names the value type it carries and moves one value
-// in the packet's direction; a class with a check of its own (an argument
-// that must not be some object) writes its own encoding of this shape.
+// in the packet's direction. An integer that selects something (a table
+// entry, a mode, a side) is range-checked here as it is read; a class with a
+// check of another kind (an argument that must not be some object) writes its
+// own encoding of this shape.
 namespace CallArg {
 
 // A variable-length signed integer.
@@ -99,6 +101,39 @@ struct Vector2Half {
 struct Word {
     using Type = uint32_t;
     static void serialize(Packet& packet, Type& value) { packet.doWord(value); }
+};
+
+// An integer that a peer must give from [Low, High], sent as Int. A value
+// outside fails the packet and reads as Fallback, so it never reaches what it
+// selects. Fields of the same meaning serialise through it too.
+template <int32_t Low, int32_t High, int32_t Fallback = Low>
+struct IntInRange {
+    using Type = int32_t;
+    static void serialize(Packet& packet, Type& value) {
+        packet.doInt(value);
+        if (packet.isReading() && (value < Low || value > High)) {
+            value = Fallback;
+            packet.setReadError();
+        }
+    }
+};
+
+// An index into a table of Count entries.
+template <int32_t Count>
+using Index = IntInRange<0, Count - 1>;
+
+// An integer that a peer must give from the values Accepts takes, sent as
+// Int; anything else fails the packet and reads as Fallback.
+template <bool (*Accepts)(int32_t), int32_t Fallback = 0>
+struct CheckedInt {
+    using Type = int32_t;
+    static void serialize(Packet& packet, Type& value) {
+        packet.doInt(value);
+        if (packet.isReading() && !Accepts(value)) {
+            value = Fallback;
+            packet.setReadError();
+        }
+    }
 };
 
 // A reference to an object of class T (or null) by its UID; reading an object

@@ -37,6 +37,11 @@ JexBase* ResourceManager::find(const UString& name, bool bMustExist) {
     return nullptr;
 }
 
+void ResourceManager::refuseClass(const UString& name, const JexBase& resource) {
+    JEX_ERROR(formatString("The resource '%s' is a %s, which its user cannot take.", name.c_str(),
+                           resource.getClass()->name.c_str()));
+}
+
 UString ResourceManager::nameOf(uintptr_t key) const {
     auto found = _names.find(key);
     return found == _names.end() ? UString() : found->second;

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/JexBase.h"
 #include "core/RuntimeClass.h"
 #include "core/UString.h"
-
-class JexBase;
 
 // The index of every loaded texture, skin, sound, music track and font page by
 // name ("chickenBody:3" is skin 3 of the texture "chickenBody"), and of each
@@ -27,6 +26,17 @@ public:
     // The resource added under exactly this name, or null; a missing name is
     // fatal when it must exist.
     JexBase* find(const UString& name, bool bMustExist);
+    // The resource under the name as a T. A resource of another class is
+    // always fatal, and so is a missing name when it must exist; both errors
+    // name the resource. The class is checked by the language, since some
+    // resource classes (streams) have no registered class of their own.
+    template <class T>
+    T* findAs(const UString& name, bool bMustExist) {
+        JexBase* resource = find(name, bMustExist);
+        T* typed = dynamic_cast<T*>(resource);
+        if (resource && !typed) refuseClass(name, *resource);
+        return typed;
+    }
     // The first name the resource was added under; empty when unknown.
     UString nameOf(uintptr_t key) const;
     // One console line "ResourceManager: %s" per indexed name.
@@ -35,6 +45,8 @@ public:
     int resourceCount() const { return _resourceCount; }
 
 private:
+    [[noreturn]] static void refuseClass(const UString& name, const JexBase& resource);
+
     struct NameHash {
         size_t operator()(const UString& name) const { return name.hash(); }
     };

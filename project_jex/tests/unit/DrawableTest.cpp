@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "core/PropertyContainer.h"
 #include "gfx/Context.h"
 #include "gfx/MosaicSkin.h"
@@ -15,8 +16,6 @@
 #include "support/FatalReport.h"
 
 namespace {
-
-constexpr float kHalfPi = 1.57079632679f;
 
 // A drawable with an owned untextured quad of the given size.
 Renderable* makeDrawable(float width, float height) {

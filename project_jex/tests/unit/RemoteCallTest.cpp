@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/RemoteCall.h"
+#include "support/EngineScope.h"
 #include "support/TwoRoles.h"
 
 namespace {
@@ -146,6 +150,56 @@ TEST_F(RemoteCallTest, AClientMayAskTheServerForACallThatAllowsIt) {
     const std::string args = "5:6:" + std::to_string(turret->objectUID);
     EXPECT_EQ(std::vector<std::string>{"C" + args}, mine->aims);
     EXPECT_EQ(std::vector<std::string>{"S" + args}, turret->aims);
+}
+
+// The checked integer encodings: what a peer sends is read back when it is
+// acceptable; anything else fails the packet and reads as the fallback.
+bool isOdd(int32_t value) {
+    return value % 2 != 0;
+}
+
+template <class Arg>
+void expectReads(std::initializer_list<std::pair<int32_t, int32_t>> sentAndRead,
+                 std::initializer_list<int32_t> refused, int32_t fallback) {
+    auto read = [](int32_t sent, bool& bFailed) {
+        Packet packet(0, -1);
+        packet.doInt(sent);
+        packet.rewindToRead();
+        int32_t value = 12345;
+        Arg::serialize(packet, value);
+        bFailed = packet.failed();
+        return value;
+    };
+    bool bFailed = false;
+    for (const auto& [sent, expected] : sentAndRead) {
+        EXPECT_EQ(expected, read(sent, bFailed)) << sent;
+        EXPECT_FALSE(bFailed) << sent;
+    }
+    for (int32_t sent : refused) {
+        EXPECT_EQ(fallback, read(sent, bFailed)) << sent;
+        EXPECT_TRUE(bFailed) << sent;
+    }
+}
+
+// Packets are engine objects.
+class CallArgTest : public testing::Test {
+protected:
+    EngineScope engine;
+};
+
+TEST_F(CallArgTest, CheckedIntegersRefuseWhatTheyDoNotTake) {
+    expectReads<CallArg::Index<3>>({{0, 0}, {2, 2}}, {-1, 3, INT32_MIN, INT32_MAX}, 0);
+    expectReads<CallArg::IntInRange<-2, 5, 4>>({{-2, -2}, {5, 5}}, {-3, 6}, 4);
+    expectReads<CallArg::IntInRange<INT32_MIN, 9, 0>>({{-70000, -70000}, {9, 9}}, {10}, 0);
+    expectReads<CallArg::CheckedInt<isOdd, 1>>({{-3, -3}, {7, 7}}, {0, 8}, 1);
+}
+
+TEST_F(CallArgTest, CheckedIntegersTravelAsInt) {
+    Packet plain(0, -1), checked(0, -1);
+    int32_t value = -300;
+    plain.doInt(value);
+    CallArg::IntInRange<-1000, 1000>::serialize(checked, value);
+    EXPECT_EQ(bytesOf(plain), bytesOf(checked));
 }
 
 }  // namespace

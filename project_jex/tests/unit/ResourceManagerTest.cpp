@@ -58,4 +58,21 @@ TEST_F(ResourceManagerTest, MissingRequiredAndDuplicateNamesAreFatal) {
                 "Function: addResource\\(\\)");
 }
 
+// A resource class of its own, so that the index holds two classes.
+class Jingle : public JexBase {};
+
+TEST_F(ResourceManagerTest, TypedLookUpChecksTheClass) {
+    Jingle jingle;
+    index.addResource("jingle", &jingle);
+    index.addResource("chickenBody", &texture);
+    EXPECT_EQ(index.findAs<Jingle>("jingle", true), &jingle);
+    EXPECT_EQ(index.findAs<JexBase>("jingle", true), &jingle);
+    EXPECT_EQ(index.findAs<Jingle>("missing", false), nullptr);
+    EXPECT_EXIT((toStderr(), index.findAs<Jingle>("chickenBody", false)),
+                ::testing::ExitedWithCode(255),
+                "Error: The resource 'chickenBody' is a JexBase, which its user cannot take\\.");
+    EXPECT_EXIT((toStderr(), index.findAs<Jingle>("missing", true)), ::testing::ExitedWithCode(255),
+                "Error: Could not find resource 'missing'\\.");
+}
+
 }  // namespace

@@ -1,14 +1,13 @@
 #include "particles/Explosion.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 
 Explosion::Explosion(int32_t count, float x, float y, float z, float travelMin, float travelMax,
                      float direction, float spread, double rateMin, double rateMax, float sizeMin,
                      float sizeMax, UColor colour)
     : ParticleEmitter(count, x, y, z, travelMin, travelMax, direction, spread, rateMin, rateMax,
-                      sizeMin, sizeMax, false, colour,
-                      static_cast<Texture*>(JEX->_resourceManager->find("explosion", true))) {}
+                      sizeMin, sizeMax, false, colour, findResource<Texture>("explosion")) {}
 
 Explosion::~Explosion() {}

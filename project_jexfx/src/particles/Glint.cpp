@@ -5,11 +5,11 @@
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kSpinPerLife = 4.0f;
 constexpr float kBirthScale = 1.5f;
 constexpr unsigned kEaseOut = 2;
@@ -21,8 +21,7 @@ Glint::Glint(float x, float y, float z, float travel, float direction, UColor co
       _rate(rate),
       _spin(cosmeticRandom() * kTwoPi) {
     bSkipVisibility = true;
-    set(static_cast<Skin*>(JEX->_resourceManager->find("glint:0", true)), nullptr, nullptr,
-        nullptr);
+    set(findResource<Skin>("glint:0"), nullptr, nullptr, nullptr);
     rotation.z = _spin;
     color = colour;
 }

@@ -4,10 +4,10 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "gfx/Texture.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr unsigned kEaseOut = 2;
 }  // namespace
 

@@ -2,8 +2,9 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "particles/Spark.h"
 
 namespace {
@@ -12,19 +13,15 @@ constexpr float kFlashLife = 4.0f;
 const UColor kOpaqueWhite(255, 255, 255, 255);
 const UColor kFlashOrange(255, 64, 0, 255);
 
-Skin* findSkin(const char* name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
-}
-
 }  // namespace
 
 SparkBurst::SparkBurst(int32_t count, float x, float y, float z, float travelMin, float travelMax,
                        float direction, float spread, UColor colour, double rate, float flashSize)
     : _flashSize(flashSize) {
     const Vec3 centre(x, y, z);
-    set(findSkin("flareBig:0"), &centre, nullptr, nullptr);
+    set(findResource<Skin>("flareBig:0"), &centre, nullptr, nullptr);
     const bool bPlain = colour.toWord() == 0;
-    Quad* sparkSkin = static_cast<Quad*>(findSkin(bPlain ? "spark:1" : "spark:0"));
+    Quad* sparkSkin = findResource<Quad>(bPlain ? "spark:1" : "spark:0");
     const UColor sparkColour = bPlain ? kOpaqueWhite : colour;
     for (int32_t i = 0; i < count; ++i) {
         const FanPiece piece = drawFanPiece(direction, spread, travelMin, travelMax);

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "gfx/Texture.h"
 #include "shapes/QuadStripLayout.h"
 
 namespace {
 
 constexpr float kStraight = 0.001f;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = 1.57079632679490f;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 bool isStraight(float bend) {

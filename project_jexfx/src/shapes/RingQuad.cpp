@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "shapes/QuadStripLayout.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 }  // namespace
 

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "shapes/QuadStripLayout.h"
 
 namespace {
 float sineArch(float t) {
-    return float(std::sin(3.141592653589793 * double(t)));
+    return float(std::sin(kPiDouble * double(t)));
 }
 }  // namespace
 

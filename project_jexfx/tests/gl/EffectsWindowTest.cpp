@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Renderable.h"
@@ -16,12 +17,10 @@
 #include "shapes/RingQuad.h"
 #include "shapes/TaperQuadStrip.h"
 #include "shapes/WaveQuadStrip.h"
-#include "support/WindowFixture.h"
 #include "support/EffectTextures.h"
+#include "support/WindowFixture.h"
 
 namespace {
-
-constexpr float kTwoPi = 6.2831853f;
 
 // A window whose frame count is past the first frame, drawing with bilinear
 // filtering, with painted textures made by the test for every name the effects

@@ -9,6 +9,7 @@
 #include "anim/InterpolatedAngle.h"
 #include "anim/InterpolatedValue.h"
 #include "anim/InterpolatedVector.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "core/PropertyContainer.h"
 #include "support/EngineScope.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -158,10 +158,10 @@ TEST(WrapAngle, BringsEveryAngleIntoOneTurn) {
         {0.0f, 0.0f}, {-0.5f, kTwoPi - 0.5f}, {7.0f, 7.0f - kTwoPi}, {-13.0f, -13.0f + 3 * kTwoPi},
         {kNaN, 0.0f}, {kInf, 0.0f},           {-kInf, 0.0f}};
     for (const Case& c : cases) EXPECT_NEAR(wrapAngle(c.in), c.out, 1e-5) << c.in;
-    for (float far : {1e30f, -1e30f, 3e8f, 131008.0f, -1e-9f, 6.2831855f}) {
+    for (float far : {1e30f, -1e30f, 3e8f, 131008.0f, -1e-9f, kTwoPi}) {
         const float wrapped = wrapAngle(far);
         EXPECT_GE(wrapped, 0.0f) << far;
-        EXPECT_LT(double(wrapped), 6.283185307179586) << far;
+        EXPECT_LT(double(wrapped), kTwoPiDouble) << far;
     }
 }
 
@@ -187,7 +187,7 @@ TEST(InterpolatedAngle, ValueAtStaysInsideOneTurn) {
     for (float t : {-3.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 7.0f, kNaN}) {
         const float a = angle.valueAt(t);
         EXPECT_GE(a, 0.0f) << t;
-        EXPECT_LT(double(a), 6.283185307179586) << t;
+        EXPECT_LT(double(a), kTwoPiDouble) << t;
     }
     EXPECT_NEAR(angle.valueAt(1.0f), 6.0f, 1e-5);
     EXPECT_NEAR(angle.valueAt(0.0f), 0.1f, 1e-5);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "particles/Explosion.h"
 #include "particles/Particle.h"
 #include "particles/ParticleEmitter.h"
@@ -9,9 +10,6 @@
 #include "support/EffectsTest.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
 
 class ParticleTest : public EffectsTest {
 protected:

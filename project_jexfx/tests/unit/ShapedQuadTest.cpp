@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "gfx/Renderable.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "shapes/PartialQuad.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTolerance = 0.002f;
 
 struct Point {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/MathConstants.h"
 #include "particles/Flare.h"
 #include "particles/Glint.h"
 #include "particles/GlintBurst.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 const UColor kBlue(0, 0, 255, 255);
 
 class SparkTest : public EffectsTest {

@@ -2,7 +2,7 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "net/WebServerSettings.h"
 #include "screens/ContextNetWizard.h"
 #include "screens/ContextUploadScores.h"
@@ -45,7 +45,7 @@ ContextHighScoreOptions::~ContextHighScoreOptions() = default;
 void ContextHighScoreOptions::tickContents(double t, double dt) {
     Context::tickContents(t, dt);
     if (_resetButton->consumeActivated()) {
-        static_cast<Sound*>(JEX->_resourceManager->find("messageBeep", true))->play();
+        findResource<Sound>("messageBeep")->play();
         GLOBAL->_settings.resetScores();
         GLOBAL->_profiles.setLatestRank(ProfileData::NO_RANK);
     }

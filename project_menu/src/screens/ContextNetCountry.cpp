@@ -1,7 +1,7 @@
 #include "screens/ContextNetCountry.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "input/JexInput.h"
 #include "shell/Global.h"
@@ -48,7 +48,7 @@ ContextNetCountry::ContextNetCountry() {
     _worldMap->placePushpin(storedLocation());
     addChild(_worldMap);
     _crosshair = new Renderable();
-    _crosshair->skin = static_cast<Skin*>(JEX->_resourceManager->find("crosshair:0", true));
+    _crosshair->skin = findResource<Skin>("crosshair:0");
     _crosshair->bHidden = true;
     addChild(_crosshair);
     auto* hints = new MessageLog();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -50,7 +50,7 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
     _nextButton =
         MenuScreenLayout::addBottomButton(this, MenuScreenLayout::rightButtonX(), TEXT_NEXT);
     _nextButton->bDisabled = true;
-    auto* bar = static_cast<Texture*>(JEX->_resourceManager->find("percentageBar", true));
+    auto* bar = findResource<Texture>("percentageBar");
     _progressBar = new ProgressBar(bar, 0, 1);
     _progressBar->position = Vec3(0.0f, -float(MenuScreenLayout::quarterHeight()), 0.0f);
     _progressBar->updateVisuals();

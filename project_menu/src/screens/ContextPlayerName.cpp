@@ -4,7 +4,7 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
@@ -35,7 +35,7 @@ constexpr double kBlinkRate = 8.0;
 const char kCursor[] = "_";
 
 Sound* pop() {
-    return static_cast<Sound*>(JEX->_resourceManager->find("pop", true));
+    return findResource<Sound>("pop");
 }
 
 UString text(TextId id) {

@@ -5,7 +5,7 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
@@ -44,7 +44,7 @@ UString text(TextId id) {
 
 ContextPlayers::ContextPlayers() {
     bDeleteWhenFinished = true;
-    static_cast<Sound*>(JEX->_resourceManager->find("pop", true))->play();
+    findResource<Sound>("pop")->play();
     addChild(new FramePanel(0.0f, 0.0f, 0.0f, text(TEXT_PLAYERS), kPanelWidth, kPanelHeight, true));
     _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f, text(TEXT_ADDPLAYER), UString());
     _addButton->setWidth(kButtonWidth);

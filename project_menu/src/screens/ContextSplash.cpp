@@ -2,7 +2,7 @@
 
 #include "anim/TimedSprite.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 
 ContextSplash::ContextSplash() {
@@ -12,8 +12,7 @@ ContextSplash::ContextSplash() {
     _duration = DURATION;
     _clearColour = UColor(0, 0, 0, 255);
     auto* logo = new TimedSprite();
-    logo->set(static_cast<Skin*>(JEX->_resourceManager->find("vantorel:0", true)), nullptr, nullptr,
-              nullptr);
+    logo->set(findResource<Skin>("vantorel:0"), nullptr, nullptr, nullptr);
     logo->lifetime = 2.5;
     logo->fadeInTime = 0.25;
     logo->fadeOutTime = 0.5;

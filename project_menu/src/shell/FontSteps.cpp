@@ -2,7 +2,7 @@
 
 #include "core/Jex.h"
 #include "files/FileManager.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Texture.h"
 #include "shell/Global.h"
@@ -14,7 +14,7 @@ namespace {
 constexpr uint16_t kFirstCodePageSymbol = 256;
 
 Texture* findPage(const UString& name, bool bMustExist) {
-    return static_cast<Texture*>(JEX->_resourceManager->find(name, bMustExist));
+    return findResource<Texture>(name, bMustExist);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "audio/SoundStream.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -63,8 +63,7 @@ void loadMusic(const Manifest::MusicEntry& entry) {
 
 // The menu music plays at the stored volume while the rest loads.
 void startMenuMusic() {
-    auto* music =
-        static_cast<SoundStream*>(JEX->_resourceManager->find(Manifest::kMenuMusic, true));
+    auto* music = findResource<SoundStream>(Manifest::kMenuMusic);
     JexAudio* audio = JEX->_audio;
     if (!audio) return;
     audio->setMusicVolume(float(std::clamp(GLOBAL->_settings.musicVolume, 0, kMaxVolume)) /
@@ -169,8 +168,7 @@ Loader::Loader() {
     bDeleteWhenFinished = true;
     bHideFps = true;
     _clearColour = kOpaqueBlack;
-    auto* texture =
-        static_cast<Texture*>(JEX->_resourceManager->find("gui-game-progressBar", true));
+    auto* texture = findResource<Texture>("gui-game-progressBar");
     _progressBar = new ProgressBar(texture, 0, 1);
     addChild(_progressBar);
     _numSteps = loadStuff(true);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Context.h"
 #include "gfx/Texture.h"
 #include "input/JexInput.h"
@@ -16,8 +16,7 @@ constexpr float kPressSpeed = 8.0f;
 }  // namespace
 
 // The pre-loader registers the texture before it builds the screen stack.
-MousePointer::MousePointer()
-    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("mousePointer", true))) {
+MousePointer::MousePointer() : _texture(findResource<Texture>("mousePointer")) {
     showFrame(0);
 }
 

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "gfx/JexGraphics.h"
 #include "shell/Global.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // Half a turn apart, each arm starting beyond a corner.
-constexpr float kArmAngles[2] = {float(kPi / 4), float(5 * kPi / 4)};
+constexpr float kArmAngles[2] = {float(kPiDouble / 4), float(5 * kPiDouble / 4)};
 // The width of an arm at level 1: wider than the gap between the turns of
 // the two arms at 800 x 600, so that they cover the screen.
 constexpr float kFullWidth = 150.0f;
@@ -49,18 +49,18 @@ void ScreenFader::buildArms(int fovWidth, int fovHeight) {
     const float halfWidth = float(fovWidth / 2);
     const float halfHeight = float(fovHeight / 2);
     const float reach = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
-    const float spin = level < 0.0f ? 0.0f : float(-4 * kPi) * std::min(1.0f, 2 * level);
+    const float spin = level < 0.0f ? 0.0f : float(-4 * kPiDouble) * std::min(1.0f, 2 * level);
     const float width = kFullWidth * level;
     const float fullShare = std::clamp(2 * level - 1, 0.0f, 1.0f);
     for (int i = 0; i < STEPS; ++i) {
         const float t = float(i) / float(STEPS - 1);
-        const float angle = float(4 * kPi) + spin * t;
+        const float angle = float(4 * kPiDouble) + spin * t;
         const float cosA = std::cos(angle);
         const float sinA = std::sin(angle);
         // The arm tapers to nothing at its inner end until the level passes
         // one half, and has its full width everywhere at level 1.
         const float w = width * (1 - t * (1 - fullShare));
-        const float r = angle / float(4 * kPi) * reach + 0.5f * (1 - t) * w;
+        const float r = angle / float(4 * kPiDouble) * reach + 0.5f * (1 - t) * w;
         const bool bInside = r - w > 0;
         const float inner = bInside ? r - w : 0.0f;
         const float innerEdge = bInside ? inner + 1 : 1.0f;

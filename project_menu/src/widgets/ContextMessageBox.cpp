@@ -4,7 +4,7 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "language/Language.h"
@@ -169,7 +169,7 @@ void ContextMessageBox::choose(int32_t button) {
 
 void ContextMessageBox::onActivate(bool bFirst) {
     if (!bFirst) return;
-    static_cast<Sound*>(JEX->_resourceManager->find("pop", true))->playAtPitch(kPopPitch);
+    findResource<Sound>("pop")->playAtPitch(kPopPitch);
 }
 
 void ContextMessageBox::tickContents(double t, double dt) {

@@ -1,7 +1,7 @@
 #include "widgets/FramePanel.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Quad.h"
 #include "shapes/NineSliceFrame.h"
@@ -34,7 +34,7 @@ FramePanel::~FramePanel() = default;
 
 NineSliceFrame* FramePanel::buildFrame(bool variant, float width, float height) {
     const char* name = variant ? "gui-game-button:2" : "gui-game-button:0";
-    auto* source = static_cast<Quad*>(JEX->_resourceManager->find(name, true));
+    auto* source = findResource<Quad>(name);
     auto* frame = new NineSliceFrame(source);
     frame->setBorders(kBorderSide, kBorderEdge, kBorderEdge, kBorderSide);
     frame->setSize(width, height);

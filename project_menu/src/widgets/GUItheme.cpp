@@ -1,7 +1,7 @@
 #include "widgets/GUItheme.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "widgets/GUIitem.h"
 
@@ -10,5 +10,5 @@ GUItheme::GUItheme() = default;
 GUItheme::~GUItheme() = default;
 
 void GUItheme::applyTexture(GUIitem* item, const char* name) {
-    item->setSkin(static_cast<Texture*>(JEX->_resourceManager->find(name, true)));
+    item->setSkin(findResource<Texture>(name));
 }

@@ -1,7 +1,7 @@
 #include "widgets/LabelPlate.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Quad.h"
 #include "shapes/NineSliceFrame.h"
@@ -18,7 +18,7 @@ constexpr float kEdgeMargin = 3.0f;
 }  // namespace
 
 LabelPlate::LabelPlate() {
-    auto* source = static_cast<Quad*>(JEX->_resourceManager->find("gui-game-button:3", true));
+    auto* source = findResource<Quad>("gui-game-button:3");
     auto* frame = new NineSliceFrame(source);
     frame->setBorders(kCap, 0, 0, kCap);
     skin = frame;

@@ -2,7 +2,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
@@ -25,7 +25,7 @@ constexpr float kShadowDrop = -4.0f;
 LanguageFlag::LanguageFlag(int32_t language)
     : _language(language), _name(JEX->_language->getTextIn(language, TEXT_LANGUAGENAME)) {
     bHasInvXform = true;
-    auto* flags = static_cast<Texture*>(JEX->_resourceManager->find("languageFlags", true));
+    auto* flags = findResource<Texture>("languageFlags");
     if (language < 0 || size_t(language) >= flags->skins.size())
         JEX_ERROR(formatString("The language flags have no skin %d.", language));
     set(flags->skins[size_t(language)].get(), nullptr, nullptr, nullptr);

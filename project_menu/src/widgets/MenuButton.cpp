@@ -1,7 +1,7 @@
 #include "widgets/MenuButton.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
@@ -18,8 +18,7 @@ constexpr int32_t kNoAnswer = -1;
 
 MenuButton::MenuButton(float x, float y, float z, const UString& caption, const UString& hint)
     : MenuItem(x, y, z, caption, hint) {
-    setFrameSkin(static_cast<Texture*>(JEX->_resourceManager->find("gui-game-button", true)),
-                 kCapWidth, 0, 0, kCapWidth);
+    setFrameSkin(findResource<Texture>("gui-game-button"), kCapWidth, 0, 0, kCapWidth);
     setWidth(kWidth);
     _captionLocation = CAPTION_CENTRE;
 }

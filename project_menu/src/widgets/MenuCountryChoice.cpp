@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "shell/Global.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kWidth = 512;
-constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 

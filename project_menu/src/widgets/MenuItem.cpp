@@ -5,7 +5,7 @@
 #include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
@@ -49,10 +49,6 @@ int viewHeight() {
     return graphics() ? graphics()->fovHeight : kDefaultViewHeight;
 }
 
-Texture* findTexture(const char* name) {
-    return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
-}
-
 uint8_t alphaOf(double level) {
     return level > 1.0 ? 255 : uint8_t(level * 255.0);
 }
@@ -66,7 +62,7 @@ MenuItem::MenuItem(float x, float y, float z, const UString& caption, const UStr
     updateVisuals();
     _highlightFrame.position = position;
     _highlightFrame.updateVisuals();
-    setFrameSkin(findTexture("gui-game-editbox"), kCapWidth, 0, 0, kCapWidth);
+    setFrameSkin(findResource<Texture>("gui-game-editbox"), kCapWidth, 0, 0, kCapWidth);
     setWidth(kDefaultWidth);
     _captionPlate = std::make_unique<LabelPlate>();
     _valuePlate = std::make_unique<LabelPlate>();
@@ -153,7 +149,7 @@ void MenuItem::tick(double t, double dt) {
 
 void MenuItem::activate() {
     bActivated = true;
-    static_cast<Sound*>(JEX->_resourceManager->find("mouseClick", true))->play();
+    findResource<Sound>("mouseClick")->play();
 }
 
 bool MenuItem::consumeActivated() {

@@ -4,13 +4,12 @@
 #include <cstdlib>
 
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "gfx/Camera.h"
 #include "gfx/JexGraphics.h"
 #include "widgets/Snowflake.h"
 
 namespace {
-
-constexpr float kTwoPi = 6.2831853071795864769f;
 
 // One of 65536 steps in [0, 1) from the process-wide cosmetic random numbers.
 float random01() {

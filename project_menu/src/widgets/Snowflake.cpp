@@ -1,12 +1,12 @@
 #include "widgets/Snowflake.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 
 Snowflake::Snowflake() {
     bSkipVisibility = true;
-    skin = static_cast<Skin*>(JEX->_resourceManager->find("snowFlake:0", true));
+    skin = findResource<Skin>("snowFlake:0");
     setScale(SCALE);
 }
 

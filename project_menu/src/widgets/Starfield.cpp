@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Camera.h"
 #include "gfx/Context.h"
 #include "gfx/DrawPrimitives.h"
@@ -27,7 +27,7 @@ bool isFinite(const ViewRect& r) {
 
 Starfield::Starfield(bool hyperspace) : _hyperspace(hyperspace) {
     const char* name = hyperspace ? "starfieldHyperspace:0" : "starfield:0";
-    set(static_cast<Skin*>(JEX->_resourceManager->find(name, true)), nullptr, nullptr, nullptr);
+    set(findResource<Skin>(name), nullptr, nullptr, nullptr);
 }
 
 Starfield::~Starfield() = default;

@@ -4,17 +4,13 @@
 #include <cmath>
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 
 namespace {
 
-Skin* findSkin(const char* name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
-}
-
 void setSkin(Renderable& layer, const char* name) {
-    layer.set(findSkin(name), nullptr, nullptr, nullptr);
+    layer.set(findResource<Skin>(name), nullptr, nullptr, nullptr);
 }
 
 double clamp01(double x) {

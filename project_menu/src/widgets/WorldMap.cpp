@@ -2,7 +2,8 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "shell/Global.h"
@@ -10,17 +11,10 @@
 namespace {
 
 // Single precision, as the projection is computed.
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-Skin* findSkin(const UString& name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
-}
 
 // A skin number the texture does not have is as fatal as a missing skin.
 Skin* pushpinSkinAt(int index) {
-    auto* pins = static_cast<Texture*>(JEX->_resourceManager->find("pushpin", true));
+    auto* pins = findResource<Texture>("pushpin");
     JEX_ASSERT(index >= 0 && size_t(index) < pins->skins.size());
     return pins->skins[size_t(index)].get();
 }
@@ -28,7 +22,7 @@ Skin* pushpinSkinAt(int index) {
 }  // namespace
 
 WorldMap::WorldMap(float x, float y, float z, float scale, int pushpinSkin) : _scale(scale) {
-    skin = findSkin("worldmap:0");
+    skin = findResource<Skin>("worldmap:0");
     position = Vec3(x, y, z);
     this->scale = Vec3(scale, scale, 1.0f);
     bHasInvXform = true;

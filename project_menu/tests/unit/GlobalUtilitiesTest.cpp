@@ -4,14 +4,13 @@
 #include <cstdlib>
 #include <set>
 
+#include "core/MathConstants.h"
 #include "language/Language.h"
 #include "shell/Global.h"
 #include "support/EngineScope.h"
 #include "support/LanguageNumbers.h"
 
 namespace {
-
-const float kPi = 3.141592653589793f;
 
 struct AngleCase {
     float a;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "language/BuiltinTexts.h"
 #include "support/MenuFixture.h"
 #include "widgets/CountryOrder.h"
@@ -113,7 +114,7 @@ TEST_F(MenuCountryChoiceTest, ALetterNoCodeBeginsWithKeepsTheCountryButStoresIt)
     EXPECT_EQ(codeAt(position), "DE");
     EXPECT_TRUE(choice->consumeActivated());
     EXPECT_EQ(storedCode(), "DE");
-    const float pi = 3.14159265358979f;
+    const float pi = kPi;
     const Vec3 expected = Global::latLongToVector(13.41f / 180.0f * pi, 52.5f / 90.0f * (pi / 2));
     EXPECT_FLOAT_EQ(storedLocation().x, expected.x);
     EXPECT_FLOAT_EQ(storedLocation().y, expected.y);

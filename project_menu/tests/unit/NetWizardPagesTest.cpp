@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/MathConstants.h"
 #include "input/KeyIndex.h"
 #include "screens/ContextNetConfig.h"
 #include "screens/ContextNetCountry.h"
@@ -136,7 +137,7 @@ TEST_F(NetWizardPagesTest, PushpinMarksTheStoredLocation) {
         float longitude, latitude;
         Vec3 pin;
     };
-    const float pi = 3.1415927f;
+    const float pi = kPi;
     const PinCase cases[] = {
         {0, 0, {0, 0, 0}},
         {pi / 2, 0, {kMapWidth / 4, 0, 0}},

@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The literal resource names that the program's sources find with the
-// must-exist lookup: passed to it directly, through a helper that hands its
-// parameter on to it, through a local name, or through a table of names.
+// The literal resource names that the program's sources find with a
+// must-exist lookup (the index's own or the typed one): passed to it
+// directly, through a helper that hands its parameter on to it, through a
+// local name, or through a table of names.
 class NameScanner {
 public:
     explicit NameScanner(const fs::path& root) {
@@ -92,7 +93,8 @@ private:
     // lookup, with that parameter's position.
     void findHelpers() {
         static const std::regex helper(
-            "\\b(\\w+)\\(([^()]*)\\)\\s*(?:const\\s*)?\\{[^{}]*?->find\\((\\w+), true\\)");
+            "\\b(\\w+)\\(([^()]*)\\)\\s*(?:const\\s*)?\\{[^{}]*?"
+            "(?:->find\\((\\w+), true\\)|findResource<\\w+>\\((\\w+)\\))");
         for (const std::string& source : _sources) {
             for (std::sregex_iterator it(source.begin(), source.end(), helper), end; it != end;
                  ++it) {
@@ -100,7 +102,7 @@ private:
                     argumentsAt("(" + (*it)[2].str() + ")", 0);
                 for (size_t i = 0; i < parameters.size(); ++i) {
                     const std::string parameter = trimmed(parameters[i]);
-                    const std::string name = (*it)[3].str();
+                    const std::string name = (*it)[(*it)[3].matched ? 3 : 4].str();
                     if (parameter.size() > name.size() &&
                         parameter.compare(parameter.size() - name.size(), name.size(), name) == 0)
                         _helpers[(*it)[1].str()] = i;
@@ -126,12 +128,16 @@ private:
     }
 
     void scan(const std::string& source) {
-        static const std::regex call("\\b(\\w+)\\(");
+        static const std::regex call("\\b(\\w+)(?:<\\w+>)?\\(");
         for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
             const std::string function = (*it)[1].str();
             const size_t open = size_t(it->position(0) + it->length(0) - 1);
             const std::vector<std::string> arguments = argumentsAt(source, open);
-            if (function == "find" && arguments.size() == 2 && trimmed(arguments[1]) == "true") {
+            const bool bMustExist =
+                (function == "find" && arguments.size() == 2 && trimmed(arguments[1]) == "true") ||
+                (function == "findResource" &&
+                 (arguments.size() == 1 || trimmed(arguments[1]) == "true"));
+            if (bMustExist) {
                 addArgument(source, trimmed(arguments[0]));
                 continue;
             }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "blend/BlenderCamera.h"
+#include "core/MathConstants.h"
 #include "gfx/Camera.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Snow and backdrop on a bare engine with the default 800 x 600 view and

@@ -4,24 +4,27 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "bosses/BossFieldOfView.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken, 0xb7af9f8cu, Enemy, newInstanceOf<BossChicken, BasicLink>);
 
@@ -42,8 +45,6 @@ JEX_REGISTER_REMOTE_CALL(BossChickenAttackCall, 0x0e27c047u);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kStraightDown = -kPi / 2;
 // The strip anchor at the left edge's middle: the wing hinges at the body.
 constexpr int kAnchorLeftMiddle = 4;
@@ -54,11 +55,11 @@ const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
 }  // namespace
 
 BossChicken::BossChicken() {
-    _headTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenBossHeadXmas", true));
+    _headTexture = findResource<Texture>("chickenBossHeadXmas");
     _weakMask = DAMAGE_SHOT | DAMAGE_FORK;
     _resistMask = DAMAGE_PLASMA;
     _initialAttackDelay = 3.0;
-    _bodySprite.skin = findSkin("chickenBoss:0");
+    _bodySprite.skin = findResource<Skin>("chickenBoss:0");
     _bodySprite.updateVisuals();
     for (Renderable& wing : _wingSprites) {
         wing.bOwnsSkin = true;
@@ -91,7 +92,7 @@ CurvedQuadStrip* BossChicken::wingStrip(int wing) const {
 // The first call makes the strip; later ones give it another texture (wing
 // and glove are textures of their own), keeping the bend it had.
 void BossChicken::setWingTexture(int wing, const char* skinName) {
-    auto* source = static_cast<Quad*>(findSkin(skinName));
+    auto* source = findResource<Quad>(skinName);
     Renderable& sprite = _wingSprites[wing];
     auto* strip = wingStrip(wing);
     if (!strip) {
@@ -109,7 +110,7 @@ void BossChicken::setWingTexture(int wing, const char* skinName) {
 }
 
 void BossChicken::setFootSkin(int foot, const char* skinName) {
-    Skin* wanted = findSkin(skinName);
+    Skin* wanted = findResource<Skin>(skinName);
     if (_footSprites[foot].skin == wanted) return;
     _footSprites[foot].skin = wanted;
     _footSprites[foot].updateVisuals();
@@ -143,7 +144,7 @@ void BossChicken::tick(double t, double dt) {
 // A new path from where the boss is, leaving along its heading, to a random
 // point of the roaming rectangle, whenever the last one has ended.
 void BossChicken::roamOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || !_motion || _motion->currentStep()) return;
     const float ry = localRandom();
     const float rx = localRandom();
@@ -178,7 +179,7 @@ void BossChicken::pose(double dt) {
 }
 
 void BossChicken::animateOnClient(double t, double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float c = std::cos(kTwoPi * _bobPhase);
     const float f = _hitFlash;
@@ -242,24 +243,21 @@ void BossChicken::local_attack(float x, float y, float z, int attackType) {
     const float a = role->netRandom.getF(100.0f);
     const float b = role->netRandom.getF(50.0f);
     const float s = _bossScale;
-    auto* egg = new Egg;
-    role->registerObject(egg, 0);
+    auto* egg = ReplicatedSpawn::make<Egg>();
     const float speed = _eggSpeedMin + role->netRandom.getF(_eggSpeedMax - _eggSpeedMin);
     egg->launch(x + s * (a - 50.0f), y + s * (b - 50.0f), z, kStraightDown, speed, true, false);
-    egg->netCallPostReplicate();
-    egg->netCallPostCreate();
-    playField()->enemyShotLayer->netAddChild(egg);
-    playSoundAt(findSound("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
+    ReplicatedSpawn::place(egg, playField()->enemyShotLayer);
+    playSoundAt(findResource<Sound>("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
 }
 
 void BossChicken::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _hitFlash = 1.0f;
     knockFeathers(x, y, z);
     if (bLethal || clockNow() - _lastPluckTime <= 0.5) return;
-    playSoundAt(findSound(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), -0.25f, -0.1f);
+    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), -0.25f, -0.1f);
     _lastPluckTime = clockNow();
 }
 
@@ -285,7 +283,7 @@ void BossChicken::local_die(GameObject* fromObject) {
 }
 
 void BossChicken::showDeath() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = _bossScale;
     const Vec3 p = position;
@@ -296,7 +294,7 @@ void BossChicken::showDeath() {
                                   UColor(0u), 0.4, 5.0f * s));
     layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f * s, 200.0f * s, 0.0f, kTwoPi, 0.3, 0.6,
                                  3.0f * s, 6.0f * s, UColor(0xFF8080FFu)));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
-    playSoundAt(findSound("chickBossDie"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("chickBossDie"), p, 0.0f, 0.0f);
     playField()->shake(0.05f, 2.0f);
 }

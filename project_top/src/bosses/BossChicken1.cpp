@@ -1,6 +1,8 @@
 #include "bosses/BossChicken1.h"
 
+#include "audio/Sound.h"
 #include "core/RemoteCall.h"
+#include "files/Resources.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChicken1, 0xada3914du, BossChicken,
@@ -33,6 +35,6 @@ void BossChicken1::construct(float initialX) {
 
 void BossChicken1::local_construct(float initialX) {
     BossChicken::local_construct(initialX);
-    playSound(findSound("chickBossCry"));
+    playSound(findResource<Sound>("chickBossCry"));
     playField()->shake(0.025f, 2.0f);
 }

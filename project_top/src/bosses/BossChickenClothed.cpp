@@ -2,23 +2,26 @@
 
 #include <algorithm>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectDebris.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "enemies/IndexArg.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed, 0xc17a1ac9u, BossChicken,
                            newInstanceOf<BossChickenClothed, BasicLink>);
 
-using ClothingStageArg = IndexArg<BossChickenClothed::MAX_STAGE + 1>;
+using ClothingStageArg = CallArg::Index<BossChickenClothed::MAX_STAGE + 1>;
 
 JEX_DECLARE_REMOTE_CALL(BossChickenClothedConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossChickenClothed::local_construct);
@@ -37,7 +40,6 @@ JEX_REGISTER_REMOTE_CALL(BossChickenClothedAttackCall, 0xdda994e4u);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr int kEggsPerBurst = 10;
 
 // The skin each lost piece flies away as, by the stage reached (1 to 11).
@@ -58,10 +60,10 @@ BossChickenClothed::BossChickenClothed() {
     setDrop(DROP_FOOD6, 1.0f, 1);
     setDrop(DROP_FOODSMALL, 1.0f, 5);
     setDrop(DROP_FOOD0, 1.0f, 10);
-    _headTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenBossHead", true));
+    _headTexture = findResource<Texture>("chickenBossHead");
     if (!_headTexture->skins.empty()) _headSprite.skin = _headTexture->skins.front().get();
     _headSprite.updateVisuals();
-    _bodySprite.skin = findSkin("bossClothesNaked:0");
+    _bodySprite.skin = findResource<Skin>("bossClothesNaked:0");
     _bodySprite.updateVisuals();
     const std::pair<Renderable*, const char*> clothes[] = {
         {&_scarfSprite, "bossClothesScarf:0"},
@@ -72,7 +74,7 @@ BossChickenClothed::BossChickenClothed() {
         {&_underwearSprite, "bossClothesUnderwear:0"},
         {&_undershirtSprite, "bossClothesUndershirt:0"}};
     for (const auto& [sprite, skinName] : clothes) {
-        sprite->skin = findSkin(skinName);
+        sprite->skin = findResource<Skin>(skinName);
         sprite->bSkipVisibility = true;
         sprite->updateVisuals();
     }
@@ -103,15 +105,15 @@ void BossChickenClothed::local_setStage(int stage) {
 
 // The piece flies from where it was worn, before the clothes change.
 void BossChickenClothed::throwPiece(int stage) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const Vec3 p = Vec3().transform(wearerOf(stage).xform);
     JexBase* layer = playField()->topEffectLayer;
-    layer->addLast(new EffectDebris(findSkin(kDebrisSkins[stage - 1]), p.x, p.y, p.z));
+    layer->addLast(new EffectDebris(findResource<Skin>(kDebrisSkins[stage - 1]), p.x, p.y, p.z));
     layer->addLast(new Smoke(5, p.x, p.y, p.z, 10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 2.0f, 5.0f,
                              UColor(0xFFFFFFFFu)));
     const float q = 0.5f * std::clamp(float(stage) / float(MAX_STAGE), 0.0f, 1.0f);
-    playSoundAt(findSound("loseClothing"), position, q - 0.25f, q - 0.2f);
+    playSoundAt(findResource<Sound>("loseClothing"), position, q - 0.25f, q - 0.2f);
 }
 
 Renderable& BossChickenClothed::wearerOf(int stage) {
@@ -194,14 +196,11 @@ void BossChickenClothed::local_attack(float x, float y, float z, int attackType)
     NetRole* role = JexNetwork::currentRole();
     JexBase* layer = playField()->enemyShotLayer;
     for (int i = 0; i < kEggsPerBurst; ++i) {
-        auto* egg = new Egg;
-        role->registerObject(egg, 0);
+        auto* egg = ReplicatedSpawn::make<Egg>();
         const float speed = _eggSpeedMin + role->netRandom.getF(_eggSpeedMax - _eggSpeedMin);
         const float heading = role->netRandom.getF(kTwoPi);
         egg->launch(x, y, z, heading, speed, false, true);
-        egg->netCallPostReplicate();
-        egg->netCallPostCreate();
-        layer->netAddChild(egg);
+        ReplicatedSpawn::place(egg, layer);
     }
-    playSoundAt(findSound("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>("eggDrop"), Vec3(x, y, z), -0.25f, 0.25f);
 }

@@ -2,17 +2,21 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "enemies/BulletPurpleBolt.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy,
                            newInstanceOf<BossMotherHen, BasicLink>);
@@ -37,8 +41,6 @@ JEX_REGISTER_REMOTE_CALL(BossMotherHenDieCall, 0x6946f8a7u);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-
 const uint8_t kOverlayAlpha[BossMotherHen::OVERLAY_STAGES] = {0,   32,  64,  96,  128, 160, 192,
                                                               224, 255, 255, 255, 255, 255, 255};
 
@@ -57,9 +59,9 @@ BossMotherHen::BossMotherHen() {
     _weakMask = DAMAGE_PLASMA | DAMAGE_FORK;
     _points = 50000;
     setDrop(DROP_GIFT, 1.0f, 1);
-    skin = findSkin("bossMotherHen:0");
+    skin = findResource<Skin>("bossMotherHen:0");
     updateVisuals();
-    _overlaySprite.skin = findSkin("bossMotherHen:1");
+    _overlaySprite.skin = findResource<Skin>("bossMotherHen:1");
     _overlaySprite.color = UColor(255, 255, 255, 0);
     _overlaySprite.updateVisuals();
 }
@@ -124,7 +126,7 @@ void BossMotherHen::tick(double t, double dt) {
 }
 
 void BossMotherHen::roamOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
     const float r1 = localRandom();
     const float r2 = localRandom();
@@ -152,29 +154,26 @@ void BossMotherHen::local_attack(float x, float y, float z, int) {
     NetRole* role = JexNetwork::currentRole();
     const float offset = role->netRandom.getF(kTwoPi);
     for (int i = 0; i < n; ++i) {
-        auto* bolt = new BulletPurpleBolt;
-        role->registerObject(bolt, 0);
+        auto* bolt = ReplicatedSpawn::make<BulletPurpleBolt>();
         bolt->construct(x, y, z, boltHeading(offset, i, n), float(BOLT_SPEED));
-        bolt->netCallPostReplicate();
-        bolt->netCallPostCreate();
-        playField()->enemyShotLayer->netAddChild(bolt);
+        ReplicatedSpawn::place(bolt, playField()->enemyShotLayer);
     }
-    playSoundAt(findSound("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
+    playSoundAt(findResource<Sound>("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
 }
 
 void BossMotherHen::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findSound(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
     _lastCrackTime = now;
 }
 
 void BossMotherHen::local_die(GameObject* fromObject) {
     if (_bossStage < STAGES - 1) {
-        playSoundAt(findSound("eggShellCrack"), position, 0.0f, 0.0f);
+        playSoundAt(findResource<Sound>("eggShellCrack"), position, 0.0f, 0.0f);
         setStage(_bossStage + 1);
         return;
     }
@@ -184,7 +183,7 @@ void BossMotherHen::local_die(GameObject* fromObject) {
 }
 
 void BossMotherHen::burst() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(
         new EffectEggSplat(position.x, position.y, position.z, 1.0f));

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/Packet.h"
+#include "core/RemoteCall.h"
 #include "enemies/Enemy.h"
-#include "enemies/IndexArg.h"
 #include "gfx/Renderable.h"
 
 // The mother-hen ship: it glides into the upper half of the view, roams
@@ -21,7 +21,7 @@ public:
     static constexpr int OVERLAY_STAGES = 14;
     static constexpr int BOLT_SPEED = 256;
     // A stage from a peer: one outside the table fails the message.
-    using StageArg = IndexArg<STAGES>;
+    using StageArg = CallArg::Index<STAGES>;
 
     // Attack rhythm, masks, points, drop, the body's and the overlay's skins.
     BossMotherHen();

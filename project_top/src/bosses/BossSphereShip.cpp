@@ -4,19 +4,23 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossSphereShip, 0x4763e572u, Enemy,
                            newInstanceOf<BossSphereShip, BasicLink>);
@@ -38,8 +42,6 @@ JEX_REGISTER_REMOTE_CALL(BossSphereShipDieCall, 0x9127ebb8u);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kHopSpeed = 1.0f / BossSphereShip::HOP_SECONDS;
 
 float viewHeight() {
@@ -52,7 +54,7 @@ BossSphereShip::BossSphereShip() {
     _weakMask = DAMAGE_LIGHTNING;
     _points = 75000;
     setDrop(DROP_ATOM, 1.0f, 1);
-    skin = findSkin("sphereship:0");
+    skin = findResource<Skin>("sphereship:0");
     updateVisuals();
 }
 
@@ -95,7 +97,7 @@ void BossSphereShip::tick(double t, double dt) {
 }
 
 void BossSphereShip::hopOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
     const Vec3 here = _motion->_outputPos;
     attack(here.x, here.y, here.z, 0);
@@ -105,7 +107,7 @@ void BossSphereShip::hopOnServer() {
 }
 
 void BossSphereShip::spinOnClient(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _spin = nudgedSpin(_spin, _motion->_outputHeading);
     rotation.z += _spin * float(dt);
@@ -114,14 +116,10 @@ void BossSphereShip::spinOnClient(double dt) {
 
 // Every peer makes the same beams in the same order, so UIDs agree.
 void BossSphereShip::local_attack(float x, float y, float z, int) {
-    NetRole* role = JexNetwork::currentRole();
     for (int i = 0; i < BEAMS; ++i) {
-        auto* beam = new BulletTaperBeamGreen;
-        role->registerObject(beam, 0);
+        auto* beam = ReplicatedSpawn::make<BulletTaperBeamGreen>();
         beam->construct(this, x, y, z, beamHeading(i), kPi / 8.0f, 1.0f);
-        beam->netCallPostReplicate();
-        beam->netCallPostCreate();
-        playField()->enemyShotLayer->netAddChild(beam);
+        ReplicatedSpawn::place(beam, playField()->enemyShotLayer);
     }
 }
 
@@ -132,7 +130,7 @@ void BossSphereShip::local_hit(float x, float y, float z, bool bLethal) {
 
 void BossSphereShip::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     JexBase* layer = playField()->topEffectLayer;
     const Vec3 p = position;
@@ -142,6 +140,6 @@ void BossSphereShip::local_die(GameObject* fromObject) {
                                   UColor(255, 0, 128, 255), 0.4, 5.0f));
     layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f, 200.0f, 0.0f, kTwoPi, 0.3, 0.6, 3.0f,
                                  6.0f, UColor(255, 128, 128, 255)));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     playField()->shake(0.12f, 2.5f);
 }

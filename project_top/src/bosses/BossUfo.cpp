@@ -7,11 +7,11 @@
 #include "bosses/BossFieldOfView.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/PlayerObject.h"
@@ -20,6 +20,7 @@
 #include "world/ClientSoundScope.h"
 #include "world/PlayField.h"
 #include "world/PlayRoot.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossUfo, 0xe3d1d041u, EnemyGroup, newInstanceOf<BossUfo, BasicLink>);
 
@@ -36,15 +37,9 @@ JEX_DECLARE_REMOTE_CALL(BossUfoDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(BossUfoDieCall, 0xea667e07u);
 
-namespace {
-
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
-
 BossUfo::BossUfo() {
-    findSound("ufoEngine");
-    _bodyTexture = static_cast<Texture*>(JEX->_resourceManager->find("bossUfo", true));
+    findResource<Sound>("ufoEngine");
+    _bodyTexture = findResource<Texture>("bossUfo");
     _bCountInStats = true;
     _weakMask = DAMAGE_LIGHTNING | DAMAGE_PLASMA | DAMAGE_FORK;
     setDrop(DROP_ATOM, 1.0f, 1);
@@ -70,7 +65,7 @@ void BossUfo::local_construct() {
     // The hum is made only where it is heard: one channel per process.
     ClientSoundScope sound;
     if (!sound.plays() || _engineSound) return;
-    _engineSound = std::make_unique<SoundChannel>(findSound("ufoEngine"));
+    _engineSound = std::make_unique<SoundChannel>(findResource<Sound>("ufoEngine"));
     _engineSound->play();
 }
 
@@ -82,7 +77,7 @@ void BossUfo::tick(double t, double dt) {
 // Four runs through the frames per second; the last frame repeats the first
 // and is never shown.
 void BossUfo::animateOnClient(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float phase = _bodyPhase + 4.0f * float(dt);
     _bodyPhase = phase - std::floor(phase);
@@ -110,7 +105,7 @@ void BossUfo::local_die(GameObject* fromObject) {
 }
 
 void BossUfo::showDeath() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const Vec3 p = position;
     JexBase* layer = playField()->topEffectLayer;
@@ -120,7 +115,7 @@ void BossUfo::showDeath() {
                                   UColor(0xff00ff80u), 0.4, 5.0f));
     layer->addLast(new Smoke(10, p.x, p.y, p.z, 50.0f, 200.0f, 0.0f, kTwoPi, 0.3, 0.6, 3.0f, 6.0f,
                              UColor(0xff00ff80u)));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     playField()->shake(0.12f, 2.5f);
 }
 
@@ -137,11 +132,9 @@ void BossUfo::moveAndAim(float speed) {
     const float k = p0.y > halfH ? 0.6f : r4;
     const Vec3 p1((r3 - 0.75f) * w * 0.5f, k * h * 0.5f, 0.0f);
     const Vec3 p2((r1 - 0.75f) * w * 0.5f, (r2 + 0.5f) * h * 0.5f, 0.0f);
-    auto* path = new AnimatorPath;
-    role->registerObject(path, 0);
+    auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(speed, true);
-    path->netCallPostReplicate();
-    path->netCallPostCreate();
+    ReplicatedSpawn::announce(path);
     path->addPoint(p0.x, p0.y, p0.z, 0.0f, 100.0f, 0.0f);
     path->addPoint(p1.x, p1.y, p1.z, p2.x - p0.x, p2.y - p0.y, 0.0f);
     path->addPoint(p2.x, p2.y, p2.z, 0.0f, 100.0f, 0.0f);
@@ -175,7 +168,7 @@ void BossUfo::aimTurret(GunTurret* turret, const Vec3& target, float speed) {
 }
 
 void BossUfo::setEngineFrequency(float ratio, double duration) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (client.runs() && _engineSound) _engineSound->setFrequency(ratio, duration);
 }
 
@@ -188,14 +181,14 @@ void BossUfo::runAttackCycle(const AttackCycle& cycle) {
             break;
         case UFO_AIM: {
             _volley = 0;
-            ServerOnlyScope server;
+            RoleSection server = RoleSection::serverOnly();
             if (server.runs()) aimTurrets(1.0f);
         }
             setEngineFrequency(1.0f, 0.25);
             gotoState(UFO_FIRE, 1.0);
             break;
         case UFO_FIRE: {
-            ServerOnlyScope server;
+            RoleSection server = RoleSection::serverOnly();
             if (server.runs()) fireTurrets();
         }
             ++_volley;
@@ -207,7 +200,7 @@ void BossUfo::runAttackCycle(const AttackCycle& cycle) {
                 break;
             }
             {
-                ServerOnlyScope server;
+                RoleSection server = RoleSection::serverOnly();
                 if (server.runs()) aimTurrets(3.0f);
             }
             gotoState(UFO_FIRE, cycle.reaimToFire);

@@ -12,6 +12,7 @@
 #include "gfx/Renderable.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/ReplicatedSpawn.h"
 
 class PlayerObject;
 class Texture;
@@ -104,11 +105,9 @@ private:
 
 template <class T>
 T* BossUfo::mountTurret(float x, float y, float refRotation, bool bLong) {
-    auto* turret = new T;
-    JexNetwork::currentRole()->registerObject(turret, 0);
+    auto* turret = ReplicatedSpawn::make<T>();
     turret->mount(x, y, 0.0f, refRotation, bLong);
-    turret->netCallPostReplicate();
-    turret->netCallPostCreate();
+    ReplicatedSpawn::announce(turret);
     addMember(turret);
     return turret;
 }

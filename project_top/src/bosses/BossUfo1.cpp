@@ -3,6 +3,7 @@
 #include "bosses/BossFieldOfView.h"
 #include "bosses/GunTurretBeam.h"
 #include "bosses/GunTurretZap.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
@@ -42,7 +43,7 @@ void BossUfo1::local_construct() {
     setHealth(20000);
     _zapTurretLeft.set(mountTurret<GunTurretZap>(-20.0f, -20.0f, 3.9269907f, false));
     _zapTurretRight.set(mountTurret<GunTurretZap>(20.0f, -20.0f, 5.497787f, false));
-    _beamTurret.set(mountTurret<GunTurretBeam>(0.0f, 0.0f, 1.5707964f, true));
+    _beamTurret.set(mountTurret<GunTurretBeam>(0.0f, 0.0f, kHalfPi, true));
     gotoState(UFO_MOVE, 1.0);
 }
 

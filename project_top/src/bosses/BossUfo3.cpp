@@ -2,6 +2,7 @@
 
 #include "bosses/GunTurretBeam.h"
 #include "bosses/GunTurretBolt.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
@@ -44,8 +45,8 @@ void BossUfo3::local_construct() {
     _boltTurretLeft.set(mountTurret<GunTurretBolt>(-20.0f, -20.0f, 3.9269907f, false));
     _boltTurretRight.set(mountTurret<GunTurretBolt>(20.0f, -20.0f, 5.497787f, false));
     _boltTurretOuterLeft.set(mountTurret<GunTurretBolt>(-40.0f, 0.0f, 2.3561945f, false));
-    _boltTurretOuterRight.set(mountTurret<GunTurretBolt>(40.0f, 0.0f, 0.7853982f, false));
-    _beamTurret.set(mountTurret<GunTurretBeam>(0.0f, 10.0f, 1.5707964f, true));
+    _boltTurretOuterRight.set(mountTurret<GunTurretBolt>(40.0f, 0.0f, kPi / 4, false));
+    _beamTurret.set(mountTurret<GunTurretBeam>(0.0f, 10.0f, kHalfPi, true));
     gotoState(UFO_MOVE, 1.0);
 }
 

@@ -4,6 +4,7 @@
 #include "bosses/GunTurretBeam.h"
 #include "bosses/GunTurretEgg.h"
 #include "bosses/GunTurretZap.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
@@ -47,9 +48,9 @@ void BossUfo4::local_construct() {
     _eggTurretLeft.set(mountTurret<GunTurretEgg>(-20.0f, -20.0f, 3.9269907f, false));
     _eggTurretRight.set(mountTurret<GunTurretEgg>(20.0f, -20.0f, 5.497787f, false));
     _zapTurretLeft.set(mountTurret<GunTurretZap>(-40.0f, 0.0f, 2.3561945f, true));
-    _zapTurretRight.set(mountTurret<GunTurretZap>(40.0f, 0.0f, 0.7853982f, true));
-    _beamTurretLeft.set(mountTurret<GunTurretBeam>(-10.0f, 10.0f, 1.5707964f, true));
-    _beamTurretRight.set(mountTurret<GunTurretBeam>(10.0f, 10.0f, 1.5707964f, true));
+    _zapTurretRight.set(mountTurret<GunTurretZap>(40.0f, 0.0f, kPi / 4, true));
+    _beamTurretLeft.set(mountTurret<GunTurretBeam>(-10.0f, 10.0f, kHalfPi, true));
+    _beamTurretRight.set(mountTurret<GunTurretBeam>(10.0f, 10.0f, kHalfPi, true));
     gotoState(UFO_MOVE, 1.0);
 }
 

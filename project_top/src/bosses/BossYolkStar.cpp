@@ -2,23 +2,27 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroupBatch.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup,
                            newInstanceOf<BossYolkStar, BasicLink>);
@@ -40,7 +44,6 @@ JEX_REGISTER_REMOTE_CALL(BossYolkStarDieCall, 0xef2b03fdu);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kStraightDown = 4.712389f;
 
 // The guns' stretches as fractions of half the view's width.
@@ -61,20 +64,6 @@ NetRole& role() {
     return *JexNetwork::currentRole();
 }
 
-template <class T>
-T* registered() {
-    auto* object = new T;
-    role().registerObject(object, 0);
-    return object;
-}
-
-template <class T>
-T* hooked(T* object) {
-    object->netCallPostReplicate();
-    object->netCallPostCreate();
-    return object;
-}
-
 }  // namespace
 
 BossYolkStar::BossYolkStar() {
@@ -82,7 +71,7 @@ BossYolkStar::BossYolkStar() {
     setDrop(DROP_COIN, 1.0f, 30);
     _bCountInStats = true;
     bFinishWhenEmpty = false;
-    skin = findSkin("yolkSurface:0");
+    skin = findResource<Skin>("yolkSurface:0");
     updateVisuals();
 }
 
@@ -106,9 +95,9 @@ void BossYolkStar::local_construct() {
     const float top = float(viewHeight() / 2);
     const float h = skin ? skin->height : 0.0f;
     _motion->setOutput(0.0f, top + 1.5f * h, 0.0f, 0.0f, 0.0f);
-    auto* glide = registered<AnimatorMoveTo>();
+    auto* glide = ReplicatedSpawn::make<AnimatorMoveTo>();
     glide->setTarget(1.0f / ENTRY_SECONDS, true, 0.0f, top, 0.0f);
-    _motion->netAddChild(hooked(glide));
+    _motion->netAddChild(ReplicatedSpawn::announce(glide));
     setStage(0);
     addHitCircle(0.0f, 750.0f, 750.0f);
     addRayguns();
@@ -120,9 +109,9 @@ void BossYolkStar::addRayguns() {
         float xMin = 0.0f;
         float xMax = 0.0f;
         raygunStretch(i, width, xMin, xMax);
-        auto* gun = registered<EnemyYolkRaygun>();
+        auto* gun = ReplicatedSpawn::make<EnemyYolkRaygun>();
         gun->construct(xMin, xMax);
-        addMember(hooked(gun));
+        addMember(ReplicatedSpawn::announce(gun));
     }
 }
 
@@ -135,7 +124,7 @@ void BossYolkStar::local_setStage(int stage) {
     throwGift();
     throwAtom();
     throwAtom();
-    playSoundAt(findSound("eggShellCrack"), position, -0.5f, -0.5f);
+    playSoundAt(findResource<Sound>("eggShellCrack"), position, -0.5f, -0.5f);
 }
 
 // Banking wanderers queued dormant just outside the view, let in batchSize
@@ -146,22 +135,22 @@ void BossYolkStar::releaseChickens(int count, int batchSize) {
 
 // Gifts and atoms appear just above the view, around its centre, and fall in.
 void BossYolkStar::throwGift() {
-    auto* gift = registered<CollectibleGift>();
+    auto* gift = ReplicatedSpawn::make<CollectibleGift>();
     NetRandom& random = role().netRandom;
     const float y = float(viewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
     gift->construct(type, x, y, 0.0f);
-    playField()->collectibleLayer->netAddChild(hooked(gift));
+    playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(gift));
 }
 
 void BossYolkStar::throwAtom() {
-    auto* atom = registered<CollectibleAtom>();
+    auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
     NetRandom& random = role().netRandom;
     const float y = float(viewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
-    playField()->collectibleLayer->netAddChild(hooked(atom));
+    playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(atom));
 }
 
 void BossYolkStar::serializeState(Packet& packet) {
@@ -171,11 +160,11 @@ void BossYolkStar::serializeState(Packet& packet) {
 
 void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findSound(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
     _lastCrackTime = now;
 }
 
@@ -192,13 +181,13 @@ void BossYolkStar::local_die(GameObject* fromObject) {
 // Four atoms, then the yolk egg, which keeps the wave going.
 void BossYolkStar::breakApart() {
     for (int i = 0; i < 4; ++i) throwAtom();
-    auto* egg = registered<YolkEgg>();
+    auto* egg = ReplicatedSpawn::make<YolkEgg>();
     egg->construct();
-    playField()->waveLayer->netAddChild(hooked(egg));
+    playField()->waveLayer->netAddChild(ReplicatedSpawn::announce(egg));
 }
 
 void BossYolkStar::explode() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     PlayField* controller = playField();
     const float w = float(viewWidth());
@@ -216,6 +205,6 @@ void BossYolkStar::explode() {
                                                            kStraightDown, kPi,
                                                            UColor(255, 173, 0, 255), 0.4, 10.0f));
     }
-    playSoundAt(findSound("explosionBoss"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), position, 0.0f, 0.0f);
     controller->shake(0.12f, 2.5f);
 }

@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "core/Packet.h"
+#include "core/RemoteCall.h"
 #include "enemies/EnemyGroup.h"
-#include "enemies/IndexArg.h"
-
 
 // The yolk star, the campaign's last boss: a giant star whose lower surface
 // hangs across the top of the view, with four ray guns sliding beneath it.
@@ -18,7 +17,7 @@ class BossYolkStar : public EnemyGroup {
 public:
     static constexpr int STAGES = 5;
     // A stage from a peer: one outside the table fails the message.
-    using StageArg = IndexArg<STAGES>;
+    using StageArg = CallArg::Index<STAGES>;
     static constexpr int STAGE_HEALTH = 80000;
     static constexpr int RAYGUNS = 4;
     // Seconds of the glide down into place.

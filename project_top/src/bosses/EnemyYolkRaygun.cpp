@@ -2,14 +2,19 @@
 
 #include <cmath>
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyYolkRaygun, 0x88651375u, Enemy,
                            newInstanceOf<EnemyYolkRaygun, BasicLink>);
@@ -28,8 +33,7 @@ JEX_REGISTER_REMOTE_CALL(EnemyYolkRaygunStateChangeCall, 0x95df4d5cu);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kStraightDown = 4.712389f;
+constexpr float kStraightDown = 3 * kHalfPi;
 constexpr float kMoveSpeed = 150.0f;
 
 NetRandom& sharedRandom() {
@@ -39,7 +43,7 @@ NetRandom& sharedRandom() {
 }  // namespace
 
 EnemyYolkRaygun::EnemyYolkRaygun() {
-    skin = findSkin("yolkRaygun:0");
+    skin = findResource<Skin>("yolkRaygun:0");
     updateVisuals();
 }
 
@@ -77,7 +81,7 @@ void EnemyYolkRaygun::tick(double t, double dt) {
 }
 
 void EnemyYolkRaygun::chargeWhenArrived() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (server.runs() && state == STATE_MOVING && !_motion->_firstChild) {
         gotoState(STATE_CHARGING, 0.0);
     }
@@ -89,7 +93,7 @@ void EnemyYolkRaygun::local_onStateChange() {
             moveToNewPlace();
             break;
         case STATE_CHARGING:
-            playSoundAt(findSound("yolkBeamCharge"), position, 0.0f, 0.0f);
+            playSoundAt(findResource<Sound>("yolkBeamCharge"), position, 0.0f, 0.0f);
             gotoState(STATE_FIRING, CHARGE_SECONDS);
             break;
         case STATE_FIRING:
@@ -107,22 +111,16 @@ void EnemyYolkRaygun::local_onStateChange() {
 void EnemyYolkRaygun::moveToNewPlace() {
     const float x =
         placeOnStretch(_movementXmin, sharedRandom().getF(_movementXmax - _movementXmin));
-    auto* move = new AnimatorMoveTo;
-    JexNetwork::currentRole()->registerObject(move, 0);
+    auto* move = ReplicatedSpawn::make<AnimatorMoveTo>();
     move->setTarget(kMoveSpeed, false, x, RAIL_Y, 0.0f);
-    move->netCallPostReplicate();
-    move->netCallPostCreate();
-    _motion->netAddChild(move);
+    ReplicatedSpawn::place(move, _motion);
 }
 
 // Every peer makes the same beam, so UIDs agree.
 void EnemyYolkRaygun::local_attack(float x, float y, float z, int) {
-    auto* beam = new BulletTaperBeamYolk;
-    JexNetwork::currentRole()->registerObject(beam, 0);
+    auto* beam = ReplicatedSpawn::make<BulletTaperBeamYolk>();
     beam->construct(this, x, y - BEAM_DROP, z, kStraightDown, kPi / 16.0f, 0.75f);
-    beam->netCallPostReplicate();
-    beam->netCallPostCreate();
-    playField()->enemyShotLayer->netAddChild(beam);
+    ReplicatedSpawn::place(beam, playField()->enemyShotLayer);
 }
 
 void EnemyYolkRaygun::serializeState(Packet& packet) {

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "core/RemoteCall.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "shell/Global.h"
 #include "world/AnimatorSequence.h"
@@ -38,7 +40,7 @@ GunTurret::GunTurret() {
 GunTurret::~GunTurret() = default;
 
 void GunTurret::setHeadSkin(const char* skinName) {
-    skin = findSkin(skinName);
+    skin = findResource<Skin>(skinName);
     updateVisuals();
 }
 
@@ -125,7 +127,7 @@ void GunTurret::netPostReplicate() {
 // A strip is made only when the arm has none or one of another length or
 // detail.
 void GunTurret::makeArm() {
-    auto* source = static_cast<Quad*>(findSkin(_bLong ? "tentacle:0" : "tentacle:1"));
+    auto* source = findResource<Quad>(_bLong ? "tentacle:0" : "tentacle:1");
     const int pairs = detailSetting() > 0 ? 16 : 8;
     CurvedQuadStrip* current = armStrip();
     if (current && current->_pairs == pairs && current->pTexture == source->pTexture &&

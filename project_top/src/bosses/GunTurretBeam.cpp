@@ -2,11 +2,12 @@
 
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
-#include "enemies/ClientOnlyScope.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBeam, 0x97fe0012u, GunTurret,
                            newInstanceOf<GunTurretBeam, BasicLink>);
@@ -32,13 +33,10 @@ GunTurretBeam::GunTurretBeam() {
 void GunTurretBeam::local_fire(float x, float y, float z, float heading) {
     GunTurret::local_fire(x, y, z, heading);
     const Vec3 m = muzzle(x, y, z, heading, 84.0f);
-    auto* beam = new BulletTaperBeamRed;
-    JexNetwork::currentRole()->registerObject(beam, 0);
+    auto* beam = ReplicatedSpawn::make<BulletTaperBeamRed>();
     beam->construct(this, m.x, m.y, m.z, heading, kSpread, 1.0f);
-    beam->netCallPostReplicate();
-    beam->netCallPostCreate();
-    playField()->enemyShotLayer->netAddChild(beam);
-    ClientOnlyScope client;
+    ReplicatedSpawn::place(beam, playField()->enemyShotLayer);
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(
         new Flare(m.x, m.y, m.z, UColor(0xff0000ffu), 1.5f, 1.0, 0));

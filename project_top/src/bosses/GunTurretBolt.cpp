@@ -1,12 +1,15 @@
 #include "bosses/GunTurretBolt.h"
 
+#include "audio/Sound.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletPurpleBolt.h"
-#include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretBolt, 0x97fe0015u, GunTurret,
                            newInstanceOf<GunTurretBolt, BasicLink>);
@@ -25,15 +28,12 @@ GunTurretBolt::GunTurretBolt() {
 void GunTurretBolt::local_fire(float x, float y, float z, float heading) {
     GunTurret::local_fire(x, y, z, heading);
     const Vec3 m = muzzle(x, y, z, heading, 60.0f);
-    auto* bolt = new BulletPurpleBolt;
-    JexNetwork::currentRole()->registerObject(bolt, 0);
+    auto* bolt = ReplicatedSpawn::make<BulletPurpleBolt>();
     bolt->construct(m.x, m.y, m.z, heading, 384.0f);
-    bolt->netCallPostReplicate();
-    bolt->netCallPostCreate();
-    playField()->enemyShotLayer->netAddChild(bolt);
-    ClientOnlyScope client;
+    ReplicatedSpawn::place(bolt, playField()->enemyShotLayer);
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(
         new Flare(m.x, m.y, m.z, UColor(0xffff0080u), 1.0f, 2.0, 0));
-    playSoundAt(findSound("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
+    playSoundAt(findResource<Sound>("zap3"), Vec3(x, y, z), 0.0f, 0.1f);
 }

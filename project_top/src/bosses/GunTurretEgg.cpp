@@ -1,10 +1,13 @@
 #include "bosses/GunTurretEgg.h"
 
+#include "audio/Sound.h"
 #include "core/RemoteCall.h"
 #include "enemies/Egg.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretEgg, 0x97fe0013u, GunTurret,
                            newInstanceOf<GunTurretEgg, BasicLink>);
@@ -23,11 +26,8 @@ GunTurretEgg::GunTurretEgg() {
 void GunTurretEgg::local_fire(float x, float y, float z, float heading) {
     GunTurret::local_fire(x, y, z, heading);
     const Vec3 m = muzzle(x, y, z, heading, 20.0f);
-    auto* egg = new Egg;
-    JexNetwork::currentRole()->registerObject(egg, 0);
+    auto* egg = ReplicatedSpawn::make<Egg>();
     egg->launch(m.x, m.y, m.z, heading, 200.0f, false, true);
-    egg->netCallPostReplicate();
-    egg->netCallPostCreate();
-    playField()->enemyShotLayer->netAddChild(egg);
-    playSoundAt(findSound("tubePop"), Vec3(x, y, z), 0.0f, 0.5f);
+    ReplicatedSpawn::place(egg, playField()->enemyShotLayer);
+    playSoundAt(findResource<Sound>("tubePop"), Vec3(x, y, z), 0.0f, 0.5f);
 }

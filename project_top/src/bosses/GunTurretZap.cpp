@@ -1,12 +1,16 @@
 #include "bosses/GunTurretZap.h"
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletThickLaser.h"
-#include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurretZap, 0x97fe0011u, GunTurret,
                            newInstanceOf<GunTurretZap, BasicLink>);
@@ -17,12 +21,6 @@ JEX_DECLARE_REMOTE_CALL(GunTurretZapFireCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GunTurret::local_fireFrom, CallArg::Vector2Half, CallArg::Half);
 JEX_REGISTER_REMOTE_CALL(GunTurretZapFireCall, 0x65eeba5au);
 
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
-
 GunTurretZap::GunTurretZap() {
     setHeadSkin("lasergun:0");
 }
@@ -32,17 +30,14 @@ GunTurretZap::GunTurretZap() {
 void GunTurretZap::local_fire(float x, float y, float z, float heading) {
     GunTurret::local_fire(x, y, z, heading);
     const Vec3 m = muzzle(x, y, z, heading, 75.0f);
-    auto* shot = new BulletThickLaser;
-    JexNetwork::currentRole()->registerObject(shot, 0);
+    auto* shot = ReplicatedSpawn::make<BulletThickLaser>();
     shot->construct(nullptr, m.x, m.y, m.z, heading, 200.0f);
-    shot->netCallPostReplicate();
-    shot->netCallPostCreate();
-    playField()->enemyShotLayer->netAddChild(shot);
-    ClientOnlyScope client;
+    ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     if (detailSetting() > 0) {
         playField()->topEffectLayer->addLast(new ParticleBurst(
             10, m.x, m.y, m.z, 50.0f, 100.0f, heading, kPi, 1.0, UColor(0xff00ff40u)));
     }
-    playSoundAt(findSound("zap2"), Vec3(x, y, z), 0.0f, 0.1f);
+    playSoundAt(findResource<Sound>("zap2"), Vec3(x, y, z), 0.0f, 0.1f);
 }

@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectRing.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(YolkEgg, 0x1fd43738u, Enemy, newInstanceOf<YolkEgg, BasicLink>);
 
@@ -32,8 +36,6 @@ JEX_REGISTER_REMOTE_CALL(YolkEggDieCall, 0x63a774feu);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-
 int viewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
@@ -42,9 +44,9 @@ int viewHeight() {
 
 YolkEgg::YolkEgg() {
     _points = 1000000;
-    skin = findSkin("yolkWhite:0");
+    skin = findResource<Skin>("yolkWhite:0");
     updateVisuals();
-    _yolkSprite.skin = findSkin("yolkYolk:0");
+    _yolkSprite.skin = findResource<Skin>("yolkYolk:0");
     _yolkSprite.updateVisuals();
 }
 
@@ -83,11 +85,9 @@ void YolkEgg::local_construct() {
     Enemy::local_construct();
     setHealth(_initialHealth);
     const int h = viewHeight();
-    auto* path = new AnimatorPath;
-    JexNetwork::currentRole()->registerObject(path, 0);
+    auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(0.2f, true);
-    path->netCallPostReplicate();
-    path->netCallPostCreate();
+    ReplicatedSpawn::announce(path);
     path->addPoint(0.0f, float(3 * h / 2), 0.0f, 0.0f, 0.0f, 0.0f);
     path->addPoint(0.0f, float(h / 2), 0.0f, 0.0f, -10.0f, 0.0f);
     path->addPoint(0.0f, -float(h / 2), 0.0f, 0.0f, -300.0f, 0.0f);
@@ -111,7 +111,7 @@ void YolkEgg::tick(double t, double dt) {
 }
 
 void YolkEgg::wanderOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
     const float r1 = localRandom();
     const float r2 = localRandom();
@@ -126,7 +126,7 @@ void YolkEgg::wanderOnServer() {
 }
 
 void YolkEgg::animateOnClient(double t, double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _hitWobble = std::max(0.0f, _hitWobble - float(dt));
     const float e = std::cos(16.0f * float(t));
@@ -151,23 +151,23 @@ void YolkEgg::draw() {
 
 void YolkEgg::local_hit(float x, float y, float z, bool bLethal) {
     Enemy::local_hit(x, y, z, bLethal);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _hitWobble = 1.0f;
     const double now = clockNow();
     if (bLethal || now - _lastBubbleTime <= 0.5) return;
-    playSoundAt(findSound("yolkBubble"), Vec3(x, y, z), -0.25f, 0.5f);
+    playSoundAt(findResource<Sound>("yolkBubble"), Vec3(x, y, z), -0.25f, 0.5f);
     _lastBubbleTime = now;
 }
 
 void YolkEgg::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     JexBase* layer = playField()->topEffectLayer;
     const Vec3 p = position;
     layer->addLast(new EffectRing(p.x, p.y, p.z, UColor(255, 255, 255, 255), 800.0f, 0.75, 0.5));
     layer->addLast(new EffectEggSplat(p.x, p.y, p.z, 2.0f));
-    playSoundAt(findSound("explosionBoss"), p, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     playField()->shake(0.12f, 2.5f);
 }

@@ -15,6 +15,7 @@
 #include "bosses/BossYolkStar.h"
 #include "campaign/WaveFrame.h"
 #include "enemies/EnemyGroupStream.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ constexpr int kPlanets = int(sizeof kBossOfPlanet / sizeof *kBossOfPlanet);
 // A boss of the class: created, registered, constructed and announced.
 template <class Boss, class... Args>
 Boss* boss(const WaveFrame& frame, Args... args) {
-    Boss* made = frame.make<Boss>();
+    Boss* made = ReplicatedSpawn::make<Boss>();
     made->construct(args...);
-    return WaveFrame::announce(made);
+    return ReplicatedSpawn::announce(made);
 }
 
 Enemy* makeBoss(Roster::BossKind kind, const WaveFrame& frame, float x) {

@@ -5,6 +5,7 @@
 #include "campaign/GameController.h"
 #include "campaign/WaveFrame.h"
 #include "core/ErrorManager.h"
+#include "core/MathConstants.h"
 #include "enemies/Chicken.h"
 #include "enemies/EnemyGroupBatch.h"
 #include "enemies/EnemyGroupBezier.h"
@@ -14,13 +15,10 @@
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/AnimatorSpin.h"
+#include "world/ReplicatedSpawn.h"
 #include "world/SkinCounter.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr double kPiDouble = 3.141592653589793;
 
 constexpr int kPlanetSkin = -1;
 
@@ -36,17 +34,17 @@ Chicken* formationChicken(const WaveFrame& frame, EnemyGroup& group, int skin) {
 
 // A plain group at a place of the view, set to the given motion.
 EnemyGroup* plainGroup(const WaveFrame& frame, float x, float y) {
-    auto* group = frame.make<EnemyGroup>();
+    auto* group = ReplicatedSpawn::make<EnemyGroup>();
     group->construct();
-    WaveFrame::announce(group);
+    ReplicatedSpawn::announce(group);
     group->_motion->setOutput(x, y, 0.0f, 0.0f, 0.0f);
     return group;
 }
 
 void spin(const WaveFrame& frame, EnemyGroup& group, float rate) {
-    auto* step = frame.make<AnimatorSpin>();
+    auto* step = ReplicatedSpawn::make<AnimatorSpin>();
     step->setSpin(0.0f, rate);
-    WaveFrame::addStep(group, WaveFrame::announce(step));
+    WaveFrame::addStep(group, ReplicatedSpawn::announce(step));
 }
 
 // A flight from a point into a place of the formation.
@@ -61,9 +59,9 @@ void flyInto(const WaveFrame& frame, Chicken& chicken, float speed, float fromX,
 }  // namespace
 
 EnemyGroupBatch* ChickenFormations::batch(int batchSize) const {
-    auto* group = _frame.make<EnemyGroupBatch>();
+    auto* group = ReplicatedSpawn::make<EnemyGroupBatch>();
     group->setCount(batchSize);
-    return WaveFrame::announce(group);
+    return ReplicatedSpawn::announce(group);
 }
 
 EnemyGroupStream* ChickenFormations::createReinforcements(int count, float speed) {
@@ -71,13 +69,13 @@ EnemyGroupStream* ChickenFormations::createReinforcements(int count, float speed
     const float H = float(_frame.H);
     _frame.waveTitle(MESSENGER_TITLE_ABOVE);
     _frame.title(MESSENGER_TITLE, TEXT_WAVEREINFORCEMENTS);
-    auto* stream = _frame.make<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     stream->setRelease(0.0, 3.0, 3.0);
-    WaveFrame::announce(stream);
+    ReplicatedSpawn::announce(stream);
     for (int i = 0; i < count; ++i) {
-        auto* squad = _frame.make<EnemyGroup>();
+        auto* squad = ReplicatedSpawn::make<EnemyGroup>();
         squad->construct();
-        WaveFrame::announce(squad);
+        ReplicatedSpawn::announce(squad);
         const float x = W * (_frame.getF(1.6f) - 0.8f);
         squad->_motion->setOutput(x, 1.1f * H, 0.0f, 0.0f, 0.0f);
         squad->_motion->setKillWhenDone(true);
@@ -114,9 +112,9 @@ EnemyGroupStream* ChickenFormations::createChickenWave(int count, float separati
     const float H = float(_frame.H);
     _frame.waveTitle(MESSENGER_TITLE_ABOVE);
     _frame.title(MESSENGER_TITLE, TEXT_WAVECHICKENWAVE);
-    auto* stream = _frame.make<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     stream->setRelease(0.0, separation, separation);
-    WaveFrame::announce(stream);
+    ReplicatedSpawn::announce(stream);
     // A single row starts the sweep rather than dividing by zero.
     const float steps = float(count > 1 ? count - 1 : 1);
     for (int i = 0; i < count; ++i) {
@@ -148,9 +146,9 @@ EnemyGroupBatch* ChickenFormations::createChickenHuddle(int count, int batchSize
     EnemyGroupBatch* top = batch(batchSize);
     SkinCounter skins;
     for (int i = 0; i < count; ++i) {
-        auto* huddle = _frame.make<EnemyGroup>();
+        auto* huddle = ReplicatedSpawn::make<EnemyGroup>();
         huddle->construct();
-        WaveFrame::announce(huddle);
+        ReplicatedSpawn::announce(huddle);
         spin(_frame, *huddle, 0.5f);
         const float gx = W * (_frame.getF(1.5f) - 0.75f);
         const float gy = H * (_frame.getF(1.0f) - 0.25f);
@@ -176,9 +174,9 @@ EnemyGroupBatch* ChickenFormations::createChickenHuddle(int count, int batchSize
 EnemyGroup* ChickenFormations::wanderingFormation(int index, float speed) const {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    auto* formation = _frame.make<EnemyGroupBezier>();
+    auto* formation = ReplicatedSpawn::make<EnemyGroupBezier>();
     formation->setPath(speed, false, 200.0f, -0.8f * W, 0.8f * W, -0.1f * H, 0.75f * H);
-    WaveFrame::announce(formation);
+    ReplicatedSpawn::announce(formation);
     const float x = -0.75f * W + float(index % 3) * 0.75f * W;
     formation->_motion->setOutput(x, 0.5f * H, 0.0f, _frame.getF(kTwoPi), 0.0f);
     return formation;
@@ -283,9 +281,9 @@ EnemyGroup* ChickenFormations::createGreatBall(int circles, int refills) {
         EnemyGroupBatch* ringBatch = batch(1);
         carousel->addMember(ringBatch);
         for (int refill = 0; refill < refills; ++refill) {
-            auto* stream = _frame.make<EnemyGroupStream>();
+            auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
             stream->setRelease(2.0 * i, 0.25, 0.25);
-            WaveFrame::announce(stream);
+            ReplicatedSpawn::announce(stream);
             ringBatch->addMember(stream);
             for (int k = 0; k < n; ++k) {
                 float a = float(k) / float(n) * kTwoPi;

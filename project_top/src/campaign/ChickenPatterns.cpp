@@ -7,6 +7,7 @@
 #include "language/TextIds.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ struct Signs {
 
 // A stream of chickens 0.25 s apart, queued in the batch before it fills.
 EnemyGroupStream* pacedStream(const WaveFrame& frame, double initialDelay) {
-    auto* stream = frame.make<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     stream->setRelease(initialDelay, 0.25, 0.25);
-    return WaveFrame::announce(stream);
+    return ReplicatedSpawn::announce(stream);
 }
 
 // A chicken that is gone when its path ends.
@@ -32,9 +33,9 @@ Chicken* passingChicken(const WaveFrame& frame) {
 }  // namespace
 
 EnemyGroupBatch* ChickenPatterns::batchOfOne() const {
-    auto* batch = _frame.make<EnemyGroupBatch>();
+    auto* batch = ReplicatedSpawn::make<EnemyGroupBatch>();
     batch->setCount(1);
-    return WaveFrame::announce(batch);
+    return ReplicatedSpawn::announce(batch);
 }
 
 EnemyGroupBatch* ChickenPatterns::createChickenAcrobatics(int count, float speed, bool flipX,
@@ -107,9 +108,9 @@ EnemyGroupBatch* ChickenPatterns::createChickenHarmonics(int count) {
     _frame.zone(0.0f, -0.5f * H, 100.0f, true);
     EnemyGroupBatch* batch = batchOfOne();
     for (int i = 0; i < count; ++i) {
-        auto* group = _frame.make<EnemyGroup>();
+        auto* group = ReplicatedSpawn::make<EnemyGroup>();
         group->construct();
-        WaveFrame::announce(group);
+        ReplicatedSpawn::announce(group);
         batch->addMember(group);
         for (int j = 0; j < kLines; ++j) {
             const float sign = j % 2 == 0 ? 1.0f : -1.0f;

@@ -21,12 +21,13 @@
 #include "campaign/WaveTable.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
 #include "enemies/EnemyGroupBatch.h"
 #include "enemies/EnemyGroupStream.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
@@ -36,7 +37,7 @@
 #include "language/TextRules.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
@@ -44,6 +45,7 @@
 #include "world/HitCircle.h"
 #include "world/Messenger.h"
 #include "world/ObjectRefNode.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GameController, 0xff6c9f1eu, Context,
                            newInstanceOf<GameController, BasicLink>);
@@ -78,27 +80,9 @@ constexpr int kPlanetMusic[GameController::PLANET_COUNT] = {
 
 // Values from the host that pick a line, a track or a text are checked where
 // they are read: a bad one fails the packet, so the call is dropped.
-struct MessengerArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && !isMessenger(value)) {
-            packet.setReadError();
-            value = MESSENGER_TITLE_ABOVE;
-        }
-    }
-};
+using MessengerArg = CallArg::CheckedInt<isMessenger, MESSENGER_TITLE_ABOVE>;
 
-struct TextNumber {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && value >= TEXT_MAX) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using TextNumber = CallArg::IntInRange<INT32_MIN, TEXT_MAX - 1, 0>;
 
 struct MessageText {
     using Type = UString;
@@ -107,16 +91,7 @@ struct MessageText {
     }
 };
 
-struct Track {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= kMusicCount)) {
-            packet.setReadError();
-            value = GameController::MUSIC_NONE;
-        }
-    }
-};
+using Track = CallArg::IntInRange<0, kMusicCount - 1, GameController::MUSIC_NONE>;
 
 // A counter that a peer or a file gives must lie in its range; anything else
 // fails the packet before the value can reach a table.
@@ -335,7 +310,7 @@ bool GameController::hasPartWithin(const JexBase& subtree, bool withSelf) const 
 void GameController::netPostReplicate() {
     NetRole* role = JexNetwork::currentRole();
     if (!role->isClient()) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     playMusic(_currentMusic);
 }
 
@@ -349,14 +324,11 @@ void GameController::local_construct() {
     NetRole* role = JexNetwork::currentRole();
     difficulty = profileDifficulty();
 
-    background = new ContextBackground;
-    role->registerObject(background, 0);
+    background = ReplicatedSpawn::make<ContextBackground>();
     netAddChild(background);
-    playField = new ContextBlender;
-    role->registerObject(playField, 0);
+    playField = ReplicatedSpawn::make<ContextBlender>();
     netAddChild(playField);
-    hud = new ContextHud;
-    role->registerObject(hud, 0);
+    hud = ReplicatedSpawn::make<ContextHud>();
     netAddChild(hud);
     collectibleLayer = createLayer();
     enemyShotLayer = createLayer();
@@ -368,14 +340,13 @@ void GameController::local_construct() {
     topEffectLayer = createLayer();
 
     if (role->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         restoreSavedGame();
     }
 }
 
 JexBase* GameController::createLayer() {
-    auto* layer = new JexBase;
-    JexNetwork::currentRole()->registerObject(layer, 0);
+    auto* layer = ReplicatedSpawn::make<JexBase>();
     playField->netAddChild(layer);
     return layer;
 }
@@ -432,7 +403,7 @@ void GameController::tickContents(double t, double dt) {
     if (role->isServer) {
         MyRootObject* root = MyRootObject::current();
         if (!root || !root->playerInfoList || !root->playerInfoList->_firstChild) return;
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         tickServerChecks(dt);
     }
     Context::tickContents(t, dt);
@@ -618,7 +589,7 @@ bool GameController::isPlanetsLastWave() const {
 SoundStream* GameController::musicEnum2SoundStream(int track) {
     if (track < 0 || track >= kMusicCount) JEX_ERROR("Should not be here.");
     if (track == MUSIC_NONE) return nullptr;
-    return static_cast<SoundStream*>(JEX->_resourceManager->find(kMusicStreams[track], true));
+    return findResource<SoundStream>(kMusicStreams[track]);
 }
 
 void GameController::setMusic(int track) {
@@ -696,7 +667,7 @@ void GameController::setVelocity(float y, bool bHyperspace) {
 }
 
 void GameController::playNamedSound(const char* name) const {
-    GameObject::playSound(static_cast<Sound*>(JEX->_resourceManager->find(name, true)));
+    GameObject::playSound(findResource<Sound>(name));
 }
 
 // ---- the campaign ------------------------------------------------------------------
@@ -832,9 +803,9 @@ void GameController::enterWaveStart() {
     setMessage(MESSENGER_TITLE, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
     // The wave's stream lets everything in one per server frame, three
     // seconds from now.
-    auto* stream = WaveFrame(*this).make<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     stream->setRelease(3.0, 0.001, 0.001);
-    WaveFrame::announce(stream);
+    ReplicatedSpawn::announce(stream);
     spawnWaveByKind(stream);
     waveLayer->netAddChild(stream);
     gotoState(STATE_WAVE_HINT, 3.0);
@@ -1028,7 +999,7 @@ void GameController::spawnCometWave(EnemyGroupStream* stream) {
 
 // Burning rocks from one random direction, faster from wave to wave.
 void GameController::spawnMeteorWave(EnemyGroupStream* stream) {
-    const float r = JexNetwork::currentRole()->netRandom.getF(6.2831855f);
+    const float r = JexNetwork::currentRole()->netRandom.getF(kTwoPi);
     const float x = float(waveInPlanet) / 9.0f;
     stream->addMember(spawnAsteroidField(1, 60, r, 300.0f * x + 50.0f, 550.0f * x + 150.0f, 15.0));
 }
@@ -1131,7 +1102,7 @@ void GameController::enterSavePoint() {
     }
     const bool bPrologueDone = bPlanetDone && planet == 1;
     if (!bPrologueDone && isSoloServer()) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         writeCheckpoint(SAVE_WAVE);
         if (bPlanetDone) writeCheckpoint(SAVE_PLANET);
     }
@@ -1248,7 +1219,7 @@ void GameController::fadeScreenOut() {
 
 void GameController::awardMedals(bool bPlanetDone) {
     if (!isSoloServer()) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     Profile& profile = GLOBAL->_profiles.getCurrent();
     int n = 0;
     auto award = [&](int medal) {
@@ -1280,7 +1251,7 @@ void GameController::awardMedals(bool bPlanetDone) {
 
 void GameController::recordGameEnd(bool bCompleted) {
     if (!isSoloServer()) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     waveStats.missionsFlown.add(1);
     if (bCompleted) waveStats.missionsCompleted.add(1);
     planetStats.merge(waveStats);
@@ -1299,7 +1270,7 @@ void GameController::recordGameEnd(bool bCompleted) {
 // also switched on.
 void GameController::awardUnlockables() {
     if (!isSoloServer()) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     Profile& profile = GLOBAL->_profiles.getCurrent();
     bool bAny = false;
     auto unlockFirst = [&](std::initializer_list<int> features) {

@@ -14,17 +14,18 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/Node.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
 #include "widgets/MessageLog.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(MyRootObject, 0xa0bbd901u, RootObject,
                            newInstanceOf<MyRootObject, BasicLink>);
@@ -140,8 +141,7 @@ bool MyRootObject::hasGame() const {
 void MyRootObject::start() {
     RootObject::start();
     NetRole* role = JexNetwork::currentRole();
-    playerInfoList = new JexBase;
-    role->registerObject(playerInfoList, 0);
+    playerInfoList = ReplicatedSpawn::make<JexBase>();
     netAddChild(playerInfoList);
     if (role->gameType == NetHost::GAME_SOLO) loadSavedGame();
     createGameController();
@@ -157,13 +157,10 @@ void MyRootObject::loadSavedGame() {
 }
 
 void MyRootObject::createGameController() {
-    auto* controller = new GameController;
-    JexNetwork::currentRole()->registerObject(controller, 0);
+    auto* controller = ReplicatedSpawn::make<GameController>();
     gameController = controller;
     controller->construct();
-    controller->netCallPostReplicate();
-    controller->netCallPostCreate();
-    netAddChild(controller);
+    ReplicatedSpawn::place(controller, this);
 }
 
 void MyRootObject::server_playerConnected(Node* node) {
@@ -176,12 +173,9 @@ void MyRootObject::server_playerConnected(Node* node) {
         role->dropNode(node, true);
         return;
     }
-    auto* player = new PlayerInfo;
-    role->registerObject(player, 0);
+    auto* player = ReplicatedSpawn::make<PlayerInfo>();
     player->construct(node->nodeUID, playerID, node->name);
-    player->netCallPostReplicate();
-    player->netCallPostCreate();
-    playerInfoList->netAddChild(player);
+    ReplicatedSpawn::place(player, playerInfoList);
     role->consoleLine("server_playerConnected",
                       formatString("Player '%s' joined.", player->_playerName.c_str()));
     addSystemMessage(localText(TEXT_PLAYERJOINED, player->_playerName), false);
@@ -217,7 +211,7 @@ void MyRootObject::tick(double t, double dt) {
         JexBase::tick(t, dt);
     }
     if (role->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         checkPauseRequest();
     }
 }
@@ -227,7 +221,7 @@ void MyRootObject::tickChatInput(double t, double dt) {
     const bool bNetworkClient = role->isClient() && (role->gameType == NetHost::GAME_LAN ||
                                                      role->gameType == NetHost::GAME_INTERNET);
     if (bNetworkClient) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         if (!chatInput && isChatKeyReleased()) {
             chatInput = std::make_unique<ContextChatInput>();
         } else if (chatInput && chatInput->bFinished) {
@@ -251,7 +245,7 @@ void MyRootObject::handOutControls() {
 void MyRootObject::tickOverlay(double t, double dt) {
     if (playerInfoList) playerInfoList->tick(t, dt);
     if (JexNetwork::currentRole()->isServer) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     if (ContextOverlay* overlay = contextOverlay.get()) overlay->update(t, dt);
 }
 
@@ -265,8 +259,7 @@ void MyRootObject::checkPauseRequest() {
         }
     }
     if (!bRequested) return;
-    auto* menu = new OverlayPauseMenu;
-    JexNetwork::currentRole()->registerObject(menu, 0);
+    auto* menu = ReplicatedSpawn::make<OverlayPauseMenu>();
     setContextOverlay(menu);
 }
 
@@ -303,7 +296,7 @@ void MyRootObject::addSystemMessage(const UString& message, bool bBeep) {
 // shows or closes.
 void MyRootObject::local_setContextOverlay(ContextOverlay* overlay) {
     if (JexNetwork::currentRole()->isClient()) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         fadeScreenIn();
     }
     ContextOverlay* previous = contextOverlay.get();
@@ -319,7 +312,7 @@ void MyRootObject::local_requestCloseOverlay(int overlayUID) {
 void MyRootObject::local_closeContextOverlay() {
     NetRole* role = JexNetwork::currentRole();
     if (role->isClient()) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         fadeScreenIn();
         if (ContextOverlay* overlay = contextOverlay.get()) overlay->onDeactivate(true);
     }
@@ -330,7 +323,7 @@ void MyRootObject::local_closeContextOverlay() {
     // The key that closed the overlay must neither reach the game nor open
     // the pause menu again.
     if (role->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         for (int k = 0; PlayerInfo* player = livePlayer(k); ++k) player->bDiscardInput = true;
     }
 }
@@ -341,7 +334,7 @@ void MyRootObject::local_addSystemMessage(UString message, bool bBeep) {
     if (auto* client = dynamic_cast<MyClient*>(role)) client->messageLog->addMessage(message);
     // One computer plays each sound once: the first local player's role.
     if (bBeep && role->localPlayerIndex == 0) {
-        static_cast<Sound*>(JEX->_resourceManager->find("messageBeep", true))->play();
+        findResource<Sound>("messageBeep")->play();
     }
 }
 

@@ -12,7 +12,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "hud/BonusPopup.h"
 #include "hud/ContextHud.h"
 #include "input/KeyIndex.h"
@@ -20,11 +20,12 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/Node.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
-#include "players/RoleFlagScope.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
 #include "world/GameObject.h"
+#include "world/ReplicatedSpawn.h"
 #include "world/WeaponType.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, newInstanceOf<PlayerInfo, BasicLink>);
@@ -35,16 +36,7 @@ constexpr int kExtraLifeSteps[3] = {1000000, 3000000, 10000000};
 constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
 
 // A player number from a peer must be one that the session hands out.
-struct PlayerNumber {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= PlayerInfo::MAX_PLAYERS)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using PlayerNumber = CallArg::Index<PlayerInfo::MAX_PLAYERS>;
 
 // A player name is peer text: cleaned and cut to its limit when read.
 struct PlayerName {
@@ -63,16 +55,7 @@ struct ChatMessage {
 };
 
 // A key index of the input layer; the root compares it with its pause keys.
-struct PressedKey {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= KEY_INDEX_COUNT)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using PressedKey = CallArg::Index<KEY_INDEX_COUNT>;
 
 // One raw byte.
 struct Ascii {
@@ -81,16 +64,7 @@ struct Ascii {
 };
 
 // A bonus kind indexes the bonus table.
-struct BonusKind {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= PlayerInfo::BONUS_COUNT)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using BonusKind = CallArg::Index<PlayerInfo::BONUS_COUNT>;
 
 // What a bonus looks like and sounds like; its points depend on the
 // parameter and are computed apart.
@@ -234,19 +208,16 @@ void PlayerInfo::local_construct(uint32_t ownerHostUID, int playerID, UString pl
 // Every peer runs this in the same order, so the ship and what it makes get
 // the same UIDs everywhere.
 void PlayerInfo::createShip() {
-    auto* playerShip = new PlayerObject;
-    role()->registerObject(playerShip, 0);
+    auto* playerShip = ReplicatedSpawn::make<PlayerObject>();
     playerShip->setOwner(this);
-    playerShip->netCallPostReplicate();
-    playerShip->netCallPostCreate();
-    GameController::current()->shipLayer->netAddChild(playerShip);
+    ReplicatedSpawn::place(playerShip, GameController::current()->shipLayer);
     _playerObject.set(playerShip);
 }
 
 void PlayerInfo::restoreSavedGame() {
     MyRootObject* root = MyRootObject::current();
     if (!root || (!root->waveSavegame && !root->planetSavegame)) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     CampaignPlayers& players = CampaignPlayers::current();
     if (root->waveSavegame) players.serializeSavegame(*this, 0, *root->waveSavegame);
     if (root->planetSavegame) players.serializeSavegame(*this, 1, *root->planetSavegame);
@@ -311,7 +282,7 @@ void PlayerInfo::local_addScore(int amount) {
         return;
     const PlayerObject* playerShip = ship();
     if (!playerShip) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     const Vec3& at = playerShip->position;
     GameController::current()->topEffectLayer->addLast(
         new FloatingText(GLOBAL->_fontSmallOutline, at.x, at.y, at.z, formatString("+%d", amount),
@@ -429,17 +400,17 @@ void PlayerInfo::showBonus(const UString& first, const UString& second, UColor c
                            const char* sound) const {
     NetRole* current = role();
     if (current->isServer || current->hostUID != _ownerHostUID) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     if (ContextHud* hud = GameController::current()->hud)
         hud->addPopup(new BonusPopup(first, second, colour));
-    GameObject::playSound(static_cast<Sound*>(JEX->_resourceManager->find(sound, true)));
+    GameObject::playSound(findResource<Sound>(sound));
 }
 
 void PlayerInfo::recordKill() {
     ++_killChain;
     _lastKillTime = JexNetwork::now();
     if (!role()->isServer) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     const CareerStats& stats = GameController::current()->waveStats;
     if (stats.enemiesKilled.get() == 0 && stats.time < 5.0) giveBonus(BONUS_EARLY_BIRD, 0);
 }
@@ -538,13 +509,13 @@ Vec3 PlayerInfo::getPointerLead() const {
 void PlayerInfo::tick(double t, double dt) {
     NetRole* current = role();
     if (current->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         judgeKillChain();
         broadcastPointerAndPing();
         if (bDiscardInput || lastInputFrame < JEX->_frameCount) dropOneFrameInput();
         return;
     }
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     if (isLocal()) tickOwner(dt);
 }
 

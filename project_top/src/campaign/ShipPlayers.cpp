@@ -6,6 +6,7 @@
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "world/ReplicatedSpawn.h"
 
 int ShipPlayers::weaponPowerLevel(PlayerInfo& player) {
     const PlayerObject* ship = player.ship();
@@ -20,11 +21,9 @@ void ShipPlayers::setWeapon(PlayerInfo& player, int weaponType, int powerLevel) 
 // The creation order of every item, with the player set before the atom
 // joins the layer.
 void ShipPlayers::spawnAtom(PlayerInfo& player, JexBase& layer, Vec3 position) {
-    auto* atom = new CollectibleAtom;
-    JexNetwork::currentRole()->registerObject(atom, 0);
+    auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
     atom->construct(position.x, position.y, position.z);
-    atom->netCallPostReplicate();
-    atom->netCallPostCreate();
+    ReplicatedSpawn::announce(atom);
     atom->setMeantFor(&player);
     layer.netAddChild(atom);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "enemies/Bugle.h"
 #include "enemies/ChickenBalloon.h"
 #include "enemies/EggShip.h"
@@ -14,19 +15,18 @@
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kQuarterPi = 0.7853982f;
-constexpr double kHalfPiDouble = 1.5707963267948966;
-constexpr float kDown = 4.712389f;
+constexpr float kQuarterPi = kPi / 4;
+constexpr float kDown = 3 * kHalfPi;
 
 // A ship that flies its course once and is gone at its end.
 EggShip* eggShip(const WaveFrame& frame, EnemyGroupStream& stream) {
-    auto* ship = frame.make<EggShip>();
+    auto* ship = ReplicatedSpawn::make<EggShip>();
     ship->construct();
-    WaveFrame::announce(ship);
+    ReplicatedSpawn::announce(ship);
     ship->_motion->setKillWhenDone(true);
     stream.addMember(ship);
     return ship;
@@ -35,9 +35,9 @@ EggShip* eggShip(const WaveFrame& frame, EnemyGroupStream& stream) {
 }  // namespace
 
 EnemyGroupStream* ShipWaves::stream(double separationMin, double separationMax) const {
-    auto* group = _frame.make<EnemyGroupStream>();
+    auto* group = ReplicatedSpawn::make<EnemyGroupStream>();
     group->setRelease(0.0, separationMin, separationMax);
-    return WaveFrame::announce(group);
+    return ReplicatedSpawn::announce(group);
 }
 
 EnemyGroupStream* ShipWaves::createEggShipsFromBehind(int count, float separationMin,
@@ -101,9 +101,9 @@ EnemyGroupStream* ShipWaves::createSaucers(int count, float separationMin, float
         const float height = (_frame.getF(1.25f) - 0.5f) * H;
         const int size = _frame.getI(4);
         const float speed = speedMin + float(size) * 0.25f * (speedMax - speedMin);
-        auto* saucer = _frame.make<FlyingSaucer>();
+        auto* saucer = ReplicatedSpawn::make<FlyingSaucer>();
         saucer->construct(size);
-        WaveFrame::announce(saucer);
+        ReplicatedSpawn::announce(saucer);
         saucer->_motion->setKillWhenDone(true);
         saucer->_motion->setOutput(-1.2f * W, height, 0.0f, 0.0f, 0.0f);
         WaveFrame::addStep(*saucer, _frame.moveTo(speed, false, 1.2f * W, height));
@@ -122,9 +122,9 @@ EnemyGroupStream* ShipWaves::createBalloons(int count, float separation, float s
     for (int i = 0; i < count; ++i) {
         const float side = _frame.getI(2) != 0 ? -1.0f : 1.0f;
         const float y = (_frame.getF(1.0f) - 0.25f) * H;
-        auto* balloon = _frame.make<ChickenBalloon>();
+        auto* balloon = ReplicatedSpawn::make<ChickenBalloon>();
         balloon->construct(stageMin + _frame.getI(stageMax - stageMin + 1));
-        WaveFrame::announce(balloon);
+        ReplicatedSpawn::announce(balloon);
         balloon->_motion->setKillWhenDone(true);
         AnimatorPath* path = _frame.path(speedMin + _frame.getF(speedMax - speedMin), false);
         const float tangent = 100.0f * side;
@@ -161,10 +161,10 @@ EnemyGroupStream* ShipWaves::createEggDroneField(int count, float separationMin,
         const float side = bRight ? 1.0f : -1.0f;
         const int facing = bRight ? -1 : 1;
         const float x = _frame.getF(0.9f) * side * W;
-        auto* drone = _frame.make<Bugle>();
+        auto* drone = ReplicatedSpawn::make<Bugle>();
         drone->construct(double(fireDelayMin + _frame.getF(fireDelayMax - fireDelayMin)),
                          double(fireInterval), facing);
-        WaveFrame::announce(drone);
+        ReplicatedSpawn::announce(drone);
         drone->_motion->setOutput(x, -1.2f * H, 0.0f, 0.0f, 0.0f);
         drone->_motion->setKillWhenDone(true);
         WaveFrame::addStep(*drone, _frame.moveTo(speed, false, x, 1.2f * H));
@@ -183,18 +183,18 @@ EnemyGroupStream* ShipWaves::createEggDroneFieldB(int count, float separationMin
     EnemyGroupStream* group = stream(separationMin, separationMax);
     for (int i = 0; i < count; ++i) {
         const float x = (_frame.getF(1.6f) - 0.8f) * W;
-        auto* pair = _frame.make<EnemyGroup>();
+        auto* pair = ReplicatedSpawn::make<EnemyGroup>();
         pair->construct();
-        WaveFrame::announce(pair);
+        ReplicatedSpawn::announce(pair);
         pair->_motion->setKillWhenDone(true);
         pair->_motion->setOutput(x, -1.2f * H, 0.0f, 0.0f, 0.0f);
         WaveFrame::addStep(*pair, _frame.moveTo(speed, false, x, 1.2f * H));
         // Both drones of a pair open fire together.
         const double fireDelay = double(fireDelayMin + _frame.getF(fireDelayMax - fireDelayMin));
         for (const int facing : {-1, 1}) {
-            auto* drone = _frame.make<Bugle>();
+            auto* drone = ReplicatedSpawn::make<Bugle>();
             drone->construct(fireDelay, double(fireInterval), facing);
-            WaveFrame::announce(drone);
+            ReplicatedSpawn::announce(drone);
             drone->_motion->setOutput(44.0f * float(facing), 0.0f, 0.0f, 0.0f, 1.0f);
             pair->addMember(drone);
         }
@@ -217,9 +217,9 @@ EnemyGroupStream* ShipWaves::createMissileStrike(int count, float separation, fl
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
         // Fifteen steps from top to bottom, whatever the count.
         const float t = float(i) / 15.0f;
-        auto* rocket = _frame.make<EnemyRocketHoming>();
+        auto* rocket = ReplicatedSpawn::make<EnemyRocketHoming>();
         rocket->construct(speed);
-        WaveFrame::announce(rocket);
+        ReplicatedSpawn::announce(rocket);
         group->addMember(rocket);
         const float heading = float(kHalfPiDouble + side * (kHalfPi * t + kQuarterPi));
         rocket->_motion->setOutput(1.3f * W * side, (0.75f - 1.5f * t) * H, 0.0f, heading, 0.0f);
@@ -236,9 +236,9 @@ EnemyGroupStream* ShipWaves::createMissileStrikeB(int count, float separation, f
     const float gaps = float(count > 1 ? count - 1 : 1);
     for (int i = 0; i < count; ++i) {
         const float x = (float(i) / gaps * 1.8f - 0.9f) * W;
-        auto* rocket = _frame.make<EnemyRocketHoming>();
+        auto* rocket = ReplicatedSpawn::make<EnemyRocketHoming>();
         rocket->construct(speed);
-        WaveFrame::announce(rocket);
+        ReplicatedSpawn::announce(rocket);
         group->addMember(rocket);
         rocket->_motion->setOutput(x, 1.3f * H, 0.0f, kDown, 0.0f);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "enemies/Chicken.h"
 #include "enemies/ChickenWanderer.h"
 #include "enemies/EnemyGroupBatch.h"
@@ -11,10 +12,10 @@
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kSwaySpeed = 25.0f;
 constexpr int kColumns = 8;
 constexpr int kRows = 4;
@@ -29,17 +30,17 @@ float slotY(int j) {
 }
 
 EnemyGroupBatch* batchOfOne(const WaveFrame& frame, EnemyGroup& group) {
-    auto* batch = frame.make<EnemyGroupBatch>();
+    auto* batch = ReplicatedSpawn::make<EnemyGroupBatch>();
     batch->setCount(1);
-    WaveFrame::announce(batch);
+    ReplicatedSpawn::announce(batch);
     group.addMember(batch);
     return batch;
 }
 
 EnemyGroupStream* stream(const WaveFrame& frame, double initialDelay, double separation) {
-    auto* group = frame.make<EnemyGroupStream>();
+    auto* group = ReplicatedSpawn::make<EnemyGroupStream>();
     group->setRelease(initialDelay, separation, separation);
-    return WaveFrame::announce(group);
+    return ReplicatedSpawn::announce(group);
 }
 
 // A chicken in the skin, queued in the stream, flying a two-point path
@@ -63,9 +64,9 @@ int nextSkin(int skin) {
 }  // namespace
 
 EnemyGroup* StandardWaves::swayingGroup(float firstX) const {
-    auto* group = _frame.make<EnemyGroup>();
+    auto* group = ReplicatedSpawn::make<EnemyGroup>();
     group->construct();
-    WaveFrame::announce(group);
+    ReplicatedSpawn::announce(group);
     group->_motion->setLooping(true);
     WaveFrame::addStep(*group, _frame.moveTo(kSwaySpeed, false, firstX, 0.0f));
     WaveFrame::addStep(*group, _frame.moveTo(kSwaySpeed, false, -firstX, 0.0f));
@@ -143,9 +144,9 @@ EnemyGroup* StandardWaves::createColumnInvasion(int streamsPerColumn) {
 EnemyGroupBatch* StandardWaves::createChickenBatch(int count, int batchSize) {
     const float W = float(_frame.W);
     const float H = float(_frame.H);
-    auto* batch = _frame.make<EnemyGroupBatch>();
+    auto* batch = ReplicatedSpawn::make<EnemyGroupBatch>();
     batch->setCount(batchSize);
-    WaveFrame::announce(batch);
+    ReplicatedSpawn::announce(batch);
     for (int i = 0; i < count; ++i) {
         auto* chicken = _frame.chicken<ChickenWanderer>();
         chicken->setBank(true);

@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "enemies/Asteroid.h"
 #include "enemies/Comet.h"
 #include "enemies/EnemyGroupStream.h"
 #include "enemies/Sleigh.h"
 #include "shell/Global.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
-constexpr float kUp = 1.5707964f;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
+constexpr float kUp = kHalfPi;
 // Half the width of the band the objects of a field start on.
 constexpr float kBand = 500.0f;
 // How far outside the view the field's edge lies.
@@ -22,10 +22,10 @@ constexpr float kMargin = 50.0f;
 }  // namespace
 
 EnemyGroupStream* StreamedWaves::evenStream(int count, double span) const {
-    auto* stream = _frame.make<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     const double separation = count > 0 ? span / count : span;
     stream->setRelease(0.0, separation, separation);
-    return WaveFrame::announce(stream);
+    return ReplicatedSpawn::announce(stream);
 }
 
 Vec3 StreamedWaves::startPoint(float direction) const {
@@ -33,12 +33,12 @@ Vec3 StreamedWaves::startPoint(float direction) const {
     const float top = float(_frame.H) + kMargin;
     const float right = float(_frame.W) + kMargin;
     const float bottom = float(-_frame.H) - kMargin;
-    const double across = direction + kHalfPi;
+    const double across = direction + kHalfPiDouble;
     const float w = (_frame.getF(2.0f) - 1.0f) * kBand;
     Vec3 at(float(w * std::cos(across)), float(w * std::sin(across)), 0.0f);
     if (left <= at.x && at.x < right && bottom < at.y && at.y <= top) {
         const Vec3 back =
-            Global::rayToRectEdge(at, float(direction + kPi), left, top, right, bottom);
+            Global::rayToRectEdge(at, float(direction + kPiDouble), left, top, right, bottom);
         at.x += back.x;
         at.y += back.y;
     }
@@ -52,10 +52,10 @@ EnemyGroupStream* StreamedWaves::createComets(int count, float speed, float scal
     for (int i = 0; i < count; ++i) {
         const float s = _frame.getF(scaleMax - scaleMin);
         const float r = _frame.getF(1.8f);
-        auto* comet = _frame.make<Comet>();
+        auto* comet = ReplicatedSpawn::make<Comet>();
         comet->construct(Vec3(float(_frame.fovWidth) * (r - 0.9f) * 0.5f, startY, 0.0f), speed, kUp,
                          scaleMin + s);
-        WaveFrame::announce(comet);
+        ReplicatedSpawn::announce(comet);
         stream->addMember(comet);
     }
     return stream;
@@ -69,9 +69,9 @@ EnemyGroupStream* StreamedWaves::spawnAsteroidField(int type, int count, float d
         const int size = u > 0.9f ? 2 : u > 0.6f ? 1 : 0;
         const Vec3 at = startPoint(direction);
         const float f = _frame.getF(0.5f) + 0.5f * float(size);
-        auto* asteroid = _frame.make<Asteroid>();
+        auto* asteroid = ReplicatedSpawn::make<Asteroid>();
         asteroid->construct(type, at, speedMin + (speedMax - speedMin) * f, direction, size);
-        WaveFrame::announce(asteroid);
+        ReplicatedSpawn::announce(asteroid);
         stream->addMember(asteroid);
     }
     return stream;
@@ -84,9 +84,9 @@ EnemyGroupStream* StreamedWaves::createSleighs(int count, float direction, float
         const float s = _frame.getF(0.65f);
         const float v = _frame.getF(speedMax - speedMin);
         const Vec3 at = startPoint(direction);
-        auto* sleigh = _frame.make<Sleigh>();
+        auto* sleigh = ReplicatedSpawn::make<Sleigh>();
         sleigh->construct(at, speedMin + v, direction, s + 0.35f);
-        WaveFrame::announce(sleigh);
+        ReplicatedSpawn::announce(sleigh);
         stream->addMember(sleigh);
     }
     return stream;

@@ -8,6 +8,7 @@
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -35,15 +36,15 @@ WaveFrame::WaveFrame(GameController& controller)
       _role(*JexNetwork::currentRole()) {}
 
 AnimatorPath* WaveFrame::path(float speed, bool bTimeBased) const {
-    auto* step = make<AnimatorPath>();
+    auto* step = ReplicatedSpawn::make<AnimatorPath>();
     step->setSpeed(speed, bTimeBased);
-    return announce(step);
+    return ReplicatedSpawn::announce(step);
 }
 
 AnimatorMoveTo* WaveFrame::moveTo(float speed, bool bTimeBased, float x, float y) const {
-    auto* step = make<AnimatorMoveTo>();
+    auto* step = ReplicatedSpawn::make<AnimatorMoveTo>();
     step->setTarget(speed, bTimeBased, x, y, 0.0f);
-    return announce(step);
+    return ReplicatedSpawn::announce(step);
 }
 
 void WaveFrame::joinFormation(Enemy& enemy, AnimatorPath* path) {

@@ -8,13 +8,15 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/Messenger.h"
+#include "world/ReplicatedSpawn.h"
 
 class AnimatorMoveTo;
 class AnimatorPath;
 class GameController;
 
-// What every wave builder shares: the view's half sizes, the spawn sequence
-// of replicated objects, the shared random generator, titles and zones.
+// What every wave builder shares: the view's half sizes, the shared random
+// generator, titles and zones; replicated objects are made through
+// ReplicatedSpawn.
 // Builders run inside a body that executes on the server and on every
 // client, so each peer makes the same objects in the same order, under the
 // same UIDs, with the same draws.
@@ -26,30 +28,13 @@ public:
     // Reads the view size and the current role now.
     explicit WaveFrame(GameController& controller);
 
-    // An object of the class, registered with the current role under the
-    // next UID; its construct or configuring call comes next.
-    template <class T>
-    T* make() const {
-        auto* object = new T;
-        _role.registerObject(object, 0);
-        return object;
-    }
-
-    // The post-replicate and post-create calls, after the construct call.
-    template <class T>
-    static T* announce(T* object) {
-        object->netCallPostReplicate();
-        object->netCallPostCreate();
-        return object;
-    }
-
     // A chicken of the class (a Chicken or a kind of it), constructed and
     // announced; its setters follow.
     template <class T = Chicken>
     T* chicken() const {
-        T* bird = make<T>();
+        T* bird = ReplicatedSpawn::make<T>();
         bird->construct();
-        return announce(bird);
+        return ReplicatedSpawn::announce(bird);
     }
 
     // A path step at the speed, announced; its points follow.

@@ -3,6 +3,7 @@
 #include "campaign/ChickenFormations.h"
 #include "campaign/ChickenPatterns.h"
 #include "campaign/ShipWaves.h"
+#include "core/MathConstants.h"
 #include "enemies/EnemyGroupBatch.h"
 #include "enemies/EnemyGroupStream.h"
 
@@ -116,7 +117,7 @@ const WaveTable::Row kRows[] = {
      }},
     {88, "createChickenWave",
      [](Frame f) -> EnemyGroup* {
-         return ChickenFormations(f).createChickenWave(40, 0.75f, 100.0f, 6.2831855f);
+         return ChickenFormations(f).createChickenWave(40, 0.75f, 100.0f, kTwoPi);
      }},
     {102, "createSquareDancing",
      [](Frame f) -> EnemyGroup* {

@@ -10,8 +10,8 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "cutscenes/CutsceneCameraMove.h"
-#include "effects/EffectResources.h"
 #include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "hud/AnimatedText.h"
@@ -57,7 +57,7 @@ UString ContextCutscene::text(int number) {
 }
 
 SoundStream* ContextCutscene::findMusic(const char* name) {
-    return static_cast<SoundStream*>(JEX->_resourceManager->find(name, true));
+    return findResource<SoundStream>(name);
 }
 
 void ContextCutscene::useMusic(const char* name) {
@@ -106,7 +106,7 @@ void ContextCutscene::speechBubble(const UString& text, double duration, bool bF
     bubble->updateVisuals();
     bubble->setText(text, duration);
     _bubbleLayer->addChild(bubble);
-    EffectResources::findSound("speechBeep")->play();
+    findResource<Sound>("speechBeep")->play();
 }
 
 void ContextCutscene::setCameraPosition(float x, float y) {
@@ -138,7 +138,7 @@ void ContextCutscene::bubble(int textNumber, double duration, bool bFlipped) {
 
 void ContextCutscene::playSound(const char* name) {
     logAction("sound %s", name);
-    EffectResources::findSound(name)->play();
+    findResource<Sound>(name)->play();
 }
 
 void ContextCutscene::finish() {

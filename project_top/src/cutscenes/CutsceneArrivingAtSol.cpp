@@ -1,18 +1,14 @@
 #include "cutscenes/CutsceneArrivingAtSol.h"
 
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectSun.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
 
 CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
     const float halfW = float(viewWidth() / 2);
@@ -28,7 +24,7 @@ CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
     // the narrator lines where they meet.
     auto* saturn = new Renderable();
     const Vec3 saturnAt(-1.5f * halfW, -0.15f * halfH, 0.0f);
-    saturn->set(EffectResources::findSkin("saturn:0"), &saturnAt, nullptr, nullptr);
+    saturn->set(findResource<Skin>("saturn:0"), &saturnAt, nullptr, nullptr);
     addChild(saturn);
     _ship = new PropSpaceship();
     _speaker = _ship;

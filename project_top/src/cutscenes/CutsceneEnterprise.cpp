@@ -4,8 +4,9 @@
 
 #include "audio/Sound.h"
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "players/SpeechBubble.h"
 #include "widgets/Starfield.h"
@@ -30,7 +31,7 @@ CutsceneEnterprise::CutsceneEnterprise() {
     _ship->setThrust(2.0f, 0.0f);
     _bubbleLayer->addChild(_ship);
     _starship = new Renderable();
-    _starship->set(EffectResources::findSkin("enterprise:0"), nullptr, nullptr, nullptr);
+    _starship->set(findResource<Skin>("enterprise:0"), nullptr, nullptr, nullptr);
     _bubbleLayer->addChild(_starship);
     setCameraPosition(0.0f, -24.0f * halfH);
     startCameraMove(0.0f, 0.0f, 10.0, 2);
@@ -44,7 +45,7 @@ void CutsceneEnterprise::crewBubble(const UString& text, double duration, float 
     if (x < 0.0f) bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->setText(text, duration);
     _bubbleLayer->addChild(bubble);
-    EffectResources::findSound("speechBeep")->play();
+    findResource<Sound>("speechBeep")->play();
 }
 
 void CutsceneEnterprise::tickContents(double t, double dt) {
@@ -58,7 +59,7 @@ void CutsceneEnterprise::tickContents(double t, double dt) {
     }
     if (reaches(t, dt, 1.001)) {
         logAction("sound hyperspaceEngine");
-        GameObject::playSound(EffectResources::findSound("hyperspaceEngine"));
+        GameObject::playSound(findResource<Sound>("hyperspaceEngine"));
     }
     // The captain speaks from the left, two crew members from the right.
     const struct {

@@ -1,6 +1,7 @@
 #include "cutscenes/CutsceneFoodDetour.h"
 
-#include "effects/EffectResources.h"
+#include "audio/Sound.h"
+#include "files/Resources.h"
 #include "language/TextIds.h"
 #include "world/GameObject.h"
 
@@ -33,7 +34,7 @@ void CutsceneFoodDetour::runScript(double t, double dt) {
     if (reaches(t, dt, 11.0)) narrate(TEXT_CUTSCENEFOODDETOUR1, 3.0);
     if (reaches(t, dt, 12.0)) {
         logAction("sound skid");
-        GameObject::playSoundAt(EffectResources::findSound("skid"),
+        GameObject::playSoundAt(findResource<Sound>("skid"),
                                 Vec3(float(viewWidth() / 2), 0.0f, 0.0f), 0.0f, 0.0f);
     }
     if (reaches(t, dt, 15.0)) {

@@ -3,19 +3,20 @@
 #include "anim/Interpolate.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropBurger.h"
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectFlareSmall.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectSun.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr double kEggsAppear = 15.1;
 constexpr double kEggsSplat = 20.1;
 constexpr double kTurnStart = 91.0;
@@ -24,7 +25,7 @@ constexpr double kLeaveEnd = 97.0;
 
 Renderable* newEgg() {
     auto* egg = new Renderable();
-    egg->set(EffectResources::findSkin("introEgg:0"), nullptr, nullptr, nullptr);
+    egg->set(findResource<Skin>("introEgg:0"), nullptr, nullptr, nullptr);
     return egg;
 }
 
@@ -42,7 +43,7 @@ CutsceneIntro2::CutsceneIntro2() {
     auto* earth = new Renderable();
     const float e = blenderCamera()->_eye.z;
     const Vec3 earthAt(0.0f, -float(halfH) * (e + 100.0f) / e, -100.0f);
-    earth->set(EffectResources::findSkin("earth:0"), &earthAt, nullptr, nullptr);
+    earth->set(findResource<Skin>("earth:0"), &earthAt, nullptr, nullptr);
     _bubbleLayer->addChild(earth);
     auto* burger = new PropBurger();
     const Vec3 burgerAt(float(halfW) * 2.25f, 0.0f, 0.0f);

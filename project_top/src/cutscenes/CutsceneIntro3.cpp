@@ -3,18 +3,19 @@
 #include <cmath>
 
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropBoss.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolkStar.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectSun.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr double kBossAppears = 34.25;
 constexpr double kBossFlies = 35.25;
 constexpr double kBossArrives = 45.25;
@@ -30,7 +31,7 @@ CutsceneIntro3::CutsceneIntro3() {
     _yolkStar->set(nullptr, &starAt, nullptr, &mirrored);
     _bubbleLayer->addChild(_yolkStar);
     _sign = new Renderable();
-    _sign->set(EffectResources::findSkin("underConstruction:0"), nullptr, nullptr, nullptr);
+    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, nullptr);
     _bubbleLayer->addChild(_sign);
     _ship = new PropSpaceship();
     _speaker = _ship;

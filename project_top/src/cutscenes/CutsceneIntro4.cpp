@@ -2,27 +2,29 @@
 
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropFryingPan.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
 #include "effects/EffectBlackHole.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kSevenPi = 21.99115f;
 // Where the charge beams meet, in front of the ship.
 const Vec3 kMeetingPoint(0.0f, 70.0f, 0.0f);
 
 }  // namespace
 
-CutsceneIntro4::CutsceneIntro4() : _beamSound(EffectResources::findSound("yolkBeamSound")) {
+CutsceneIntro4::CutsceneIntro4() : _beamSound(findResource<Sound>("yolkBeamSound")) {
     useMusic("musicYolk");
     const float halfW = float(viewWidth() / 2);
     _bubbleLayer->addChild(new Starfield(false));
@@ -32,7 +34,7 @@ CutsceneIntro4::CutsceneIntro4() : _beamSound(EffectResources::findSound("yolkBe
     _yolkStar->set(nullptr, &starAt, nullptr, &mirrored);
     _bubbleLayer->addChild(_yolkStar);
     _sign = new Renderable();
-    _sign->set(EffectResources::findSkin("underConstruction:0"), nullptr, nullptr, nullptr);
+    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, nullptr);
     _bubbleLayer->addChild(_sign);
     _fryingPan = new PropFryingPan();
     _bubbleLayer->addChild(_fryingPan);

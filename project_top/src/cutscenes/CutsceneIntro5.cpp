@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "anim/Interpolate.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropLadder.h"
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "players/SpeechBubble.h"
 #include "shell/Global.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // The tangent length of the straight journey line.
 constexpr float kLineTangent = 200.0f;
 // The ladder stops this short of home, where the tip's picture ends.
@@ -49,7 +50,7 @@ CutsceneIntro5::CutsceneIntro5() {
 
     _ladderTip = new Renderable();
     const Vec3 tipAt(0.0f, float(2 * (viewHeight() / 2)), 0.0f);
-    _ladderTip->set(EffectResources::findSkin("ladder:1"), &tipAt, nullptr, nullptr);
+    _ladderTip->set(findResource<Skin>("ladder:1"), &tipAt, nullptr, nullptr);
     _bubbleLayer->addChild(_ladderTip);
 
     auto* home = new SpeechBubble(1);

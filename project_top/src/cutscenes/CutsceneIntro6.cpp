@@ -1,20 +1,21 @@
 #include "cutscenes/CutsceneIntro6.h"
 
+#include "audio/Sound.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectBlackHole.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTwentyPi = 62.831852f;
 
 }  // namespace
 
-CutsceneIntro6::CutsceneIntro6() : _holeSound(EffectResources::findSound("plasmaMiss")) {
+CutsceneIntro6::CutsceneIntro6() : _holeSound(findResource<Sound>("plasmaMiss")) {
     _bubbleLayer->addChild(new Starfield(false));
 }
 

@@ -5,11 +5,13 @@
 #include "audio/Sound.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSaucer.h"
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
@@ -21,14 +23,13 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kSaucerY = -100.0f;
 constexpr double kFleeStart = 45.3;
 constexpr double kBlast = 47.3;
 
 }  // namespace
 
-CutsceneMeanwhile1::CutsceneMeanwhile1() : _beamHum(EffectResources::findSound("yolkBeamSound")) {
+CutsceneMeanwhile1::CutsceneMeanwhile1() : _beamHum(findResource<Sound>("yolkBeamSound")) {
     const float halfW = float(viewWidth() / 2);
     _bubbleLayer->addChild(new Starfield(false));
     _star = new PropYolkStar(0);
@@ -37,7 +38,7 @@ CutsceneMeanwhile1::CutsceneMeanwhile1() : _beamHum(EffectResources::findSound("
     _bubbleLayer->addChild(_star);
     _sign = new Renderable();
     const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
-    _sign->set(EffectResources::findSkin("underConstruction:0"), nullptr, nullptr, &mirrored);
+    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, &mirrored);
     _bubbleLayer->addChild(_sign);
     _actionLayer = new JexBase();
     _bubbleLayer->addChild(_actionLayer);
@@ -67,7 +68,7 @@ void CutsceneMeanwhile1::saucerSays(int textNumber, double duration) {
     bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->setText(text(textNumber), duration);
     _bubbleLayer->addChild(bubble);
-    EffectResources::findSound("speechBeep")->play();
+    findResource<Sound>("speechBeep")->play();
 }
 
 void CutsceneMeanwhile1::moveSaucer(const Vec3& from, const Vec3& to, float u, unsigned curve) {
@@ -110,8 +111,8 @@ void CutsceneMeanwhile1::tickContents(double t, double dt) {
         logAction("saucer");
         _saucer = new PropSaucer();
         _actionLayer->addChild(_saucer);
-        GameObject::playSoundAt(EffectResources::findSound("saucerEngine"),
-                                Vec3(-halfW, 0.0f, 0.0f), 0.0f, 0.0f);
+        GameObject::playSoundAt(findResource<Sound>("saucerEngine"), Vec3(-halfW, 0.0f, 0.0f), 0.0f,
+                                0.0f);
     }
     if (_saucer && t >= 20.0 && t <= 25.0) {
         moveSaucer(Vec3(2.75f * halfW, kSaucerY, 0.0f), Vec3(4.1f * halfW, kSaucerY, 0.0f),
@@ -137,7 +138,7 @@ void CutsceneMeanwhile1::tickContents(double t, double dt) {
     if (reaches(t, dt, kFleeStart)) {
         beam(-11.0f, 50.0f, 0.8f);
         logAction("saucer flees");
-        EffectResources::findSound("saucerEngine")->playAtPitch(1.5f);
+        findResource<Sound>("saucerEngine")->playAtPitch(1.5f);
     }
     if (_saucer && t >= double(float(kFleeStart)) && t <= double(float(kBlast))) {
         moveSaucer(Vec3(4.1f * halfW, kSaucerY, 0.0f), Vec3(3.1f * halfW, kSaucerY, 0.0f),

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "cutscenes/PropYolkStar.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
 
@@ -26,7 +27,7 @@ CutsceneMeanwhile4::CutsceneMeanwhile4() {
     _star->moveEye(-30.0f, 55.0f, 0.0f);
     _bubbleLayer->addChild(_star);
     _sign = new Renderable();
-    _sign->set(EffectResources::findSkin("grandOpening:0"), nullptr, nullptr, nullptr);
+    _sign->set(findResource<Skin>("grandOpening:0"), nullptr, nullptr, nullptr);
     _bubbleLayer->addChild(_sign);
     startCameraMove(-2.0f * halfW, 0.0f, 10.0, 2);
 }

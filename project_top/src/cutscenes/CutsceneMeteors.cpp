@@ -5,6 +5,7 @@
 
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropAsteroid.h"
 #include "cutscenes/PropSpaceship.h"
 #include "language/TextIds.h"
@@ -12,9 +13,6 @@
 #include "widgets/Starfield.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 // A cosmetic random number in [0, 1).
 float cosmeticRandom() {

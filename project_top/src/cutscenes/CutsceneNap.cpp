@@ -1,8 +1,11 @@
 #include "cutscenes/CutsceneNap.h"
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
@@ -10,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kCurveSine = 5;
-constexpr float kQuarterPi = 0.7853982f;
+constexpr float kQuarterPi = kPi / 4;
 // The asteroid turns a quarter radian per second.
 constexpr float kAsteroidSpin = 0.25f;
 
@@ -30,7 +33,7 @@ CutsceneNap::CutsceneNap()
     _bubbleLayer->addChild(_ship);
     _asteroid = new Renderable();
     const Vec3 rockAt(-0.1f * halfW, 0.0f, 0.0f);
-    _asteroid->set(EffectResources::findSkin("asteroid:40"), &rockAt, nullptr, nullptr);
+    _asteroid->set(findResource<Skin>("asteroid:40"), &rockAt, nullptr, nullptr);
     _asteroid->setScale(1.5f);
     _bubbleLayer->addChild(_asteroid);
 }
@@ -64,7 +67,7 @@ void CutsceneNap::tickContents(double t, double dt) {
     if (reaches(t, dt, 2.0)) moveTo(0.3f, 0.5f);
     if (reaches(t, dt, 3.5)) {
         logAction("sound skid");
-        GameObject::playSoundAt(EffectResources::findSound("skid"), skidAt, 0.0f, 0.0f);
+        GameObject::playSoundAt(findResource<Sound>("skid"), skidAt, 0.0f, 0.0f);
         thrust(0.25f);
     }
     if (reaches(t, dt, 5.0)) tiltTo(kQuarterPi, 4.0f);
@@ -81,7 +84,7 @@ void CutsceneNap::tickContents(double t, double dt) {
     if (reaches(t, dt, 15.5)) narrate(TEXT_CUTSCENENAP3, 1.0);
     if (reaches(t, dt, 17.5)) {
         logAction("sound skid low");
-        GameObject::playSoundAt(EffectResources::findSound("skid"), skidAt, -0.5f, -0.5f);
+        GameObject::playSoundAt(findResource<Sound>("skid"), skidAt, -0.5f, -0.5f);
         thrust(1.0f);
         moveTo(1.0f, 0.75f);
     }

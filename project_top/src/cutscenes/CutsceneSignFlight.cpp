@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "widgets/Starfield.h"
 
 namespace {
@@ -24,7 +25,7 @@ CutsceneSignFlight::CutsceneSignFlight(const std::vector<PathPoint>& path, const
     _speaker = _ship;
     _bubbleLayer->addChild(_ship);
     _sign = new Renderable();
-    _sign->set(EffectResources::findSkin(signSkin), nullptr, nullptr, nullptr);
+    _sign->set(findResource<Skin>(signSkin), nullptr, nullptr, nullptr);
     _bubbleLayer->addChild(_sign);
 }
 

@@ -6,9 +6,10 @@
 #include "core/ErrorManager.h"
 #include "cutscenes/PropLadder.h"
 #include "cutscenes/PropSpaceship.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
@@ -34,7 +35,7 @@ CutsceneStarMap::CutsceneStarMap(int cleared, SoundStream* music)
         auto* marker = new Renderable();
         marker->color = kMarkerColour;
         const Vec3 at = _galaxyRoute.evaluate(_systemDistance[i], nullptr);
-        marker->set(EffectResources::findSkin("mapMarker:0"), &at, nullptr, nullptr);
+        marker->set(findResource<Skin>("mapMarker:0"), &at, nullptr, nullptr);
         _bubbleLayer->addChild(marker);
     }
     _ship = new PropSpaceship();

@@ -4,12 +4,14 @@
 #include "audio/SoundChannel.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropBurger.h"
 #include "cutscenes/PropSpaceship.h"
 #include "cutscenes/PropYolk.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectSun.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kEighthPi = 0.3926991f;
 
 // A flight of one object between two places over a range of scene time:
@@ -59,7 +60,7 @@ CutsceneWin::CutsceneWin() {
     const float k = (eye + 100.0f) / eye;
     auto* earth = new Renderable();
     const Vec3 earthAt(10.0f * halfW, -halfH * k, -100.0f);
-    earth->set(EffectResources::findSkin("earth:0"), &earthAt, nullptr, nullptr);
+    earth->set(findResource<Skin>("earth:0"), &earthAt, nullptr, nullptr);
     auto* burger = new PropBurger();
     const Vec3 burgerAt(12.25f * halfW, 0.0f, 0.0f);
     burger->set(nullptr, &burgerAt, nullptr, nullptr);
@@ -90,13 +91,13 @@ void CutsceneWin::blasts(bool bReplay) {
             new SparkBurst(20, at.x, at.y, at.z, 400.0f, 1600.0f, directions[k], kPi / 2.0f,
                            UColor(255, 173, 0, 255), 1.0 / (0.4 * life), 10.0f);
         _bubbleLayer->insertBefore(sparks, _ship);
-        EffectResources::findSound("explosionBoss")->playAtPitch(bReplay ? 0.5f : 1.0f);
+        findResource<Sound>("explosionBoss")->playAtPitch(bReplay ? 0.5f : 1.0f);
     }
 }
 
 void CutsceneWin::fadingBeep(float volume) {
     logAction("beep %.4f", double(volume));
-    SoundChannel beep(EffectResources::findSound("speechBeep"));
+    SoundChannel beep(findResource<Sound>("speechBeep"));
     beep.setVolume(volume, 0.0);
     beep.play();
 }

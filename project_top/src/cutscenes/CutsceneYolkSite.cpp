@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "cutscenes/PropYolkStar.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "widgets/Starfield.h"
 
 namespace {
@@ -27,7 +28,7 @@ CutsceneYolkSite::CutsceneYolkSite(int stage, std::vector<Line> script, double f
     _bubbleLayer->addChild(_star);
     _sign = new Renderable();
     const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
-    _sign->set(EffectResources::findSkin("underConstruction:0"), nullptr, nullptr, &mirrored);
+    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, &mirrored);
     _bubbleLayer->addChild(_sign);
     startCameraMove(4.0f * halfW, 0.0f, 20.0, 2);
 }

@@ -16,6 +16,7 @@
 #include "shell/Global.h"
 #include "shell/HighScoreRecord.h"
 #include "shell/ScreenFader.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(OverlayStack, 0x02613118u, ContextOverlay,
                            newInstanceOf<OverlayStack, BasicLink>);
@@ -25,16 +26,7 @@ namespace {
 // The closing fade of the music, in seconds.
 constexpr double kMusicFade = 1.0;
 
-struct OverlayType {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && !StorySceneList::isKnownType(value)) {
-            packet.setReadError();
-            value = StorySceneList::FIRST_TYPE;
-        }
-    }
-};
+using OverlayType = CallArg::IntInRange<StorySceneList::FIRST_TYPE, StorySceneList::LAST_TYPE>;
 
 ScreenFader* screenFader() {
     return GLOBAL && GLOBAL->_contextManager ? GLOBAL->_contextManager->_screenFader : nullptr;
@@ -46,12 +38,9 @@ bool wentDown(const JexInput& input, int key) {
 
 // The story overlays that the campaign opens (see StoryOverlays).
 ContextOverlay* createStoryOverlay(int type) {
-    auto* overlay = new OverlayStack;
-    JexNetwork::currentRole()->registerObject(overlay, 0);
+    auto* overlay = ReplicatedSpawn::make<OverlayStack>();
     overlay->setType(type);
-    overlay->netCallPostReplicate();
-    overlay->netCallPostCreate();
-    return overlay;
+    return ReplicatedSpawn::announce(overlay);
 }
 
 [[maybe_unused]] const bool kInstalled = StoryOverlays::installMaker(&createStoryOverlay);

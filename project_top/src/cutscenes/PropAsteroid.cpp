@@ -2,11 +2,13 @@
 
 #include "anim/CosmeticRandom.h"
 #include "cutscenes/PropFrames.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 PropAsteroid::PropAsteroid(float x, float y, float z, float vx, float vy, float vz)
     : _drift(vx, vy, vz), _animPhase(cosmeticRandom()) {
     _animSpeed = 0.5f + 0.5f * cosmeticRandom();
-    _frames = PropFrames::findTexture("asteroidLava");
+    _frames = findResource<Texture>("asteroidLava");
     position = Vec3(x, y, z);
     updateVisuals();
 }

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 PropBurger::PropBurger() {
-    _frame0.set(EffectResources::findSkin("spaceBurger:0"), nullptr, nullptr, nullptr);
-    _frame1.set(EffectResources::findSkin("spaceBurger:1"), nullptr, nullptr, nullptr);
+    _frame0.set(findResource<Skin>("spaceBurger:0"), nullptr, nullptr, nullptr);
+    _frame1.set(findResource<Skin>("spaceBurger:1"), nullptr, nullptr, nullptr);
     updateVisuals();
 }
 

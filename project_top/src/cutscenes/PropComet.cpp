@@ -4,26 +4,22 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Jex.h"
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Camera.h"
 #include "gfx/Context.h"
 #include "gfx/Quad.h"
-
-namespace {
-
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
+#include "gfx/Skin.h"
 
 PropComet::PropComet(float x, float y, float z, float heading, float speed)
     : _moveSpeed(speed), _moveHeading(heading) {
     _pulsePhase = cosmeticRandom() * kTwoPi;
     const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
     _spin = sign * (0.25f + 0.25f * cosmeticRandom());
-    _tail.set(EffectResources::findSkin("cometTail:0"), nullptr, nullptr, nullptr);
+    _tail.set(findResource<Skin>("cometTail:0"), nullptr, nullptr, nullptr);
     const Vec3 at(x, y, z);
     const Vec3 turn(0.0f, 0.0f, cosmeticRandom() * kTwoPi);
-    set(EffectResources::findSkin("comet:0"), &at, &turn, nullptr);
+    set(findResource<Skin>("comet:0"), &at, &turn, nullptr);
 }
 
 void PropComet::tick(double, double dt) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/ErrorManager.h"
-#include "effects/EffectResources.h"
 #include "gfx/Texture.h"
 
 int PropFrames::saw(float phase, int n) {
@@ -17,10 +16,6 @@ int PropFrames::pingPong(float phase, int n) {
 
 float PropFrames::advance(float phase, float rate, double dt) {
     return std::fmod(phase + rate * float(dt), 1.0f);
-}
-
-Texture* PropFrames::findTexture(const char* name) {
-    return EffectResources::findTexture(name);
 }
 
 Skin* PropFrames::frame(Texture* texture, int i) {

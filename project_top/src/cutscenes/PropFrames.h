@@ -13,8 +13,7 @@ public:
     static int pingPong(float phase, int n);
     // The phase moved on by rate x dt, kept in [0, 1).
     static float advance(float phase, float rate, double dt);
-    // A must-exist animation texture and its skin i.
-    static Texture* findTexture(const char* name);
+    // An animation texture's skin i.
     static Skin* frame(Texture* texture, int i);
     static int count(const Texture* texture);
 };

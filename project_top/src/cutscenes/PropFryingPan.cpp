@@ -2,9 +2,11 @@
 
 #include "anim/CosmeticRandom.h"
 #include "cutscenes/PropFrames.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 PropFryingPan::PropFryingPan()
-    : _frames(PropFrames::findTexture("fryingPan")), _animPhase(cosmeticRandom()) {}
+    : _frames(findResource<Texture>("fryingPan")), _animPhase(cosmeticRandom()) {}
 
 void PropFryingPan::tick(double, double dt) {
     _animPhase = PropFrames::advance(_animPhase, 1.0f, dt);

@@ -5,13 +5,14 @@
 #include "anim/CosmeticRandom.h"
 #include "cutscenes/ContextCutscene.h"
 #include "cutscenes/PropGlint.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Renderable.h"
+#include "gfx/Skin.h"
 
 PropGalaxy::PropGalaxy() {
     auto* picture = new Renderable();
-    picture->set(EffectResources::findSkin("galaxy:0"), nullptr, nullptr, nullptr);
+    picture->set(findResource<Skin>("galaxy:0"), nullptr, nullptr, nullptr);
     addChild(picture);
 }
 

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "anim/CosmeticRandom.h"
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
 
@@ -19,13 +21,13 @@ PropGlint::PropGlint(float x, float y, float z) : _rate(0.5f + 0.5f * cosmeticRa
     bSkipVisibility = true;
     const Vec3 at(x, y, z);
     const Vec3 size(0.0f, 0.0f, 1.0f);
-    set(EffectResources::findSkin("glint:0"), &at, nullptr, &size);
+    set(findResource<Skin>("glint:0"), &at, nullptr, &size);
     color = kGlintColours[std::rand() % COLOURS];
 }
 
 void PropGlint::tick(double, double dt) {
     _phase += _rate * float(dt);
     rotation.z = 5.0f * _phase;
-    setScale(float(std::sin(double(_phase) * 3.141592653589793)));
+    setScale(float(std::sin(double(_phase) * kPiDouble)));
     if (_phase >= 1.0f) bDead = true;
 }

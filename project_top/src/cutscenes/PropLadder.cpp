@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBuffer.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kQuarterTurn = kHalfPi;
 
 // The ladder's skin: the whole vertex buffer as one strip, however long.
 class LadderStrip : public Quad {
@@ -26,7 +27,7 @@ PropLadder::PropLadder() {
     bOwnsSkin = true;
     bSkipVisibility = true;
     _quad = new LadderStrip();
-    _quad->pTexture = EffectResources::findTexture("ladder");
+    _quad->pTexture = findResource<Texture>("ladder");
     _quad->fitToTexture();
     set(_quad, nullptr, nullptr, nullptr);
 }

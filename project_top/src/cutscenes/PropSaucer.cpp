@@ -2,9 +2,11 @@
 
 #include "anim/CosmeticRandom.h"
 #include "cutscenes/PropFrames.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 PropSaucer::PropSaucer()
-    : _frames(PropFrames::findTexture("flyingSaucer")), _animPhase(cosmeticRandom()) {}
+    : _frames(findResource<Texture>("flyingSaucer")), _animPhase(cosmeticRandom()) {}
 
 void PropSaucer::tick(double, double dt) {
     _animPhase = PropFrames::advance(_animPhase, 2.0f, dt);

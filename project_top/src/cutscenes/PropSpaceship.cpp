@@ -4,19 +4,20 @@
 #include <cmath>
 
 #include "anim/Interpolate.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropFrames.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 // The seam of the sprite sheet lies at a quarter turn.
-constexpr float kSeam = 1.5707964f;
+constexpr float kSeam = kHalfPi;
 
 }  // namespace
 
 PropSpaceship::PropSpaceship()
-    : _thrust(0, 4.0f, true, false), _frames(PropFrames::findTexture("spaceship360")) {
+    : _thrust(0, 4.0f, true, false), _frames(findResource<Texture>("spaceship360")) {
     _thrust.setValue(1.0f);
 }
 

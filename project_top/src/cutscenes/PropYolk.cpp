@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 PropYolk::PropYolk() : _spin(5, 1.0f, true, false) {
     _spin.setValue(0.0f);
-    const Vec3 turn(0.0f, 0.0f, -1.5707964f);
-    _yolk.set(EffectResources::findSkin("yolkYolk:0"), nullptr, &turn, nullptr);
-    set(EffectResources::findSkin("yolkWhite:0"), nullptr, nullptr, nullptr);
+    const Vec3 turn(0.0f, 0.0f, -kHalfPi);
+    _yolk.set(findResource<Skin>("yolkYolk:0"), nullptr, &turn, nullptr);
+    set(findResource<Skin>("yolkWhite:0"), nullptr, nullptr, nullptr);
 }
 
 void PropYolk::tick(double t, double dt) {

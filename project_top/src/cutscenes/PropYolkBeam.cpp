@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "anim/CosmeticRandom.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "shapes/WaveQuadStrip.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr float kScrollPeriod = 256.0f;
 
 Renderable* newFlare() {
     auto* flare = new Renderable();
-    flare->set(EffectResources::findSkin("flareSmall:3"), nullptr, nullptr, nullptr);
+    flare->set(findResource<Skin>("flareSmall:3"), nullptr, nullptr, nullptr);
     return flare;
 }
 
@@ -23,7 +24,7 @@ Renderable* newFlare() {
 PropYolkBeam::PropYolkBeam() {
     bOwnsSkin = true;
     auto* beam = new WaveQuadStrip();
-    beam->copyTextureFrom(*EffectResources::findQuad("taperBeamYolk:0"));
+    beam->copyTextureFrom(*findResource<Quad>("taperBeamYolk:0"));
     beam->bPositionUV = true;
     beam->setShape(0.0f, 0.0f, 0.0f);
     set(beam, nullptr, nullptr, nullptr);

@@ -2,8 +2,9 @@
 
 #include "core/UColor.h"
 #include "cutscenes/PropFrames.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Texture.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const UColor kGlowingEye(255, 0, 255, 255);
 
 PropYolkStar::PropYolkStar(int stage) : _eyeOffset(2, 2.0f, true), _eyeGlow(2, 0.5f, true, false) {
     _eyeGlow.setValue(0.0f);
-    Texture* station = PropFrames::findTexture("introYolkStar");
+    Texture* station = findResource<Texture>("introYolkStar");
     _body.set(PropFrames::frame(station, 0), nullptr, nullptr, nullptr);
     _eye.set(PropFrames::frame(station, 1), nullptr, nullptr, nullptr);
     _stageOverlay.set(PropFrames::frame(station, stage + 2), nullptr, nullptr, nullptr);

@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "anim/CosmeticRandom.h"
+#include "core/MathConstants.h"
 #include "effects/EffectEnergyPullParticle.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr double kFullSizeAge = 2.0;
 }  // namespace
 
 EffectBlackHole::EffectBlackHole(float x, float y, float z) : _centre(x, y, z) {
     const Vec3 none(0.0f, 0.0f, 1.0f);
-    set(EffectResources::findSkin("blackHole:0"), &_centre, nullptr, &none);
+    set(findResource<Skin>("blackHole:0"), &_centre, nullptr, &none);
 }
 
 EffectBlackHole::~EffectBlackHole() {}

@@ -4,10 +4,10 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "gfx/JexGraphics.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kGravity = 256.0f;
 
 int32_t fovHeight() {

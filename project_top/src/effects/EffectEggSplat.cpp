@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "anim/CosmeticRandom.h"
-#include "effects/EffectResources.h"
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "effects/EffectSound.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kImpactTime = 0.25;
 constexpr double kSqueakTime = 0.5;
 // The white's slide reaches its longest at 5 s.
@@ -19,19 +21,19 @@ constexpr float kFall = 150.0f;
 }  // namespace
 
 EffectEggSplat::EffectEggSplat(float x, float y, float z, float size)
-    : _squeak(EffectResources::findSound("glassSqueak")) {
-    _white.set(EffectResources::findSkin("splatWhite:0"), nullptr, nullptr, nullptr);
-    _yolk.set(EffectResources::findSkin("splatYolk:0"), nullptr, nullptr, nullptr);
-    _white.rotation.z = float(cosmeticRandom() * (kPi / 4) - kPi / 8);
+    : _squeak(findResource<Sound>("glassSqueak")) {
+    _white.set(findResource<Skin>("splatWhite:0"), nullptr, nullptr, nullptr);
+    _yolk.set(findResource<Skin>("splatYolk:0"), nullptr, nullptr, nullptr);
+    _white.rotation.z = float(cosmeticRandom() * (kPiDouble / 4) - kPiDouble / 8);
     _white.updateVisuals();
-    _yolk.rotation.z = float(cosmeticRandom() * (kPi / 2) - kPi / 4);
+    _yolk.rotation.z = float(cosmeticRandom() * (kPiDouble / 2) - kPiDouble / 4);
     _yolk.updateVisuals();
     const Vec3 where(x, y, z);
     const Vec3 scaled(size, size, 1.0f);
     set(nullptr, &where, nullptr, &scaled);
     // Bigger eggs splash deeper.
     const float f = std::clamp(size - 0.5f, 0.0f, 1.0f);
-    EffectSound::playAtPitch(EffectResources::findSound("eggSplat"),
+    EffectSound::playAtPitch(findResource<Sound>("eggSplat"),
                              1.0f - 0.5f * f + 0.25f * cosmeticRandom());
 }
 
@@ -67,14 +69,14 @@ void EffectEggSplat::squash(double age) {
     const double p = 4.0 * age;
     _white.scale.x = _white.scale.y =
         float(0.5 + 0.7072135785007072 * std::sin(2.356194490192345 * p));
-    const double k = 1.0 + (0.25 - 0.25 * p) * std::sin(2.0 * kPi * p);
+    const double k = 1.0 + (0.25 - 0.25 * p) * std::sin(2.0 * kPiDouble * p);
     _yolk.scale = Vec3(float(k), float(1.0 / k), 1.0f);
     _white.updateVisuals();
     _yolk.updateVisuals();
 }
 
 void EffectEggSplat::slide(double age, double dt) {
-    const double s = std::sin(kPi / 2 * (age - kImpactTime) / kSlideQuarterWave);
+    const double s = std::sin(kPiDouble / 2 * (age - kImpactTime) / kSlideQuarterWave);
     _white.secondScale = Vec3(float(1.0 / (0.25 * s + 1.0)), float(s + 1.0), 1.0f);
     _yolk.position = Vec3(0.0f, kYolkRise * float(s), 0.0f);
     _white.updateVisuals();

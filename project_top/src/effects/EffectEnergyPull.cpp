@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kFallsPerSecond = 4.0f;
 
 // The distance from the centre after a fall of progress p: accelerating in.
@@ -23,7 +24,7 @@ EffectEnergyPull::EffectEnergyPull(float centreX, float centreY, float centreZ, 
     bSkipVisibility = true;
     // The sprite's +x axis points at the centre.
     const Vec3 turn(0.0f, 0.0f, angle + kPi);
-    set(EffectResources::findSkin("energyPull:0"), nullptr, &turn, nullptr);
+    set(findResource<Skin>("energyPull:0"), nullptr, &turn, nullptr);
 }
 
 EffectEnergyPull::~EffectEnergyPull() {}

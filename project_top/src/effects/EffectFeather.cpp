@@ -6,11 +6,11 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr unsigned kEaseOut = 2;
 constexpr double kShrinkFrom = 0.85;
 constexpr float kSinkSpeed = 64.0f;
@@ -22,9 +22,9 @@ EffectFeather::EffectFeather(float x, float y, float z, float angle, float dista
       _end(x + distance * std::cos(angle), y + distance * std::sin(angle), z),
       _life(cosmeticRandom() * 1.5 + 1.5),
       _swayFrequency(2.0 * cosmeticRandom() + 2.0),
-      _swayPhase(cosmeticRandom() * kTwoPi),
+      _swayPhase(cosmeticRandom() * kTwoPiDouble),
       _size(cosmeticRandom() * 0.39999998f + 1.0f),
-      _texture(EffectResources::findTexture("feather")) {
+      _texture(findResource<Texture>("feather")) {
     const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
     _frameSpeed = sign * (cosmeticRandom() * 2.5f + 0.5f);
     _framePhase = cosmeticRandom();

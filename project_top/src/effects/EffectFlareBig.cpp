@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "anim/CosmeticRandom.h"
+#include "core/MathConstants.h"
 #include "effects/EffectEnergyPull.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr double kFullSizeAge = 2.0;
 }  // namespace
 
 EffectFlareBig::EffectFlareBig(float x, float y, float z, double spawnRate)
     : _centre(x, y, z), _spawnRate(spawnRate) {
-    Skin* flare = EffectResources::findSkin("flareBig:0");
+    Skin* flare = findResource<Skin>("flareBig:0");
     // Both grow in from nothing.
     const Vec3 none(0.0f, 0.0f, 1.0f);
     color = UColor(0, 192, 255, 255);

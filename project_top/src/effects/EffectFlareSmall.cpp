@@ -2,18 +2,19 @@
 
 #include <cmath>
 
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTurnPerLife = 5.0f;
 }  // namespace
 
 EffectFlareSmall::EffectFlareSmall(float x, float y, float z) {
     const Vec3 where(x, y, z);
     const Vec3 none(0.0f, 0.0f, 1.0f);
-    set(EffectResources::findSkin("flareSmall:2"), &where, nullptr, &none);
+    set(findResource<Skin>("flareSmall:2"), &where, nullptr, &none);
 }
 
 EffectFlareSmall::~EffectFlareSmall() {}

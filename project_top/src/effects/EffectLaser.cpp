@@ -5,7 +5,7 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/ErrorManager.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 
@@ -22,8 +22,8 @@ float flicker() {
 }  // namespace
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex)
-    : EffectLaser(x, y, z, length, angle, powerIndex, EffectResources::findTexture("laser"),
-                  EffectResources::findQuad("flareSmall:2"), UColor(255, 255, 255, 255)) {}
+    : EffectLaser(x, y, z, length, angle, powerIndex, findResource<Texture>("laser"),
+                  findResource<Quad>("flareSmall:2"), UColor(255, 255, 255, 255)) {}
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex,
                          Texture* rayTexture, Quad* flareSkin, UColor flareColour)

@@ -4,20 +4,22 @@
 #include <cstdlib>
 
 #include "anim/CosmeticRandom.h"
+#include "core/MathConstants.h"
 #include "effects/BeamQuad.h"
 #include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 // Each point turns between 2π and 16π radians per second, either way.
 constexpr float kSpeedSpread = 43.9823f;
-constexpr float kSpeedLeast = 6.2831855f;
+constexpr float kSpeedLeast = kTwoPi;
 constexpr int32_t kMiddleLeft = 4;
 }  // namespace
 
 EffectLightning::EffectLightning() {
     bSkipVisibility = true;
-    auto* quad = new BeamQuad(EffectResources::findTexture("lightning"), kPoints);
+    auto* quad = new BeamQuad(findResource<Texture>("lightning"), kPoints);
     for (BeamPoint& point : _points) {
         point.phase = cosmeticRandom() * kTwoPi;
         const float sign = (std::rand() & 1) ? 1.0f : -1.0f;

@@ -4,11 +4,12 @@
 
 #include "anim/CosmeticRandom.h"
 #include "core/Interpolation.h"
-#include "effects/EffectResources.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
-constexpr float kTwoPi = 6.283185307179586f;
 constexpr unsigned kEaseOut = 2;
 constexpr float kSpiralRadius = 20.0f;
 constexpr float kSpinPerLife = 4.0f;
@@ -23,7 +24,7 @@ EffectParticle::EffectParticle(float x, float y, float z, float distance, float 
     bSkipVisibility = true;
     color = colour;
     position = _start;
-    set(EffectResources::findSkin("particle1:0"), nullptr, nullptr, nullptr);
+    set(findResource<Skin>("particle1:0"), nullptr, nullptr, nullptr);
 }
 
 EffectParticle::~EffectParticle() {}

@@ -2,24 +2,26 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/BeamQuad.h"
 #include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 // Two waves per second.
-constexpr float kWaveSpeed = 12.566371f;
+constexpr float kWaveSpeed = 4 * kPi;
 constexpr int32_t kMiddleLeft = 4;
 }  // namespace
 
 EffectPlasma::EffectPlasma()
-    : _smoothTexture(EffectResources::findTexture("plasmaSmooth")),
-      _noiseTexture(EffectResources::findTexture("plasmaNoise")) {
+    : _smoothTexture(findResource<Texture>("plasmaSmooth")),
+      _noiseTexture(findResource<Texture>("plasmaNoise")) {
     bSkipVisibility = true;
     auto* quad = new BeamQuad(_smoothTexture, kPoints);
     for (int32_t k = 0; k < kPoints; ++k) {
         _points[k].angularSpeed = kWaveSpeed;
-        _points[k].phase = float(double(k) / double(kPoints - 1) * kTwoPi);
+        _points[k].phase = float(double(k) / double(kPoints - 1) * kTwoPiDouble);
     }
     bOwnsSkin = true;
     set(quad, nullptr, nullptr, nullptr);

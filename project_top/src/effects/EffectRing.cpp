@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "effects/EffectDetail.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Quad.h"
 #include "shapes/RingQuad.h"
 
 namespace {
@@ -16,7 +17,7 @@ EffectRing::EffectRing(float x, float y, float z, UColor colour, float radius, d
     : _radius(radius), _innerStart(innerStart), _rate(rate) {
     bOwnsSkin = true;
     auto* quad = new RingQuad(EffectDetail::ringSegments());
-    quad->copyTextureFrom(*EffectResources::findQuad("ring2:0"), kTextureRepeats);
+    quad->copyTextureFrom(*findResource<Quad>("ring2:0"), kTextureRepeats);
     color = colour;
     const Vec3 where(x, y, z);
     set(quad, &where, nullptr, nullptr);

@@ -2,18 +2,20 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectDetail.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 
 namespace {
-constexpr float kQuarterTurn = 0.785398163f;
+constexpr float kQuarterTurn = kPi / 4;
 constexpr float kCoronaTurnTime = 32.0f;
 }  // namespace
 
 EffectSun::EffectSun() {
-    set(EffectResources::findSkin("sun:0"), nullptr, nullptr, nullptr);
-    _corona.set(EffectResources::findSkin("sunCorona:0"), nullptr, nullptr, nullptr);
+    set(findResource<Skin>("sun:0"), nullptr, nullptr, nullptr);
+    _corona.set(findResource<Skin>("sunCorona:0"), nullptr, nullptr, nullptr);
 }
 
 EffectSun::~EffectSun() {}

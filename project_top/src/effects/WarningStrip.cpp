@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectDetail.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Quad.h"
 #include "shapes/RingQuad.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFade = 0.5;
 constexpr float kTurnSpeed = 0.125f;
 constexpr float kTapeLength = 256.0f;
@@ -21,7 +22,7 @@ constexpr int32_t kRaiseHalf = 16;
 WarningStrip::WarningStrip(float x, float y, float z, float radius, UColor colour,
                            const UString& text) {
     bOwnsSkin = true;
-    Quad* tape = EffectResources::findQuad("warningStrip:0");
+    Quad* tape = findResource<Quad>("warningStrip:0");
     auto* ring = new RingQuad(EffectDetail::ringSegments());
     ring->copyTextureFrom(*tape, tapeRepeats(radius));
     // The tape's top row lies outside.
@@ -41,7 +42,7 @@ WarningStrip::WarningStrip(float x, float y, float z, float radius, UColor colou
 WarningStrip::~WarningStrip() {}
 
 float WarningStrip::tapeRepeats(float radius) {
-    const double circumference = kTwoPi * double(radius);
+    const double circumference = kTwoPiDouble * double(radius);
     return float(std::trunc(circumference / kTapeLength * 4.0) * 0.25);
 }
 

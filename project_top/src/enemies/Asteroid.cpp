@@ -4,22 +4,22 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/IndexArg.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Asteroid, 0xa71ad4fbu, Enemy, newInstanceOf<Asteroid, BasicLink>);
 
-using AsteroidTypeArg = IndexArg<Asteroid::TYPE_COUNT>;
-using AsteroidSizeArg = IndexArg<Asteroid::SIZE_COUNT>;
+using AsteroidTypeArg = CallArg::Index<Asteroid::TYPE_COUNT>;
+using AsteroidSizeArg = CallArg::Index<Asteroid::SIZE_COUNT>;
 
 JEX_DECLARE_REMOTE_CALL(AsteroidConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Asteroid::local_construct, AsteroidTypeArg, CallArg::Vector2Half,
@@ -32,9 +32,6 @@ JEX_DECLARE_REMOTE_CALL(AsteroidDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enem
 JEX_REGISTER_REMOTE_CALL(AsteroidDieCall, 0xeeb19941u);
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 struct SizeClass {
     int health;
@@ -90,7 +87,7 @@ void Asteroid::local_construct(int type, Vec3 where, float speed, float heading,
 
 void Asteroid::netPostReplicate() {
     Enemy::netPostReplicate();
-    _texture = static_cast<Texture*>(JEX->_resourceManager->find(kTextures[_type], true));
+    _texture = findResource<Texture>(kTextures[_type]);
     _points = pointsFor(_size);
     const float rare = 1.0f / (60.0f - 30.0f * playField()->gameProgress);
     setDrop(DROP_GIFT, rare, 1);
@@ -110,7 +107,7 @@ void Asteroid::tick(double t, double dt) {
     }
     set(frame, &next, nullptr, nullptr);
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && !isVisible() && FieldEdge::isLeaving(next, _velocity, 0.0f)) {
             bDead = true;
         }
@@ -128,7 +125,7 @@ void Asteroid::serializeState(Packet& packet) {
 
 void Asteroid::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     const UColor white(255, 255, 255, 255);
@@ -142,5 +139,6 @@ void Asteroid::local_die(GameObject* fromObject) {
                                                            3.0, 1.5f * s, 3.0f * s, white));
     }
     const SizeClass& size = kSizes[_size];
-    playSoundAt(findSound(kRockSounds[std::rand() % 4]), position, size.pitchMin, size.pitchMax);
+    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, size.pitchMin,
+                size.pitchMax);
 }

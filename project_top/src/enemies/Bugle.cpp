@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaserGreen.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
@@ -19,19 +22,11 @@ JEX_REGISTER_CLASS_BY_HASH(Bugle, 0x04ec3e0fu, Enemy, newInstanceOf<Bugle, Basic
 namespace {
 
 // A facing from a peer is one of the two sides.
-struct FacingArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& facing) {
-        packet.doInt(facing);
-        if (packet.isReading() && facing != 1 && facing != -1) {
-            facing = 1;
-            packet.setReadError();
-        }
-    }
-};
+bool isSide(int32_t facing) {
+    return facing == 1 || facing == -1;
+}
+using FacingArg = CallArg::CheckedInt<isSide, 1>;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 // The flash sits this far above the drone's centre.
 constexpr float kFlashHeight = 58.0f;
 
@@ -63,7 +58,7 @@ JEX_REGISTER_REMOTE_CALL(BugleStateChangeCall, 0xb4a92ef6u);
 Bugle::Bugle() : _beamLength(float(2 * FieldEdge::halfWidth())) {
     _points = 15000;
     setDrop(DROP_ATOM, 1.0f / 30.0f, 1);
-    Skin* picture = findSkin("bugle:0");
+    Skin* picture = findResource<Skin>("bugle:0");
     if (skin != picture) {
         skin = picture;
         updateVisuals();
@@ -114,17 +109,17 @@ void Bugle::tick(double t, double dt) {
 void Bugle::local_onStateChange() {
     if (state == STATE_WARNING) {
         {
-            ClientOnlyScope client;
+            RoleSection client = RoleSection::clientOnly();
             if (client.runs()) {
                 addLast(new Flare(position.x, position.y + kFlashHeight, position.z,
                                   UColor(0xFFFFFFFFu), 1.0f, 2.5, 3));
-                playSoundAt(findSound("bugleBeep"), position, 0.0f, 0.0f);
+                playSoundAt(findResource<Sound>("bugleBeep"), position, 0.0f, 0.0f);
             }
         }
         gotoState(STATE_ZAP, WARNING_TIME);
     } else if (state == STATE_ZAP) {
         {
-            ServerOnlyScope server;
+            RoleSection server = RoleSection::serverOnly();
             if (server.runs()) attack(position.x, position.y, position.z, 0);
         }
         gotoState(STATE_WARNING, _interFireDelay);
@@ -138,14 +133,14 @@ Vec3 Bugle::muzzle() const {
 void Bugle::local_attack(float x, float y, float z, int attackType) {
     const Vec3 from = muzzle();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) zapFirstShipOnBeam(from);
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     playField()->lowEffectLayer->addLast(
         new EffectLaserGreen(from.x, from.y, from.z, _beamLength, _heading, 0));
-    playSoundAt(findSound("bugleZap"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("bugleZap"), position, 0.0f, 0.0f);
 }
 
 void Bugle::zapFirstShipOnBeam(const Vec3& from) {
@@ -173,13 +168,13 @@ void Bugle::local_hit(float x, float y, float z, bool bLethal) {
 
 void Bugle::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const int sparks = detailSetting() != 0 ? 10 : 5;
     playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
                                                         100.0f, 200.0f, 0.0f, kTwoPi,
                                                         UColor(0xFFFF8080u), 1.0, 5.0f));
-    playSoundAt(findSound("explosionSmall"), position, -0.25f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionSmall"), position, -0.25f, 0.0f);
 }
 
 void Bugle::serializeState(Packet& packet) {

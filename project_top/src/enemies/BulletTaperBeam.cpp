@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "shapes/TaperQuadStrip.h"
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
@@ -46,11 +48,11 @@ BulletTaperBeam::~BulletTaperBeam() = default;
 
 void BulletTaperBeam::makeKind(const char* soundName, float baseWidth, float scrollSpeed,
                                const char* skinName) {
-    _beamSound = findSound(soundName);
+    _beamSound = findResource<Sound>(soundName);
     _baseWidth = baseWidth;
     _scrollSpeed = scrollSpeed;
     _strip = new TaperQuadStrip;
-    _strip->copyTextureFrom(*static_cast<Quad*>(findSkin(skinName)));
+    _strip->copyTextureFrom(*findResource<Quad>(skinName));
     _strip->bPositionUV = true;
     _strip->setShape(kLength, 8.0f, 8.0f);
     _strip->setOriginAnchor(4);
@@ -123,14 +125,14 @@ void BulletTaperBeam::tick(double, double dt) {
     _progress += float(dt * _timeFactor);
     const float aperture = openingAngle(_progress);
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             if (isDamaging(_progress)) strikeFirstPlayer(aperture);
             if (_progress >= 1.0f || !_enemyOwner.get()) bDead = true;
             return;
         }
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || !_strip) return;
     _strip->uvOffset.x = std::fmod(_strip->uvOffset.x + float(dt) * _scrollSpeed, kTextureWrap);
     _strip->setShape(kLength, _baseWidth, kLength * std::sin(aperture));

@@ -1,6 +1,6 @@
 #include "enemies/BulletThickLaser.h"
 
-#include "enemies/ClientOnlyScope.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "world/PlayField.h"
 
@@ -13,7 +13,7 @@ BulletThickLaser::BulletThickLaser() {
 
 void BulletThickLaser::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(new Flare(x, y, z, UColor(0, 255, 0, 255), 3.0f, 0.75, 0));
 }

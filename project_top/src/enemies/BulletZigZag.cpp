@@ -1,7 +1,9 @@
 #include "enemies/BulletZigZag.h"
 
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletZigZag, Bullet, newInstanceOf<BulletZigZag, BasicLink>);
 
@@ -18,13 +20,13 @@ constexpr float kHitMargin = 10.0f;
 BulletZigZag::BulletZigZag() : BulletZigZag("bulletZigZag:0") {}
 
 BulletZigZag::BulletZigZag(const char* skinName) {
-    skin = findSkin(skinName);
+    skin = findResource<Skin>(skinName);
     updateVisuals();
 }
 
 void BulletZigZag::tick(double, double dt) {
     advance(dt, _speed);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     hitFirstPlayerSweeping(kHitMargin);
     if (!isVisible()) bDead = true;

@@ -3,36 +3,30 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, newInstanceOf<Chicken, BasicLink>);
 
 namespace {
 
 // A body skin from a peer must be one of the body skins.
-struct SkinArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& skin) {
-        packet.doInt(skin);
-        if (packet.isReading() && (skin < 0 || skin >= Chicken::SKIN_COUNT)) {
-            skin = 0;
-            packet.setReadError();
-        }
-    }
-};
+using SkinArg = CallArg::Index<Chicken::SKIN_COUNT>;
 
 // The body skins by skin number; the must-exist lookups name them whole.
 const char* const kBodySkins[] = {
@@ -48,8 +42,6 @@ const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
 const char* const kDeathSounds[] = {"chickDie1", "chickDie2", "chickDie3",
                                     "chickDie4", "chickDie5", "chickDie6"};
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr int kSkinForPlanet[PlayField::LAST_PLANET + 1] = {0,  0,  3,  6, 9, 12, 12,
                                                             15, 18, 21, 0, 0, 24, 24};
 
@@ -79,10 +71,10 @@ JEX_REGISTER_REMOTE_CALL(ChickenAttackCall, 0xfd109190u);
 Chicken::Chicken() {
     _blinkDuration = 0.05f + 0.2f * localRandom();
     _flapPhase = localRandom();
-    _wingTexture = static_cast<Texture*>(JEX->_resourceManager->find("chickenWings", true));
+    _wingTexture = findResource<Texture>("chickenWings");
     if (localRandom() < 0.05f) _blinkDuration = 1.5f;
     _wings.bSkipVisibility = true;
-    _blink.skin = findSkin("chickenBlink:0");
+    _blink.skin = findResource<Skin>("chickenBlink:0");
     _blink.updateVisuals();
     _blink.bSkipVisibility = true;
 }
@@ -143,7 +135,7 @@ void Chicken::netPostReplicate() {
 
 void Chicken::updateSkinEnum() {
     if (uint32_t(_skinEnum) >= uint32_t(SKIN_COUNT)) JEX_ERROR("Unknown skin.");
-    Skin* body = findSkin(kBodySkins[_skinEnum]);
+    Skin* body = findResource<Skin>(kBodySkins[_skinEnum]);
     if (body == skin) return;
     skin = body;
     updateVisuals();
@@ -169,7 +161,7 @@ void Chicken::tick(double t, double dt) {
     const Vec3 bodyScale(_bodyScale * squash, _bodyScale / squash, 1.0f);
     set(nullptr, &bodyPos, &bodyRot, &bodyScale);
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             const int frames = int(_wingTexture->skins.size());
             Skin* frame = _wingTexture->skins[size_t(int(float(frames - 1) * w))].get();
@@ -202,7 +194,7 @@ void Chicken::local_hit(float x, float y, float z, bool bLethal) {
 void Chicken::squawkOnHit(double& lastPluckTime, float x, float y, float z) {
     const double now = clockNow();
     if (now - lastPluckTime <= 0.5) return;
-    playSoundAt(findSound(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
+    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
     lastPluckTime = now;
 }
 
@@ -212,7 +204,7 @@ void Chicken::local_die(GameObject* fromObject) {
 }
 
 void Chicken::showDeath(const Vec3& where, int smokeCount) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z, 10.0f,
                                                    50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f, 2.0f,
@@ -221,7 +213,7 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
         playField()->topEffectLayer->addLast(new EffectFeather(
             where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));
     }
-    playSoundAt(findSound(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
+    playSoundAt(findResource<Sound>(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
 }
 
 void Chicken::local_attack(float x, float y, float z, int attackType) {
@@ -230,13 +222,10 @@ void Chicken::local_attack(float x, float y, float z, int attackType) {
 
 void Chicken::layEgg(float x, float y, float z, const Vec3& soundAt) {
     NetRole* role = JexNetwork::currentRole();
-    auto* egg = new Egg;
-    role->registerObject(egg, 0);
+    auto* egg = ReplicatedSpawn::make<Egg>();
     const float p = playField()->gameProgress;
     const float speed = 50.0f + role->netRandom.getF(200.0f * p + 50.0f);
     egg->launch(x, y, z, -kPi / 2, speed, true, false);
-    egg->netCallPostReplicate();
-    egg->netCallPostCreate();
-    playField()->enemyShotLayer->netAddChild(egg);
-    playSoundAt(findSound("eggDrop"), soundAt, -0.25f, 0.25f);
+    ReplicatedSpawn::place(egg, playField()->enemyShotLayer);
+    playSoundAt(findResource<Sound>("eggDrop"), soundAt, -0.25f, 0.25f);
 }

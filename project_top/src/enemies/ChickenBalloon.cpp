@@ -2,24 +2,26 @@
 
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/Chicken.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ChickenBalloon, 0x538a925cu, Enemy,
                            newInstanceOf<ChickenBalloon, BasicLink>);
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
 
 // The picture of each stage.
 const char* const kStageSkins[] = {"chickenBalloon:0", "chickenBalloon:1", "chickenBalloon:2",
@@ -29,20 +31,8 @@ static_assert(sizeof kStageSkins / sizeof *kStageSkins == ChickenBalloon::MAXSTA
 
 // A stage from a peer: a starting stage hangs (below MAXSTAGE), a stage may
 // also be the fall.
-template <int Last>
-struct StageArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& stage) {
-        packet.doInt(stage);
-        if (packet.isReading() && (stage < 0 || stage > Last)) {
-            stage = 0;
-            packet.setReadError();
-        }
-    }
-};
-
-using StartingStageArg = StageArg<ChickenBalloon::MAXSTAGE - 1>;
-using AnyStageArg = StageArg<ChickenBalloon::MAXSTAGE>;
+using StartingStageArg = CallArg::Index<ChickenBalloon::MAXSTAGE>;
+using AnyStageArg = CallArg::Index<ChickenBalloon::MAXSTAGE + 1>;
 
 }  // namespace
 
@@ -69,7 +59,7 @@ ChickenBalloon::ChickenBalloon() {
     setDrop(DROP_FOOD6, 0.025f, 1);
     setDrop(DROP_FOODSMALL, 0.05f, 1);
     setDrop(DROP_FOOD0, 1.0f, 1);
-    skin = findSkin("chickenBalloon:0");
+    skin = findResource<Skin>("chickenBalloon:0");
     updateVisuals();
 }
 
@@ -110,20 +100,17 @@ void ChickenBalloon::local_setStage(int stage) {
 void ChickenBalloon::startFall() {
     if (!_motion) return;
     _motion->clear();
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     _motion->setKillWhenDone(true);
-    auto* fall = new AnimatorMoveTo;
-    JexNetwork::currentRole()->registerObject(fall, 0);
+    auto* fall = ReplicatedSpawn::make<AnimatorMoveTo>();
     const int height = JEX->_graphics ? JEX->_graphics->fovHeight : 600;
     fall->setTarget(100.0f, false, _motion->_outputPos.x, -0.6f * float(height), 0.0f);
-    fall->netCallPostReplicate();
-    fall->netCallPostCreate();
-    _motion->netAddChild(fall);
+    ReplicatedSpawn::place(fall, _motion);
 }
 
 void ChickenBalloon::updateSkin() {
-    Skin* picture = findSkin(kStageSkins[_enemyStage]);
+    Skin* picture = findResource<Skin>(kStageSkins[_enemyStage]);
     if (picture == skin) return;
     skin = picture;
     updateVisuals();
@@ -182,10 +169,10 @@ float ChickenBalloon::popPitch(int stage) {
 // the chicken stays in play with full health.
 void ChickenBalloon::loseBalloon() {
     if (_enemyStage == MAXSTAGE - 1) {
-        playSoundAt(findSound("balloonDeflate"), position, 0.0f, 0.35f);
+        playSoundAt(findResource<Sound>("balloonDeflate"), position, 0.0f, 0.35f);
     } else {
         const float pitch = popPitch(_enemyStage);
-        playSoundAt(findSound("balloonPop"), position, pitch, pitch);
+        playSoundAt(findResource<Sound>("balloonPop"), position, pitch, pitch);
     }
     setStage(_enemyStage + 1);
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/Jex.h"
-#include "enemies/ServerOnlyScope.h"
 #include "gfx/JexGraphics.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
@@ -14,7 +14,7 @@ JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
 // in the same frame as the clients, which receive it before they tick.
 void ChickenWanderer::tick(double t, double dt) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && _motion && !_motion->_firstChild) wander();
     }
     Chicken::tick(t, dt);

@@ -2,10 +2,10 @@
 
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
 #include "gfx/JexGraphics.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/HitCircle.h"
 #include "world/ObjectRefNode.h"
 #include "world/PlayField.h"
@@ -26,7 +26,7 @@ Collectible::Collectible() {
 
 void Collectible::tick(double t, double dt) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             if (HitCircle* circle = findToucher()) touch(circle);
         }

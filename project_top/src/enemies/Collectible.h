@@ -50,16 +50,3 @@ public:
 private:
     HitCircle* findToucher() const;
 };
-
-// An item type from a peer: a value outside [0, Count) fails the packet.
-template <int Count>
-struct CollectibleTypeArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= Count)) {
-            value = 0;
-            packet.setReadError();
-        }
-    }
-};

@@ -6,12 +6,11 @@
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleGift.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "world/PlayField.h"
@@ -31,9 +30,8 @@ constexpr int kLevelBeforeMax = 19;
 }  // namespace
 
 CollectibleAtom::CollectibleAtom()
-    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("atom", true))),
-      _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
-    _halo.skin = static_cast<Skin*>(JEX->_resourceManager->find("circleBlur:1", true));
+    : _texture(findResource<Texture>("atom")), _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    _halo.skin = findResource<Skin>("circleBlur:1");
     skin = CollectibleGift::frameOf(_texture, 0.0f);
     updateVisuals();
 }
@@ -61,10 +59,10 @@ void CollectibleAtom::tick(double t, double dt) {
     position.z += float(dt) * _velocity.z;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && CollectibleGift::hasFallenOut(*this)) bDead = true;
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
     Skin* frame = CollectibleGift::frameOf(_texture, _animPhase);
@@ -96,7 +94,6 @@ void CollectibleAtom::local_touch(HitCircle* areaTouched) {
         player->giveBonus(PlayerInfo::BONUS_FIREPOWER, level + 1);
         if (level == kLevelBeforeMax) player->giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
     }
-    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("powerupWeaponSound", true)),
-                position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("powerupWeaponSound"), position, 0.0f, 0.0f);
     playField()->waveStats.powerupsCollected.add(1);
 }

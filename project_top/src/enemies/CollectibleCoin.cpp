@@ -6,20 +6,20 @@
 #include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleCoin, Collectible, newInstanceOf<CollectibleCoin, BasicLink>);
 
 JEX_DECLARE_REMOTE_CALL(CollectibleCoinConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleCoin::local_construct,
-                        CollectibleTypeArg<CollectibleCoin::TYPE_COUNT>, CallArg::Vector2Half);
+                        CallArg::Index<CollectibleCoin::TYPE_COUNT>, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(CollectibleCoinConstructCall,
                          RuntimeClass::nameHash("CollectibleCoinConstructCall"));
 JEX_DECLARE_REMOTE_CALL(CollectibleCoinSetMotionCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
@@ -30,7 +30,6 @@ JEX_REGISTER_REMOTE_CALL(CollectibleCoinSetMotionCall,
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 // The floor line, a fixed height above the bottom of the default view.
 constexpr float kFloor = -250.0f;
 // A floor bounce that leaves less upward speed than this ends the item.
@@ -51,8 +50,7 @@ const CoinLook kLooks[CollectibleCoin::TYPE_COUNT] = {
 }  // namespace
 
 CollectibleCoin::CollectibleCoin()
-    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("coin", true))),
-      _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    : _texture(findResource<Texture>("coin")), _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();
     updateVisuals();
 }
@@ -89,7 +87,7 @@ void CollectibleCoin::netPostReplicate() {
 
 void CollectibleCoin::serializeState(Packet& packet) {
     Collectible::serializeState(packet);
-    CollectibleTypeArg<TYPE_COUNT>::serialize(packet, _type);
+    CallArg::Index<TYPE_COUNT>::serialize(packet, _type);
     packet.doVector2Half(_velocity);
 }
 
@@ -136,7 +134,7 @@ void CollectibleCoin::tick(double t, double dt) {
     position.z += step * _velocity.z;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             bool bStopped = false;
             if (bounce(position, _velocity, bStopped)) {
@@ -148,7 +146,7 @@ void CollectibleCoin::tick(double t, double dt) {
             }
         }
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase = std::fmod(_animPhase + step, 1.0f);
     const int frames = int(_texture->skins.size());
@@ -163,7 +161,6 @@ void CollectibleCoin::tick(double t, double dt) {
 void CollectibleCoin::local_touch(HitCircle* areaTouched) {
     if (!toucherOf(areaTouched)) return;
     Collectible::local_touch(areaTouched);
-    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("coinSound", true)), position, 0.0f,
-                0.3f);
+    playSoundAt(findResource<Sound>("coinSound"), position, 0.0f, 0.3f);
     playField()->waveStats.coinsCollected.add(1);
 }

@@ -6,12 +6,12 @@
 #include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleCoin.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "shell/Global.h"
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
@@ -20,7 +20,7 @@ JEX_REGISTER_CLASS_HASHED(CollectibleFood, Collectible, newInstanceOf<Collectibl
 
 JEX_DECLARE_REMOTE_CALL(CollectibleFoodConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleFood::local_construct,
-                        CollectibleTypeArg<CollectibleFood::TYPE_COUNT>, CallArg::Vector2Half);
+                        CallArg::Index<CollectibleFood::TYPE_COUNT>, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(CollectibleFoodConstructCall,
                          RuntimeClass::nameHash("CollectibleFoodConstructCall"));
 JEX_DECLARE_REMOTE_CALL(CollectibleFoodSetMotionCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
@@ -31,7 +31,6 @@ JEX_REGISTER_REMOTE_CALL(CollectibleFoodSetMotionCall,
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr int kSuperSizeType = 8;
 
 struct FoodKind {
@@ -52,10 +51,6 @@ float randomUnit() {
 
 bool redHerringUnlocked() {
     return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEREDHERRING);
-}
-
-Skin* findSkin(const char* name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
 }
 
 }  // namespace
@@ -82,14 +77,14 @@ void CollectibleFood::netPostReplicate() {
     const FoodKind& kind = kKinds[_type];
     _foodValue = kind.foodValue;
     _points = kind.points;
-    skin = findSkin(_type == 0 && redHerringUnlocked() ? "redherring:0" : kind.skin);
+    skin = findResource<Skin>(_type == 0 && redHerringUnlocked() ? "redherring:0" : kind.skin);
     updateVisuals();
     playField()->waveStats.foodSpawned.add(_foodValue);
 }
 
 void CollectibleFood::serializeState(Packet& packet) {
     Collectible::serializeState(packet);
-    CollectibleTypeArg<TYPE_COUNT>::serialize(packet, _type);
+    CallArg::Index<TYPE_COUNT>::serialize(packet, _type);
     packet.doVector2Half(_velocity);
 }
 
@@ -114,7 +109,7 @@ void CollectibleFood::tick(double t, double dt) {
                      position.z + step * _velocity.z);
     const Vec3 spin(0.0f, 0.0f, _spinAngle);
     set(nullptr, &where, &spin, nullptr);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     bool bStopped = false;
     if (!CollectibleCoin::bounce(position, _velocity, bStopped)) return;
@@ -132,14 +127,13 @@ void CollectibleFood::local_touch(HitCircle* areaTouched) {
     player->setFood(player->_food.get() + _foodValue);
     if (_type == kSuperSizeType) player->giveBonus(PlayerInfo::BONUS_SUPER_SIZE, 0);
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             const bool bSmall = _type <= 4;
             const int pick = bSmall ? std::rand() % 3 + 1 : std::rand() % 2 + 4;
             char name[8];
             std::snprintf(name, sizeof name, "eat%d", pick);
-            playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find(name, true)),
-                        areaTouched->_center, 0.0f, 0.1f);
+            playSoundAt(findResource<Sound>(name), areaTouched->_center, 0.0f, 0.1f);
         }
     }
     playField()->waveStats.foodCollected.add(_foodValue);

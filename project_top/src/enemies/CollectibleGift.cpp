@@ -7,12 +7,11 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "world/PlayField.h"
@@ -21,7 +20,7 @@ JEX_REGISTER_CLASS_HASHED(CollectibleGift, Collectible, newInstanceOf<Collectibl
 
 JEX_DECLARE_REMOTE_CALL(CollectibleGiftConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleGift::local_construct,
-                        CollectibleTypeArg<CollectibleGift::TYPE_COUNT>, CallArg::Vector2Half);
+                        CallArg::Index<CollectibleGift::TYPE_COUNT>, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(CollectibleGiftConstructCall,
                          RuntimeClass::nameHash("CollectibleGiftConstructCall"));
 
@@ -45,15 +44,11 @@ const GiftColours kColours[CollectibleGift::TYPE_COUNT] = {
     {UColor(128, 128, 128, 255), UColor(64, 64, 64, 255)},
 };
 
-Texture* findTexture(const char* name) {
-    return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
-}
-
 }  // namespace
 
 CollectibleGift::CollectibleGift()
-    : _boxTexture(findTexture("giftbox")),
-      _bowTexture(findTexture("giftbow")),
+    : _boxTexture(findResource<Texture>("giftbox")),
+      _bowTexture(findResource<Texture>("giftbow")),
       _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
     skin = frameOf(_boxTexture, 0.0f);
     updateVisuals();
@@ -96,7 +91,7 @@ void CollectibleGift::netPostReplicate() {
 
 void CollectibleGift::serializeState(Packet& packet) {
     Collectible::serializeState(packet);
-    CollectibleTypeArg<TYPE_COUNT>::serialize(packet, _type);
+    CallArg::Index<TYPE_COUNT>::serialize(packet, _type);
     packet.doVector2Half(_velocity);
 }
 
@@ -107,10 +102,10 @@ void CollectibleGift::tick(double t, double dt) {
     position.z += float(dt) * _velocity.z;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && hasFallenOut(*this)) bDead = true;
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
     const int frames = int(_boxTexture->skins.size());
@@ -145,7 +140,6 @@ void CollectibleGift::local_touch(HitCircle* areaTouched) {
         ship->setWeapon(_type, level);
         player->giveBonus(PlayerInfo::BONUS_WEAPON_SWITCH, _type);
     }
-    playSoundAt(static_cast<Sound*>(JEX->_resourceManager->find("switchWeaponSound", true)),
-                position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("switchWeaponSound"), position, 0.0f, 0.0f);
     playField()->waveStats.powerupsCollected.add(1);
 }

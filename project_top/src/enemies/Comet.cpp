@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
 #include "world/PlayField.h"
 
@@ -25,9 +27,6 @@ JEX_REGISTER_REMOTE_CALL(CometDieCall, 0xcde750beu);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
 const char* const kRockSounds[] = {"rock1", "rock2", "rock3", "rock4"};
 
 }  // namespace
@@ -37,17 +36,17 @@ Comet::Comet() {
     _rotationRate = sign * (0.25f + 0.25f * localRandom());
     _tailPhase = kTwoPi * localRandom();
     _points = 1000;
-    Skin* head = findSkin("comet:0");
+    Skin* head = findResource<Skin>("comet:0");
     if (skin != head) {
         skin = head;
         updateVisuals();
     }
     setDrop(DROP_ATOM, 0.02f, 1);
     setDrop(DROP_COIN, 1.0f, 1);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _tail = new Renderable;
-    _tail->skin = findSkin("cometTail:0");
+    _tail->skin = findResource<Skin>("cometTail:0");
     _tail->updateVisuals();
     addLast(_tail);
 }
@@ -75,14 +74,14 @@ void Comet::tick(double t, double dt) {
     position.y += _velocity.y * f;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && !isVisible()) {
             const float width = skin ? skin->width : 0.0f;
             if (FieldEdge::isLeaving(position, _velocity, 2.0f * width * scale.x)) bDead = true;
         }
     }
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             rotation.z += f * _rotationRate;
             updateVisuals();
@@ -115,12 +114,12 @@ void Comet::serializeState(Packet& packet) {
 
 void Comet::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     const int sparks = detailSetting() != 0 ? 20 : 10;
     playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
                                                         50.0f * s, 300.0f * s, 0.0f, kTwoPi,
                                                         UColor(0xFFFF40C0u), 1.0, 6.0f * s));
-    playSoundAt(findSound(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
+    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
 }

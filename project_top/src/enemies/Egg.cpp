@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "weapons/EffectEggBreak.h"
 #include "world/PlayField.h"
 
@@ -28,7 +31,7 @@ constexpr float kBreakLine = 250.0f;
 }  // namespace
 
 Egg::Egg() : _breakOffset(float(std::rand() & 0xFFFF) / 65536.0f * 16.0f - 16.0f) {
-    skin = findSkin("egg:0");
+    skin = findResource<Skin>("egg:0");
     updateVisuals();
 }
 
@@ -42,7 +45,7 @@ void Egg::tick(double, double dt) {
     position.x += float(dt) * _velocity.x;
     position.y += float(dt) * _velocity.y;
     updateVisuals();
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     if (!isVisible()) bDead = true;
     if (breakLine() > position.y) {
@@ -66,7 +69,7 @@ void Egg::local_launch(Vec3 where, float heading, float speed, bool bBigEndian, 
     placeHeading(where, heading);
     _velocity = Vec3(speed * _headingVector.x, speed * _headingVector.y, 0.0f);
     const int picture = (bBig ? 2 : 0) + (bBigEndian ? 0 : 1);
-    skin = findSkin(kEggSkins[picture]);
+    skin = findResource<Skin>(kEggSkins[picture]);
     updateVisuals();
 }
 
@@ -76,5 +79,5 @@ void Egg::breakEgg() {
 
 void Egg::local_break() {
     playField()->lowEffectLayer->addLast(new EffectEggBreak(position));
-    playSoundAt(findSound("eggBreakSound"), position, -0.25f, 0.0f);
+    playSoundAt(findResource<Sound>("eggBreakSound"), position, -0.25f, 0.0f);
 }

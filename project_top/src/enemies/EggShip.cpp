@@ -2,16 +2,19 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/Egg.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EggShip, 0xb72ce087u, Enemy, newInstanceOf<EggShip, BasicLink>);
 
@@ -30,13 +33,6 @@ JEX_DECLARE_REMOTE_CALL(EggShipDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(EggShipDieCall, 0x89d8744du);
 
-namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
-
 EggShip::EggShip() {
     _points = 7000;
     _attackDelayMin = 3.0;
@@ -44,7 +40,7 @@ EggShip::EggShip() {
     _attacksPerBurst = 4;
     _burstInterval = 0.25;
     setDrop(DROP_COIN, 0.1f, 4);
-    skin = findSkin("eggShip:0");
+    skin = findResource<Skin>("eggShip:0");
     updateVisuals();
 }
 
@@ -73,19 +69,16 @@ void EggShip::tick(double t, double dt) {
 // ship's axis, backwards at a fixed speed: it does not inherit the ship's.
 void EggShip::local_attack(float x, float y, float z, int attackType) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             const Vec3 mouth = Vec3(-30.0f, 0.0f, 0.0f).transform(xform);
-            auto* egg = new Egg;
-            JexNetwork::currentRole()->registerObject(egg, 0);
+            auto* egg = ReplicatedSpawn::make<Egg>();
             const float heading = (_motion ? _motion->_outputHeading : rotation.z) + kPi;
             egg->launch(mouth.x, mouth.y, 0.0f, heading, 200.0f, false, true);
-            egg->netCallPostReplicate();
-            egg->netCallPostCreate();
-            playField()->enemyShotLayer->netAddChild(egg);
+            ReplicatedSpawn::place(egg, playField()->enemyShotLayer);
         }
     }
-    playSoundAt(findSound("tubePop"), position, 0.5f, 0.7f);
+    playSoundAt(findResource<Sound>("tubePop"), position, 0.5f, 0.7f);
 }
 
 void EggShip::local_hit(float x, float y, float z, bool bLethal) {
@@ -95,10 +88,10 @@ void EggShip::local_hit(float x, float y, float z, bool bLethal) {
 
 void EggShip::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(new Explosion(5, position.x, position.y, position.z, 25.0f,
                                                        100.0f, 0.0f, kTwoPi, 1.0, 2.0, 4.0f, 5.0f,
                                                        UColor(255, 128, 128, 255)));
-    playSoundAt(findSound("explosionMedium"), position, 0.0f, 0.5f);
+    playSoundAt(findResource<Sound>("explosionMedium"), position, 0.0f, 0.5f);
 }

@@ -7,18 +7,17 @@
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "core/TimeKeeper.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleFood.h"
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroup.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "shell/Global.h"
 #include "shell/Profile.h"
 #include "text/FloatingText.h"
@@ -27,6 +26,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 #include "world/PlayRoot.h"
+#include "world/ReplicatedSpawn.h"
 #include "world/WeaponType.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
@@ -97,7 +97,7 @@ int giftWeaponTypes(int planet) {
 
 Enemy::Enemy() {
     position = Vec3(0.0f, 512.0f, 0.0f);
-    if (debugDrawing()) skin = findSkin("debugGroup:0");
+    if (debugDrawing()) skin = findResource<Skin>("debugGroup:0");
     updateVisuals();
 }
 
@@ -116,14 +116,6 @@ float Enemy::localRandom() {
     return float(std::rand() & 0xFFFF) / 65536.0f;
 }
 
-Skin* Enemy::findSkin(const UString& name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
-}
-
-Sound* Enemy::findSound(const UString& name) {
-    return static_cast<Sound*>(JEX->_resourceManager->find(name, true));
-}
-
 int Enemy::detailSetting() {
     return GLOBAL ? GLOBAL->_settings.detail : 0;
 }
@@ -139,7 +131,7 @@ int Enemy::scaleByPlanet(int base, int step) {
 
 void Enemy::tick(double t, double dt) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             if (_motion && _motion->_bKillWhenDone && !_motion->_firstChild) bDead = true;
             runAttackTimer(t);
@@ -222,7 +214,7 @@ int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 l
 
 // The damage pop-up of a solo game whose profile has it unlocked.
 void Enemy::showDamage(int damage, const Vec3& location) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || !isUnlocked(Profile::UNLOCKABLEDAMAGEINDICATOR)) return;
     FontQuad* font = GLOBAL->_fontSmallOutline;
     if (!font) return;
@@ -233,7 +225,7 @@ void Enemy::showDamage(int damage, const Vec3& location) {
 
 void Enemy::local_die(GameObject* fromObject) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             auto* group = _motion ? dynamic_cast<EnemyGroup*>(_motion->_group.get()) : nullptr;
             if (group) group->onMemberKilled(this);
@@ -279,13 +271,11 @@ void Enemy::generateDrops() {
 void Enemy::makeDrop(int kind) {
     const int players = PlayRoot::current()->countPlayers();
     const int powerups = playField()->waveStats.powerupsSpawned.get();
-    NetRole* role = JexNetwork::currentRole();
     Collectible* item = nullptr;
     switch (kind) {
         case DROP_ATOM: {
             if (powerups >= players) return;
-            auto* atom = new CollectibleAtom;
-            role->registerObject(atom, 0);
+            auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
             atom->construct(position.x, position.y, position.z);
             item = atom;
             break;
@@ -293,8 +283,7 @@ void Enemy::makeDrop(int kind) {
         case DROP_GIFT: {
             if (powerups >= 2 * players) return;
             const int weapon = std::rand() % giftWeaponTypes(playField()->planet);
-            auto* gift = new CollectibleGift;
-            role->registerObject(gift, 0);
+            auto* gift = ReplicatedSpawn::make<CollectibleGift>();
             gift->construct(weapon, position.x, position.y, position.z);
             item = gift;
             break;
@@ -307,8 +296,7 @@ void Enemy::makeDrop(int kind) {
                 const float r2 = localRandom();
                 type = r2 < 0.0625f ? 2 : (r1 < 0.25f ? 1 : 0);
             }
-            auto* coin = new CollectibleCoin;
-            role->registerObject(coin, 0);
+            auto* coin = ReplicatedSpawn::make<CollectibleCoin>();
             coin->construct(type, position.x, position.y, position.z);
             item = coin;
             break;
@@ -338,15 +326,13 @@ void Enemy::makeDrop(int kind) {
                     type = 0;
                     break;
             }
-            auto* food = new CollectibleFood;
-            role->registerObject(food, 0);
+            auto* food = ReplicatedSpawn::make<CollectibleFood>();
             food->construct(type, position.x, position.y, position.z);
             item = food;
             break;
         }
     }
-    item->netCallPostReplicate();
-    item->netCallPostCreate();
+    ReplicatedSpawn::announce(item);
     if (kind == DROP_ATOM || kind == DROP_GIFT) {
         _carriedItems->netAddChild(item);
     } else {
@@ -356,11 +342,9 @@ void Enemy::makeDrop(int kind) {
 
 void Enemy::addPathLeg(float speed, bool bTimeBased, const Vec3& from, const Vec3& fromTangent,
                        const Vec3& to, const Vec3& toTangent) {
-    auto* path = new AnimatorPath;
-    JexNetwork::currentRole()->registerObject(path, 0);
+    auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(speed, bTimeBased);
-    path->netCallPostReplicate();
-    path->netCallPostCreate();
+    ReplicatedSpawn::announce(path);
     path->addPoint(from.x, from.y, from.z, fromTangent.x, fromTangent.y, fromTangent.z);
     path->addPoint(to.x, to.y, to.z, toTangent.x, toTangent.y, toTangent.z);
     _motion->netAddChild(path);
@@ -392,19 +376,17 @@ void Enemy::attack(float x, float y, float z, int attackType) {
 
 // Every peer makes the same objects in the same order, so UIDs agree.
 void Enemy::local_construct() {
-    NetRole* role = JexNetwork::currentRole();
     if (!_motion) {
         _motion = new AnimatorSequence;
         _motion->bHeldOutsideTree = true;
-        role->registerObject(_motion, 0);
+        ReplicatedSpawn::registerMade(_motion);
         _motion->createDoneList();
-        _motion->netCallPostReplicate();
-        _motion->netCallPostCreate();
+        ReplicatedSpawn::announce(_motion);
     }
     if (!_carriedItems) {
         _carriedItems = new JexBase;
         _carriedItems->bHeldOutsideTree = true;
-        role->registerObject(_carriedItems, 0);
+        ReplicatedSpawn::registerMade(_carriedItems);
     }
     if (_bCountInStats) playField()->waveStats.enemiesSpawned.add(1);
 }

@@ -106,9 +106,6 @@ protected:
     // A value from the process-wide generator in [0, 1), for decisions the
     // server takes alone and for cosmetic values.
     static float localRandom();
-    // The skin or sound of that name, which must exist.
-    static Skin* findSkin(const UString& name);
-    static Sound* findSound(const UString& name);
     // The detail setting: 0 is low detail.
     static int detailSetting();
     // The engine clock in seconds.

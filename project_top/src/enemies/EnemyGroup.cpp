@@ -2,7 +2,7 @@
 
 #include "campaign/PlayerInfo.h"
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayRoot.h"
 
@@ -50,7 +50,7 @@ void EnemyGroup::followMotion() {
 
 // A finished group is not killed: no points, no drops, no kill counted.
 void EnemyGroup::finishOnServer() {
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     const bool bMotionDone = _motion->_bKillWhenDone && !_motion->_firstChild;
     if (!(bFinishWhenEmpty && isFinished()) && !bMotionDone) return;

@@ -1,7 +1,7 @@
 #include "enemies/EnemyGroupBatch.h"
 
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "net/RoleSection.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyGroupBatch, 0x9de66903u, EnemyGroup,
                            newInstanceOf<EnemyGroupBatch, BasicLink>);
@@ -19,7 +19,7 @@ EnemyGroupBatch::EnemyGroupBatch() {
 
 void EnemyGroupBatch::tick(double t, double dt) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             while (countChildren() < _n && !_waiting.isEmpty()) _waiting.releaseFirstInto(this);
         }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyGroupBezier, 0x2a0926e4u, EnemyGroup,
@@ -19,7 +19,7 @@ JEX_REGISTER_REMOTE_CALL(EnemyGroupBezierSetPathCall, 0xcfbd7dccu);
 // group that ends with its motion gets no leg: it ends on this tick.
 void EnemyGroupBezier::tick(double t, double dt) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && _motion && !_motion->_firstChild && !_motion->_bKillWhenDone) {
             addLeg();
         }

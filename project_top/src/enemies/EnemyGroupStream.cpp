@@ -1,7 +1,7 @@
 #include "enemies/EnemyGroupStream.h"
 
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "net/RoleSection.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnemyGroupStream, 0xa78b27bcu, EnemyGroup,
                            newInstanceOf<EnemyGroupStream, BasicLink>);
@@ -16,7 +16,7 @@ JEX_REGISTER_REMOTE_CALL(EnemyGroupStreamAddMemberCall, 0x58a80307u);
 
 void EnemyGroupStream::tick(double t, double dt) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) releaseDue(dt);
     }
     EnemyGroup::tick(t, dt);

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
@@ -25,14 +29,13 @@ JEX_REGISTER_REMOTE_CALL(EnemyRocketDieCall, 0x745879eeu);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kNarrowSpread = 0.012271847f;
 
 }  // namespace
 
 EnemyRocket::EnemyRocket() {
     _points = 2500;
-    Skin* picture = findSkin("rocket:0");
+    Skin* picture = findResource<Skin>("rocket:0");
     if (skin != picture) {
         skin = picture;
         updateVisuals();
@@ -67,7 +70,7 @@ void EnemyRocket::tick(double t, double dt) {
 // The sprite turns with the flight; a puff of fire leaves 25 units behind
 // the nose at most once a tick, drawn under the enemies.
 void EnemyRocket::trail(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float h = _motion->_outputHeading;
     rotation.z = h;
@@ -82,7 +85,7 @@ void EnemyRocket::trail(double dt) {
             kNarrowSpread, 2.0, 2.0, 1.0f, 2.0f, UColor(0xFF8080FFu)));
     }
     if (_bRocketSoundPending && isVisible()) {
-        playSoundAt(findSound("rocketSound"), position, -0.25f, 0.25f);
+        playSoundAt(findResource<Sound>("rocketSound"), position, -0.25f, 0.25f);
         _bRocketSoundPending = false;
     }
 }
@@ -95,7 +98,7 @@ void EnemyRocket::local_die(GameObject* fromObject) {
 }
 
 void EnemyRocket::local_explode() {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     PlayField* controller = playField();
     controller->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z, 20.0f,
@@ -104,6 +107,6 @@ void EnemyRocket::local_explode() {
     controller->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z, 20.0f,
                                                   80.0f, 0.0f, kPi, 2.0, 2.0, 2.0f, 3.0f,
                                                   UColor(0xFFA0A0A0u)));
-    playSoundAt(findSound("explosionMedium"), position, -0.25f, -0.25f);
+    playSoundAt(findResource<Sound>("explosionMedium"), position, -0.25f, -0.25f);
     controller->shake(0.06f, 0.35f);
 }

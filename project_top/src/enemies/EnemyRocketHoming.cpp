@@ -4,7 +4,7 @@
 
 #include "campaign/PlayerInfo.h"
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
@@ -37,7 +37,7 @@ Vec3 EnemyRocketHoming::targetOf(const PlayerInfo* player) {
 void EnemyRocketHoming::tick(double t, double dt) {
     EnemyRocket::tick(t, dt);
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && _motion) {
             if (_bPathPending) {
                 plotPath();

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
@@ -20,14 +21,12 @@ JEX_REGISTER_REMOTE_CALL(EnemyScooterConstructCall, 0x06f85967u);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kNarrowSpread = 0.012271847f;
 
 }  // namespace
 
 EnemyScooter::EnemyScooter() {
-    _directionTexture = static_cast<Texture*>(JEX->_resourceManager->find("scooter", true));
+    _directionTexture = findResource<Texture>("scooter");
     _points = 1000;
 }
 
@@ -69,7 +68,7 @@ void EnemyScooter::tick(double t, double dt) {
 }
 
 void EnemyScooter::ride(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || !_directionTexture || _directionTexture->skins.empty()) return;
     const float a = normalizedHeading(_motion->_outputHeading);
     const int views = int(_directionTexture->skins.size());

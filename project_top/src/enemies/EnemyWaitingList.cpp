@@ -3,6 +3,7 @@
 #include "enemies/EnemyGroup.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "world/ReplicatedSpawn.h"
 
 EnemyWaitingList::~EnemyWaitingList() {
     JexBase* list = _list.get();
@@ -15,7 +16,7 @@ void EnemyWaitingList::create() {
     auto* list = new JexBase;
     list->bHeldOutsideTree = true;
     _list.set(list);
-    JexNetwork::currentRole()->registerObject(list, 0);
+    ReplicatedSpawn::registerMade(list);
 }
 
 void EnemyWaitingList::queue(Enemy* member) {

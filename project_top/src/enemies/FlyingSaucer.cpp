@@ -3,24 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletZigZag.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/IndexArg.h"
-#include "enemies/ServerOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy,
                            newInstanceOf<FlyingSaucer, BasicLink>);
 
-using SaucerSizeArg = IndexArg<FlyingSaucer::SIZE_COUNT>;
+using SaucerSizeArg = CallArg::Index<FlyingSaucer::SIZE_COUNT>;
 
 JEX_DECLARE_REMOTE_CALL(FlyingSaucerConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &FlyingSaucer::local_construct, SaucerSizeArg);
@@ -36,7 +37,6 @@ JEX_REGISTER_REMOTE_CALL(FlyingSaucerAttackCall, 0x98cd2187u);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kStraightDown = 4.712389f;
 
 struct SizeClass {
@@ -55,7 +55,7 @@ const SizeClass kSizes[FlyingSaucer::SIZE_COUNT] = {
 }  // namespace
 
 FlyingSaucer::FlyingSaucer() : _animPhase(localRandom()) {
-    _animTexture = static_cast<Texture*>(JEX->_resourceManager->find("flyingSaucer", true));
+    _animTexture = findResource<Texture>("flyingSaucer");
     _attackDelayMin = 1.0;
     _attackDelayMax = 1.0;
     _burstInterval = 0.25;
@@ -101,7 +101,7 @@ void FlyingSaucer::tick(double t, double dt) {
 // One run through the frames every half second; the texture's last skin
 // repeats the first and is never shown.
 void FlyingSaucer::animate(double dt) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _animPhase += 2.0f * float(dt);
     _animPhase -= std::floor(_animPhase);
@@ -115,7 +115,7 @@ void FlyingSaucer::animate(double dt) {
     }
     if (_bEngineSoundPending && isVisible()) {
         const float pitch = humPitch(scale.x);
-        playSoundAt(findSound("saucerEngine"), position, pitch, pitch);
+        playSoundAt(findResource<Sound>("saucerEngine"), position, pitch, pitch);
         _bEngineSoundPending = false;
     }
 }
@@ -129,26 +129,23 @@ void FlyingSaucer::serializeState(Packet& packet) {
 // copy, so that identifiers stay the server's.
 void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
-            auto* shot = new BulletZigZag;
-            JexNetwork::currentRole()->registerObject(shot, 0);
+            auto* shot = ReplicatedSpawn::make<BulletZigZag>();
             shot->construct(x, y, z, kStraightDown, _shotSpeed);
-            shot->netCallPostReplicate();
-            shot->netCallPostCreate();
-            playField()->enemyShotLayer->netAddChild(shot);
+            ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
         }
     }
-    playSoundAt(findSound("zigzagZap"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("zigzagZap"), position, 0.0f, 0.0f);
 }
 
 void FlyingSaucer::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     playField()->topEffectLayer->addLast(new SparkBurst(10, position.x, position.y, position.z,
                                                         100.0f * s, 200.0f * s, 0.0f, kTwoPi,
                                                         UColor(0xFFFF8080u), 1.0, 5.0f * s));
-    playSoundAt(findSound("explosionSmall"), position, 0.25f, 0.5f);
+    playSoundAt(findResource<Sound>("explosionSmall"), position, 0.25f, 0.5f);
 }

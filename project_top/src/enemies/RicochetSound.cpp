@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "core/Jex.h"
 #include "core/TimeKeeper.h"
-#include "effects/EffectResources.h"
-#include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
+#include "net/RoleSection.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -16,11 +17,11 @@ constexpr double kMinimumGap = 0.5;
 }  // namespace
 
 void RicochetSound::onHit(const Vec3& at, bool bLethal) {
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || bLethal) return;
     const double now = JEX->_timeKeeper ? JEX->_timeKeeper->now() : 0.0;
     if (now - _lastTime <= kMinimumGap) return;
-    GameObject::playSoundAt(EffectResources::findSound(kRicochetSounds[std::rand() % 3]), at,
-                            -0.25f, 0.25f);
+    GameObject::playSoundAt(findResource<Sound>(kRicochetSounds[std::rand() % 3]), at, -0.25f,
+                            0.25f);
     _lastTime = now;
 }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/Sound.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "shell/Global.h"
 #include "world/PlayField.h"
@@ -23,21 +26,14 @@ JEX_DECLARE_REMOTE_CALL(SleighDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy:
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(SleighDieCall, 0xef6ab887u);
 
-namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
-
 Sleigh::Sleigh() {
     const int b = std::rand();
     _spinRate = float(2 * (b % 2) - 1) * (0.25f * localRandom() + 0.25f);
     _points = 1000;
     setDrop(DROP_ATOM, 1.0f / 60.0f, 1);
     setDrop(DROP_GIFT, 1.0f / 30.0f, 1);
-    skin = findSkin("present:0");
-    _ribbon.skin = findSkin("present:1");
+    skin = findResource<Skin>("present:0");
+    _ribbon.skin = findResource<Skin>("present:1");
     rotation.z = localRandom() * kPi / 2.0f - kPi / 4.0f;
     updateVisuals();
     color = Global::randomColor();
@@ -77,13 +73,13 @@ void Sleigh::tick(double t, double dt) {
     position.y += f * _velocity.y;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs() && !isVisible() && FieldEdge::isLeaving(position, _velocity, 0.0f)) {
             bDead = true;
         }
     }
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
             rotation.z += f * _spinRate;
             updateVisuals();
@@ -105,11 +101,11 @@ void Sleigh::serializeState(Packet& packet) {
 
 void Sleigh::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
     playField()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z, 10.0f * s,
                                                    100.0f * s, 0.0f, kTwoPi, 2.0, 3.0, 2.0f * s,
                                                    5.0f * s, color));
-    playSoundAt(findSound("sleighBells"), position, 0.0f, 0.5f);
+    playSoundAt(findResource<Sound>("sleighBells"), position, 0.0f, 0.5f);
 }

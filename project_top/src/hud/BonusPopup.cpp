@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -23,7 +23,7 @@ constexpr float kValueInset = 20.0f;
 BonusPopup::BonusPopup(const UString& bonusName, const UString& bonusValue, UColor colour)
     : _bonusName(bonusName), _bonusValue(bonusValue) {
     color = colour;
-    skin = static_cast<Skin*>(JEX->_resourceManager->find("hud:4", true));
+    skin = findResource<Skin>("hud:4");
     updateVisuals();
 }
 

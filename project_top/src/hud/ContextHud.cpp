@@ -8,7 +8,7 @@
 #include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
@@ -45,11 +45,11 @@ constexpr int kHeatFillSkin = 3;
 constexpr const char* kEllipsis = "...";
 
 Texture* texture(const char* name) {
-    return static_cast<Texture*>(JEX->_resourceManager->find(name, true));
+    return findResource<Texture>(name);
 }
 
 Skin* skin(const char* name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
+    return findResource<Skin>(name);
 }
 
 void drawSkin(Skin* skin, const Vec3& at, const Vec3& scale) {
@@ -238,8 +238,7 @@ void ContextHud::tickHeat(const PlayerInfo& player) {
     _heatBar.color = ship->_bBlasterRecharging ? kRechargingHeat : kWhite;
     if (charge > REARM_CHARGE) _bOverheatBeepArmed = true;
     if (charge < BEEP_CHARGE && _bOverheatBeepArmed) {
-        GameObject::playSound(
-            static_cast<Sound*>(JEX->_resourceManager->find("overheatBeep", true)));
+        GameObject::playSound(findResource<Sound>("overheatBeep"));
         _bOverheatBeepArmed = false;
     }
 }

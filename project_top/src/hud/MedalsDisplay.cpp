@@ -4,7 +4,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
@@ -37,7 +37,7 @@ const Vec3 kStackOffsets[MedalsDisplay::MAX_ICONS] = {
     {0.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, -0.5f, 0.0f}};
 
 Skin* medalSkin(int32_t index) {
-    auto* medals = static_cast<Texture*>(JEX->_resourceManager->find("medals", true));
+    auto* medals = findResource<Texture>("medals");
     JEX_ASSERT_TEXT(size_t(index) < medals->skins.size(), "The medals texture lacks a skin.");
     return medals->skins[size_t(index)].get();
 }

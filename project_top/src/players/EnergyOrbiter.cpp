@@ -1,10 +1,11 @@
 #include "players/EnergyOrbiter.h"
 
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
+#include "gfx/Quad.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/HitCircle.h"
@@ -37,7 +38,7 @@ constexpr int kLeftMiddle = 4;
 
 EnergyOrbiter::EnergyOrbiter() {
     auto* arc = new CurvedQuadStrip;
-    arc->copyTextureFrom(*EffectResources::findQuad("energyPull2:0"));
+    arc->copyTextureFrom(*findResource<Quad>("energyPull2:0"));
     arc->_pairs = kStripPairs;
     arc->resetStrip();
     skin = arc;
@@ -90,7 +91,7 @@ void EnergyOrbiter::tick(double t, double dt) {
     _angle = ShipOrbit::advance(_angle, _spinRate, dt);
     ShipOrbit::place(*this, _angle + _angleOffset, _radius, ShipOrbit::HALF_PI);
     if (!JexNetwork::currentRole()->isServer) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     if (ShipOrbit::correctionDue()) setAngle(_angle);
     checkCollisions();
 }

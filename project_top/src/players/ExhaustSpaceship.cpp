@@ -7,14 +7,13 @@
 #include "core/ErrorManager.h"
 #include "core/Interpolation.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "core/MathConstants.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "shell/Global.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 bool detailOn() {
     return GLOBAL && GLOBAL->_settings.detail > 0;
@@ -28,8 +27,7 @@ float randomSigned() {
 }  // namespace
 
 Skin* ExhaustSpaceship::flameSkin(int colorIndex) {
-    const auto* texture =
-        static_cast<Texture*>(JEX->_resourceManager->find("exhaustSpaceship", true));
+    const auto* texture = findResource<Texture>("exhaustSpaceship");
     // clang-format off
     JEX_ASSERT(colorIndex<int(texture->skins.size()));
     // clang-format on

@@ -1,10 +1,10 @@
 #include "players/ExhaustSpaceshipParticle.h"
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Skin.h"
 
 ExhaustSpaceshipParticle::ExhaustSpaceshipParticle() {
     bSkipVisibility = true;
-    skin = static_cast<Skin*>(JEX->_resourceManager->find("circleBlur:4", true));
+    skin = findResource<Skin>("circleBlur:4");
 }

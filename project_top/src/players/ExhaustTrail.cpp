@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+#include "core/MathConstants.h"
 
-constexpr float kPi = 3.14159265358979f;
+namespace {
 
 float randomUnit() {
     return float(std::rand() & 0xFFFF) / 65536.0f;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "players/ShipOrbit.h"
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
@@ -32,7 +32,7 @@ JEX_REGISTER_REMOTE_CALL(FryingPanOrbiterCollideCall, 0x3c8e4f69u);
 
 // The phase is cosmetic: each copy starts its swing where it likes.
 FryingPanOrbiter::FryingPanOrbiter()
-    : _texture(EffectResources::findTexture("fryingPan")),
+    : _texture(findResource<Texture>("fryingPan")),
       _animationPhase(float(std::rand() % 65536) / 65536.0f) {
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();
     updateVisuals();
@@ -68,7 +68,7 @@ void FryingPanOrbiter::tick(double t, double dt) {
     _angle = ShipOrbit::advance(_angle, _spinRate, dt);
     ShipOrbit::place(*this, _angle + _angleOffset, _radius, -ShipOrbit::HALF_PI);
     if (JexNetwork::currentRole()->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         if (ShipOrbit::correctionDue()) setAngle(_angle);
         checkCollisions();
         return;

@@ -5,7 +5,7 @@
 
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
@@ -29,7 +29,7 @@ constexpr float kWraps = 6.0f;
 // The ring's band of a player; a number beyond the texture's skins takes the
 // first.
 Quad* ringSkin(int number) {
-    const auto* texture = static_cast<Texture*>(JEX->_resourceManager->find("ring", true));
+    const auto* texture = findResource<Texture>("ring");
     const size_t skin = number >= 0 && size_t(number) < texture->skins.size() ? size_t(number) : 0;
     return static_cast<Quad*>(texture->skins[skin].get());
 }

@@ -7,33 +7,33 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/InvincibilityRing.h"
-#include "players/RoleFlagScope.h"
 #include "players/Weapon.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
 #include "world/HitCircle.h"
-#include "world/PlayField.h"
 #include "world/Messenger.h"
+#include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
                            newInstanceOf<PlayerObject, BasicLink>);
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717959f;
-constexpr float kHalfPi = 1.57079632679490f;
 // The speech bubble's corner stands this far beside and above the ship.
 constexpr float kBubbleOffset = 10.0f;
 constexpr int kMaxSay = 256;
@@ -49,28 +49,10 @@ JexBase* createSuperWeapon(PlayerInfo* owner) {
 }
 
 // A weapon type from a peer must name one of the seven weapons.
-struct WeaponTypeArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && (value < 0 || value >= WEAPON_TYPE_COUNT)) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using WeaponTypeArg = CallArg::Index<WEAPON_TYPE_COUNT>;
 
 // A text number from a peer must name a text; below 1 the literal is meant.
-struct SayTextID {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& value) {
-        packet.doInt(value);
-        if (packet.isReading() && value >= TEXT_MAX) {
-            packet.setReadError();
-            value = 0;
-        }
-    }
-};
+using SayTextID = CallArg::IntInRange<INT32_MIN, TEXT_MAX - 1, 0>;
 
 // What a ship says is shown to players: cleaned and cut when read.
 struct SayText {
@@ -90,14 +72,6 @@ int fovHeight() {
 
 bool detailOn() {
     return GLOBAL && GLOBAL->_settings.detail > 0;
-}
-
-JexBase* findResource(const char* name) {
-    return JEX->_resourceManager->find(name, true);
-}
-
-Skin* findSkin(const UString& name) {
-    return static_cast<Skin*>(findResource(name.c_str()));
 }
 
 NetRole* role() {
@@ -153,9 +127,9 @@ PlayerObject::PlayerObject()
       _maxY(float(fovHeight() / 2 - 60)),
       _maxX(float(fovWidth() / 2 - 20)),
       _minY(float(90 - fovHeight() / 2)),
-      _shipTexture(static_cast<Texture*>(findResource("spaceship"))),
+      _shipTexture(findResource<Texture>("spaceship")),
       _networkPredictor(0, 1.0f / networkPeriod(), true) {
-    _sprite.skin = findSkin("spaceship:0");
+    _sprite.skin = findResource<Skin>("spaceship:0");
     // The ship keeps its bubble for the next words.
     _speechBubble.bRemoveWhenDone = false;
     _exhaust.rotation.z = kHalfPi;
@@ -163,7 +137,7 @@ PlayerObject::PlayerObject()
         trail->bSkipVisibility = true;
         trail->color = UColor(255, 255, 255, 128);
     }
-    _predictorSprite.skin = findSkin("networkPredictor:0");
+    _predictorSprite.skin = findResource<Skin>("networkPredictor:0");
 }
 
 // A registered part goes on every peer while the role has its root; the
@@ -188,8 +162,7 @@ void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
     setWeapon(ION_BLASTER, 0);
     _superWeapon.set(createSuperWeapon(owner));
-    auto* attachments = new JexBase;
-    role()->registerObject(attachments, 0);
+    auto* attachments = ReplicatedSpawn::make<JexBase>();
     _attachments.set(attachments);
     addHitCircle(0.0f, 0.0f, HIT_RADIUS)->setPrimary(true);
     setCirclesActive(false);
@@ -212,11 +185,10 @@ void PlayerObject::local_setWeapon(int weaponType, int powerLevel) {
         old->release();
     }
     Weapon* weapon = Weapon::createByType(weaponType);
-    role()->registerObject(weapon, 0);
+    ReplicatedSpawn::registerMade(weapon);
     _weapon.set(weapon);
     weapon->setOwner(_owner.get());
-    weapon->netCallPostReplicate();
-    weapon->netCallPostCreate();
+    ReplicatedSpawn::announce(weapon);
     weapon->setPowerLevel(powerLevel);
     setBlaster(1.0f);
 }
@@ -241,12 +213,12 @@ void PlayerObject::setBlasterRecharging(bool bRecharging) {
 void PlayerObject::local_setBlasterRecharging(bool bRecharging) {
     _bBlasterRecharging = bRecharging;
     if (role()->isServer || !bRecharging) return;
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     playField()->topEffectLayer->addLast(new FloatingText(
         GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, position.x, position.y + 20.0f, position.z,
         UString(JEX->_language->getText(TEXT_OVERHEAT)), UColor(255, 128, 0, 255), 0.0f, 64.0f,
         0.0f, 1.5));
-    playSoundAt(static_cast<Sound*>(findResource("overheat")), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("overheat"), position, 0.0f, 0.0f);
 }
 
 Weapon* PlayerObject::weapon() const {
@@ -302,12 +274,9 @@ void PlayerObject::enterSpawning() {
 void PlayerObject::spawnInvincibilityRing() {
     JexBase* attachments = _attachments.get();
     if (!attachments) return;
-    auto* ring = new InvincibilityRing;
-    role()->registerObject(ring, 0);
+    auto* ring = ReplicatedSpawn::make<InvincibilityRing>();
     ring->construct(_owner.get(), INVINCIBILITY_TIME);
-    ring->netCallPostReplicate();
-    ring->netCallPostCreate();
-    attachments->netAddChild(ring);
+    ReplicatedSpawn::place(ring, attachments);
 }
 
 // The ship keeps its weapon type and loses power; a player who is out of
@@ -365,7 +334,7 @@ int PlayerObject::takeDamage(GameObject* fromObject, int amount, int damageType,
 }
 
 void PlayerObject::showDeath() const {
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     JexBase* layer = playField()->topEffectLayer;
     const UColor white(255, 255, 255, 255);
     const Vec3& at = position;
@@ -377,7 +346,7 @@ void PlayerObject::showDeath() const {
     }
     layer->addLast(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
                                  1.0 / 0.4, 3.0f, 4.0f, white));
-    playSoundAt(static_cast<Sound*>(findResource("explosionPlayer")), at, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("explosionPlayer"), at, 0.0f, 0.0f);
     playField()->shake(0.05f, 1.5f);
 }
 
@@ -394,7 +363,7 @@ void PlayerObject::say(int textID, const UString& text, double forcedLife) {
 void PlayerObject::local_say(int textID, UString text, double forcedLife) {
     const UString message = textID < 1 ? text : UString(JEX->_language->getText(textID));
     _speechBubble.setText(message, forcedLife);
-    playSound(static_cast<Sound*>(findResource("speechBeep")));
+    playSound(findResource<Sound>("speechBeep"));
 }
 
 // ---- movement -------------------------------------------------------------------
@@ -490,7 +459,7 @@ bool PlayerObject::hasLostItsPlayer() {
 }
 
 void PlayerObject::tickServer() {
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     PlayerInfo* owner = getOwner();
     _refPosition.x += owner->mousePositionDelta.x;
     _refPosition.y += owner->mousePositionDelta.y;
@@ -510,7 +479,7 @@ void PlayerObject::tickServer() {
 }
 
 void PlayerObject::tickClient(double t, double dt) {
-    RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+    RoleSection client(RoleSection::CLIENT_SECTION);
     PlayerInfo* owner = getOwner();
     if (owner->isLocal()) {
         _refPosition.x += owner->_delayedPointerDelta.x;
@@ -609,7 +578,7 @@ void PlayerObject::draw() {
     _sprite.draw();
     drawAttachments(false);
     if (!role()->isServer) {
-        RoleFlagScope client(RoleFlagScope::CLIENT_SECTION);
+        RoleSection client(RoleSection::CLIENT_SECTION);
         _speechBubble.draw();
     }
 }

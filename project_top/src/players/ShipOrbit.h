@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MathConstants.h"
+
 class GameObject;
 class Packet;
 
@@ -7,7 +9,7 @@ class Packet;
 // stays in [0, 2π), and a placement on a circle around the owner's ship.
 class ShipOrbit {
 public:
-    static constexpr double TWO_PI = 6.283185307179586;
+    static constexpr double TWO_PI = kTwoPiDouble;
     static constexpr float HALF_PI = 1.5707963f;
     // The server corrects the clients' angles on every network tick whose
     // count is a multiple of this.

@@ -4,7 +4,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Quad.h"
@@ -25,8 +25,7 @@ constexpr int kTextFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DO
 constexpr int kDefaultViewWidth = 800;
 
 Quad* frameSource(int variant) {
-    auto* texture =
-        static_cast<Texture*>(JEX->_resourceManager->find("gui-game-speechBubble", true));
+    auto* texture = findResource<Texture>("gui-game-speechBubble");
     const size_t index = variant != 0 ? 1 : 0;
     Quad* source =
         index < texture->skins.size() ? dynamic_cast<Quad*>(texture->skins[index].get()) : nullptr;

@@ -4,8 +4,8 @@
 #include "core/RemoteCall.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
-#include "players/RoleFlagScope.h"
 #include "shell/Global.h"
 
 JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, newInstanceOf<Weapon, BasicLink>);
@@ -73,7 +73,7 @@ PlayerObject* Weapon::ownerShip() const {
 
 void Weapon::tick(double t, double dt) {
     if (JexNetwork::currentRole()->isServer) {
-        RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+        RoleSection server(RoleSection::SERVER_SECTION);
         pullTrigger(t, dt);
     }
     JexBase::tick(t, dt);

@@ -14,7 +14,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "files/FileSystem.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -121,7 +121,7 @@ ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNo
     addChild(_startAnywayButton);
     hideButton(_tryAgainButton);
     hideButton(_startAnywayButton);
-    auto* barTexture = static_cast<Texture*>(JEX->_resourceManager->find("percentageBar", true));
+    auto* barTexture = findResource<Texture>("percentageBar");
     _timeoutBar = new ProgressBar(barTexture, kBarFrameSkin, kBarFillSkin);
     _timeoutBar->position = Vec3(0.0f, kButtonLift - h, 0.0f);
     _timeoutBar->updateVisuals();
@@ -147,8 +147,7 @@ void ContextNetManager::onActivate(bool bFirst) {
 
 void ContextNetManager::onDeactivate(bool bClosing) {
     if (!bClosing) return;
-    auto* music =
-        static_cast<SoundStream*>(JEX->_resourceManager->find(ResourceManifest::kMenuMusic, true));
+    auto* music = findResource<SoundStream>(ResourceManifest::kMenuMusic);
     if (JEX->_audio) JEX->_audio->setMusic(music);
 }
 

@@ -84,14 +84,6 @@ bool Bullet::hitFirstPlayerSweeping(float extraRadius) {
     return target != nullptr;
 }
 
-Skin* Bullet::findSkin(const char* name) {
-    return static_cast<Skin*>(JEX->_resourceManager->find(name, true));
-}
-
-Sound* Bullet::findSound(const char* name) {
-    return static_cast<Sound*>(JEX->_resourceManager->find(name, true));
-}
-
 int Bullet::detailSetting() {
     return GLOBAL ? GLOBAL->_settings.detail : 0;
 }

@@ -64,8 +64,6 @@ protected:
     // contains the point with the margin receives hit.
     bool hitFirstPlayerSweeping(float extraRadius);
 
-    static Skin* findSkin(const char* name);
-    static Sound* findSound(const char* name);
     // The settings' detail level; 0 without settings.
     static int detailSetting();
 };

@@ -3,15 +3,19 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/Sound.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
-#include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/JexGraphics.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/GlintBurst.h"
 #include "players/PlayerObject.h"
 #include "world/PlayField.h"
@@ -36,7 +40,6 @@ JEX_REGISTER_REMOTE_CALL(BulletBeamImpactCall, 0x8c0d17b0u);
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr double kSoundFade = 0.25;
 // How far past the view's top edge a beam still strikes, as a shot strikes
 // there while it is still drawn. Without it a target whose lowest point lies
@@ -72,13 +75,13 @@ BulletBeam::~BulletBeam() = default;
 void BulletBeam::makeKind(const char* missSound, const char* hitSound,
                           EffectBeamBase* (*makeEffect)(), const char* flareSkin,
                           UColor flareColour) {
-    _missSound = findSound(missSound);
-    _hitSound = findSound(hitSound);
-    ClientOnlyScope client;
+    _missSound = findResource<Sound>(missSound);
+    _hitSound = findResource<Sound>(hitSound);
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _beamEffect = makeEffect();
     addLast(_beamEffect);
-    Skin* skin = findSkin(flareSkin);
+    Skin* skin = findResource<Skin>(flareSkin);
     for (Renderable** flare : {&_muzzleFlare, &_impactFlare}) {
         *flare = new Renderable;
         (*flare)->color = flareColour;
@@ -168,7 +171,7 @@ void BulletBeam::pulse() {
 
 void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     playField()->topEffectLayer->addLast(
         new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, UColor(255, 255, 255, 255), 2.0));
@@ -177,7 +180,7 @@ void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
 void BulletBeam::local_setLockedTarget(HitCircle* circle) {
     _lockedTarget.set(circle);
     _bFiring = true;
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     _soundEmitter.play(circle ? _hitSound : _missSound, shipPosition(), soundPitch(), 0.0);
 }
@@ -185,7 +188,7 @@ void BulletBeam::local_setLockedTarget(HitCircle* circle) {
 void BulletBeam::local_setFiring(bool bOn) {
     _bFiring = bOn;
     if (!bOn) _lockedTarget.set(nullptr);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     if (bOn) {
         _soundEmitter.play(_missSound, shipPosition(), soundPitch(), 0.0);
@@ -206,7 +209,7 @@ Vec3 BulletBeam::shipPosition() const {
 void BulletBeam::tick(double t, double dt) {
     _bend.tick(t, dt);
     {
-        ClientOnlyScope client;
+        RoleSection client = RoleSection::clientOnly();
         if (client.runs() && _beamEffect) {
             _beamEffect->bHidden = !_bFiring;
             _muzzleFlare->bHidden = !_bFiring;

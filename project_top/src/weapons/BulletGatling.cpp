@@ -1,6 +1,6 @@
 #include "weapons/BulletGatling.h"
 
-#include "enemies/ClientOnlyScope.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "world/PlayField.h"
 
@@ -20,7 +20,7 @@ void BulletGatling::makeKind(int amount, float widthScale) {
 
 void BulletGatling::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     playField()->topEffectLayer->addLast(
         new Flare(x, y, z, UColor(255, 255, 255, 255), 1.0f, 6.0, 0));

@@ -1,8 +1,10 @@
 #include "weapons/BulletIonBlaster.h"
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
 #include "world/PlayField.h"
 
@@ -14,14 +16,12 @@ JEX_DECLARE_REMOTE_CALL(BulletIonBlasterConstructCall, RPC::ON_SERVER | RPC::ON_
 JEX_REGISTER_REMOTE_CALL(BulletIonBlasterConstructCall,
                          RuntimeClass::nameHash("BulletIonBlasterConstructCall"));
 
-namespace {
-constexpr float kTwoPi = 6.28318530717958647692f;
-}
+namespace {}
 
 BulletIonBlaster::BulletIonBlaster() {
     damageType = DAMAGE_SHOT;
     damageAmount = 100;
-    skin = findSkin("bulletDefault:0");
+    skin = findResource<Skin>("bulletDefault:0");
     updateVisuals();
 }
 
@@ -36,7 +36,7 @@ void BulletIonBlaster::local_construct(PlayerInfo* owner, Vec3 where, float head
 void BulletIonBlaster::tick(double, double dt) {
     _speed += float(dt) * _acceleration;
     advance(dt, _speed);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     if (!isVisible()) {
         bDead = true;
@@ -52,7 +52,7 @@ void BulletIonBlaster::serializeState(Packet& packet) {
 
 void BulletIonBlaster::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     playField()->topEffectLayer->addLast(
         new SparkBurst(3, x, y, z, 50.0f, 100.0f, 0.0f, kTwoPi, UColor(0u), 2.0, 0.4f));

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, newInstanceOf<BulletNeutron, BasicLink>);
@@ -16,9 +18,7 @@ JEX_DECLARE_REMOTE_CALL(BulletNeutronConstructCall, RPC::ON_SERVER | RPC::ON_CLI
 JEX_REGISTER_REMOTE_CALL(BulletNeutronConstructCall,
                          RuntimeClass::nameHash("BulletNeutronConstructCall"));
 
-namespace {
-constexpr float kTwoPi = 6.28318530717958647692f;
-}
+namespace {}
 
 BulletNeutron::BulletNeutron() {
     damageType = DAMAGE_PLASMA;
@@ -29,7 +29,7 @@ void BulletNeutron::makeKind(const char* skinName, int amount, float hitMargin, 
     damageAmount = amount;
     _hitMargin = hitMargin;
     _speed = speed;
-    skin = findSkin(skinName);
+    skin = findResource<Skin>(skinName);
     updateVisuals();
 }
 
@@ -43,7 +43,7 @@ void BulletNeutron::local_construct(PlayerInfo* owner, Vec3 where, float heading
 
 void BulletNeutron::tick(double, double dt) {
     advance(dt, _speed);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     hitFirstEnemyContaining(_hitMargin);
     if (!isVisible()) bDead = true;
@@ -51,7 +51,7 @@ void BulletNeutron::tick(double, double dt) {
 
 void BulletNeutron::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     const float heading = float(std::rand() & 0xFFFF) / 65536.0f * kTwoPi;
     playField()->topEffectLayer->addLast(new ParticleBurst(1, x, y, z, 50.0f, 100.0f, heading,

@@ -1,7 +1,9 @@
 #include "weapons/BulletUtensilFork.h"
 
 #include "core/RemoteCall.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletUtensilFork, 0x60e4ec1au, Bullet,
                            newInstanceOf<BulletUtensilFork, BasicLink>);
@@ -18,7 +20,7 @@ constexpr float kHitMargin = 8.0f;
 BulletUtensilFork::BulletUtensilFork() {
     damageType = DAMAGE_FORK;
     damageAmount = 300;
-    skin = findSkin("bulletFork:0");
+    skin = findResource<Skin>("bulletFork:0");
     updateVisuals();
 }
 
@@ -32,7 +34,7 @@ void BulletUtensilFork::local_construct(PlayerInfo* owner, Vec3 where, float hea
 
 void BulletUtensilFork::tick(double, double dt) {
     advance(dt, _forkSpeed);
-    ServerOnlyScope server;
+    RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
     hitFirstEnemyContaining(kHitMargin);
     if (!isVisible()) bDead = true;

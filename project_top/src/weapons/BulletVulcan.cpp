@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "core/RemoteCall.h"
-#include "enemies/ClientOnlyScope.h"
-#include "enemies/ServerOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
+#include "net/RoleSection.h"
 #include "shapes/PartialQuad.h"
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
@@ -31,7 +32,7 @@ BulletVulcan::BulletVulcan() {
 }
 
 void BulletVulcan::setSourceSkin(const char* name) {
-    _streak->setSource(static_cast<Quad*>(findSkin(name)));
+    _streak->setSource(findResource<Quad>(name));
     updateVisuals();
 }
 
@@ -82,7 +83,7 @@ void BulletVulcan::tick(double, double dt) {
     position.y += float(dt) * _velocity.y;
     updateVisuals();
     {
-        ServerOnlyScope server;
+        RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
             if (!isVisible()) {
                 bDead = true;
@@ -93,7 +94,7 @@ void BulletVulcan::tick(double, double dt) {
             }
         }
     }
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (client.runs()) trim();
 }
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 
 EffectEggBreak::EffectEggBreak(const Vec3& where)
-    : _texture(static_cast<Texture*>(JEX->_resourceManager->find("eggBreak", true))),
+    : _texture(findResource<Texture>("eggBreak")),
       _rate(0.75f + 0.75f * (float(std::rand() & 0xFFFF) / 65536.0f)) {
     position = where;
     updateVisuals();

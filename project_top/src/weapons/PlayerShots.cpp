@@ -4,12 +4,12 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "players/PlayerObject.h"
 
 void PlayerShots::recoil(Weapon& weapon, const char* soundName, const Vec3& origin) {
     if (PlayerObject* ship = weapon.ownerShip()) ship->kickback(-16.0f, 4.0f);
-    auto* sound = static_cast<Sound*>(JEX->_resourceManager->find(soundName, true));
+    auto* sound = findResource<Sound>(soundName);
     const float pitch = pitchOffset(weapon._powerLevel);
     GameObject::playSoundAt(sound, origin, pitch, pitch);
 }

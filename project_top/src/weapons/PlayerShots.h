@@ -5,6 +5,7 @@
 #include "net/NetRole.h"
 #include "players/Weapon.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 // What the fire bodies of the shooting weapons share. The body runs on every
 // peer, and every peer makes the same shots in the same order, so their
@@ -15,12 +16,9 @@ public:
     // the point with the heading and added to the player-shot layer.
     template <class Shot>
     static Shot* spawn(Weapon& weapon, float x, float y, float z, float heading) {
-        auto* shot = new Shot;
-        JexNetwork::currentRole()->registerObject(shot, 0);
+        auto* shot = ReplicatedSpawn::make<Shot>();
         shot->construct(weapon.getOwner(), x, y, z, heading);
-        shot->netCallPostReplicate();
-        shot->netCallPostCreate();
-        GameObject::playField()->playerShotLayer->netAddChild(shot);
+        ReplicatedSpawn::place(shot, GameObject::playField()->playerShotLayer);
         return shot;
     }
 

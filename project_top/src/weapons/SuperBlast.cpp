@@ -1,7 +1,8 @@
 #include "weapons/SuperBlast.h"
 
-#include "effects/EffectResources.h"
+#include "audio/Sound.h"
 #include "effects/EffectRing.h"
+#include "files/Resources.h"
 #include "shell/Global.h"
 #include "weapons/SuperMissile.h"
 #include "world/GameObject.h"
@@ -32,7 +33,7 @@ void SuperBlast::showRing(Vec3 at, UColor colour) {
 
 void SuperBlast::rumble(Vec3 at) {
     GameObject::playField()->shake(0.15f, 0.75f);
-    GameObject::playSoundAt(EffectResources::findSound("explosionMissile"), at, 0.0f, 0.25f);
+    GameObject::playSoundAt(findResource<Sound>("explosionMissile"), at, 0.0f, 0.25f);
 }
 
 bool SuperBlast::detailed() {

@@ -1,12 +1,12 @@
 #include "weapons/SuperMine.h"
 
+#include "audio/Sound.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFlareBig.h"
-#include "effects/EffectResources.h"
-#include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "players/RoleFlagScope.h"
+#include "net/RoleSection.h"
 #include "weapons/SuperBlast.h"
 #include "world/PlayField.h"
 
@@ -34,19 +34,19 @@ void SuperMine::local_construct(PlayerInfo* owner, Vec3 layPosition) {
     position = layPosition;
     updateVisuals();
     playField()->waveStats.missilesUsed.add(1);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     if (SuperBlast::detailed()) {
         addChild(new EffectFlareBig(position.x, position.y, position.z, 6.0));
     }
-    playSoundAt(EffectResources::findSound("superMine"), position, 0.0f, 0.0f);
+    playSoundAt(findResource<Sound>("superMine"), position, 0.0f, 0.0f);
 }
 
 void SuperMine::tick(double t, double dt) {
     if (JexNetwork::currentRole()->isServer && !bDead) {
         _fuseTime -= dt;
         if (_fuseTime <= 0.0) {
-            RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+            RoleSection server(RoleSection::SERVER_SECTION);
             explode();
             bDead = true;
         }
@@ -56,7 +56,7 @@ void SuperMine::tick(double t, double dt) {
 
 void SuperMine::local_explode() {
     SuperBlast::strike(this);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     SuperBlast::showRing(position, UColor(0, 192, 255, 255));
     SuperBlast::rumble(position);

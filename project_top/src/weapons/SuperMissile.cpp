@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
-#include "enemies/ClientOnlyScope.h"
+#include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Explosion.h"
-#include "players/RoleFlagScope.h"
 #include "weapons/SuperBlast.h"
 #include "world/PlayField.h"
 
@@ -26,8 +26,6 @@ JEX_REGISTER_REMOTE_CALL(SuperMissileExplodeCall, 0x12edc919u);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
 // Where the trail leaves the missile, in its own frame.
 const Vec3 kTail(-13.0f, 0.0f, 0.0f);
 
@@ -47,7 +45,7 @@ bool passesWithin(const Vec3& a, const Vec3& b, float radius) {
 
 }  // namespace
 
-SuperMissile::SuperMissile() : _texture(EffectResources::findTexture("superMissile")) {
+SuperMissile::SuperMissile() : _texture(findResource<Texture>("superMissile")) {
     _exhaust._width = 16.0f;
     _exhaust._speed = 0.0f;
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();
@@ -84,7 +82,7 @@ void SuperMissile::tick(double t, double dt) {
     NetRole* role = JexNetwork::currentRole();
     if (role->isServer) {
         if (!bDead && passesWithin(from, position, BLAST_DISTANCE)) {
-            RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+            RoleSection server(RoleSection::SERVER_SECTION);
             explode();
             bDead = true;
         }
@@ -125,7 +123,7 @@ void SuperMissile::serializeState(Packet& packet) {
 
 void SuperMissile::local_explode() {
     SuperBlast::strike(this);
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     SuperBlast::showRing(position, UColor(255, 128, 0, 255));
     const int particles = SuperBlast::detailed() ? 40 : 10;

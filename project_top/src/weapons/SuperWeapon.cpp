@@ -3,8 +3,8 @@
 #include "core/RemoteCall.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
-#include "players/RoleFlagScope.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperWeapon, 0x5c0828d9u, GameObject,
                            newInstanceOf<SuperWeapon, BasicLink>);
@@ -35,7 +35,7 @@ void SuperWeapon::local_fireAt(Vec3 origin) {
 void SuperWeapon::tick(double t, double dt) {
     JexBase::tick(t, dt);
     if (!JexNetwork::currentRole()->isServer) return;
-    RoleFlagScope server(RoleFlagScope::SERVER_SECTION);
+    RoleSection server(RoleSection::SERVER_SECTION);
     watchButton();
 }
 

@@ -1,13 +1,15 @@
 #include "weapons/SuperWeaponMissile.h"
 
+#include "audio/Sound.h"
 #include "core/RemoteCall.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "shell/Global.h"
 #include "weapons/SuperMine.h"
 #include "weapons/SuperMissile.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(SuperWeaponMissile, 0x7596b9beu, SuperWeapon,
                            newInstanceOf<SuperWeaponMissile, BasicLink>);
@@ -19,11 +21,9 @@ JEX_DECLARE_REMOTE_CALL(SuperWeaponMissileFireCall, RPC::ON_SERVER | RPC::ON_CLI
 JEX_REGISTER_REMOTE_CALL(SuperWeaponMissileFireCall, 0x7a7998a7u);
 
 SuperWeaponMissile* SuperWeaponMissile::createFor(PlayerInfo* owner) {
-    auto* launcher = new SuperWeaponMissile;
-    JexNetwork::currentRole()->registerObject(launcher, 0);
+    auto* launcher = ReplicatedSpawn::make<SuperWeaponMissile>();
     launcher->construct(owner);
-    launcher->netCallPostReplicate();
-    launcher->netCallPostCreate();
+    ReplicatedSpawn::announce(launcher);
     return launcher;
 }
 
@@ -34,17 +34,14 @@ void SuperWeaponMissile::local_fire(float x, float y, float z) {
         return;
     }
     launch<SuperMissile>(origin);
-    playSoundAt(EffectResources::findSound("missileLaunch"), origin, 0.0f, 0.25f);
+    playSoundAt(findResource<Sound>("missileLaunch"), origin, 0.0f, 0.25f);
 }
 
 // Every peer makes the same calls in the same order, so the UIDs agree
 // without a spawn command.
 template <class Projectile>
 void SuperWeaponMissile::launch(const Vec3& origin) {
-    auto* projectile = new Projectile;
-    JexNetwork::currentRole()->registerObject(projectile, 0);
+    auto* projectile = ReplicatedSpawn::make<Projectile>();
     projectile->construct(_owner.get(), origin);
-    projectile->netCallPostReplicate();
-    projectile->netCallPostCreate();
-    playField()->playerShotLayer->netAddChild(projectile);
+    ReplicatedSpawn::place(projectile, playField()->playerShotLayer);
 }

@@ -5,6 +5,7 @@
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "weapons/BulletBeam.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponBeam, 0x38dfc6c1u, Weapon, newInstanceOf<WeaponBeam, BasicLink>);
 
@@ -59,9 +60,7 @@ void WeaponBeam::dropBeams() {
 
 void WeaponBeam::addBuiltBeam(BulletBeam* beam, float x, float y, float coneHeading,
                               float coneAngle, int amount, float thickness) {
-    JexNetwork::currentRole()->registerObject(beam, 0);
+    ReplicatedSpawn::registerMade(beam);
     beam->construct(getOwner(), x, y, 0.0f, coneHeading, coneAngle, amount, thickness);
-    beam->netCallPostReplicate();
-    beam->netCallPostCreate();
-    netAddChild(beam);
+    ReplicatedSpawn::place(beam, this);
 }

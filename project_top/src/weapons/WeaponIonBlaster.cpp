@@ -1,5 +1,6 @@
 #include "weapons/WeaponIonBlaster.h"
 
+#include "core/MathConstants.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/BulletIonBlasterStrong.h"
 #include "weapons/PlayerShots.h"
@@ -9,8 +10,7 @@ JEX_REGISTER_CLASS_BY_HASH(WeaponIonBlaster, RuntimeClass::nameHash("WeaponIonBl
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679489661923f;
-constexpr float kTilt = 3.14159265358979323846f / 32.0f;
+constexpr float kTilt = kPi / 32.0f;
 
 enum Kind { NO_SHOT, ION, STRONG };
 

@@ -4,8 +4,9 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
@@ -13,6 +14,7 @@
 #include "weapons/BulletLaserCannon2.h"
 #include "weapons/BulletLaserCannon3.h"
 #include "weapons/PlayerShots.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, 0xd14f0981u, Weapon,
                            newInstanceOf<WeaponLaserCannon, BasicLink>);
@@ -29,7 +31,6 @@ JEX_REGISTER_REMOTE_CALL(WeaponLaserCannonFireCall, 0xa46992cau);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kUp = kPi / 2.0f;
 
 // The ray classes of the centre, pair 10 and pair 20 by level 0 to 10 and
@@ -60,11 +61,9 @@ BulletLaserCannon* newRay(int kind) {
 
 void addRay(Weapon& weapon, int kind, float dx, float dy, float heading) {
     BulletLaserCannon* ray = newRay(kind);
-    JexNetwork::currentRole()->registerObject(ray, 0);
+    ReplicatedSpawn::registerMade(ray);
     ray->construct(weapon.getOwner(), dx, dy, 0.0f, heading);
-    ray->netCallPostReplicate();
-    ray->netCallPostCreate();
-    weapon.netAddChild(ray);
+    ReplicatedSpawn::place(ray, &weapon);
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ void WeaponLaserCannon::shoot() {
 
 void WeaponLaserCannon::local_fire(float x, float y, float z) {
     if (JexNetwork::currentRole()->isServer) return;
-    auto* sound = static_cast<Sound*>(JEX->_resourceManager->find("laserWeaponSound", true));
+    auto* sound = findResource<Sound>("laserWeaponSound");
     const float pitch = PlayerShots::pitchOffset(_powerLevel);
     playSoundAt(sound, Vec3(x, y, z), pitch, pitch);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "weapons/BulletLightning.h"
 
@@ -17,7 +18,6 @@ JEX_REGISTER_REMOTE_CALL(WeaponLightningFrierSetPowerLevelCall, 0xa4a7d3c2u);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kUp = kPi / 2.0f;
 constexpr float kCone = kPi / 16.0f;
 constexpr float kLean = kPi / 32.0f;

@@ -1,5 +1,6 @@
 #include "weapons/WeaponNeutronGun.h"
 
+#include "core/MathConstants.h"
 #include "weapons/BulletNeutron.h"
 #include "weapons/BulletNeutron1.h"
 #include "weapons/BulletNeutron2.h"
@@ -9,8 +10,6 @@ JEX_REGISTER_CLASS_BY_HASH(WeaponNeutronGun, RuntimeClass::nameHash("WeaponNeutr
                            newInstanceOf<WeaponNeutronGun, BasicLink>);
 
 namespace {
-
-constexpr float kHalfPi = 1.57079632679489661923f;
 
 // One shot of a formation: its kind (0 to 2) and its offset from the origin;
 // kind -1 ends a formation.

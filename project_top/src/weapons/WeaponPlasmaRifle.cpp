@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "weapons/BulletPlasma.h"
 
@@ -16,8 +17,6 @@ JEX_DECLARE_REMOTE_CALL(WeaponPlasmaRifleSetPowerLevelCall, RPC::ON_SERVER | RPC
 JEX_REGISTER_REMOTE_CALL(WeaponPlasmaRifleSetPowerLevelCall, 0x0932001cu);
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // Damage per pulse and thickness of levels 0 to 10, then of 20 and up.
 struct Strength {

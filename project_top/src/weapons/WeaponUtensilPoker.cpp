@@ -1,5 +1,6 @@
 #include "weapons/WeaponUtensilPoker.h"
 
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
 #include "weapons/BulletUtensilFork.h"
@@ -18,8 +19,7 @@ JEX_REGISTER_REMOTE_CALL(WeaponUtensilPokerFireCall, 0x80fe2205u);
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679489661923f;
-constexpr float kStep = 3.14159265358979323846f / 64.0f;
+constexpr float kStep = kPi / 64.0f;
 
 enum Kind { NO_FORK, PLAIN, STRONG };
 

@@ -4,24 +4,25 @@
 
 #include "audio/Sound.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
-#include "enemies/ClientOnlyScope.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "players/PlayerObject.h"
 #include "weapons/BulletGatling.h"
 #include "weapons/BulletGatling2.h"
 #include "weapons/BulletGatling3.h"
 #include "world/PlayField.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponVulcanChaingun, RuntimeClass::nameHash("WeaponVulcanChaingun"),
                            Weapon, newInstanceOf<WeaponVulcanChaingun, BasicLink>);
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679489661923f;
 constexpr float kSpeed = 1000.0f;
 
 // The barrels of one call: a single shot at ±10 alternating, the pairs at
@@ -58,11 +59,9 @@ void spawn(Weapon& weapon, int kind, float x, float y, float z) {
             shot = new BulletGatling3;
             break;
     }
-    JexNetwork::currentRole()->registerObject(shot, 0);
+    ReplicatedSpawn::registerMade(shot);
     shot->construct(weapon.getOwner(), x, y, z, kHalfPi, kSpeed);
-    shot->netCallPostReplicate();
-    shot->netCallPostCreate();
-    GameObject::playField()->playerShotLayer->netAddChild(shot);
+    ReplicatedSpawn::place(shot, GameObject::playField()->playerShotLayer);
 }
 
 }  // namespace
@@ -99,11 +98,11 @@ void WeaponVulcanChaingun::local_fire(float x, float y, float z) {
     }
     if (PlayerObject* ship = ownerShip()) ship->kickback(-8.0f, 4.0f);
     ++_shotCounter;
-    ClientOnlyScope client;
+    RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const Vec3 origin(x, y, z);
     const float pitch = pitchOffset(level);
-    auto* sound = static_cast<Sound*>(JEX->_resourceManager->find("gatlingSound", true));
+    auto* sound = findResource<Sound>("gatlingSound");
     playSoundAt(sound, origin, pitch, pitch);
     playField()->midEffectLayer->addLast(
         new Flare(x, y, z, UColor(255, 128, 0, 255), 2.0f, 12.0, 0));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
 #include "world/AnimatorSequence.h"
@@ -13,12 +14,6 @@ JEX_DECLARE_REMOTE_CALL(AnimatorOrbitSetOrbitCall, RPC::ON_SERVER | RPC::ON_CLIE
                         &AnimatorOrbit::local_setOrbit, CallArg::Half, CallArg::Bool,
                         CallArg::Vector2Half, CallArg::Float, CallArg::Bool);
 JEX_REGISTER_REMOTE_CALL(AnimatorOrbitSetOrbitCall, 0xbd03316du);
-
-namespace {
-
-constexpr float kHalfPi = 1.5707964f;
-
-}  // namespace
 
 void AnimatorOrbit::tick(double t, double dt) {
     const AnimatorSequence* owner = sequence();

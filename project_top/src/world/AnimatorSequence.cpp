@@ -8,25 +8,17 @@
 #include "net/NetRole.h"
 #include "world/Animator.h"
 #include "world/MotionGroup.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(AnimatorSequence, 0x7aa0cb6bu, JexBase,
                            newInstanceOf<AnimatorSequence, BasicLink>);
 
 namespace {
 
-bool isHeadingMode(int mode) {
-    return mode >= AnimatorSequence::HEADING_ZERO &&
-           mode <= AnimatorSequence::HEADING_FOLLOW_NOROTATE;
-}
-
 // A heading mode from a peer must be one of the modes.
-struct HeadingModeArg {
-    using Type = int32_t;
-    static void serialize(Packet& packet, Type& mode) {
-        packet.doInt(mode);
-        if (packet.isReading() && !isHeadingMode(mode)) packet.setReadError();
-    }
-};
+using HeadingModeArg =
+    CallArg::IntInRange<AnimatorSequence::HEADING_ZERO, AnimatorSequence::HEADING_FOLLOW_NOROTATE,
+                        AnimatorSequence::HEADING_FOLLOW>;
 
 // The done list is a bare container that nothing holds: anything else
 // would be released with the sequence.
@@ -189,11 +181,7 @@ void AnimatorSequence::serializeState(Packet& packet) {
     packet.doHalf(_groupAlpha);
     packet.doBool(_bLooping);
     packet.doBool(_bKillWhenDone);
-    packet.doInt(_headingEnum);
-    if (packet.isReading() && !isHeadingMode(_headingEnum)) {
-        packet.setReadError();
-        _headingEnum = HEADING_FOLLOW;
-    }
+    HeadingModeArg::serialize(packet, _headingEnum);
 }
 
 // A sequence keeps the done list it has: one that a state replaced would be
@@ -259,5 +247,5 @@ void AnimatorSequence::local_createDoneList() {
     if (_doneList.get()) return;
     auto* list = new JexBase;
     _doneList.set(list);
-    JexNetwork::currentRole()->registerObject(list, 0);
+    ReplicatedSpawn::registerMade(list);
 }

@@ -4,6 +4,7 @@
 
 #include "anim/Interpolate.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "gfx/DrawPrimitives.h"
 #include "world/MotionDebugDraw.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 // The heading of a sample is the direction to the curve a little further on.
 constexpr float kHeadingProbe = 0.0078125f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 
 float distance(const Vec3& a, const Vec3& b) {
     const float dx = b.x - a.x;

@@ -3,14 +3,13 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
-ClientSoundScope::ClientSoundScope() {
+namespace {
+
+NetRole* playingRole() {
     NetRole* role = JexNetwork::currentRole();
-    if (!role || role->isServer || role->localPlayerIndex != 0) return;
-    _role = role;
-    _savedExecutesOnServer = role->bExecutesOnServer;
-    role->bExecutesOnServer = false;
+    return role && !role->isServer && role->localPlayerIndex == 0 ? role : nullptr;
 }
 
-ClientSoundScope::~ClientSoundScope() {
-    if (_role) _role->bExecutesOnServer = _savedExecutesOnServer;
-}
+}  // namespace
+
+ClientSoundScope::ClientSoundScope() : _section(RoleSection::CLIENT_SECTION, playingRole()) {}

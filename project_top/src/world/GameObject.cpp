@@ -14,6 +14,7 @@
 #include "world/ObjectRefNode.h"
 #include "world/PlayField.h"
 #include "world/PlayRoot.h"
+#include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GameObject, 0xf8477391u, Renderable,
                            newInstanceOf<GameObject, BasicLink>);
@@ -188,12 +189,9 @@ void GameObject::setHeading(float heading) {
 }
 
 HitCircle* GameObject::addHitCircle(float x, float y, float radius) {
-    auto* circle = new HitCircle;
-    JexNetwork::currentRole()->registerObject(circle, 0);
+    auto* circle = ReplicatedSpawn::make<HitCircle>();
     circle->attach(this, x, y, 0.0f, radius);
-    circle->netCallPostReplicate();
-    circle->netCallPostCreate();
-    _hitCircles.netAddChild(circle);
+    ReplicatedSpawn::place(circle, &_hitCircles);
     return circle;
 }
 

@@ -5,9 +5,10 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -31,9 +32,6 @@ JEX_DECLARE_REMOTE_CALL(HitCircleSetDamageScaleCall, RPC::ON_SERVER | RPC::ON_CL
 JEX_REGISTER_REMOTE_CALL(HitCircleSetDamageScaleCall, 0xd03c4a96u);
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = 1.57079632679490f;
 
 const UColor kDebugColour(64, 255, 0, 255);
 const UColor kDebugPrimaryColour(255, 255, 0, 255);
@@ -235,7 +233,7 @@ int HitCircle::applyDamage(GameObject* fromObject, int amount, int damageType, V
 }
 
 void HitCircle::drawDebug() {
-    auto* skin = static_cast<Skin*>(JEX->_resourceManager->find("debugCircle:0", true));
+    auto* skin = findResource<Skin>("debugCircle:0");
     const float factor = skin->width > 0.0f ? _radius / (skin->width * 0.5f) : 0.0f;
     UColor colour = kDebugColour;
     if (_bPrimary) colour = kDebugPrimaryColour;

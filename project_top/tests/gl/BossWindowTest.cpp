@@ -17,6 +17,7 @@
 #include "bosses/GunTurretBolt.h"
 #include "bosses/GunTurretEgg.h"
 #include "bosses/GunTurretZap.h"
+#include "core/MathConstants.h"
 #include "files/ResourceManager.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 const UColor kBackground(40, 40, 56, 255);
 // The ships' line the turrets aim at in these pictures.
 const Vec3 kTarget(120.0f, -260.0f, 0.0f);

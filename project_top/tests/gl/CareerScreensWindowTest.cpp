@@ -3,6 +3,8 @@
 #include "career/ContextCareerMedals.h"
 #include "career/ContextCareerStatistics.h"
 #include "career/ContextCareerUnlockables.h"
+#include "files/Resources.h"
+#include "gfx/Texture.h"
 #include "support/MenuScreenWindow.h"
 
 namespace {
@@ -14,7 +16,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(MenuScreenWindow::SetUp());
         loadTexture("medals", "gfx/medals.tga", 0);
-        auto* medals = static_cast<Texture*>(JEX->_resourceManager->find("medals", true));
+        auto* medals = findResource<Texture>("medals");
         for (auto& skin : medals->skins) skin->setOriginAnchor(5);
         Profile& profile = global->_profiles.getCurrent();
         const int counts[13] = {0, 1, 2, 5, 0, 1, 0, 3, 0, 0, 1, 2, 0};

@@ -27,7 +27,7 @@
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
-#include "effects/EffectResources.h"
+#include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
@@ -218,7 +218,7 @@ TEST_F(CutsceneWindow, TheEarthsTopEdgeLeavesNoSeam) {
         const float top = 100.0f + float(phase) / (8.0f * pixelsPerUnit);
         Renderable earth;
         const Vec3 scale(size, size, 1.0f);
-        earth.set(EffectResources::findSkin("earth:0"), nullptr, nullptr, &scale);
+        earth.set(findResource<Skin>("earth:0"), nullptr, nullptr, &scale);
         const Vec3 at(0.0f, top - earth.skin->height * size, 0.0f);
         earth.set(nullptr, &at, nullptr, nullptr);
         drawAlone(&earth, sunlight);

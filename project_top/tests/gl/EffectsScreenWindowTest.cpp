@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/EffectBlackHole.h"
 #include "effects/EffectDebris.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr float kTwoPi = 6.2831855f;
 // The test screen is a grid of 4 x 3 cells of 200 x 200 units, one effect
 // (or a family of them) per cell.
 constexpr float kCell = 200.0f;
@@ -71,7 +71,7 @@ protected:
         show(new ParticleBurst(24, at.x - 30, at.y, 0, 50, 100, 0, kTwoPi, 1,
                                UColor(128, 255, 0, 255)),
              0.35);
-        show(new ParticleBurst(10, at.x + 20, at.y - 60, 0, 50, 100, 1.5708f, 3.1415927f, 1,
+        show(new ParticleBurst(10, at.x + 20, at.y - 60, 0, 50, 100, 1.5708f, kPi, 1,
                                UColor(64, 255, 0, 255)),
              0.3);
         at = cell(1, 0);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "enemies/Asteroid.h"
 #include "enemies/Bugle.h"
 #include "enemies/Comet.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // The test screen is a grid of 5 x 3 cells of 160 x 200 units, one enemy per
 // cell.
 constexpr float kCellWidth = 160.0f;

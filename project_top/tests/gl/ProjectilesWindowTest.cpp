@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/BulletZigZag.h"
 #include "enemies/CollectibleCoin.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // A grid of 6 x 3 cells over the 800 x 600 field: the players' shots, the
 // enemies' shots, the items.
 constexpr int kColumns = 6;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001u;
-constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr float kDegree = kPi / 180.0f;
 
 // The status screen of an internet session in a window, registered with a
 // matchmaking server of the test's own on the loopback network.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Skin.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kOrbit = 70.0f;
 const UColor kBackground(24, 24, 48, 255);
 const Vec3 kShip(-120.0f, -100.0f, 0.0f);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/GameInfo.h"
+#include "core/MathConstants.h"
 #include "files/ResourceManager.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
@@ -140,7 +141,7 @@ TEST_F(ShipWindow, ShipsBankWithTheirFlamesBehindThem) {
     EXPECT_TRUE(isBackground(*picture, -300.0f, 60.0f));
     // The ring's band closes all the way round.
     for (int k = 0; k < 24; ++k) {
-        const float angle = float(k) * 6.2831853f / 24.0f;
+        const float angle = float(k) * kTwoPi / 24.0f;
         EXPECT_FALSE(isBackground(*picture, 60.0f * std::cos(angle), 60.0f * std::sin(angle))) << k;
     }
 }

@@ -6,7 +6,6 @@
 #include "campaign/GameController.h"
 #include "campaign/MyRootObject.h"
 #include "campaign/PlayerInfo.h"
-#include "campaign/WaveFrame.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/EnemyGroupStream.h"
 #include "gfx/Context.h"
@@ -15,6 +14,7 @@
 #include "net/NetRole.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -89,9 +89,9 @@ protected:
             controller->planet = planet;
             controller->waveInPlanet = waveInPlanet;
             controller->wave = 1 + 10 * (planet - 1) + waveInPlanet;
-            auto* stream = WaveFrame(*controller).make<EnemyGroupStream>();
+            auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
             stream->setRelease(0.0, 0.001, 0.001);
-            WaveFrame::announce(stream);
+            ReplicatedSpawn::announce(stream);
             controller->spawnWave(stream);
             controller->waveLayer->netAddChild(stream);
         });

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/Chicken.h"
 #include "enemies/ChickenBalloon.h"
@@ -18,8 +19,6 @@
 #include "world/AnimatorSequence.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // Builds a scripted wave in a body that runs on every peer, as the game
 // controller's wave code does: every peer makes the same objects in the

@@ -6,12 +6,11 @@
 
 #include "YolkHenSphereSession.h"
 #include "bosses/BossMotherHen.h"
+#include "core/MathConstants.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/CollectibleGift.h"
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
 
 class MotherHenSessionTest : public YolkHenSphereSession {
 protected:

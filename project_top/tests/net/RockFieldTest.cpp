@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/Asteroid.h"
 #include "enemies/Comet.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr int kFieldSize = 60;
 
 // Builds an asteroid field and a comet field in a body that runs on every

@@ -6,12 +6,11 @@
 
 #include "YolkHenSphereSession.h"
 #include "bosses/BossSphereShip.h"
+#include "core/MathConstants.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/CollectibleAtom.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class SphereShipSessionTest : public YolkHenSphereSession {
 protected:

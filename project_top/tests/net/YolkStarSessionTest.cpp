@@ -8,6 +8,7 @@
 #include "bosses/BossYolkStar.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
+#include "core/MathConstants.h"
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/ChickenWanderer.h"
 #include "enemies/Collectible.h"
@@ -216,7 +217,7 @@ TEST_F(YolkStarSessionTest, TheEggsClientCopyShrinksAndSpinsWithDamageWhileTheSe
     const float f = copy->damageFraction();
     EXPECT_GE(f, 0.5f);
     EXPECT_NEAR(YolkEgg::whiteSize(f), copy->scale.z, 1e-4f);
-    EXPECT_LE(std::fabs(copy->_spin), 2.0f * 3.1415927f * f + 1e-4f);
+    EXPECT_LE(std::fabs(copy->_spin), 2.0f * kPi * f + 1e-4f);
     EXPECT_NE(0.0f, copy->rotation.z);
     EXPECT_EQ(YolkEgg::yolkTint(f).g, copy->_yolkSprite.color.g);
     EXPECT_EQ(0.0f, egg->rotation.z);

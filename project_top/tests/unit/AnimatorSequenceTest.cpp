@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "MotionFixture.h"
+#include "core/MathConstants.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 class AnimatorSequenceTest : public MotionFixture {
 protected:

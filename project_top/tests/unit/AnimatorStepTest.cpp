@@ -5,10 +5,9 @@
 #include <string>
 
 #include "MotionFixture.h"
+#include "core/MathConstants.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 bool isFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "effects/BeamQuad.h"
 #include "effects/EffectLightning.h"
 #include "effects/EffectPlasma.h"
@@ -118,7 +119,7 @@ TEST_F(BeamEffectsTest, BeamRunsFromThePositionAlongItsHeading) {
     EffectPlasma plasma;
     plasma.setBeam(300, 0, false);
     const Vec3 at(10, 20, 0);
-    const Vec3 turn(0, 0, 3.14159265f / 2);
+    const Vec3 turn(0, 0, kPi / 2);
     plasma.set(nullptr, &at, &turn, nullptr);
     plasma.tick(0, 0);
     const Vec3 near = Vec3(vertex(plasma, 30).x, 0, 0).transform(plasma.xform);
@@ -198,9 +199,9 @@ TEST_F(BeamEffectsTest, PlasmaTickTravelsItsWaveAndScrollsWithTheClock) {
     for (int k = 0; k < 16; ++k) {
         SCOPED_TRACE(k);
         const BeamPoint& point = plasma._points[k];
-        const float phase = float(k) / 15 * 6.2831853f + 0.125f * 12.566371f;
+        const float phase = float(k) / 15 * kTwoPi + 0.125f * 12.566371f;
         EXPECT_NEAR(point.phase, phase, 1e-4f);
-        EXPECT_NEAR(point.amplitude, 320 * std::sin(3.14159265f * float(k) / 15) / 16, 1e-3f);
+        EXPECT_NEAR(point.amplitude, 320 * std::sin(kPi * float(k) / 15) / 16, 1e-3f);
         const float middle = (vertex(plasma, 2 * k).y + vertex(plasma, 2 * k + 1).y) / 2;
         EXPECT_NEAR(middle, std::sin(phase) * point.amplitude, 1e-3f);
         EXPECT_NEAR(vertex(plasma, 2 * k).u, point.baseU + 0.6f, 1e-5f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "core/RuntimeClassManager.h"
 #include "input/JexInput.h"
 #include "players/PlayerObject.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kUp = kPi / 2.0f;
 
 // One beam as a level builds it.

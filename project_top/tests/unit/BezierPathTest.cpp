@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "support/EngineScope.h"
 #include "support/FatalReport.h"
@@ -10,8 +11,6 @@
 #include "world/BezierSegment.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 Vec3 operator+(Vec3 a, Vec3 b) {
     return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);

@@ -12,6 +12,7 @@
 #include "bosses/BossChickenClothed1.h"
 #include "bosses/BossChickenClothed2.h"
 #include "bosses/BossChickenClothed3.h"
+#include "core/MathConstants.h"
 #include "effects/EffectDebris.h"
 #include "enemies/Egg.h"
 #include "files/ResourceManager.h"
@@ -24,8 +25,6 @@
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class ChickenBossTest : public EnemySession {
 protected:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "effects/EffectFeather.h"
 #include "enemies/Chicken.h"
 #include "enemies/ChickenBalloon.h"
@@ -16,8 +17,6 @@
 #include "world/AnimatorSequence.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class ChickenTest : public EnemySession {
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Packet.h"
+#include "core/RemoteCall.h"
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleFood.h"
@@ -112,7 +113,7 @@ TEST_F(CollectibleTest, ATypeFromAPeerOutOfRangeFailsThePacket) {
         in.doInt(value);
         in.rewindToRead();
         int32_t read = 7;
-        CollectibleTypeArg<CollectibleCoin::TYPE_COUNT>::serialize(in, read);
+        CallArg::Index<CollectibleCoin::TYPE_COUNT>::serialize(in, read);
         EXPECT_EQ(c.bFails, in.failed()) << c.value;
         if (c.bFails) {
             EXPECT_EQ(0, read);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "blend/BlenderCamera.h"
+#include "core/MathConstants.h"
 #include "cutscenes/CutsceneGalaxy.h"
 #include "cutscenes/CutsceneIntro1.h"
 #include "cutscenes/CutsceneIntro2.h"
@@ -265,7 +266,7 @@ TEST_F(CutsceneScriptTest, IntroTwosShipTurnsJustShortOfAHalfTurnAndLeaves) {
     EXPECT_EQ(nullptr, scene._firstEgg);
     EXPECT_EQ(nullptr, scene._secondEgg);
     runner.playTo(scene, 92.0);
-    EXPECT_LT(scene._ship->_shipHeading, 3.1415927f);
+    EXPECT_LT(scene._ship->_shipHeading, kPi);
     EXPECT_GT(scene._ship->_shipHeading, 3.13f);
     runner.playTo(scene, 94.5);
     EXPECT_LT(scene._ship->position.x, 700.0f);

@@ -2,18 +2,17 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
+#include "core/RemoteCall.h"
 #include "enemies/Asteroid.h"
 #include "enemies/Comet.h"
 #include "enemies/FieldEdge.h"
-#include "enemies/IndexArg.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "support/EnemySession.h"
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class DriftingRockTest : public EnemySession {
 protected:
@@ -172,7 +171,7 @@ TEST_F(DriftingRockTest, ConstructionRefusesSizesAndTypesOutOfRange) {
         packet.doInt(sent);
         packet.rewindToRead();
         int32_t read = 7;
-        IndexArg<Asteroid::SIZE_COUNT>::serialize(packet, read);
+        CallArg::Index<Asteroid::SIZE_COUNT>::serialize(packet, read);
         EXPECT_EQ(0, read);
         EXPECT_TRUE(packet.failed());
     }
@@ -181,7 +180,7 @@ TEST_F(DriftingRockTest, ConstructionRefusesSizesAndTypesOutOfRange) {
     packet.doInt(sent);
     packet.rewindToRead();
     int32_t read = 7;
-    IndexArg<Asteroid::SIZE_COUNT>::serialize(packet, read);
+    CallArg::Index<Asteroid::SIZE_COUNT>::serialize(packet, read);
     EXPECT_EQ(2, read);
     EXPECT_FALSE(packet.failed());
 }

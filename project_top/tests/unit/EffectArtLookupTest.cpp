@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "cutscenes/PropGalaxy.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/EffectBlackHole.h"
@@ -13,14 +14,15 @@
 #include "effects/EffectLaserGreen.h"
 #include "effects/EffectLightning.h"
 #include "effects/EffectPlasma.h"
-#include "effects/EffectResources.h"
 #include "effects/EffectRing.h"
 #include "effects/EffectSun.h"
 #include "effects/ParticleBurst.h"
 #include "effects/SafeZoneStrip.h"
+#include "files/Resources.h"
 #include "gfx/MosaicSkin.h"
 #include "gfx/Quad.h"
 #include "gfx/Renderable.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "support/LoaderFixture.h"
 
@@ -41,7 +43,6 @@ protected:
 
 TEST_F(EffectArtLookupTest, EveryEffectRunsOnTheLoadedArt) {
     JexBase layer;
-    const float kTwoPi = 6.2831855f;
     layer.addLast(new ParticleBurst(10, 0, 0, 0, 50, 100, 0, kTwoPi, 1, UColor(64, 255, 0, 255)));
     auto* lightning = new EffectLightning();
     auto* plasma = new EffectPlasma();
@@ -86,7 +87,7 @@ TEST_F(EffectArtLookupTest, EveryEffectRunsOnTheLoadedArt) {
 TEST_F(EffectArtLookupTest, ALargePictureIsDrawnAsItsMosaic) {
     auto* mosaic = dynamic_cast<MosaicSkin*>(find("galaxy:0"));
     ASSERT_NE(nullptr, mosaic);
-    EXPECT_EQ(mosaic, EffectResources::findSkin("galaxy:0"));
+    EXPECT_EQ(mosaic, findResource<Skin>("galaxy:0"));
     PropGalaxy galaxy;
     ASSERT_NE(nullptr, galaxy._firstChild);
     EXPECT_EQ(mosaic, static_cast<Renderable*>(galaxy._firstChild)->skin);

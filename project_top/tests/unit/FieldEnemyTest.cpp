@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "enemies/Bugle.h"
 #include "enemies/BulletZigZag.h"
 #include "enemies/EnemyRocketHoming.h"
@@ -17,8 +18,6 @@
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // A ship for the beams and the rockets: it holds one circle in the ships'
 // list and counts the damage it takes.

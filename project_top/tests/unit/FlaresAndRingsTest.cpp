@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectEnergyPull.h"
 #include "effects/EffectFlareBig.h"
 #include "effects/EffectFlareSmall.h"
@@ -90,7 +91,7 @@ TEST_F(FlaresAndRingsTest, StreakFallsHeadFirstIntoTheCentre) {
         SCOPED_TRACE(c.age);
         EffectEnergyPull streak(10, 20, 5, 50, angle);
         EXPECT_TRUE(streak.bSkipVisibility);
-        EXPECT_NEAR(streak.rotation.z, angle + 3.14159265f, 1e-6f);
+        EXPECT_NEAR(streak.rotation.z, angle + kPi, 1e-6f);
         streak.tick(0, c.age);
         EXPECT_NEAR(streak.position.x, 10 + c.head * std::cos(angle), 1e-3f);
         EXPECT_NEAR(streak.position.y, 20 + c.head * std::sin(angle), 1e-3f);

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "core/MathConstants.h"
 #include "support/EngineScope.h"
 #include "world/GameObject.h"
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // A circle placed by hand: where it stood before its last update, where it
 // stands now, and its radius.

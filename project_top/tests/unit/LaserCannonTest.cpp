@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "effects/EffectLaser.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kUp = kPi / 2.0f;
 
 // One ray as a level builds it: its class and its place.

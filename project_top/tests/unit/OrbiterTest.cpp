@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "players/EnergyOrbiter.h"
 #include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
@@ -14,8 +15,6 @@
 #include "world/ObjectRefNode.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // An enemy with one circle that stands where it is put.
 class OrbiterPost : public Enemy {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "effects/EffectParticle.h"
 #include "effects/ParticleBurst.h"
 #include "support/EffectsTest.h"
@@ -9,8 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kFullCircle = 6.2831855f;
+constexpr float kFullCircle = kTwoPi;
 
 class ParticleBurstTest : public EffectsTest {
 protected:

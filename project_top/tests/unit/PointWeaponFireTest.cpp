@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kUp = kPi / 2.0f;
 
 // One shot as a fire body made it: its class, its offset from the origin

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/BulletZigZag.h"
 #include "enemies/Egg.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRadius = 20.0f;
 constexpr int kHealth = 100000;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/MathConstants.h"
 #include "cutscenes/CutsceneGalaxy.h"
 #include "cutscenes/PropBoss.h"
 #include "cutscenes/PropBurger.h"
@@ -17,14 +18,12 @@
 #include "cutscenes/PropYolk.h"
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
-#include "files/ResourceManager.h"
+#include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "support/SceneFixture.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 using ScenePropsTest = SceneFixture;
 
@@ -49,11 +48,11 @@ TEST(PropFrameRules, TheShipSheetsSeamLiesAtAQuarterTurn) {
         int frame;
         bool bMirrored;
     } cases[] = {
-        {1.5707964f + 1e-4f, n - 1, true},   // just past the seam: one end
-        {1.5707964f - 1e-4f, n - 2, false},  // just short of it: the other
-        {kPi, 8, true},                      // facing -x: mirrored, mid-range
-        {0.0f, 7, false},                    // facing +x: unmirrored, mid-range
-        {4.8f, 0, true},                     // just past straight down
+        {kHalfPi + 1e-4f, n - 1, true},   // just past the seam: one end
+        {kHalfPi - 1e-4f, n - 2, false},  // just short of it: the other
+        {kPi, 8, true},                   // facing -x: mirrored, mid-range
+        {0.0f, 7, false},                 // facing +x: unmirrored, mid-range
+        {4.8f, 0, true},                  // just past straight down
         {5.0f, 1, false},
     };
     for (const auto& c : cases) {
@@ -100,7 +99,7 @@ TEST_F(ScenePropsTest, FrameAnimatedPropsNeverShowTheLastSkinOfASawCycle) {
     std::srand(5);
     PropSaucer saucer;
     EXPECT_EQ(nullptr, saucer.skin) << "nothing before its first tick";
-    Texture* frames = static_cast<Texture*>(JEX->_resourceManager->find("flyingSaucer", true));
+    Texture* frames = findResource<Texture>("flyingSaucer");
     Skin* last = frames->skins.back().get();
     for (int i = 0; i < 200; ++i) {
         saucer.tick(0.0, 0.013);
@@ -120,7 +119,7 @@ TEST_F(ScenePropsTest, TheBossBobsAndSquashesWithItsWingBeat) {
     EXPECT_FLOAT_EQ(2.0625f, boss.scale.x);
     EXPECT_FLOAT_EQ(2.0f / 1.03125f, boss.scale.y);
     EXPECT_EQ(boss.position, boss._wings.position);
-    Texture* wings = static_cast<Texture*>(JEX->_resourceManager->find("chickenWings", true));
+    Texture* wings = findResource<Texture>("chickenWings");
     EXPECT_EQ(wings->skins[0].get(), boss._wings.skin);
     boss.tick(0.0, 0.5);
     EXPECT_NEAR(24.0f, boss.position.y, 1e-4f);
@@ -213,7 +212,7 @@ TEST_F(ScenePropsTest, TheYolkStarsEyeGlowsMagenta) {
     star.tick(0.0, 0.0);
     EXPECT_EQ(UColor(255, 127, 255, 255), star._eye.color);
     // The stage picks its skin, and the members turn with the star.
-    Texture* station = static_cast<Texture*>(JEX->_resourceManager->find("introYolkStar", true));
+    Texture* station = findResource<Texture>("introYolkStar");
     EXPECT_EQ(station->skins[4].get(), star._stageOverlay.skin);
     const Vec3 at(100.0f, 0.0f, 0.0f);
     const Vec3 mirrored(-1.0f, 1.0f, 1.0f);

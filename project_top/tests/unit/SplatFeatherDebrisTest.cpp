@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/MathConstants.h"
 #include "effects/EffectDebris.h"
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectFeather.h"
@@ -131,10 +132,10 @@ TEST_F(SplatFeatherDebrisTest, EggSplatSquashesThenSlides) {
     EffectEggSplat splat(0, 0, 0, 2);
     EXPECT_FLOAT_EQ(splat.scale.x, 2);
     EXPECT_EQ(splat.skin, nullptr);
-    EXPECT_GE(splat._white.rotation.z, -3.14159265f / 8);
-    EXPECT_LT(splat._white.rotation.z, 3.14159265f / 8);
-    EXPECT_GE(splat._yolk.rotation.z, -3.14159265f / 4);
-    EXPECT_LT(splat._yolk.rotation.z, 3.14159265f / 4);
+    EXPECT_GE(splat._white.rotation.z, -kPi / 8);
+    EXPECT_LT(splat._white.rotation.z, kPi / 8);
+    EXPECT_GE(splat._yolk.rotation.z, -kPi / 4);
+    EXPECT_LT(splat._yolk.rotation.z, kPi / 4);
     splat.tick(0, 0.0);
     EXPECT_FLOAT_EQ(splat._white.scale.x, 0.5f);
     splat.tick(0, 0.1);

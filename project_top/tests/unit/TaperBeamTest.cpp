@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "enemies/BulletTaperBeam.h"
 #include "support/EnemySession.h"
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // A red beam fired straight up from the origin by an enemy dummy, with ship
 // dummies whose circles are in the players' list.

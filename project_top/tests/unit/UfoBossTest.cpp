@@ -15,6 +15,7 @@
 #include "bosses/GunTurretBolt.h"
 #include "bosses/GunTurretEgg.h"
 #include "bosses/GunTurretZap.h"
+#include "core/MathConstants.h"
 #include "effects/ParticleBurst.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "enemies/BulletTaperBeam.h"
@@ -28,8 +29,6 @@
 #include "world/AnimatorSequence.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class UfoBossTest : public EnemySession {
 protected:

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "enemies/BulletThickLaser.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
@@ -68,7 +69,7 @@ protected:
         auto* shot = new Shot;
         as(server.get(), [&] {
             server->registerObject(shot, 0);
-            shot->construct(owner, at.x, at.y, at.z, 1.5707964f, speed);
+            shot->construct(owner, at.x, at.y, at.z, kHalfPi, speed);
             shot->netCallPostReplicate();
             shot->netCallPostCreate();
             layer->netAddChild(shot);

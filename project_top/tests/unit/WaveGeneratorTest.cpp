@@ -11,6 +11,7 @@
 #include "campaign/StandardWaves.h"
 #include "campaign/StreamedWaves.h"
 #include "campaign/WaveFrame.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/DangerZoneStrip.h"
 #include "effects/SafeZoneStrip.h"
@@ -30,6 +31,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/AnimatorSpin.h"
 #include "world/BezierSegment.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -52,9 +54,9 @@ public:
     void local_run(int index, double hold) {
         GameController* controller = GameController::current();
         const WaveFrame frame(*controller);
-        auto* stream = frame.make<EnemyGroupStream>();
+        auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
         stream->setRelease(hold, 0.001, 0.001);
-        WaveFrame::announce(stream);
+        ReplicatedSpawn::announce(stream);
         stream->addMember(builds()[size_t(index)](frame));
         controller->waveLayer->netAddChild(stream);
     }
@@ -71,7 +73,6 @@ void TestWaveBuilder::run(int index, double hold) {
 
 constexpr float W = 400.0f;
 constexpr float H = 300.0f;
-constexpr float kPi = 3.1415927f;
 
 class WaveGeneratorTest : public EnemySession {
 protected:

@@ -7,12 +7,10 @@
 #include "bosses/BossYolkStar.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
+#include "core/MathConstants.h"
 #include "support/EngineScope.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 TEST(MotherHenTables, StageHealthAndOverlay) {
     struct Case {
