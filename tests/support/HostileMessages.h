@@ -6,6 +6,8 @@
 // client refuses each with a log line.
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "campaign/GameController.h"
@@ -161,6 +163,14 @@ inline const std::vector<Recording>& recordings() {
          "WARNING: refused a state copy of object 49, which has its state.", false},
     };
     return all;
+}
+
+// The writer of the recording of that name.
+inline const std::function<void(Packet&, const ClientView&)>& writerOf(const std::string& name) {
+    for (const Recording& recording : recordings()) {
+        if (name == recording.name) return recording.write;
+    }
+    throw std::invalid_argument("no hostile recording " + name);
 }
 
 }  // namespace hostile

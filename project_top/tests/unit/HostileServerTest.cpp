@@ -141,32 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, HostileMessageTest,
     testing::Values(
         // A state copy of the live root that ends after its UID.
-        HostileMessage{"rootCopyCutShort",
-                       [](Packet& m, const ClientView& v) {
-                           putCode(m, NetRole::COPYOBJ);
-                           uint32_t uid = 1;
-                           m.doUInt(uid);
-                       },
+        HostileMessage{"rootCopyCutShort", writerOf("root-copy"),
                        [](const ClientView& v) {
                            EXPECT_NE(nullptr, v.root->gameController);
                            EXPECT_NE(nullptr, v.root->playerInfoList);
                        }},
         // The controller's own state sent again, cut short.
         HostileMessage{
-            "controllerCopyCutShort",
-            [](Packet& m, const ClientView& v) {
-                putCode(m, NetRole::COPYOBJ);
-                uint32_t uid = static_cast<uint32_t>(v.root->gameController->objectUID);
-                m.doUInt(uid);
-            },
+            "controllerCopyCutShort", writerOf("controller-copy"),
             [](const ClientView& v) { EXPECT_TRUE(v.root->gameController->hasLayers()); }},
         // The player's ship left without its player.
-        HostileMessage{"shipOwnerTaken",
-                       [](Packet& m, const ClientView& v) {
-                           putCall(m, kSetOwner);
-                           putObject(m, v.ship);
-                           putObject(m, nullptr);
-                       },
+        HostileMessage{"shipOwnerTaken", writerOf("setowner-null"),
                        [](const ClientView& v) { EXPECT_NE(nullptr, v.ship->_owner.get()); }},
         // The ship's weapon left without its player: its shots and beams
         // are made for the player.
@@ -180,35 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
             [](const ClientView& v) { EXPECT_NE(nullptr, v.ship->_weapon.get()->_owner.get()); }},
         // The enemy's motion, which the enemy holds and deletes, adopted by
         // the root.
-        HostileMessage{"enemyMotionAdopted",
-                       [](Packet& m, const ClientView& v) {
-                           putCall(m, kAddChild);
-                           putObject(m, v.root);
-                           putObject(m, v.enemy->_motion);
-                       },
+        HostileMessage{"enemyMotionAdopted", writerOf("addchild-motion"),
                        [](const ClientView& v) { EXPECT_EQ(nullptr, v.enemy->_motion->_parent); }},
         // The enemy's carried items adopted by the player list's state.
-        HostileMessage{"playerListCopyAdoptsItems",
-                       [](Packet& m, const ClientView& v) {
-                           putCode(m, NetRole::COPYOBJ);
-                           uint32_t uid = static_cast<uint32_t>(v.root->playerInfoList->objectUID);
-                           m.doUInt(uid);
-                           bool hasChildren = true;
-                           m.doBool(hasChildren);
-                           putObject(m, v.enemy->_carriedItems);
-                           putObject(m, nullptr);
-                       },
+        HostileMessage{"playerListCopyAdoptsItems", writerOf("playerlist-copy"),
                        [](const ClientView& v) {
                            EXPECT_EQ(nullptr, v.enemy->_carriedItems->_parent);
                            EXPECT_EQ(1, v.root->countPlayers());
                        }},
         // The root's children released: the controller and the player list,
         // which the root holds for the whole session, would go with them.
-        HostileMessage{"rootChildrenReleased",
-                       [](Packet& m, const ClientView& v) {
-                           putCall(m, kReleaseChildren);
-                           putObject(m, v.root);
-                       },
+        HostileMessage{"rootChildrenReleased", writerOf("release-root-children"),
                        [](const ClientView& v) {
                            EXPECT_EQ(v.root, v.root->gameController->_parent);
                            EXPECT_EQ(1, v.root->countPlayers());
@@ -226,22 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_FALSE(layer->isDying());
                        }},
         // The enemy's motion deleted under the enemy that holds it.
-        HostileMessage{"enemyMotionDeleted",
-                       [](Packet& m, const ClientView& v) {
-                           putCall(m, kDeleteObject);
-                           putObject(m, v.root);
-                           putObject(m, v.enemy->_motion);
-                       },
+        HostileMessage{"enemyMotionDeleted", writerOf("delete-held-motion"),
                        [](const ClientView& v) { EXPECT_FALSE(v.enemy->_motion->isDying()); }},
         // The controller moved into the enemy's carried items, out of the
         // tree that ticks and deletes it.
         HostileMessage{
-            "controllerMovedIntoCarriedItems",
-            [](Packet& m, const ClientView& v) {
-                putCall(m, kAddChild);
-                putObject(m, v.enemy->_carriedItems);
-                putObject(m, v.root->gameController);
-            },
+            "controllerMovedIntoCarriedItems", writerOf("move-controller"),
             [](const ClientView& v) { EXPECT_EQ(v.root, v.root->gameController->_parent); }},
         // An enemy moved into the player list, which the HUD reads as records.
         HostileMessage{"enemyIntoPlayerList",
