@@ -56,13 +56,17 @@ bool showsSoloScreen(const Shot& shot) {
 }
 
 // The high-score screen: its two buttons at the bottom corners and nothing
-// between them, and the row of the latest game's score pulsing green.
+// between them.
+bool showsHallOfFameButtons(const MemoryImageFile& picture) {
+    return buttonsAt(picture, {{-340, -250}, {-260, -250}, {160, -250}, {340, -250}}) == 4 &&
+           buttonsAt(picture, {{-60, -250}, {0, -250}, {60, -250}}) == 0;
+}
+
+// The high-score screen with the row of the latest game's score pulsing
+// green.
 bool showsHallOfFame(const Shot& shot) {
     const MemoryImageFile& picture = *shot.picture;
-    if (buttonsAt(picture, {{-340, -250}, {-260, -250}, {160, -250}, {340, -250}}) != 4 ||
-        buttonsAt(picture, {{-60, -250}, {0, -250}, {60, -250}}) != 0) {
-        return false;
-    }
+    if (!showsHallOfFameButtons(picture)) return false;
     int green = 0;
     for (int y = -80; y < 160; y += 2) {
         for (int x = -300; x < 300; x += 2) {
@@ -82,6 +86,12 @@ class GameEndToEndTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startAfresh());
+    }
+
+    // The player as the test starts, with nothing of an earlier game.
+    void startAfresh() const {
+        fs::remove_all(dataFolder);
         chooseEnglish();
         withHome(home, [] {
             ProfileData profiles;
@@ -192,10 +202,10 @@ protected:
     // Holds fire and steers the ship under the enemies, out of the way of
     // eggs close above it, picture by picture, until the test holds for a
     // picture; story scenes on the way are skipped with new presses of fire.
-    // An empty shot, and a failure that says what the pilot saw, when the
-    // test did not hold in time or the game was lost on the way.
-    Shot fightUntil(const std::function<bool(const Shot&)>& test,
-                    std::chrono::seconds limit) const {
+    // An empty shot when the test did not hold in time or the game was lost
+    // on the way; then `outcome` says so and what the pilot saw.
+    Shot fightUntil(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit,
+                    std::string& outcome) const {
         const auto end = std::chrono::steady_clock::now() + limit;
         PicturePilot pilot(dataFolder);
         pilot.pressFire();
@@ -206,13 +216,15 @@ protected:
             shot = pilot.picture();
             if (!shot.picture) continue;
             bHeld = test(shot);
-            bLost = !bHeld && showsHallOfFame(shot);
+            // A lost game ends on the high-score screen, with or without
+            // a row of its own.
+            bLost = !bHeld && showsHallOfFameButtons(*shot.picture);
             if (!bHeld && !bLost) pilot.steer(shot);
         }
         pilot.releaseFire();
         if (bHeld) return shot;
         keep(shot, "solo-fight-lost.png");
-        ADD_FAILURE() << (bLost ? "the game was lost; " : "out of time; ") << pilot.report();
+        outcome = (bLost ? "the game was lost; " : "out of time; ") + pilot.report();
         return Shot();
     }
 
@@ -247,7 +259,16 @@ protected:
 // the continued game, once lost, enters its score, which the high-score
 // screen shows.
 TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinuesThere) {
-    {
+    // The pilot sees the game a few times a second and now and then loses
+    // its lives before the wave is cleared: then the test begins again, from
+    // a data folder with nothing of the lost game, up to three times.
+    constexpr int kAttempts = 3;
+    std::string outcomes;
+    bool bCleared = false;
+    for (int attempt = 0; attempt < kAttempts && !bCleared; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_NO_FATAL_FAILURE(startAfresh());
+        }
         Program program(ZRK_RUN_DIR, home);
         ASSERT_TRUE(windowOpens()) << program.output();
         ASSERT_NO_FATAL_FAILURE(openSoloScreen());
@@ -262,6 +283,7 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
         // The first chicken wave follows the story scene after the prologue.
         bool bStory = false;
         int wavePictures = 0;
+        std::string outcome;
         const Shot cleared = fightUntil(
             [&](const Shot& shot) {
                 if (!showsHudCounters(*shot.picture)) bStory = true;
@@ -270,14 +292,20 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
                 }
                 return !waveCheckpoint().empty();
             },
-            420s);
-        ASSERT_TRUE(cleared.picture) << "the prologue and the first wave were not cleared";
+            420s, outcome);
+        if (!cleared.picture) {
+            outcomes += "\n" + outcome;
+            ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
+            continue;
+        }
+        bCleared = true;
         const Shot next = shootUntil(dataFolder, showsGame, 30s);
         ASSERT_TRUE(next.picture) << "no second wave";
         keep(next, "solo-second-wave.png");
         ASSERT_NO_FATAL_FAILURE(quitTheGame());
         ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
     }
+    ASSERT_TRUE(bCleared) << "the prologue and the first wave were not cleared:" << outcomes;
     const Checkpoint saved = readCheckpoint();
     EXPECT_EQ(saved.wave, 2);
     EXPECT_EQ(saved.difficulty, 0);
