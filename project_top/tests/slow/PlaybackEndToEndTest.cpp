@@ -13,6 +13,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "support/DesktopInput.h"
 #include "support/MenuPlaces.h"
+#include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -67,8 +68,9 @@ int scoreInk(const MemoryImageFile& picture) {
 }
 
 // The middle of the widest white mass in the upper half of the view, where
-// the enemies' bodies show; the stars are too small to make one.
-std::optional<int> enemyX(const MemoryImageFile& picture) {
+// the wave's title or the enemies' bodies show; the stars are too small to
+// make one.
+std::optional<int> whiteShapeX(const MemoryImageFile& picture) {
     constexpr int kWindow = 40;
     constexpr int kLeast = 200;
     std::vector<int> columns;
@@ -92,23 +94,6 @@ std::optional<int> enemyX(const MemoryImageFile& picture) {
     }
     if (best < kLeast) return std::nullopt;
     return int(bestEnd) * 2 - 398 - kWindow;
-}
-
-// The ship: the mean x of its red stripes in the lower part of the view.
-std::optional<int> shipX(const MemoryImageFile& picture) {
-    int sum = 0;
-    int count = 0;
-    for (int y = -290; y < -100; y += 2) {
-        for (int x = -398; x < 400; x += 2) {
-            const Rgb c = at(picture, x, y);
-            if (c.r > 150 && c.g < 90 && c.b < 90) {
-                sum += x;
-                ++count;
-            }
-        }
-    }
-    if (count < 8) return std::nullopt;
-    return sum / count;
 }
 
 // The share of a 4-unit grid of the view in the debug colours that an open
@@ -202,35 +187,30 @@ protected:
         keep(hud, "playback-game-start.png");
     }
 
-    // Fire held and the game sped up (the open debug lock's F11), the ship
-    // steered beside the enemies, where the lightning still reaches them and
-    // fewer eggs fall, until the score has more digits or the game is over.
-    // True when the game is still on.
+    // Fire held and the ship flown by the picture pilot, under the enemies
+    // and away from their eggs, until the score has more digits or the game
+    // is over. True when the game is still on.
     bool fightUntilTheScoreRises() const {
-        constexpr int kBeside = 90;
         const Shot start = ProgramScreenshots::take(dataFolder, "F9", 10s);
         EXPECT_TRUE(start.picture);
         if (!start.picture) return false;
         const int startInk = scoreInk(*start.picture);
-        pressKeys("space F11");
-        const Shot ended = shoot(
-            [&](const Shot& shot) {
-                if (showsHallOfFame(shot)) return true;
-                if (!showsHud(*shot.picture)) return false;
-                if (scoreInk(*shot.picture) > startInk + startInk / 2 + 4) return true;
-                const std::optional<int> ship = shipX(*shot.picture);
-                const std::optional<int> enemy = enemyX(*shot.picture);
-                if (!ship || !enemy) return false;
-                const int target = *enemy + (*ship < *enemy ? -kBeside : kBeside);
-                if (std::abs(target - *ship) > 20) {
-                    holdKeys(target > *ship ? "Right" : "Left",
-                             std::chrono::milliseconds(std::abs(target - *ship) * 2));
-                }
-                return false;
-            },
-            240s);
-        releaseKeys("space F11");
-        EXPECT_TRUE(ended.picture) << "the score did not rise";
+        PicturePilot pilot(dataFolder);
+        pilot.pressFire();
+        Shot ended;
+        const auto end = std::chrono::steady_clock::now() + 240s;
+        while (!ended.picture && std::chrono::steady_clock::now() < end) {
+            Shot shot = pilot.picture();
+            if (!shot.picture) continue;
+            if (showsHallOfFame(shot) || (showsHud(*shot.picture) &&
+                                          scoreInk(*shot.picture) > startInk + startInk / 2 + 4)) {
+                ended = std::move(shot);
+            } else {
+                pilot.steer(shot);
+            }
+        }
+        pilot.releaseFire();
+        EXPECT_TRUE(ended.picture) << "the score did not rise; " << pilot.report();
         if (!ended.picture) return false;
         keep(ended, "playback-game-scored.png");
         return !showsHallOfFame(ended);
@@ -286,14 +266,16 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
     // The replayed game under way: white shapes in the upper half (the
     // wave's title or the boss).
     const Shot replay = shoot(
-        [](const Shot& shot) { return showsPlayback(shot) && enemyX(*shot.picture).has_value(); },
+        [](const Shot& shot) {
+            return showsPlayback(shot) && whiteShapeX(*shot.picture).has_value();
+        },
         120s);
     if (!replay.picture)
         keep(ProgramScreenshots::take(dataFolder, "F9", 10s), "playback-no-game.png");
     ASSERT_TRUE(replay.picture) << "the playback shows no game";
     keep(replay, "playback-replaying.png");
-    // The game was sped up, and so is its playback; the session's status
-    // screen follows the game when the recording ends.
+    // The playback is sped up (the open debug lock's F11); the session's
+    // status screen follows the game when the recording ends.
     pressKeys("F11");
     const Shot finished = shoot(showsSessionStatus, 300s);
     releaseKeys("F11");
@@ -312,10 +294,9 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
 // Recordings of a client whose server turned hostile in the prologue's boss
 // fight: the game's state, one message that once stopped the program that
 // played it back, and the server's messages of the five seconds after it.
-// The hostile-server unit test makes them and writes them here when asked
-// (ZRK_WRITE_HOSTILE_RECORDINGS), as the class numbers change with the
-// registry's names. Each plays to its end with its message refused in the
-// log and nothing else dropped, and the program quits as it should.
+// The hostile-input generator (fuzz/hostile_inputs.cpp) writes them again
+// when the class numbers change with the registry's names. Each plays to its end with its message
+// refused in the log and nothing else dropped, and the program quits as it should.
 struct HostileRecording {
     const char* file;
     const char* refusal;
