@@ -78,21 +78,29 @@ std::vector<RedGroup> redGroups(const MemoryImageFile& picture) {
     return groups;
 }
 
-}  // namespace
-
-std::vector<int> shipXs(const MemoryImageFile& picture) {
+// The ships among the groups; none where a group spreads too wide.
+std::vector<int> shipsOf(const std::vector<RedGroup>& groups) {
     std::vector<int> ships;
-    for (const RedGroup& group : redGroups(picture)) {
+    for (const RedGroup& group : groups) {
         if (group.width > kShipWidth) return {};
         if (group.count >= kLeastStripes) ships.push_back(group.x);
     }
     return ships;
 }
 
-std::optional<int> shipX(const MemoryImageFile& picture) {
-    const std::vector<int> ships = shipXs(picture);
+std::optional<int> onlyShip(const std::vector<int>& ships) {
     if (ships.size() != 1) return std::nullopt;
     return ships[0];
+}
+
+}  // namespace
+
+std::vector<int> shipXs(const MemoryImageFile& picture) {
+    return shipsOf(redGroups(picture));
+}
+
+std::optional<int> shipX(const MemoryImageFile& picture) {
+    return onlyShip(shipXs(picture));
 }
 
 std::optional<int> enemyX(const MemoryImageFile& picture) {
@@ -167,16 +175,17 @@ Shot PicturePilot::picture() const {
 
 std::optional<int> PicturePilot::findShip(const MemoryImageFile& picture) const {
     if (bOnlyShip) {
-        if (!expected) return shipX(picture);
+        const std::vector<RedGroup> groups = redGroups(picture);
+        if (!expected) return onlyShip(shipsOf(groups));
         std::optional<RedGroup> best;
-        for (const RedGroup& group : redGroups(picture)) {
+        for (const RedGroup& group : groups) {
             if (group.width > kShipWidth || group.count < kLeastFollowed ||
                 std::abs(group.x - *expected) > kFollowReach)
                 continue;
             if (!best || group.count > best->count) best = group;
         }
         if (best) return best->x;
-        return shipX(picture);
+        return onlyShip(shipsOf(groups));
     }
     const std::vector<int> ships = shipXs(picture);
     if (ships.empty()) return std::nullopt;
