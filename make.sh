@@ -45,6 +45,38 @@ build() {
   cmake --build "$ROOT/$1" -j "$JOBS"
 }
 
+# build_in_background DIR [cmake options...]: configures DIR, then builds it
+# at the lowest priority while the caller goes on. The plain tree's tests
+# mostly wait on programs and the clock, so this build takes the processor
+# time they leave; a program playing in real time loses none of its own.
+# The build's output goes to DIR/build.log and is shown when it fails.
+BACKGROUND_BUILD=
+build_in_background() {
+  local dir=$1
+  configure "$@"
+  BACKGROUND_BUILD=$dir
+  rm -f "$ROOT/$dir/build.status"
+  # In a session of its own, so that a run that stops early can stop the
+  # whole build with it.
+  setsid bash -c 'nice -n 19 cmake --build "$1" -j "$2" >"$1/build.log" 2>&1; echo $? >"$1/build.status"' \
+    build "$ROOT/$dir" "$JOBS" &
+  BACKGROUND_PID=$!
+  trap 'kill -- "-$BACKGROUND_PID" 2>/dev/null || true' EXIT
+}
+
+# Waits for the background build; a failed build shows its log and fails the run.
+wait_for_background_build() {
+  wait "$BACKGROUND_PID" || true
+  trap - EXIT
+  local dir=$BACKGROUND_BUILD
+  if [ "$(cat "$ROOT/$dir/build.status" 2>/dev/null)" != 0 ]; then
+    echo "Building $dir failed:"
+    tail -n 200 "$ROOT/$dir/build.log"
+    return 1
+  fi
+  echo "Built $dir: $(tail -n 1 "$ROOT/$dir/build.log")"
+}
+
 # The sanitizer tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer,
 # building the unit and net tests and the fuzz targets (and the tools and run
 # folder they need) from one set of instrumented libraries.
@@ -157,9 +189,10 @@ case "${1:-}" in
   test)
     install_missing
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON
+    build_in_background "${SANITIZER_TREE[@]}"
     run_ctest build
     bench_smoke
-    build "${SANITIZER_TREE[@]}"
+    wait_for_background_build
     # Leaks are errors; only the outside libraries' own are suppressed.
     LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
       run_ctest build-asan -L 'unit|net'
