@@ -12,6 +12,7 @@
 #include "audio/MixerOGGstatic.h"
 #include "audio/MixerOGGstream.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "support/OggTestSound.h"
 
 namespace {
@@ -51,7 +52,7 @@ void reportAllocations(benchmark::State& state, long before) {
 oggtest::Signal stereoTone(double hz, int rate) {
     return [=](int channel, long frame) {
         const double pitch = channel == 0 ? hz : hz * 1.5;
-        return float(0.25 * std::sin(2.0 * M_PI * pitch * double(frame) / rate));
+        return float(0.25 * std::sin(kTwoPiDouble * pitch * double(frame) / rate));
     };
 }
 

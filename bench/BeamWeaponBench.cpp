@@ -9,6 +9,7 @@
 #include "campaign/PlayerInfo.h"
 #include "players/Weapon.h"
 #include "support/GameWorld.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -28,17 +29,15 @@ public:
             world.textures.resources.addResource(name, _sounds.back().get());
         }
         world.asEveryPeer([&] {
-            NetRole& role = *world.role;
             for (int i = 0; i < kEnemyCircles; ++i) {
                 world.addEnemyCircle(
                     Vec3(float(i % 5) * 8.0f - 16.0f, float(i / 5) * 20.0f + 80.0f, 0.0f), 16.0f);
             }
             for (int i = 0; i < kWeapons; ++i) {
-                auto* player = new PlayerInfo;
-                role.registerObject(player, 0);
+                auto* player = ReplicatedSpawn::make<PlayerInfo>();
                 world.root->addChild(player);
-                Weapon* weapon = Weapon::createByType(LIGHTNING_FRIER);
-                role.registerObject(weapon, 0);
+                Weapon* weapon =
+                    ReplicatedSpawn::registerMade(Weapon::createByType(LIGHTNING_FRIER));
                 weapon->setOwner(player);
                 weapon->setPowerLevel(20);
                 weapons.push_back(weapon);

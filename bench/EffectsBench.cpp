@@ -2,6 +2,7 @@
 
 #include "AllocationCounter.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "particles/Explosion.h"
 #include "particles/GlintBurst.h"
 #include "particles/Smoke.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 // Slow enough that nothing dies while the benchmark runs.
 constexpr double kLongLife = 1e-6;
 

@@ -2,6 +2,7 @@
 
 #include "AllocationCounter.h"
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "enemies/Chicken.h"
 #include "enemies/EnemyGroup.h"
 #include "support/EnemyResources.h"
@@ -9,6 +10,7 @@
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorOrbit.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -38,42 +40,28 @@ public:
     bool bReady = false;
 
 private:
-    template <class T>
-    T* registered() {
-        auto* object = new T;
-        world.role->registerObject(object, 0);
-        return object;
-    }
-
-    template <class T>
-    static T* hooked(T* object) {
-        object->netCallPostReplicate();
-        object->netCallPostCreate();
-        return object;
-    }
-
     void buildFormation(JexBase* layer, int index) {
-        auto* group = registered<EnemyGroup>();
+        auto* group = ReplicatedSpawn::make<EnemyGroup>();
         group->construct();
-        hooked(group);
+        ReplicatedSpawn::announce(group);
         const float cx = float(index % 5) * 150.0f - 300.0f;
         const float cy = float(index / 5) * 150.0f;
         group->_motion->setOutput(cx + 40.0f, cy, 0.0f, 0.0f, 0.0f);
         group->_motion->setLooping(true);
         group->_motion->setHeadingMode(AnimatorSequence::HEADING_FOLLOW_NOROTATE);
-        auto* orbit = registered<AnimatorOrbit>();
-        orbit->setOrbit(0.25f, true, cx, cy, 0.0f, 6.2831855f, index % 2 == 0);
-        group->_motion->netAddChild(hooked(orbit));
+        auto* orbit = ReplicatedSpawn::make<AnimatorOrbit>();
+        orbit->setOrbit(0.25f, true, cx, cy, 0.0f, kTwoPi, index % 2 == 0);
+        ReplicatedSpawn::place(orbit, group->_motion);
         layer->netAddChild(group);
         for (int i = 0; i < kChickensPerGroup; ++i) {
-            auto* chicken = registered<Chicken>();
+            auto* chicken = ReplicatedSpawn::make<Chicken>();
             chicken->construct();
-            hooked(chicken);
-            chicken->_motion->setOutput(cx, 400.0f, 0.0f, -1.5707964f, 0.0f);
-            auto* move = registered<AnimatorMoveTo>();
+            ReplicatedSpawn::announce(chicken);
+            chicken->_motion->setOutput(cx, 400.0f, 0.0f, -kHalfPi, 0.0f);
+            auto* move = ReplicatedSpawn::make<AnimatorMoveTo>();
             move->setTarget(300.0f, false, float(i % 5) * 30.0f - 60.0f,
                             float(i / 5) * 24.0f - 36.0f, 0.0f);
-            hooked(move)->_alphaEnd = 1.0f;
+            ReplicatedSpawn::announce(move)->_alphaEnd = 1.0f;
             chicken->_motion->netAddChild(move);
             group->addMember(chicken);
         }

@@ -23,6 +23,7 @@
 #include "support/GameSession.h"
 #include "support/ShipRing.h"
 #include "weapons/BulletBeam.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -417,19 +418,15 @@ private:
         const float x = across(_random);
         Collectible* item = nullptr;
         if (_random() % 2 == 0) {
-            auto* food = new CollectibleFood;
-            server->registerObject(food, 0);
+            auto* food = ReplicatedSpawn::make<CollectibleFood>();
             food->construct(int(_random() % CollectibleFood::TYPE_COUNT), x, 320.0f, 0.0f);
             item = food;
         } else {
-            auto* coin = new CollectibleCoin;
-            server->registerObject(coin, 0);
+            auto* coin = ReplicatedSpawn::make<CollectibleCoin>();
             coin->construct(int(_random() % CollectibleCoin::TYPE_COUNT), x, 320.0f, 0.0f);
             item = coin;
         }
-        item->netCallPostReplicate();
-        item->netCallPostCreate();
-        game.collectibleLayer->netAddChild(item);
+        ReplicatedSpawn::place(item, game.collectibleLayer);
     }
 
     std::vector<std::unique_ptr<FontQuad>> fonts;

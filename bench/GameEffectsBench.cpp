@@ -4,6 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "effects/EffectFeather.h"
 #include "effects/EffectLightning.h"
 #include "effects/EffectPlasma.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 // Slow enough that nothing dies while the benchmark runs.
 constexpr double kLongLife = 1e-6;
 constexpr int kBeams = 10;

@@ -2,9 +2,11 @@
 
 #include "AllocationCounter.h"
 #include "campaign/GameController.h"
+#include "core/MathConstants.h"
 #include "support/GameWorld.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/BulletIonBlasterStrong.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -20,19 +22,18 @@ public:
         world.textures.add("bulletDefault", 8, 16, 2);
         world.asEveryPeer([&] {
             GameController* controller = world.controller;
-            NetRole& role = *world.role;
             for (int i = 0; i < kEnemyCircles; ++i) {
                 world.addEnemyCircle(
                     Vec3(float(i % 20) * 38.0f - 380.0f, float(i / 20) * 20.0f + 60.0f, 0.0f),
                     16.0f);
             }
             for (int i = 0; i < kShots; ++i) {
-                BulletIonBlaster* shot = i % 2 ? new BulletIonBlasterStrong : new BulletIonBlaster;
-                role.registerObject(shot, 0);
+                BulletIonBlaster* shot = ReplicatedSpawn::registerMade(
+                    i % 2 ? new BulletIonBlasterStrong : new BulletIonBlaster);
                 shot->local_construct(
                     nullptr,
                     Vec3(float(i % 30) * 26.0f - 380.0f, float(i / 30) * 20.0f - 250.0f, 0.0f),
-                    1.5707964f);
+                    kHalfPi);
                 controller->playerShotLayer->netAddChild(shot);
             }
         });

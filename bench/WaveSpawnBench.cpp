@@ -39,8 +39,7 @@ public:
         world.role->root = world.root;
         world.asEveryPeer([&] {
             // The server ticks the play field only while a player is there.
-            auto* player = new PlayerInfo;
-            world.role->registerObject(player, 0);
+            auto* player = ReplicatedSpawn::make<PlayerInfo>();
             world.root->playerInfoList->addChild(player);
         });
     }

@@ -19,6 +19,7 @@
 #include "support/HudResources.h"
 #include "support/ShipRing.h"
 #include "world/GameObject.h"
+#include "world/ReplicatedSpawn.h"
 
 // One role of a game in one process, with no link: an engine of its own, the
 // network service, a resource index holding what the game's background and
@@ -35,11 +36,9 @@ public:
         root = new MyRootObject;
         role->registerObject(root, 1);
         asEveryPeer([&] {
-            root->playerInfoList = new JexBase;
-            role->registerObject(root->playerInfoList, 0);
+            root->playerInfoList = ReplicatedSpawn::make<JexBase>();
             root->netAddChild(root->playerInfoList);
-            controller = new GameController;
-            role->registerObject(controller, 0);
+            controller = ReplicatedSpawn::make<GameController>();
             controller->construct();
             root->addChild(controller);
             root->gameController = controller;
@@ -75,8 +74,7 @@ public:
     // A plain object at the point in the layer. This and the two below run
     // inside asEveryPeer, as the wave code's bodies do.
     GameObject* place(JexBase* layer, const Vec3& at) {
-        auto* object = new GameObject;
-        role->registerObject(object, 0);
+        auto* object = ReplicatedSpawn::make<GameObject>();
         object->set(nullptr, &at, nullptr, nullptr);
         layer->netAddChild(object);
         return object;
@@ -95,13 +93,9 @@ public:
     // it: constructed, then its hooks run.
     template <class T>
     T* build(JexBase* layer) {
-        auto* object = new T;
-        role->registerObject(object, 0);
+        auto* object = ReplicatedSpawn::make<T>();
         object->construct();
-        object->netCallPostReplicate();
-        object->netCallPostCreate();
-        layer->netAddChild(object);
-        return object;
+        return ReplicatedSpawn::place(object, layer);
     }
 
     // The records of count players of hosts that are not this role, each
@@ -110,12 +104,9 @@ public:
         addShipResources();
         asEveryPeer([&] {
             for (int i = 0; i < count; ++i) {
-                auto* player = new PlayerInfo;
-                role->registerObject(player, 0);
+                auto* player = ReplicatedSpawn::make<PlayerInfo>();
                 player->construct(uint32_t(100 + i), i, "Pilot");
-                player->netCallPostReplicate();
-                player->netCallPostCreate();
-                root->playerInfoList->netAddChild(player);
+                ReplicatedSpawn::place(player, root->playerInfoList);
             }
         });
     }

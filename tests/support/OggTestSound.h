@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/MathConstants.h"
+
 // Ogg Vorbis files made on the spot: a synthesised signal encoded in memory,
 // so no sound file comes from anywhere else.
 namespace oggtest {
@@ -19,7 +21,7 @@ using Signal = std::function<float(int channel, long frame)>;
 
 inline Signal sine(double hz, int rate, float amplitude = 0.5f) {
     return [=](int, long frame) {
-        return float(amplitude * std::sin(2.0 * M_PI * hz * double(frame) / rate));
+        return float(amplitude * std::sin(kTwoPiDouble * hz * double(frame) / rate));
     };
 }
 

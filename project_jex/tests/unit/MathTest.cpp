@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "core/Matrix4.h"
 #include "core/UColor.h"
 #include "core/Vec3.h"
 
 namespace {
-
-constexpr float HALF_PI = 1.5707963f;
 
 void expectNear(const Vec3& expected, const Vec3& actual, float tolerance = 1e-5f) {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
@@ -198,15 +197,15 @@ TEST(Vec3Test, WithinRadiusIsStrict) {
 }
 
 TEST(Vec3Test, RotatedZ) {
-    expectNear(Vec3(0, 1, 5), Vec3(1, 0, 5).rotatedZ(HALF_PI));
-    expectNear(Vec3(0, -1, 5), Vec3(1, 0, 5).rotatedZ(-HALF_PI));
+    expectNear(Vec3(0, 1, 5), Vec3(1, 0, 5).rotatedZ(kHalfPi));
+    expectNear(Vec3(0, -1, 5), Vec3(1, 0, 5).rotatedZ(-kHalfPi));
 }
 
 TEST(Vec3Test, RotatedYXTurnsAboutXFirst) {
-    expectNear(Vec3(0, -1, 0), Vec3(0, 0, 1).rotatedYX(0.0f, HALF_PI));
-    expectNear(Vec3(1, 0, 0), Vec3(0, 0, 1).rotatedYX(HALF_PI, 0.0f));
+    expectNear(Vec3(0, -1, 0), Vec3(0, 0, 1).rotatedYX(0.0f, kHalfPi));
+    expectNear(Vec3(1, 0, 0), Vec3(0, 0, 1).rotatedYX(kHalfPi, 0.0f));
     // Up tipped forward by the pitch, then swung right by the yaw.
-    expectNear(Vec3(1, 0, 0), Vec3(0, 1, 0).rotatedYX(HALF_PI, HALF_PI));
+    expectNear(Vec3(1, 0, 0), Vec3(0, 1, 0).rotatedYX(kHalfPi, kHalfPi));
 }
 
 // ---- matrices --------------------------------------------------------------
@@ -256,25 +255,25 @@ std::vector<InverseCase> inverseCases() {
     swapXY[5] = 0;
     return {
         {"identity", Matrix4()},
-        {"rotXPlusQuarter", rotationX(HALF_PI)},
-        {"rotXMinusQuarter", rotationX(-HALF_PI)},
-        {"rotYPlusQuarter", rotationY(HALF_PI)},
-        {"rotYMinusQuarter", rotationY(-HALF_PI)},
-        {"rotZPlusQuarter", rotationZ(HALF_PI)},
-        {"rotZMinusQuarter", rotationZ(-HALF_PI)},
-        {"rotXPlusQuarterExact", exactQuarterTurn(rotationX(HALF_PI))},
-        {"rotXMinusQuarterExact", exactQuarterTurn(rotationX(-HALF_PI))},
-        {"rotYPlusQuarterExact", exactQuarterTurn(rotationY(HALF_PI))},
-        {"rotYMinusQuarterExact", exactQuarterTurn(rotationY(-HALF_PI))},
-        {"rotZPlusQuarterExact", exactQuarterTurn(rotationZ(HALF_PI))},
+        {"rotXPlusQuarter", rotationX(kHalfPi)},
+        {"rotXMinusQuarter", rotationX(-kHalfPi)},
+        {"rotYPlusQuarter", rotationY(kHalfPi)},
+        {"rotYMinusQuarter", rotationY(-kHalfPi)},
+        {"rotZPlusQuarter", rotationZ(kHalfPi)},
+        {"rotZMinusQuarter", rotationZ(-kHalfPi)},
+        {"rotXPlusQuarterExact", exactQuarterTurn(rotationX(kHalfPi))},
+        {"rotXMinusQuarterExact", exactQuarterTurn(rotationX(-kHalfPi))},
+        {"rotYPlusQuarterExact", exactQuarterTurn(rotationY(kHalfPi))},
+        {"rotYMinusQuarterExact", exactQuarterTurn(rotationY(-kHalfPi))},
+        {"rotZPlusQuarterExact", exactQuarterTurn(rotationZ(kHalfPi))},
         {"rotXQuarterScaledMoved",
-         translation(5, -6, 7) * exactQuarterTurn(rotationX(HALF_PI)) * scaling(2, 3, 4)},
-        {"rotXHalfTurn", rotationX(2 * HALF_PI)},
+         translation(5, -6, 7) * exactQuarterTurn(rotationX(kHalfPi)) * scaling(2, 3, 4)},
+        {"rotXHalfTurn", rotationX(2 * kHalfPi)},
         {"rotZSmall", rotationZ(0.3f)},
         {"scaled", scaling(2.0f, 0.5f, -4.0f)},
         {"scaledTranslated", translation(100, -50, 7) * scaling(3.0f, 0.25f, 1.0f)},
         {"sprite", translation(-320, 240, 0) * rotationZ(2.5f) * scaling(0.75f, 1.5f, 1.0f)},
-        {"tumbling", rotationY(-HALF_PI) * rotationX(HALF_PI) * scaling(2, 3, 4)},
+        {"tumbling", rotationY(-kHalfPi) * rotationX(kHalfPi) * scaling(2, 3, 4)},
         {"swapXY", swapXY},
     };
 }

@@ -4,13 +4,14 @@
 
 #include "core/ErrorManager.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "core/Vec3.h"
 
 namespace {
 
 // Beyond this many turns an angle is reduced by division instead of steps.
-constexpr double kFarAngle = 16.0 * ANGLE_TWO_PI;
+constexpr double kFarAngle = 16.0 * kTwoPiDouble;
 // After the reduction a few steps always suffice; the bound only guards
 // against values so large that a step of 2π no longer changes the float.
 constexpr int kMaxTurnSteps = 16;
@@ -46,22 +47,22 @@ float interpolateClamped(unsigned type, float from, float to, float t) {
 
 float wrapAngle(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
-    if (std::fabs(angle) > kFarAngle) angle = float(std::fmod(double(angle), ANGLE_TWO_PI));
-    while (angle < 0.0f) angle = float(angle + ANGLE_TWO_PI);
-    while (angle >= ANGLE_TWO_PI) angle = float(angle - ANGLE_TWO_PI);
+    if (std::fabs(angle) > kFarAngle) angle = float(std::fmod(double(angle), kTwoPiDouble));
+    while (angle < 0.0f) angle = float(angle + kTwoPiDouble);
+    while (angle >= kTwoPiDouble) angle = float(angle - kTwoPiDouble);
     return angle;
 }
 
 float nearestTurn(float angle, float reference) {
     const double distance = double(angle) - double(reference);
     if (std::fabs(distance) > kFarAngle) {
-        angle = float(double(reference) + std::remainder(distance, ANGLE_TWO_PI));
+        angle = float(double(reference) + std::remainder(distance, kTwoPiDouble));
     }
-    for (int i = 0; i < kMaxTurnSteps && angle - reference > ANGLE_PI; ++i) {
-        angle = float(angle - ANGLE_TWO_PI);
+    for (int i = 0; i < kMaxTurnSteps && angle - reference > kPiDouble; ++i) {
+        angle = float(angle - kTwoPiDouble);
     }
-    for (int i = 0; i < kMaxTurnSteps && angle - reference < -ANGLE_PI; ++i) {
-        angle = float(angle + ANGLE_TWO_PI);
+    for (int i = 0; i < kMaxTurnSteps && angle - reference < -kPiDouble; ++i) {
+        angle = float(angle + kTwoPiDouble);
     }
     return angle;
 }

@@ -2,15 +2,11 @@
 
 #include <initializer_list>
 
-#include "core/MathConstants.h"
-
 class Packet;
 
 // Scalar easing and angle helpers shared by the interpolated values, angles
 // and vectors. The curves themselves are the engine's (easeCurve).
 
-constexpr double ANGLE_PI = kPiDouble;
-constexpr double ANGLE_TWO_PI = kTwoPiDouble;
 // The number of easing curves: valid curve numbers are 0 to this minus one.
 constexpr unsigned INTERPOLATION_CURVES = 9;
 

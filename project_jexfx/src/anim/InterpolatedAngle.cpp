@@ -2,6 +2,7 @@
 
 #include "anim/Interpolate.h"
 #include "core/ErrorManager.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 
 InterpolatedAngle::InterpolatedAngle(uint32_t type, bool bClamp) : type(type), bClamp(bClamp) {}
@@ -11,10 +12,10 @@ void InterpolatedAngle::setAngles(float newFrom, float newTo, bool bShortest) {
     if (bShortest) {
         newFrom = wrapAngle(newFrom);
         newTo = wrapAngle(newTo);
-        if (newTo - newFrom > ANGLE_PI) {
-            newFrom = float(newFrom + ANGLE_TWO_PI);
-        } else if (newFrom - newTo > ANGLE_PI) {
-            newFrom = float(newFrom - ANGLE_TWO_PI);
+        if (newTo - newFrom > kPiDouble) {
+            newFrom = float(newFrom + kTwoPiDouble);
+        } else if (newFrom - newTo > kPiDouble) {
+            newFrom = float(newFrom - kTwoPiDouble);
         }
     } else {
         newFrom = nearestTurn(newFrom, from);

@@ -2,6 +2,7 @@
 
 #include "anim/Interpolate.h"
 #include "core/ErrorManager.h"
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 
 InterpolatedValue::InterpolatedValue(uint32_t type, float speed, bool bClamp, bool bAngle)
@@ -17,10 +18,10 @@ void InterpolatedValue::setTarget(float target, float newSpeed) {
     if (isAngle()) {
         target = wrapAngle(target);
         // One turn at most: value itself may lie a turn outside [0, 2π).
-        if (target - value > ANGLE_PI) {
-            target = float(target - ANGLE_TWO_PI);
-        } else if (target - value < -ANGLE_PI) {
-            target = float(target + ANGLE_TWO_PI);
+        if (target - value > kPiDouble) {
+            target = float(target - kTwoPiDouble);
+        } else if (target - value < -kPiDouble) {
+            target = float(target + kTwoPiDouble);
         }
     }
     to = target;

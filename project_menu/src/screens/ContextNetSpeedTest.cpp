@@ -1,8 +1,7 @@
 #include "screens/ContextNetSpeedTest.h"
 
-#include <cmath>
-
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "files/Resources.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Texture.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr int32_t kSparks = 50;
 constexpr float kTravelMin = 50.0f;
 constexpr float kTravelMax = 500.0f;
-constexpr float kFullTurn = 2.0f * float(M_PI);
 // Lifetimes of 0.333 to 0.5 s.
 constexpr double kRateMin = 2.0;
 constexpr double kRateMax = 3.0;
@@ -37,7 +35,7 @@ constexpr float kLogLinesAbove = 5.0f;
 ContextNetSpeedTest::ContextNetSpeedTest() {
     bDeleteWhenFinished = true;
     _background = GLOBAL->_backdrop;
-    addChild(new Explosion(kSparks, 0.0f, 0.0f, 0.0f, kTravelMin, kTravelMax, 0.0f, kFullTurn,
+    addChild(new Explosion(kSparks, 0.0f, 0.0f, 0.0f, kTravelMin, kTravelMax, 0.0f, kTwoPi,
                            kRateMin, kRateMax, kSizeMin, kSizeMax, kWhite));
     MenuScreenLayout::addTitle(this, TEXT_FPSTESTTITLE);
     _log = new MessageLog();

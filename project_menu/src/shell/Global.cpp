@@ -11,6 +11,7 @@
 #include "core/GameInfo.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
+#include "core/MathConstants.h"
 #include "core/RuntimeClassManager.h"
 #include "core/TimeKeeper.h"
 #include "files/FileManager.h"
@@ -26,9 +27,6 @@
 Global* GLOBAL = nullptr;
 
 namespace {
-
-const float kPi = 3.141592653589793f;
-const float kTwoPi = 6.283185307179586f;
 
 // Angles far beyond any turn would never change by a step of 2pi, and an
 // infinite one never ends; both are first brought near the range. Ordinary
@@ -199,7 +197,7 @@ Vec3 Global::rayToRectEdge(const Vec3& p, float t, float left, float top, float 
 }
 
 void Global::vectorToLatLong(const Vec3& v, float& longitude, float& latitude) {
-    longitude = float(std::atan2(double(v.z), double(v.x)) + 3.141592653589793 / 2.0);
+    longitude = float(std::atan2(double(v.z), double(v.x)) + kHalfPiDouble);
     if (longitude > kPi)
         longitude -= kTwoPi;
     else if (longitude < -kPi)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 #include "files/ResourceManager.h"
 #include "gfx/Skin.h"
 #include "support/EffectTextures.h"
@@ -131,11 +132,10 @@ TEST_F(TitleLogoTest, LowerPairHeightFollowsTheLogosAge) {
 // all of the logo's alpha with the screen's clock; the front layers take the
 // logo's whole colour.
 TEST_F(TitleLogoTest, BackLayersPulseWithTheScreenClock) {
-    const double kPi = std::acos(-1.0);
     logo->color = UColor(200, 150, 100, 255);
-    logo->tick(kPi / 4, 0.02);
+    logo->tick(kPiDouble / 4, 0.02);
     EXPECT_EQ(logo->_upperBack.color.a, 255);
-    logo->tick(3 * kPi / 4, 0.02);
+    logo->tick(3 * kPiDouble / 4, 0.02);
     EXPECT_EQ(logo->_upperBack.color.a, 127);
     EXPECT_EQ(logo->_lowerBack.color.a, 127);
     EXPECT_EQ(logo->_upperBack.color.r, 255);
@@ -144,7 +144,7 @@ TEST_F(TitleLogoTest, BackLayersPulseWithTheScreenClock) {
     // Half way into a fade-in of 1 s the back layers pulse within half of it.
     logo = std::make_unique<TitleLogo>(true);
     logo->fadeInTime = 1.0;
-    logo->tick(3 * kPi / 4, 0.5);
+    logo->tick(3 * kPiDouble / 4, 0.5);
     EXPECT_EQ(logo->_upperFront.color.a, 127);
     EXPECT_EQ(logo->_upperBack.color.a, 63);
 }

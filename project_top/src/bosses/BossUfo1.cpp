@@ -41,8 +41,8 @@ void BossUfo1::construct() {
 void BossUfo1::local_construct() {
     BossUfo::local_construct();
     setHealth(20000);
-    _zapTurretLeft.set(mountTurret<GunTurretZap>(-20.0f, -20.0f, 3.9269907f, false));
-    _zapTurretRight.set(mountTurret<GunTurretZap>(20.0f, -20.0f, 5.497787f, false));
+    _zapTurretLeft.set(mountTurret<GunTurretZap>(-20.0f, -20.0f, float(5 * kPiDouble / 4), false));
+    _zapTurretRight.set(mountTurret<GunTurretZap>(20.0f, -20.0f, float(7 * kPiDouble / 4), false));
     _beamTurret.set(mountTurret<GunTurretBeam>(0.0f, 0.0f, kHalfPi, true));
     gotoState(UFO_MOVE, 1.0);
 }

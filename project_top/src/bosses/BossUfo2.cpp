@@ -1,6 +1,7 @@
 #include "bosses/BossUfo2.h"
 
 #include "bosses/GunTurretEgg.h"
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
@@ -39,10 +40,10 @@ void BossUfo2::construct() {
 void BossUfo2::local_construct() {
     BossUfo::local_construct();
     setHealth(80000);
-    _eggTurretLeft.set(mountTurret<GunTurretEgg>(-20.0f, -20.0f, 3.9269907f, false));
-    _eggTurretRight.set(mountTurret<GunTurretEgg>(20.0f, -20.0f, 5.497787f, false));
-    _eggTurretOuterLeft.set(mountTurret<GunTurretEgg>(-40.0f, 0.0f, 2.3561945f, false));
-    _eggTurretOuterRight.set(mountTurret<GunTurretEgg>(40.0f, 0.0f, 0.7853982f, false));
+    _eggTurretLeft.set(mountTurret<GunTurretEgg>(-20.0f, -20.0f, float(5 * kPiDouble / 4), false));
+    _eggTurretRight.set(mountTurret<GunTurretEgg>(20.0f, -20.0f, float(7 * kPiDouble / 4), false));
+    _eggTurretOuterLeft.set(mountTurret<GunTurretEgg>(-40.0f, 0.0f, 3 * kPi / 4, false));
+    _eggTurretOuterRight.set(mountTurret<GunTurretEgg>(40.0f, 0.0f, kPi / 4, false));
     gotoState(UFO_MOVE, 1.0);
 }
 

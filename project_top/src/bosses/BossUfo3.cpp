@@ -42,9 +42,11 @@ void BossUfo3::construct() {
 void BossUfo3::local_construct() {
     BossUfo::local_construct();
     setHealth(140000);
-    _boltTurretLeft.set(mountTurret<GunTurretBolt>(-20.0f, -20.0f, 3.9269907f, false));
-    _boltTurretRight.set(mountTurret<GunTurretBolt>(20.0f, -20.0f, 5.497787f, false));
-    _boltTurretOuterLeft.set(mountTurret<GunTurretBolt>(-40.0f, 0.0f, 2.3561945f, false));
+    _boltTurretLeft.set(
+        mountTurret<GunTurretBolt>(-20.0f, -20.0f, float(5 * kPiDouble / 4), false));
+    _boltTurretRight.set(
+        mountTurret<GunTurretBolt>(20.0f, -20.0f, float(7 * kPiDouble / 4), false));
+    _boltTurretOuterLeft.set(mountTurret<GunTurretBolt>(-40.0f, 0.0f, 3 * kPi / 4, false));
     _boltTurretOuterRight.set(mountTurret<GunTurretBolt>(40.0f, 0.0f, kPi / 4, false));
     _beamTurret.set(mountTurret<GunTurretBeam>(0.0f, 10.0f, kHalfPi, true));
     gotoState(UFO_MOVE, 1.0);

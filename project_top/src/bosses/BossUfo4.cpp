@@ -45,9 +45,9 @@ void BossUfo4::construct() {
 void BossUfo4::local_construct() {
     BossUfo::local_construct();
     setHealth(180000);
-    _eggTurretLeft.set(mountTurret<GunTurretEgg>(-20.0f, -20.0f, 3.9269907f, false));
-    _eggTurretRight.set(mountTurret<GunTurretEgg>(20.0f, -20.0f, 5.497787f, false));
-    _zapTurretLeft.set(mountTurret<GunTurretZap>(-40.0f, 0.0f, 2.3561945f, true));
+    _eggTurretLeft.set(mountTurret<GunTurretEgg>(-20.0f, -20.0f, float(5 * kPiDouble / 4), false));
+    _eggTurretRight.set(mountTurret<GunTurretEgg>(20.0f, -20.0f, float(7 * kPiDouble / 4), false));
+    _zapTurretLeft.set(mountTurret<GunTurretZap>(-40.0f, 0.0f, 3 * kPi / 4, true));
     _zapTurretRight.set(mountTurret<GunTurretZap>(40.0f, 0.0f, kPi / 4, true));
     _beamTurretLeft.set(mountTurret<GunTurretBeam>(-10.0f, 10.0f, kHalfPi, true));
     _beamTurretRight.set(mountTurret<GunTurretBeam>(10.0f, 10.0f, kHalfPi, true));

@@ -44,7 +44,7 @@ JEX_REGISTER_REMOTE_CALL(BossYolkStarDieCall, 0xef2b03fdu);
 
 namespace {
 
-constexpr float kStraightDown = 4.712389f;
+constexpr float kStraightDown = 3 * kHalfPi;
 
 // The guns' stretches as fractions of half the view's width.
 const float kStretch[BossYolkStar::RAYGUNS][2] = {

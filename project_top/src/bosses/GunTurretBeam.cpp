@@ -1,5 +1,6 @@
 #include "bosses/GunTurretBeam.h"
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "net/JexNetwork.h"
@@ -21,7 +22,7 @@ JEX_REGISTER_REMOTE_CALL(GunTurretBeamFireCall, 0x6843e2fbu);
 namespace {
 
 // A sixteenth of a half turn to either side.
-constexpr float kSpread = 0.19634955f;
+constexpr float kSpread = kPi / 16;
 
 }  // namespace
 

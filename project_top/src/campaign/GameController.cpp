@@ -923,7 +923,7 @@ void GameController::spawnAsteroidWave(EnemyGroupStream* stream) {
     } else {
         frame.waveTitle(MESSENGER_TITLE_ABOVE);
     }
-    const float r = frame.getF(2.3561945f);
+    const float r = frame.getF(3 * kPi / 4);
     const float progress = float(planet) / 12.0f;
     stream->addMember(spawnAsteroidField(0, 60, r + 3.5342917f, progress * 300.0f + 50.0f,
                                          progress * 550.0f + 150.0f, 15.0));
@@ -1006,10 +1006,10 @@ void GameController::spawnMeteorWave(EnemyGroupStream* stream) {
 
 // Sleighs from above, within an eighth of a half turn of straight down.
 void GameController::spawnBonusWave(EnemyGroupStream* stream) {
-    const float r = JexNetwork::currentRole()->netRandom.getF(0.7853985f);
+    const float r = JexNetwork::currentRole()->netRandom.getF(kPi / 4);
     const float x = float(planet) / 9.0f;
-    stream->addMember(
-        createSleighs(60, r + 4.3196898f, 250.0f * x + 150.0f, 450.0f * x + 150.0f, 15.0));
+    stream->addMember(createSleighs(60, r + float(11 * kPiDouble / 8), 250.0f * x + 150.0f,
+                                    450.0f * x + 150.0f, 15.0));
 }
 
 EnemyGroupBatch* GameController::createChickenBatch(int count, int batchSize) {

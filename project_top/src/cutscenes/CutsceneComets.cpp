@@ -4,6 +4,7 @@
 
 #include "anim/Interpolate.h"
 #include "core/Interpolation.h"
+#include "core/MathConstants.h"
 #include "cutscenes/PropComet.h"
 #include "cutscenes/PropSpaceship.h"
 #include "gfx/Camera.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float kSixPi = 18.849556f;
+constexpr float kSixPi = 6 * kPi;
 constexpr int kComets = 4;
 
 // A flight of the ship along x over a range of scene time, in multiples of

@@ -85,7 +85,7 @@ void CutsceneIntro3::tickContents(double t, double dt) {
     if (reaches(t, dt, kBossAppears)) {
         logAction("boss");
         _boss = new PropBoss();
-        _boss->rotation.z = -0.3926991f;
+        _boss->rotation.z = -kPi / 8;
         _boss->_baseScale = 0.0f;
         _boss->updateVisuals();
         _bubbleLayer->addChild(_boss);

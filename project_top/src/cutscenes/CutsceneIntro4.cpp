@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kSevenPi = 21.99115f;
+constexpr float kSevenPi = 7 * kPi;
 // Where the charge beams meet, in front of the ship.
 const Vec3 kMeetingPoint(0.0f, 70.0f, 0.0f);
 

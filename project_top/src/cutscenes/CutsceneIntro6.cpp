@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kTwentyPi = 62.831852f;
+constexpr float kTwentyPi = float(20 * kPiDouble);
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kEighthPi = 0.3926991f;
+constexpr float kEighthPi = kPi / 8;
 
 // A flight of one object between two places over a range of scene time:
 // x in multiples of W/2 plus units, y in units.

@@ -23,7 +23,7 @@ PropSpaceship::PropSpaceship()
 
 int PropSpaceship::frameFor(float heading, int n, bool& bMirrored) {
     const float h = heading < kPi / 2.0f ? heading + kTwoPi : heading;
-    const float d = std::min(1.0f, std::max(0.0f, (h - kSeam) / 6.283185f));
+    const float d = std::min(1.0f, std::max(0.0f, (h - kSeam) / kTwoPi));
     const int e = int(d * float(2 * n - 2));
     bMirrored = e < n;
     const int frame = bMirrored ? n - 1 - e : e - n + 1;

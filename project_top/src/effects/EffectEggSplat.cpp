@@ -68,7 +68,7 @@ void EffectEggSplat::tick(double t, double dt) {
 void EffectEggSplat::squash(double age) {
     const double p = 4.0 * age;
     _white.scale.x = _white.scale.y =
-        float(0.5 + 0.7072135785007072 * std::sin(2.356194490192345 * p));
+        float(0.5 + 0.7072135785007072 * std::sin(3 * kPiDouble / 4 * p));
     const double k = 1.0 + (0.25 - 0.25 * p) * std::sin(2.0 * kPiDouble * p);
     _yolk.scale = Vec3(float(k), float(1.0 / k), 1.0f);
     _white.updateVisuals();

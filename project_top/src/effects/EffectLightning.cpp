@@ -12,7 +12,7 @@
 
 namespace {
 // Each point turns between 2π and 16π radians per second, either way.
-constexpr float kSpeedSpread = 43.9823f;
+constexpr float kSpeedSpread = 14 * kPi;
 constexpr float kSpeedLeast = kTwoPi;
 constexpr int32_t kMiddleLeft = 4;
 }  // namespace

@@ -37,7 +37,7 @@ JEX_REGISTER_REMOTE_CALL(FlyingSaucerAttackCall, 0x98cd2187u);
 
 namespace {
 
-constexpr float kStraightDown = 4.712389f;
+constexpr float kStraightDown = 3 * kHalfPi;
 
 struct SizeClass {
     float scale;

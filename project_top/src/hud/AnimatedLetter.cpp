@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "gfx/Skin.h"
 
 namespace {
 
 // Three quarters of a half turn: the arch rises past its peak and settles
 // near sin(3/4 pi) * sqrt(2) = 1.
-constexpr float kArch = 2.356194490192345f;
+constexpr float kArch = 3 * kPi / 4;
 constexpr float kArchHeight = 1.414f;
 constexpr float kSettled = 0.99984896f;
 

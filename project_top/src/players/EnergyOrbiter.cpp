@@ -1,5 +1,6 @@
 #include "players/EnergyOrbiter.h"
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
@@ -89,7 +90,7 @@ void EnergyOrbiter::netPostReplicate() {
 
 void EnergyOrbiter::tick(double t, double dt) {
     _angle = ShipOrbit::advance(_angle, _spinRate, dt);
-    ShipOrbit::place(*this, _angle + _angleOffset, _radius, ShipOrbit::HALF_PI);
+    ShipOrbit::place(*this, _angle + _angleOffset, _radius, kHalfPi);
     if (!JexNetwork::currentRole()->isServer) return;
     RoleSection server(RoleSection::SERVER_SECTION);
     if (ShipOrbit::correctionDue()) setAngle(_angle);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
@@ -66,7 +67,7 @@ void FryingPanOrbiter::netPostReplicate() {
 
 void FryingPanOrbiter::tick(double t, double dt) {
     _angle = ShipOrbit::advance(_angle, _spinRate, dt);
-    ShipOrbit::place(*this, _angle + _angleOffset, _radius, -ShipOrbit::HALF_PI);
+    ShipOrbit::place(*this, _angle + _angleOffset, _radius, -kHalfPi);
     if (JexNetwork::currentRole()->isServer) {
         RoleSection server(RoleSection::SERVER_SECTION);
         if (ShipOrbit::correctionDue()) setAngle(_angle);

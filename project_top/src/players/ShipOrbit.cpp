@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -9,12 +10,12 @@
 #include "world/GameObject.h"
 
 float ShipOrbit::advance(float angle, float spinRate, double dt) {
-    double turned = std::fmod(double(angle) + double(spinRate) * dt, TWO_PI);
+    double turned = std::fmod(double(angle) + double(spinRate) * dt, kTwoPiDouble);
     if (!std::isfinite(turned)) return 0.0f;
-    if (turned < 0.0) turned += TWO_PI;
+    if (turned < 0.0) turned += kTwoPiDouble;
     // Rounding to a float may reach 2π itself.
     const float result = float(turned);
-    return result < float(TWO_PI) ? result : 0.0f;
+    return result < kTwoPi ? result : 0.0f;
 }
 
 void ShipOrbit::place(GameObject& orbiter, float a, float radius, float turn) {

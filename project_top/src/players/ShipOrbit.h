@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/MathConstants.h"
-
 class GameObject;
 class Packet;
 
@@ -9,8 +7,6 @@ class Packet;
 // stays in [0, 2π), and a placement on a circle around the owner's ship.
 class ShipOrbit {
 public:
-    static constexpr double TWO_PI = kTwoPiDouble;
-    static constexpr float HALF_PI = 1.5707963f;
     // The server corrects the clients' angles on every network tick whose
     // count is a multiple of this.
     static constexpr int CORRECTION_TICKS = 100;

@@ -31,7 +31,6 @@ public:
     void createMainMenu() override {}
 };
 
-constexpr float kHalfPi = 1.5707963f;
 const UColor kBackground(20, 20, 40, 255);
 
 // A window with the ship's art loaded from the run folder's archive, as the

@@ -7,6 +7,7 @@
 #include "bosses/BossYolkStar.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkEgg.h"
+#include "core/MathConstants.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "support/LoadedGameWindow.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr float kStraightDown = 4.712389f;
+constexpr float kStraightDown = 3 * kHalfPi;
 const UColor kBackground(24, 24, 40, 255);
 
 // The program's resources loaded as at start-up and a window that shows the

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kStraightDown = 4.712389f;
+constexpr float kStraightDown = 3 * kHalfPi;
 
 class YolkStarSessionTest : public YolkHenSphereSession {
 protected:

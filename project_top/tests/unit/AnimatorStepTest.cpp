@@ -181,7 +181,7 @@ TEST_F(AnimatorStepTest, SpinTurnsInPlaceForEverWithItsHeadingWrapped) {
         ASSERT_GE(spin->_stepHeading, 0.0f);
         ASSERT_LT(spin->_stepHeading, 2 * kPi);
         const double turned = 0.5 - 0.05 * frame;
-        EXPECT_NEAR(0.0, std::remainder(turned - spin->_stepHeading, 2 * M_PI), 1e-3);
+        EXPECT_NEAR(0.0, std::remainder(turned - spin->_stepHeading, kTwoPiDouble), 1e-3);
     }
     EXPECT_EQ(spin, sequence->currentStep());
     EXPECT_EQ(0.0f, spin->_alphaDone);

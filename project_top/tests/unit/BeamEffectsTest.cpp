@@ -185,7 +185,7 @@ TEST_F(BeamEffectsTest, LightningTickWobblesTheMiddleAndFlickersTheTexture) {
     for (int k = 0; k < 7; ++k) {
         EXPECT_NEAR(vertex(lightning, 2 * k).u - lightning._points[k].baseU, offset, 1e-5f);
         EXPECT_NEAR(vertex(lightning, 2 * k + 1).u - lightning._points[k].baseU, offset, 1e-5f);
-        EXPECT_GE(std::fabs(lightning._points[k].angularSpeed), 6.2831f);
+        EXPECT_GE(std::fabs(lightning._points[k].angularSpeed), kTwoPi);
         EXPECT_LT(std::fabs(lightning._points[k].angularSpeed), 50.266f);
     }
 }
@@ -199,7 +199,7 @@ TEST_F(BeamEffectsTest, PlasmaTickTravelsItsWaveAndScrollsWithTheClock) {
     for (int k = 0; k < 16; ++k) {
         SCOPED_TRACE(k);
         const BeamPoint& point = plasma._points[k];
-        const float phase = float(k) / 15 * kTwoPi + 0.125f * 12.566371f;
+        const float phase = float(k) / 15 * kTwoPi + 0.125f * (4 * kPi);
         EXPECT_NEAR(point.phase, phase, 1e-4f);
         EXPECT_NEAR(point.amplitude, 320 * std::sin(kPi * float(k) / 15) / 16, 1e-3f);
         const float middle = (vertex(plasma, 2 * k).y + vertex(plasma, 2 * k + 1).y) / 2;

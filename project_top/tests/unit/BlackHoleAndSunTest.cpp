@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "effects/EffectBlackHole.h"
 #include "effects/EffectEnergyPullParticle.h"
 #include "effects/EffectSun.h"
@@ -63,7 +64,7 @@ TEST_F(BlackHoleAndSunTest, CoronaFollowsTheSunAndBreathes) {
         double t;
         float k;
     };
-    const Case cases[] = {{0.0, 1.55f}, {3.14159265, 1.45f}, {3.14159265 / 2, 1.5f}};
+    const Case cases[] = {{0.0, 1.55f}, {kPiDouble, 1.45f}, {kHalfPiDouble, 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
         EffectSun sun;
@@ -75,7 +76,7 @@ TEST_F(BlackHoleAndSunTest, CoronaFollowsTheSunAndBreathes) {
         EXPECT_FLOAT_EQ(sun._corona.position.y, 30);
         EXPECT_NEAR(sun._corona.scale.x, 2 * c.k, 1e-5f);
         EXPECT_NEAR(sun._corona.scale.y, 2 * c.k, 1e-5f);
-        EXPECT_NEAR(sun._corona.rotation.z, 0.5f / 32 + 0.78539816f, 1e-6f);
+        EXPECT_NEAR(sun._corona.rotation.z, 0.5f / 32 + kPi / 4, 1e-6f);
         EXPECT_EQ(sun.skin, textures.resources.find("sun:0", true));
         EXPECT_EQ(sun._corona.skin, textures.resources.find("sunCorona:0", true));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/MathConstants.h"
 #include "cutscenes/CutsceneArrivingAtSol.h"
 #include "cutscenes/CutsceneBillboard.h"
 #include "cutscenes/CutsceneComets.h"
@@ -364,9 +365,9 @@ TEST_F(CutsceneStoryTest, NapRocksTheShipOnItsPath) {
     EXPECT_NEAR(-300.0f, scene._ship->position.x, 1e-3f);
     EXPECT_NEAR(-390.0f, scene._ship->position.y, 1e-3f);
     runner.playTo(scene, 5.25);
-    EXPECT_NEAR(0.7853982f, scene._tilt.value, 1e-4f);
+    EXPECT_NEAR(kPi / 4, scene._tilt.value, 1e-4f);
     runner.playTo(scene, 6.0);
-    EXPECT_NEAR(-0.7853982f, scene._tilt.value, 1e-4f);
+    EXPECT_NEAR(-kPi / 4, scene._tilt.value, 1e-4f);
     runner.playTo(scene, 22.0);
     EXPECT_NEAR(400.0f, scene._ship->position.x, 1e-2f);
     EXPECT_NEAR(390.0f, scene._ship->position.y, 1e-2f);

@@ -51,12 +51,11 @@ TEST(ShipOrbitTest, TheAngleStaysWithinOneTurnWhateverTheStep) {
     };
     const Case cases[] = {
         {"standing still", 0.5f, 0.0f, 1.0, 0.5f},
-        {"past a full turn", 0.5f, 6.0f, 2.0, 12.5f - float(ShipOrbit::TWO_PI)},
+        {"past a full turn", 0.5f, 6.0f, 2.0, 12.5f - kTwoPi},
         {"backward below zero", 0.5f, -1.0f, 0.1, 0.4f},
-        {"backward past zero", 0.1f, -1.0f, 0.5, float(ShipOrbit::TWO_PI) - 0.4f},
-        {"backward more than a turn", 1.0f, -10.0f, 0.99,
-         1.0f - 9.9f + 2.0f * float(ShipOrbit::TWO_PI)},
-        {"many turns in one step", 0.5f, 100.0f, 0.51, 51.5f - 8.0f * float(ShipOrbit::TWO_PI)},
+        {"backward past zero", 0.1f, -1.0f, 0.5, kTwoPi - 0.4f},
+        {"backward more than a turn", 1.0f, -10.0f, 0.99, 1.0f - 9.9f + 2.0f * kTwoPi},
+        {"many turns in one step", 0.5f, 100.0f, 0.51, 51.5f - 8.0f * kTwoPi},
         {"a rate that is no number", 1.0f, std::numeric_limits<float>::quiet_NaN(), 0.05, 0.0f},
         {"an endless rate", 1.0f, std::numeric_limits<float>::infinity(), 0.05, 0.0f},
     };
@@ -65,7 +64,7 @@ TEST(ShipOrbitTest, TheAngleStaysWithinOneTurnWhateverTheStep) {
         const float angle = ShipOrbit::advance(c.angle, c.spinRate, c.dt);
         EXPECT_NEAR(c.expected, angle, 1e-4f);
         EXPECT_GE(angle, 0.0f);
-        EXPECT_LT(angle, float(ShipOrbit::TWO_PI));
+        EXPECT_LT(angle, kTwoPi);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/MathConstants.h"
 #include "players/ExhaustSpaceship.h"
 #include "players/ExhaustTrail.h"
 #include "players/InvincibilityRing.h"
@@ -65,7 +66,7 @@ TEST_F(ShipParts, ParticlesStreamOnlyWithDetail) {
     for (int detail : {0, 1}) {
         global->_settings.detail = detail;
         ExhaustSpaceship exhaust;
-        exhaust.rotation.z = float(M_PI / 2);
+        exhaust.rotation.z = kHalfPi;
         exhaust.clearParticles();
         int live = 0;
         for (int i = 0; i < 40; ++i) exhaust.tick(i * 0.05, 0.05);

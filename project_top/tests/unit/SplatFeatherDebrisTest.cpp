@@ -89,7 +89,7 @@ TEST_F(SplatFeatherDebrisTest, DebrisFliesUpSpinningAndFalls) {
         EXPECT_LT(debris._velocity.y, 256.0f);
         EXPECT_GE(debris._velocity.x, -256.0f);
         EXPECT_LT(debris._velocity.x, 256.0f);
-        EXPECT_GE(std::fabs(debris._spin), 6.2831f);
+        EXPECT_GE(std::fabs(debris._spin), kTwoPi);
         EXPECT_LT(std::fabs(debris._spin), 12.5664f);
         const float spin = debris._spin;
         debris.tick(0, 0.1);

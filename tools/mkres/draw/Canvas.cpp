@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/MathConstants.h"
+
 namespace {
 
 uint8_t unmultiply(uint32_t channel, uint32_t alpha) {
@@ -72,16 +74,16 @@ void Canvas::endCell() {
 void Canvas::roundedRect(double x, double y, double w, double h, double radius) {
     const double r = std::min(radius, std::min(w, h) / 2);
     cairo_new_sub_path(_cr);
-    cairo_arc(_cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(_cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(_cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(_cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_arc(_cr, x + w - r, y + r, r, -kPiDouble / 2, 0);
+    cairo_arc(_cr, x + w - r, y + h - r, r, 0, kPiDouble / 2);
+    cairo_arc(_cr, x + r, y + h - r, r, kPiDouble / 2, kPiDouble);
+    cairo_arc(_cr, x + r, y + r, r, kPiDouble, 3 * kPiDouble / 2);
     cairo_close_path(_cr);
 }
 
 void Canvas::circle(double cx, double cy, double radius) {
     cairo_new_sub_path(_cr);
-    cairo_arc(_cr, cx, cy, radius, 0, 2 * M_PI);
+    cairo_arc(_cr, cx, cy, radius, 0, 2 * kPiDouble);
     cairo_close_path(_cr);
 }
 
@@ -96,7 +98,7 @@ void Canvas::ellipse(double cx, double cy, double rx, double ry) {
 void Canvas::star(double cx, double cy, double outer, double inner, int points, double rotation) {
     cairo_new_sub_path(_cr);
     for (int i = 0; i < points * 2; ++i) {
-        const double angle = rotation - M_PI / 2 + i * M_PI / points;
+        const double angle = rotation - kPiDouble / 2 + i * kPiDouble / points;
         const double r = i % 2 == 0 ? outer : inner;
         cairo_line_to(_cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 
@@ -72,7 +73,7 @@ void Festive::snowflake(Canvas& c, double cx, double cy, double radius, const Co
     cairo_translate(cr, cx, cy);
     for (int arm = 0; arm < 6; ++arm) {
         cairo_save(cr);
-        cairo_rotate(cr, arm * M_PI / 3);
+        cairo_rotate(cr, arm * kPiDouble / 3);
         cairo_move_to(cr, 0, 0);
         cairo_line_to(cr, 0, -radius);
         for (double at : {0.45, 0.7}) {

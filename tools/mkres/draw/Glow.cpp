@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 
 void Glow::blob(Canvas& c, double cx, double cy, double rx, double ry, const Colour& colour,
@@ -27,7 +28,7 @@ void Glow::streak(Canvas& c, double tailX, double headX, double y, double halfHe
         cairo_new_path(cr);
         cairo_move_to(cr, tailX, y);
         cairo_curve_to(cr, (tailX + neck) / 2, y - h * 0.3, neck - h, y - h, neck, y - h);
-        cairo_arc(cr, neck, y, h, -M_PI / 2, M_PI / 2);
+        cairo_arc(cr, neck, y, h, -kPiDouble / 2, kPiDouble / 2);
         cairo_curve_to(cr, neck - h, y + h, (tailX + neck) / 2, y + h * 0.3, tailX, y);
         cairo_close_path(cr);
     };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
+
 Vec3d Vec3d::normalised() const {
     const double length = std::sqrt(dot(*this));
     return length > 0.0 ? *this * (1.0 / length) : *this;
@@ -12,8 +14,8 @@ Projection::Projection(double centreX, double centreY, double scale, double head
     : _centreX(centreX),
       _centreY(centreY),
       _scale(scale),
-      _cosTurn(std::cos(heading - M_PI / 2)),
-      _sinTurn(std::sin(heading - M_PI / 2)),
+      _cosTurn(std::cos(heading - kPiDouble / 2)),
+      _sinTurn(std::sin(heading - kPiDouble / 2)),
       _squash(squash),
       _lift(std::sqrt(std::max(0.0, 1.0 - squash * squash))),
       _cosRoll(std::cos(roll)),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 
@@ -9,7 +10,7 @@ SoftShapes::Wobble SoftShapes::Wobble::random(SeededRandom& random, int count, d
     Wobble wobble;
     for (int k = 0; k < count; ++k) {
         wobble.amplitudes.push_back(roughness * random.between(0.4, 1.0) / (1.0 + 0.6 * k));
-        wobble.phases.push_back(random.between(0.0, 2 * M_PI));
+        wobble.phases.push_back(random.between(0.0, 2 * kPiDouble));
     }
     return wobble;
 }
@@ -37,7 +38,7 @@ void SoftShapes::wobblyPath(Canvas& c, double cx, double cy, double radius, cons
     cairo_t* cr = c.cr();
     cairo_new_sub_path(cr);
     for (int i = 0; i < steps; ++i) {
-        const double angle = 2 * M_PI * i / steps;
+        const double angle = 2 * kPiDouble * i / steps;
         const double r = radius * wobble.factor(angle);
         cairo_line_to(cr, cx + r * std::cos(angle + rotation), cy + r * std::sin(angle + rotation));
     }

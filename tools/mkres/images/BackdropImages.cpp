@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/SeededRandom.h"
@@ -115,8 +116,8 @@ void addGalaxy(ResourceSet& set) {
         for (int i = 0; i < 1600; ++i) {
             const double t = random.next();
             const double radius = 30 + 330 * t;
-            const double angle =
-                arm * M_PI + 4.2 * std::log(1 + 2.2 * t) + random.between(-0.35, 0.35) * (1.2 - t);
+            const double angle = arm * kPiDouble + 4.2 * std::log(1 + 2.2 * t) +
+                                 random.between(-0.35, 0.35) * (1.2 - t);
             const double spread = random.between(-1, 1) * (10 + 22 * t);
             const double x = (radius + spread) * std::cos(angle),
                          y = (radius + spread) * std::sin(angle);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Glow.h"
 #include "draw/SeededRandom.h"
@@ -71,8 +72,8 @@ void addThickLaser(ResourceSet& set) {
     cairo_t* cr = canvas.cr();
     const double cy = kHeight / 2.0;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, kLength - kRadius - 2, cy, kRadius, -M_PI / 2, M_PI / 2);
-    cairo_arc(cr, kRadius + 2, cy, kRadius, M_PI / 2, 3 * M_PI / 2);
+    cairo_arc(cr, kLength - kRadius - 2, cy, kRadius, -kPiDouble / 2, kPiDouble / 2);
+    cairo_arc(cr, kRadius + 2, cy, kRadius, kPiDouble / 2, 3 * kPiDouble / 2);
     cairo_close_path(cr);
     cairo_clip(cr);
     Glow::band(canvas, cy - kRadius, 2 * kRadius, kZapGreen, 0.3);
@@ -199,7 +200,7 @@ void addPlasmaNoise(ResourceSet& set) {
     const int stride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < kPlasmaHeight; ++y) {
         const double v = (y + 0.5) / kPlasmaHeight;
-        const double across = std::pow(std::sin(M_PI * v), 2.0);
+        const double across = std::pow(std::sin(kPiDouble * v), 2.0);
         for (int x = 0; x < kPlasmaWidth; ++x) {
             const double u = (x + 0.5) / kPlasmaWidth;
             const double n = 0.65 * coarse.at(u * 8, v * 2) + 0.35 * fine.at(u * 16, v * 4);

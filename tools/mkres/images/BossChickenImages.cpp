@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "images/BossChickenShapes.h"
@@ -26,7 +27,7 @@ void featherRows(Canvas& c, const Colour& colour) {
         const double offset = (row % 2) * 9;
         for (double x = -72 + offset; x < 72; x += 18) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, x, y, 9, 0.15 * M_PI, 0.85 * M_PI);
+            cairo_arc(cr, x, y, 9, 0.15 * kPiDouble, 0.85 * kPiDouble);
         }
     }
     c.stroke(colour.darker(0.25), 1.3);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "images/ChickenParts.h"
 
 SkinRect BossChickenShapes::placed(int left, int top, int w, int h, double x, double y) {
@@ -27,7 +28,7 @@ void BossChickenShapes::bodyBelow(Canvas& c, double grow, double top) {
     cairo_save(cr);
     cairo_translate(cr, 0, kBodyY);
     cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, start, M_PI - start);
+    cairo_arc(cr, 0, 0, 1, start, kPiDouble - start);
     cairo_restore(cr);
     cairo_close_path(cr);
 }

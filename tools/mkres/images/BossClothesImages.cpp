@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/SeededRandom.h"
@@ -108,7 +109,7 @@ void cap(Canvas& c) {
     const Colour blue = Colour::bytes(40, 90, 200);
     const double top = Shapes::kHeadY - Shapes::kHeadRadius;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, top + 26, 36, M_PI, 2 * M_PI);
+    cairo_arc(cr, 0, top + 26, 36, kPiDouble, 2 * kPiDouble);
     cairo_close_path(cr);
     cloth(c, blue, top - 10, top + 26);
     for (double a : {-0.5, 0.0, 0.5}) {
@@ -309,7 +310,7 @@ void naked(Canvas& c) {
     // Goose bumps and the few feathers left.
     SeededRandom random(11);
     for (int i = 0; i < 60; ++i) {
-        const double a = random.between(0, 2 * M_PI), d = std::sqrt(random.next()) * 0.88;
+        const double a = random.between(0, 2 * kPiDouble), d = std::sqrt(random.next()) * 0.88;
         c.circle(std::cos(a) * Shapes::kBodyRx * d,
                  Shapes::kBodyY + std::sin(a) * Shapes::kBodyRy * d, 1.2);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/SeededRandom.h"
@@ -52,7 +53,7 @@ void ufo(Canvas& c, int frame) {
     SmallChicken::draw(c, pilot);
     cairo_restore(cr);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy - 4, 44, M_PI, 2 * M_PI);
+    cairo_arc(cr, cx, cy - 4, 44, kPiDouble, 2 * kPiDouble);
     cairo_close_path(cr);
     glass(c, cx, cy - 24, 44);
     c.ellipse(cx, cy, 88, 16);
@@ -61,7 +62,7 @@ void ufo(Canvas& c, int frame) {
     c.stroke(kHull.darker(0.4), 1.5);
     constexpr int kLights = 12;
     for (int i = 0; i < kLights; ++i) {
-        const double a = M_PI * (i + 0.5) / kLights;
+        const double a = kPiDouble * (i + 0.5) / kLights;
         const bool bLit = (i + frame) % 4 == 0;
         const Colour light = bLit ? Colour::bytes(255, 250, 140) : Colour::bytes(120, 60, 40);
         c.circle(cx - std::cos(a) * 78, cy + std::sin(a) * 9, bLit ? 4.5 : 3.5);
@@ -233,7 +234,7 @@ void henCracks(Canvas& c) {
     for (const auto& s : starts) {
         for (int branch = 0; branch < 4; ++branch) {
             double x = kHenX + s[0], y = kHenY + s[1];
-            double a = random.between(0, 2 * M_PI);
+            double a = random.between(0, 2 * kPiDouble);
             cairo_move_to(cr, x, y);
             for (int step = 0; step < 6; ++step) {
                 a += random.between(-0.7, 0.7);
@@ -269,7 +270,7 @@ void addSphereShip(ResourceSet& set) {
     for (int port = 0; port < 4; ++port) {
         cairo_save(cr);
         cairo_translate(cr, kC, kC);
-        cairo_rotate(cr, port * M_PI / 2);
+        cairo_rotate(cr, port * kPiDouble / 2);
         canvas.roundedRect(kR - 14, -14, 34, 28, 6);
         metal(canvas, kHull, -14, 14);
         canvas.circle(kR + 18, 0, 8);

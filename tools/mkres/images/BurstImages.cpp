@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 #include "draw/SoftShapes.h"
@@ -23,7 +24,7 @@ std::vector<Lump> lumps(uint32_t seed, int count) {
     SeededRandom random(seed);
     std::vector<Lump> out;
     for (int i = 0; i < count; ++i) {
-        const double angle = 2 * M_PI * i / count + random.between(-0.4, 0.4);
+        const double angle = 2 * kPiDouble * i / count + random.between(-0.4, 0.4);
         const double distance = random.between(0.25, 0.55);
         out.push_back(
             {distance * std::cos(angle), distance * std::sin(angle), random.between(0.45, 0.65)});
@@ -111,7 +112,7 @@ void addSplatWhite(ResourceSet& set) {
     cairo_push_group(canvas.cr());
     // Tapering spikes of white thrown out from the pool, each ending in a drop.
     for (int i = 0; i < 14; ++i) {
-        const double angle = 2 * M_PI * i / 14 + random.between(-0.2, 0.2);
+        const double angle = 2 * kPiDouble * i / 14 + random.between(-0.2, 0.2);
         const double outer = random.between(96, 120), width = random.between(7, 12);
         const double sideX = -std::sin(angle) * width, sideY = std::cos(angle) * width;
         const double baseX = kCentre + 60 * std::cos(angle), baseY = kCentre + 60 * std::sin(angle);
@@ -145,7 +146,7 @@ void addSplatYolk(ResourceSet& set) {
     SeededRandom random(777);
     const Colour yolk = Colour::bytes(255, 176, 20);
     for (int i = 0; i < 5; ++i) {
-        const double angle = 2 * M_PI * i / 5 + random.between(-0.3, 0.3);
+        const double angle = 2 * kPiDouble * i / 5 + random.between(-0.3, 0.3);
         const double r = random.between(44, 56);
         canvas.circle(kCentre + r * std::cos(angle), kCentre + r * std::sin(angle),
                       random.between(3, 5.5));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "images/ChickenParts.h"
@@ -210,7 +211,7 @@ void addFeather(ResourceSet& set) {
     for (int f = 0; f < ChickenImages::kFeatherFrames; ++f) {
         const SkinRect& s = skins.skins()[size_t(f)];
         canvas.beginCell(s.left, s.top, s.width, s.height);
-        feather(canvas, 2 * M_PI * (f % turnFrames) / turnFrames);
+        feather(canvas, 2 * kPiDouble * (f % turnFrames) / turnFrames);
         canvas.endCell();
     }
     set.addTexture(ChickenImages::kFeatherPath, canvas.image(), skins);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/FacePainter.h"
 #include "draw/Glow.h"
@@ -42,7 +43,7 @@ constexpr double kCoinThickness = 3;
 // two faces, then the face that is towards the viewer with its star.
 void drawCoin(Canvas& c, double phase) {
     cairo_t* cr = c.cr();
-    const double angle = phase * 2 * M_PI;
+    const double angle = phase * 2 * kPiDouble;
     const double facing = std::cos(angle);
     const double width = std::max(0.02, std::fabs(facing));
     const double shift = kCoinThickness / 2 * std::sin(angle) * (facing < 0 ? -1 : 1);
@@ -93,7 +94,7 @@ const Colour kWhite = Colour::bytes(255, 255, 255);
 
 Projection giftView(double phase) {
     // A quarter turn brings the box back to its first look.
-    const double heading = M_PI / 2 + phase * M_PI / 2 + 0.35;
+    const double heading = kPiDouble / 2 + phase * kPiDouble / 2 + 0.35;
     return Projection(kGiftCell / 2.0, kGiftCell / 2.0 + 9, 1.0, heading, kGiftSquash);
 }
 
@@ -105,7 +106,7 @@ void drawGiftBox(Canvas& c, double phase) {
     painter.add({{-h, -h, top}, {h, -h, top}, {h, h, top}, {-h, h, top}}, middle, grey, grey,
                 false);
     for (int side = 0; side < 4; ++side) {
-        const double a = side * M_PI / 2;
+        const double a = side * kPiDouble / 2;
         const double ca = std::cos(a), sa = std::sin(a);
         auto corner = [&](double u, double z) {
             return Vec3d{h * ca - u * sa, h * sa + u * ca, z};
@@ -121,7 +122,7 @@ void drawGiftBox(Canvas& c, double phase) {
 void bow(Canvas& c, double x, double y, double phase) {
     cairo_t* cr = c.cr();
     const Colour edge = Colour::bytes(70, 70, 70);
-    const double breath = 1.0 + 0.12 * std::cos(phase * 2 * M_PI);
+    const double breath = 1.0 + 0.12 * std::cos(phase * 2 * kPiDouble);
     for (int side = -1; side <= 1; side += 2) {
         c.polygon({{x, y}, {x + side * 4, y + 8}, {x + side * 7, y + 6.5}, {x + side * 2, y - 1}});
         c.fillKeep(Colour::bytes(215, 215, 215));
@@ -151,7 +152,7 @@ void drawGiftBow(Canvas& c, double phase) {
     const Vec3d middle{0, 0, kHalfSide};
     // Bands up each side and across the top.
     for (int side = 0; side < 4; ++side) {
-        const double a = side * M_PI / 2;
+        const double a = side * kPiDouble / 2;
         const double ca = std::cos(a), sa = std::sin(a);
         auto at = [&](double u, double z) { return Vec3d{h * ca - u * sa, h * sa + u * ca, z}; };
         painter.add({at(-r, 0), at(r, 0), at(r, top), at(-r, top)}, middle, kWhite, kWhite, false);
@@ -176,7 +177,7 @@ const Colour kOrbitBlue = Colour::bytes(110, 220, 255);
 
 // Point at angle t on orbit i, and whether it lies behind the nucleus.
 std::pair<double, double> orbitPoint(int orbit, double t, bool& bBehind) {
-    const double tilt = orbit * M_PI / kOrbits;
+    const double tilt = orbit * kPiDouble / kOrbits;
     const double x = kOrbitLong * std::cos(t), y = kOrbitShort * std::sin(t);
     bBehind = std::sin(t) < 0;
     return {kAtomCell / 2.0 + x * std::cos(tilt) - y * std::sin(tilt),
@@ -187,7 +188,7 @@ void orbitHalf(Canvas& c, int orbit, bool bBack) {
     cairo_t* cr = c.cr();
     bool bBehind = false;
     for (int i = 0; i <= 24; ++i) {
-        const double t = (bBack ? M_PI : 0.0) + i * M_PI / 24;
+        const double t = (bBack ? kPiDouble : 0.0) + i * kPiDouble / 24;
         const auto [x, y] = orbitPoint(orbit, t, bBehind);
         if (i == 0)
             cairo_move_to(cr, x, y);
@@ -200,7 +201,7 @@ void orbitHalf(Canvas& c, int orbit, bool bBack) {
 void electrons(Canvas& c, double phase, bool bBack) {
     for (int orbit = 0; orbit < kOrbits; ++orbit) {
         bool bBehind = false;
-        const double t = phase * 2 * M_PI + orbit * 2 * M_PI / kOrbits;
+        const double t = phase * 2 * kPiDouble + orbit * 2 * kPiDouble / kOrbits;
         const auto [x, y] = orbitPoint(orbit, t, bBehind);
         if (bBehind == bBack) Glow::blob(c, x, y, 4, 4, kOrbitBlue, 0.4);
     }

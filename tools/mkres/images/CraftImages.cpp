@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/SeededRandom.h"
@@ -52,9 +53,9 @@ void drawSaucer(Canvas& c, int frame) {
     // Rim lights on the near half, turning by two lights per cycle so the
     // red and yellow pattern meets itself again.
     constexpr int kLights = 10;
-    const double turn = 2 * (2 * M_PI / kLights) * frame / CraftImages::kSaucerFrames;
+    const double turn = 2 * (2 * kPiDouble / kLights) * frame / CraftImages::kSaucerFrames;
     for (int i = 0; i < kLights; ++i) {
-        const double a = 2 * M_PI * i / kLights + turn;
+        const double a = 2 * kPiDouble * i / kLights + turn;
         if (std::sin(a) < 0.05) continue;
         const double x = cx + 26 * std::cos(a), y = rimY + 5 * std::sin(a);
         const Colour light = i % 2 == 0 ? Colour::bytes(255, 60, 50) : Colour::bytes(255, 230, 80);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 #include "images/ChickenParts.h"
@@ -69,7 +70,7 @@ void splash(Canvas& c, double cx, double cy, double size, double alpha) {
     cairo_t* cr = c.cr();
     cairo_new_sub_path(cr);
     for (int i = 0; i < 14; ++i) {
-        const double a = i * 2 * M_PI / 14;
+        const double a = i * 2 * kPiDouble / 14;
         const double r = size * (i % 2 ? 0.7 : 1.0) * random.between(0.8, 1.1);
         cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r * 0.45);
     }
@@ -128,14 +129,14 @@ void addYolkWhite(ResourceSet& set) {
     double radii[kLobes];
     for (double& r : radii) r = random.between(0.85, 1.05);
     for (int i = 0; i <= kLobes; ++i) {
-        const double a0 = i * 2 * M_PI / kLobes, a1 = (i + 0.5) * 2 * M_PI / kLobes;
+        const double a0 = i * 2 * kPiDouble / kLobes, a1 = (i + 0.5) * 2 * kPiDouble / kLobes;
         const double r0 = 66 * radii[i % kLobes] + 8 * std::cos(a0);
         const double r1 = 66 * radii[(i + 1) % kLobes] + 8 * std::cos(a1);
         if (i == 0) {
             cairo_move_to(cr, kC + std::cos(a0) * r0, kC + std::sin(a0) * r0);
             continue;
         }
-        const double am = (i - 0.5) * 2 * M_PI / kLobes;
+        const double am = (i - 0.5) * 2 * kPiDouble / kLobes;
         cairo_curve_to(cr, kC + std::cos(am) * r1 * 1.12, kC + std::sin(am) * r1 * 1.12,
                        kC + std::cos(am) * r1 * 1.12, kC + std::sin(am) * r1 * 1.12,
                        kC + std::cos(a0) * r0, kC + std::sin(a0) * r0);

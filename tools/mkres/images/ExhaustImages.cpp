@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 #include "pack/ResourceSet.h"
@@ -28,7 +29,7 @@ void tongue(Canvas& c, double cy, double halfHeight, double tipX) {
     cairo_move_to(cr, tipX, cy);
     cairo_curve_to(cr, tipX + (neck - tipX) * 0.5, cy - halfHeight * 0.35, neck - halfHeight,
                    cy - halfHeight, neck, cy - halfHeight);
-    cairo_arc(cr, neck, cy, halfHeight, -M_PI / 2, M_PI / 2);
+    cairo_arc(cr, neck, cy, halfHeight, -kPiDouble / 2, kPiDouble / 2);
     cairo_curve_to(cr, neck - halfHeight, cy + halfHeight, tipX + (neck - tipX) * 0.5,
                    cy + halfHeight * 0.35, tipX, cy);
     cairo_close_path(cr);
@@ -70,7 +71,7 @@ void addSmoke(ResourceSet& set) {
     Canvas canvas(kSide, kSide);
     SeededRandom random(23);
     for (int i = 0; i < 5; ++i) {
-        const double angle = random.between(0, 2 * M_PI);
+        const double angle = random.between(0, 2 * kPiDouble);
         const double reach = i == 0 ? 0.0 : random.between(3, 5);
         const double x = kSide / 2.0 + reach * std::cos(angle);
         const double y = kSide / 2.0 + reach * std::sin(angle);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/SeededRandom.h"
@@ -39,7 +40,7 @@ void drumstick(Canvas& c) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, 22, 22);
-    cairo_rotate(cr, M_PI / 4);
+    cairo_rotate(cr, kPiDouble / 4);
     cairo_rectangle(cr, 4, -2.2, 13, 4.4);
     solid(c, 10, 0, 6, kBone, 0.8);
     boneEnd(c, 17, 0, 3.4);
@@ -133,7 +134,7 @@ void doughnut(Canvas& c) {
     // Icing with a wavy edge.
     cairo_new_path(cr);
     for (int i = 0; i <= 48; ++i) {
-        const double a = i * 2 * M_PI / 48;
+        const double a = i * 2 * kPiDouble / 48;
         const double r = 14.5 + 1.2 * std::sin(a * 7);
         cairo_line_to(cr, 24 + r * std::cos(a), 24 + r * std::sin(a));
     }
@@ -146,9 +147,9 @@ void doughnut(Canvas& c) {
     const Colour sprinkles[] = {Colour::bytes(255, 255, 255), Colour::bytes(60, 200, 255),
                                 Colour::bytes(255, 230, 60), Colour::bytes(90, 220, 90)};
     for (int i = 0; i < 18; ++i) {
-        const double a = random.between(0, 2 * M_PI), r = random.between(9, 13);
+        const double a = random.between(0, 2 * kPiDouble), r = random.between(9, 13);
         const double x = 24 + r * std::cos(a), y = 24 + r * std::sin(a);
-        const double turn = random.between(0, M_PI);
+        const double turn = random.between(0, kPiDouble);
         cairo_move_to(cr, x - 1.4 * std::cos(turn), y - 1.4 * std::sin(turn));
         cairo_line_to(cr, x + 1.4 * std::cos(turn), y + 1.4 * std::sin(turn));
         c.stroke(sprinkles[i % 4], 1.2);
@@ -186,7 +187,7 @@ void pudding(Canvas& c) {
     solid(c, 24, 28, 17, Colour::bytes(110, 55, 25));
     SeededRandom random(73);
     for (int i = 0; i < 14; ++i) {
-        const double a = random.between(0, 2 * M_PI), r = random.between(3, 14);
+        const double a = random.between(0, 2 * kPiDouble), r = random.between(3, 14);
         c.circle(24 + r * std::cos(a), 30 + r * std::sin(a) * 0.8, 1.1);
     }
     c.fill(Colour::bytes(50, 20, 10));
@@ -237,7 +238,7 @@ void gingerbreadMan(Canvas& c) {
     c.circle(26.5, 8.5, 1.2);
     c.fill(Colour::bytes(255, 255, 255));
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 24, 11, 3.2, 0.3, M_PI - 0.3);
+    cairo_arc(cr, 24, 11, 3.2, 0.3, kPiDouble - 0.3);
     c.stroke(Colour::bytes(255, 255, 255), 1.0);
     const Colour buttons[] = {Festive::berryRed(), Festive::hollyGreen(), Festive::berryRed()};
     for (int i = 0; i < 3; ++i) {

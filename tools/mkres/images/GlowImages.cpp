@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 #include "draw/SoftShapes.h"
@@ -16,7 +17,7 @@ void rays(Canvas& c, double cx, double cy, double length, double width, int coun
           const Colour& colour) {
     cairo_t* cr = c.cr();
     for (int i = 0; i < count; ++i) {
-        const double angle = rotation + 2 * M_PI * i / count;
+        const double angle = rotation + 2 * kPiDouble * i / count;
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_rotate(cr, angle);
@@ -60,7 +61,7 @@ void addGlint(ResourceSet& set) {
     Canvas canvas(32, 32);
     SoftShapes::glow(canvas, 16, 16, 9, kWhite.withAlpha(0.6));
     rays(canvas, 16, 16, 15.5, 2.2, 4, 0.0, kWhite);
-    rays(canvas, 16, 16, 8, 1.4, 4, M_PI / 4, kWhite.withAlpha(0.8));
+    rays(canvas, 16, 16, 8, 1.4, 4, kPiDouble / 4, kWhite.withAlpha(0.8));
     SoftShapes::glow(canvas, 16, 16, 3.5, kWhite, 0.5);
     set.addTexture(GlowImages::kGlintPath, canvas.image());
 }
@@ -69,7 +70,7 @@ void addFlareBig(ResourceSet& set) {
     Canvas canvas(64, 64);
     SoftShapes::glow(canvas, 32, 32, 31.5, kWhite.withAlpha(0.7), 0.05);
     rays(canvas, 32, 32, 31, 2.5, 8, 0.2, kWhite.withAlpha(0.8));
-    rays(canvas, 32, 32, 22, 1.8, 8, 0.2 + M_PI / 8, kWhite.withAlpha(0.6));
+    rays(canvas, 32, 32, 22, 1.8, 8, 0.2 + kPiDouble / 8, kWhite.withAlpha(0.6));
     SoftShapes::glow(canvas, 32, 32, 12, kWhite, 0.45);
     set.addTexture(GlowImages::kFlareBigPath, canvas.image());
 }
@@ -98,7 +99,7 @@ void drawFlareSmall(Canvas& c, int kind) {
             SeededRandom random(911);
             SoftShapes::glow(c, centre, centre, 13, kWhite.withAlpha(0.6));
             for (int i = 0; i < 7; ++i)
-                crackle(c, centre, centre, 2 * M_PI * i / 7 + random.between(-0.3, 0.3),
+                crackle(c, centre, centre, 2 * kPiDouble * i / 7 + random.between(-0.3, 0.3),
                         random.between(10, 15.5), random);
             SoftShapes::glow(c, centre, centre, 5, kWhite, 0.5);
             break;
@@ -106,12 +107,12 @@ void drawFlareSmall(Canvas& c, int kind) {
         case 2:
             SoftShapes::glow(c, centre, centre, 11, kWhite.withAlpha(0.7));
             rays(c, centre, centre, 15.5, 1.8, 4, 0.0, kWhite);
-            rays(c, centre, centre, 9, 1.2, 4, M_PI / 4, kWhite.withAlpha(0.7));
+            rays(c, centre, centre, 9, 1.2, 4, kPiDouble / 4, kWhite.withAlpha(0.7));
             SoftShapes::glow(c, centre, centre, 4.5, kWhite, 0.5);
             break;
         default:
             SoftShapes::glow(c, centre, centre, 14, kWhite.withAlpha(0.65), 0.1);
-            rays(c, centre, centre, 15.5, 2.0, 6, -M_PI / 2, kWhite.withAlpha(0.9));
+            rays(c, centre, centre, 15.5, 2.0, 6, -kPiDouble / 2, kWhite.withAlpha(0.9));
             SoftShapes::glow(c, centre, centre, 5.5, kWhite, 0.5);
             break;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "pack/ResourceSet.h"
@@ -164,8 +165,8 @@ void tabPath(Canvas& c) {
     const double left = 1, right = kCell - 1, top = 1, bottom = kCell + 2;
     cairo_new_path(cr);
     cairo_move_to(cr, left, bottom);
-    cairo_arc(cr, left + kRadius, top + kRadius, kRadius, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, right - kRadius, top + kRadius, kRadius, 1.5 * M_PI, 2 * M_PI);
+    cairo_arc(cr, left + kRadius, top + kRadius, kRadius, kPiDouble, 1.5 * kPiDouble);
+    cairo_arc(cr, right - kRadius, top + kRadius, kRadius, 1.5 * kPiDouble, 2 * kPiDouble);
     cairo_line_to(cr, right, bottom);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "pack/ResourceSet.h"
@@ -36,7 +37,7 @@ void drawIcon(Canvas& c, Icon icon, double x, double y) {
         case Icon::Missile:
             cairo_save(cr);
             cairo_translate(cr, x, y);
-            cairo_rotate(cr, M_PI / 4);
+            cairo_rotate(cr, kPiDouble / 4);
             c.polygon({{0, -8}, {2.5, -4}, {2.5, 4}, {5, 7}, {-5, 7}, {-2.5, 4}, {-2.5, -4}});
             c.fill(kIcon);
             cairo_restore(cr);
@@ -74,18 +75,18 @@ void cornerPlate(Canvas& c, double w, double h, bool bRoundRight, bool bFromTop)
             cairo_move_to(cr, x0, bFromTop ? y1 : y0);
             cairo_line_to(cr, x1 - r, bFromTop ? y1 : y0);
             if (bFromTop)
-                cairo_arc_negative(cr, x1 - r, cornerY, r, M_PI / 2, 0);
+                cairo_arc_negative(cr, x1 - r, cornerY, r, kPiDouble / 2, 0);
             else
-                cairo_arc(cr, x1 - r, cornerY, r, -M_PI / 2, 0);
+                cairo_arc(cr, x1 - r, cornerY, r, -kPiDouble / 2, 0);
             cairo_line_to(cr, x1, bFromTop ? y0 : y1);
         } else {
             const double cornerY = bFromTop ? y1 - r : y0 + r;
             cairo_move_to(cr, x1, bFromTop ? y1 : y0);
             cairo_line_to(cr, x0 + r, bFromTop ? y1 : y0);
             if (bFromTop)
-                cairo_arc(cr, x0 + r, cornerY, r, M_PI / 2, M_PI);
+                cairo_arc(cr, x0 + r, cornerY, r, kPiDouble / 2, kPiDouble);
             else
-                cairo_arc_negative(cr, x0 + r, cornerY, r, -M_PI / 2, -M_PI);
+                cairo_arc_negative(cr, x0 + r, cornerY, r, -kPiDouble / 2, -kPiDouble);
             cairo_line_to(cr, x0, bFromTop ? y0 : y1);
         }
         if (bClose) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "pack/ResourceSet.h"
@@ -46,7 +47,7 @@ void missileShape(Canvas& c) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, kCentreX, kCentreY);
-    cairo_rotate(cr, M_PI / 4);
+    cairo_rotate(cr, kPiDouble / 4);
     c.polygon({{0, -12}, {4, -6}, {4, 7}, {7, 11}, {-7, 11}, {-4, 7}, {-4, -6}});
     c.fill(kEmblem);
     cairo_restore(cr);
@@ -119,7 +120,7 @@ void emblem(Canvas& c, int medal) {
         default:
             for (int side = -1; side <= 1; side += 2) {
                 for (int leaf = 0; leaf < 4; ++leaf) {
-                    const double angle = M_PI / 2 + side * (0.5 + leaf * 0.45);
+                    const double angle = kPiDouble / 2 + side * (0.5 + leaf * 0.45);
                     c.ellipse(x + 10 * std::cos(angle), y + 10 * std::sin(angle) - 1, 2.6, 2.6);
                 }
             }
@@ -158,8 +159,8 @@ void drawTrophy(Canvas& c, const Colour& metal) {
     // Handles.
     for (int side = -1; side <= 1; side += 2) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, 32 + side * 15, 20, 7, side < 0 ? M_PI / 2 : -M_PI / 2,
-                  side < 0 ? 3 * M_PI / 2 : M_PI / 2);
+        cairo_arc(cr, 32 + side * 15, 20, 7, side < 0 ? kPiDouble / 2 : -kPiDouble / 2,
+                  side < 0 ? 3 * kPiDouble / 2 : kPiDouble / 2);
         c.stroke(metal.darker(0.3), 3.0);
     }
     // Bowl, stem and foot.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "pack/ResourceSet.h"
@@ -186,7 +187,7 @@ void addScoreboard(ResourceSet& set) {
     cairo_t* cr = canvas.cr();
     cairo_move_to(cr, 1.5, 0);
     cairo_line_to(cr, 1.5, kBoardHeight - 16);
-    cairo_arc_negative(cr, 17.5, kBoardHeight - 16, 16, M_PI, M_PI / 2);
+    cairo_arc_negative(cr, 17.5, kBoardHeight - 16, 16, kPiDouble, kPiDouble / 2);
     cairo_line_to(cr, kBoardWidth, kBoardHeight);
     cairo_line_to(cr, kBoardWidth, 0);
     cairo_close_path(cr);
@@ -196,7 +197,7 @@ void addScoreboard(ResourceSet& set) {
     cairo_new_path(cr);
     cairo_move_to(cr, 1.5, 0);
     cairo_line_to(cr, 1.5, kBoardHeight - 16);
-    cairo_arc_negative(cr, 17.5, kBoardHeight - 16, 16, M_PI, M_PI / 2);
+    cairo_arc_negative(cr, 17.5, kBoardHeight - 16, 16, kPiDouble, kPiDouble / 2);
     cairo_line_to(cr, kBoardWidth, kBoardHeight);
     canvas.stroke(Festive::gold(), 2.0);
     // Faint lines under the rows, 20 pixels apart from the top.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 #include "draw/SoftShapes.h"
@@ -27,7 +28,7 @@ Vec turn(const Vec& v, const Vec& axis, double angle) {
 }
 
 Vec randomDirection(SeededRandom& random) {
-    const double z = random.between(-1, 1), a = random.between(0, 2 * M_PI);
+    const double z = random.between(-1, 1), a = random.between(0, 2 * kPiDouble);
     const double r = std::sqrt(1 - z * z);
     return {r * std::cos(a), r * std::sin(a), z};
 }
@@ -71,7 +72,7 @@ const Vec kAxis = {0.36, 0.86, 0.36};
 // The rock turned by the share turnShare of a whole turn, centred in a cell.
 void drawRock(Canvas& c, const Rock& rock, double cx, double cy, double radius, double turnShare) {
     cairo_t* cr = c.cr();
-    const double angle = 2 * M_PI * turnShare;
+    const double angle = 2 * kPiDouble * turnShare;
     if (rock.bMolten)
         SoftShapes::glow(c, cx, cy, radius * 1.32, Colour::bytes(255, 110, 20, 150), 0.55);
     SoftShapes::wobblyPath(c, cx, cy, radius, rock.outline, angle);
@@ -179,7 +180,7 @@ void addCometTail(ResourceSet& set) {
         cairo_move_to(cr, 0, kMiddle - endHalf);
         cairo_curve_to(cr, kRoot * 0.5, kMiddle - endHalf, kRoot - 20, kMiddle - rootHalf, kRoot,
                        kMiddle - rootHalf);
-        cairo_arc(cr, kRoot, kMiddle, rootHalf, -M_PI / 2, M_PI / 2);
+        cairo_arc(cr, kRoot, kMiddle, rootHalf, -kPiDouble / 2, kPiDouble / 2);
         cairo_curve_to(cr, kRoot - 20, kMiddle + rootHalf, kRoot * 0.5, kMiddle + endHalf, 0,
                        kMiddle + endHalf);
         cairo_close_path(cr);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/FacePainter.h"
 #include "draw/Festive.h"
@@ -44,7 +45,7 @@ void wheel(FacePainter& painter, double y, double radius, double halfWidth) {
     const Vec3d hub{0, y, radius};
     std::vector<Vec3d> left, right;
     for (int i = 0; i < kSides; ++i) {
-        const double a = i * 2 * M_PI / kSides;
+        const double a = i * 2 * kPiDouble / kSides;
         const Vec3d rim{0, y + radius * std::cos(a), radius + radius * std::sin(a)};
         left.push_back({-halfWidth, rim.y, rim.z});
         right.push_back({halfWidth, rim.y, rim.z});
@@ -146,7 +147,7 @@ void ScooterImages::add(ResourceSet& set) {
     Canvas canvas(256, 256);
     SkinIni skins;
     skins.addGrid(kCell, kCell, 4, kViews);
-    const double sector = 2 * M_PI / (kViews + 1);
+    const double sector = 2 * kPiDouble / (kViews + 1);
     for (int k = 0; k < kViews; ++k) {
         const SkinRect& s = skins.skins()[size_t(k)];
         canvas.beginCell(s.left, s.top, s.width, s.height);

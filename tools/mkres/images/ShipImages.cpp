@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Projection.h"
 #include "images/ShipModel.h"
@@ -26,8 +27,8 @@ void addBankingShip(ResourceSet& set) {
         const SkinRect& s = skins.skins()[size_t(k)];
         canvas.beginCell(s.left, s.top, s.width, s.height);
         const double roll = kSteepestRoll * k / (ShipImages::kBankFrames - 1);
-        ShipModel::draw(canvas,
-                        Projection(kShipCell / 2.0, kShipCell / 2.0, 1.0, M_PI / 2, 1.0, roll));
+        ShipModel::draw(
+            canvas, Projection(kShipCell / 2.0, kShipCell / 2.0, 1.0, kPiDouble / 2, 1.0, roll));
         canvas.endCell();
     }
     set.addTexture(ShipImages::kSpaceshipPath, canvas.image(), skins);
@@ -40,7 +41,7 @@ void addTurningShip(ResourceSet& set) {
     for (int k = 0; k < ShipImages::kHeadingFrames; ++k) {
         const SkinRect& s = skins.skins()[size_t(k)];
         canvas.beginCell(s.left, s.top, s.width, s.height);
-        const double heading = 3 * M_PI / 2 + M_PI * k / (ShipImages::kHeadingFrames - 1);
+        const double heading = 3 * kPiDouble / 2 + kPiDouble * k / (ShipImages::kHeadingFrames - 1);
         ShipModel::draw(canvas, Projection(kShipCell / 2.0, kShipCell / 2.0, kSceneScale, heading,
                                            kSceneSquash));
         canvas.endCell();
@@ -89,7 +90,7 @@ void drawPan(Canvas& c, double swing) {
     c.stroke(Colour::bytes(120, 124, 140), 0.8);
     // A shine across the inside.
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, kPanRadius - 6, M_PI * 1.05, M_PI * 1.45);
+    cairo_arc(cr, 0, 0, kPanRadius - 6, kPiDouble * 1.05, kPiDouble * 1.45);
     c.stroke(Colour{1, 1, 1, 0.35}, 2.0);
     cairo_restore(cr);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/FacePainter.h"
 #include "draw/Festive.h"
@@ -33,7 +34,7 @@ constexpr double kCanopyFront = 19.0;
 constexpr double kCanopyBack = 2.0;
 
 Vec3d ring(const Station& s, int k) {
-    const double a = 2 * M_PI * k / kRound;
+    const double a = 2 * kPiDouble * k / kRound;
     return {s.halfWidth * std::cos(a), s.y, s.middle + s.halfHeight * std::sin(a)};
 }
 
@@ -45,7 +46,7 @@ void hull(FacePainter& painter) {
         for (int k = 0; k < kRound; ++k) {
             const Vec3d p0 = ring(a, k), p1 = ring(a, k + 1), p2 = ring(b, k + 1), p3 = ring(b, k);
             const double y = (a.y + b.y) / 2;
-            const double up = std::sin(2 * M_PI * (k + 0.5) / kRound);
+            const double up = std::sin(2 * kPiDouble * (k + 0.5) / kRound);
             Colour colour = up < -0.2 ? kHullUnder : kHull;
             double gloss = 0.5;
             if (a.y > kNoseStart) colour = kRed;

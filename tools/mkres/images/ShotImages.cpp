@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/Glow.h"
@@ -45,7 +46,7 @@ void addNeutronOrbs(ResourceSet& set) {
         Glow::blob(canvas, 16, 16, r, r, kNeutronGreen, 0.35);
         for (int arm = 0; arm < 3; ++arm) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, 16, 16, r * 0.55, arm * 2 * M_PI / 3, arm * 2 * M_PI / 3 + 1.2);
+            cairo_arc(cr, 16, 16, r * 0.55, arm * 2 * kPiDouble / 3, arm * 2 * kPiDouble / 3 + 1.2);
         }
         canvas.stroke(Colour::bytes(200, 255, 220, 200), 1.0 + 0.2 * k);
         canvas.endCell();
@@ -76,7 +77,7 @@ void drawFork(Canvas& c, double length, const Colour& metal) {
     cairo_curve_to(cr, head * 0.5, cy - 2.2, head - 6, cy - 1.2, head - 3, cy - 1.2);
     cairo_line_to(cr, head - 3, cy + 1.2);
     cairo_curve_to(cr, head - 6, cy + 1.2, head * 0.5, cy + 2.2, 2, cy + 2.6);
-    cairo_arc(cr, 2, cy, 2.6, M_PI / 2, 3 * M_PI / 2);
+    cairo_arc(cr, 2, cy, 2.6, kPiDouble / 2, 3 * kPiDouble / 2);
     cairo_close_path(cr);
     // The head: a rounded shoulder that splits into four tines.
     cairo_new_sub_path(cr);
@@ -188,7 +189,7 @@ void drawMissile(Canvas& c, double phase) {
     cairo_move_to(cr, 4, cy);
     cairo_line_to(cr, 11, cy);
     c.stroke(edge, 1.2);
-    const double blink = 0.5 + 0.5 * std::cos(phase * 2 * M_PI);
+    const double blink = 0.5 + 0.5 * std::cos(phase * 2 * kPiDouble);
     Glow::blob(c, bodyEnd - 1, cy, 1.5 + 1.5 * blink, 1.5 + 1.5 * blink,
                Colour::bytes(255, 230, 90).withAlpha(0.4 + 0.6 * blink), 0.35);
 }

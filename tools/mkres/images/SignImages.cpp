@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/SeededRandom.h"
@@ -163,7 +164,8 @@ void addBillboard(ResourceSet& set) {
     const double chickens[][2] = {{40, 34}, {84, 24}, {176, 26}, {218, 36}, {128, 18}};
     for (const auto& p : chickens) chicken(canvas, p[0], p[1], 9, kChickenWhite);
     for (int i = 0; i < 12; ++i)
-        feather(canvas, random.between(20, 236), random.between(14, 60), random.between(0, M_PI));
+        feather(canvas, random.between(20, 236), random.between(14, 60),
+                random.between(0, kPiDouble));
     canvas.circle(128, 18, 14);
     canvas.fill(Colour::bytes(255, 200, 60, 150));
     heroShip(canvas, 128, 80, 18);
@@ -191,11 +193,11 @@ void addConfusingSign(ResourceSet& set) {
     Canvas canvas(128, 256);
     post(canvas, 64, 30, 256, 8);
     arrowBoard(canvas, 0.0, 58, 52, Colour::bytes(200, 40, 40));
-    arrowBoard(canvas, M_PI, 56, 80, Colour::bytes(40, 120, 200));
-    arrowBoard(canvas, -M_PI / 4, 52, 118, Colour::bytes(40, 150, 70));
-    arrowBoard(canvas, M_PI * 1.15, 54, 146, Colour::bytes(220, 150, 30));
-    arrowBoard(canvas, M_PI * 0.12, 54, 176, Colour::bytes(140, 60, 170));
-    arrowBoard(canvas, -M_PI * 0.8, 52, 216, Colour::bytes(200, 40, 40));
+    arrowBoard(canvas, kPiDouble, 56, 80, Colour::bytes(40, 120, 200));
+    arrowBoard(canvas, -kPiDouble / 4, 52, 118, Colour::bytes(40, 150, 70));
+    arrowBoard(canvas, kPiDouble * 1.15, 54, 146, Colour::bytes(220, 150, 30));
+    arrowBoard(canvas, kPiDouble * 0.12, 54, 176, Colour::bytes(140, 60, 170));
+    arrowBoard(canvas, -kPiDouble * 0.8, 52, 216, Colour::bytes(200, 40, 40));
     canvas.circle(64, 26, 14);
     canvas.fillKeep(Colour::bytes(255, 220, 60));
     canvas.stroke(kInk, 2.0);

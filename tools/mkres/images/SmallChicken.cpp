@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Festive.h"
 #include "images/ChickenParts.h"
 
@@ -86,7 +87,7 @@ void SmallChicken::drawHat(Canvas& c, const Look& look) {
         case Hat::beanie: {
             // A knitted cap pushed back behind the comb, with a bobble.
             cairo_new_sub_path(cr);
-            cairo_arc(cr, kBodyX, top + 9, 14, M_PI * 1.05, M_PI * 1.95);
+            cairo_arc(cr, kBodyX, top + 9, 14, kPiDouble * 1.05, kPiDouble * 1.95);
             cairo_close_path(cr);
             c.fillKeep(look.trim);
             c.stroke(ChickenParts::outline(), 1.2);

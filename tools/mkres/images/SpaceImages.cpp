@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 #include "draw/SoftShapes.h"
@@ -26,13 +27,13 @@ void addSun(ResourceSet& set) {
     // Boiling granules over the surface.
     SeededRandom random(2101);
     for (int i = 0; i < 90; ++i) {
-        const double a = random.between(0, 2 * M_PI), r = kRadius * std::sqrt(random.next());
+        const double a = random.between(0, 2 * kPiDouble), r = kRadius * std::sqrt(random.next());
         const bool bLight = random.next() < 0.5;
         canvas.circle(kCentre + r * std::cos(a), kCentre + r * std::sin(a), random.between(4, 11));
         canvas.fill(bLight ? Colour::bytes(255, 250, 200, 60) : Colour::bytes(230, 120, 20, 50));
     }
     for (int i = 0; i < 3; ++i) {
-        const double a = random.between(0, 2 * M_PI), r = random.between(30, 80);
+        const double a = random.between(0, 2 * kPiDouble), r = random.between(30, 80);
         canvas.ellipse(kCentre + r * std::cos(a), kCentre + r * std::sin(a), 6, 4.5);
         canvas.fill(Colour::bytes(170, 70, 10, 160));
     }
@@ -51,7 +52,7 @@ void addSunCorona(ResourceSet& set) {
     SeededRandom random(2201);
     constexpr int kFlames = 28;
     for (int i = 0; i < kFlames; ++i) {
-        const double a = 2 * M_PI * i / kFlames + random.between(-0.05, 0.05);
+        const double a = 2 * kPiDouble * i / kFlames + random.between(-0.05, 0.05);
         const double length = random.between(22, 46), width = random.between(0.07, 0.12);
         const double bend = random.between(-0.12, 0.12);
         cairo_save(cr);
@@ -144,7 +145,7 @@ void addSaturn(ResourceSet& set) {
         const double radii[] = {66, 76, 88, 100, 110};
         for (int i = 0; i < 5; ++i) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, 0, 0, radii[i], 0, 2 * M_PI);
+            cairo_arc(cr, 0, 0, radii[i], 0, 2 * kPiDouble);
             cairo_save(cr);
             cairo_identity_matrix(cr);
             canvas.stroke(bands[i % 4].lighter(0.1).withAlpha(0.9), i == 2 ? 9 : 6);
@@ -186,7 +187,7 @@ void addBlackHole(ResourceSet& set) {
     constexpr int kArms = 5;
     constexpr double kOuter = 62, kStep = 2;
     auto armPoint = [&](int arm, double r) {
-        const double a = 2 * M_PI * arm / kArms + (kOuter - r) * 0.075;
+        const double a = 2 * kPiDouble * arm / kArms + (kOuter - r) * 0.075;
         return std::pair<double, double>{kCentre + r * std::cos(a), kCentre + r * std::sin(a)};
     };
     for (int arm = 0; arm < kArms; ++arm) {

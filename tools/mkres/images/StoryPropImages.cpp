@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "draw/SeededRandom.h"
@@ -30,13 +31,13 @@ void drawStarBody(Canvas& c) {
     cairo_clip(cr);
     // Panel seams: lines of latitude and longitude.
     for (int i = -3; i <= 3; ++i) {
-        const double y = kStarCentre + kStarRadius * std::sin(i * M_PI / 8);
-        const double half = kStarRadius * std::cos(i * M_PI / 8);
+        const double y = kStarCentre + kStarRadius * std::sin(i * kPiDouble / 8);
+        const double half = kStarRadius * std::cos(i * kPiDouble / 8);
         c.ellipse(kStarCentre, y, half, half * 0.12);
         c.stroke(kYolk.darker(0.45).withAlpha(0.5), 1.2);
     }
     for (int i = 1; i < 6; ++i) {
-        c.ellipse(kStarCentre, kStarCentre, kStarRadius * std::cos(i * M_PI / 6), kStarRadius);
+        c.ellipse(kStarCentre, kStarCentre, kStarRadius * std::cos(i * kPiDouble / 6), kStarRadius);
         c.stroke(kYolk.darker(0.45).withAlpha(0.4), 1.0);
     }
     // The equatorial trench.
@@ -71,7 +72,7 @@ void drawStarStage(Canvas& c, int stage) {
     if (stage >= StoryPropImages::kYolkStarStages - 1) {
         // Finished: lights along the trench come on.
         for (int i = -6; i <= 6; ++i) {
-            const double x = kStarCentre + kStarRadius * 0.95 * std::sin(i * M_PI / 14);
+            const double x = kStarCentre + kStarRadius * 0.95 * std::sin(i * kPiDouble / 14);
             c.circle(x, kStarCentre + 8, 3.5);
             c.fill(Colour::bytes(255, 250, 200));
             SoftShapes::glow(c, x, kStarCentre + 8, 9, Colour::bytes(255, 240, 150, 160));
@@ -96,7 +97,7 @@ void drawStarStage(Canvas& c, int stage) {
         c.stroke(Colour::bytes(150, 150, 160), 2.0);
     }
     for (int i = 0; i < 8; ++i) {
-        const double a = i * M_PI / 16;
+        const double a = i * kPiDouble / 16;
         cairo_move_to(cr, kStarCentre, kStarCentre);
         cairo_line_to(cr, kStarCentre + 200 * std::cos(a), kStarCentre + 200 * std::sin(a));
     }
@@ -232,7 +233,7 @@ void eggPath(Canvas& c, double cx, double cy, double rx, double ry) {
     cairo_t* cr = c.cr();
     cairo_new_sub_path(cr);
     for (int i = 0; i < 96; ++i) {
-        const double t = 2 * M_PI * i / 96;
+        const double t = 2 * kPiDouble * i / 96;
         const double y = -std::cos(t);
         cairo_line_to(cr, cx + rx * std::sin(t) * (1.0 + 0.16 * y), cy + ry * y);
     }
@@ -267,7 +268,7 @@ void addRedHerring(ResourceSet& set) {
     canvas.stroke(red.darker(0.6), 1.0);
     for (double x = 22; x < 46; x += 6) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, x, 16, 4, -M_PI / 2.5, M_PI / 2.5);
+        cairo_arc(cr, x, 16, 4, -kPiDouble / 2.5, kPiDouble / 2.5);
     }
     canvas.stroke(red.darker(0.35).withAlpha(0.7), 0.8);
     canvas.polygon({{30, 9}, {38, 4}, {40, 10}});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/Festive.h"
 #include "pack/ResourceSet.h"
@@ -138,7 +139,7 @@ void addAutoConfigure(ResourceSet& set) {
     const int teeth = 10;
     cairo_new_path(cr);
     for (int i = 0; i < teeth * 4; ++i) {
-        const double angle = i * M_PI / (teeth * 2) - M_PI / (teeth * 4);
+        const double angle = i * kPiDouble / (teeth * 2) - kPiDouble / (teeth * 4);
         const double r = (i % 4 < 2) ? 22 : 17;
         cairo_line_to(cr, 32 + r * std::cos(angle), 32 + r * std::sin(angle));
     }
@@ -177,7 +178,7 @@ void addCrosshair(ResourceSet& set) {
         canvas.circle(16, 16, 9);
         canvas.stroke(colour, width);
         for (int arm = 0; arm < 4; ++arm) {
-            const double angle = arm * M_PI / 2;
+            const double angle = arm * kPiDouble / 2;
             cairo_move_to(cr, 16 + 4 * std::cos(angle), 16 + 4 * std::sin(angle));
             cairo_line_to(cr, 16 + 14 * std::cos(angle), 16 + 14 * std::sin(angle));
         }

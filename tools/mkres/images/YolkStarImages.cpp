@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathConstants.h"
 #include "draw/Canvas.h"
 #include "draw/SeededRandom.h"
 #include "pack/ResourceSet.h"
@@ -38,16 +39,16 @@ void addSurface(ResourceSet& set) {
     for (int ring = 0; ring < 3; ++ring) {
         const double r = kRadius - 40 - ring * 60;
         cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, r, 0.1 * M_PI, 0.9 * M_PI);
+        cairo_arc(cr, cx, cy, r, 0.1 * kPiDouble, 0.9 * kPiDouble);
         for (double a = 0.25; a < 0.8; a += 0.06 + ring * 0.02) {
-            cairo_move_to(cr, cx + std::cos(a * M_PI) * r, cy + std::sin(a * M_PI) * r);
-            cairo_line_to(cr, cx + std::cos(a * M_PI) * (r + 60),
-                          cy + std::sin(a * M_PI) * (r + 60));
+            cairo_move_to(cr, cx + std::cos(a * kPiDouble) * r, cy + std::sin(a * kPiDouble) * r);
+            cairo_line_to(cr, cx + std::cos(a * kPiDouble) * (r + 60),
+                          cy + std::sin(a * kPiDouble) * (r + 60));
         }
     }
     canvas.stroke(Colour::bytes(170, 80, 0, 200), 3.0);
     for (int i = 0; i < 40; ++i) {
-        const double a = random.between(0.28, 0.72) * M_PI;
+        const double a = random.between(0.28, 0.72) * kPiDouble;
         const double r = kRadius - random.between(10, 190);
         canvas.circle(cx + std::cos(a) * r, cy + std::sin(a) * r, random.between(2, 9));
     }

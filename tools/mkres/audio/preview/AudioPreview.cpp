@@ -13,6 +13,7 @@
 #include "audio/AudioCatalogue.h"
 #include "audio/MixerOGGstatic.h"
 #include "core/Jex.h"
+#include "core/MathConstants.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ void drawSpectrum(PngPicture& picture, const std::vector<float>& samples) {
     std::vector<double> cosines(size_t(bins) * kWindow), sines(size_t(bins) * kWindow);
     for (int bin = 0; bin < bins; ++bin)
         for (int n = 0; n < kWindow; ++n) {
-            const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * n / (kWindow - 1));
-            const double a = 2.0 * M_PI * (bin + 0.5) * (kWindow / 2) / bins * n / kWindow;
+            const double w = 0.5 - 0.5 * std::cos(2.0 * kPiDouble * n / (kWindow - 1));
+            const double a = 2.0 * kPiDouble * (bin + 0.5) * (kWindow / 2) / bins * n / kWindow;
             cosines[size_t(bin * kWindow + n)] = w * std::cos(a);
             sines[size_t(bin * kWindow + n)] = w * std::sin(a);
         }
