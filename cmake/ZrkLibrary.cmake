@@ -86,10 +86,13 @@ function(zrk_tests lib)
           # pilot reads its pictures and presses its keys, and a pilot that
           # sees late loses its ships. They run one at a time, each with two
           # of ctest's slots to itself, beside the tests that do not race the
-          # clock.
+          # clock. Together they take longer than all the other tests, so
+          # they come first: ctest starts a test that needs two slots only
+          # when two are free, which the short tests would otherwise never
+          # leave until they were all done.
           gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "*EndToEndTest.*"
                                DISCOVERY_TIMEOUT 60
-                               PROPERTIES LABELS ${label} COST 100
+                               PROPERTIES LABELS ${label} COST 1000
                                RESOURCE_LOCK real-time-play PROCESSORS 2
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
           gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "-*EndToEndTest.*"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <fstream>
 #include <string>
@@ -131,11 +132,17 @@ TEST_F(CrashReportUploadTest, SendsTheCrashFilesUnderTheirBaseNamesAndDeletesThe
     writeDisk(getCrashScreenshotPath(), screenshot);
     ContextCrashReport* screen = open();
     clickNext();
-    const std::vector<std::string> sending = lines(screen->_upload);
-    ASSERT_GE(sending.size(), 2u);
-    EXPECT_EQ(sending[sending.size() - 2], "Uploading error data (46,912 bytes).");
-    EXPECT_EQ(sending.back(), text(TEXT_ERRORREPORTPLEASEWAIT));
     ASSERT_TRUE(frameUntilReported(screen->_upload));
+    // The size and the request to wait stand together before the reply,
+    // which on a fast machine may already follow them when the click's
+    // frame ends.
+    const std::vector<std::string> shown = lines(screen->_upload);
+    const auto sending = std::find(shown.begin(), shown.end(),
+                                   "Uploading error data (46,912 bytes).");
+    ASSERT_NE(sending, shown.end());
+    ASSERT_NE(sending + 1, shown.end());
+    EXPECT_EQ(*(sending + 1), text(TEXT_ERRORREPORTPLEASEWAIT));
+    EXPECT_EQ(shown.back(), text(TEXT_DONEDOT));
 
     const std::vector<std::string> uploads = server->uploads("crashreport");
     ASSERT_EQ(uploads.size(), 1u);
