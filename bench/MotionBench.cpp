@@ -10,6 +10,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorOrbit.h"
 #include "world/AnimatorPath.h"
@@ -26,7 +27,6 @@ constexpr double kFrame = 1.0 / 60.0;
 class MotionWorld {
 public:
     MotionWorld() {
-        _scope.engine()._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(true);
         auto* root = new RootObject;
@@ -37,7 +37,6 @@ public:
     ~MotionWorld() {
         THEROLE = nullptr;
         role.reset();
-        _scope.engine()._network = nullptr;
     }
 
     template <class Step>
@@ -77,6 +76,7 @@ public:
 private:
     EngineScope _scope;
     JexNetwork _network;
+    InstalledService<JexNetwork> _installedNetwork{_scope.engine()._network, _network};
 };
 
 // One frame of every sequence on the server: steps advance, finished ones

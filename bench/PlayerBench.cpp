@@ -21,6 +21,7 @@
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
 #include "support/HudResources.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -70,7 +71,6 @@ struct ShipResources {
 class Squadron {
 public:
     Squadron() {
-        _slot.engine()._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(true);
         auto* root = new MyRootObject;
@@ -111,7 +111,6 @@ public:
     ~Squadron() {
         THEROLE = nullptr;
         role.reset();
-        _slot.engine()._network = nullptr;
     }
 
     std::unique_ptr<NetRole> role;
@@ -129,6 +128,7 @@ private:
     EngineSlot _slot;
     ShipResources _resources;
     JexNetwork _network;
+    InstalledService<JexNetwork> _installedNetwork{_slot.engine()._network, _network};
 };
 
 // One server frame of a game with four ships in play: input, movement,
