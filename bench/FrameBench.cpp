@@ -7,6 +7,7 @@
 #include "files/MemoryIniFile.h"
 #include "input/JexInput.h"
 #include "input/PointerEventManager.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -25,12 +26,14 @@ void BM_InputAndPointerEvents(benchmark::State& state) {
     Jex engine;
     Jex* previous = JEX;
     JEX = &engine;
-    engine._fileManager = new FileManager(false);
-    engine._config = new MemoryIniFile(
-        (std::filesystem::temp_directory_path() / "zrk-bench-absent.cfg").string().c_str());
+    InstalledService installedFiles(engine._fileManager, std::make_unique<FileManager>(false));
+    InstalledService installedConfig(
+        engine._config,
+        std::make_unique<MemoryIniFile>(
+            (std::filesystem::temp_directory_path() / "zrk-bench-absent.cfg").string().c_str()));
     engine._config->setBool("JexInput", "bTrackMouse", false);
     engine._config->setBool("JexInput", "bTrackJoystick", false);
-    engine._input = new JexInput();
+    InstalledService installedInput(engine._input, std::make_unique<JexInput>());
     auto* manager = new PointerEventManager();
     auto* root = new JexBase();
     for (int i = 0; i < 200; ++i) root->addLast(new Target());
@@ -46,12 +49,6 @@ void BM_InputAndPointerEvents(benchmark::State& state) {
     }
     delete root;
     delete manager;
-    delete engine._input;
-    delete engine._config;
-    delete engine._fileManager;
-    engine._input = nullptr;
-    engine._config = nullptr;
-    engine._fileManager = nullptr;
     JEX = previous;
 }
 BENCHMARK(BM_InputAndPointerEvents);

@@ -20,6 +20,7 @@
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/Loader.h"
+#include "support/InstalledService.h"
 
 namespace fs = std::filesystem;
 
@@ -43,22 +44,24 @@ public:
         setenv("HOME", _home.c_str(), 1);
         fs::current_path(ZRK_RUN_DIR);
         JEX = &_engine;
-        _engine._fileManager = new FileManager(true);
-        _engine._config = new MemoryIniFile((fs::path(_home) / "bench.cfg").string().c_str());
+        _installedFiles.emplace(_engine._fileManager, std::make_unique<FileManager>(true));
+        _installedConfig.emplace(
+            _engine._config,
+            std::make_unique<MemoryIniFile>((fs::path(_home) / "bench.cfg").string().c_str()));
         _engine._config->setBool("JexInput", "bTrackMouse", false);
         _engine._config->setBool("JexInput", "bTrackJoystick", false);
-        _engine._timeKeeper = new TimeKeeper();
+        _installedClock.emplace(_engine._timeKeeper, std::make_unique<TimeKeeper>());
         // The language names its keys through the input service.
-        _engine._input = new JexInput();
-        _engine._language = &_language;
+        _installedInput.emplace(_engine._input, std::make_unique<JexInput>());
+        _installedLanguage.emplace(_engine._language, _language);
     }
 
     ~LoaderBench() {
-        _engine._language = nullptr;
-        delete _engine._input;
-        delete _engine._timeKeeper;
-        delete _engine._config;
-        delete _engine._fileManager;
+        _installedLanguage.reset();
+        _installedInput.reset();
+        _installedClock.reset();
+        _installedConfig.reset();
+        _installedFiles.reset();
         JEX = _previous;
         fs::current_path(_savedCwd);
         setenv("HOME", _savedHome.c_str(), 1);
@@ -72,7 +75,7 @@ public:
         loadStep = 0;
         // Names are registered once per index: each load starts a new one.
         _resources = std::make_unique<ResourceManager>();
-        _engine._resourceManager = _resources.get();
+        _installedResources.emplace(_engine._resourceManager, *_resources);
         global = std::make_unique<BenchGlobal>();
         GLOBAL = global.get();
         global->initPreLoader();
@@ -82,7 +85,7 @@ public:
     void finish() {
         global.reset();
         GLOBAL = nullptr;
-        _engine._resourceManager = nullptr;
+        _installedResources.reset();
         _resources.reset();
     }
 
@@ -94,6 +97,12 @@ private:
     Jex* _previous;
     std::unique_ptr<ResourceManager> _resources;
     Language _language;
+    std::optional<InstalledService<FileManager>> _installedFiles;
+    std::optional<InstalledService<MemoryIniFile>> _installedConfig;
+    std::optional<InstalledService<TimeKeeper>> _installedClock;
+    std::optional<InstalledService<JexInput>> _installedInput;
+    std::optional<InstalledService<Language>> _installedLanguage;
+    std::optional<InstalledService<ResourceManager>> _installedResources;
     fs::path _savedCwd;
     std::string _savedHome;
     std::string _home;

@@ -14,6 +14,7 @@
 #include "files/MemoryIniFile.h"
 #include "gfx/JexGraphics.h"
 #include "support/EffectTextures.h"
+#include "support/InstalledService.h"
 #include "widgets/ContextBackdrop.h"
 #include "widgets/ContextSnow.h"
 
@@ -63,10 +64,9 @@ public:
         _snow.reset();
         _backdrop.reset();
         _textures.reset();
-        delete _engine._graphics;
-        _engine._graphics = nullptr;
-        _engine._config = nullptr;
-        _engine._fileManager = nullptr;
+        _installedGraphics.reset();
+        _installedConfig.reset();
+        _installedFiles.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -102,13 +102,13 @@ private:
         fs::current_path(folder);
         const bool bIcon = writeIcon();
         if (bIcon) {
-            _engine._fileManager = &_files;
+            _installedFiles.emplace(_engine._fileManager, _files);
             _config = std::make_unique<MemoryIniFile>("user.cfg");
             _config->setInt("JexGraphics", "screenWidth", 1024);
             _config->setInt("JexGraphics", "screenHeight", 768);
             _config->setBool("JexGraphics", "bFullScreen", false);
-            _engine._config = _config.get();
-            _engine._graphics = new JexGraphics();
+            _installedConfig.emplace(_engine._config, *_config);
+            _installedGraphics.emplace(_engine._graphics, std::make_unique<JexGraphics>());
         }
         fs::current_path(saved);
         fs::remove_all(folder);
@@ -126,6 +126,9 @@ private:
     Jex _engine;
     FileManager _files{false};
     std::unique_ptr<MemoryIniFile> _config;
+    std::optional<InstalledService<FileManager>> _installedFiles;
+    std::optional<InstalledService<MemoryIniFile>> _installedConfig;
+    std::optional<InstalledService<JexGraphics>> _installedGraphics;
     std::unique_ptr<EffectTextures> _textures;
     std::unique_ptr<ContextBackdrop> _backdrop;
     std::unique_ptr<ContextSnow> _snow;

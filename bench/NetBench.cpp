@@ -15,6 +15,7 @@
 #include "net/NetHost.h"
 #include "net/Node.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -36,13 +37,9 @@ class LinkWorld {
 public:
     LinkWorld() {
         _clock = std::make_unique<TimeKeeper>(benchTicks, benchSleep);
-        _scope.engine()._timeKeeper = _clock.get();
+        _installedClock.emplace(_scope.engine()._timeKeeper, *_clock);
         _network = std::make_unique<JexNetwork>();
-        _scope.engine()._network = _network.get();
-    }
-    ~LinkWorld() {
-        _scope.engine()._network = nullptr;
-        _scope.engine()._timeKeeper = nullptr;
+        _installedNetwork.emplace(_scope.engine()._network, *_network);
     }
     JexNetwork& network() { return *_network; }
 
@@ -50,6 +47,8 @@ private:
     EngineScope _scope;
     std::unique_ptr<TimeKeeper> _clock;
     std::unique_ptr<JexNetwork> _network;
+    std::optional<InstalledService<TimeKeeper>> _installedClock;
+    std::optional<InstalledService<JexNetwork>> _installedNetwork;
 };
 
 // A host on its own emulated connection that counts the messages it gets.

@@ -11,6 +11,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ constexpr int kCallBytes = 65536;
 class ReplicatedSpace {
 public:
     explicit ReplicatedSpace(bool isServer) {
-        _scope.engine()._network = &_network;
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(isServer);
         auto* root = new RootObject;
@@ -37,13 +37,13 @@ public:
     ~ReplicatedSpace() {
         THEROLE = nullptr;
         role.reset();
-        _scope.engine()._network = nullptr;
     }
 
 private:
     // Declared first, so that the engine goes last.
     EngineScope _scope;
     JexNetwork _network;
+    InstalledService<JexNetwork> _installedNetwork{_scope.engine()._network, _network};
 
 public:
     std::unique_ptr<NetRole> role;

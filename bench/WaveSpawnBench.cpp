@@ -16,6 +16,7 @@
 #include "support/BossResources.h"
 #include "support/EnemyResources.h"
 #include "support/GameWorld.h"
+#include "support/InstalledService.h"
 #include "world/ReplicatedSpawn.h"
 
 namespace {
@@ -35,7 +36,7 @@ public:
         // Frames longer than this are cut to it; a bare engine cuts to 0.
         JEX->maxFrameDuration = 0.1;
         _language.currentLanguage = 0;
-        JEX->_language = &_language;
+        _installedLanguage.emplace(JEX->_language, _language);
         world.role->root = world.root;
         world.asEveryPeer([&] {
             // The server ticks the play field only while a player is there.
@@ -45,7 +46,7 @@ public:
     }
     ~WaveWorld() {
         world.role->root = nullptr;
-        JEX->_language = nullptr;
+        _installedLanguage.reset();
     }
 
     // The wave's stream, filled by the spawner of the wave's kind and put
@@ -111,6 +112,7 @@ public:
 
 private:
     Language _language;
+    std::optional<InstalledService<Language>> _installedLanguage;
     EnemyResources _resources;
     BossResources _bossResources;
 };

@@ -111,14 +111,16 @@ private:
         CampaignPlayers::install(&shipPlayers);
         makeUserFolder();
         JEX = &engine;
-        engine._fileManager = new FileManager(true);
-        engine._config = new MemoryIniFile((_userFolder / "fuzz.cfg").string().c_str());
+        // The engine owns its services and deletes them when the run ends.
+        engine._fileManager = std::make_unique<FileManager>(true);
+        engine._config =
+            std::make_unique<MemoryIniFile>((_userFolder / "fuzz.cfg").string().c_str());
         engine._config->setBool("JexInput", "bTrackMouse", false);
         engine._config->setBool("JexInput", "bTrackJoystick", false);
-        engine._timeKeeper = new TimeKeeper(clockNow, clockSleep);
-        engine._input = new JexInput();
-        engine._language = new Language();
-        engine._resourceManager = new ResourceManager();
+        engine._timeKeeper = std::make_unique<TimeKeeper>(clockNow, clockSleep);
+        engine._input = std::make_unique<JexInput>();
+        engine._language = std::make_unique<Language>();
+        engine._resourceManager = std::make_unique<ResourceManager>();
         engine.defaultLanguage = 0;
         // The program finds its archives in the current folder: the one that
         // the fuzz build made them in while they load. The fuzzer's own
@@ -133,9 +135,8 @@ private:
         loadResources();
         std::filesystem::current_path(started);
         engine._language->setCurrentLanguage(0);
-        static JexNetwork network;
-        network.bEmulateLocalhost = true;
-        engine._network = &network;
+        engine._network = std::make_unique<JexNetwork>();
+        engine._network->bEmulateLocalhost = true;
     }
 
     // Every loading step but the last, which would open the menus.

@@ -11,6 +11,7 @@
 #include "core/RuntimeClassManager.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "support/InstalledService.h"
 
 // The seed of the process-wide random generator at the start of every input:
 // it draws host UIDs and a new role's first object UID.
@@ -24,7 +25,7 @@ inline int startFuzzInput() {
     JEX = &engine;
     // The network holder is an engine object itself, so it comes after JEX.
     static JexNetwork network;
-    engine._network = &network;
+    static InstalledService installed(engine._network, network);
     if (RuntimeClassManager::getInstance()->classArray.empty()) {
         RuntimeClassManager::getInstance()->buildIndex();
     }

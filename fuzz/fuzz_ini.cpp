@@ -7,12 +7,13 @@
 #include "core/Jex.h"
 #include "files/FileManager.h"
 #include "files/MemoryIniFile.h"
+#include "support/InstalledService.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Jex engine;
     static FileManager files(false, false);
     JEX = &engine;
-    engine._fileManager = &files;
+    static InstalledService installed(engine._fileManager, files);
 
     MemoryIniFile ini("");
     ini.parse(reinterpret_cast<const char*>(data), size);

@@ -16,6 +16,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -28,14 +29,16 @@ struct Engine {
         // English without naming the input keys: hosts read texts only,
         // and no input service exists here.
         language.currentLanguage = 0;
-        jex._language = &language;
+        installedLanguage.emplace(jex._language, language);
         network = std::make_unique<JexNetwork>();
-        jex._network = network.get();
+        installedNetwork.emplace(jex._network, *network);
     }
 
     Jex jex;
     Language language;
     std::unique_ptr<JexNetwork> network;
+    std::optional<InstalledService<Language>> installedLanguage;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
 };
 
 std::unique_ptr<NetHost> makeHost(bool isServer) {

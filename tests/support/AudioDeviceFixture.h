@@ -11,6 +11,7 @@
 #include "core/TimeKeeper.h"
 #include "files/MemoryIniFile.h"
 #include "support/AudioLogFixture.h"
+#include "support/InstalledService.h"
 
 // An engine with a configuration, a clock the test moves by hand and SDL's
 // dummy audio driver, on which a test builds the audio service.
@@ -20,17 +21,17 @@ protected:
         AudioLogFixture::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         config = std::make_unique<MemoryIniFile>("ZRKXmasdemo.cfg");
-        engine.engine()._config = config.get();
+        installedConfig.emplace(engine.engine()._config, *config);
         fakeMilliseconds = 1000;
         clock = std::make_unique<TimeKeeper>(fakeTicks, fakeSleep);
-        engine.engine()._timeKeeper = clock.get();
+        installedClock.emplace(engine.engine()._timeKeeper, *clock);
     }
 
     void TearDown() override {
         stopAudio();
-        engine.engine()._timeKeeper = nullptr;
+        installedClock.reset();
         clock.reset();
-        engine.engine()._config = nullptr;
+        installedConfig.reset();
         config.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         unsetenv("SDL_AUDIODRIVER");
@@ -39,12 +40,12 @@ protected:
 
     JexAudio& startAudio() {
         audio = std::make_unique<JexAudio>();
-        engine.engine()._audio = audio.get();
+        installedAudio.emplace(engine.engine()._audio, *audio);
         return *audio;
     }
 
     void stopAudio() {
-        engine.engine()._audio = nullptr;
+        installedAudio.reset();
         audio.reset();
     }
 
@@ -68,4 +69,7 @@ protected:
     std::unique_ptr<MemoryIniFile> config;
     std::unique_ptr<TimeKeeper> clock;
     std::unique_ptr<JexAudio> audio;
+    std::optional<InstalledService<MemoryIniFile>> installedConfig;
+    std::optional<InstalledService<TimeKeeper>> installedClock;
+    std::optional<InstalledService<JexAudio>> installedAudio;
 };

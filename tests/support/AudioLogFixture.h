@@ -5,6 +5,7 @@
 
 #include "core/Logger.h"
 #include "support/FileFixture.h"
+#include "support/InstalledService.h"
 
 // A scratch folder with an engine whose file manager reads the disk and
 // whose log can be read back.
@@ -14,21 +15,22 @@ protected:
         FileFixture::SetUp();
         useFileManager(false, false);
         logger = std::make_unique<Logger>();
-        engine.engine()._logger = logger.get();
+        installedLogger.emplace(engine.engine()._logger, *logger);
     }
 
     void TearDown() override {
-        engine.engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         FileFixture::TearDown();
     }
 
     // Closes the log so that every line is on the disk, and reads it.
     std::string logText() {
-        engine.engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         return readFile(userDataFolder() / "ZRKXmasdemo.log");
     }
 
     std::unique_ptr<Logger> logger;
+    std::optional<InstalledService<Logger>> installedLogger;
 };

@@ -10,15 +10,13 @@
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
+#include "support/InstalledService.h"
 
 // An engine with a resource index and blank textures made by the test: each
 // texture knows its size and its skins, nothing is uploaded, so shapes and
 // effects run without a graphics device.
 class EffectTextures {
 public:
-    EffectTextures() { JEX->_resourceManager = &resources; }
-    ~EffectTextures() { JEX->_resourceManager = nullptr; }
-
     // frames skins of frameWidth x height pixels side by side, indexed as
     // "name" and "name:0", "name:1", ...
     Texture* add(const char* name, int frameWidth, int height, int frames) {
@@ -108,4 +106,6 @@ private:
     }
 
     std::vector<std::unique_ptr<Texture>> _textures;
+    // The engine's index while this lives.
+    InstalledService<ResourceManager> _installed{JEX->_resourceManager, resources};
 };

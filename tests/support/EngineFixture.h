@@ -8,6 +8,7 @@
 #include "input/JexInput.h"
 #include "support/EngineScope.h"
 #include "support/FakeClock.h"
+#include "support/InstalledService.h"
 #include "support/ScratchFolder.h"
 
 // A bare engine in a scratch folder with the services that input, frames
@@ -21,24 +22,21 @@ protected:
         FakeClock::reset(1);
         _scope = std::make_unique<EngineScope>();
         Jex& jex = engine();
-        jex._fileManager = new FileManager(false);
-        jex._config = new MemoryIniFile((root / "test.cfg").string().c_str());
+        _files.emplace(jex._fileManager, std::make_unique<FileManager>(false));
+        _config.emplace(jex._config,
+                        std::make_unique<MemoryIniFile>((root / "test.cfg").string().c_str()));
         jex._config->setBool("JexInput", "bTrackMouse", false);
         jex._config->setBool("JexInput", "bTrackJoystick", false);
-        jex._timeKeeper = new TimeKeeper(FakeClock::now, FakeClock::sleep);
-        jex._input = new JexInput();
+        _clock.emplace(jex._timeKeeper,
+                       std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep));
+        _input.emplace(jex._input, std::make_unique<JexInput>());
     }
 
     void TearDown() override {
-        Jex& jex = engine();
-        delete jex._input;
-        delete jex._timeKeeper;
-        delete jex._config;
-        delete jex._fileManager;
-        jex._input = nullptr;
-        jex._timeKeeper = nullptr;
-        jex._config = nullptr;
-        jex._fileManager = nullptr;
+        _input.reset();
+        _clock.reset();
+        _config.reset();
+        _files.reset();
         _scope.reset();
         ScratchFolder::TearDown();
     }
@@ -65,4 +63,8 @@ protected:
 
 private:
     std::unique_ptr<EngineScope> _scope;
+    std::optional<InstalledService<FileManager>> _files;
+    std::optional<InstalledService<MemoryIniFile>> _config;
+    std::optional<InstalledService<TimeKeeper>> _clock;
+    std::optional<InstalledService<JexInput>> _input;
 };

@@ -6,6 +6,7 @@
 
 #include "files/FileManager.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 #include "support/ScratchFolder.h"
 
 // A scratch folder with an engine whose file manager is attached, in archive
@@ -18,14 +19,15 @@ protected:
     }
 
     void TearDown() override {
-        engine.engine()._fileManager = nullptr;
+        installedFiles.reset();
         files.reset();
         ScratchFolder::TearDown();
     }
 
     FileManager& useFileManager(bool bUseWad, bool bCreateWad) {
+        installedFiles.reset();
         files = std::make_unique<FileManager>(bUseWad, bCreateWad);
-        engine.engine()._fileManager = files.get();
+        installedFiles.emplace(engine.engine()._fileManager, *files);
         return *files;
     }
 
@@ -34,4 +36,5 @@ protected:
 
     EngineScope engine;
     std::unique_ptr<FileManager> files;
+    std::optional<InstalledService<FileManager>> installedFiles;
 };

@@ -23,6 +23,7 @@
 #include "net/Node.h"
 #include "support/GameRoles.h"
 #include "support/HudResources.h"
+#include "support/InstalledService.h"
 #include "support/SceneResources.h"
 #include "support/ShellFixture.h"
 
@@ -48,7 +49,7 @@ protected:
         RuntimeClassManager::getInstance()->buildIndex();
         network = std::make_unique<JexNetwork>();
         network->bEmulateLocalhost = true;
-        engine()._network = network.get();
+        installedNetwork.emplace(engine()._network, *network);
         beep = std::make_unique<Sound>("messageBeep.ogg", false, 1);
         textures->resources.addResource("messageBeep", beep.get());
         // The session screen's time-out bar: a frame and a fill.
@@ -63,7 +64,7 @@ protected:
         THEROLE = nullptr;
         clients.clear();
         server.reset();
-        engine()._network = nullptr;
+        installedNetwork.reset();
         network.reset();
         storyResources.reset();
         hudResources.reset();
@@ -230,6 +231,7 @@ protected:
 
     ShipPlayers shipPlayers;
     std::unique_ptr<JexNetwork> network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<Sound> beep;
     std::vector<std::unique_ptr<Sound>> sounds;
     std::unique_ptr<HudResources> hudResources;

@@ -17,6 +17,7 @@
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
 #include "support/HudResources.h"
+#include "support/InstalledService.h"
 #include "support/ShipRing.h"
 #include "world/GameObject.h"
 #include "world/ReplicatedSpawn.h"
@@ -30,7 +31,7 @@
 class GameWorld {
 public:
     explicit GameWorld(bool isServer) : _hud(textures) {
-        JEX->_network = &_network;
+        _installedNetwork.emplace(JEX->_network, _network);
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(isServer);
         root = new MyRootObject;
@@ -51,7 +52,7 @@ public:
     ~GameWorld() {
         THEROLE = nullptr;
         role.reset();
-        JEX->_network = nullptr;
+        _installedNetwork.reset();
     }
 
     GameWorld(const GameWorld&) = delete;
@@ -191,6 +192,7 @@ private:
     // Declared first, so that the engine goes last.
     EngineScope _scope;
     JexNetwork _network;
+    std::optional<InstalledService<JexNetwork>> _installedNetwork;
 
 public:
     EffectTextures textures;

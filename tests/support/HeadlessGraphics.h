@@ -5,6 +5,7 @@
 
 #include "files/FileManager.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 #include "support/ScratchFolder.h"
 
 // A scratch folder with an engine whose file manager reads the disk and
@@ -13,7 +14,7 @@ class HeadlessGraphics : public ScratchFolder {
 protected:
     void SetUp() override {
         ScratchFolder::SetUp();
-        engine.engine()._fileManager = &files;
+        installedFiles.emplace(engine.engine()._fileManager, files);
     }
 
     static void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -22,4 +23,5 @@ protected:
 
     EngineScope engine;
     FileManager files{false};
+    std::optional<InstalledService<FileManager>> installedFiles;
 };

@@ -18,6 +18,7 @@
 #include "shell/Global.h"
 #include "shell/Loader.h"
 #include "support/FakeClock.h"
+#include "support/InstalledService.h"
 #include "support/RunFolderArchives.h"
 #include "support/WindowFixture.h"
 
@@ -38,14 +39,14 @@ protected:
         files.bUseWad = true;
         FakeClock::reset(1);
         clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
-        jex._timeKeeper = clock.get();
+        installedClock.emplace(jex._timeKeeper, *clock);
         config->setBool("JexInput", "bTrackMouse", false);
         config->setBool("JexInput", "bTrackJoystick", false);
         input = std::make_unique<JexInput>();
-        jex._input = input.get();
+        installedInput.emplace(jex._input, *input);
         language = std::make_unique<Language>();
-        jex._language = language.get();
-        jex._resourceManager = &resources;
+        installedLanguage.emplace(jex._language, *language);
+        installedResources.emplace(jex._resourceManager, resources);
         loadStep = 0;
         global = new TestGlobal();
         GLOBAL = global;
@@ -64,13 +65,12 @@ protected:
         delete global;
         global = nullptr;
         GLOBAL = nullptr;
-        Jex& jex = engine.engine();
-        jex._resourceManager = nullptr;
-        jex._language = nullptr;
+        installedResources.reset();
+        installedLanguage.reset();
         language.reset();
-        jex._input = nullptr;
+        installedInput.reset();
         input.reset();
-        jex._timeKeeper = nullptr;
+        installedClock.reset();
         clock.reset();
         WindowFixture::TearDown();
     }
@@ -104,6 +104,10 @@ protected:
     std::unique_ptr<TimeKeeper> clock;
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
+    std::optional<InstalledService<TimeKeeper>> installedClock;
+    std::optional<InstalledService<JexInput>> installedInput;
+    std::optional<InstalledService<Language>> installedLanguage;
+    std::optional<InstalledService<ResourceManager>> installedResources;
     TestGlobal* global = nullptr;
     Loader* loader = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "files/ResourceManager.h"
 #include "gfx/Texture.h"
 #include "shell/Loader.h"
+#include "support/InstalledService.h"
 #include "support/RunFolderArchives.h"
 #include "support/ShellFixture.h"
 
@@ -20,7 +21,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
         RunFolderArchives::useArchives();
         index = std::make_unique<ResourceManager>();
-        JEX->_resourceManager = index.get();
+        installedIndex.emplace(JEX->_resourceManager, *index);
         // The pre-loader makes the resource holder and the stack itself.
         global->_contextManager.reset();
         global->_resources.reset();
@@ -31,7 +32,7 @@ protected:
     void TearDown() override {
         loadStep = 0;
         destroyGlobal();
-        JEX->_resourceManager = &textures->resources;
+        installedIndex.reset();
         index.reset();
         ShellFixture::TearDown();
     }
@@ -46,5 +47,7 @@ protected:
     JexBase* find(const std::string& name) { return index->find(name, false); }
 
     std::unique_ptr<ResourceManager> index;
+    // In place of the shell's index, which comes back at the tear-down.
+    std::optional<InstalledService<ResourceManager>> installedIndex;
     Loader* loader = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
+#include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
@@ -52,18 +53,18 @@ protected:
         files.useWad(UString(ZRK_RUN_DIR) + "/" + GAME_NAME + ".dat");
         Jex& jex = engine.engine();
         logger = std::make_unique<Logger>();
-        jex._logger = logger.get();
+        installedLogger.emplace(jex._logger, *logger);
         // Applying the settings restarts the frame timer on the clock.
         timeKeeper = std::make_unique<TimeKeeper>();
-        jex._timeKeeper = timeKeeper.get();
+        installedClock.emplace(jex._timeKeeper, *timeKeeper);
         config->setBool("JexInput", "bTrackMouse", false);
         config->setBool("JexInput", "bTrackJoystick", false);
         input = std::make_unique<JexInput>();
-        jex._input = input.get();
+        installedInput.emplace(jex._input, *input);
         language = std::make_unique<Language>();
-        jex._language = language.get();
+        installedLanguage.emplace(jex._language, *language);
         language->setCurrentLanguage(ENGLISH);
-        jex._resourceManager = &resources;
+        installedResources.emplace(jex._resourceManager, resources);
         global = new WindowGlobal();
         GLOBAL = global;
         global->_resources = std::make_unique<JexBase>();
@@ -92,15 +93,14 @@ protected:
             delete global;
         }
         GLOBAL = nullptr;
-        Jex& jex = engine.engine();
-        jex._resourceManager = nullptr;
-        jex._language = nullptr;
+        installedResources.reset();
+        installedLanguage.reset();
         language.reset();
-        jex._input = nullptr;
+        installedInput.reset();
         input.reset();
-        jex._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
-        jex._timeKeeper = nullptr;
+        installedClock.reset();
         timeKeeper.reset();
         WindowFixture::TearDown();
     }
@@ -195,7 +195,7 @@ protected:
 
     // Closes the log so that every line is on the disk, and reads it.
     std::string logText() {
-        engine.engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         return readFile(userDataFolder() / "ZRKXmasdemo.log");
     }
@@ -205,6 +205,11 @@ protected:
     std::unique_ptr<TimeKeeper> timeKeeper;
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
+    std::optional<InstalledService<ResourceManager>> installedResources;
+    std::optional<InstalledService<Logger>> installedLogger;
+    std::optional<InstalledService<TimeKeeper>> installedClock;
+    std::optional<InstalledService<JexInput>> installedInput;
+    std::optional<InstalledService<Language>> installedLanguage;
     WindowGlobal* global = nullptr;
     std::unique_ptr<ContextBackdrop> backdrop;
     std::unique_ptr<ContextSnow> snow;

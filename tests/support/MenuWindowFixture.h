@@ -14,6 +14,7 @@
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "support/EffectTextures.h"
+#include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
@@ -36,18 +37,18 @@ protected:
         config->setBool("JexInput", "bTrackMouse", bTrackMouse);
         config->setBool("JexInput", "bTrackJoystick", false);
         input = std::make_unique<JexInput>();
-        engine.engine()._input = input.get();
+        installedInput.emplace(engine.engine()._input, *input);
         language = std::make_unique<Language>();
-        engine.engine()._language = language.get();
+        installedLanguage.emplace(engine.engine()._language, *language);
         language->setCurrentLanguage(ENGLISH);
         textures = std::make_unique<EffectTextures>();
     }
 
     void TearDown() override {
         textures.reset();
-        engine.engine()._language = nullptr;
+        installedLanguage.reset();
         language.reset();
-        engine.engine()._input = nullptr;
+        installedInput.reset();
         input.reset();
         WindowFixture::TearDown();
     }
@@ -114,6 +115,8 @@ protected:
     bool bTrackMouse = false;
     std::unique_ptr<JexInput> input;
     std::unique_ptr<Language> language;
+    std::optional<InstalledService<JexInput>> installedInput;
+    std::optional<InstalledService<Language>> installedLanguage;
     std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<MemoryImageFile> picture;
 

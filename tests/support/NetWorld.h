@@ -17,6 +17,7 @@
 #include "net/Node.h"
 #include "support/EngineScope.h"
 #include "support/FakeClock.h"
+#include "support/InstalledService.h"
 
 // What the network layer needs of the engine, for the lifetime of a test: a
 // clock that moves only when told, the English texts and the network
@@ -28,17 +29,10 @@ public:
     NetWorld() {
         FakeClock::reset();
         clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
-        scope.engine()._timeKeeper = clock.get();
+        _installedClock.emplace(scope.engine()._timeKeeper, *clock);
         // English without naming the input keys: the network layer reads
         // texts only, and no input service exists here.
         language.currentLanguage = 0;
-        scope.engine()._language = &language;
-        scope.engine()._network = &network;
-    }
-    ~NetWorld() {
-        scope.engine()._network = nullptr;
-        scope.engine()._language = nullptr;
-        scope.engine()._timeKeeper = nullptr;
     }
     NetWorld(const NetWorld&) = delete;
     NetWorld& operator=(const NetWorld&) = delete;
@@ -53,6 +47,11 @@ public:
     std::unique_ptr<TimeKeeper> clock;
     Language language;
     JexNetwork network;
+
+private:
+    std::optional<InstalledService<TimeKeeper>> _installedClock;
+    InstalledService<Language> _installedLanguage{scope.engine()._language, language};
+    InstalledService<JexNetwork> _installedNetwork{scope.engine()._network, network};
 };
 
 // A host that records what its hooks are told.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "core/GameInfo.h"
 #include "core/Jex.h"
@@ -26,10 +27,7 @@ public:
         }
     }
 
-    // Replaces the engine's file manager with one that reads archives; the
-    // caller mounts the one it needs.
-    static void useArchives() {
-        delete JEX->_fileManager;
-        JEX->_fileManager = new FileManager(true);
-    }
+    // Replaces the file manager that the engine owns with one that reads
+    // archives; the caller mounts the one it needs.
+    static void useArchives() { JEX->_fileManager = std::make_unique<FileManager>(true); }
 };

@@ -12,6 +12,7 @@
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
+#include "support/InstalledService.h"
 
 // The application object of the tests: its main menu is a plain screen.
 class TestGlobal : public MenuGlobal {
@@ -42,9 +43,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         logger = std::make_unique<Logger>();
-        engine()._logger = logger.get();
+        installedLogger.emplace(engine()._logger, *logger);
         language = std::make_unique<Language>();
-        engine()._language = language.get();
+        installedLanguage.emplace(engine()._language, *language);
         textures = std::make_unique<EffectTextures>();
         textures->add("mousePointer", 16, 16, 2);
         textures->add("gui-game-editbox", 64, kEditBoxHeight, 2);
@@ -64,9 +65,9 @@ protected:
         textures.reset();
         pop.reset();
         click.reset();
-        engine()._language = nullptr;
+        installedLanguage.reset();
         language.reset();
-        engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         EngineFixture::TearDown();
     }
@@ -94,7 +95,7 @@ protected:
 
     // Closes the log so that every line is on the disk, and reads it.
     std::string logText() {
-        engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         return readFile(userDataFolder() / "ZRKXmasdemo.log");
     }
@@ -104,5 +105,7 @@ protected:
     std::unique_ptr<Sound> click;
     std::unique_ptr<Sound> pop;
     std::unique_ptr<Logger> logger;
+    std::optional<InstalledService<Language>> installedLanguage;
+    std::optional<InstalledService<Logger>> installedLogger;
     TestGlobal* global = nullptr;
 };

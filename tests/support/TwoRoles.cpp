@@ -17,7 +17,7 @@ void TestObject::serializeState(Packet& packet) {
 
 TwoRoles::TwoRoles() {
     RuntimeClassManager::getInstance()->buildIndex();
-    engine.engine()._network = &network;
+    installedNetwork.emplace(engine.engine()._network, network);
     server = std::make_unique<NetRole>(true);
     as(server.get(), [this] {
         serverRoot = new TestRoot;
@@ -34,7 +34,7 @@ TwoRoles::~TwoRoles() {
     THEROLE = nullptr;
     client.reset();
     server.reset();
-    engine.engine()._network = nullptr;
+    installedNetwork.reset();
 }
 
 bool TwoRoles::receive(NetRole* to, Packet& message) {

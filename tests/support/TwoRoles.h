@@ -13,6 +13,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 
 // A root that carries the role's next object UID in its state, as the game's
 // root does, so that a joining client continues the server's numbering.
@@ -68,6 +69,7 @@ protected:
 
     EngineScope engine;
     JexNetwork network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<NetRole> server;
     std::unique_ptr<NetRole> client;
     TestRoot* serverRoot = nullptr;

@@ -15,6 +15,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Renderable.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 #include "support/ScratchFolder.h"
 
 // A real window through SDL and OpenGL, with the engine's configuration, disk
@@ -29,13 +30,13 @@ protected:
         ASSERT_TRUE(videoStarted()) << SDL_GetError();
         writeIcon();
         Jex& jex = engine.engine();
-        jex._fileManager = &files;
+        installedFiles.emplace(jex._fileManager, files);
         config = std::make_unique<MemoryIniFile>("user.cfg");
         config->setBool("JexGraphics", "bFullScreen", false);
         config->setBool("JexGraphics", "bBilinearFilter", bBilinearFilter);
-        jex._config = config.get();
-        graphics = new JexGraphics();
-        jex._graphics = graphics;
+        installedConfig.emplace(jex._config, *config);
+        installedGraphics.emplace(jex._graphics, std::make_unique<JexGraphics>());
+        graphics = jex._graphics.get();
     }
 
     void TearDown() override {
@@ -44,9 +45,8 @@ protected:
     }
 
     void closeWindow() {
-        delete graphics;
+        installedGraphics.reset();
         graphics = nullptr;
-        JEX->_graphics = nullptr;
     }
 
     // Draws the drawable alone, through a context that clears to the colour.
@@ -68,6 +68,10 @@ protected:
     EngineScope engine;
     FileManager files{false};
     std::unique_ptr<MemoryIniFile> config;
+    std::optional<InstalledService<FileManager>> installedFiles;
+    std::optional<InstalledService<MemoryIniFile>> installedConfig;
+    // The window is the engine's while it is open.
+    std::optional<InstalledService<JexGraphics>> installedGraphics;
     JexGraphics* graphics = nullptr;
 
 private:

@@ -34,7 +34,7 @@ SoundChannel::SoundChannel(Sound* sound) : pSound(sound) {
 }
 
 Mixer* SoundChannel::mixer() const {
-    JexAudio* audio = JEX->_audio;
+    JexAudio* audio = JEX->_audio.get();
     if (!audio || audio->bMute || !pSound->_source) return nullptr;
     return audio->_mixer.get();
 }

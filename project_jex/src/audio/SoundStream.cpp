@@ -10,7 +10,7 @@ namespace {
 
 // Muted or without an audio service, no stream operation reaches a mixer.
 Mixer* activeMixer() {
-    JexAudio* audio = JEX ? JEX->_audio : nullptr;
+    JexAudio* audio = JEX ? JEX->_audio.get() : nullptr;
     return audio && !audio->bMute ? audio->_mixer.get() : nullptr;
 }
 

@@ -45,7 +45,7 @@ void Console::print(const char* format, ...) {
 }
 
 void Console::tick(double, double) {
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     if (!input) return;
     if (input->_keys[DIK_LSHIFT] && input->_keys[DIK_GRAVE] && !input->_prevKeys[DIK_GRAVE]) {
         bOpen = !bOpen;
@@ -73,7 +73,7 @@ void Console::typeKey() {
 
 // Scrolls once per frame while Page Up or Page Down is held.
 void Console::scroll() {
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     if (input->_keys[DIK_PRIOR]) {
         if (_scroll > 0) --_scroll;
     } else if (input->_keys[DIK_NEXT]) {
@@ -83,7 +83,7 @@ void Console::scroll() {
 
 void Console::draw() {
     if (!bOpen || !JEX->_debugFont || !JEX->_graphics) return;
-    FontGDI* font = JEX->_debugFont;
+    FontGDI* font = JEX->_debugFont.get();
     const int y = JEX->_graphics->screenHeight - 12;
     const bool bCursorOn = static_cast<long long>(std::trunc(JEX->getTime() * 8.0)) % 2 == 0;
     font->print(0, y, bCursorOn ? "> %s_" : "> %s", _inputLine.c_str());

@@ -13,7 +13,7 @@ double FrameTimer::elapsed() const {
 }
 
 void FrameTimer::wait() {
-    const TimeKeeper* clock = JEX->_timeKeeper;
+    const TimeKeeper* clock = JEX->_timeKeeper.get();
     const double frameEnd = _lastTick + _period;
     double remaining = frameEnd - clock->now();
     if (remaining > 0.0) {

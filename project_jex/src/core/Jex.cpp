@@ -39,12 +39,6 @@ constexpr uint32_t kDebugClearColour = 0xFF0000FF;
 constexpr int kIdleSleepMs = 500;
 constexpr double kMinimumInterval = 0.00001;
 
-template <class T>
-void deleteService(T*& service) {
-    delete service;
-    service = nullptr;
-}
-
 // Nothing of the user's can be kept without the data folder, and the log
 // that would say so lies in it too.
 void reportDataFolderProblem() {
@@ -63,7 +57,7 @@ Jex::Jex(StartUp) : _bStarted(true) {
     // the cosmetic randomness differ from run to run.
     srand(static_cast<unsigned>(time(nullptr)) ^ getTicks());
     reportDataFolderProblem();
-    _logger = new Logger();
+    _logger = std::make_unique<Logger>();
     _logger->log("Version: JexXX build %s %s", __TIME__, __DATE__);
     SDL_version compiled;
     SDL_VERSION(&compiled);
@@ -85,24 +79,24 @@ Jex::Jex(StartUp) : _bStarted(true) {
 
 // Each service may use only those built before it.
 void Jex::startServices() {
-    _errorManager = new ErrorManager();
-    _timeKeeper = new TimeKeeper();
-    _fileManager = new FileManager();
+    _errorManager = std::make_unique<ErrorManager>();
+    _timeKeeper = std::make_unique<TimeKeeper>();
+    _fileManager = std::make_unique<FileManager>();
     // Configuration files always live on the disk.
     _fileManager->bForceDisk = true;
-    _config = new MemoryIniFile(configFileName());
+    _config = std::make_unique<MemoryIniFile>(configFileName());
     _fileManager->bForceDisk = false;
     readConfiguration();
-    _resourceManager = new ResourceManager();
-    _pointerEventManager = new PointerEventManager();
-    _input = new JexInput();
-    _graphics = new JexGraphics();
+    _resourceManager = std::make_unique<ResourceManager>();
+    _pointerEventManager = std::make_unique<PointerEventManager>();
+    _input = std::make_unique<JexInput>();
+    _graphics = std::make_unique<JexGraphics>();
     _input->resetMouseArea();
-    _audio = new JexAudio();
-    _debugFont = new FontGDI();
-    _console = new Console();
-    _network = new JexNetwork();
-    _language = new Language();
+    _audio = std::make_unique<JexAudio>();
+    _debugFont = std::make_unique<FontGDI>();
+    _console = std::make_unique<Console>();
+    _network = std::make_unique<JexNetwork>();
+    _language = std::make_unique<Language>();
 }
 
 // Every key is written with its default when missing, then read back, so a
@@ -153,7 +147,7 @@ void Jex::shutdown() {
     deleteServices();
     if (!bDebugLocked) reportLeaks();
     _logger->log("%s(): %s", "~Jex", "Done. Clean exit.");
-    deleteService(_logger);
+    _logger.reset();
 }
 
 // A service's destructor may use only the services deleted after it; the
@@ -161,31 +155,31 @@ void Jex::shutdown() {
 void Jex::deleteServices() {
     auto step = [this](const char* text) { _logger->log("%s(): %s", "~Jex", text); };
     step("1...");
-    deleteService(_language);
+    _language.reset();
     step("2...");
-    deleteService(_network);
+    _network.reset();
     step("3...");
-    deleteService(_console);
+    _console.reset();
     step("4...");
-    deleteService(_debugFont);
+    _debugFont.reset();
     step("5...");
-    deleteService(_audio);
+    _audio.reset();
     step("6...");
-    deleteService(_graphics);
+    _graphics.reset();
     step("7...");
-    deleteService(_input);
+    _input.reset();
     step("8...");
-    deleteService(_pointerEventManager);
+    _pointerEventManager.reset();
     step("9...");
-    deleteService(_resourceManager);
+    _resourceManager.reset();
     step("10...");
     saveConfiguration();
     step("11...");
-    deleteService(_fileManager);
+    _fileManager.reset();
     step("12...");
-    deleteService(_timeKeeper);
+    _timeKeeper.reset();
     step("13...");
-    deleteService(_errorManager);
+    _errorManager.reset();
     step("14...");
     SDL_Quit();
 }
@@ -198,7 +192,7 @@ void Jex::saveConfiguration() {
                      formatString("Could not save '%s'.", _config->path().c_str()).c_str());
         reportFileProblem("write the configuration", _config->path(), error);
     }
-    deleteService(_config);
+    _config.reset();
 }
 
 void Jex::reportLeaks() {

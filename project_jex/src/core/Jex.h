@@ -2,19 +2,21 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "core/FrameTimer.h"
 #include "core/ObjectListNode.h"
 #include "core/RuntimeClass.h"
 #include "core/UString.h"
 
 // The engine object: owns every engine service and is reached by every
-// subsystem through the process-wide pointer JEX. Each service pointer stays
-// null until the engine's start-up reaches that service.
+// subsystem through the process-wide pointer JEX. Each service stays null
+// until the engine's start-up reaches that service.
 //
 // The started engine (built with START_UP) brings the window system and every
 // service up in a fixed order and takes them down in a fixed, logged order.
-// A bare engine (the default constructor) has no services of its own: tests
-// and tools fill in the ones they need and remove them themselves.
+// A bare engine (the default constructor) starts with no services: tests
+// and tools install the ones they need and take them out again.
 class Logger;
 class ErrorManager;
 class JexInput;
@@ -86,7 +88,8 @@ public:
     // The frame rates of the last frames, for the screen stack's graph.
     static constexpr int FPS_HISTORY_SIZE = 512;
 
-    // A started engine runs the logged shutdown; a bare one owns nothing.
+    // A started engine runs the logged shutdown; a bare one deletes the
+    // services still installed in it.
     virtual ~Jex();
 
     // The user configuration: the data folder + product id + ".cfg".
@@ -104,21 +107,7 @@ public:
     // held makes it five times as long and F10 held a tenth as long.
     double getDeltaTime() const;
 
-    Logger* _logger = nullptr;
-    ErrorManager* _errorManager = nullptr;
-    JexInput* _input = nullptr;
-    JexGraphics* _graphics = nullptr;
-    JexAudio* _audio = nullptr;
-    JexNetwork* _network = nullptr;
-    FileManager* _fileManager = nullptr;
-    ResourceManager* _resourceManager = nullptr;
-    TimeKeeper* _timeKeeper = nullptr;
-    Console* _console = nullptr;
     FrameTimer _frameTimer;
-    FontGDI* _debugFont = nullptr;
-    PointerEventManager* _pointerEventManager = nullptr;
-    Language* _language = nullptr;
-    MemoryIniFile* _config = nullptr;
 
     bool bDebugLocked = true;
     int debugLevel = 0;
@@ -150,6 +139,26 @@ public:
     double _totalWorkTime = 0.0;
     Context* _currentContext = nullptr;
     int _mode = MODE_OK;
+
+    // The services, declared in the order of start-up. Each may use those
+    // declared before it, also in its destructor, so they go in reverse
+    // order: the logged shutdown resets them so, one step each, and those
+    // still in a bare engine go so as its members. They come last, so that
+    // every other member is still there while they go.
+    std::unique_ptr<Logger> _logger;
+    std::unique_ptr<ErrorManager> _errorManager;
+    std::unique_ptr<TimeKeeper> _timeKeeper;
+    std::unique_ptr<FileManager> _fileManager;
+    std::unique_ptr<MemoryIniFile> _config;
+    std::unique_ptr<ResourceManager> _resourceManager;
+    std::unique_ptr<PointerEventManager> _pointerEventManager;
+    std::unique_ptr<JexInput> _input;
+    std::unique_ptr<JexGraphics> _graphics;
+    std::unique_ptr<JexAudio> _audio;
+    std::unique_ptr<FontGDI> _debugFont;
+    std::unique_ptr<Console> _console;
+    std::unique_ptr<JexNetwork> _network;
+    std::unique_ptr<Language> _language;
 
 private:
     // The clock readings of one frame, kept between frames for the timing line.

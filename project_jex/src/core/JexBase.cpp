@@ -51,7 +51,7 @@ constexpr double kClientStateDelay = 999999.0;
 
 // Engines built for headless tests may have no pointer-event manager.
 const PointerEventManager* pointerEventManager() {
-    return JEX ? JEX->_pointerEventManager : nullptr;
+    return JEX ? JEX->_pointerEventManager.get() : nullptr;
 }
 
 }  // namespace

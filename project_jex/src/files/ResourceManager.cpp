@@ -48,6 +48,6 @@ UString ResourceManager::nameOf(uintptr_t key) const {
 }
 
 void ResourceManager::dump() const {
-    Console* console = JEX->_console;
+    Console* console = JEX->_console.get();
     for (const auto& entry : _resources) console->print("ResourceManager: %s", entry.first.c_str());
 }

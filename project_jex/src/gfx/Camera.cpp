@@ -13,7 +13,7 @@ JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, newInstanceOf<Camera, Basi
 namespace {
 
 const JexGraphics* graphics() {
-    return JEX ? JEX->_graphics : nullptr;
+    return JEX ? JEX->_graphics.get() : nullptr;
 }
 
 }  // namespace

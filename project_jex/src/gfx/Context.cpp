@@ -52,7 +52,7 @@ void Context::draw() {
     if (_background) _background->draw();
     {
         CurrentContext current(this);
-        JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+        JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
         if (graphics && _clearColour.toWord() != 0) graphics->clear(_clearColour.toWord());
         float projection[16];
         if (graphics) graphics->getProjectionMatrix(projection);

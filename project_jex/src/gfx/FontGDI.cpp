@@ -170,7 +170,7 @@ void FontGDI::rasterPosition(int x, int y, int screenWidth, int screenHeight, in
 }
 
 void FontGDI::print(int x, int y, const char* format, ...) {
-    JexGraphics* graphics = JEX->_graphics;
+    JexGraphics* graphics = JEX->_graphics.get();
     UString text;
     va_list args;
     va_start(args, format);

@@ -140,7 +140,7 @@ void prepareHelper(Renderable& helper, const Matrix4& parent, UColor colour, con
 }  // namespace
 
 FontQuad::FontQuad() {
-    MemoryIniFile* config = JEX->_config;
+    MemoryIniFile* config = JEX->_config.get();
     if (!config) return;
     if (!config->hasKey(kSection, kTTLKey)) config->setInt(kSection, kTTLKey, kDefaultTTL);
     cacheTTLframes = config->getInt(kSection, kTTLKey);

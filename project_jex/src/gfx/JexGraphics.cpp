@@ -95,7 +95,7 @@ void chooseWindowSize(int& width, int& height, int desktopWidth, int desktopHeig
 // The fatal report's screen step: the crash screenshot, then out of full
 // screen so that the report can be read.
 void restoreScreenForReport() {
-    JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+    JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     if (!graphics) return;
     graphics->saveScreenshot(getCrashScreenshotPath());
     if (graphics->bFullScreen) {
@@ -174,7 +174,7 @@ JexGraphics::Settings JexGraphics::currentSettings() const {
 }
 
 void JexGraphics::setIcon() {
-    FileManager* files = JEX->_fileManager;
+    FileManager* files = JEX->_fileManager.get();
     files->bForceDisk = true;
     const MemoryFile icon("./" GAME_NAME ".icon");
     files->bForceDisk = false;

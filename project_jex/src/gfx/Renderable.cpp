@@ -60,7 +60,7 @@ bool circlesOverlap(const Vec3& a, const Vec3& b, float radius) {
 }
 
 JexGraphics* graphics() {
-    return JEX ? JEX->_graphics : nullptr;
+    return JEX ? JEX->_graphics.get() : nullptr;
 }
 
 constexpr int kCirclePoints = 64;

@@ -24,7 +24,7 @@ constexpr int kModeInactive = 2;
 constexpr int kModeLost = 1;
 
 JexGraphics* graphics() {
-    return JEX ? JEX->_graphics : nullptr;
+    return JEX ? JEX->_graphics.get() : nullptr;
 }
 
 #define GL_CHECKED(call)                                                                \
@@ -123,7 +123,7 @@ void Texture::halveToFit(MemoryImageFile& image) {
 }
 
 void Texture::loadSkins(const UString& path) {
-    FileManager* files = JEX ? JEX->_fileManager : nullptr;
+    FileManager* files = JEX ? JEX->_fileManager.get() : nullptr;
     if (!files || !files->exists(path)) {
         addWholeImageSkin();
         return;

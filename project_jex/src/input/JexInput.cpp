@@ -190,7 +190,7 @@ void JexInput::openJoystick() {
 }
 
 void JexInput::resetMouseArea() {
-    const JexGraphics* graphics = JEX->_graphics;
+    const JexGraphics* graphics = JEX->_graphics.get();
     _mouseArea[0] = 0.0f;
     _mouseArea[1] = 0.0f;
     _mouseArea[2] = static_cast<float>(graphics->fovWidth);
@@ -255,7 +255,7 @@ void JexInput::queueTyped(const SDL_keysym& key) {
 // carries no movement of the player's.
 void JexInput::onMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (!bMouseGrabbed) return;
-    const JexGraphics* graphics = JEX->_graphics;
+    const JexGraphics* graphics = JEX->_graphics.get();
     if (!bIgnoreNextMotion && graphics) {
         const int centreX = graphics->screenWidth / 2;
         const int centreY = graphics->screenHeight / 2;
@@ -382,7 +382,7 @@ void JexInput::setMouseGrab(bool grab, const Vec3& windowPos) {
     bIgnoreNextMotion = 1;
     SDL_WM_GrabInput(SDL_GRAB_ON);
     SDL_ShowCursor(SDL_DISABLE);
-    const JexGraphics* graphics = JEX->_graphics;
+    const JexGraphics* graphics = JEX->_graphics.get();
     if (!graphics || (windowPos.x == 0.0f && windowPos.y == 0.0f && windowPos.z == 0.0f)) return;
     const float x = windowPos.x * graphics->fovWidth / graphics->screenWidth;
     const float y =
@@ -393,7 +393,7 @@ void JexInput::setMouseGrab(bool grab, const Vec3& windowPos) {
 
 // The system pointer reappears where the virtual one was.
 void JexInput::warpToVirtualPointer() {
-    const JexGraphics* graphics = JEX->_graphics;
+    const JexGraphics* graphics = JEX->_graphics.get();
     if (!graphics) return;
     const double x = double(_mousePos.x) * graphics->screenWidth / graphics->fovWidth;
     const double y =

@@ -43,7 +43,7 @@ void PointerEventManager::dispatchEvent(PointerEvent& event, JexBase* target) {
 }
 
 void PointerEventManager::dispatchThroughEngine(PointerEvent& event, JexBase* target) {
-    PointerEventManager* manager = JEX ? JEX->_pointerEventManager : nullptr;
+    PointerEventManager* manager = JEX ? JEX->_pointerEventManager.get() : nullptr;
     if (manager) {
         manager->dispatchEvent(event, target);
         return;
@@ -77,7 +77,7 @@ bool PointerEventManager::isFocusWithin(const JexBase* object) const {
 }
 
 void PointerEventManager::update(JexBase* root) {
-    JexInput* input = JEX->_input;
+    JexInput* input = JEX->_input.get();
     if (_role._target && JEX->_network) THEROLE = _role.get();
 
     int skip = input->_keys[DIK_TAB] ? 1 : 0;

@@ -46,7 +46,7 @@ void Client::requestConnection(double time) {
 }
 
 void Client::checkEmergencyExit() {
-    const JexInput* input = JEX ? JEX->_input : nullptr;
+    const JexInput* input = JEX ? JEX->_input.get() : nullptr;
     if (!input) return;
     const bool pressed = input->_keys[DIK_X] && !input->_prevKeys[DIK_X];
     if (pressed && input->_modifierState == MODIFIER_CTRL_ALT) quitReason = QUIT_EMERGENCY;

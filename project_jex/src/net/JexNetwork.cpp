@@ -17,7 +17,7 @@ JexNetwork::JexNetwork() {
     logComponent("JexNetwork", "Starting...");
     bEmulateLocalhost = true;
     if (JEX && JEX->_config) {
-        MemoryIniFile* config = JEX->_config;
+        MemoryIniFile* config = JEX->_config.get();
         if (!config->hasKey("JexNetwork", "bEmulateLocalhost")) {
             config->setBool("JexNetwork", "bEmulateLocalhost", bEmulateLocalhost);
         }

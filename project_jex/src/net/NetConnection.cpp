@@ -40,7 +40,7 @@ void requireSocketCall(bool succeeded, const char* statement, int line) {
 NetConnection::NetConnection(NetAddress address) : NetConnection(address, BindFailure::FATAL) {}
 
 NetConnection::NetConnection(NetAddress address, BindFailure onBindFailure) : address(address) {
-    JexNetwork* network = JEX->_network;
+    JexNetwork* network = JEX->_network.get();
     if (address.getIP() == kLoopback && network && network->bEmulateLocalhost) {
         openEmulated();
     } else {

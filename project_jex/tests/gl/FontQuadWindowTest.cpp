@@ -15,6 +15,7 @@
 #include "net/NetConnection.h"
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
+#include "support/InstalledService.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -176,9 +177,9 @@ TEST_F(FontQuadWindow, ConnectionGraphsDrawTheirTexts) {
     language.currentLanguage = 0;
     JexNetwork network;
     Jex& jex = engine.engine();
-    jex._timeKeeper = &clock;
-    jex._language = &language;
-    jex._network = &network;
+    InstalledService installedClock(jex._timeKeeper, clock);
+    InstalledService installedLanguage(jex._language, language);
+    InstalledService installedNetwork(jex._network, network);
     {
         NetConnection connection(NetAddress(0x7F000001u, 23006));
         // A second and a millisecond between readings: each opens a new bucket.
@@ -195,9 +196,6 @@ TEST_F(FontQuadWindow, ConnectionGraphsDrawTheirTexts) {
         EXPECT_GT(glyphPixelsIn(*image, -199, 12, -150, 1), 10u);
         EXPECT_EQ(glyphPixelsIn(*image, -60, 80, -10, 60), 0u);
     }
-    jex._network = nullptr;
-    jex._language = nullptr;
-    jex._timeKeeper = nullptr;
 }
 
 }  // namespace

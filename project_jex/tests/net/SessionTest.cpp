@@ -19,6 +19,7 @@
 #include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
 #include "net/Server.h"
+#include "support/InstalledService.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -356,12 +357,11 @@ class LoggedSession : public testing::Test {
 protected:
     LoggedSession() {
         logger = std::make_unique<Logger>();
-        session.world.scope.engine()._logger = logger.get();
+        installedLogger.emplace(session.world.scope.engine()._logger, *logger);
     }
-    ~LoggedSession() override { session.world.scope.engine()._logger = nullptr; }
 
     std::string logText() {
-        session.world.scope.engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         return readFile(home.dataFolder() / "ZRKXmasdemo.log");
     }
@@ -369,6 +369,7 @@ protected:
     ScratchHome home;
     Session session{true};
     std::unique_ptr<Logger> logger;
+    std::optional<InstalledService<Logger>> installedLogger;
 };
 
 struct ForgeryCase {

@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "support/EngineFixture.h"
 #include "support/FatalReport.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -11,10 +12,10 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         console = new Console;
-        engine()._console = console;
+        installedConsole.emplace(engine()._console, *console);
     }
     void TearDown() override {
-        engine()._console = nullptr;
+        installedConsole.reset();
         delete console;
         EngineFixture::TearDown();
     }
@@ -33,6 +34,7 @@ protected:
     }
 
     Console* console = nullptr;
+    std::optional<InstalledService<Console>> installedConsole;
 };
 
 TEST_F(ConsoleTest, CommandsSetTheEngineValues) {

@@ -14,6 +14,7 @@
 #include "input/PointerEventManager.h"
 #include "support/EngineScope.h"
 #include "support/FatalReport.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(DrawableTest, OpenDebugLockMarksTheHoveredAndFocusedObject) {
         LevelProbeSkin skin;
         Renderable drawable;
         drawable.skin = &skin;
-        JEX->_pointerEventManager = &manager;
+        InstalledService installed(JEX->_pointerEventManager, manager);
         JEX->bDebugLocked = c.bLocked;
         JEX->debugLevel = 0;
         if (c.bHovered) manager._hover.set(&drawable);
@@ -140,7 +141,6 @@ TEST_F(DrawableTest, OpenDebugLockMarksTheHoveredAndFocusedObject) {
         drawable.draw();
         EXPECT_EQ(skin.seenLevel, c.seen);
         EXPECT_EQ(JEX->debugLevel, 0);
-        JEX->_pointerEventManager = nullptr;
     }
 }
 

@@ -8,6 +8,9 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
+#include "gfx/JexGraphics.h"
+#include "input/JexInput.h"
+#include "support/InstalledService.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -45,11 +48,14 @@ protected:
         freopen(stdoutPath().c_str(), "w", stdout);
         static Jex jex;
         JEX = &jex;
-        jex._logger = new Logger();
-        jex._errorManager = new ErrorManager();
+        jex._logger = std::make_unique<Logger>();
+        jex._errorManager = std::make_unique<ErrorManager>();
         if (bServices) {
-            jex._input = reinterpret_cast<JexInput*>(&sServiceStandIn);
-            jex._graphics = reinterpret_cast<JexGraphics*>(&sServiceStandIn);
+            // Stand-ins that are only looked at, never used nor deleted.
+            static InstalledService input(jex._input,
+                                          *reinterpret_cast<JexInput*>(&sServiceStandIn));
+            static InstalledService graphics(jex._graphics,
+                                             *reinterpret_cast<JexGraphics*>(&sServiceStandIn));
         }
     }
 };

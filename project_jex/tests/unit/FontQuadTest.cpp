@@ -13,6 +13,7 @@
 #include "gfx/Texture.h"
 #include "support/FatalReport.h"
 #include "support/HeadlessGraphics.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -598,9 +599,10 @@ TEST_F(FontQuadTest, TheTimeToLiveComesFromTheConfiguration) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         MemoryIniFile config("font.cfg");
         if (c.stored) config.setString("FontQuad", "cacheTTLframes", c.stored);
-        engine.engine()._config = &config;
+        std::optional<InstalledService<MemoryIniFile>> installed;
+        installed.emplace(engine.engine()._config, config);
         FontQuad configured;
-        engine.engine()._config = nullptr;
+        installed.reset();
         EXPECT_EQ(configured.cacheTTLframes, c.expected);
         EXPECT_EQ(config.getInt("FontQuad", "cacheTTLframes"), c.expected);
     }

@@ -16,6 +16,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -493,7 +494,7 @@ Bytes bytesOf(const Packet& packet) {
 class ChildListTest : public JexBaseTest {
 protected:
     void SetUp() override {
-        engine.engine()._network = &network;
+        installedNetwork.emplace(engine.engine()._network, network);
         role = std::make_unique<NetRole>(false);
         for (auto [o, uid] : {std::pair{&parent, 20}, {x, 10}, {y, 11}, {&lone, 30}})
             role->registerObject(o, uid);
@@ -523,6 +524,7 @@ protected:
     }
 
     JexNetwork network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     JexBase parent;
     JexBase* x = new JexBase;
     JexBase* y = new JexBase;

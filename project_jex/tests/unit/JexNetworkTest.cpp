@@ -9,6 +9,7 @@
 #include "net/LanDiscoverySettings.h"
 #include "net/WebServerSettings.h"
 #include "support/FileFixture.h"
+#include "support/InstalledService.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -21,14 +22,15 @@ protected:
         FileFixture::SetUp();
         useFileManager(false, false);
         config = std::make_unique<MemoryIniFile>("");
-        engine.engine()._config = config.get();
+        installedConfig.emplace(engine.engine()._config, *config);
     }
     void TearDown() override {
-        engine.engine()._config = nullptr;
+        installedConfig.reset();
         FileFixture::TearDown();
     }
 
     std::unique_ptr<MemoryIniFile> config;
+    std::optional<InstalledService<MemoryIniFile>> installedConfig;
 };
 
 TEST_F(EmulationSettingTest, MissingKeyGetsTheDefaultWritten) {

@@ -14,6 +14,7 @@
 #include "net/NetPlaybackRecorder.h"
 #include "support/FatalReport.h"
 #include "support/FileSizeLimit.h"
+#include "support/InstalledService.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 
@@ -76,9 +77,10 @@ protected:
     std::string logged(Body body) {
         std::filesystem::create_directories(userDataFolder());
         auto logger = std::make_unique<Logger>();
-        world.scope.engine()._logger = logger.get();
-        body();
-        world.scope.engine()._logger = nullptr;
+        {
+            InstalledService installed(world.scope.engine()._logger, *logger);
+            body();
+        }
         logger.reset();
         return readFile(userDataFolder() / "ZRKXmasdemo.log");
     }

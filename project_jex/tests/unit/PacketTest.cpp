@@ -17,6 +17,7 @@
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
 #include "support/FatalReport.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -566,7 +567,7 @@ TEST_F(PacketTest, ReceiveIntoFillsTheBufferAndReads) {
 
 TEST_F(PacketTest, UnknownUIDFailsTheRead) {
     JexNetwork network;
-    engine.engine()._network = &network;
+    InstalledService installed(engine.engine()._network, network);
     {
         NetRole role(false);
         JexBase object;
@@ -580,7 +581,6 @@ TEST_F(PacketTest, UnknownUIDFailsTheRead) {
         EXPECT_TRUE(packet->failed());
         role.unregisterObject(&object);
     }
-    engine.engine()._network = nullptr;
 }
 
 TEST_F(PacketTest, ResetClearsTheErrorFlag) {

@@ -5,6 +5,7 @@
 
 #include "input/PointerEventManager.h"
 #include "support/EngineFixture.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -53,10 +54,10 @@ protected:
         root->addLast(a);
         root->addLast(b);
         manager = new PointerEventManager;
-        engine()._pointerEventManager = manager;
+        installedManager.emplace(engine()._pointerEventManager, *manager);
     }
     void TearDown() override {
-        engine()._pointerEventManager = nullptr;
+        installedManager.reset();
         delete manager;
         delete root;
         EngineFixture::TearDown();
@@ -83,6 +84,7 @@ protected:
     Widget* a = nullptr;
     Widget* b = nullptr;
     PointerEventManager* manager = nullptr;
+    std::optional<InstalledService<PointerEventManager>> installedManager;
 };
 
 TEST_F(PointerRoutingTest, PressFocusesTheObjectThenClicksIt) {

@@ -18,6 +18,7 @@
 #include "core/PropertyUString.h"
 #include "files/ResourceManager.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -195,13 +196,12 @@ TEST_F(PointerTextTest, TextThatNamesNoLiveObjectChangesNothing) {
 
 TEST_F(PointerTextTest, ResourcesGoByTheirNames) {
     ResourceManager resources;
-    engine.engine()._resourceManager = &resources;
+    InstalledService installed(engine.engine()._resourceManager, resources);
     resources.addResource("chickenBody:3", &target);
     EXPECT_EQ("chickenBody:3", property.toString().str());
     bound = nullptr;
     property.fromString("chickenBody:3");
     EXPECT_EQ(&target, bound);
-    engine.engine()._resourceManager = nullptr;
 }
 
 // ---- containers ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/JexBase.h"
 #include "files/ResourceManager.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ TEST_F(ResourceManagerTest, FindsByExactNameAndNamesByResource) {
     EXPECT_EQ(index.resourceCount(), 3);
 
     Console console;
-    engine.engine()._console = &console;
-    index.dump();
-    engine.engine()._console = nullptr;
+    {
+        InstalledService installed(engine.engine()._console, console);
+        index.dump();
+    }
     std::vector<std::string> dumpedLines;
     for (const UString& line : console._lines) dumpedLines.push_back(line.str());
     std::sort(dumpedLines.begin(), dumpedLines.end());

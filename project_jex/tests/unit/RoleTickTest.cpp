@@ -18,6 +18,7 @@
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/Server.h"
+#include "support/InstalledService.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 #include "support/TwoRoles.h"
@@ -47,23 +48,22 @@ protected:
         RuntimeClassManager::getInstance()->buildIndex();
         Jex& jex = world.scope.engine();
         files = std::make_unique<FileManager>(false);
-        jex._fileManager = files.get();
+        installedFiles.emplace(jex._fileManager, *files);
         config = std::make_unique<MemoryIniFile>((root / "test.cfg").string().c_str());
         config->setBool("JexInput", "bTrackMouse", false);
         config->setBool("JexInput", "bTrackJoystick", false);
-        jex._config = config.get();
+        installedConfig.emplace(jex._config, *config);
         input = std::make_unique<JexInput>();
-        jex._input = input.get();
+        installedInput.emplace(jex._input, *input);
     }
 
     void TearDown() override {
         THEROLE = nullptr;
-        Jex& jex = world.scope.engine();
-        jex._input = nullptr;
+        installedInput.reset();
         input.reset();
-        jex._config = nullptr;
+        installedConfig.reset();
         config.reset();
-        jex._fileManager = nullptr;
+        installedFiles.reset();
         files.reset();
         ScratchFolder::TearDown();
     }
@@ -84,6 +84,9 @@ protected:
     std::unique_ptr<FileManager> files;
     std::unique_ptr<MemoryIniFile> config;
     std::unique_ptr<JexInput> input;
+    std::optional<InstalledService<FileManager>> installedFiles;
+    std::optional<InstalledService<MemoryIniFile>> installedConfig;
+    std::optional<InstalledService<JexInput>> installedInput;
 };
 
 TEST_F(RoleTickTest, NetworkTicksFollowTheTimeStampNotAnAccumulator) {
@@ -163,14 +166,13 @@ TEST_F(RoleTickTest, OverlayListsLiveNodesAndDrawsOnlyWithItsDebugBit) {
 TEST_F(RoleTickTest, DumpWritesEveryObjectToTheLog) {
     std::filesystem::create_directories(userDataFolder());
     auto logger = std::make_unique<Logger>();
-    world.scope.engine()._logger = logger.get();
     {
+        InstalledService installed(world.scope.engine()._logger, *logger);
         PlainServer server;
         server.startSession();
         server.dumpObjectMap();
         THEROLE = nullptr;
     }
-    world.scope.engine()._logger = nullptr;
     logger.reset();
     const std::string log = readFile(userDataFolder() / "ZRKXmasdemo.log");
     for (const char* line : {"dumpObjectMap(): Starting dump..", "dumpObjectMap(): Map size: 1",

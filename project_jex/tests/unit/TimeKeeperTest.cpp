@@ -3,6 +3,7 @@
 #include "core/TimeKeeper.h"
 #include "support/EngineScope.h"
 #include "support/FakeClock.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -11,19 +12,21 @@ protected:
     void SetUp() override { FakeClock::reset(1); }
 
     TimeKeeper* makeClock() {
+        installedClock.reset();
         clock.reset(new TimeKeeper(FakeClock::now, FakeClock::sleep));
         FakeClock::sleeps.clear();
-        scope.engine()._timeKeeper = clock.get();
+        installedClock.emplace(scope.engine()._timeKeeper, *clock);
         return clock.get();
     }
 
     void TearDown() override {
-        scope.engine()._timeKeeper = nullptr;
+        installedClock.reset();
         clock.reset();
     }
 
     EngineScope scope;
     std::unique_ptr<TimeKeeper> clock;
+    std::optional<InstalledService<TimeKeeper>> installedClock;
 };
 
 TEST_F(ClockTest, GranularityIsTheShortestRealOneMillisecondSleep) {

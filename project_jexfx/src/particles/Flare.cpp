@@ -14,7 +14,7 @@ namespace {
 constexpr float kSmallestBig = 2.0f;
 
 Skin* flareSkin(float size, int32_t index) {
-    ResourceManager* resources = JEX->_resourceManager;
+    ResourceManager* resources = JEX->_resourceManager.get();
     if (size > kSmallestBig) return static_cast<Skin*>(resources->find("flareBig:0", true));
     const Texture* small = static_cast<Texture*>(resources->find("flareSmall", true));
     JEX_ASSERT(index >= 0 && size_t(index) < small->skins.size());

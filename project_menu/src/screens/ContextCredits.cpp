@@ -56,7 +56,7 @@ ContextCredits::ContextCredits() {
     bDeleteWhenFinished = true;
     bSkippable = true;
     _duration = kDuration;
-    const JexGraphics* graphics = JEX->_graphics;
+    const JexGraphics* graphics = JEX->_graphics.get();
     const int halfWidth = graphics ? graphics->fovWidth / 2 : 400;
     const int halfHeight = graphics ? graphics->fovHeight / 2 : 300;
     auto* version = new TextBox(float(halfWidth) - kVersionInset, float(-halfHeight) + kVersionLift,

@@ -58,7 +58,7 @@ ContextMain::~ContextMain() = default;
 void ContextMain::tickContents(double t, double dt) {
     Context::tickContents(t, dt);
     // Shift may be held as well.
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     if (input && input->_keys[DIK_X] && input->_modifierState == MODIFIER_CTRL_ALT)
         JEX_ERROR("Crash requested.");
     if (_startGameButton->consumeActivated()) onStartGame();

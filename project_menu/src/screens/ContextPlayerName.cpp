@@ -68,7 +68,7 @@ bool ContextPlayerName::isNameCharacter(int ch) {
 
 void ContextPlayerName::tickContents(double t, double dt) {
     Context::tickContents(t, dt);
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     bool bEntered = false;
     for (const char* typed = input ? input->typedText() : ""; *typed && !bEntered; ++typed) {
         bEntered = *typed == kEnter && !_name.isEmpty();

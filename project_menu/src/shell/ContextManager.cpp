@@ -22,7 +22,7 @@ constexpr float kFpsMargin = 2.0f;
 const UColor kWhite(255, 255, 255, 255);
 
 JexInput* input() {
-    return JEX ? JEX->_input : nullptr;
+    return JEX ? JEX->_input.get() : nullptr;
 }
 
 bool isKeyPressed(const JexInput& keys, int32_t key) {
@@ -174,7 +174,7 @@ void ContextManager::drawFps() {
         _fpsShown = float(JEX->_fps);
     }
     FontQuad* font = GLOBAL->_fontSmall;
-    const JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     if (!font || !graphics) return;
     font->drawTextAt(float(graphics->fovWidth) / 2 - kFpsMargin,
                      float(graphics->fovHeight) / 2 - kFpsMargin, 0.0f, kWhite, kFpsFlags,
@@ -184,7 +184,7 @@ void ContextManager::drawFps() {
 // The newest sample at the right edge, older ones leftwards, a quarter of
 // the frame rate high, with the frame-rate limit as a red line.
 void ContextManager::drawFrameTimeGraph() {
-    JexGraphics* graphics = JEX->_graphics;
+    JexGraphics* graphics = JEX->_graphics.get();
     if (!graphics) return;
     graphics->loadIdentity();
     const float right = float(graphics->fovWidth) / 2;

@@ -49,7 +49,7 @@ void FontSteps::loadCodePagePages(size_t family, const UString& codePage) {
     const std::vector<ResourceManifest::CodePageFamily>& families =
         ResourceManifest::codePageFamilies();
     const ResourceManifest::CodePageFamily& pages = families[family];
-    FileManager* files = JEX->_fileManager;
+    FileManager* files = JEX->_fileManager.get();
     if (family == 0) files->useWad(getDataArchivePath() + "." + codePage);
     for (int number = 1;; ++number) {
         const UString file = formatString(pages.filePattern, codePage.c_str(), number);

@@ -47,7 +47,7 @@ float wrapPositive(float angle) {
 
 // The current language's separator; "," while no language is chosen yet.
 UString thousandsSeparator() {
-    const Language* language = JEX ? JEX->_language : nullptr;
+    const Language* language = JEX ? JEX->_language.get() : nullptr;
     if (!language || language->currentLanguage < 0) return UString(",");
     return UString(language->getText(TEXT_THOUSANDSEPARATOR));
 }
@@ -112,24 +112,24 @@ void Global::initPostLoader() {
 void Global::applySettings() {
     const HighScoreFile& settings = _settings;
     JEX->_frameTimer.start(1.0 / clampField(settings.maxFps, kMinFps, kMaxFps));
-    if (JexAudio* audio = JEX->_audio) {
+    if (JexAudio* audio = JEX->_audio.get()) {
         audio->frequency = kAudioFrequencies[clampField(settings.audioQuality, 0, 2)];
         audio->setEffectsVolume(float(clampField(settings.soundVolume, 0, kMaxVolume)) /
                                 kMaxVolume);
         audio->setMusicVolume(float(clampField(settings.musicVolume, 0, kMaxVolume)) / kMaxVolume);
     }
-    if (JexGraphics* graphics = JEX->_graphics) {
+    if (JexGraphics* graphics = JEX->_graphics.get()) {
         const VideoMode& mode = kVideoModes[clampField(settings.videoMode, 0, 3)];
         graphics->changePresentationParameters(mode.width, mode.height, settings.bFullscreen != 0,
                                                settings.bBilinearFilter != 0, settings.bVSync != 0);
         graphics->bTextShadows = settings.detail > 0 && !graphics->bBrokenAlphaOp;
     }
-    if (JexInput* input = JEX->_input)
+    if (JexInput* input = JEX->_input.get())
         input->_mouseSensitivity = settings.mouseSensitivity * 0.25 + 0.5;
 }
 
 void Global::verifyFontCompleteness(FontQuad* font) {
-    const Language* language = JEX->_language;
+    const Language* language = JEX->_language.get();
     for (int32_t lang = 0; lang < kVerifiedLanguages; ++lang) {
         for (int32_t id = 0; id < TEXT_MAX; ++id) {
             const char* text = language->getTextIn(lang, TextId(id));

@@ -64,7 +64,7 @@ void loadMusic(const Manifest::MusicEntry& entry) {
 // The menu music plays at the stored volume while the rest loads.
 void startMenuMusic() {
     auto* music = findResource<SoundStream>(Manifest::kMenuMusic);
-    JexAudio* audio = JEX->_audio;
+    JexAudio* audio = JEX->_audio.get();
     if (!audio) return;
     audio->setMusicVolume(float(std::clamp(GLOBAL->_settings.musicVolume, 0, kMaxVolume)) /
                           kMaxVolume);

@@ -33,7 +33,7 @@ void MousePointer::tick(double, double dt) {
 }
 
 bool MousePointer::isButtonHeld() {
-    const JexInput* input = JEX ? JEX->_input : nullptr;
+    const JexInput* input = JEX ? JEX->_input.get() : nullptr;
     return input && (input->_mouseButtons[0] || input->_mouseButtons[1]);
 }
 

@@ -79,7 +79,7 @@ void ScreenFader::buildArms(int fovWidth, int fovHeight) {
 }
 
 void ScreenFader::draw() {
-    JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+    JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     if (_level <= 0.0f || !graphics) return;
     buildArms(graphics->fovWidth, graphics->fovHeight);
     const bool bFeathers = drawsFeathers();
@@ -87,7 +87,7 @@ void ScreenFader::draw() {
 }
 
 void ScreenFader::drawArm(float angle, bool bFeathers) {
-    JexGraphics* graphics = JEX->_graphics;
+    JexGraphics* graphics = JEX->_graphics.get();
     rotation.z = angle;
     updateVisuals();
     // Without a skin this only loads the transform.

@@ -41,7 +41,7 @@ const UColor kWhite(255, 255, 255, 255);
 constexpr int32_t kRunFlags = 3;
 
 int viewWidth() {
-    const JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     return graphics ? graphics->fovWidth : kDefaultViewWidth;
 }
 
@@ -72,7 +72,7 @@ ContextMessageBox::ContextMessageBox() : _caption1(text(TEXT_OK)) {
 ContextMessageBox::~ContextMessageBox() = default;
 
 UString ContextMessageBox::text(TextId number) {
-    const Language* language = JEX ? JEX->_language : nullptr;
+    const Language* language = JEX ? JEX->_language.get() : nullptr;
     if (!language || language->currentLanguage < 0) return UString();
     return UString(language->getText(number));
 }

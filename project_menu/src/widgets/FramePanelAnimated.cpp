@@ -52,7 +52,7 @@ void FramePanelAnimated::tick(double t, double dt) {
         bHovered = isPointOnSkin(mouse.x, mouse.y, mouse.z);
     }
     _hover = std::clamp(_hover + (bHovered ? dt : -dt) * kHoverSpeed, 0.0, 1.0);
-    const JexInput* input = JEX ? JEX->_input : nullptr;
+    const JexInput* input = JEX ? JEX->_input.get() : nullptr;
     if (bHovered && input && input->isMouseClicked()) expand();
 }
 

@@ -28,7 +28,7 @@ const UColor kWhite(255, 255, 255, 255);
 const UColor kBlack(0, 0, 0, 255);
 
 int viewHeight() {
-    const JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     return graphics ? graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 

@@ -62,7 +62,7 @@ void MenuCountryChoice::writeCountry() const {
 }
 
 void MenuCountryChoice::renderValue(const Vec3& point) {
-    const Language* language = JEX ? JEX->_language : nullptr;
+    const Language* language = JEX ? JEX->_language.get() : nullptr;
     if (!language || language->currentLanguage < 0) return;
     const int32_t row = CountryOrder::rowAt(*_target);
     drawValueText(point, formatString("%s (%s)", CountryTable::row(row).code,

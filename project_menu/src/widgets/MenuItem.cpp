@@ -38,7 +38,7 @@ const UColor kBlack(0, 0, 0, 255);
 const UColor kDisabledPlate(168, 176, 196, 255);
 
 JexGraphics* graphics() {
-    return JEX ? JEX->_graphics : nullptr;
+    return JEX ? JEX->_graphics.get() : nullptr;
 }
 
 bool textShadowsOn() {
@@ -107,7 +107,7 @@ float MenuItem::frameHeight() const {
 }
 
 JexInput* MenuItem::input() {
-    return JEX ? JEX->_input : nullptr;
+    return JEX ? JEX->_input.get() : nullptr;
 }
 
 bool MenuItem::isMouseClicked() {

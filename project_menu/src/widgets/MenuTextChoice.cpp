@@ -11,7 +11,7 @@ MenuTextChoice::MenuTextChoice(float x, float y, float z, const UString& caption
 MenuTextChoice::~MenuTextChoice() = default;
 
 void MenuTextChoice::renderValue(const Vec3& point) {
-    const Language* language = JEX ? JEX->_language : nullptr;
+    const Language* language = JEX ? JEX->_language.get() : nullptr;
     const int64_t number = int64_t(_firstText) + clampedTarget();
     if (!language || language->currentLanguage < 0 || number < 0 || number >= TEXT_MAX) return;
     drawValueText(point, language->getText(TextId(number)));

@@ -55,7 +55,7 @@ void Starfield::draw() {
 }
 
 bool Starfield::isScreenshotWithBlackSky() const {
-    const JexInput* input = JEX ? JEX->_input : nullptr;
+    const JexInput* input = JEX ? JEX->_input.get() : nullptr;
     return input && input->_keys[DIK_F9] && !input->_prevKeys[DIK_F9] && input->_keys[DIK_RSHIFT];
 }
 

@@ -11,6 +11,7 @@
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/FakeClock.h"
+#include "support/InstalledService.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
@@ -121,7 +122,7 @@ TEST_F(ContextManagerWindow, WithoutTheDebugBitNoGraphIsDrawn) {
 TEST_F(ContextManagerWindow, FrameRateTextSitsInTheTopRightCorner) {
     FakeClock::reset();
     TimeKeeper clock(FakeClock::now, FakeClock::sleep);
-    engine.engine()._timeKeeper = &clock;
+    InstalledService installed(engine.engine()._timeKeeper, clock);
     FontQuad font;
     // Glyphs for "." to "9".
     font.addSourceTexture(textures->add("small", 8, 12, 12), 46);
@@ -140,7 +141,6 @@ TEST_F(ContextManagerWindow, FrameRateTextSitsInTheTopRightCorner) {
     stack->render();
     picture = readPixels();
     EXPECT_EQ(litShare(360, 298, 398, 286), 0.0);
-    engine.engine()._timeKeeper = nullptr;
 }
 
 }  // namespace

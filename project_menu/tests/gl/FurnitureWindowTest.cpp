@@ -17,6 +17,7 @@
 #include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
+#include "support/InstalledService.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 #include "widgets/ContextBackdrop.h"
@@ -56,7 +57,7 @@ protected:
         config->setBool("JexInput", "bTrackMouse", false);
         config->setBool("JexInput", "bTrackJoystick", false);
         input = std::make_unique<JexInput>();
-        engine.engine()._input = input.get();
+        installedInput.emplace(engine.engine()._input, *input);
         global = std::make_unique<TestGlobal>();
         global->_fontMedium = font.get();
         GLOBAL = global.get();
@@ -65,7 +66,7 @@ protected:
     void TearDown() override {
         GLOBAL = nullptr;
         global.reset();
-        engine.engine()._input = nullptr;
+        installedInput.reset();
         input.reset();
         font.reset();
         textures.reset();
@@ -166,6 +167,7 @@ protected:
     std::vector<std::unique_ptr<Texture>> painted;
     std::unique_ptr<FontQuad> font;
     std::unique_ptr<JexInput> input;
+    std::optional<InstalledService<JexInput>> installedInput;
     std::unique_ptr<TestGlobal> global;
     std::unique_ptr<MemoryImageFile> picture;
 };

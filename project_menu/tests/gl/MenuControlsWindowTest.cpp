@@ -24,6 +24,7 @@
 #include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
+#include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
 #include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
@@ -237,7 +238,7 @@ protected:
         textures->resources.addResource("mouseClick", click.get());
         // The volume bar restarts the frame timer.
         timeKeeper = std::make_unique<TimeKeeper>();
-        engine.engine()._timeKeeper = timeKeeper.get();
+        installedClock.emplace(engine.engine()._timeKeeper, *timeKeeper);
         // The volume bar applies the settings: they keep the window as it is.
         HighScoreFile& settings = global->_settings;
         const int widths[] = {320, 640, 800, 1024};
@@ -252,7 +253,7 @@ protected:
 
     void TearDown() override {
         MenuControlsWindow::TearDown();
-        engine.engine()._timeKeeper = nullptr;
+        installedClock.reset();
     }
 
     // Every frame is as long as the last, as the frame timer would measure.
@@ -337,6 +338,7 @@ protected:
     static constexpr double kFrame = 0.02;
     std::unique_ptr<Sound> click;
     std::unique_ptr<TimeKeeper> timeKeeper;
+    std::optional<InstalledService<TimeKeeper>> installedClock;
 };
 
 TEST_F(MenuControlsByHand, ClicksDragsAndTypingReachEveryControl) {

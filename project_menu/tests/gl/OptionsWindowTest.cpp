@@ -129,7 +129,7 @@ TEST_F(OptionsWindow, VideoModeChangeRestartsOnceWhenTheScreenCloses) {
     global->applySettings();
     logText();
     logger = std::make_unique<Logger>();
-    JEX->_logger = logger.get();
+    installedLogger.emplace(JEX->_logger, *logger);
     global->_contextManager->pushContext(new ContextOptionsGraphics());
     run(0.2);
     pressEscape();

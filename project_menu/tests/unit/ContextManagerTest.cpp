@@ -11,6 +11,7 @@
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
+#include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
 #include "support/ShellFixture.h"
 #include "widgets/ContextMessageBox.h"
@@ -218,7 +219,7 @@ TEST_F(ContextManagerTest, EmptyStackRequestsQuitAndDrawsNothing) {
 
 TEST_F(ContextManagerTest, ActivationAndRemovalTakeThePointerFocus) {
     PointerEventManager manager;
-    engine()._pointerEventManager = &manager;
+    InstalledService installed(engine()._pointerEventManager, manager);
     ProbeScreen* first = push("first");
     frame();
     manager.setFocus(first);
@@ -232,7 +233,6 @@ TEST_F(ContextManagerTest, ActivationAndRemovalTakeThePointerFocus) {
     frame();
     EXPECT_TRUE(stack->bQuitRequest);
     EXPECT_EQ(manager.focus(), nullptr);
-    engine()._pointerEventManager = nullptr;
 }
 
 struct EscapeCase {

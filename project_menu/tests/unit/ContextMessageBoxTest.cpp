@@ -10,6 +10,7 @@
 #include "language/Language.h"
 #include "shell/Global.h"
 #include "support/FatalReport.h"
+#include "support/InstalledService.h"
 #include "support/MenuFixture.h"
 #include "text/TextBox.h"
 #include "widgets/ContextMessageBox.h"
@@ -363,10 +364,11 @@ TEST_F(ContextMessageBoxTest, EscapeClosesATwoButtonBoxWithoutAnAnswer) {
 
 TEST_F(ContextMessageBoxTest, OnlyTheFirstActivationLooksForThePop) {
     ResourceManager empty;
-    JEX->_resourceManager = &empty;
-    box->onActivate(false);
-    EXPECT_FATAL(box->onActivate(true), "Could not find resource 'pop'");
-    JEX->_resourceManager = &textures->resources;
+    {
+        InstalledService installed(JEX->_resourceManager, empty);
+        box->onActivate(false);
+        EXPECT_FATAL(box->onActivate(true), "Could not find resource 'pop'");
+    }
     box->onActivate(true);
 }
 

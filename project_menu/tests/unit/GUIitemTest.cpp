@@ -11,6 +11,7 @@
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 #include "support/FatalReport.h"
+#include "support/InstalledService.h"
 #include "widgets/GUIitem.h"
 #include "widgets/GUIthemeMinimal.h"
 #include "widgets/GUIthemeStandard.h"
@@ -50,11 +51,11 @@ protected:
         global->_fontSmall = small.get();
         GLOBAL = global.get();
         manager = new PointerEventManager();
-        engine()._pointerEventManager = manager;
+        installedManager.emplace(engine()._pointerEventManager, *manager);
     }
 
     void TearDown() override {
-        engine()._pointerEventManager = nullptr;
+        installedManager.reset();
         delete manager;
         GLOBAL = nullptr;
         global.reset();
@@ -82,6 +83,7 @@ protected:
     std::unique_ptr<FontQuad> small;
     std::unique_ptr<TestGlobal> global;
     PointerEventManager* manager = nullptr;
+    std::optional<InstalledService<PointerEventManager>> installedManager;
 };
 
 TEST_F(GUIitemTest, ThemesSetTheirMarginsBordersAndFonts) {

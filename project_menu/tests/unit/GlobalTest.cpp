@@ -12,6 +12,7 @@
 #include "shell/Loader.h"
 #include "support/FatalReport.h"
 #include "support/ImageFixtures.h"
+#include "support/InstalledService.h"
 #include "support/ShellFixture.h"
 
 namespace {
@@ -87,23 +88,26 @@ protected:
         global->_contextManager.reset();
         global->_resources.reset();
         console = std::make_unique<Console>();
-        engine()._console = console.get();
+        installedConsole.emplace(engine()._console, *console);
         // An index without the fixture's pointer texture, which the
         // pre-loader registers itself.
-        engine()._resourceManager = &resources;
+        installedResources.emplace(engine()._resourceManager, resources);
     }
 
     void TearDown() override {
         // The application object goes first (its screens use the console),
         // then the console, which is an engine object, before the engine.
         destroyGlobal();
-        engine()._console = nullptr;
+        installedConsole.reset();
         console.reset();
+        installedResources.reset();
         GlobalTest::TearDown();
     }
 
     std::unique_ptr<Console> console;
     ResourceManager resources;
+    std::optional<InstalledService<Console>> installedConsole;
+    std::optional<InstalledService<ResourceManager>> installedResources;
 };
 
 TEST_F(PreLoaderTest, RegistersTheFirstTexturesAndPushesTheLoadingScreen) {

@@ -8,6 +8,7 @@
 #include "language/Language.h"
 #include "shell/Global.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
 
 namespace {
@@ -119,7 +120,7 @@ struct ThousandsCase {
 TEST(GlobalFormatThousands, UsesTheCurrentLanguagesSeparator) {
     EngineScope scope;
     Language language;
-    scope.engine()._language = &language;
+    InstalledService installed(scope.engine()._language, language);
     const ThousandsCase cases[] = {
         {ENGLISH, 0, "0"},
         {ENGLISH, 999, "999"},
@@ -139,7 +140,6 @@ TEST(GlobalFormatThousands, UsesTheCurrentLanguagesSeparator) {
         language.currentLanguage = c.language;
         EXPECT_STREQ(Global::formatThousands(c.number).c_str(), c.expected) << c.number;
     }
-    scope.engine()._language = nullptr;
 }
 
 }  // namespace

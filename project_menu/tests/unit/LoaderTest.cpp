@@ -24,6 +24,7 @@
 #include "shell/Loader.h"
 #include "shell/ProgressBar.h"
 #include "shell/ResourceManifest.h"
+#include "support/InstalledService.h"
 #include "support/LoaderFixture.h"
 #include "widgets/ContextBackdrop.h"
 #include "widgets/ContextSnow.h"
@@ -347,7 +348,8 @@ TEST_F(LoaderTest, TheSettingsStepTakesTheWindowsFullScreenState) {
 TEST_F(LoaderTest, TheThirdStepStartsTheMenuMusicAtTheStoredVolume) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = std::make_unique<JexAudio>();
-    engine()._audio = audio.get();
+    std::optional<InstalledService<JexAudio>> installed;
+    installed.emplace(engine()._audio, *audio);
     global->_settings.musicVolume = 12;
     for (int step = 1; step <= 3; ++step) loader->loadStuff(false);
     EXPECT_EQ(audio->_music, find("musicMenu"));
@@ -356,7 +358,7 @@ TEST_F(LoaderTest, TheThirdStepStartsTheMenuMusicAtTheStoredVolume) {
     // The streams go with the global object, before the audio.
     audio->stopAll();
     destroyGlobal();
-    engine()._audio = nullptr;
+    installed.reset();
     audio.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     unsetenv("SDL_AUDIODRIVER");

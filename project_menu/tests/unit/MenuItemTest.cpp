@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FatalReport.h"
+#include "support/InstalledService.h"
 #include "support/MenuFixture.h"
 #include "widgets/MenuButton.h"
 #include "widgets/MenuItem.h"
@@ -132,11 +133,9 @@ TEST_F(MenuItemTest, AHiddenItemDrawsNothingButStillHovers) {
 }
 
 TEST_F(MenuItemTest, AMissingClickSoundIsFatal) {
-    auto* bare = new ResourceManager();
-    engine()._resourceManager = bare;
+    ResourceManager bare;
+    InstalledService installed(engine()._resourceManager, bare);
     EXPECT_FATAL(item->activate(), "Could not find resource 'mouseClick'");
-    engine()._resourceManager = &textures->resources;
-    delete bare;
 }
 
 }  // namespace

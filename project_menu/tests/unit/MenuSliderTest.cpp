@@ -6,6 +6,7 @@
 
 #include "audio/JexAudio.h"
 #include "audio/Mixer.h"
+#include "support/InstalledService.h"
 #include "support/MenuFixture.h"
 #include "widgets/MenuBarSlider.h"
 #include "widgets/MenuSlider.h"
@@ -86,7 +87,8 @@ TEST_F(MenuSliderTest, TextChoiceAndBarStepByOne) {
 TEST_F(MenuSliderTest, EveryClickOnAVolumeBarAppliesTheVolumes) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = std::make_unique<JexAudio>();
-    engine()._audio = audio.get();
+    std::optional<InstalledService<JexAudio>> installed;
+    installed.emplace(engine()._audio, *audio);
     SDL_PauseAudio(1);
     HighScoreFile& settings = global->_settings;
     settings.soundVolume = 23;
@@ -99,7 +101,7 @@ TEST_F(MenuSliderTest, EveryClickOnAVolumeBarAppliesTheVolumes) {
     settings.musicVolume = 12;
     clickAt(Vec3(0, 0, 0));
     EXPECT_EQ(audio->_mixer->masterVolume(true), 0.5f);
-    engine()._audio = nullptr;
+    installed.reset();
     audio.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     unsetenv("SDL_AUDIODRIVER");

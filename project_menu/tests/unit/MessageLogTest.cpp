@@ -11,6 +11,7 @@
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
+#include "support/InstalledService.h"
 #include "widgets/MessageLog.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         logger = std::make_unique<Logger>();
-        engine()._logger = logger.get();
+        installedLogger.emplace(engine()._logger, *logger);
         textures = std::make_unique<EffectTextures>();
         font = std::make_unique<FontQuad>();
         font->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
@@ -43,14 +44,14 @@ protected:
         global.reset();
         font.reset();
         textures.reset();
-        engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         EngineFixture::TearDown();
     }
 
     // Closes the program log so that every line is on the disk, and reads it.
     std::string logText() {
-        engine()._logger = nullptr;
+        installedLogger.reset();
         logger.reset();
         return readFile(userDataFolder() / "ZRKXmasdemo.log");
     }
@@ -71,6 +72,7 @@ protected:
     void setTime(double seconds) { engine()._frameTimer._lastTick = seconds; }
 
     std::unique_ptr<Logger> logger;
+    std::optional<InstalledService<Logger>> installedLogger;
     std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<FontQuad> font;
     std::unique_ptr<TestGlobal> global;

@@ -40,7 +40,7 @@ ContextChatInput::~ContextChatInput() = default;
 
 void ContextChatInput::tickContents(double t, double dt) {
     Context::tickContents(t, dt);
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     if (isReleased(input, DIK_RETURN)) {
         MyRootObject* root = MyRootObject::current();
         PlayerInfo* player = root ? root->findLocalPlayerInfo() : nullptr;

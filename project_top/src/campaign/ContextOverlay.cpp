@@ -12,7 +12,7 @@ JEX_REGISTER_CLASS_BY_HASH(ContextOverlay, 0x7ecaa5e7u, Context,
 void ContextOverlay::tickContents(double t, double dt) {
     Context::tickContents(t, dt);
     MyRootObject* root = MyRootObject::current();
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     const bool bEscapePressed = input && input->_keys[DIK_ESCAPE] && !input->_prevKeys[DIK_ESCAPE];
     if (bEscapePressed && root && !root->chatInput) _bSkipRequested = 1;
     NetRole* role = JexNetwork::currentRole();

@@ -153,7 +153,7 @@ const char* text(TextId number) {
 }
 
 UString keyName(int key) {
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     if (!input || key <= 0 || key >= KEY_INDEX_COUNT) return UString();
     return input->_keyNames[key];
 }
@@ -390,7 +390,7 @@ void GameController::restoreSavedGame() {
 
 void GameController::tickContents(double t, double dt) {
     NetRole* role = JexNetwork::currentRole();
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     if (!JEX->bDebugLocked && input && _camera && playField && playField->_camera) {
         const bool bDown = input->_keys[KEY_F1] && !input->_prevKeys[KEY_F1];
         const bool bUp = !input->_keys[KEY_F1] && input->_prevKeys[KEY_F1];

@@ -48,7 +48,7 @@ void fadeScreenIn() {
 }
 
 bool isChatKeyReleased() {
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     const int key = GLOBAL->_settings.chatKey;
     if (!input || key <= 0 || key >= KEY_INDEX_COUNT) return false;
     return !input->_keys[key] && input->_prevKeys[key];

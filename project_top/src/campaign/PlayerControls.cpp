@@ -31,7 +31,7 @@ void readButtons(PlayerControls& controls, const JexInput& input, const HighScor
 
 PlayerControls PlayerControls::read(int player, bool bButtons) {
     PlayerControls controls;
-    const JexInput* input = JEX ? JEX->_input : nullptr;
+    const JexInput* input = JEX ? JEX->_input.get() : nullptr;
     if (!input || !GLOBAL) return controls;
     const HighScoreFile& settings = GLOBAL->_settings;
     controls.bLeft = isDown(*input, settings.key(player, ACTION_LEFT));

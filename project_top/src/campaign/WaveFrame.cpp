@@ -16,7 +16,7 @@ namespace {
 // device has been set up.
 JexGraphics::Settings viewSize() {
     JexGraphics::Settings size;
-    const JexGraphics* graphics = JEX ? JEX->_graphics : nullptr;
+    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     if (graphics && graphics->fovWidth > 0 && graphics->fovHeight > 0) {
         size.fovWidth = graphics->fovWidth;
         size.fovHeight = graphics->fovHeight;

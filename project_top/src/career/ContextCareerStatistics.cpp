@@ -29,7 +29,7 @@ constexpr float kRowPitch = 30.0f;
 // The current language's separator; "," while no language is chosen yet, as
 // the shell's own grouping does.
 UString thousandsSeparator() {
-    const Language* language = JEX ? JEX->_language : nullptr;
+    const Language* language = JEX ? JEX->_language.get() : nullptr;
     if (!language || language->currentLanguage < 0) return UString(",");
     return UString(language->getText(TEXT_THOUSANDSEPARATOR));
 }

@@ -79,7 +79,7 @@ ContextCutscene* OverlayStack::currentScene() const {
 }
 
 bool OverlayStack::isSkipPressed() const {
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     if (!input) return false;
     if (input->isMouseClicked()) return true;
     if (!GLOBAL) return false;

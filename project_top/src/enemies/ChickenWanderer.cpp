@@ -23,7 +23,7 @@ void ChickenWanderer::tick(double t, double dt) {
 // Player records carry no ship yet: the chicken heads for a random point
 // within 90 % of the screen around its centre.
 void ChickenWanderer::wander() {
-    const JexGraphics* graphics = JEX->_graphics;
+    const JexGraphics* graphics = JEX->_graphics.get();
     const float width = float(graphics ? graphics->fovWidth : 800);
     const float height = float(graphics ? graphics->fovHeight : 600);
     const float y = (1.8f * localRandom() - 0.9f) * height / 2.0f;

@@ -6,7 +6,7 @@
 namespace {
 
 const JexGraphics* graphics() {
-    return JEX ? JEX->_graphics : nullptr;
+    return JEX ? JEX->_graphics.get() : nullptr;
 }
 
 }  // namespace

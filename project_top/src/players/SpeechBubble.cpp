@@ -46,7 +46,7 @@ SpeechBubble::SpeechBubble(int variant)
 }
 
 int SpeechBubble::wrapWidth() {
-    const JexGraphics* graphics = JEX->_graphics;
+    const JexGraphics* graphics = JEX->_graphics.get();
     const int width = graphics && graphics->fovWidth > 0 ? graphics->fovWidth : kDefaultViewWidth;
     return width / 3;
 }

@@ -19,7 +19,7 @@ constexpr float kOverlayLeft = 400.0f;
 constexpr float kOverlayY = 280.0f;
 
 bool isNewPress(int key) {
-    const JexInput* input = JEX->_input;
+    const JexInput* input = JEX->_input.get();
     return input && input->_keys[key] && !input->_prevKeys[key];
 }
 

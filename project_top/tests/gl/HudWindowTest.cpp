@@ -12,6 +12,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
+#include "support/InstalledService.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
 
@@ -28,13 +29,13 @@ class HudWindow : public LoadedGameWindow {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        engine.engine()._network = &network;
+        installedNetwork.emplace(engine.engine()._network, network);
         loadEverything();
     }
 
     void TearDown() override {
         THEROLE = nullptr;
-        engine.engine()._network = nullptr;
+        installedNetwork.reset();
         LoadedGameWindow::TearDown();
     }
 
@@ -70,6 +71,7 @@ protected:
     }
 
     JexNetwork network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
 };
 
 TEST_F(HudWindow, ShowsTheHudForOneToFourPlayers) {

@@ -10,6 +10,7 @@
 #include "net/NetHost.h"
 #include "session/ContextNetManager.h"
 #include "session/MasterServerMessage.h"
+#include "support/InstalledService.h"
 #include "support/MenuScreenWindow.h"
 #include "widgets/WorldMap.h"
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(MenuScreenWindow::SetUp());
         network = std::make_unique<JexNetwork>();
-        engine.engine()._network = network.get();
+        installedNetwork.emplace(engine.engine()._network, *network);
         matchServer = std::make_unique<NetConnection>(NetAddress(0u, 0));
         peer = std::make_unique<NetConnection>(NetAddress(0u, 0));
         // A socket address: family, then port and IPv4 address in network
@@ -48,7 +49,7 @@ protected:
         }
         peer.reset();
         matchServer.reset();
-        engine.engine()._network = nullptr;
+        installedNetwork.reset();
         network.reset();
         MenuScreenWindow::TearDown();
     }
@@ -64,6 +65,7 @@ protected:
     }
 
     std::unique_ptr<JexNetwork> network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<NetConnection> matchServer;
     std::unique_ptr<NetConnection> peer;
     NetAddress session;

@@ -20,6 +20,7 @@
 #include "shapes/RingQuad.h"
 #include "shell/Global.h"
 #include "shell/ResourceManifest.h"
+#include "support/InstalledService.h"
 #include "support/PngFile.h"
 #include "support/RunFolderArchives.h"
 #include "support/WindowFixture.h"
@@ -43,7 +44,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
         files.bUseWad = true;
         files.useWad(GAME_NAME ".dat");
-        engine.engine()._resourceManager = &resources;
+        installedResources.emplace(engine.engine()._resourceManager, resources);
         global = new ShipGlobal();
         global->_resources = std::make_unique<JexBase>();
         GLOBAL = global;
@@ -60,7 +61,7 @@ protected:
     void TearDown() override {
         delete global;
         GLOBAL = nullptr;
-        engine.engine()._resourceManager = nullptr;
+        installedResources.reset();
         WindowFixture::TearDown();
     }
 
@@ -80,6 +81,7 @@ protected:
     }
 
     ResourceManager resources;
+    std::optional<InstalledService<ResourceManager>> installedResources;
     ShipGlobal* global = nullptr;
 };
 

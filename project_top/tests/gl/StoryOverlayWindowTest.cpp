@@ -17,6 +17,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "session/ContextNetManager.h"
+#include "support/InstalledService.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
 
@@ -35,7 +36,7 @@ protected:
         RuntimeClassManager::getInstance()->buildIndex();
         network = std::make_unique<JexNetwork>();
         network->bEmulateLocalhost = true;
-        engine.engine()._network = network.get();
+        installedNetwork.emplace(engine.engine()._network, *network);
         global->_profiles.add("Pilot");
         session = std::make_unique<ContextNetManager>(NetHost::GAME_SOLO, false, false);
     }
@@ -43,7 +44,7 @@ protected:
     void TearDown() override {
         session.reset();
         THEROLE = nullptr;
-        engine.engine()._network = nullptr;
+        installedNetwork.reset();
         network.reset();
         LoadedGameWindow::TearDown();
     }
@@ -88,6 +89,7 @@ protected:
     }
 
     std::unique_ptr<JexNetwork> network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<ContextNetManager> session;
     double time = 0.0;
 };

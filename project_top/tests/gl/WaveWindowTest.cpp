@@ -12,6 +12,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "support/InstalledService.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
 #include "world/ReplicatedSpawn.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
         loadEverything();
         Jex& jex = engine.engine();
-        jex._network = &network;
+        installedNetwork.emplace(jex._network, network);
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(true);
         root = new MyRootObject;
@@ -67,7 +68,7 @@ protected:
         THEROLE = nullptr;
         role->root = nullptr;
         role.reset();
-        engine.engine()._network = nullptr;
+        installedNetwork.reset();
         LoadedGameWindow::TearDown();
     }
 
@@ -129,6 +130,7 @@ protected:
     }
 
     JexNetwork network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<NetRole> role;
     MyRootObject* root = nullptr;
     GameController* controller = nullptr;

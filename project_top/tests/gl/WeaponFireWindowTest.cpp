@@ -14,6 +14,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/Weapon.h"
+#include "support/InstalledService.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
 #include "weapons/BulletBeam.h"
@@ -38,7 +39,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
         loadEverything();
         Jex& jex = engine.engine();
-        jex._network = &network;
+        installedNetwork.emplace(jex._network, network);
         RuntimeClassManager::getInstance()->buildIndex();
         role = std::make_unique<NetRole>(false);
         THEROLE = role.get();
@@ -70,7 +71,7 @@ protected:
         if (weapon) weapon->release();
         THEROLE = nullptr;
         role.reset();
-        engine.engine()._network = nullptr;
+        installedNetwork.reset();
         LoadedGameWindow::TearDown();
     }
 
@@ -132,6 +133,7 @@ protected:
     }
 
     JexNetwork network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<NetRole> role;
     GameController* controller = nullptr;
     PlayerInfo* player = nullptr;

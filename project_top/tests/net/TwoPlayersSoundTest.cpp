@@ -15,6 +15,7 @@
 #include "audio/SoundStream.h"
 #include "support/EnemyResources.h"
 #include "support/GameSession.h"
+#include "support/InstalledService.h"
 #include "support/OggTestSound.h"
 
 namespace {
@@ -55,7 +56,7 @@ protected:
         addStoryResources();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         audio = std::make_unique<JexAudio>();
-        engine()._audio = audio.get();
+        installedAudio.emplace(engine()._audio, *audio);
         SDL_PauseAudio(1);
         clip = oggtest::encode(2205, 22050, 1, oggtest::sine(440, 22050));
         for (const char* name : {"defaultWeaponSound", "chickPluck1", "chickPluck2", "chickPluck3",
@@ -84,7 +85,7 @@ protected:
         THEROLE = nullptr;
         clients.clear();
         server.reset();
-        engine()._audio = nullptr;
+        installedAudio.reset();
         audio.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         unsetenv("SDL_AUDIODRIVER");
@@ -160,6 +161,7 @@ protected:
 
     std::unique_ptr<EnemyResources> enemyResources;
     std::unique_ptr<JexAudio> audio;
+    std::optional<InstalledService<JexAudio>> installedAudio;
     std::vector<uint8_t> clip;
     std::vector<std::unique_ptr<SoundStream>> music;
     std::map<const MixerOGG*, std::string> names;

@@ -6,6 +6,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
+#include "support/InstalledService.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(EffectSoundTest, OnlyTheFirstLocalClientOrNoSessionPlays) {
     EngineScope engine;
     EXPECT_TRUE(EffectSound::isAudibleHere()) << "no network at all";
     JexNetwork network;
-    engine.engine()._network = &network;
+    InstalledService installed(engine.engine()._network, network);
     EXPECT_TRUE(EffectSound::isAudibleHere()) << "no current role";
     struct Case {
         bool bServer;
@@ -28,7 +29,6 @@ TEST(EffectSoundTest, OnlyTheFirstLocalClientOrNoSessionPlays) {
         role->localPlayerIndex = c.localPlayer;
         EXPECT_EQ(EffectSound::isAudibleHere(), c.bAudible);
     }
-    engine.engine()._network = nullptr;
 }
 
 }  // namespace

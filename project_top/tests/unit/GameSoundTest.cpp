@@ -12,6 +12,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/AudioDeviceFixture.h"
+#include "support/InstalledService.h"
 #include "support/OggTestSound.h"
 #include "world/GameObject.h"
 #include "world/SoundEmitter.h"
@@ -26,7 +27,7 @@ protected:
         AudioDeviceFixture::SetUp();
         startSilentAudio();
         writeSound("hum.ogg", oggtest::encode(4410, 22050, 1, oggtest::sine(440, 22050)));
-        engine.engine()._network = &network;
+        installedNetwork.emplace(engine.engine()._network, network);
         server = std::make_unique<NetRole>(true);
         firstClient = std::make_unique<NetRole>(false);
         secondClient = std::make_unique<NetRole>(false);
@@ -40,7 +41,7 @@ protected:
         secondClient.reset();
         firstClient.reset();
         server.reset();
-        engine.engine()._network = nullptr;
+        installedNetwork.reset();
         AudioDeviceFixture::TearDown();
     }
 
@@ -67,6 +68,7 @@ protected:
     }
 
     JexNetwork network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<NetRole> server;
     std::unique_ptr<NetRole> firstClient;
     std::unique_ptr<NetRole> secondClient;

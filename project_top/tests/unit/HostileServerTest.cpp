@@ -24,6 +24,7 @@
 #include "support/FakeClock.h"
 #include "support/GameRoles.h"
 #include "support/HostileMessages.h"
+#include "support/InstalledService.h"
 #include "support/LoaderFixture.h"
 #include "world/AnimatorSequence.h"
 
@@ -42,7 +43,7 @@ protected:
         loadAll();
         network = std::make_unique<JexNetwork>();
         network->bEmulateLocalhost = true;
-        engine()._network = network.get();
+        installedNetwork.emplace(engine()._network, *network);
         std::srand(4711);
     }
 
@@ -50,7 +51,7 @@ protected:
         THEROLE = nullptr;
         client.reset();
         server.reset();
-        engine()._network = nullptr;
+        installedNetwork.reset();
         network.reset();
         CampaignPlayers::install(nullptr);
         LoaderFixture::TearDown();
@@ -92,6 +93,7 @@ protected:
     PlayerObject* shipOnClient() const { return findShip(*client); }
 
     std::unique_ptr<JexNetwork> network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
     ShipPlayers shipPlayers;
     double time = 0.0;
     std::unique_ptr<MyServer> server;
