@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -203,7 +204,7 @@ protected:
     // eggs close above it, picture by picture, until the test holds for a
     // picture; story scenes on the way are skipped with new presses of fire.
     // An empty shot when the test did not hold in time or the game was lost
-    // on the way; then `outcome` says so and what the pilot saw.
+    // on the way; `outcome` says which and what the pilot saw.
     Shot fightUntil(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit,
                     std::string& outcome) const {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -222,9 +223,10 @@ protected:
             if (!bHeld && !bLost) pilot.steer(shot);
         }
         pilot.releaseFire();
+        outcome = (bHeld ? "held; " : bLost ? "the game was lost; " : "out of time; ") +
+                  pilot.report();
         if (bHeld) return shot;
         keep(shot, "solo-fight-lost.png");
-        outcome = (bLost ? "the game was lost; " : "out of time; ") + pilot.report();
         return Shot();
     }
 
@@ -293,6 +295,9 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
                 return !waveCheckpoint().empty();
             },
             420s, outcome);
+        // Every attempt's outcome is in the log, so that a run that needed
+        // several shows why.
+        std::cout << "attempt " << attempt + 1 << ": " << outcome << std::endl;
         if (!cleared.picture) {
             outcomes += "\n" + outcome;
             ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
