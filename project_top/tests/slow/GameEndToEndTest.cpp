@@ -223,7 +223,9 @@ protected:
             if (!bHeld && !bLost) pilot.steer(shot);
         }
         pilot.releaseFire();
-        outcome = (bHeld ? "held; " : bLost ? "the game was lost; " : "out of time; ") +
+        outcome = (bHeld   ? "held; "
+                   : bLost ? "the game was lost; "
+                           : "out of time; ") +
                   pilot.report();
         if (bHeld) return shot;
         keep(shot, "solo-fight-lost.png");
