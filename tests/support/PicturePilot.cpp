@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "support/DesktopInput.h"
@@ -27,6 +28,8 @@ constexpr int kStill = 15;
 // The longest press of one step: the pilot is blind while it presses, so a
 // long way is flown in several steps, each after a new picture.
 constexpr int kLongestPressMs = 220;
+// A key let go this long is seen up by at least one frame of the program.
+constexpr std::chrono::milliseconds kKeyUpSeen(50);
 // A ship is a group of red stripes at most this wide, in view units; the
 // menus' red lines of text spread much wider.
 constexpr int kShipWidth = 80;
@@ -283,9 +286,10 @@ int Places::best(const std::optional<EnemyMass>& target, int aim) const {
     int bestCost = 0;
     bool bFound = false;
     for (const int step : {-10, 10}) {
-        // Places further that way, as long as nothing close above the
+        // Places further that way up to the edge of the field (from a ship
+        // beyond the other edge, too), as long as nothing close above the
         // columns the ship flies into on its way blocks it.
-        for (int x = ship.x; x >= -kFieldEdge && x <= kFieldEdge; x += step) {
+        for (int x = ship.x; step > 0 ? x <= kFieldEdge : x >= -kFieldEdge; x += step) {
             const int entered = step > 0 ? lowestIn(ship.x + kRoom + 1, x + kRoom)
                                          : lowestIn(x - kRoom, ship.x - kRoom - 1);
             if (x != ship.x && entered < kBlocking) break;
@@ -390,7 +394,16 @@ void PicturePilot::steer(const Shot& shot) {
     }
     const std::optional<Sighting> ship = findShip(*shot.picture);
     lastMove = 0;
-    if (!ship) return;
+    // Fire is let go while the ship moves and pressed again after it: a new
+    // press shoots at once at half the blaster's charge, twice the shots a
+    // held button gets before the blaster overheats.
+    display([] { releaseKeys("space"); });
+    const auto pressFireAgain = [this] { display([] { pressKeys("space"); }); };
+    if (!ship) {
+        std::this_thread::sleep_for(kKeyUpSeen);
+        pressFireAgain();
+        return;
+    }
     ++shipSeen;
     expected = ship->x;
     lastShip = ship->x;
@@ -400,7 +413,11 @@ void PicturePilot::steer(const Shot& shot) {
     const Places places(*shot.picture, RedGroup{ship->x, ship->y});
     if (places.threatened()) ++dodges;
     const int move = places.best(target, aim) - ship->x;
-    if (std::abs(move) < kStill) return;
+    if (std::abs(move) < kStill) {
+        std::this_thread::sleep_for(kKeyUpSeen);
+        pressFireAgain();
+        return;
+    }
     const int pressMs = std::min(40 + std::abs(move) * 1000 / kShipSpeed, kLongestPressMs);
     const int step = (pressMs - 40) * kShipSpeed / 1000;
     expected = std::clamp(ship->x + (move > 0 ? step : -step), -kFieldEdge, kFieldEdge);
@@ -411,6 +428,7 @@ void PicturePilot::steer(const Shot& shot) {
     display([&] {
         holdKeys(move > 0 ? "Right Down" : "Left Down", std::chrono::milliseconds(pressMs));
     });
+    pressFireAgain();
 }
 
 std::string PicturePilot::report() const {

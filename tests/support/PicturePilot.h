@@ -19,10 +19,10 @@ std::vector<int> shipXs(const MemoryImageFile& picture);
 std::optional<int> shipX(const MemoryImageFile& picture);
 
 // Flies one ship of a running game with the first player's keys, from the
-// program's own pictures: fire held, the ship kept low and steered under the
-// enemies (beside the middle of a boss, where its eggs fall) and out of the
-// way of the eggs and enemies above and beside it, story scenes skipped with
-// new presses of fire.
+// program's own pictures: fire pressed anew at every step, the ship kept low
+// and steered under the enemies (beside the middle of a boss, where its eggs
+// fall) and out of the way of the eggs and enemies above and beside it, story
+// scenes skipped with new presses of fire.
 //
 // In a game of several ships every program has a pilot of its own. Its ship
 // is the one nearest to where the last step should have taken it, unless
@@ -46,8 +46,8 @@ public:
     // A new picture of the program; an empty shot when none came in time.
     ProgramScreenshots::Shot picture() const;
 
-    // One step on what the picture shows: a new press of fire while the HUD
-    // is hidden (a story scene), else a move to the place where the ship's
+    // One step on what the picture shows: a new press of fire, and while the
+    // HUD shows (not a story scene) a move to the place where the ship's
     // shots reach the enemies and the eggs and enemies above it are furthest
     // from it, as far as the way there is open.
     void steer(const ProgramScreenshots::Shot& shot);
