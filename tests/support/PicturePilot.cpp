@@ -190,11 +190,13 @@ private:
     static constexpr int kNose = 40;
     static constexpr int kTail = -40;
     static constexpr int kReach = 150;
-    // Ship and danger pass each other with this much room between their
-    // middles.
-    static constexpr int kRoom = 34;
+    // The ship's half width, and the room between the middles of ship and
+    // danger that lets them pass each other: wider, as a ship drifts on
+    // after its key is let go.
+    static constexpr int kHalfShip = 20;
+    static constexpr int kRoom = 42;
     // A danger this close above blocks the way to places beyond it.
-    static constexpr int kBlocking = 60;
+    static constexpr int kBlocking = 70;
     // Light blobs of fewer points are stars.
     static constexpr int kLeastBlob = 6;
 
@@ -222,7 +224,7 @@ Places::Places(const MemoryImageFile& picture, const RedGroup& ship)
             const int x = column * 2 - 398;
             const int y = bottom + row * 2;
             // The ship's own light is not a danger.
-            if (std::abs(x - ship.x) < kRoom && y < ship.y + kNose) continue;
+            if (std::abs(x - ship.x) < kHalfShip && y < ship.y + kNose) continue;
             const Rgb c = at(picture, x, y);
             if (c.r > 180 && c.g > 180 && c.b > 150 && c.r > c.b + 5)
                 cells[size_t(row) * 400 + size_t(column)] = 1;
