@@ -314,6 +314,8 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
     }
     ASSERT_TRUE(bCleared) << "the prologue and the first wave were not cleared:" << outcomes;
     const Checkpoint saved = readCheckpoint();
+    std::cout << "the cleared game lost " << saved.game.livesLost.get() << " lives and scored "
+              << saved.game.score.get() << std::endl;
     EXPECT_EQ(saved.wave, 2);
     EXPECT_EQ(saved.difficulty, 0);
     // The boss and chickens of the first wave were killed and scored.
