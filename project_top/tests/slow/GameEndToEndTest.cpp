@@ -232,21 +232,20 @@ protected:
         return Shot();
     }
 
-    // Flies up into the enemies without firing, sweeping from side to side,
-    // until the test holds for a picture; an empty shot when it did not in
-    // time.
+    // Flies into the enemies without firing, sweeping from corner to corner
+    // across the field, through its middle, where the chickens' lines wind
+    // more often than along its top, until the test holds for a picture; an
+    // empty shot when it did not in time.
     Shot rammingUntil(const std::function<bool(const Shot&)>& test,
                       std::chrono::seconds limit) const {
         const auto end = std::chrono::steady_clock::now() + limit;
-        pressKeys("Up");
         Shot shot;
         for (int sweep = 0; std::chrono::steady_clock::now() < end; ++sweep) {
-            holdKeys(sweep % 2 == 0 ? "Left" : "Right", sweep == 0 ? 800ms : 1600ms);
+            holdKeys(sweep % 2 == 0 ? "Left Up" : "Right Down", sweep == 0 ? 800ms : 1600ms);
             shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
             if (shot.picture && test(shot)) break;
             shot = Shot();
         }
-        releaseKeys("Up");
         return shot;
     }
 
