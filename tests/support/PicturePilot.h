@@ -18,20 +18,11 @@ std::vector<int> shipXs(const MemoryImageFile& picture);
 // The one ship of a solo game.
 std::optional<int> shipX(const MemoryImageFile& picture);
 
-// The middle of the densest white mass in the upper half of the view: the
-// chickens' and bosses' bodies. The stars are too small to count, and a
-// beam's narrow light is capped column by column.
-std::optional<int> enemyX(const MemoryImageFile& picture);
-
-// The mean x of the eggs falling in the band above the ship (and above the
-// flare of its own beams), cream white where the beams are bluish white; a
-// boss low over the ship is far more than eggs. Nullopt when the way is clear.
-std::optional<int> dangerAbove(const MemoryImageFile& picture, int shipX);
-
 // Flies one ship of a running game with the first player's keys, from the
-// program's own pictures: fire held, the ship steered under the enemies and
-// out of the way of eggs close above it, story scenes skipped with new
-// presses of fire.
+// program's own pictures: fire pressed anew at every step, the ship kept low
+// and steered under the enemies (beside the middle of a boss, where its eggs
+// fall) and out of the way of the eggs and enemies above and beside it, story
+// scenes skipped with new presses of fire.
 //
 // In a game of several ships every program has a pilot of its own. Its ship
 // is the one nearest to where the last step should have taken it, unless
@@ -55,18 +46,25 @@ public:
     // A new picture of the program; an empty shot when none came in time.
     ProgramScreenshots::Shot picture() const;
 
-    // One step on what the picture shows: a new press of fire while the HUD
-    // is hidden (a story scene), else a move toward the enemies or away
-    // from the eggs above the ship.
+    // One step on what the picture shows: a new press of fire, and while the
+    // HUD shows (not a story scene) a move to the place where the ship's
+    // shots reach the enemies and the eggs and enemies above it are furthest
+    // from it, as far as the way there is open.
     void steer(const ProgramScreenshots::Shot& shot);
 
     // What the pilot saw and did so far, for a test that failed to say:
     // how many pictures and how fast, how many showed a story scene or the
-    // ship, and how often it turned away from eggs.
+    // ship, and how many of those eggs or enemies close above it.
     std::string report() const;
 
 private:
-    std::optional<int> findShip(const MemoryImageFile& picture) const;
+    // Where the pilot's ship is in the picture: the middle of its red
+    // stripes.
+    struct Sighting {
+        int x = 0;
+        int y = 0;
+    };
+    std::optional<Sighting> findShip(const MemoryImageFile& picture) const;
 
     std::filesystem::path dataFolder;
     Display display;

@@ -1,12 +1,11 @@
 #include "support/ProgramScreenshots.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "support/DesktopInput.h"
 #include "support/ProgramFixture.h"
-#include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +24,13 @@ std::vector<fs::path> list(const fs::path& dataFolder) {
 }
 
 Shot take(const fs::path& dataFolder, const std::string& keys, std::chrono::seconds limit) {
-    const std::vector<fs::path> before = list(dataFolder);
+    // A game flown from these pictures leaves hundreds of them behind.
+    const std::vector<fs::path> listed = list(dataFolder);
+    const std::set<fs::path> before(listed.begin(), listed.end());
     Shot shot;
     const auto newFile = [&] {
         for (const fs::path& file : list(dataFolder)) {
-            if (std::find(before.begin(), before.end(), file) == before.end()) {
+            if (before.count(file) == 0) {
                 shot.file = file;
                 return true;
             }
@@ -38,12 +39,16 @@ Shot take(const fs::path& dataFolder, const std::string& keys, std::chrono::seco
     };
     // The key is held until the picture is there: the program takes it on
     // the frame that first sees the key down, and a press and release that
-    // fall between two frames go unseen. After the release a short pause
-    // lets a frame see the key up, so that the next press is a new one.
+    // fall between two frames go unseen. The folder is looked at often, as
+    // a pilot that steers by the pictures waits for each. After the release
+    // a short pause lets a frame see the key up, so that the next press is a
+    // new one.
     const auto end = std::chrono::steady_clock::now() + limit;
     while (shot.file.empty() && std::chrono::steady_clock::now() < end) {
         pressKeys(keys);
-        waitFor(newFile, std::chrono::milliseconds(600));
+        const auto pressEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (!newFile() && std::chrono::steady_clock::now() < pressEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         releaseKeys(keys);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

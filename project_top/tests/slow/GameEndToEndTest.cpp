@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -203,7 +204,7 @@ protected:
     // eggs close above it, picture by picture, until the test holds for a
     // picture; story scenes on the way are skipped with new presses of fire.
     // An empty shot when the test did not hold in time or the game was lost
-    // on the way; then `outcome` says so and what the pilot saw.
+    // on the way; `outcome` says which and what the pilot saw.
     Shot fightUntil(const std::function<bool(const Shot&)>& test, std::chrono::seconds limit,
                     std::string& outcome) const {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -222,27 +223,29 @@ protected:
             if (!bHeld && !bLost) pilot.steer(shot);
         }
         pilot.releaseFire();
+        outcome = (bHeld   ? "held; "
+                   : bLost ? "the game was lost; "
+                           : "out of time; ") +
+                  pilot.report();
         if (bHeld) return shot;
         keep(shot, "solo-fight-lost.png");
-        outcome = (bLost ? "the game was lost; " : "out of time; ") + pilot.report();
         return Shot();
     }
 
-    // Flies up into the enemies without firing, sweeping from side to side,
-    // until the test holds for a picture; an empty shot when it did not in
-    // time.
+    // Flies into the enemies without firing, sweeping from corner to corner
+    // across the field, through its middle, where the chickens' lines wind
+    // more often than along its top, until the test holds for a picture; an
+    // empty shot when it did not in time.
     Shot rammingUntil(const std::function<bool(const Shot&)>& test,
                       std::chrono::seconds limit) const {
         const auto end = std::chrono::steady_clock::now() + limit;
-        pressKeys("Up");
         Shot shot;
         for (int sweep = 0; std::chrono::steady_clock::now() < end; ++sweep) {
-            holdKeys(sweep % 2 == 0 ? "Left" : "Right", sweep == 0 ? 800ms : 1600ms);
+            holdKeys(sweep % 2 == 0 ? "Left Up" : "Right Down", sweep == 0 ? 800ms : 1600ms);
             shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
             if (shot.picture && test(shot)) break;
             shot = Shot();
         }
-        releaseKeys("Up");
         return shot;
     }
 
@@ -293,6 +296,9 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
                 return !waveCheckpoint().empty();
             },
             420s, outcome);
+        // Every attempt's outcome is in the log, so that a run that needed
+        // several shows why.
+        std::cout << "attempt " << attempt + 1 << ": " << outcome << std::endl;
         if (!cleared.picture) {
             outcomes += "\n" + outcome;
             ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
@@ -307,6 +313,8 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
     }
     ASSERT_TRUE(bCleared) << "the prologue and the first wave were not cleared:" << outcomes;
     const Checkpoint saved = readCheckpoint();
+    std::cout << "the cleared game lost " << saved.game.livesLost.get() << " lives and scored "
+              << saved.game.score.get() << std::endl;
     EXPECT_EQ(saved.wave, 2);
     EXPECT_EQ(saved.difficulty, 0);
     // The boss and chickens of the first wave were killed and scored.
