@@ -3,8 +3,9 @@
 #include "bosses/BossChicken.h"
 
 // The first giant chicken boss, alone at the end of the prologue: slow, with
-// rare eggs, never roaming below the centre; it enters with a cry and a
-// small screen shake.
+// rare eggs, its roaming targets all above the centre (a curve between two
+// of them can still swing below it); it enters with a cry and a small
+// screen shake.
 class BossChicken1 : public BossChicken {
     JEX_DECLARE_CLASS()
 
