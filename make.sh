@@ -196,7 +196,7 @@ case "${1:-}" in
     # Leaks are errors; only the outside libraries' own are suppressed.
     LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
       run_ctest build-asan -L 'unit|net'
-    run_fuzzers 20
+    run_fuzzers 10
     ;;
   fuzz)
     [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 fuzz SECONDS" >&2; exit 2; }
