@@ -157,6 +157,23 @@ inline ProgramScreenshots::Shot shootUntil(
     return ProgramScreenshots::Shot();
 }
 
+// Clicks at the view position until a picture satisfies the test, at most
+// three times: a press in the frames while a page comes in, or while the
+// program makes its window again, can go unseen. Each click gets `perClick`
+// for the screen to change, so that a slow page is not clicked twice. An
+// empty shot when no picture satisfied the test.
+inline ProgramScreenshots::Shot clickUntil(
+    const std::filesystem::path& dataFolder, int viewX, int viewY,
+    const std::function<bool(const ProgramScreenshots::Shot&)>& test,
+    std::chrono::seconds perClick = std::chrono::seconds(20)) {
+    for (int click = 0; click < 3; ++click) {
+        if (!clickWhenReady(viewX, viewY)) break;
+        ProgramScreenshots::Shot shot = shootUntil(dataFolder, test, perClick);
+        if (shot.picture) return shot;
+    }
+    return ProgramScreenshots::Shot();
+}
+
 // Keeps the picture in the build folder, to be looked at.
 inline bool keep(const ProgramScreenshots::Shot& shot, const char* fileName) {
     return shot.picture && PngFile::save(*shot.picture, inBuildFolder(fileName).string());

@@ -117,11 +117,12 @@ TEST_F(NetWizardEndToEndTest, WizardRunsToFinishAndItsSettingsSurviveARestart) {
         ASSERT_TRUE(map.picture) << "no world map";
         ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
         keepScreen("e2e-world-map.png");
-        ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
         // Finish leads back to the options menu; Escape to the main menu.
-        const Shot options = keepScreen("e2e-after-finish.png");
-        ASSERT_TRUE(options.picture);
-        EXPECT_FALSE(showsWorldMap(*options.picture));
+        const Shot options = clickUntil(dataFolder, kNextX, kNextY, [](const Shot& shot) {
+            return !showsWorldMap(*shot.picture);
+        });
+        ASSERT_TRUE(options.picture) << "Finish did not leave the world map";
+        keep(options, "e2e-after-finish.png");
         tapKeys("Escape");
         ASSERT_TRUE(
             shootUntil([](const Shot& shot) { return showsMenuButtons(*shot.picture); }, 20s)

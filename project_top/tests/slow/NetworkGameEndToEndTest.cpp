@@ -371,13 +371,13 @@ protected:
             player.shootUntil([](const Shot& shot) { return showsWorldMap(*shot.picture); }, 30s)
                 .picture)
             << player.name << ": no world map";
-        player.on([] {
+        Shot chooser;
+        player.on([&] {
             ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
-            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
+            chooser = clickUntil(player.dataFolder(), kNextX, kNextY,
+                                 [](const Shot& shot) { return showsChooser(shot); });
         });
-        ASSERT_TRUE(
-            player.shootUntil([](const Shot& shot) { return showsChooser(shot); }, 30s).picture)
-            << player.name << ": the wizard did not lead back to the chooser";
+        ASSERT_TRUE(chooser.picture) << player.name << ": the wizard did not lead back to the chooser";
         player.on([] {
             ASSERT_TRUE(clickAt(kChooserRowX, kInternetRowY));
             ASSERT_TRUE(clickAt(kNextX, kNextY));
