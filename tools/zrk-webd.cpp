@@ -9,8 +9,8 @@
 // after its request head, holds nothing but its own connection and never the
 // server. A request head must arrive within HEAD_TIMEOUT_MS, a body may
 // pause for at most CLIENT_TIMEOUT_MS, and when MAX_CONNECTIONS are open the
-// connection that has waited longest for its client makes room for the new
-// one:
+// connection whose client has been silent longest makes room for the new
+// one. It answers:
 // - multipart/form-data POSTs to the three upload pages are stored in FOLDER,
 //   each upload as a folder named after the page and a counter
 //   ("highscoreupload-3"), holding one file per part ("01-HSTfile", ...) with
@@ -145,7 +145,8 @@ const char* const USAGE =
     "          [--quota MIB]\n"
     "  --port PORT          the TCP port to listen on, on 127.0.0.1\n"
     "  --store FOLDER       where uploads are stored, one folder each\n"
-    "  --matchmaker A.B.C.D:P  the matchmaking server the network test answers\n"
+    "  --matchmaker A.B.C.D:P\n"
+    "                       the matchmaking server the network test answers\n"
     "  --nettest KIND       the network test's reply: address (the default), text,\n"
     "                       missing, noheader, huge or control\n"
     "  --quota MIB          the MiB the stored uploads may take at most (1024);\n"
@@ -439,9 +440,12 @@ private:
 class IncomingUpload;
 
 // The uploads in the store folder and those on their way into it, held
-// together to the quota: an upload is admitted only while its whole body
-// fits beside what is stored and what is arriving, and stored only while
-// its files fit beside what is stored.
+// together to the quota: an upload whose body would not fit beside what is
+// stored is refused at once, one is refused as soon as the bytes written
+// for all arriving uploads would take the store past the quota, and one is
+// stored only when its files fit. Only bytes actually received count for
+// the arriving ones, so that clients that announce large bodies and send
+// nothing cannot use the quota up.
 class UploadStore {
 public:
     // Counts the uploads the folder holds from earlier runs.
@@ -457,6 +461,8 @@ public:
     std::string store(IncomingUpload& upload, const char* page, int& refusal);
 
 private:
+    bool isPastQuota() const { return _stored + _arriving > _quota; }
+
     friend class IncomingUpload;
 
     std::string _folder;
@@ -473,13 +479,10 @@ private:
 // (malformed, over the quota, cut off, timed out) takes its folder with it.
 class IncomingUpload {
 public:
-    IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary,
-                   uint64_t length)
-        : _store(store), _folder(std::move(folder)), _body(_folder, boundary), _length(length) {
-        _store._arriving += _length;
-    }
+    IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary)
+        : _store(store), _folder(std::move(folder)), _body(_folder, boundary) {}
     ~IncomingUpload() {
-        _store._arriving -= _length;
+        _store._arriving -= _body.bytesWritten();
         if (!_bStored) {
             std::error_code ignored;
             std::filesystem::remove_all(_folder, ignored);
@@ -488,7 +491,15 @@ public:
     IncomingUpload(const IncomingUpload&) = delete;
     IncomingUpload& operator=(const IncomingUpload&) = delete;
 
-    MultipartWriter& body() { return _body; }
+    // Takes the body's next bytes: 0, or the status to refuse the upload with.
+    int write(const char* bytes, size_t size) {
+        const uint64_t before = _body.bytesWritten();
+        int refusal = _body.write(bytes, size);
+        _store._arriving += _body.bytesWritten() - before;
+        return refusal == 0 && _store.isPastQuota() ? 507 : refusal;
+    }
+
+    size_t parts() const { return _body.parts().size(); }
 
 private:
     friend class UploadStore;
@@ -496,7 +507,6 @@ private:
     UploadStore& _store;
     std::string _folder;
     MultipartWriter _body;
-    uint64_t _length;
     bool _bStored = false;
 };
 
@@ -522,7 +532,7 @@ UploadStore::UploadStore(std::string folder, uint64_t quotaBytes)
 
 std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, uint64_t length,
                                                    int& refusal) {
-    if (_stored + _arriving + length > _quota) {
+    if (_stored + length > _quota) {
         refusal = 507;
         return nullptr;
     }
@@ -532,7 +542,7 @@ std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, 
         refusal = 500;
         return nullptr;
     }
-    return std::make_unique<IncomingUpload>(*this, std::move(incoming), boundary, length);
+    return std::make_unique<IncomingUpload>(*this, std::move(incoming), boundary);
 }
 
 std::string UploadStore::store(IncomingUpload& upload, const char* page, int& refusal) {
@@ -596,8 +606,7 @@ Reply acceptUpload(const Request& request, const UploadPage& page, UploadStore& 
     std::string folder = store.store(*upload, page.folder, refusal);
     if (folder.empty()) return refuse(refusal);
     Reply reply;
-    reply.body =
-        "Stored as " + folder + ", " + std::to_string(upload->body().parts().size()) + " parts.\n";
+    reply.body = "Stored as " + folder + ", " + std::to_string(upload->parts()) + " parts.\n";
     reply.note = "stored " + folder;
     return reply;
 }
@@ -680,9 +689,6 @@ struct Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Still waiting for bytes of the request.
-    bool isReceiving() const { return stage == Stage::HEAD || stage == Stage::BODY; }
-
     int fd;
     Stage stage = Stage::HEAD;
     // When the stage fails; every byte of a body or reply moves it on.
@@ -749,32 +755,26 @@ private:
         for (;;) {
             int fd = accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) return;
-            if (_connections.size() >= MAX_CONNECTIONS && !dropLongestWaiting()) {
-                close(fd);
-                continue;
-            }
+            if (_connections.size() >= MAX_CONNECTIONS) dropLongestWaiting();
             _connections.push_back(std::make_unique<Connection>(fd));
         }
     }
 
     // Makes room for a new connection by dropping the one that has waited
-    // longest for its client's bytes; false when every one is replying.
-    bool dropLongestWaiting() {
-        auto longest = _connections.end();
-        for (auto it = _connections.begin(); it != _connections.end(); ++it) {
-            if ((*it)->isReceiving() &&
-                (longest == _connections.end() || (*it)->lastHeard < (*longest)->lastHeard)) {
-                longest = it;
-            }
-        }
-        if (longest == _connections.end()) return false;
+    // longest for its client: the one that sent its last byte the longest ago,
+    // whether it is still to finish its request or to read its reply.
+    void dropLongestWaiting() {
+        auto longest = std::min_element(
+            _connections.begin(), _connections.end(),
+            [](const std::unique_ptr<Connection>& a, const std::unique_ptr<Connection>& b) {
+                return a->lastHeard < b->lastHeard;
+            });
         if ((*longest)->stage == Connection::Stage::BODY) {
             Reply dropped = refuse(400);
             dropped.note = "dropped for a new connection";
             logLine((*longest)->request, (*longest)->bodyReceived, dropped);
         }
         _connections.erase(longest);
-        return true;
     }
 
     void onEvent(Connection& connection) {
@@ -789,8 +789,9 @@ private:
                 sendReply(connection);
                 break;
             case Connection::Stage::LINGER:
-                if (receive(connection, READ_CHUNK) == 0)
+                if (receive(connection, READ_CHUNK) == 0) {
                     connection.stage = Connection::Stage::CLOSED;
+                }
                 break;
             case Connection::Stage::CLOSED:
                 break;
@@ -874,7 +875,7 @@ private:
     void takeBody(Connection& connection, const char* bytes, size_t size) {
         connection.bodyReceived += size;
         if (connection.upload && connection.refusal == 0) {
-            connection.refusal = connection.upload->body().write(bytes, size);
+            connection.refusal = connection.upload->write(bytes, size);
             if (connection.refusal != 0) connection.upload.reset();
         }
         if (connection.bodyReceived < connection.request.bodyLength) return;
