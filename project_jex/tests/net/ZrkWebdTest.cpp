@@ -286,14 +286,16 @@ TEST_F(ZrkWebd, UploadCutOffLeavesNothingBehind) {
 }
 
 // The server holds a small buffer for each upload on its way in, whatever
-// its size: eight parallel uploads of 16 MiB leave its peak memory far below
-// the 128 MiB they carry.
+// its size: eight parallel uploads of 16 MiB leave its peak memory below half
+// the 128 MiB they carry (the bound leaves room for a sanitizer's own
+// memory; bodies held whole took several times the bytes in flight).
 TEST_F(ZrkWebd, MemoryDoesNotGrowWithUploadsInFlight) {
     constexpr int32_t UPLOAD_SIZE = 16 << 20;
+    constexpr int UPLOADS = 8;
     std::string screenshot(UPLOAD_SIZE, '\0');
     for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
     std::vector<std::unique_ptr<HttpUpload>> uploads;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < UPLOADS; ++i) {
         uploads.push_back(std::make_unique<HttpUpload>(host().c_str(), "/zrk/crashreport.php"));
         uploads.back()->addField("crashScreenshot", "crash.jpg", screenshot.data(), UPLOAD_SIZE);
         uploads.back()->start();
@@ -309,7 +311,8 @@ TEST_F(ZrkWebd, MemoryDoesNotGrowWithUploadsInFlight) {
         if (line.rfind("VmHWM:", 0) == 0) peakKiB = std::stol(line.substr(6));
     }
     ASSERT_GT(peakKiB, 0);
-    EXPECT_LT(peakKiB, 32 << 10) << "peak memory in KiB while 128 MiB were uploaded";
+    const long inFlightKiB = UPLOADS * (UPLOAD_SIZE >> 10);
+    EXPECT_LT(peakKiB, inFlightKiB / 2) << "peak memory in KiB, " << inFlightKiB << " KiB uploaded";
 }
 
 TEST_F(ZrkWebd, EveryRequestIsLogged) {
