@@ -2,19 +2,24 @@
 // server the game uploads to.
 //
 //   zrk-webd --port PORT --store FOLDER --matchmaker A.B.C.D:P [--nettest KIND]
+//            [--quota MIB]
 //
-// It listens on 127.0.0.1 only and serves each connection on its own thread,
-// up to MAX_CONNECTIONS at once, so that a client that stalls holds only its
-// own connection, until its time-out. A request head must arrive within
-// HEAD_TIMEOUT_MS, and when the table is full the oldest connection still
-// sending its head makes room for the new one, so that stalled clients
-// cannot keep everybody else out:
+// It listens on 127.0.0.1 only and serves every connection from one event
+// loop over non-blocking sockets, so that a client that stalls, before or
+// after its request head, holds nothing but its own connection and never the
+// server. A request head must arrive within HEAD_TIMEOUT_MS, a body may
+// pause for at most CLIENT_TIMEOUT_MS, and when MAX_CONNECTIONS are open the
+// connection whose client has been silent longest makes room for the new
+// one. It answers:
 // - multipart/form-data POSTs to the three upload pages are stored in FOLDER,
 //   each upload as a folder named after the page and a counter
 //   ("highscoreupload-3"), holding one file per part ("01-HSTfile", ...) with
 //   the part's bytes exactly as sent, and "parts.txt", one line per part:
 //   its stored name, its field name and its file name (printable bytes
-//   only), separated by tabs; the reply names the folder;
+//   only), separated by tabs; the reply names the folder. A body is written
+//   to a hidden folder in FOLDER as it arrives, so an upload in flight holds
+//   only a small buffer, and uploads stop being stored once they would take
+//   the stored ones past the quota (1024 MiB unless --quota says otherwise);
 // - "/zrk/nettest.php" answers the matchmaking server's address, or, for
 //   testing the client, the reply that KIND names (see NETTEST_KINDS);
 // - the pages the menus link to answer with a simple page;
@@ -22,12 +27,12 @@
 // Every request is logged as one line on standard output.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,31 +40,39 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr size_t MAX_HEAD = 16384;
-constexpr size_t MAX_BODY = 64u << 20;
+constexpr uint64_t MAX_BODY = 64u << 20;
 constexpr size_t MAX_PARTS = 64;
 constexpr size_t MAX_STORED_NAME = 64;
-// A client has this long to send its whole request, and each send of the
-// reply may wait this long for the client to read.
+// A request body may pause this long, and a reply wait this long for the
+// client to read it.
 constexpr int CLIENT_TIMEOUT_MS = 10000;
 // A client has this long to send its request head: the program sends its
 // whole request at once, so only a stalled or hostile client takes longer.
 constexpr int HEAD_TIMEOUT_MS = 2000;
-// Connections served at once; past this many, an incomplete one is dropped
-// or the new one is closed unanswered.
-constexpr int MAX_CONNECTIONS = 32;
+// After its reply, a connection's remaining input is read and dropped for
+// this long, so that closing it does not reset it under the reply.
+constexpr int LINGER_MS = 1000;
+// Connections served at once. Each may hold a socket and a file open, which
+// keeps the server well inside the usual limit of 1024 descriptors.
+constexpr size_t MAX_CONNECTIONS = 256;
+// The largest read from a socket; also bounds what an upload buffers.
+constexpr size_t READ_CHUNK = 65536;
+constexpr uint64_t DEFAULT_QUOTA_MIB = 1024;
+constexpr uint64_t MAX_QUOTA_MIB = uint64_t(1) << 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,6 +81,7 @@ struct Options {
     std::string store;
     std::string matchmaker;  // "A.B.C.D:P" as it is answered
     std::string nettest = "address";
+    uint64_t quotaBytes = DEFAULT_QUOTA_MIB << 20;
 };
 
 struct Request {
@@ -75,7 +89,7 @@ struct Request {
     std::string target;
     std::string path;  // the target without its query
     std::string contentType;
-    std::string body;
+    uint64_t bodyLength = 0;
 };
 
 struct Reply {
@@ -85,12 +99,6 @@ struct Reply {
     std::string body;
     std::string note;   // for the log line
     bool bRaw = false;  // the body is the whole reply, with no head of its own
-};
-
-struct Part {
-    std::string name;
-    std::string fileName;
-    std::string data;
 };
 
 struct UploadPage {
@@ -103,6 +111,13 @@ const UploadPage UPLOAD_PAGES[] = {
     {"/zrk/careerupload.php", "careerupload"},
     {"/zrk/crashreport.php", "crashreport"},
 };
+
+const UploadPage* uploadPageAt(const std::string& path) {
+    for (const UploadPage& page : UPLOAD_PAGES) {
+        if (path == page.path) return &page;
+    }
+    return nullptr;
+}
 
 struct LinkPage {
     const char* path;
@@ -123,71 +138,19 @@ const char* const NETTEST_PATH = "/zrk/nettest.php";
 const char* const NETTEST_KINDS[] = {"address", "text", "missing", "noheader", "huge", "control"};
 constexpr size_t HUGE_REPLY = 3u << 20;
 
-// The upload counters and standard output are shared by the connections.
-std::mutex gSharedLock;
-
-// The connections being served. A connection whose request head has not
-// arrived yet may be dropped to admit a new one: its socket is shut down,
-// which wakes its thread's wait, and the thread then ends as for a client
-// that closed. A slot leaves the table before its socket is closed, so a
-// shutdown never reaches a reused descriptor.
-class ConnectionTable {
-public:
-    // False when every slot holds a connection past its head.
-    bool admit(int fd) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (live() >= MAX_CONNECTIONS && !dropOldestIncomplete()) return false;
-        _slots.push_back(Slot{fd, _nextOrder++, false, false});
-        return true;
-    }
-
-    void headArrived(int fd) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        for (Slot& slot : _slots) {
-            if (slot.fd == fd) slot.bHeadArrived = true;
-        }
-    }
-
-    void release(int fd) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _slots.erase(std::remove_if(_slots.begin(), _slots.end(),
-                                    [fd](const Slot& slot) { return slot.fd == fd; }),
-                     _slots.end());
-    }
-
-private:
-    struct Slot {
-        int fd;
-        unsigned long long order;
-        bool bHeadArrived;
-        bool bDropped;
-    };
-
-    int live() const {
-        return static_cast<int>(std::count_if(_slots.begin(), _slots.end(),
-                                              [](const Slot& slot) { return !slot.bDropped; }));
-    }
-
-    bool dropOldestIncomplete() {
-        Slot* oldest = nullptr;
-        for (Slot& slot : _slots) {
-            if (slot.bDropped || slot.bHeadArrived) continue;
-            if (!oldest || slot.order < oldest->order) oldest = &slot;
-        }
-        if (!oldest) return false;
-        oldest->bDropped = true;
-        shutdown(oldest->fd, SHUT_RDWR);
-        return true;
-    }
-
-    std::mutex _mutex;
-    std::vector<Slot> _slots;
-    unsigned long long _nextOrder = 0;
-};
-
-ConnectionTable gConnections;
-
 // --- command line --------------------------------------------------------------
+
+const char* const USAGE =
+    "usage: %s --port PORT --store FOLDER --matchmaker A.B.C.D:P [--nettest KIND]\n"
+    "          [--quota MIB]\n"
+    "  --port PORT          the TCP port to listen on, on 127.0.0.1\n"
+    "  --store FOLDER       where uploads are stored, one folder each\n"
+    "  --matchmaker A.B.C.D:P\n"
+    "                       the matchmaking server the network test answers\n"
+    "  --nettest KIND       the network test's reply: address (the default), text,\n"
+    "                       missing, noheader, huge or control\n"
+    "  --quota MIB          the MiB the stored uploads may take at most (1024);\n"
+    "                       an upload past it is refused with 507\n";
 
 bool parseMatchmaker(const char* text, std::string& out) {
     int a, b, c, d, port;
@@ -222,52 +185,20 @@ bool parseOptions(int argc, char** argv, Options& options) {
             }
         } else if (key == "--matchmaker") {
             if (!parseMatchmaker(value, options.matchmaker)) return false;
+        } else if (key == "--quota") {
+            char* end = nullptr;
+            unsigned long long mib = strtoull(value, &end, 10);
+            if (!isdigit(static_cast<unsigned char>(value[0])) || *end != 0 ||
+                mib > MAX_QUOTA_MIB) {
+                return false;
+            }
+            options.quotaBytes = mib << 20;
         } else {
             return false;
         }
     }
     return argc % 2 == 1 && options.port != 0 && !options.store.empty() &&
            !options.matchmaker.empty();
-}
-
-// --- socket input and output ------------------------------------------------------
-
-int remainingMs(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<long long>(left.count(), 0));
-}
-
-// Appends what arrives before the deadline; false when the client closed,
-// failed or was too slow.
-bool receiveSome(int fd, std::string& into, Clock::time_point deadline) {
-    pollfd entry{fd, POLLIN, 0};
-    if (poll(&entry, 1, remainingMs(deadline)) <= 0) return false;
-    char piece[8192];
-    ssize_t got = recv(fd, piece, sizeof piece, 0);
-    if (got <= 0) return false;
-    into.append(piece, static_cast<size_t>(got));
-    return true;
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t sent = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        done += static_cast<size_t>(sent);
-    }
-    return true;
-}
-
-// Ends the reply and lets the client read it before the connection goes: a
-// close with unread input would reset the connection under the reply.
-void finishConnection(int fd) {
-    shutdown(fd, SHUT_WR);
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
-    std::string discarded;
-    while (discarded.size() < MAX_HEAD && receiveSome(fd, discarded, deadline)) discarded.clear();
-    close(fd);
 }
 
 // --- request parsing -----------------------------------------------------------
@@ -289,20 +220,9 @@ std::string headerValue(const std::string& head, const char* name) {
     return std::string();
 }
 
-// Reads the request head and, for a POST, its body. Returns 0 when complete,
-// else the status code to refuse it with (0 with an empty method: no request).
-int readRequest(int fd, Request& request) {
-    const Clock::time_point started = Clock::now();
-    const Clock::time_point headDeadline = started + std::chrono::milliseconds(HEAD_TIMEOUT_MS);
-    const Clock::time_point deadline = started + std::chrono::milliseconds(CLIENT_TIMEOUT_MS);
-    std::string received;
-    size_t headEnd;
-    while ((headEnd = received.find("\r\n\r\n")) == std::string::npos) {
-        if (received.size() > MAX_HEAD) return 431;
-        if (!receiveSome(fd, received, headDeadline)) return received.empty() ? 0 : 400;
-    }
-    gConnections.headArrived(fd);
-    std::string head = received.substr(0, headEnd);
+// Reads the request line and the headers the server uses from a complete
+// head. Returns 0, or the status to refuse the request with.
+int parseHead(const std::string& head, Request& request) {
     size_t space1 = head.find(' ');
     size_t space2 = space1 == std::string::npos ? space1 : head.find(' ', space1 + 1);
     size_t lineEnd = head.find("\r\n");
@@ -319,11 +239,7 @@ int readRequest(int fd, Request& request) {
         return 411;
     }
     if (length > MAX_BODY) return 413;
-    request.body = received.substr(headEnd + 4);
-    while (request.body.size() < length) {
-        if (!receiveSome(fd, request.body, deadline)) return 400;
-    }
-    request.body.resize(length);
+    request.bodyLength = length;
     return 0;
 }
 
@@ -348,31 +264,6 @@ std::string dispositionParameter(const std::string& partHead, const std::string&
     return end == std::string::npos ? std::string() : partHead.substr(start, end - start);
 }
 
-// Every part runs from the end of its header lines to the CR LF that begins
-// the next delimiter line.
-bool parseMultipart(const std::string& body, const std::string& boundary,
-                    std::vector<Part>& parts) {
-    const std::string data = "\r\n" + body;
-    const std::string delimiter = "\r\n--" + boundary;
-    size_t at = data.find(delimiter);
-    while (at != std::string::npos) {
-        at += delimiter.size();
-        if (data.compare(at, 2, "--") == 0) return true;
-        if (data.compare(at, 2, "\r\n") != 0 || parts.size() == MAX_PARTS) return false;
-        size_t headEnd = data.find("\r\n\r\n", at + 2);
-        if (headEnd == std::string::npos) return false;
-        std::string partHead = data.substr(at + 2, headEnd - at - 2);
-        size_t start = headEnd + 4;
-        size_t next = data.find(delimiter, start);
-        if (next == std::string::npos) return false;
-        parts.push_back({dispositionParameter(partHead, "name"),
-                         dispositionParameter(partHead, "filename"),
-                         data.substr(start, next - start)});
-        at = next;
-    }
-    return false;
-}
-
 // --- storing uploads ------------------------------------------------------------
 
 // A field name from the client becomes part of a file name: only letters,
@@ -387,17 +278,22 @@ std::string storedName(size_t index, const std::string& field) {
     return prefix + safe;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = fflush(file) == 0 && written;
-    return fclose(file) == 0 && written;
+bool writeAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
+bool writeFile(const std::string& path, const std::string& bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = writeAll(fd, bytes.data(), bytes.size());
+    return close(fd) == 0 && written;
 }
 
 const char* const PARTS_LIST = "parts.txt";
@@ -412,73 +308,305 @@ std::string listedName(const std::string& name) {
     return out;
 }
 
-std::string partsList(const std::vector<Part>& parts) {
+struct PartName {
+    std::string field;
+    std::string file;
+};
+
+std::string partsList(const std::vector<PartName>& parts) {
     std::string list;
     for (size_t i = 0; i < parts.size(); ++i) {
-        list += storedName(i, parts[i].name) + "\t" + listedName(parts[i].name) + "\t" +
-                listedName(parts[i].fileName) + "\n";
+        list += storedName(i, parts[i].field) + "\t" + listedName(parts[i].field) + "\t" +
+                listedName(parts[i].file) + "\n";
     }
     return list;
 }
 
-void removeFolder(const std::string& folder, size_t files, const std::vector<Part>& parts) {
-    for (size_t i = 0; i < files; ++i)
-        unlink((folder + "/" + storedName(i, parts[i].name)).c_str());
-    unlink((folder + "/" + PARTS_LIST).c_str());
-    rmdir(folder.c_str());
-}
+// Writes a multipart/form-data body into a folder as it arrives, one file per
+// part. Every part runs from the end of its header lines to the CR LF that
+// begins the next delimiter line. Only the bytes that may begin a delimiter,
+// or a part's unfinished header lines, are held back, so memory does not
+// grow with the body.
+class MultipartWriter {
+public:
+    MultipartWriter(std::string folder, const std::string& boundary)
+        : _folder(std::move(folder)), _delimiter("\r\n--" + boundary), _pending("\r\n") {}
+    ~MultipartWriter() { closePart(); }
+    MultipartWriter(const MultipartWriter&) = delete;
+    MultipartWriter& operator=(const MultipartWriter&) = delete;
 
-// The parts are written into a hidden folder first and that folder is then
-// renamed, so an upload's folder appears complete or not at all.
-std::string storeUpload(const Options& options, const char* page, const std::vector<Part>& parts) {
-    std::lock_guard<std::mutex> lock(gSharedLock);
-    static unsigned counter = 0;
-    static unsigned incomingCounter = 0;
-    std::string incoming = options.store + "/.incoming-" + std::to_string(getpid()) + "-" +
-                           std::to_string(++incomingCounter);
-    if (mkdir(incoming.c_str(), 0755) != 0) return std::string();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (!writeFile(incoming + "/" + storedName(i, parts[i].name), parts[i].data)) {
-            removeFolder(incoming, i + 1, parts);
-            return std::string();
+    // Takes the body's next bytes. Returns 0, or, once the body cannot be
+    // stored, the status to refuse it with: 400 for a malformed body, 500 for
+    // a file that could not be written.
+    int write(const char* bytes, size_t size) {
+        if (_failure != 0 || _stage == Stage::END) return _failure;
+        _pending.append(bytes, size);
+        size_t at = 0;
+        while (_failure == 0 && advance(at)) {
+        }
+        _pending.erase(0, at);
+        return _failure;
+    }
+
+    // The body is complete: 0 when it ended its last part properly.
+    int finish() {
+        closePart();
+        if (_failure == 0 && _stage != Stage::END) _failure = 400;
+        return _failure;
+    }
+
+    const std::vector<PartName>& parts() const { return _parts; }
+    // The bytes of every part's file together.
+    uint64_t bytesWritten() const { return _written; }
+
+private:
+    enum class Stage { PREAMBLE, AFTER_DELIMITER, PART_HEAD, PART_DATA, END };
+
+    // Moves on through the held bytes from at; false when it needs more.
+    bool advance(size_t& at) {
+        switch (_stage) {
+            case Stage::PREAMBLE:
+            case Stage::PART_DATA: {
+                size_t found = _pending.find(_delimiter, at);
+                size_t keep = std::min(_pending.size() - at, _delimiter.size() - 1);
+                size_t end = found != std::string::npos ? found : _pending.size() - keep;
+                if (_stage == Stage::PART_DATA &&
+                    !writeAll(_file, _pending.data() + at, end - at)) {
+                    _failure = 500;
+                    return false;
+                }
+                _written += _stage == Stage::PART_DATA ? end - at : 0;
+                at = end;
+                if (found == std::string::npos) return false;
+                at += _delimiter.size();
+                closePart();
+                _stage = Stage::AFTER_DELIMITER;
+                return true;
+            }
+            case Stage::AFTER_DELIMITER:
+                if (_pending.size() - at < 2) return false;
+                if (_pending.compare(at, 2, "--") == 0) {
+                    _stage = Stage::END;  // what follows the last delimiter is not stored
+                    return false;
+                }
+                if (_pending.compare(at, 2, "\r\n") != 0 || _parts.size() == MAX_PARTS) {
+                    _failure = 400;
+                    return false;
+                }
+                at += 2;
+                _stage = Stage::PART_HEAD;
+                return true;
+            case Stage::PART_HEAD: {
+                size_t headEnd = _pending.find("\r\n\r\n", at);
+                if (headEnd == std::string::npos) {
+                    if (_pending.size() - at > MAX_HEAD) _failure = 400;
+                    return false;
+                }
+                const std::string partHead = _pending.substr(at, headEnd - at);
+                _parts.push_back({dispositionParameter(partHead, "name"),
+                                  dispositionParameter(partHead, "filename")});
+                const std::string path =
+                    _folder + "/" + storedName(_parts.size() - 1, _parts.back().field);
+                _file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                if (_file < 0) {
+                    _failure = 500;
+                    return false;
+                }
+                at = headEnd + 4;
+                _stage = Stage::PART_DATA;
+                return true;
+            }
+            case Stage::END:
+                break;
+        }
+        return false;
+    }
+
+    void closePart() {
+        if (_file >= 0 && close(_file) != 0 && _failure == 0) _failure = 500;
+        _file = -1;
+    }
+
+    std::string _folder;
+    std::string _delimiter;
+    std::string _pending;  // received and not yet written
+    Stage _stage = Stage::PREAMBLE;
+    int _failure = 0;
+    int _file = -1;
+    std::vector<PartName> _parts;
+    uint64_t _written = 0;
+};
+
+class IncomingUpload;
+
+// The uploads in the store folder and those on their way into it, held
+// together to the quota: an upload whose body would not fit beside what is
+// stored is refused at once, one is refused as soon as the bytes written
+// for all arriving uploads would take the store past the quota, and one is
+// stored only when its files fit. Only bytes actually received count for
+// the arriving ones, so that clients that announce large bodies and send
+// nothing cannot use the quota up.
+class UploadStore {
+public:
+    // Counts the uploads the folder holds from earlier runs.
+    UploadStore(std::string folder, uint64_t quotaBytes);
+
+    // Begins receiving an upload whose body has the given length. Returns null
+    // with the status to refuse it with when it cannot be taken.
+    std::unique_ptr<IncomingUpload> begin(const std::string& boundary, uint64_t length,
+                                          int& refusal);
+
+    // Stores a complete upload as the page's next folder and returns that
+    // folder's name; empty, with the status to refuse it with, when it fails.
+    std::string store(IncomingUpload& upload, const char* page, int& refusal);
+
+private:
+    bool isPastQuota() const { return _stored + _arriving > _quota; }
+
+    friend class IncomingUpload;
+
+    std::string _folder;
+    uint64_t _quota;
+    uint64_t _stored = 0;
+    uint64_t _arriving = 0;
+    unsigned _counter = 0;
+    unsigned _incomingCounter = 0;
+};
+
+// An upload while its body arrives: its parts are written into a hidden
+// folder of the store, which is renamed when the upload is stored, so an
+// upload's folder appears complete or not at all. One that is dropped
+// (malformed, over the quota, cut off, timed out) takes its folder with it.
+class IncomingUpload {
+public:
+    IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary)
+        : _store(store), _folder(std::move(folder)), _body(_folder, boundary) {}
+    ~IncomingUpload() {
+        _store._arriving -= _body.bytesWritten();
+        if (!_bStored) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_folder, ignored);
         }
     }
-    if (!writeFile(incoming + "/" + PARTS_LIST, partsList(parts))) {
-        removeFolder(incoming, parts.size(), parts);
+    IncomingUpload(const IncomingUpload&) = delete;
+    IncomingUpload& operator=(const IncomingUpload&) = delete;
+
+    // Takes the body's next bytes: 0, or the status to refuse the upload with.
+    int write(const char* bytes, size_t size) {
+        const uint64_t before = _body.bytesWritten();
+        int refusal = _body.write(bytes, size);
+        _store._arriving += _body.bytesWritten() - before;
+        return refusal == 0 && _store.isPastQuota() ? 507 : refusal;
+    }
+
+    size_t parts() const { return _body.parts().size(); }
+
+private:
+    friend class UploadStore;
+
+    UploadStore& _store;
+    std::string _folder;
+    MultipartWriter _body;
+    bool _bStored = false;
+};
+
+bool isUploadFolder(const std::string& name) {
+    return std::any_of(std::begin(UPLOAD_PAGES), std::end(UPLOAD_PAGES),
+                       [&name](const UploadPage& page) {
+                           return name.rfind(std::string(page.folder) + "-", 0) == 0;
+                       });
+}
+
+UploadStore::UploadStore(std::string folder, uint64_t quotaBytes)
+    : _folder(std::move(folder)), _quota(quotaBytes) {
+    std::error_code error;
+    for (const auto& upload : std::filesystem::directory_iterator(_folder, error)) {
+        if (!upload.is_directory(error) || !isUploadFolder(upload.path().filename().string())) {
+            continue;
+        }
+        for (const auto& file : std::filesystem::directory_iterator(upload.path(), error)) {
+            if (file.is_regular_file(error)) _stored += file.file_size(error);
+        }
+    }
+}
+
+std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, uint64_t length,
+                                                   int& refusal) {
+    if (_stored + length > _quota) {
+        refusal = 507;
+        return nullptr;
+    }
+    std::string incoming = _folder + "/.incoming-" + std::to_string(getpid()) + "-" +
+                           std::to_string(++_incomingCounter);
+    if (mkdir(incoming.c_str(), 0755) != 0) {
+        refusal = 500;
+        return nullptr;
+    }
+    return std::make_unique<IncomingUpload>(*this, std::move(incoming), boundary);
+}
+
+std::string UploadStore::store(IncomingUpload& upload, const char* page, int& refusal) {
+    refusal = upload._body.finish();
+    if (refusal != 0) return std::string();
+    const std::string list = partsList(upload._body.parts());
+    const uint64_t size = upload._body.bytesWritten() + list.size();
+    if (_stored + size > _quota) {
+        refusal = 507;
+        return std::string();
+    }
+    if (!writeFile(upload._folder + "/" + PARTS_LIST, list)) {
+        refusal = 500;
         return std::string();
     }
     std::string name;
+    struct stat existing;
     do {
-        name = std::string(page) + "-" + std::to_string(++counter);
-    } while (exists(options.store + "/" + name));
-    if (rename(incoming.c_str(), (options.store + "/" + name).c_str()) != 0) {
-        removeFolder(incoming, parts.size(), parts);
+        name = std::string(page) + "-" + std::to_string(++_counter);
+    } while (stat((_folder + "/" + name).c_str(), &existing) == 0);
+    if (rename(upload._folder.c_str(), (_folder + "/" + name).c_str()) != 0) {
+        refusal = 500;
         return std::string();
     }
+    upload._bStored = true;
+    _stored += size;
     return name;
 }
 
 // --- pages ---------------------------------------------------------------------------
 
-Reply refuse(int code, const char* reason) {
+Reply refuse(int code) {
+    struct Reason {
+        int code;
+        const char* text;
+    };
+    static const Reason REASONS[] = {
+        {400, "Bad Request"},           {404, "Not Found"},
+        {405, "Method Not Allowed"},    {411, "Length Required"},
+        {413, "Payload Too Large"},     {431, "Request Header Fields Too Large"},
+        {500, "Internal Server Error"}, {501, "Not Implemented"},
+        {507, "Insufficient Storage"},
+    };
     Reply reply;
     reply.code = code;
-    reply.reason = reason;
-    reply.body = std::to_string(code) + " " + reason + "\n";
+    reply.reason = "Error";
+    for (const Reason& reason : REASONS) {
+        if (reason.code == code) reply.reason = reason.text;
+    }
+    reply.body = std::to_string(code) + " " + reply.reason + "\n";
     return reply;
 }
 
-Reply acceptUpload(const Options& options, const Request& request, const UploadPage& page) {
-    if (request.method != "POST") return refuse(405, "Method Not Allowed");
-    std::string boundary = boundaryOf(request.contentType);
-    std::vector<Part> parts;
-    if (boundary.empty() || !parseMultipart(request.body, boundary, parts)) {
-        return refuse(400, "Bad Request");
-    }
-    std::string folder = storeUpload(options, page.folder, parts);
-    if (folder.empty()) return refuse(500, "Internal Server Error");
+// upload is the body as it was received, or null when none could be taken
+// (not a multipart body).
+Reply acceptUpload(const Request& request, const UploadPage& page, UploadStore& store,
+                   IncomingUpload* upload) {
+    if (request.method != "POST") return refuse(405);
+    if (!upload) return refuse(400);
+    int refusal = 0;
+    std::string folder = store.store(*upload, page.folder, refusal);
+    if (folder.empty()) return refuse(refusal);
     Reply reply;
-    reply.body = "Stored as " + folder + ", " + std::to_string(parts.size()) + " parts.\n";
+    reply.body = "Stored as " + folder + ", " + std::to_string(upload->parts()) + " parts.\n";
     reply.note = "stored " + folder;
     return reply;
 }
@@ -500,7 +628,7 @@ Reply netTest(const Options& options) {
     } else if (options.nettest == "text") {
         reply.body = "Server is busy.\r\nPlease try again later.\n";
     } else if (options.nettest == "missing") {
-        reply = refuse(404, "Not Found");
+        reply = refuse(404);
     } else if (options.nettest == "noheader") {
         reply.bRaw = true;
         reply.body = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n" + options.matchmaker;
@@ -512,18 +640,19 @@ Reply netTest(const Options& options) {
     return reply;
 }
 
-Reply answer(const Options& options, const Request& request) {
+Reply answer(const Options& options, const Request& request, UploadStore& store,
+             IncomingUpload* upload) {
     if (request.method != "GET" && request.method != "HEAD" && request.method != "POST") {
-        return refuse(501, "Not Implemented");
+        return refuse(501);
     }
-    for (const UploadPage& page : UPLOAD_PAGES) {
-        if (request.path == page.path) return acceptUpload(options, request, page);
+    if (const UploadPage* page = uploadPageAt(request.path)) {
+        return acceptUpload(request, *page, store, upload);
     }
     if (request.path == NETTEST_PATH) return netTest(options);
     for (const LinkPage& page : LINK_PAGES) {
         if (request.path == page.path) return linkPage(page);
     }
-    return refuse(404, "Not Found");
+    return refuse(404);
 }
 
 // --- serving -------------------------------------------------------------------------
@@ -537,56 +666,273 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-void logLine(const Request& request, const Reply& reply) {
+void logLine(const Request& request, uint64_t bodyBytes, const Reply& reply) {
     char when[32];
     time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
     strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    std::lock_guard<std::mutex> lock(gSharedLock);
-    printf("%s %s %s -> %d %s (%zu bytes in)%s%s\n", when,
+    printf("%s %s %s -> %d %s (%llu bytes in)%s%s\n", when,
            request.method.empty() ? "-" : printable(request.method).c_str(),
-           printable(request.target).c_str(), reply.code, reply.reason.c_str(), request.body.size(),
-           reply.note.empty() ? "" : ", ", reply.note.c_str());
+           printable(request.target).c_str(), reply.code, reply.reason.c_str(),
+           static_cast<unsigned long long>(bodyBytes), reply.note.empty() ? "" : ", ",
+           reply.note.c_str());
     fflush(stdout);
 }
 
-// A reply the client does not read fails its send after the time-out
-// instead of holding the connection's thread.
-void limitSendTime(int fd) {
-    timeval limit{CLIENT_TIMEOUT_MS / 1000, (CLIENT_TIMEOUT_MS % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-}
+// One client's connection, from its first byte to the end of its reply.
+struct Connection {
+    enum class Stage { HEAD, BODY, REPLY, LINGER, CLOSED };
 
-void serve(int fd, const Options& options) {
-    limitSendTime(fd);
+    explicit Connection(int socket) : fd(socket) {}
+    ~Connection() { close(fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int fd;
+    Stage stage = Stage::HEAD;
+    // When the stage fails; every byte of a body or reply moves it on.
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(HEAD_TIMEOUT_MS);
+    Clock::time_point lastHeard = Clock::now();
+    std::string head;  // the request head while it arrives
     Request request;
-    int refusal = readRequest(fd, request);
-    if (refusal == 0 && request.method.empty()) {
-        gConnections.release(fd);
-        close(fd);
-        return;
+    uint64_t bodyReceived = 0;
+    // The status the body is read for, when the request is to be refused
+    // once its body is in.
+    int refusal = 0;
+    std::unique_ptr<IncomingUpload> upload;
+    std::string reply;
+    size_t sent = 0;
+};
+
+// Serves every connection from one thread: each waits only for its own
+// client, so no client can hold another one's request up.
+class Server {
+public:
+    Server(const Options& options, int listener)
+        : _options(options), _listener(listener), _store(options.store, options.quotaBytes) {}
+
+    void run() {
+        for (;;) {
+            waitForEvents();
+            const Clock::time_point now = Clock::now();
+            for (size_t i = 0; i < _connections.size(); ++i) {
+                Connection& connection = *_connections[i];
+                if (_events[i + 1].revents != 0) onEvent(connection);
+                if (connection.stage != Connection::Stage::CLOSED && now >= connection.deadline) {
+                    onTimeout(connection);
+                }
+            }
+            _connections.erase(std::remove_if(_connections.begin(), _connections.end(),
+                                              [](const std::unique_ptr<Connection>& connection) {
+                                                  return connection->stage ==
+                                                         Connection::Stage::CLOSED;
+                                              }),
+                               _connections.end());
+            if (_events[0].revents != 0) acceptWaiting();
+        }
     }
-    Reply reply = refusal == 400   ? refuse(400, "Bad Request")
-                  : refusal == 411 ? refuse(411, "Length Required")
-                  : refusal == 413 ? refuse(413, "Payload Too Large")
-                  : refusal == 431 ? refuse(431, "Request Header Fields Too Large")
-                                   : answer(options, request);
-    std::string head = "HTTP/1.0 " + std::to_string(reply.code) + " " + reply.reason +
-                       "\r\nContent-Type: " + reply.type +
-                       "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
-    if (reply.bRaw) {
-        sendAll(fd, reply.body);
-    } else {
-        sendAll(fd, request.method == "HEAD" ? head : head + reply.body);
+
+private:
+    void waitForEvents() {
+        _events.clear();
+        _events.push_back(pollfd{_listener, POLLIN, 0});
+        Clock::time_point next = Clock::now() + std::chrono::seconds(1);
+        for (const std::unique_ptr<Connection>& connection : _connections) {
+            short wanted = connection->stage == Connection::Stage::REPLY ? POLLOUT : POLLIN;
+            _events.push_back(pollfd{connection->fd, wanted, 0});
+            next = std::min(next, connection->deadline);
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+        // Rounded up, so that a wait never ends just before a deadline.
+        int waitMs = static_cast<int>(std::max<long long>(wait.count() + 1, 0));
+        if (poll(_events.data(), _events.size(), waitMs) < 0) {
+            for (pollfd& event : _events) event.revents = 0;
+        }
     }
-    logLine(request, reply);
-    gConnections.release(fd);
-    finishConnection(fd);
-}
+
+    void acceptWaiting() {
+        for (;;) {
+            int fd = accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) return;
+            if (_connections.size() >= MAX_CONNECTIONS) dropLongestWaiting();
+            _connections.push_back(std::make_unique<Connection>(fd));
+        }
+    }
+
+    // Makes room for a new connection by dropping the one that has waited
+    // longest for its client: the one that sent its last byte the longest ago,
+    // whether it is still to finish its request or to read its reply.
+    void dropLongestWaiting() {
+        auto longest = std::min_element(
+            _connections.begin(), _connections.end(),
+            [](const std::unique_ptr<Connection>& a, const std::unique_ptr<Connection>& b) {
+                return a->lastHeard < b->lastHeard;
+            });
+        if ((*longest)->stage == Connection::Stage::BODY) {
+            Reply dropped = refuse(400);
+            dropped.note = "dropped for a new connection";
+            logLine((*longest)->request, (*longest)->bodyReceived, dropped);
+        }
+        _connections.erase(longest);
+    }
+
+    void onEvent(Connection& connection) {
+        switch (connection.stage) {
+            case Connection::Stage::HEAD:
+                receiveHead(connection);
+                break;
+            case Connection::Stage::BODY:
+                receiveBody(connection);
+                break;
+            case Connection::Stage::REPLY:
+                sendReply(connection);
+                break;
+            case Connection::Stage::LINGER:
+                if (receive(connection, READ_CHUNK) == 0) {
+                    connection.stage = Connection::Stage::CLOSED;
+                }
+                break;
+            case Connection::Stage::CLOSED:
+                break;
+        }
+    }
+
+    void onTimeout(Connection& connection) {
+        if (connection.stage == Connection::Stage::BODY ||
+            (connection.stage == Connection::Stage::HEAD && !connection.head.empty())) {
+            respond(connection, refuse(400));
+        } else {
+            connection.stage = Connection::Stage::CLOSED;
+        }
+    }
+
+    // Reads at most limit bytes into _chunk: their count, 0 when the client
+    // closed or failed, -1 when nothing is waiting.
+    ssize_t receive(Connection& connection, size_t limit) {
+        ssize_t got = recv(connection.fd, _chunk, std::min(limit, sizeof _chunk), 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -1;
+        if (got > 0) connection.lastHeard = Clock::now();
+        return std::max<ssize_t>(got, 0);
+    }
+
+    void receiveHead(Connection& connection) {
+        ssize_t got = receive(connection, MAX_HEAD + 4 - connection.head.size());
+        if (got < 0) return;
+        if (got == 0) {
+            if (connection.head.empty()) {
+                connection.stage = Connection::Stage::CLOSED;
+            } else {
+                respond(connection, refuse(400));
+            }
+            return;
+        }
+        connection.head.append(_chunk, static_cast<size_t>(got));
+        size_t headEnd = connection.head.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            startRequest(connection, headEnd);
+        } else if (connection.head.size() >= MAX_HEAD + 4) {
+            respond(connection, refuse(431));
+        }
+    }
+
+    void startRequest(Connection& connection, size_t headEnd) {
+        Request& request = connection.request;
+        int refusal = parseHead(connection.head.substr(0, headEnd), request);
+        if (refusal != 0) {
+            respond(connection, refuse(refusal));
+            return;
+        }
+        if (request.method != "POST") {
+            respond(connection, answer(_options, request, _store, nullptr));
+            return;
+        }
+        const std::string boundary = boundaryOf(request.contentType);
+        if (uploadPageAt(request.path) && !boundary.empty()) {
+            connection.upload = _store.begin(boundary, request.bodyLength, connection.refusal);
+        }
+        std::string early = connection.head.substr(headEnd + 4);
+        std::string().swap(connection.head);
+        connection.stage = Connection::Stage::BODY;
+        connection.deadline = Clock::now() + std::chrono::milliseconds(CLIENT_TIMEOUT_MS);
+        takeBody(connection, early.data(),
+                 static_cast<size_t>(std::min<uint64_t>(early.size(), request.bodyLength)));
+    }
+
+    void receiveBody(Connection& connection) {
+        ssize_t got = receive(connection, connection.request.bodyLength - connection.bodyReceived);
+        if (got < 0) return;
+        if (got == 0) {
+            respond(connection, refuse(400));
+            return;
+        }
+        connection.deadline = Clock::now() + std::chrono::milliseconds(CLIENT_TIMEOUT_MS);
+        takeBody(connection, _chunk, static_cast<size_t>(got));
+    }
+
+    // A refused body is read to its end all the same, so that the client,
+    // which sends its whole request before it reads, gets to read the reply.
+    void takeBody(Connection& connection, const char* bytes, size_t size) {
+        connection.bodyReceived += size;
+        if (connection.upload && connection.refusal == 0) {
+            connection.refusal = connection.upload->write(bytes, size);
+            if (connection.refusal != 0) connection.upload.reset();
+        }
+        if (connection.bodyReceived < connection.request.bodyLength) return;
+        respond(connection, connection.refusal != 0 ? refuse(connection.refusal)
+                                                    : answer(_options, connection.request, _store,
+                                                             connection.upload.get()));
+    }
+
+    void respond(Connection& connection, const Reply& reply) {
+        logLine(connection.request, connection.bodyReceived, reply);
+        connection.upload.reset();
+        std::string().swap(connection.head);
+        if (reply.bRaw) {
+            connection.reply = reply.body;
+        } else {
+            connection.reply = "HTTP/1.0 " + std::to_string(reply.code) + " " + reply.reason +
+                               "\r\nContent-Type: " + reply.type +
+                               "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                               "\r\n\r\n";
+            if (connection.request.method != "HEAD") connection.reply += reply.body;
+        }
+        connection.stage = Connection::Stage::REPLY;
+        connection.deadline = Clock::now() + std::chrono::milliseconds(CLIENT_TIMEOUT_MS);
+        sendReply(connection);
+    }
+
+    // Ends the reply and lets the client read it before the connection goes: a
+    // close with unread input would reset the connection under the reply.
+    void sendReply(Connection& connection) {
+        while (connection.sent < connection.reply.size()) {
+            ssize_t sent = send(connection.fd, connection.reply.data() + connection.sent,
+                                connection.reply.size() - connection.sent, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (sent <= 0) {
+                connection.stage = Connection::Stage::CLOSED;
+                return;
+            }
+            connection.sent += static_cast<size_t>(sent);
+            connection.deadline = Clock::now() + std::chrono::milliseconds(CLIENT_TIMEOUT_MS);
+        }
+        std::string().swap(connection.reply);
+        shutdown(connection.fd, SHUT_WR);
+        connection.stage = Connection::Stage::LINGER;
+        connection.deadline = Clock::now() + std::chrono::milliseconds(LINGER_MS);
+    }
+
+    const Options& _options;
+    int _listener;
+    UploadStore _store;
+    std::vector<std::unique_ptr<Connection>> _connections;
+    std::vector<pollfd> _events;  // the listener's, then one for each connection
+    char _chunk[READ_CHUNK];
+};
 
 int listenOn(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -595,7 +941,7 @@ int listenOn(int port) {
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 16) != 0) {
+        listen(fd, SOMAXCONN) != 0) {
         close(fd);
         return -1;
     }
@@ -605,11 +951,13 @@ int listenOn(int port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        printf(USAGE, argv[0]);
+        return 0;
+    }
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        fprintf(stderr,
-                "usage: %s --port PORT --store FOLDER --matchmaker A.B.C.D:P [--nettest KIND]\n",
-                argv[0]);
+        fprintf(stderr, USAGE, argv[0]);
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -626,13 +974,6 @@ int main(int argc, char** argv) {
     printf("zrk-webd listening on 127.0.0.1:%d, storing in %s\n", options.port,
            options.store.c_str());
     fflush(stdout);
-    for (;;) {
-        int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        if (!gConnections.admit(fd)) {
-            close(fd);
-            continue;
-        }
-        std::thread([fd, &options] { serve(fd, options); }).detach();
-    }
+    Server server(options, listener);
+    server.run();
 }

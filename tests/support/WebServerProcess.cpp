@@ -33,7 +33,8 @@ unsigned long counterOf(const std::string& folder) {
 
 }  // namespace
 
-WebServerProcess::WebServerProcess(const std::string& netTestKind, const std::string& matchmaker) {
+WebServerProcess::WebServerProcess(const std::string& netTestKind, const std::string& matchmaker,
+                                   const std::vector<std::string>& options) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zrk-webd-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     _folder = pattern;
@@ -42,15 +43,17 @@ WebServerProcess::WebServerProcess(const std::string& netTestKind, const std::st
     const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
     const std::string port = std::to_string(_port);
     const std::string logPath = _folder + "/webd.log";
-    const char* argv[] = {program.c_str(),     "--port",       port.c_str(),       "--store",
-                          _store.c_str(),      "--matchmaker", matchmaker.c_str(), "--nettest",
-                          netTestKind.c_str(), nullptr};
+    std::vector<const char*> argv = {program.c_str(),    "--port",       port.c_str(),
+                                     "--store",          _store.c_str(), "--matchmaker",
+                                     matchmaker.c_str(), "--nettest",    netTestKind.c_str()};
+    for (const std::string& option : options) argv.push_back(option.c_str());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    const int failed =
-        posix_spawn(&_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    const int failed = posix_spawn(&_pid, program.c_str(), &actions, nullptr,
+                                   const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
         _pid = 0;

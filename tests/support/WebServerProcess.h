@@ -15,9 +15,11 @@ public:
     static constexpr const char* MATCHMAKER = "127.0.0.1:23010";
 
     // Starts the server and waits until it answers; isListening() says whether it did.
-    // Its network test names the matchmaking server at matchmaker ("A.B.C.D:P").
+    // Its network test names the matchmaking server at matchmaker ("A.B.C.D:P");
+    // options are added to its command line ({"--quota", "1"}).
     explicit WebServerProcess(const std::string& netTestKind = "address",
-                              const std::string& matchmaker = MATCHMAKER);
+                              const std::string& matchmaker = MATCHMAKER,
+                              const std::vector<std::string>& options = {});
     ~WebServerProcess();
     WebServerProcess(const WebServerProcess&) = delete;
     WebServerProcess& operator=(const WebServerProcess&) = delete;
@@ -25,6 +27,7 @@ public:
     // False when the server did not start listening in time.
     bool isListening() const { return _bListening; }
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     // "127.0.0.1:<port>", as the program's web-server setting takes it.
     std::string host() const;
     // The folder of the store and the log.

@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,6 +58,35 @@ protected:
         const std::string prefix = "Stored as ";
         if (reply.compare(0, prefix.size(), prefix) != 0) return std::string();
         return _store + "/" + reply.substr(prefix.size(), reply.find(',') - prefix.size());
+    }
+
+    // A raw connection to the server, for clients that stall; -1 when none could be made.
+    static int openConnection() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            fd = -1;
+        }
+        return fd;
+    }
+
+    // A connection that has sent the given bytes and then nothing more.
+    static int openStalled(const std::string& sent) {
+        int fd = openConnection();
+        if (fd >= 0 && ::send(fd, sent.data(), sent.size(), 0) != ssize_t(sent.size())) {
+            close(fd);
+            fd = -1;
+        }
+        return fd;
+    }
+
+    static bool isAnsweredOrClosed(int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        return poll(&entry, 1, 0) != 0;
     }
 
     static WebServerProcess* _server;
@@ -169,41 +200,52 @@ TEST_F(ZrkWebd, UploadThatIsNotMultipartIsRefused) {
 // A client that sends half a request head and then nothing holds only its
 // own connection: the next client is answered while it still waits.
 TEST_F(ZrkWebd, StalledClientDoesNotHoldTheServer) {
-    int stalled = socket(AF_INET, SOCK_STREAM, 0);
+    int stalled = openStalled("POST /zrk/highscoreupload.php HTTP/1.0\r\nContent-Le");
     ASSERT_GE(stalled, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(_port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address));
-    const char half[] = "POST /zrk/highscoreupload.php HTTP/1.0\r\nContent-Le";
-    ASSERT_EQ(ssize_t(sizeof half - 1), ::send(stalled, half, sizeof half - 1, 0));
     for (const char* path : {"/zrk/onlinehelp.php", "/zrk/nettest.php"}) {
         HttpResponse response = http_request(url(path).c_str(), nullptr, HTTP_GET, 0);
         EXPECT_EQ(0, response.errorNumber) << path;
         EXPECT_STREQ("200", response.status) << path;
     }
-    pollfd entry{stalled, POLLIN, 0};
-    EXPECT_EQ(0, poll(&entry, 1, 0)) << "the stalled connection was answered or closed first";
+    EXPECT_FALSE(isAnsweredOrClosed(stalled))
+        << "the stalled connection was answered or closed first";
     close(stalled);
 }
 
-// Clients that each hold a connection with half a request head, more of
-// them than the server serves at once, keep nobody else out: the oldest
-// incomplete connection makes room for each newcomer.
+const char STALLED_BODY_HEAD[] =
+    "POST /zrk/highscoreupload.php HTTP/1.0\r\nContent-Length: 1000\r\n"
+    "Content-Type: multipart/form-data; boundary=7d33992b80330\r\n\r\n";
+
+// Clients that send a whole upload head and then no body each hold only
+// their own connection: everybody else is served while they all still wait.
+TEST_F(ZrkWebd, StalledBodiesDoNotHoldTheServer) {
+    std::vector<int> stalled;
+    for (int i = 0; i < 64; ++i) {
+        stalled.push_back(openStalled(STALLED_BODY_HEAD));
+        ASSERT_GE(stalled.back(), 0) << "client " << i;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const char* path = i % 2 ? "/zrk/nettest.php" : "/zrk/onlinehelp.php";
+        HttpResponse response = http_request(url(path).c_str(), nullptr, HTTP_GET, 0);
+        EXPECT_EQ(0, response.errorNumber) << "request " << i;
+        EXPECT_STREQ("200", response.status) << "request " << i;
+    }
+    for (size_t i = 0; i < stalled.size(); ++i) {
+        EXPECT_FALSE(isAnsweredOrClosed(stalled[i])) << "stalled client " << i;
+        close(stalled[i]);
+    }
+}
+
+// Clients that each hold a connection with half a request head or a head
+// without its body, more of them than the server serves at once, keep
+// nobody else out: the one that has waited longest makes room for each
+// newcomer.
 TEST_F(ZrkWebd, ManyStalledClientsDoNotFillTheServer) {
     std::vector<int> stalled;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(_port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const char half[] = "GET /zrk/onlinehelp.php HTTP/1.0\r\nHo";
-    for (int i = 0; i < 40; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        stalled.push_back(fd);
-        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
-        ASSERT_EQ(ssize_t(sizeof half - 1), ::send(fd, half, sizeof half - 1, 0));
+    for (int i = 0; i < 300; ++i) {
+        stalled.push_back(
+            openStalled(i % 2 ? STALLED_BODY_HEAD : "GET /zrk/onlinehelp.php HTTP/1.0\r\nHo"));
+        ASSERT_GE(stalled.back(), 0) << "client " << i;
     }
     for (int i = 0; i < 8; ++i) {
         HttpResponse response =
@@ -214,12 +256,111 @@ TEST_F(ZrkWebd, ManyStalledClientsDoNotFillTheServer) {
     for (int fd : stalled) close(fd);
 }
 
+// An upload whose client goes away halfway is not stored, and the part it
+// had written is removed.
+TEST_F(ZrkWebd, UploadCutOffLeavesNothingBehind) {
+    const std::string body =
+        "--7d33992b80330\r\nContent-Disposition: form-data; name=\"HSTfile\"; "
+        "filename=\"a.hst\"\r\n\r\n" +
+        std::string(300, 'x');
+    int client = openStalled(STALLED_BODY_HEAD + body);
+    ASSERT_GE(client, 0);
+    const auto incomingFolders = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(_store)) {
+            count += entry.path().filename().string().rfind(".incoming", 0) == 0;
+        }
+        return count;
+    };
+    // The server has begun writing the part by the time it answers the next client.
+    http_request(url("/").c_str(), nullptr, HTTP_GET, 0);
+    EXPECT_EQ(1, incomingFolders());
+    const size_t stored = _server->uploads("highscoreupload").size();
+    close(client);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (incomingFolders() > 0 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(0, incomingFolders());
+    EXPECT_EQ(stored, _server->uploads("highscoreupload").size());
+}
+
+// The server holds a small buffer for each upload on its way in, whatever
+// its size: eight parallel uploads of 16 MiB leave its peak memory below half
+// the 128 MiB they carry (the bound leaves room for a sanitizer's own
+// memory; bodies held whole took several times the bytes in flight).
+TEST_F(ZrkWebd, MemoryDoesNotGrowWithUploadsInFlight) {
+    constexpr int32_t UPLOAD_SIZE = 16 << 20;
+    constexpr int UPLOADS = 8;
+    std::string screenshot(UPLOAD_SIZE, '\0');
+    for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
+    std::vector<std::unique_ptr<HttpUpload>> uploads;
+    for (int i = 0; i < UPLOADS; ++i) {
+        uploads.push_back(std::make_unique<HttpUpload>(host().c_str(), "/zrk/crashreport.php"));
+        uploads.back()->addField("crashScreenshot", "crash.jpg", screenshot.data(), UPLOAD_SIZE);
+        uploads.back()->start();
+    }
+    for (std::unique_ptr<HttpUpload>& upload : uploads) {
+        EXPECT_EQ(HttpUpload::STATUS_DONE, pollUntilFinished(*upload))
+            << upload->errorText().c_str();
+    }
+    std::ifstream status("/proc/" + std::to_string(_server->pid()) + "/status");
+    std::string line;
+    long peakKiB = -1;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) peakKiB = std::stol(line.substr(6));
+    }
+    ASSERT_GT(peakKiB, 0);
+    const long inFlightKiB = UPLOADS * (UPLOAD_SIZE >> 10);
+    EXPECT_LT(peakKiB, inFlightKiB / 2) << "peak memory in KiB, " << inFlightKiB << " KiB uploaded";
+}
+
 TEST_F(ZrkWebd, EveryRequestIsLogged) {
     http_request(url("/zrk/careertable.php").c_str(), nullptr, HTTP_GET, 0);
     http_request(url("/zrk/missing\x01.php").c_str(), nullptr, HTTP_GET, 0);
     std::string log = readFile(_folder + "/webd.log");
     EXPECT_NE(std::string::npos, log.find(" GET /zrk/careertable.php -> 200 OK"));
     EXPECT_NE(std::string::npos, log.find(" GET /zrk/missing?.php -> 404 Not Found"));
+}
+
+}  // namespace
+
+namespace {
+
+// A server whose stored uploads may take 1 MiB.
+TEST(ZrkWebdQuota, UploadPastTheQuotaIsRefusedAndNotStored) {
+    WebServerProcess server("address", WebServerProcess::MATCHMAKER, {"--quota", "1"});
+    ASSERT_TRUE(server.isListening());
+    struct Case {
+        int32_t size;
+        int32_t status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {600 << 10, HttpUpload::STATUS_DONE, ""},
+        {600 << 10, HttpUpload::STATUS_FAILED,
+         "Failed with HTTP status code 507 (Insufficient Storage)"},
+        {2 << 20, HttpUpload::STATUS_FAILED,
+         "Failed with HTTP status code 507 (Insufficient Storage)"},
+        // A refused upload takes nothing from the quota.
+        {300 << 10, HttpUpload::STATUS_DONE, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string log(size_t(c.size), 'L');
+        HttpUpload upload(server.host().c_str(), "/zrk/crashreport.php");
+        upload.addField("crashLog", "crash.log", log.data(), c.size);
+        upload.start();
+        EXPECT_EQ(c.status, pollUntilFinished(upload)) << c.size;
+        EXPECT_STREQ(c.error, upload.errorText().c_str()) << c.size;
+    }
+    std::vector<std::string> stored;
+    for (const auto& entry : std::filesystem::directory_iterator(server.store())) {
+        stored.push_back(entry.path().filename().string());
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ((std::vector<std::string>{"crashreport-1", "crashreport-2"}), stored);
+    EXPECT_EQ(std::string(300 << 10, 'L'),
+              WebServerProcess::readPart(server.store() + "/crashreport-2", "01-crashLog"));
 }
 
 }  // namespace
