@@ -1,6 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Packet.h"
@@ -37,7 +44,9 @@ public:
 //   datagrams, so a newcomer beyond that is refused with an error until
 //   others are forgotten.
 //
-// Times are seconds on a clock that never goes back.
+// Times are seconds on a clock that never goes back. A heartbeat's work does
+// not grow with the number of registrants: they are kept by game, so that a
+// newcomer's partner is looked up rather than searched for.
 class Matchmaker {
 public:
     struct Settings {
@@ -58,16 +67,49 @@ public:
     // Forgets the registrants silent for longer than the forget time.
     void forgetSilent(double now);
 
-    size_t registrantCount() const { return _registrants.size(); }
+    size_t registrantCount() const { return _byEndpoint.size(); }
 
 private:
     using Message = MasterServerMessage;
+
+    // What two registrants must have in common to play together: the kind
+    // of game, the product and, for a friends game, the keyword.
+    struct GameKey {
+        bool bFriendsGame = false;
+        std::string productId;
+        std::string keyword;
+    };
+    using GameView = std::tuple<bool, std::string_view, std::string_view>;
+    struct GameOrder {
+        using is_transparent = void;
+        static GameView view(const GameKey& key) {
+            return {key.bFriendsGame, key.productId, key.keyword};
+        }
+        static const GameView& view(const GameView& key) { return key; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return view(a) < view(b);
+        }
+    };
+    // The registrants of one game that matching looks at, each list by
+    // registration order; registrants are named by their slot.
+    struct Game {
+        std::map<long, int> waiting;
+        // Running hosts with room for one more guest.
+        std::map<long, int> hostsWithRoom;
+        // When it can pair somebody, its newest waiting registrant, under
+        // which _pairable lists it; else -1.
+        long pairableAs = -1;
+    };
+    using Games = std::map<GameKey, Game, GameOrder>;
 
     struct Registrant {
         NetAddress address;
         Message::Heartbeat heartbeat;
         double lastSeen = 0.0;
-        // Registration order, for "the earliest other waiting registrant".
+        // Registration order, for "the earliest other waiting registrant";
+        // unique, so it also tells a registrant from a later one in its slot
+        // (-1 once forgotten).
         long order = 0;
         // Waiting for a partner: registered, not matched, not hosting.
         bool bWaiting = true;
@@ -76,18 +118,35 @@ private:
         // When each guest on its way to it was sent there, oldest first. A
         // guest arrives when the host reports one more player.
         std::vector<double> guestsOnTheWay;
+        // The game whose lists hold it, or none (the end of the games).
+        Games::iterator game;
+        // Its neighbours in the list of registrants by last heartbeat.
+        int earlier = -1;
+        int later = -1;
+    };
+    // A guest sent to a running host: when, and to which registrant.
+    struct GuestSent {
+        double sent;
+        int slot;
+        long order;
     };
 
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
+    int admit(const NetAddress& from);
     void matchWaiting(double now);
-    static bool sameGame(const Registrant& a, const Registrant& b);
-    Registrant* runningHostFor(const Registrant& guest, double now);
+    void pair(int hostSlot, int guestSlot);
+    void dropLateGuests(Registrant& host, double now);
+    void dropLateGuestsEverywhere(double now);
     static void guestsArrived(Registrant& host, int count);
-    static int guestsComing(Registrant& host, double now);
-    Registrant* earliestPartnerFor(const Registrant& guest);
-    void pair(Registrant& host, Registrant& guest);
-    Registrant* find(const NetAddress& address);
-    bool forget(const NetAddress& address);
+    // Puts the registrant into the list of its game that its state asks for.
+    void place(int slot);
+    void unplace(Registrant& registrant);
+    // Keeps _pairable up to date with the game, and drops it when empty.
+    void review(Games::iterator game);
+    void touch(int slot);
+    void unlink(int slot);
+    void forget(int slot);
+    static uint64_t endpoint(const NetAddress& address);
 
     void sendRegistered(const NetAddress& to);
     void sendError(const NetAddress& to, const char* text);
@@ -96,7 +155,19 @@ private:
 
     const Settings _settings;
     MatchmakerOutput& _output;
-    std::vector<Registrant> _registrants;
+    // Registrants live in slots that are used again once they are forgotten.
+    std::vector<Registrant> _slots;
+    std::vector<int> _freeSlots;
+    std::unordered_map<uint64_t, int> _byEndpoint;
+    Games _games;
+    // The games that can pair somebody, by their newest waiting registrant:
+    // the newest of them all is the next guest.
+    std::map<long, Games::iterator> _pairable;
+    // Every guest sent to a running host, oldest first, until it is late.
+    std::deque<GuestSent> _guestsSent;
+    // The registrant heard from longest ago, and the one heard from last.
+    int _earliest = -1;
+    int _latest = -1;
     long _nextOrder = 0;
     // The reply being written, its buffer kept from one reply to the next.
     Packet _reply;
