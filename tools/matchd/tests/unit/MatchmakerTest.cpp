@@ -211,6 +211,19 @@ TEST_F(MatchmakerTest, AnArrivedGuestIsCountedOnce) {
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
 }
 
+// A guest that has not come within the join time has given up: the player a
+// host reports after that is a later guest, whose place is then free.
+TEST_F(MatchmakerTest, AGuestThatArrivesIsNotTakenForALateOne) {
+    send(0, inGame(1, 3));
+    send(1, registration());
+    send(2, registration(), 10.0);
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
+    // Player 1 gave up; player 2 arrives.
+    send(0, inGame(2, 3), 6.0);
+    send(3, registration());
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {0, 3}}), replies.pairs);
+}
+
 // Registrants that change their game, leave or fall silent are no longer
 // anybody's partner.
 TEST_F(MatchmakerTest, AnyoneWhoLeavesAGameIsNoLongerItsPartner) {
