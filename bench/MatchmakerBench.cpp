@@ -1,0 +1,126 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Matchmaker.h"
+#include "core/Packet.h"
+#include "session/MasterServerMessage.h"
+#include "support/EngineScope.h"
+
+namespace {
+
+using Message = MasterServerMessage;
+
+// The program sends each reply and prints each line; here they are counted.
+class CountingOutput : public MatchmakerOutput {
+public:
+    void send(const Packet& datagram, const NetAddress& to) override { ++sent; }
+    void log(const char* line) override { ++lines; }
+
+    int64_t sent = 0;
+    int64_t lines = 0;
+};
+
+// A matchmaker full of registrants, and the heartbeats that they send again
+// and again, each at its own time as the program would receive them.
+class Registrants {
+public:
+    explicit Registrants(int count) : _matchmaker(Matchmaker::Settings(), _output) {
+        _heartbeats.resize(size_t(count));
+    }
+
+    Message::Heartbeat& heartbeat(int index) { return _heartbeats[size_t(index)]; }
+
+    // The next registrant in turn sends its heartbeat, a little after the
+    // last one; the program then forgets the silent ones.
+    void sendNext() {
+        const int index = _next;
+        _next = (_next + 1) % int(_heartbeats.size());
+        _now += 0.001;
+        _datagram.rewindToWrite();
+        Message::writeHeartbeat(_datagram, _heartbeats[size_t(index)]);
+        _datagram.rewindToRead();
+        _datagram.address =
+            NetAddress(0x7F000001u + uint32_t(index / 60000), uint16_t(1024 + index % 60000));
+        _matchmaker.receive(_datagram, _now);
+        _matchmaker.forgetSilent(_now);
+    }
+
+    void sendAll() {
+        for (size_t i = 0; i < _heartbeats.size(); ++i) sendNext();
+    }
+
+    const CountingOutput& output() const { return _output; }
+    size_t registrantCount() const { return _matchmaker.registrantCount(); }
+
+private:
+    EngineScope _scope;
+    CountingOutput _output;
+    Matchmaker _matchmaker;
+    std::vector<Message::Heartbeat> _heartbeats;
+    Packet _datagram{Packet::NETWORK, 256};
+    int _next = 0;
+    double _now = 0.0;
+};
+
+Message::Heartbeat registration() {
+    Message::Heartbeat h;
+    h.bReplyRequested = true;
+    h.productId = "ZRKXmasdemo";
+    h.version = 3.6;
+    h.maxPlayers = 4;
+    return h;
+}
+
+// Friends games that never pair: each registrant waits with a keyword of its
+// own and registers again at every heartbeat. A heartbeat's cost should not
+// grow with the number of registrants (the program's capacity is 4,096).
+void BM_MatchmakerFriendsGamesThatNeverPair(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Registrants registrants(count);
+    for (int i = 0; i < count; ++i) {
+        Message::Heartbeat& h = registrants.heartbeat(i);
+        h = registration();
+        h.bFriendsGame = true;
+        h.keyword = UString("keyword" + std::to_string(i));
+    }
+    registrants.sendAll();
+    if (registrants.registrantCount() != size_t(count)) {
+        state.SkipWithError("registrants were refused");
+        return;
+    }
+    for (auto _ : state) registrants.sendNext();
+    if (registrants.output().sent != registrants.output().lines) {
+        state.SkipWithError("a heartbeat was answered other than by its registration");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerFriendsGamesThatNeverPair)->RangeMultiplier(4)->Range(64, 4096);
+
+// Running hosts whose games are full, all of one game, and one registrant
+// that waits for that game: every host's in-game heartbeat looks for room
+// for the waiting one.
+void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Registrants registrants(count);
+    for (int i = 0; i < count - 1; ++i) {
+        Message::Heartbeat& h = registrants.heartbeat(i);
+        h = registration();
+        h.bInGame = true;
+        h.bReplyRequested = false;
+        h.playersHere = h.maxPlayers;
+    }
+    registrants.heartbeat(count - 1) = registration();
+    registrants.sendAll();
+    const int64_t sentBefore = registrants.output().sent;
+    for (auto _ : state) registrants.sendNext();
+    // Only the waiting registrant's registrations are answered.
+    if (registrants.output().sent - sentBefore > state.iterations() / count + 1) {
+        state.SkipWithError("the waiting registrant was matched");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 4096);
+
+}  // namespace

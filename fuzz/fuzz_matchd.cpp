@@ -1,0 +1,344 @@
+// Plays a crowd of senders to one matchmaking server: the input is a list of
+// operations, each an operation byte and a sender byte, which stand for:
+// - operation % 3 == 1: a heartbeat, written with the game's own writer from
+//   a flags byte (1 in game, 2 reply requested, 4 do not match, 8 friends
+//   game, 16 this product, 32 keyword "alpha" rather than "beta", 64 another
+//   edition of this product), the players here and the most players as
+//   little-endian 32-bit integers, the search range and the version above
+//   3.6 in tenths as bytes;
+// - operation % 3 == 0: a raw datagram, a length byte and then its bytes;
+// - operation % 3 == 2: a leave.
+// Operation / 3 is the number of seconds that pass before it. Bytes missing
+// at the end read as zero.
+//
+// Whatever the datagrams, the server keeps no more registrants than its
+// capacity, each reply reads cleanly as the reply of its kind, a match never
+// names its own recipient, and the server sends exactly the replies of a
+// plain model of its rules that keeps every registrant in one list and
+// scans them all.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Matchmaker.h"
+#include "core/Jex.h"
+#include "core/Packet.h"
+#include "net/NetAddress.h"
+#include "session/MasterServerMessage.h"
+
+namespace {
+
+using Message = MasterServerMessage;
+
+// Packets are engine objects: the engine object, made once.
+struct Engine {
+    Engine() { JEX = &jex; }
+
+    Jex jex;
+};
+
+// Small enough that a crowd of senders fills it.
+constexpr int CAPACITY = 16;
+
+NetAddress senderAddress(uint8_t sender) {
+    return NetAddress(0x7F000001u + uint32_t(sender >> 4), uint16_t(40000 + (sender & 15)));
+}
+
+// Reads the input front to back; past its end every byte is zero.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : _data(data), _size(size) {}
+
+    bool atEnd() const { return _at >= _size; }
+    uint8_t byte() { return _at < _size ? _data[_at++] : 0; }
+    int32_t int32() {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= uint32_t(byte()) << (8 * i);
+        return int32_t(value);
+    }
+    // Up to length bytes, fewer where the input ends.
+    void bytes(Packet& datagram, int length) {
+        const int available = int(std::min(size_t(length), _size - std::min(_at, _size)));
+        if (available > 0) datagram.doBytes(const_cast<uint8_t*>(_data + _at), available);
+        _at += size_t(available);
+    }
+
+private:
+    const uint8_t* _data;
+    size_t _size;
+    size_t _at = 0;
+};
+
+uint64_t endpoint(const NetAddress& address) {
+    return uint64_t(address.getIP()) << 16 | address.getPort();
+}
+
+// A reply: its recipient and its bytes.
+using Reply = std::pair<uint64_t, std::vector<uint8_t>>;
+
+Reply replyOf(const Packet& datagram, const NetAddress& to) {
+    return {endpoint(to),
+            std::vector<uint8_t>(datagram.data(), datagram.data() + datagram.getLength())};
+}
+
+// Keeps every reply, and checks it as the game would read it.
+class CheckedOutput : public MatchmakerOutput {
+public:
+    void send(const Packet& datagram, const NetAddress& to) override {
+        replies.push_back(replyOf(datagram, to));
+        Packet arrived(Packet::NETWORK, datagram.getLength());
+        if (datagram.getLength() > 0) {
+            arrived.doBytes(const_cast<uint8_t*>(datagram.data()), datagram.getLength());
+        }
+        arrived.rewindToRead();
+        int type = -1;
+        if (!Message::readReplyType(arrived, type)) __builtin_trap();
+        UString text;
+        double interval = 0.0;
+        Message::Match match;
+        switch (type) {
+            case Message::ERROR_REPLY:
+                if (!Message::readErrorFields(arrived, text)) __builtin_trap();
+                break;
+            case Message::REGISTERED:
+                if (!Message::readRegisteredFields(arrived, interval)) __builtin_trap();
+                break;
+            case Message::MATCH:
+                if (!Message::readMatchFields(arrived, match) || match.peer.sameEndpoint(to)) {
+                    __builtin_trap();
+                }
+                break;
+            default:
+                __builtin_trap();
+        }
+    }
+
+    void log(const char* line) override {}
+
+    std::vector<Reply> replies;
+};
+
+// A matched guest is late after this long.
+constexpr double GUEST_JOIN_TIME = 15.0;
+
+// The matchmaker's rules kept plainly: every registrant in one list in the
+// order of registration, and each heartbeat scans them all. Guests on their
+// way that are late are dropped at every heartbeat.
+class PlainMatchmaker {
+public:
+    PlainMatchmaker(const Matchmaker::Settings& settings) : _settings(settings) {}
+
+    void receive(Packet& datagram, double now) {
+        int type = -1;
+        if (!Message::readRequestType(datagram, type)) return;
+        if (type == Message::LEAVE) {
+            forget(datagram.address);
+            return;
+        }
+        Message::Heartbeat heartbeat;
+        if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
+            return;
+        }
+        onHeartbeat(datagram.address, heartbeat, now);
+    }
+
+    void forgetSilent(double now) {
+        const double limit = now - _settings.forget;
+        _registrants.erase(
+            std::remove_if(_registrants.begin(), _registrants.end(),
+                           [limit](const Registrant& r) { return r.lastSeen < limit; }),
+            _registrants.end());
+    }
+
+    size_t registrantCount() const { return _registrants.size(); }
+
+    std::vector<Reply> replies;
+
+private:
+    struct Registrant {
+        NetAddress address;
+        Message::Heartbeat heartbeat;
+        double lastSeen = 0.0;
+        bool bWaiting = true;
+        bool bRunningHost = false;
+        std::vector<double> guestsOnTheWay;
+    };
+
+    void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
+        if (heartbeat.productId.find("ZRK") == UString::npos) {
+            if (heartbeat.bReplyRequested) sendError(from, "Incompatible game.");
+            return;
+        }
+        Registrant* registrant = nullptr;
+        for (Registrant& r : _registrants) {
+            if (r.address.sameEndpoint(from)) registrant = &r;
+        }
+        if (!registrant && _registrants.size() >= size_t(_settings.capacity)) {
+            if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
+            return;
+        }
+        if (!registrant) {
+            _registrants.emplace_back();
+            registrant = &_registrants.back();
+            registrant->address = from;
+        }
+        for (Registrant& r : _registrants) {
+            auto& onTheWay = r.guestsOnTheWay;
+            onTheWay.erase(
+                std::remove_if(onTheWay.begin(), onTheWay.end(),
+                               [&](double sent) { return sent < now - GUEST_JOIN_TIME; }),
+                onTheWay.end());
+        }
+        const int playersBefore =
+            registrant->bRunningHost ? registrant->heartbeat.playersHere : heartbeat.playersHere;
+        registrant->heartbeat = heartbeat;
+        registrant->lastSeen = now;
+        if (heartbeat.bInGame) {
+            registrant->bRunningHost = true;
+            registrant->bWaiting = false;
+            auto& onTheWay = registrant->guestsOnTheWay;
+            const int arrived =
+                std::min(int(onTheWay.size()), std::max(heartbeat.playersHere - playersBefore, 0));
+            onTheWay.erase(onTheWay.begin(), onTheWay.begin() + arrived);
+        } else if (heartbeat.bReplyRequested) {
+            registrant->bRunningHost = false;
+            registrant->bWaiting = !heartbeat.bDoNotMatch;
+            Packet reply(Packet::NETWORK, 64);
+            Message::writeRegistered(reply, _settings.interval);
+            replies.push_back(replyOf(reply, from));
+        }
+        while (pairOne(now)) {
+        }
+    }
+
+    static bool sameGame(const Registrant& a, const Registrant& b) {
+        return a.heartbeat.bFriendsGame == b.heartbeat.bFriendsGame &&
+               a.heartbeat.productId == b.heartbeat.productId &&
+               (!a.heartbeat.bFriendsGame || a.heartbeat.keyword == b.heartbeat.keyword);
+    }
+
+    // The newest waiting registrant that can be paired goes to the first
+    // running host of its game with room, else to the earliest other waiting
+    // one of its game.
+    bool pairOne(double now) {
+        for (auto guest = _registrants.rbegin(); guest != _registrants.rend(); ++guest) {
+            if (!guest->bWaiting) continue;
+            for (Registrant& host : _registrants) {
+                const int room = host.heartbeat.maxPlayers - host.heartbeat.playersHere -
+                                 int(host.guestsOnTheWay.size());
+                if (!host.bRunningHost || !sameGame(host, *guest) || room <= 0) continue;
+                host.guestsOnTheWay.push_back(now);
+                pair(host, *guest);
+                return true;
+            }
+            for (Registrant& host : _registrants) {
+                if (&host == &*guest || !host.bWaiting || !sameGame(host, *guest)) continue;
+                host.bWaiting = false;
+                pair(host, *guest);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void pair(const Registrant& host, Registrant& guest) {
+        guest.bWaiting = false;
+        sendMatch(host.address, true, guest);
+        sendMatch(guest.address, false, host);
+    }
+
+    void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
+        Message::Match match;
+        match.bHostLocally = bHostLocally;
+        match.peer = partner.address;
+        match.location = partner.heartbeat.location;
+        Packet reply(Packet::NETWORK, 64);
+        Message::writeMatch(reply, match);
+        replies.push_back(replyOf(reply, to));
+    }
+
+    void sendError(const NetAddress& to, const char* text) {
+        Packet reply(Packet::NETWORK, 256);
+        Message::writeError(reply, text);
+        replies.push_back(replyOf(reply, to));
+    }
+
+    void forget(const NetAddress& address) {
+        _registrants.erase(
+            std::remove_if(_registrants.begin(), _registrants.end(),
+                           [&](const Registrant& r) { return r.address.sameEndpoint(address); }),
+            _registrants.end());
+    }
+
+    const Matchmaker::Settings _settings;
+    std::vector<Registrant> _registrants;
+};
+
+Message::Heartbeat heartbeatFrom(Input& input) {
+    const uint8_t flags = input.byte();
+    Message::Heartbeat h;
+    h.bInGame = flags & 1;
+    h.bReplyRequested = flags & 2;
+    h.bDoNotMatch = flags & 4;
+    h.bFriendsGame = flags & 8;
+    h.productId = !(flags & 16) ? "OtherGame" : (flags & 64) ? "ZRKXmasdemoPlus" : "ZRKXmasdemo";
+    h.keyword = (flags & 32) ? "alpha" : "beta";
+    h.playersHere = input.int32();
+    h.maxPlayers = input.int32();
+    h.searchRange = input.byte();
+    h.version = 3.6 + input.byte() / 10.0;
+    return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Engine engine;
+    Input input(data, size);
+    CheckedOutput output;
+    Matchmaker::Settings settings;
+    settings.capacity = CAPACITY;
+    Matchmaker matchmaker(settings, output);
+    PlainMatchmaker model(settings);
+    Packet written(Packet::NETWORK, 512);
+    Packet datagram(Packet::NETWORK, 512);
+    double now = 0.0;
+    while (!input.atEnd()) {
+        const uint8_t operation = input.byte();
+        const uint8_t sender = input.byte();
+        now += operation / 3;
+        written.rewindToWrite();
+        switch (operation % 3) {
+            case 0:
+                input.bytes(written, input.byte());
+                break;
+            case 1:
+                Message::writeHeartbeat(written, heartbeatFrom(input));
+                break;
+            default:
+                Message::writeLeave(written);
+        }
+        // The same datagram comes to the matchmaker and to its model.
+        const auto arrive = [&]() -> Packet& {
+            datagram.rewindToWrite();
+            if (written.getLength() > 0) {
+                datagram.doBytes(const_cast<uint8_t*>(written.data()), written.getLength());
+            }
+            datagram.rewindToRead();
+            datagram.address = senderAddress(sender);
+            return datagram;
+        };
+        matchmaker.receive(arrive(), now);
+        matchmaker.forgetSilent(now);
+        model.receive(arrive(), now);
+        model.forgetSilent(now);
+        if (matchmaker.registrantCount() > size_t(CAPACITY)) __builtin_trap();
+        if (output.replies != model.replies) __builtin_trap();
+        if (matchmaker.registrantCount() != model.registrantCount()) __builtin_trap();
+        output.replies.clear();
+        model.replies.clear();
+    }
+    return 0;
+}
