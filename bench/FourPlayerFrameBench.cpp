@@ -19,6 +19,8 @@
 #include "gfx/FontQuad.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "shell/Global.h"
+#include "shell/HighScoreRecord.h"
 #include "support/CampaignResources.h"
 #include "support/GameSession.h"
 #include "support/ShipRing.h"
@@ -29,17 +31,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The program's frame period.
-constexpr double kFramePeriod = 0.015;
+// The program's frame period: the frame timer's for the default settings.
+const double kFramePeriod = Global::framePeriod(HighScoreRecord::DEFAULT_MAX_FPS);
 constexpr int kPlayers = 4;
 // The weapons' top power level.
 constexpr int kFullPower = 20;
 // Longer than any run: the ships stay in play.
 constexpr double kInvincibleSeconds = 3600.0;
+// The frames that last this long in play.
+int framesOf(double seconds) {
+    return int(std::lround(seconds / kFramePeriod));
+}
 // Long enough for every stream of a wave to let its enemies in.
-constexpr int kWarmUpFrames = 700;
+const int kWarmUpFrames = framesOf(10.5);
+// The first frames of fire, before shots reach the enemies, are not the
+// busiest.
+const int kOpeningFireFrames = framesOf(0.9);
 // The measured frames: about four seconds of play.
-constexpr int kMeasuredFrames = 250;
+const int kMeasuredFrames = framesOf(3.75);
 
 // One fight that four players fly: a campaign wave, each player's weapon,
 // and whether the players launch super missiles and pickups fall.
@@ -468,9 +477,7 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
     for (int i = 0; i < kWarmUpFrames; ++i) game.untimedStep();
     if (bKeepEnemies) game.keepEnemiesAlive();
     game.holdFire(true);
-    // The first frames of fire, before shots reach the enemies, are not
-    // the busiest.
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kOpeningFireFrames; ++i) {
         game.untimedStep();
         game.tend();
     }

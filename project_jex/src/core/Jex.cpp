@@ -296,17 +296,15 @@ void Jex::idleRedraw(Context* root) {
     if (!bDebugLocked && _graphics) _graphics->clear(kDebugClearColour);
     if (root) root->render();
     if (_graphics) _graphics->swapBuffers();
-    restartCheck();
 }
 
 // New screen settings are applied by losing the presentation on purpose; the
-// next frame makes the surface again.
+// next frame makes the surface again. Settings chosen while the window is
+// inactive (frames still run then, and the loader or an options screen may
+// apply them) wait for the window to be active again, so that the surface is
+// made again only from the active mode.
 void Jex::restartCheck() {
-    if (!bRestartPresentation) return;
-    const int jexMode = _mode;
-    // clang-format off
-    JEX_ASSERT(jexMode==MODE_OK);
-    // clang-format on
+    if (!bRestartPresentation || _mode != MODE_OK) return;
     changeJEXmode(MODE_LOST);
     bRestartPresentation = false;
 }

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "core/TimeKeeper.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBuffer.h"
+#include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
+#include "support/InstalledService.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -129,6 +132,43 @@ TEST_F(GraphicsWindow, TextureIsUploadedAgainAtItsFirstBindAfterARestart) {
     EXPECT_EQ(colourAt(-25, 0), kYellow);
     EXPECT_EQ(colourAt(25, 0), kCyan);
     delete drawable;
+}
+
+// The loader and the options screens apply settings in frames that run while
+// the window is inactive: the window keeps its size until it is active again,
+// then the restart makes it anew at the new size.
+TEST_F(GraphicsWindow, NewSizeChosenWhileInactiveIsAppliedOnceTheWindowIsActive) {
+    FakeClock::reset();
+    Jex& jex = engine.engine();
+    InstalledService<TimeKeeper> clock(
+        jex._timeKeeper, std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep));
+    jex._frameTimer.start(0.01);
+    // SDL reports the last window's size as the desktop's once a window of
+    // this process has been open; the virtual display is 1024 x 768.
+    graphics->desktopWidth = 1024;
+    graphics->desktopHeight = 768;
+    const int oldWidth = graphics->screenWidth;
+    const int newWidth = oldWidth == 800 ? 640 : 800;
+    auto surfaceWidth = [] { return SDL_GetVideoSurface()->w; };
+    ASSERT_EQ(surfaceWidth(), oldWidth);
+    jex.bActive = false;
+    jex.frame(nullptr);
+    ASSERT_EQ(jex._mode, MODE_INACTIVE);
+    graphics->changePresentationParameters(newWidth, newWidth * 3 / 4, false, false, false);
+    ASSERT_TRUE(jex.bRestartPresentation);
+    for (int i = 0; i < 3; ++i) jex.frame(nullptr);
+    EXPECT_EQ(jex._mode, MODE_INACTIVE);
+    EXPECT_EQ(surfaceWidth(), oldWidth);
+    jex.bActive = true;
+    // Back to active, then a full frame that drops the presentation, then the
+    // surface made again, then active.
+    for (int mode : {MODE_OK, MODE_LOST, MODE_INACTIVE, MODE_OK}) {
+        jex.frame(nullptr);
+        EXPECT_EQ(jex._mode, mode);
+    }
+    EXPECT_FALSE(jex.bRestartPresentation);
+    EXPECT_EQ(surfaceWidth(), newWidth);
+    EXPECT_EQ(SDL_GetVideoSurface()->h, newWidth * 3 / 4);
 }
 
 TEST_F(GraphicsWindow, TextureCountsOncePerFrameInTheStatistics) {

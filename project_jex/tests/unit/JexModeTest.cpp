@@ -71,6 +71,40 @@ TEST_F(WindowModeTest, PresentationRestartStepsDownAndBackOneStepPerFrame) {
     EXPECT_EQ(probe->steps, (std::vector<std::string>{"3>2", "2>1", "1>2", "2>3"}));
 }
 
+// Settings applied while the window is inactive (frames run there with
+// ticking while paused, or only redraw without it) wait for the window to be
+// active again; then the first full frame starts the restart.
+TEST_F(WindowModeTest, PresentationRestartRequestedWhileInactiveWaitsForTheActiveWindow) {
+    Jex& jex = engine();
+    for (const bool bTicking : {true, false}) {
+        SCOPED_TRACE(bTicking ? "ticking while paused" : "idle while paused");
+        jex.bTickWhilePaused = bTicking;
+        probe->steps.clear();
+        jex.bActive = false;
+        EXPECT_FALSE(runFrame());
+        ASSERT_EQ(jex._mode, MODE_INACTIVE);
+        jex.bRestartPresentation = true;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(runFrame(), bTicking);
+            EXPECT_EQ(jex._mode, MODE_INACTIVE);
+            EXPECT_TRUE(jex.bRestartPresentation);
+        }
+        jex.bActive = true;
+        EXPECT_FALSE(runFrame());
+        EXPECT_EQ(jex._mode, MODE_OK);
+        EXPECT_TRUE(jex.bRestartPresentation);
+        EXPECT_TRUE(runFrame());
+        EXPECT_EQ(jex._mode, MODE_LOST);
+        EXPECT_FALSE(jex.bRestartPresentation);
+        EXPECT_FALSE(runFrame());
+        EXPECT_FALSE(runFrame());
+        EXPECT_TRUE(runFrame());
+        EXPECT_EQ(jex._mode, MODE_OK);
+        EXPECT_EQ(probe->steps,
+                  (std::vector<std::string>{"3>2", "2>3", "3>2", "2>1", "1>2", "2>3"}));
+    }
+}
+
 TEST_F(WindowModeTest, InactiveWithoutTickingSleepsAndOnlyRedraws) {
     Jex& jex = engine();
     jex.bTickWhilePaused = false;

@@ -109,9 +109,13 @@ void Global::initPostLoader() {
                                                 JEX->_timeKeeper->now()));
 }
 
+double Global::framePeriod(int32_t maxFps) {
+    return 1.0 / clampField(maxFps, kMinFps, kMaxFps);
+}
+
 void Global::applySettings() {
     const HighScoreFile& settings = _settings;
-    JEX->_frameTimer.start(1.0 / clampField(settings.maxFps, kMinFps, kMaxFps));
+    JEX->_frameTimer.start(framePeriod(settings.maxFps));
     if (JexAudio* audio = JEX->_audio.get()) {
         audio->frequency = kAudioFrequencies[clampField(settings.audioQuality, 0, 2)];
         audio->setEffectsVolume(float(clampField(settings.soundVolume, 0, kMaxVolume)) /

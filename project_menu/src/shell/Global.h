@@ -65,6 +65,9 @@ public:
     // Applies the settings record to the engine: frame period, audio
     // frequency, volumes, video mode, text shadows, pointer speed.
     void applySettings();
+    // The frame timer's period in seconds for a maximum-frames-per-second
+    // setting, kept within the range the options offer.
+    static double framePeriod(int32_t maxFps);
     // Returns only when the font has a glyph for every symbol of every text
     // of the four verified languages; otherwise a fatal error names the first
     // missing one.

@@ -93,7 +93,7 @@ void HighScoreFile::setDefaultFields() {
     resetScores();
     detail = 1;
     videoMode = 2;
-    maxFps = 100;
+    maxFps = DEFAULT_MAX_FPS;
     bFullscreen = 1;
     bBilinearFilter = 1;
     bVSync = 0;
@@ -170,7 +170,7 @@ void HighScoreFile::checkFields() {
     }
     checkRange(detail, 0, 1, 1);
     checkRange(videoMode, 0, 3, 2);
-    checkRange(maxFps, 25, 125, 100);
+    checkRange(maxFps, 25, 125, DEFAULT_MAX_FPS);
     checkFlag(bFullscreen, 1);
     checkFlag(bBilinearFilter, 1);
     checkFlag(bVSync, 0);

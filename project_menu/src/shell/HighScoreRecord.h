@@ -25,6 +25,8 @@ struct HighScoreRecord {
     static constexpr int32_t SCORE_COUNT = 10;
     static constexpr int32_t ACTION_COUNT = ACTION_ALT_FIRE + 1;
     static constexpr int32_t PLAYER_COUNT = 2;
+    // The frames per second that the settings hold by default.
+    static constexpr int32_t DEFAULT_MAX_FPS = 100;
 
     char gameName[32];
     char version[16];
