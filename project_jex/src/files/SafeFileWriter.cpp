@@ -13,9 +13,9 @@
 
 namespace {
 
-// mkstemps replaces the six X with letters and digits.
 constexpr const char* TEMP_SUFFIX = ".tmp";
 constexpr size_t TEMP_SUFFIX_LENGTH = 4;
+// mkstemps replaces the six X with letters and digits.
 constexpr size_t UNIQUE_LENGTH = 6;
 
 bool isUniquePart(const char* text) {
@@ -54,7 +54,7 @@ SafeFileWriter::SafeFileWriter(const UString& path) : _path(path) {
     // Tells a start of the program that this file is still being written; a
     // file system without locks only keeps it from being cleaned up.
     flock(fd, LOCK_EX | LOCK_NB);
-    // mkstemp makes the file private; the program's files have always been
+    // mkstemps makes the file private; the program's files have always been
     // readable by others, as a plain create under the usual umask leaves them.
     fchmod(fd, 0644);
     _file = fdopen(fd, "wb");
