@@ -42,6 +42,11 @@ void Console::print(const char* format, ...) {
     if (JEX->_logger) JEX->_logger->log("> %s", text.c_str());
     // A reader who scrolled back keeps the view; otherwise it follows.
     if (newestShown == lastIndex) ++_scroll;
+    if (_lines.size() > MAX_LINES) {
+        _lines.pop_front();
+        // The indices shift by one: the view stays on the line it showed.
+        if (_scroll > 0) --_scroll;
+    }
 }
 
 void Console::tick(double, double) {

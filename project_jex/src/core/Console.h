@@ -1,6 +1,7 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <deque>
 
 #include "core/JexBase.h"
 #include "core/UString.h"
@@ -9,11 +10,15 @@
 // (every line also goes to the log), shown over the picture in the bitmap
 // font while open, with an input line for a handful of commands. Left Shift
 // with the grave-accent key opens and closes it. The engine ticks and draws
-// it every frame after the contexts; it stands in no object tree.
+// it every frame after the contexts; it stands in no object tree. The history
+// keeps the newest MAX_LINES lines, so that a program printing for as long as
+// a flood from outside lasts does not grow without bound.
 class Console : public JexBase {
     JEX_DECLARE_CLASS()
 
 public:
+    static constexpr size_t MAX_LINES = 1000;
+
     Console();
     ~Console() override;
 
@@ -23,8 +28,8 @@ public:
     void draw() override;
     virtual void executeCommand(const UString& line);
 
-    // The history, never trimmed.
-    std::vector<UString> _lines;
+    // The history, oldest first; the oldest line goes when it is full.
+    std::deque<UString> _lines;
     // The newest line shown, drawn right above the input line; -1 while empty.
     int _scroll = -1;
     UString _inputLine;

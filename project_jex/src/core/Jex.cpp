@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <vector>
 
 #include "audio/JexAudio.h"
 #include "audio/Mixer.h"
@@ -19,6 +20,7 @@
 #include "files/FileSystem.h"
 #include "files/MemoryIniFile.h"
 #include "files/ResourceManager.h"
+#include "files/SafeFileWriter.h"
 #include "gfx/Context.h"
 #include "gfx/FontGDI.h"
 #include "gfx/JexGraphics.h"
@@ -45,6 +47,17 @@ void reportDataFolderProblem() {
     int error = 0;
     const UString folder = dataFolderPath(true, &error);
     if (error) reportFileProblem("create the data folder", folder, error);
+}
+
+// Removes what writes that never finished left in the data folders. Every
+// file the program writes there is named after the product, the crash copies
+// too.
+void removeStaleTemporaryFiles() {
+    const std::vector<UString> own = {GAME_NAME, "crash." GAME_NAME};
+    const UString userFolder = dataFolderPath(true);
+    SafeFileWriter::removeStale(userFolder, own);
+    const UString logFolder = dataFolderPath(false);
+    if (logFolder != userFolder) SafeFileWriter::removeStale(logFolder, own);
 }
 
 }  // namespace
@@ -81,11 +94,13 @@ Jex::Jex(StartUp) : _bStarted(true) {
 void Jex::startServices() {
     _errorManager = std::make_unique<ErrorManager>();
     _timeKeeper = std::make_unique<TimeKeeper>();
+    removeStaleTemporaryFiles();
     _fileManager = std::make_unique<FileManager>();
     // Configuration files always live on the disk.
     _fileManager->bForceDisk = true;
     _config = std::make_unique<MemoryIniFile>(configFileName());
     _fileManager->bForceDisk = false;
+    _config->keepWhenDamaged();
     readConfiguration();
     _resourceManager = std::make_unique<ResourceManager>();
     _pointerEventManager = std::make_unique<PointerEventManager>();

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "core/GameInfo.h"
+#include "core/TimeValue.h"
 #include "files/FileStream.h"
 #include "files/SafeFileWriter.h"
 
@@ -24,6 +26,23 @@ UString createdFolder(const UString& path, int* error) {
     const int result = makeDirectories(path);
     if (error) *error = result;
     return path;
+}
+
+bool pathTaken(const UString& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The first name for a damaged copy of path that no file bears yet.
+UString freeDamagedCopyPath(const UString& path) {
+    const time_t seconds = static_cast<time_t>(TimeValue::now().get());
+    struct tm date;
+    char stamp[32] = "";
+    if (gmtime_r(&seconds, &date)) strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &date);
+    const UString base = path + ".damaged." + stamp;
+    UString candidate = base;
+    for (int n = 2; pathTaken(candidate); ++n) candidate = base + formatString("-%d", n);
+    return candidate;
 }
 }  // namespace
 
@@ -121,4 +140,11 @@ bool copyFile(const UString& from, const UString& to, int* error) {
     const bool bWritten = destination.commit();
     if (error) *error = !bWritten ? destination.error() : !source.bOk ? source.openError : EIO;
     return bWritten && source.bOk && copied == source.size;
+}
+
+UString keepDamagedCopy(const UString& path, bool bMove) {
+    if (!fileExists(path)) return UString();
+    const UString kept = freeDamagedCopyPath(path);
+    const bool bKept = bMove ? renameFile(path, kept) == 0 : copyFile(path, kept);
+    return bKept ? kept : UString();
 }

@@ -56,3 +56,12 @@ bool fileExists(const UString& path);
 // destination stays. True only when the whole source was copied; otherwise
 // error, when given, receives the errno value of what failed.
 bool copyFile(const UString& from, const UString& to, int* error = nullptr);
+
+// Keeps a file that did not read cleanly beside itself, as path +
+// ".damaged." + the UTC time as "YYYYMMDD-HHMMSS" ("-2", "-3" and so on after
+// it when a copy of that second is there already), so that whatever is
+// written over the file later loses nothing the user could still recover,
+// and no earlier copy is replaced. Moved when bMove (the caller starts
+// afresh), copied otherwise (the caller goes on with what it could read).
+// The name of the copy, or empty when it could not be made.
+UString keepDamagedCopy(const UString& path, bool bMove);

@@ -4,7 +4,9 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "core/Logger.h"
 #include "files/FileManager.h"
+#include "files/FileSystem.h"
 #include "files/MemoryFile.h"
 #include "files/SafeFileWriter.h"
 
@@ -17,26 +19,54 @@ MemoryIniFile::MemoryIniFile(const UString& path) : _path(path) {
 
 MemoryIniFile::~MemoryIniFile() = default;
 
+const char* MemoryIniFile::unreadableReason(const UString& line) {
+    for (size_t i = 0; i < line.length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < ' ' && c != '\t') return "it holds a control character";
+    }
+    if (line.find('=') != UString::npos) return nullptr;
+    if (line[0] == '[' && line[line.length() - 1] == ']') return nullptr;
+    return "it is neither a [section] header nor a key=value line";
+}
+
 void MemoryIniFile::parse(const char* text, size_t length) {
     UString section;
     size_t lineStart = 0;
+    int number = 0;
     while (lineStart < length) {
         const void* newline = memchr(text + lineStart, '\n', length - lineStart);
         const size_t lineEnd =
             newline ? size_t(static_cast<const char*>(newline) - text) + 1 : length;
         UString line(text + lineStart, lineEnd - lineStart);
         lineStart = lineEnd;
+        ++number;
         trim(line);
         if (line.isEmpty()) continue;
+        // The line is named by its number only: its bytes may be anything.
+        if (const char* why = unreadableReason(line)) {
+            ++_unreadableLines;
+            logComponent("MemoryIniFile", formatString("Could not read line %d of '%s': %s.",
+                                                       number, _path.c_str(), why));
+            continue;
+        }
         const size_t equals = line.find('=');
         if (equals == UString::npos) {
-            // Whatever the first and last characters are, they are the brackets.
-            section = line.length() < 2 ? UString() : line.substr(1, line.length() - 2);
+            section = line.substr(1, line.length() - 2);
             continue;
         }
         // emplace keeps an existing key: the first occurrence wins.
         getSection(section).emplace(line.substr(0, equals), line.substr(equals + 1));
     }
+}
+
+void MemoryIniFile::keepWhenDamaged() const {
+    if (_unreadableLines == 0) return;
+    const UString kept = keepDamagedCopy(_path, false);
+    logComponent("MemoryIniFile",
+                 kept.isEmpty()
+                     ? formatString("Could not keep a copy of '%s'.", _path.c_str())
+                     : formatString("Kept '%s' as it was read, with %d unreadable lines, as '%s'.",
+                                    _path.c_str(), _unreadableLines, kept.c_str()));
 }
 
 MemoryIniFile::KeyMap& MemoryIniFile::getSection(const UString& section) {

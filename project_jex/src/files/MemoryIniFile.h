@@ -14,7 +14,10 @@
 // section wins. Booleans are "Yes" and "No", integers "%d", reals "%.8lf".
 //
 // Ini files may come from the user's folder, so parsing accepts any bytes and
-// never fails; only a key read without a default that is missing is fatal.
+// never fails; only a key read without a default that is missing is fatal. A
+// line that is neither a "[section]" header nor a key line, or that holds a
+// control character (a byte below 32 other than a tab), cannot be read: it is
+// left out, with one log line giving its number and why, and counted.
 class MemoryIniFile {
 public:
     using KeyMap = std::map<UString, UString>;
@@ -29,6 +32,13 @@ public:
 
     // Adds the keys of ini text held in memory, by the rules above.
     void parse(const char* text, size_t length);
+    // The lines that parsing could not read.
+    int unreadableLines() const { return _unreadableLines; }
+    // When a line of the file could not be read, keeps the file as it was
+    // read beside it (keepDamagedCopy), with one log line, so that the next
+    // save, which leaves that line out, loses nothing the user wrote. The
+    // owner of a file the user may edit calls it after reading.
+    void keepWhenDamaged() const;
 
     // The section's keys; a missing section is created empty first.
     KeyMap& getSection(const UString& section);
@@ -68,6 +78,10 @@ public:
 private:
     const UString& requireValue(const UString& section, const UString& key);
 
+    // Why the trimmed line cannot be read, or null when it can.
+    static const char* unreadableReason(const UString& line);
+
     UString _path;
     std::map<UString, KeyMap> _sections;
+    int _unreadableLines = 0;
 };

@@ -36,8 +36,8 @@ bool SealedFiles::load(const UString& dir, const UString& name, const UString& s
 bool SealedFiles::setAside(const UString& dir, const UString& name) {
     const UString path = dir + "/" + name;
     if (!fileExists(path)) return false;
-    const UString kept = path + ".damaged";
-    if (renameFile(path, kept) != 0) {
+    const UString kept = keepDamagedCopy(path, true);
+    if (kept.isEmpty()) {
         logComponent("SealedFiles::setAside", "Could not read " + path + " nor set it aside.");
         return false;
     }

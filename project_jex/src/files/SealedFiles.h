@@ -20,10 +20,10 @@ public:
     // untouched. True at once for a length of 0.
     static bool load(const UString& dir, const UString& name, const UString& suffix, void* buffer,
                      int32_t length);
-    // A file that is there but did not load is moved to name + ".damaged"
-    // beside it, replacing an older such copy, with one log line naming it:
-    // the defaults saved over it later then lose nothing the user could
-    // still recover. True when a file was set aside.
+    // A file that is there but did not load is moved beside itself as a
+    // damaged copy (keepDamagedCopy), with one log line naming it: the
+    // defaults saved over it later then lose nothing the user could still
+    // recover, and earlier copies stay. True when a file was set aside.
     static bool setAside(const UString& dir, const UString& name);
     // load for files of the older sealed form, without a length field.
     static bool loadFixed(const UString& dir, const UString& name, const UString& suffix,

@@ -73,8 +73,30 @@ bool NetHost::isLogging() {
     return JEX && JEX->_logger;
 }
 
-void NetHost::logDropped(const char* function, const Packet* datagram, const char* why) const {
-    if (!isLogging()) return;
+bool NetHost::mayLogAbout(const Packet& datagram) {
+    // Console lines go to the console, or to the log without one.
+    if (!JEX || (!JEX->_console && !JEX->_logger)) return false;
+    if (_datagramLog == LogVerdict::UNDECIDED) {
+        const double now = JexNetwork::now();
+        reportSuppressed(now);
+        _datagramLog =
+            _logLimiter.admit(datagram.address, now) ? LogVerdict::LOG : LogVerdict::QUIET;
+    }
+    return _datagramLog == LogVerdict::LOG;
+}
+
+void NetHost::reportSuppressed(double now) {
+    SenderLogLimiter::Suppressed held;
+    while (_logLimiter.takeSuppressed(now, held)) {
+        const UString from = held.bOthers ? UString("other senders") : held.sender.toString();
+        consoleLine("serviceInPacket",
+                    formatString("%u more datagrams from %s were not logged.",
+                                 static_cast<unsigned>(held.count), from.c_str()));
+    }
+}
+
+void NetHost::logDropped(const char* function, const Packet* datagram, const char* why) {
+    if (!mayLogAbout(*datagram)) return;
     logComponent(function, formatString("Dropped a datagram from %s: %s.",
                                         datagram->address.toString().c_str(), why));
 }
@@ -140,6 +162,7 @@ void NetHost::sendDisconnect(Node* node) {
 }
 
 void NetHost::serviceInPacket(Packet* datagram) {
+    _datagramLog = LogVerdict::UNDECIDED;
     if (datagram->remaining() < 4) return;
     uint32_t first = readWord(*datagram);
     if (first == CONTROL_MAGIC) {
@@ -172,9 +195,11 @@ void NetHost::serviceInPacketSpecial(Packet* datagram) {
 // A server believes a disconnect only from the node's exact address.
 void NetHost::receiveDisconnect(Packet* datagram) {
     const NetAddress& sender = datagram->address;
-    logComponent("serviceInPacketSpecial",
-                 formatString("%s: New DISCONNECT notify from %s", isServer ? "SERVER" : "CLIENT",
-                              sender.toString().c_str()));
+    if (mayLogAbout(*datagram)) {
+        logComponent("serviceInPacketSpecial",
+                     formatString("%s: New DISCONNECT notify from %s",
+                                  isServer ? "SERVER" : "CLIENT", sender.toString().c_str()));
+    }
     if (datagram->remaining() < 4) return;
     Node* node = findNodeByUID(readWord(*datagram), &sender);
     if (!node) return;
@@ -210,17 +235,23 @@ void NetHost::receiveRefuse(Packet* datagram) {
 
 void NetHost::receiveConnect(Packet* datagram) {
     const NetAddress sender = datagram->address;
-    const UString senderText = sender.toString();
-    consoleLine("serviceInPacketSpecial",
-                formatString("New Connect attempt from %s", senderText.c_str()));
-    if (findNodeByAddress(sender)) {
+    const bool bLog = mayLogAbout(*datagram);
+    if (bLog) {
         consoleLine("serviceInPacketSpecial",
-                    formatString("%s already exists", senderText.c_str()));
+                    formatString("New Connect attempt from %s", sender.toString().c_str()));
+    }
+    if (findNodeByAddress(sender)) {
+        if (bLog) {
+            consoleLine("serviceInPacketSpecial",
+                        formatString("%s already exists", sender.toString().c_str()));
+        }
         return;
     }
     if (getNodeCount() >= maxNodes) {
-        consoleLine("serviceInPacketSpecial",
-                    formatString("Sending FULL to %s", senderText.c_str()));
+        if (bLog) {
+            consoleLine("serviceInPacketSpecial",
+                        formatString("Sending FULL to %s", sender.toString().c_str()));
+        }
         sendRefuse(sender, text(TEXT_ERRORSERVERISFULL));
         return;
     }
@@ -243,25 +274,30 @@ void NetHost::receiveConnect(Packet* datagram) {
                    formatString(text(TEXT_ERRORMINVERSIONCLIENT), GAME_VERSION, peerVersion));
         return;
     }
-    consoleLine("serviceInPacketSpecial", "Accepting connection...");
+    if (bLog) consoleLine("serviceInPacketSpecial", "Accepting connection...");
     Node* node = createNode(datagram, name);
     sendAccept(node);
-    consoleLine("serviceInPacketSpecial", "Done.");
+    if (bLog) consoleLine("serviceInPacketSpecial", "Done.");
     onConnect(node);
 }
 
 void NetHost::receiveAccept(Packet* datagram) {
     const NetAddress sender = datagram->address;
-    consoleLine("serviceInPacketSpecial",
-                formatString("Connection acccepted by %s", sender.toString().c_str()));
+    const bool bLog = mayLogAbout(*datagram);
+    if (bLog) {
+        consoleLine("serviceInPacketSpecial",
+                    formatString("Connection acccepted by %s", sender.toString().c_str()));
+    }
     if (getNodeCount() >= maxNodes) return;
     if (!isExpectedServer(sender)) {
         logDropped("serviceInPacketSpecial", datagram, "ACCEPT from a stranger");
         return;
     }
     if (findNodeByAddress(sender)) {
-        logComponent("serviceInPacketSpecial",
-                     formatString("%s already exists", sender.toString().c_str()));
+        if (bLog) {
+            logComponent("serviceInPacketSpecial",
+                         formatString("%s already exists", sender.toString().c_str()));
+        }
         return;
     }
     UString id;
@@ -478,7 +514,7 @@ bool NetHost::receiveChunk(Packet* datagram, Node* node) {
     }
     const int bytes = static_cast<int>(length);
     if (datagram->crc32(datagram->position(), bytes) != crc) {
-        if (isLogging()) {
+        if (mayLogAbout(*datagram)) {
             logComponent(
                 "serviceInPacketNormal",
                 formatString("WARNING: received corrupt packet contents (from=%s, sequence=%d)",
@@ -498,6 +534,7 @@ bool NetHost::receiveChunk(Packet* datagram, Node* node) {
 
 void NetHost::service() {
     while (connection->receivePacket(inPacket)) serviceInPacket(&inPacket);
+    reportSuppressed(JexNetwork::now());
     processReadyMessages();
     dropSilentNodes();
 }

@@ -6,6 +6,7 @@
 #include "core/Packet.h"
 #include "core/UString.h"
 #include "net/NetAddress.h"
+#include "net/SenderLogLimiter.h"
 
 class NetConnection;
 class Node;
@@ -22,7 +23,8 @@ class Node;
 //
 // Every received datagram is outside input: each field is read within its
 // length, a datagram that does not read cleanly is dropped with one log line,
-// and peers are only believed where they may speak.
+// and peers are only believed where they may speak. What a datagram makes
+// the host log is held to a bounded rate for each sender.
 class NetHost : public JexBase {
 public:
     // The first word of every control datagram; no UID takes this value.
@@ -137,9 +139,20 @@ private:
     // Whether log lines go anywhere: their text is made only then, so that
     // a flood of bad datagrams costs no allocation without a log.
     static bool isLogging();
+    // Whether the lines about the datagram being serviced may be written:
+    // decided once for each datagram, so that its lines come whole or not at
+    // all.
+    bool mayLogAbout(const Packet& datagram);
+    // One console line for each sender whose lines were held back over a
+    // window that is now over.
+    void reportSuppressed(double now);
     // One log line for a datagram that is dropped.
-    void logDropped(const char* function, const Packet* datagram, const char* why) const;
+    void logDropped(const char* function, const Packet* datagram, const char* why);
     static void writeWord(Packet& packet, uint32_t word);
     static uint32_t readWord(Packet& packet);
     static double localVersion();
+
+    enum class LogVerdict { UNDECIDED, LOG, QUIET };
+    SenderLogLimiter _logLimiter;
+    LogVerdict _datagramLog = LogVerdict::UNDECIDED;
 };

@@ -82,6 +82,26 @@ TEST_F(ConsoleTest, ViewFollowsNewLinesUnlessScrolledBack) {
     EXPECT_EQ(console->_lines[1], UString("line 2"));
 }
 
+// The history keeps the newest lines; a view that follows stays on the
+// newest, a view scrolled back stays on the line it showed.
+TEST_F(ConsoleTest, HistoryKeepsTheNewestLines) {
+    const int total = int(Console::MAX_LINES) + 10;
+    for (int i = 0; i < total; ++i) console->print("line %d", i);
+    ASSERT_EQ(console->_lines.size(), Console::MAX_LINES);
+    EXPECT_EQ(console->_lines.front(), UString("line 10"));
+    EXPECT_EQ(console->_lines.back(), formatString("line %d", total - 1));
+    EXPECT_EQ(console->_scroll, int(Console::MAX_LINES) - 1);
+
+    console->_scroll = 5;
+    const UString shown = console->_lines[5];
+    console->print("one more");
+    EXPECT_EQ(console->_lines[size_t(console->_scroll)], shown);
+    console->_scroll = 0;
+    console->print("and another");
+    EXPECT_EQ(console->_scroll, 0);
+    EXPECT_EQ(console->_lines.size(), Console::MAX_LINES);
+}
+
 TEST_F(ConsoleTest, ShiftWithGraveTogglesOnceWhileHeld) {
     press(SDLK_LSHIFT);
     press(SDLK_BACKQUOTE, '~');

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "files/FileStream.h"
 #include "files/FileSystem.h"
 #include "files/MemoryStream.h"
+#include "support/DamagedCopies.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -307,6 +309,33 @@ TEST_F(FileHelperTest, MakeDirectoryLeavesAnExistingFolderAlone) {
     writeFile(root / "made/inside", "kept");
     EXPECT_NE(makeDirectory("made"), 0);
     EXPECT_EQ(readFile(root / "made/inside"), "kept");
+}
+
+// Each damaged file is kept under its own name with the time in it, also
+// several within one second; a copy leaves the file, a move takes it away.
+TEST_F(FileHelperTest, EveryDamagedCopyIsKept) {
+    writeFile("settings", "first damage");
+    const UString moved = keepDamagedCopy("settings", true);
+    EXPECT_FALSE(fs::exists(root / "settings"));
+    writeFile("settings", "second damage");
+    const UString copied = keepDamagedCopy("settings", false);
+    EXPECT_EQ(readFile(root / "settings"), "second damage");
+    writeFile("settings", "third damage");
+    keepDamagedCopy("settings", true);
+
+    const std::vector<fs::path> copies = damagedCopies(root / "settings");
+    ASSERT_EQ(copies.size(), 3u);
+    std::vector<std::string> kept;
+    for (const fs::path& copy : copies) kept.push_back(readFile(copy));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first damage", "second damage", "third damage"}));
+    // settings.damaged.YYYYMMDD-HHMMSS, then -2 and -3 within one second.
+    const std::string name = fs::path(moved.str()).filename().string();
+    ASSERT_EQ(name.size(), std::string("settings.damaged.20261214-053019").size());
+    EXPECT_EQ(name.find_first_not_of("0123456789", 17), 25u);
+    EXPECT_EQ(fs::path(copied.str()).filename().string().rfind("settings.damaged.", 0), 0u);
+    EXPECT_EQ(keepDamagedCopy("absent", false), UString());
+    EXPECT_EQ(damagedCopies(root / "absent").size(), 0u);
 }
 
 // The log and the clock read the counter before and after SDL starts: it

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Console.h"
+#include "core/Logger.h"
+#include "net/SenderLogLimiter.h"
 #include "support/NetWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -580,6 +587,94 @@ TEST_F(NetHostTest, DroppingANodeDropsItsWaitingMessages) {
     ASSERT_EQ(client->inQready.countChildren(), 1);
     client->dropNode(clientSide(), false);
     EXPECT_EQ(client->inQready.countChildren(), 0);
+}
+
+// ---- a flood of control datagrams -------------------------------------------------------
+
+// A server with one client, a console and a log: what a flood of CONNECTs
+// prints.
+class NetHostFloodTest : public ScratchFolder {
+protected:
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        world.emplace();
+        std::filesystem::create_directories(userDataFolder());
+        logger = std::make_unique<Logger>();
+        installedLogger.emplace(world->scope.engine()._logger, *logger);
+        console = std::make_unique<Console>();
+        installedConsole.emplace(world->scope.engine()._console, *console);
+        server = makeHost(true);
+        client = makeHost(false);
+        handshake(*server, *client);
+    }
+
+    void TearDown() override {
+        client.reset();
+        server.reset();
+        installedConsole.reset();
+        console.reset();
+        installedLogger.reset();
+        logger.reset();
+        world.reset();
+        ScratchFolder::TearDown();
+    }
+
+    void sendConnects(const NetAddress& from, int count) {
+        const std::vector<uint8_t> bytes = control(NetHost::CONNECT, 0);
+        for (int i = 0; i < count; ++i) server->serviceInPacket(datagramFrom(from, bytes).get());
+    }
+
+    long linesWith(const std::string& text) const {
+        return std::count_if(console->_lines.begin(), console->_lines.end(),
+                             [&](const UString& line) { return line.str().find(text) != npos; });
+    }
+
+    static constexpr size_t npos = std::string::npos;
+    static constexpr int kLines = int(SenderLogLimiter::LINES_PER_WINDOW);
+    std::optional<NetWorld> world;
+    std::unique_ptr<Logger> logger;
+    std::optional<InstalledService<Logger>> installedLogger;
+    std::unique_ptr<Console> console;
+    std::optional<InstalledService<Console>> installedConsole;
+    std::unique_ptr<RecordingHost> server;
+    std::unique_ptr<RecordingHost> client;
+};
+
+// The handshake's CONNECT and the first repeats are printed whole; the rest
+// is one count once the window is over, and the sender is heard again after.
+TEST_F(NetHostFloodTest, ConnectsFromOneSenderArePrintedAtABoundedRate) {
+    const NetAddress from = addressOf(*client);
+    sendConnects(from, 1000);
+    EXPECT_EQ(linesWith("New Connect attempt from " + from.toString().str()), kLines);
+    EXPECT_EQ(linesWith(from.toString().str() + " already exists"), kLines - 1);
+    EXPECT_EQ(linesWith("were not logged"), 0);
+
+    NetWorld::advance(SenderLogLimiter::WINDOW_SECONDS);
+    server->service();
+    EXPECT_EQ(linesWith(formatString("%d more datagrams from %s were not logged.",
+                                     1000 - (kLines - 1), from.toString().c_str())
+                            .str()),
+              1);
+    sendConnects(from, 1);
+    EXPECT_EQ(linesWith("New Connect attempt from " + from.toString().str()), kLines + 1);
+}
+
+// Senders beyond the table share one slot: a flood from many addresses
+// prints no more than from a table's worth of them, and one count for the rest.
+TEST_F(NetHostFloodTest, ConnectsFromManySendersArePrintedAtABoundedRate) {
+    constexpr int kSenders = 2000;
+    for (int port = 1; port <= kSenders; ++port)
+        sendConnects(NetAddress(0x7F000002u, uint16_t(port)), 3);
+    const long printed = linesWith("Sending FULL to 127.0.0.2:");
+    EXPECT_GT(printed, 0);
+    EXPECT_LE(printed, (SenderLogLimiter::SENDER_SLOTS + 1) * kLines);
+    EXPECT_EQ(linesWith("New Connect attempt from 127.0.0.2:"), printed);
+    EXPECT_EQ(server->getNodeCount(), 1);
+
+    NetWorld::advance(SenderLogLimiter::WINDOW_SECONDS);
+    server->service();
+    EXPECT_EQ(linesWith("more datagrams from other senders were not logged."), 1);
+    EXPECT_LE(linesWith("were not logged."), SenderLogLimiter::SENDER_SLOTS + 1);
 }
 
 }  // namespace

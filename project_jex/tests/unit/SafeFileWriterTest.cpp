@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "files/SafeFileWriter.h"
 #include "support/FileSizeLimit.h"
@@ -11,6 +17,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::set<std::string> entryNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 size_t entryCount(const fs::path& folder) {
     size_t count = 0;
@@ -88,6 +101,54 @@ TEST_F(SafeFileWriterTest, FailsInAMissingFolder) {
     writer.write("x", 1);
     EXPECT_FALSE(writer.commit());
     EXPECT_FALSE(fs::exists(root / "absent"));
+}
+
+// A write whose process is killed before the rename leaves its temporary
+// file; a start removes those of the program's own names that nobody holds,
+// and nothing else.
+TEST_F(SafeFileWriterTest, StaleTemporaryFilesOfOwnNamesAreRemoved) {
+    writeFile("ZRKXmasdemo.cfg", "settings");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SafeFileWriter writer("ZRKXmasdemo.cfg");
+        writer.write("half of the new settings", 24);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::set<std::string> before = entryNames(root);
+    ASSERT_EQ(before.size(), 2u);
+    before.erase("ZRKXmasdemo.cfg");
+    const std::string killed = *before.begin();
+    EXPECT_TRUE(SafeFileWriter::isTemporaryName(killed, {"ZRKXmasdemo"})) << killed;
+
+    const std::vector<std::string> kept = {"ZRKXmasdemo.cfg",
+                                           "ZRKXmasdemo.cfg.static",
+                                           "ZRKXmasdemo.cfg.backup",
+                                           "other.cfg.abc123.tmp",
+                                           "ZRKXmasdemo.hst.ab!123.tmp",
+                                           "ZRKXmasdemo.abc123.tmpx",
+                                           ".abc123.tmp",
+                                           "ZRKXmasdemo.tmp"};
+    for (const std::string& name : kept) {
+        if (name != "ZRKXmasdemo.cfg") writeFile(name, "not ours to remove");
+    }
+    writeFile("crash.ZRKXmasdemo.log.Ab12Cd.tmp", "left by a crash copy");
+    fs::create_directory(root / "ZRKXmasdemo.pro.abcdef.tmp");
+    SafeFileWriter live("ZRKXmasdemo.hst");
+    live.write("being written", 13);
+
+    EXPECT_EQ(SafeFileWriter::removeStale(root.string(), {"ZRKXmasdemo", "crash.ZRKXmasdemo"}), 2);
+    const std::set<std::string> after = entryNames(root);
+    for (const std::string& name : kept) EXPECT_EQ(after.count(name), 1u) << name;
+    EXPECT_EQ(after.count(killed), 0u);
+    EXPECT_EQ(after.count("crash.ZRKXmasdemo.log.Ab12Cd.tmp"), 0u);
+    EXPECT_EQ(after.count("ZRKXmasdemo.pro.abcdef.tmp"), 1u) << "a folder";
+    EXPECT_EQ(after.size(), kept.size() + 2) << "the folder and the live writer's file";
+    EXPECT_TRUE(live.commit());
+    EXPECT_EQ(readFile(root / "ZRKXmasdemo.hst"), "being written");
+    EXPECT_EQ(readFile(root / "ZRKXmasdemo.cfg"), "settings");
 }
 
 }  // namespace

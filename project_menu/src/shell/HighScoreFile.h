@@ -9,7 +9,8 @@
 // product id + ".hst", the whole record sealed under the version suffix. It
 // loads at construction and saves at destruction. A missing, damaged or
 // foreign file leaves the defaults; a file that is there but does not load
-// is kept beside the new one as ".damaged", with one log line. Every field
+// is kept beside the new one as a damaged copy with the time in its name,
+// with one log line. Every field
 // a file brings is checked, and one out of range takes its default.
 class HighScoreFile : public HighScoreRecord {
 public:

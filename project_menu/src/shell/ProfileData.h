@@ -38,7 +38,8 @@ public:
 
     // Replaces the record with the file's when the file is sealed under its
     // own name and holds exactly one record; otherwise keeps what it held,
-    // and a file that is there but did not load is kept as ".damaged".
+    // and a file that is there but did not load is kept as a damaged copy
+    // with the time in its name.
     // Returns whether the file was taken.
     bool loadProfiles();
     // False when the file could not be written; the earlier file then stays.

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/SecretSettings.h"
@@ -13,6 +15,7 @@
 #include "files/SealedFiles.h"
 #include "input/KeyIndex.h"
 #include "shell/HighScoreFile.h"
+#include "support/DamagedCopies.h"
 #include "support/EngineScope.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
@@ -122,6 +125,7 @@ TEST_F(HighScoreFileTest, TheInstallationIdIsDrawnOnceAndKept) {
 TEST_F(HighScoreFileTest, AFileWithOneFlippedByteKeepsTheDefaults) {
     writeRecord(changedRecord());
     std::string bytes = readFile(filePath());
+    std::vector<std::string> damagedFiles;
     // In the digest, the length, the packed record's start and its end.
     for (size_t at : {size_t(50), size_t(65), size_t(70), bytes.size() - 1}) {
         std::string damaged = bytes;
@@ -131,10 +135,15 @@ TEST_F(HighScoreFileTest, AFileWithOneFlippedByteKeepsTheDefaults) {
         EXPECT_FALSE(file.load()) << at;
         EXPECT_EQ(file.videoMode, 2) << at;
         EXPECT_EQ(file.scores[0].score, 100000) << at;
-        // The damaged file is kept beside the new one, replacing an older copy.
-        EXPECT_EQ(readFile(filePath().string() + ".damaged"), damaged) << at;
         std::filesystem::remove(filePath());
+        damagedFiles.push_back(damaged);
     }
+    // Each damaged file is kept beside the new one; none replaces another.
+    std::vector<std::string> kept;
+    for (const auto& copy : damagedCopies(filePath())) kept.push_back(readFile(copy));
+    std::sort(kept.begin(), kept.end());
+    std::sort(damagedFiles.begin(), damagedFiles.end());
+    EXPECT_EQ(kept, damagedFiles);
 }
 
 TEST_F(HighScoreFileTest, AFileSealedForAnotherNameOrVersionIsRefused) {

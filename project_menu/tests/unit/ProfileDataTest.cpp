@@ -13,6 +13,7 @@
 #include "files/SealedFiles.h"
 #include "shell/CareerStats.h"
 #include "shell/ProfileData.h"
+#include "support/DamagedCopies.h"
 #include "support/EngineScope.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
@@ -106,30 +107,34 @@ TEST_F(ProfileDataTest, IdsSurviveTheRoundTrip) {
 class ProfileFlippedByteTest : public ProfileDataTest, public ::testing::WithParamInterface<int> {};
 
 // The store starts empty, and the damaged file stays beside the new one,
-// byte for byte, after the empty store has been saved over it.
+// byte for byte, after the empty store has been saved over it; an earlier
+// damaged copy stays too.
 TEST_P(ProfileFlippedByteTest, KeepsTheDefaultsAndSetsTheFileAside) {
     saveThreeProfiles();
     std::string bytes = readFile(profilePath());
     const int offset = GetParam() < 0 ? int(bytes.size()) + GetParam() : GetParam();
     bytes[size_t(offset)] = char(bytes[size_t(offset)] ^ 0x01);
     writeFile(profilePath(), bytes);
-    const std::filesystem::path damagedPath = profilePath().string() + ".damaged";
-    writeFile(damagedPath, "an older damaged copy");
+    const std::filesystem::path olderCopy = profilePath().string() + ".damaged.20000101-000000";
+    writeFile(olderCopy, "an older damaged copy");
 
     {
         ProfileData store;
         EXPECT_EQ(store.count(), 0);
         EXPECT_EQ(bytesOf(store.record()), emptyRecord());
     }
-    EXPECT_EQ(readFile(damagedPath), bytes);
     ProfileData reloaded;
     EXPECT_EQ(bytesOf(reloaded.record()), emptyRecord());
-    EXPECT_EQ(readFile(damagedPath), bytes);
+    const std::vector<std::filesystem::path> copies = damagedCopies(profilePath());
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0], olderCopy);
+    EXPECT_EQ(readFile(olderCopy), "an older damaged copy");
+    EXPECT_EQ(readFile(copies[1]), bytes);
 }
 
 TEST_F(ProfileDataTest, AMissingFileIsNotSetAside) {
     { ProfileData store; }
-    EXPECT_FALSE(std::filesystem::exists(profilePath().string() + ".damaged"));
+    EXPECT_TRUE(damagedCopies(profilePath()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ProfileFlippedByteTest,

@@ -1,0 +1,49 @@
+#include "net/SenderLogLimiter.h"
+
+bool SenderLogLimiter::isOver(const Slot& slot, double now) {
+    return !slot.bUsed || now >= slot.windowStart + WINDOW_SECONDS;
+}
+
+// A sender keeps its slot while its window lasts; a new sender takes a slot
+// whose window is over, or else shares the last one.
+SenderLogLimiter::Slot& SenderLogLimiter::slotFor(const NetAddress& sender, double now) {
+    Slot* free = nullptr;
+    for (Slot& slot : _slots) {
+        if (slot.bUsed && slot.sender.sameEndpoint(sender)) return slot;
+        if (!free && isOver(slot, now) && slot.suppressed == 0) free = &slot;
+    }
+    if (!free) return _others;
+    free->sender = sender;
+    free->bUsed = false;
+    return *free;
+}
+
+bool SenderLogLimiter::admit(const NetAddress& sender, double now) {
+    Slot& slot = slotFor(sender, now);
+    if (isOver(slot, now)) {
+        slot.bUsed = true;
+        slot.windowStart = now;
+        slot.logged = 0;
+    }
+    if (slot.logged < LINES_PER_WINDOW) {
+        ++slot.logged;
+        return true;
+    }
+    ++slot.suppressed;
+    return false;
+}
+
+bool SenderLogLimiter::takeSuppressed(double now, Suppressed& out) {
+    auto take = [&](Slot& slot, bool bOthers) {
+        if (slot.suppressed == 0 || !isOver(slot, now)) return false;
+        out.sender = slot.sender;
+        out.count = slot.suppressed;
+        out.bOthers = bOthers;
+        slot.suppressed = 0;
+        return true;
+    };
+    for (Slot& slot : _slots) {
+        if (take(slot, false)) return true;
+    }
+    return take(_others, true);
+}
