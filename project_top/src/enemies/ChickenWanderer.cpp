@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "gfx/JexGraphics.h"
 #include "net/RoleSection.h"
+#include "players/PlayerObject.h"
 #include "world/AnimatorSequence.h"
+#include "world/PlayRoot.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
                            newInstanceOf<ChickenWanderer, BasicLink>);
@@ -20,15 +23,25 @@ void ChickenWanderer::tick(double t, double dt) {
     Chicken::tick(t, dt);
 }
 
-// Player records carry no ship yet: the chicken heads for a random point
-// within 90 % of the screen around its centre.
 void ChickenWanderer::wander() {
+    const float h = _motion->_outputHeading;
+    addPathLeg(100.0f, false, position, Vec3(10.0f * std::cos(h), 10.0f * std::sin(h), 0.0f),
+               chooseTarget(), Vec3());
+}
+
+// A player picked at random draws the chicken to that player's ship; a pick
+// that is out of lives, or no player at all, sends it to a random point
+// within 90 % of the screen around its centre. Only the server decides, so
+// the process-wide generator serves.
+Vec3 ChickenWanderer::chooseTarget() const {
+    const PlayRoot* root = PlayRoot::current();
+    const PlayerInfo* player = root ? root->findRandomPlayerInfo_local() : nullptr;
+    const PlayerObject* ship = player && !player->_bOutOfLives ? player->ship() : nullptr;
+    if (ship) return ship->position;
     const JexGraphics* graphics = JEX->_graphics.get();
     const float width = float(graphics ? graphics->fovWidth : 800);
     const float height = float(graphics ? graphics->fovHeight : 600);
     const float y = (1.8f * localRandom() - 0.9f) * height / 2.0f;
     const float x = (1.8f * localRandom() - 0.9f) * width / 2.0f;
-    const float h = _motion->_outputHeading;
-    addPathLeg(100.0f, false, position, Vec3(10.0f * std::cos(h), 10.0f * std::sin(h), 0.0f),
-               Vec3(x, y, 0.0f), Vec3());
+    return Vec3(x, y, 0.0f);
 }

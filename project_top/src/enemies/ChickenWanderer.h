@@ -12,5 +12,7 @@ public:
     void tick(double t, double dt) override;
 
 private:
+    // Adds the curved leg from where the chicken is to its next target.
     void wander();
+    Vec3 chooseTarget() const;
 };

@@ -125,17 +125,13 @@ void FlyingSaucer::serializeState(Packet& packet) {
     SaucerSizeArg::serialize(packet, _size);
 }
 
-// The server makes the shot and its add-child call gives every client its
-// copy, so that identifiers stay the server's.
+// The attack's body runs on every peer, and so each peer makes its own copy
+// of the shot in step, under the same identifier; the calls made here run
+// locally and none is sent.
 void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
-    {
-        RoleSection server = RoleSection::serverOnly();
-        if (server.runs()) {
-            auto* shot = ReplicatedSpawn::make<BulletZigZag>();
-            shot->construct(x, y, z, kStraightDown, _shotSpeed);
-            ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
-        }
-    }
+    auto* shot = ReplicatedSpawn::make<BulletZigZag>();
+    shot->construct(x, y, z, kStraightDown, _shotSpeed);
+    ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
     playSoundAt(findResource<Sound>("zigzagZap"), position, 0.0f, 0.0f);
 }
 

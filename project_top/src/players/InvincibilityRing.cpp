@@ -90,7 +90,8 @@ void InvincibilityRing::tick(double t, double dt) {
     float first = 0.0f;
     float second = 0.0f;
     radiiAt(_invincibilityTime, first, second);
-    band()->setRadii(second, first);
+    // The first circle carries the skin's top row: the rim, outside.
+    band()->setRadii(first, second);
     if (_invincibilityTime <= BURST_TIME) {
         color.a = uint8_t(_invincibilityTime / 0.3926991 * 255.0);
     }

@@ -29,8 +29,9 @@ public:
     void construct(PlayerInfo* owner, double invincibilityTime);
     void local_construct(PlayerInfo* owner, double invincibilityTime);
 
-    // The band's radii for the time left: the outer one first, the inner one
-    // second.
+    // The band's radii for the time left, in the order the band takes them:
+    // first the rim's, which carries the skin's top row, then the inner
+    // edge's.
     static void radiiAt(double timeLeft, float& first, float& second);
 
     RingQuad* band() const;

@@ -116,10 +116,10 @@ TEST_F(ShipWindow, ShipsBankWithTheirFlamesBehindThem) {
     }
     RingQuad* band = new RingQuad(64);
     band->copyTextureFrom(*static_cast<Quad*>(resources.find("ring:0", true)), 6.0f);
-    float outer = 0.0f;
-    float inner = 0.0f;
-    InvincibilityRing::radiiAt(3.0, outer, inner);
-    band->setRadii(inner, outer);
+    float first = 0.0f;
+    float second = 0.0f;
+    InvincibilityRing::radiiAt(3.0, first, second);
+    band->setRadii(first, second);
     Renderable ring;
     ring.bOwnsSkin = true;
     ring.bSkipVisibility = true;

@@ -188,17 +188,21 @@ TEST_F(YolkStarSessionTest, FiveStagesOfChickensGiftsAndAtomsThenTheEggThatEndsT
         expectBossAgrees(egg);
         if (HasFailure()) return;
     }
-    EXPECT_GE(egg->position.y, -250.0f);
-    EXPECT_LT(egg->position.y, 250.0f);
+    // Its curves may swing a little beyond the points it heads for, never
+    // out of the view.
+    EXPECT_GE(egg->position.y, -300.0f);
+    EXPECT_LT(egg->position.y, 300.0f);
     const int eggUID = egg->objectUID;
+    // The star's chickens dive at the ship, and those that ram it count as
+    // killed too.
+    const int killedBefore = controller()->waveStats.enemiesKilled.get();
     shoot(gun, egg, YolkEgg::INITIAL_HEALTH);
     frames(2);
     EXPECT_EQ(nullptr, server->tryFindObject(eggUID));
     EXPECT_EQ(nullptr, client->tryFindObject(eggUID));
     EXPECT_GE(player()->_score.get(), scoreWithStar + 1000000);
     EXPECT_EQ(player()->_score.get(), playerOf(*client)->_score.get());
-    // The egg was the wave's last enemy.
-    EXPECT_EQ(2, controller()->waveStats.enemiesKilled.get());
+    EXPECT_EQ(killedBefore + 1, controller()->waveStats.enemiesKilled.get());
     expectEveryPeerAgrees();
 }
 

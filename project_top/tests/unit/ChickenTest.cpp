@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,13 +10,17 @@
 #include "effects/EffectFeather.h"
 #include "enemies/Chicken.h"
 #include "enemies/ChickenBalloon.h"
+#include "enemies/ChickenWanderer.h"
 #include "enemies/Egg.h"
 #include "enemies/EggShip.h"
 #include "gfx/Skin.h"
 #include "particles/Smoke.h"
+#include "players/PlayerObject.h"
 #include "support/EnemySession.h"
 #include "world/AnimatorMoveTo.h"
+#include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/HitCircle.h"
 
 namespace {
 
@@ -256,5 +262,129 @@ TEST_F(ChickenTest, OnlyClientsAnimateWingsAndShowTheDeathFeatherOnHighDetail) {
         EXPECT_EQ(nullptr, controller()->topEffectLayer->_firstChild);
     }
 }
+
+// ---- the wandering chicken -------------------------------------------------------------
+
+// The players of a game and which of them are out of lives.
+struct WanderCase {
+    const char* name;
+    std::vector<const char*> players;
+    std::vector<bool> outOfLives;
+};
+
+class WandererTest : public EnemySession, public testing::WithParamInterface<WanderCase> {
+protected:
+    static constexpr int LEGS = 10;
+
+    WandererTest() {
+        playerNames = GetParam().players;
+        if (playerNames.size() != 1) gameType = NetHost::GAME_LAN;
+    }
+
+    // The server's ships, in the order of the records.
+    std::vector<PlayerObject*> ships() const {
+        std::vector<PlayerObject*> found;
+        for (BasicLink* node = rootOf(*server)->playerInfoList->_firstChild; node;
+             node = node->_next) {
+            found.push_back(static_cast<PlayerInfo*>(node)->ship());
+        }
+        return found;
+    }
+
+    // Ship k's spot for leg n: the spots change from leg to leg, so that
+    // every leg is a flight of its own, and the ships stay apart.
+    static Vec3 spot(size_t k, int n) {
+        static const Vec3 spots[] = {Vec3(-250.0f, -200.0f, 0.0f), Vec3(250.0f, -100.0f, 0.0f),
+                                     Vec3(0.0f, -250.0f, 0.0f), Vec3(-100.0f, -50.0f, 0.0f)};
+        return spots[(size_t(n) + 2 * k) % 4];
+    }
+
+    // The ships stand there at once, whichever object ticks first.
+    void placeShips(int n) {
+        const std::vector<PlayerObject*> all = ships();
+        for (size_t k = 0; k < all.size(); ++k)
+            all[k]->_refPosition = all[k]->position = spot(k, n);
+    }
+};
+
+// Each leg the server adds ends at the ship of a randomly picked player
+// with lives; a pick that is out of lives gives a random point within 90 %
+// of the 800 x 600 view around its centre.
+TEST_P(WandererTest, NewLegsEndAtThePickedPlayersShipOrAtARandomPoint) {
+    const WanderCase& c = GetParam();
+    const std::vector<PlayerObject*> all = ships();
+    ASSERT_EQ(c.outOfLives.size(), all.size());
+    // A spawning ship still flies in by itself; a playing one stands where
+    // it is put.
+    const auto playing = [&] {
+        for (const PlayerObject* ship : all)
+            if (ship->state != PlayerObject::SHIP_PLAYING) return false;
+        return true;
+    };
+    for (int i = 0; i < 200 && !playing(); ++i) frame();
+    ASSERT_TRUE(playing());
+    for (size_t k = 0; k < all.size(); ++k) all[k]->getOwner()->_bOutOfLives = c.outOfLives[k];
+    placeShips(0);
+    frame();
+    auto* chicken = buildInWave<ChickenWanderer>([](ChickenWanderer& w) {
+        w.construct();
+        w._motion->setOutput(0.0f, 150.0f, 0.0f, 0.0f, 0.0f);
+    });
+    // Only its flight counts here: it passes through the ships unharmed.
+    for (BasicLink* node = chicken->_hitCircles._firstChild; node; node = node->_next)
+        static_cast<HitCircle*>(node)->_bActive = false;
+    const int chickenUID = chicken->objectUID;
+
+    std::vector<int> atShip(all.size());
+    int atRandomPoint = 0;
+    std::set<int> legs;
+    for (int i = 0; i < 10000 && int(legs.size()) < LEGS; ++i) {
+        frame();
+        ASSERT_EQ(chicken, server->tryFindObject(chickenUID));
+        const auto* leg = dynamic_cast<const AnimatorPath*>(
+            static_cast<const JexBase*>(chicken->_motion->_firstChild));
+        if (!leg || !legs.insert(leg->objectUID).second) continue;
+        // The leg runs from where the chicken was to its target.
+        const Vec3 end = leg->_path.evaluateNormalized(1.0f, nullptr);
+        bool bShip = false;
+        for (size_t k = 0; k < all.size(); ++k) {
+            const Vec3& at = all[k]->position;
+            if (std::hypot(end.x - at.x, end.y - at.y) > 0.01f) continue;
+            EXPECT_FALSE(c.outOfLives[k]) << "leg " << legs.size() << " ends at ship " << k;
+            ++atShip[k];
+            bShip = true;
+        }
+        if (!bShip) {
+            EXPECT_LE(std::fabs(end.x), 0.9f * 400.0f);
+            EXPECT_LE(std::fabs(end.y), 0.9f * 300.0f);
+            ++atRandomPoint;
+        }
+        placeShips(int(legs.size()));
+    }
+    ASSERT_EQ(LEGS, int(legs.size()));
+
+    int live = 0;
+    for (bool bOut : c.outOfLives) live += bOut ? 0 : 1;
+    const bool bAnyOut = live < int(all.size());
+    const int atShips = LEGS - atRandomPoint;
+    if (live == 0) {
+        EXPECT_EQ(0, atShips);
+    } else if (!bAnyOut) {
+        EXPECT_EQ(LEGS, atShips);
+    } else {
+        // A pick of the player out of lives sends the chicken to a random
+        // point although another player still flies.
+        EXPECT_GT(atShips, 0);
+        EXPECT_GT(atRandomPoint, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, WandererTest,
+    testing::Values(WanderCase{"OnePlayerWithLives", {"Ann"}, {false}},
+                    WanderCase{"OnePlayerOutOfLives", {"Ann"}, {true}},
+                    WanderCase{"TwoPlayersWithLives", {"Ann", "Bob"}, {false, false}},
+                    WanderCase{"OneOfTwoPlayersOutOfLives", {"Ann", "Bob"}, {true, false}}),
+    [](const testing::TestParamInfo<WanderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "enemies/EnemyScooter.h"
 #include "enemies/FlyingSaucer.h"
 #include "enemies/Sleigh.h"
+#include "net/NetConnection.h"
+#include "net/NetStatsBucket.h"
 #include "particles/Smoke.h"
 #include "players/PlayerObject.h"
 #include "support/EnemySession.h"
@@ -141,6 +144,63 @@ TEST_F(FieldEnemyTest, SaucerAnimatesOnClientsAndShootsStraightDown) {
     EXPECT_NEAR(-1.0f, shot->_headingVector.y, 5e-3f);
     EXPECT_NEAR(256.0f, shot->_speed, 0.5f);
     EXPECT_NEAR(30.0f, shot->position.x, 1.0f);
+}
+
+// The UIDs of the zig-zag shots in the role's enemy-shot layer, in order.
+std::vector<int> zigZagShots(const GameController& controller) {
+    std::vector<int> uids;
+    for (BasicLink* node = controller.enemyShotLayer->_firstChild; node; node = node->_next) {
+        if (auto* shot = dynamic_cast<BulletZigZag*>(static_cast<JexBase*>(node)))
+            uids.push_back(shot->objectUID);
+    }
+    return uids;
+}
+
+// The attack's body runs on every peer, and each peer makes the shot there
+// under the next UID: only the attack call goes on the wire, and the client
+// holds exactly one copy of each of the server's shots, none lost and none
+// doubled, with the object identifiers in step.
+TEST_F(FieldEnemyTest, EveryPeerMakesEachSaucerShotOnceUnderTheServersUID) {
+    setPlanet(10);
+    auto* saucer = buildInWave<FlyingSaucer>([&](FlyingSaucer& s) {
+        s.construct(1);
+        s._motion->setOutput(-300.0f, 200.0f, 0.0f, 0.0f, 0.0f);
+    });
+    frame();
+    const int32_t* sent = server->connection->getCurrentStats()->commandCounts;
+    const int32_t spawnsBefore = sent[NetRole::SPAWNOBJ];
+    const int32_t callsBefore = sent[NetRole::RPCCALL];
+    const int32_t nextUID = server->nextObjectUID;
+    as(server.get(), [&] { saucer->attack(-300.0f, 200.0f, 0.0f, 0); });
+    EXPECT_EQ(spawnsBefore, sent[NetRole::SPAWNOBJ]);
+    EXPECT_EQ(callsBefore + 1, sent[NetRole::RPCCALL]);
+    EXPECT_EQ(nextUID + 1, server->nextObjectUID);
+    frame();
+    ASSERT_EQ(std::vector<int>{nextUID}, zigZagShots(*controller()));
+    EXPECT_EQ(zigZagShots(*controller()), zigZagShots(*controllerOf(*client)));
+
+    // Bursts of three from the attack timer, the earliest shots leaving the
+    // view at the bottom while new ones come.
+    size_t most = 0;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        const std::vector<int> onServer = zigZagShots(*controller());
+        EXPECT_EQ(onServer, zigZagShots(*controllerOf(*client))) << "frame " << i;
+        EXPECT_EQ(server->nextObjectUID, client->nextObjectUID) << "frame " << i;
+        for (int uid : onServer) {
+            const auto* shot = static_cast<const BulletZigZag*>(server->findObject(uid));
+            const auto* copy = mirror<BulletZigZag>(*client, shot);
+            ASSERT_NE(nullptr, copy);
+            // A shot that the attack timer makes in the server's tick flies
+            // from the next frame there; the client, which made it from the
+            // call before its own tick, may be one step ahead.
+            EXPECT_NEAR(shot->position.x, copy->position.x, 0.5f);
+            EXPECT_NEAR(shot->position.y, copy->position.y, shot->_speed * FRAME + 0.5f);
+        }
+        most = std::max(most, onServer.size());
+        if (HasFailure()) return;
+    }
+    EXPECT_GE(most, 4u);
 }
 
 TEST_F(FieldEnemyTest, HomingRocketFliesPastItsTargetAndExplodesWithoutScoring) {

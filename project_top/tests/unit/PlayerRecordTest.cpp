@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -584,6 +585,39 @@ TEST_F(SoloGame, TheRingShowsOnlyOnClientsAndGoesWithADeath) {
     frames(2);
     EXPECT_EQ(nullptr, ship->_attachments.get()->_firstChild);
     EXPECT_EQ(nullptr, clientShip()->_attachments.get()->_firstChild);
+}
+
+// The band's first circle carries the skin's top row and lies on the larger
+// radius, the rim; the second carries the bottom row on the inner edge. So
+// it is while the ring pulses and while it bursts outward at its end.
+TEST_F(SoloGame, TheRingsRimCarriesTheTopRowOfItsSkin) {
+    startSolo();
+    for (int i = 0; i < 100 && ship->state != PlayerObject::SHIP_SPAWNING; ++i) frame();
+    frames(2);
+    auto* ring = dynamic_cast<InvincibilityRing*>(ship->_attachments.get()->_firstChild);
+    ASSERT_NE(nullptr, ring);
+    auto* copy = mirror<InvincibilityRing>(*ann, ring);
+    ASSERT_NE(nullptr, copy);
+    for (const double timeLeft : {2.0, 0.25}) {
+        SCOPED_TRACE(timeLeft);
+        copy->_invincibilityTime = timeLeft + FRAME;
+        frame();
+        float rim = 0.0f;
+        float inner = 0.0f;
+        InvincibilityRing::radiiAt(copy->_invincibilityTime, rim, inner);
+        ASSERT_GT(rim, inner + 10.0f);
+        const RingQuad* band = copy->band();
+        EXPECT_FLOAT_EQ(2.0f * rim, band->width);
+        for (int i = 0; i <= band->_segments; i += band->_segments / 4) {
+            SCOPED_TRACE(i);
+            const Vertex& top = band->vertexBuffer.vertices[size_t(2 * i)];
+            const Vertex& bottom = band->vertexBuffer.vertices[size_t(2 * i + 1)];
+            EXPECT_NEAR(rim, std::hypot(top.x, top.y), 1e-3f);
+            EXPECT_NEAR(inner, std::hypot(bottom.x, bottom.y), 1e-3f);
+            EXPECT_FLOAT_EQ(band->uvRect.vTop, top.v);
+            EXPECT_FLOAT_EQ(band->uvRect.vBottom, bottom.v);
+        }
+    }
 }
 
 // ---- speech ---------------------------------------------------------------------------
