@@ -2,11 +2,12 @@
 // the first two bytes choose the wrap width and the number of lines asked
 // for. Whatever the text, the log must keep a bounded number of non-empty
 // lines of bounded length with no byte below 32 (no control byte, no colour
-// or glyph escape).
+// escape) outside whole references to code-page glyphs.
 #include <cstddef>
 #include <cstdint>
 
 #include "core/Jex.h"
+#include "core/TextSymbols.h"
 #include "gfx/FontQuad.h"
 #include "widgets/MessageLog.h"
 
@@ -16,8 +17,13 @@ void check(const MessageLog& log) {
     if (log._lines.size() > MessageLog::MAX_LINES_LIMIT) __builtin_trap();
     for (const UString& line : log._lines) {
         if (line.isEmpty() || line.length() > MessageLog::MAX_LINE_BYTES) __builtin_trap();
-        for (char c : line.str()) {
-            if (static_cast<unsigned char>(c) < 32) __builtin_trap();
+        const char* bytes = line.data();
+        for (size_t at = 0; at < line.length(); ++at) {
+            if (TextSymbols::isGlyphReference(bytes, line.length(), at)) {
+                at += TextSymbols::GLYPH_REFERENCE_BYTES - 1;
+            } else if (static_cast<unsigned char>(bytes[at]) < 32) {
+                __builtin_trap();
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "core/ErrorManager.h"
 #include "core/RuntimeClass.h"
 #include "core/RuntimeClassManager.h"
+#include "core/TextSymbols.h"
 #include "core/UColor.h"
 #include "core/Vec3.h"
 #include "net/JexNetwork.h"
@@ -24,8 +25,6 @@ constexpr float kHalfMin = 0.000031f;
 constexpr float kHalfMax = 130000.0f;
 
 // A glyph reference in a text: this byte and the two after it.
-constexpr uint8_t kGlyphEscape = 31;
-constexpr int kGlyphReferenceBytes = 3;
 
 uint32_t floatBits(float value) {
     uint32_t bits;
@@ -480,26 +479,6 @@ void Packet::writeUString(const UString& text) {
     writeRaw(scrambled, static_cast<int>(length));
 }
 
-namespace {
-
-// Keeps what may be shown of the first `length` bytes of a peer's text, at
-// most maxBytes of them, at its start; returns how many were kept.
-size_t cleanPeerText(uint8_t* text, size_t length, size_t maxBytes) {
-    size_t kept = 0;
-    size_t i = 0;
-    while (i < length && kept < maxBytes) {
-        if (text[i] == kGlyphEscape) {
-            i += kGlyphReferenceBytes;
-            continue;
-        }
-        if (text[i] >= 32) text[kept++] = text[i];
-        ++i;
-    }
-    return kept;
-}
-
-}  // namespace
-
 // A text with an embedded zero byte arrives cut at that byte.
 void Packet::readUString(UString& text, int maxLength, TextSource source) {
     uint32_t length = readUInt();
@@ -515,8 +494,11 @@ void Packet::readUString(UString& text, int maxLength, TextSource source) {
         bytes[kept] ^= kTextScramble;
         ++kept;
     }
-    if (source == PEER_TEXT) {
-        kept = cleanPeerText(bytes, kept, maxLength >= 0 ? size_t(maxLength) : BUFFERSIZE - 1);
+    if (source != OWN_TEXT) {
+        const auto glyphs =
+            source == TRANSLATED_TEXT ? TextSymbols::KEEP_GLYPHS : TextSymbols::DROP_GLYPHS;
+        kept = TextSymbols::clean(reinterpret_cast<char*>(bytes), kept,
+                                  maxLength >= 0 ? size_t(maxLength) : BUFFERSIZE - 1, glyphs, 0);
     }
     // Assigned in place, so a reused text keeps its storage.
     text.str().assign(reinterpret_cast<const char*>(bytes), kept);

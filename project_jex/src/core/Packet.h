@@ -45,7 +45,13 @@ public:
         // 32 are removed (a glyph reference, the byte 31 and the two bytes
         // after it, goes whole) and the text is cut to its maximum, which a
         // longer text does not fail. It is only ever shown, never a format.
-        PEER_TEXT
+        PEER_TEXT,
+        // A message that a server wrote in its language, from its own texts
+        // and what it took in as PEER_TEXT (names, chat): read as PEER_TEXT,
+        // except that a reference to a code-page glyph is kept whole, so that
+        // a Japanese or Korean server's messages stay readable. The cut never
+        // splits one.
+        TRANSLATED_TEXT
     };
 
     // A writing packet; a negative capacity means DEFAULT_CAPACITY, 0 means

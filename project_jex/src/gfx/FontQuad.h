@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/JexBase.h"
+#include "core/TextSymbols.h"
 #include "core/UColor.h"
 #include "core/UString.h"
 
@@ -29,8 +30,8 @@ class FontQuad : public JexBase {
 public:
     static constexpr int NUMSYMBOLS = 1024;
     // The symbol byte 31 starts, and the colour mark-up byte 30 starts.
-    static constexpr uint8_t SYMBOL_ESCAPE = 31;
-    static constexpr uint8_t COLOUR_ESCAPE = 30;
+    static constexpr uint8_t SYMBOL_ESCAPE = TextSymbols::GLYPH_ESCAPE;
+    static constexpr uint8_t COLOUR_ESCAPE = TextSymbols::COLOUR_ESCAPE;
     static constexpr int COLOUR_ESCAPE_LENGTH = 9;
     // The code a cut or out-of-range escape reads as: the space, which never
     // has a glyph, so such an escape draws nothing and every code read

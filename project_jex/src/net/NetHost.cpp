@@ -224,8 +224,10 @@ void NetHost::receiveRefuse(Packet* datagram) {
         logDropped("serviceInPacketSpecial", datagram, "REFUSE from a stranger");
         return;
     }
+    // A server refuses in its own language; a client's reason is only logged.
     UString reason;
-    datagram->doUString(reason, MAX_REFUSAL_REASON, Packet::PEER_TEXT);
+    datagram->doUString(reason, MAX_REFUSAL_REASON,
+                        isServer ? Packet::PEER_TEXT : Packet::TRANSLATED_TEXT);
     if (datagram->failed()) {
         logDropped("serviceInPacketSpecial", datagram, "malformed REFUSE");
         return;

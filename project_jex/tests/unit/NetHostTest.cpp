@@ -252,14 +252,21 @@ struct ReasonCase {
     std::string shown;
 };
 
+// A server refuses in its language: a reference to a code-page glyph stays
+// whole, every other control byte goes, and the cut never splits a reference.
 TEST_F(NetHostTest, RefusalReasonIsCleanedAndCut) {
     const ReasonCase cases[] = {
         {"Server is full.", "Server is full."},
         {"%s%n%x", "%s%n%x"},
         {"a\x1e{ff0000}b\nc\x1f\x81\x82"
          "d",
-         "a{ff0000}bcd"},
+         "a{ff0000}bc\x1f\x81\x82"
+         "d"},
+        {"a\x1f"
+         "bcd",
+         "ad"},
         {std::string(600, 'x'), std::string(255, 'x')},
+        {std::string(253, 'x') + "\x1f\x80\x80", std::string(253, 'x')},
     };
     for (const ReasonCase& c : cases) {
         server = makeHost(true);

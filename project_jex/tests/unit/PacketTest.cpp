@@ -528,6 +528,34 @@ TEST_F(PacketTest, PeerTextIsCleanedAndCutByTheReader) {
     }
 }
 
+// A server's message in its language keeps the references to code-page
+// glyphs that its texts are made of, and loses all else that PEER_TEXT loses.
+TEST_F(PacketTest, TranslatedTextKeepsWholeGlyphReferences) {
+    const PeerTextCase cases[] = {
+        {"a glyph reference stays", "x\x1f\x81\x82y", 16, "x\x1f\x81\x82y"},
+        {"control bytes and colour escapes go", "a\x1e{ff}b\nc", 16, "a{ff}bc"},
+        {"a reference past the code page goes", "x\x1f\x86\x80y", 16, "xy"},
+        {"a reference of ASCII bytes goes",
+         "x\x1f"
+         "abyz",
+         16, "xyz"},
+        {"a reference at the end goes", "x\x1f\x81", 16, "x"},
+        {"the cut never splits a reference", "ab\x1f\x80\x80\x1f\x80\x81", 7, "ab\x1f\x80\x80"},
+        {"a reference that fits exactly", "ab\x1f\x80\x80\x1f\x80\x81", 8,
+         "ab\x1f\x80\x80\x1f\x80\x81"},
+    };
+    for (const PeerTextCase& c : cases) {
+        Packet writer(Packet::NETWORK, 2048);
+        UString sent(c.sent);
+        writer.doUString(sent);
+        auto packet = readerOf(written(writer));
+        UString text;
+        packet->doUString(text, c.maxLength, Packet::TRANSLATED_TEXT);
+        EXPECT_EQ(c.shown, text.str()) << c.label;
+        EXPECT_FALSE(packet->failed()) << c.label;
+    }
+}
+
 TEST_F(PacketTest, PeerTextStillStopsAtTheTextLimit) {
     auto packet = readerOf({0x80, 0x08});
     UString text;

@@ -4,6 +4,7 @@
 
 #include "core/Jex.h"
 #include "core/Logger.h"
+#include "core/TextSymbols.h"
 #include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "shell/Global.h"
@@ -15,7 +16,6 @@ namespace {
 // Messages wrap this much narrower than the view.
 constexpr int32_t kWrapInset = 10;
 constexpr char kLineBreak = '|';
-constexpr unsigned char kFirstPrintable = 32;
 // The log fades out over the last second of its show time.
 constexpr float kFadeSeconds = 1.0f;
 
@@ -40,10 +40,10 @@ void MessageLog::setFont(FontQuad* font) {
 }
 
 UString MessageLog::clean(const UString& text) {
-    UString cleaned = text.substr(0, MAX_MESSAGE_BYTES);
-    for (char& c : cleaned.str()) {
-        if (static_cast<unsigned char>(c) < kFirstPrintable) c = ' ';
-    }
+    UString cleaned = text;
+    std::string& bytes = cleaned.str();
+    bytes.resize(TextSymbols::clean(bytes.data(), bytes.size(), MAX_MESSAGE_BYTES,
+                                    TextSymbols::KEEP_GLYPHS, ' '));
     return cleaned;
 }
 
@@ -88,18 +88,19 @@ void MessageLog::appendWrapped(const UString& text) {
 
 // Spaces at the end of a line (line ends of a reply, after cleaning) would
 // push a centred line aside; a line of nothing else adds nothing. A line that
-// the wrap could not break (one long word) is cut where it would grow wider
-// than the wrap width; it keeps at least one byte.
+// the wrap could not break (one long word) is cut before the symbol that
+// would make it wider than the wrap width; it keeps at least one symbol.
 void MessageLog::appendLine(const UString& line) {
-    size_t length = std::min(line.length(), MAX_LINE_BYTES);
+    size_t length = TextSymbols::cutLength(line.data(), line.length(), MAX_LINE_BYTES);
     while (length > 0 && line[length - 1] == ' ') --length;
     if (length == 0) return;
     if (_font) {
         int32_t width = 0;
-        for (size_t i = 0; i < length; ++i) {
-            width += _font->getAdvance(static_cast<unsigned char>(line[i]));
+        for (int at = 0; at < int(length); ++at) {
+            const int start = at;
+            width += _font->getAdvance(FontQuad::readSymbol(line.data(), int(length), at));
             if (width > _wrapWidth) {
-                length = std::max<size_t>(i, 1);
+                length = start > 0 ? size_t(start) : size_t(at + 1);
                 break;
             }
         }

@@ -18,7 +18,11 @@ class FontQuad;
 //
 // Messages may come from outside (server replies, refusal reasons), so every
 // message is cleaned and bounded before it is kept or logged: it can never
-// stop the program, draw a foreign glyph or colour, or flood the log.
+// stop the program, colour the log or flood it. A message is cut between
+// symbols, never inside a glyph reference, in whichever language it is
+// written. Glyph references are kept: the program's own Japanese and Korean
+// texts are made of them, and what a peer typed or named itself (names,
+// chat) arrives without any (see Packet::PEER_TEXT).
 class MessageLog : public JexBase {
 public:
     MessageLog();
@@ -41,11 +45,14 @@ public:
     // Forgets every line.
     void clear();
 
-    // The message cut to MAX_MESSAGE_BYTES, every byte below 32 (control
-    // bytes, the colour escape 30 and the glyph escape 31) a space.
+    // The message cut to MAX_MESSAGE_BYTES between symbols, every byte below
+    // 32 (control bytes, the colour escape 30) a space, except that a glyph
+    // reference that names a code-page glyph stays whole; a malformed or cut
+    // one becomes one space.
     static UString clean(const UString& text);
 
-    // The longest message taken in, in bytes; the rest is cut before wrapping.
+    // The longest message taken in, in bytes; the rest is cut before
+    // wrapping.
     static constexpr size_t MAX_MESSAGE_BYTES = 1024;
     // The longest line kept, in bytes.
     static constexpr size_t MAX_LINE_BYTES = 200;

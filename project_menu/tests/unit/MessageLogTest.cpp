@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "core/Packet.h"
+#include "core/TextSymbols.h"
 #include "gfx/FontQuad.h"
+#include "language/Language.h"
 #include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 #include "support/InstalledService.h"
+#include "support/LanguageNumbers.h"
 #include "widgets/MessageLog.h"
 
 namespace {
@@ -21,8 +25,21 @@ public:
     void createMainMenu() override {}
 };
 
+// Whether the text is a run of whole symbols: no byte below 32 but the
+// escapes of complete references to code-page glyphs.
+bool holdsOnlyWholeSymbols(const std::string& text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (TextSymbols::isGlyphReference(text.data(), text.size(), at)) {
+            at += TextSymbols::GLYPH_REFERENCE_BYTES - 1;
+        } else if (static_cast<unsigned char>(text[at]) < 32) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A log on a bare engine with a program log that the test reads back and a
-// medium font of glyphs 8 wide and 12 high.
+// medium font of glyphs 8 wide and 12 high, with code-page glyphs 12 wide.
 class MessageLogTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -32,6 +49,7 @@ protected:
         textures = std::make_unique<EffectTextures>();
         font = std::make_unique<FontQuad>();
         font->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
+        font->addSourceTexture(textures->add("codePage", 12, 12, kCodePageGlyphs), 256);
         global = std::make_unique<TestGlobal>();
         global->_fontMedium = font.get();
         GLOBAL = global.get();
@@ -71,6 +89,8 @@ protected:
 
     void setTime(double seconds) { engine()._frameTimer._lastTick = seconds; }
 
+    static constexpr int kCodePageGlyphs = FontQuad::NUMSYMBOLS - 256;
+
     std::unique_ptr<Logger> logger;
     std::optional<InstalledService<Logger>> installedLogger;
     std::unique_ptr<EffectTextures> textures;
@@ -97,8 +117,9 @@ struct CleanCase {
 
 class CleanTest : public MessageLogTest, public ::testing::WithParamInterface<CleanCase> {};
 
-// Control bytes and the colour (30) and glyph (31) escapes become spaces,
-// so a reply can neither colour the log nor reach the glyph tables.
+// Control bytes and the colour escape (30) become spaces, so a reply cannot
+// colour the log; a glyph reference stays whole when it names a code-page
+// glyph and becomes one space otherwise, never stray characters.
 TEST_P(CleanTest, ControlAndEscapeBytesBecomeSpaces) {
     log->addMessage(UString(GetParam().message));
     EXPECT_EQ(lines(), GetParam().lines) << GetParam().name;
@@ -115,19 +136,25 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanCase{"line ends", "OK\r\n", {"OK"}},
                       CleanCase{"colour mark-up", "\x1e{FF0000}red", {" {FF0000}red"}},
                       CleanCase{"cut colour escape", "red\x1e", {"red"}},
-                      CleanCase{"glyph escape", "\x1f\x81\x82x", {" \x81\x82x"}},
-                      CleanCase{"glyph escape past the table", "x\x1f\xff\xff", {"x \xff\xff"}},
+                      CleanCase{"glyph reference", "\x1f\x81\x82x", {"\x1f\x81\x82x"}},
+                      CleanCase{"glyph escape past the table", "x\x1f\xff\xffy", {"x y"}},
+                      CleanCase{"glyph escape before ASCII",
+                                "x\x1f"
+                                "ab"
+                                "cd",
+                                {"x cd"}},
+                      CleanCase{"cut glyph reference", "x\x1f\x81", {"x"}},
                       CleanCase{"zero byte inside", std::string("ab\0cd", 5), {"ab cd"}},
                       CleanCase{"bars break lines", "one|two||three", {"one", "two", "three"}},
                       CleanCase{"empty", "", {}}));
 
 TEST_F(MessageLogTest, EveryMessageIsLoggedCleanedAfterThePrompt) {
     log->addMessage("Connecting to 127.0.0.1");
-    log->addMessage("bad\x1e{00FF00}\x1f\x01 %s%n reply\n");
+    log->addMessage("bad\x1e{00FF00}\x1f\x01\x02 %s%n reply\n");
     log->addMessage("");
     const std::string text = logText();
     EXPECT_NE(text.find("addMessage(): > Connecting to 127.0.0.1\n"), std::string::npos);
-    EXPECT_NE(text.find("addMessage(): > bad {00FF00}   %s%n reply \n"), std::string::npos);
+    EXPECT_NE(text.find("addMessage(): > bad {00FF00}  %s%n reply \n"), std::string::npos);
     EXPECT_NE(text.find("addMessage(): > \n"), std::string::npos);
     EXPECT_EQ(text.find('\x1e'), std::string::npos);
     EXPECT_EQ(text.find('\x1f'), std::string::npos);
@@ -155,6 +182,68 @@ TEST_F(MessageLogTest, LongLinesAreCut) {
     EXPECT_EQ(lines(), (std::vector<std::string>{std::string(MessageLog::MAX_LINE_BYTES, 'y')}));
 }
 
+// The program's own "Connected to" line and a server's "Player joined" line,
+// which reaches the log as a system message in the server's language, in
+// one language each of the Western code page, Japanese and Korean.
+class TranslatedLineTest : public MessageLogTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        MessageLogTest::SetUp();
+        language = std::make_unique<Language>();
+    }
+
+    UString text(TextId number, const char* argument) const {
+        return formatString(language->getTextIn(GetParam(), number), argument);
+    }
+
+    // As the system message carries it from the server to each client.
+    static UString sentAsSystemMessage(UString message) {
+        Packet packet(Packet::NETWORK, 2048);
+        packet.doUString(message);
+        packet.rewindToRead();
+        UString received;
+        packet.doUString(received, kSystemMessageBytes, Packet::TRANSLATED_TEXT);
+        return received;
+    }
+
+    // The system message's limit.
+    static constexpr int kSystemMessageBytes = 256;
+    std::unique_ptr<Language> language;
+};
+
+TEST_P(TranslatedLineTest, ComesOutWhole) {
+    const UString connected = text(TEXT_CONNECTEDTO, "127.0.0.1:1");
+    const UString joined = text(TEXT_PLAYERJOINED, "Bob");
+    const bool codePage = GetParam() >= JAPANESE;
+    EXPECT_EQ(connected.find(char(TextSymbols::GLYPH_ESCAPE)) != UString::npos, codePage);
+    log->addMessage(connected);
+    log->addMessage(sentAsSystemMessage(joined));
+    EXPECT_EQ(lines(), (std::vector<std::string>{connected.str(), joined.str()}));
+}
+
+// A line that the wrap cannot break is cut between two symbols, never inside
+// a glyph reference, and keeps as many of them as fit.
+TEST_P(TranslatedLineTest, WidthCutsNeverSplitACharacter) {
+    const UString joined = text(TEXT_PLAYERJOINED, "Bob");
+    for (int wrapWidth = 1; wrapWidth <= widthOf(joined.str()); wrapWidth += 5) {
+        SCOPED_TRACE(wrapWidth);
+        log->clear();
+        log->_wrapWidth = wrapWidth;
+        log->addMessage(joined);
+        for (const std::string& line : lines()) {
+            EXPECT_TRUE(holdsOnlyWholeSymbols(line)) << line;
+            int end = 0;
+            FontQuad::readSymbol(line.data(), int(line.size()), end);
+            const bool oneSymbol = end + 1 == int(line.size());
+            EXPECT_TRUE(widthOf(line) <= wrapWidth || oneSymbol) << line;
+            EXPECT_NE(joined.find(UString(line)), UString::npos) << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLineTest,
+                         ::testing::Values(SPANISH, JAPANESE, KOREAN));
+
 TEST_F(MessageLogTest, OldestLinesGoBeyondTheBound) {
     log->_maxLines = 4;
     for (const char* message : {"1", "2", "3", "4", "5"}) log->addMessage(message);
@@ -179,7 +268,7 @@ TEST_F(MessageLogTest, AFloodStaysBounded) {
     size_t bytes = 0;
     for (const UString& line : log->_lines) {
         EXPECT_LE(line.length(), MessageLog::MAX_LINE_BYTES);
-        for (char c : line.str()) EXPECT_GE(static_cast<unsigned char>(c), 32);
+        EXPECT_TRUE(holdsOnlyWholeSymbols(line.str()));
         bytes += line.length();
     }
     EXPECT_LE(bytes, MessageLog::MAX_MESSAGE_BYTES);

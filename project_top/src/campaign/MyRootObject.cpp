@@ -32,12 +32,12 @@ JEX_REGISTER_CLASS_BY_HASH(MyRootObject, 0xa0bbd901u, RootObject,
 
 namespace {
 
-// A system message is shown to players: peer text, cleaned and cut to its
-// limit when read.
+// A system message is shown to players: the server's text in its language,
+// cleaned and cut to its limit when read.
 struct SystemMessage {
     using Type = UString;
     static void serialize(Packet& packet, Type& value) {
-        packet.doUString(value, MyRootObject::MAX_SYSTEM_MESSAGE, Packet::PEER_TEXT);
+        packet.doUString(value, MyRootObject::MAX_SYSTEM_MESSAGE, Packet::TRANSLATED_TEXT);
     }
 };
 

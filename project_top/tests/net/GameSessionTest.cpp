@@ -11,6 +11,7 @@
 #include "net/JexNetwork.h"
 #include "session/ContextNetManager.h"
 #include "support/GameSession.h"
+#include "support/LanguageNumbers.h"
 #include "widgets/MenuTextField.h"
 #include "widgets/MessageLog.h"
 
@@ -108,6 +109,36 @@ TEST_F(GameSessionTest, PlayersJoinWithNumbersAndMessagesAndLeave) {
     EXPECT_FALSE(hasLine(*ann->messageLog, "Inviting more players..."));
     expectEveryPeerAgrees();
 }
+
+// In a Japanese or Korean game the lines of the log read as the language
+// writes them: the client's own "Connected to" line and the server's join
+// lines, glyph references and all. A peer's name still arrives without the
+// glyph reference it tried to slip in.
+class CodePageSessionTest : public GameSessionTest, public testing::WithParamInterface<int> {};
+
+TEST_P(CodePageSessionTest, LogLinesKeepTheirGlyphs) {
+    language->currentLanguage = GetParam();
+    startServer(NetHost::GAME_LAN);
+    ann = addClient("Ann", NetHost::GAME_LAN);
+    MyClient* eve = addClient(
+        "Ev\x1f\x81\x82"
+        "e",
+        NetHost::GAME_LAN);
+    ASSERT_TRUE(joinAll());
+    const std::string connected = formatString(language->getText(TEXT_CONNECTEDTO),
+                                               GameSession::addressOf(*server).toString().c_str())
+                                      .str();
+    ASSERT_NE(connected.find('\x1f'), std::string::npos);
+    EXPECT_TRUE(hasLine(*ann->messageLog, connected));
+    for (const char* name : {"Ann", "Eve"}) {
+        EXPECT_TRUE(hasLine(*ann->messageLog,
+                            formatString(language->getText(TEXT_PLAYERJOINED), name).str()))
+            << name;
+    }
+    EXPECT_TRUE(hasLine(*eve->messageLog, connected));
+}
+
+INSTANTIATE_TEST_SUITE_P(JapaneseAndKorean, CodePageSessionTest, testing::Values(JAPANESE, KOREAN));
 
 // The matchmaking server hears early of every join, and of leaves from an
 // internet game, which then also invites more players.

@@ -20,8 +20,6 @@ constexpr char kComposedBases[] =
     "aaaaaa-ceeee\x7F\x7F\x7F\x7F-nooooo--uuuuy-y";
 static_assert(sizeof kComposedBases == 65, "one base for each of the symbols 192 to 255");
 
-constexpr int kLanguagesChecked = 4;
-
 }  // namespace
 
 uint32_t WesternCodePage::character(int symbol) {
@@ -48,7 +46,7 @@ int WesternCodePage::composedBase(int symbol) {
 
 std::vector<bool> WesternCodePage::usedSymbols() {
     std::vector<bool> used(FontQuad::NUMSYMBOLS, false);
-    for (int language = 0; language < kLanguagesChecked; ++language) {
+    for (int language = 0; language < LANGUAGE_MAX; ++language) {
         for (int number = 0; number < TEXT_MAX; ++number) {
             const UString text(builtinTexts[language * TEXT_MAX + number]);
             for (int i = 0; i < int(text.length()); ++i) used[FontQuad::readSymbol(text, i)] = true;

@@ -32,9 +32,11 @@ public:
     static bool isAccent(int symbol);
     // The base letter of a letter that the fonts compose, or -1.
     static int composedBase(int symbol);
-    // Every symbol of the English, French, German and Italian texts (the
-    // languages whose texts the fonts are checked against), by symbol code:
-    // codes 256 and above appear when a text names a code-page glyph.
+    // Every symbol of the texts of every language, by symbol code. The fonts
+    // are checked against all of them: each language writes its Windows-1252
+    // characters as single bytes, which these pages draw, Spanish and the
+    // code-page languages included; codes 256 and above appear when a text
+    // names a code-page glyph.
     static std::vector<bool> usedSymbols();
 };
 

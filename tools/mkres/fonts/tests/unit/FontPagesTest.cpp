@@ -196,6 +196,16 @@ TEST_F(FontPagesTest, EveryCheckedSymbolHasAGlyphWhereTheProgramChecks) {
     }
 }
 
+// Beyond what the program checks: every Windows-1252 language, Spanish
+// included, finds a glyph for each of its symbols in the fonts as they draw.
+TEST_F(FontPagesTest, EveryWesternLanguageHasItsGlyphsOnceComposed) {
+    for (const FontSetup& setup : fontSetups()) {
+        if (!setup.bCompose) continue;
+        const std::unique_ptr<LoadedFont> loaded = buildFont(setup, *western, nullptr);
+        EXPECT_EQ(firstMissingSymbol(loaded->font, ENGLISH, SPANISH), "") << setup.name;
+    }
+}
+
 // The menus draw symbol 1 as their mark in every font but the tiny one.
 TEST_F(FontPagesTest, EveryFontButTheTinyOneHoldsTheMenusMark) {
     for (const FontSetup& setup : fontSetups()) {
