@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "core/Jex.h"
 #include "gfx/Context.h"
@@ -12,6 +13,7 @@
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "support/LanguageNumbers.h"
+#include "support/RecordingFont.h"
 #include "support/ShellFixture.h"
 
 // Menu controls on the shell's test engine (with its frame textures and
@@ -23,10 +25,12 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         language->setCurrentLanguage(ENGLISH);
+        mediumPage = RecordingFont::makePage(&drawn, 8, 12);
         medium = std::make_unique<FontQuad>();
-        medium->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
+        medium->addSourceTexture(mediumPage.get(), RecordingFont::FIRST_SYMBOL);
+        smallPage = RecordingFont::makePage(&drawn, 6, 8);
         small = std::make_unique<FontQuad>();
-        small->addSourceTexture(textures->add("small", 6, 8, 94), 33);
+        small->addSourceTexture(smallPage.get(), RecordingFont::FIRST_SYMBOL);
         // Blank glyph pages keep no pixels for the string cache to copy.
         medium->bUseStringCache = 0;
         small->bUseStringCache = 0;
@@ -47,6 +51,8 @@ protected:
         screen.reset();
         small.reset();
         medium.reset();
+        smallPage.reset();
+        mediumPage.reset();
         ShellFixture::TearDown();
     }
 
@@ -95,6 +101,14 @@ protected:
         step();
     }
 
+    // The texts drawn since the log was last cleared, in drawing order.
+    std::vector<DrawnText> drawnTexts() const { return RecordingFont::textsOf(drawn, *medium); }
+
+    // What the fonts draw, glyph by glyph.
+    std::vector<DrawnGlyph> drawn;
+    std::unique_ptr<Texture> mediumPage;
+    std::unique_ptr<Texture> smallPage;
+    // Glyphs 8 x 12 and 6 x 8.
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<FontQuad> small;
     std::unique_ptr<Context> screen;

@@ -14,29 +14,9 @@
 #include "support/FatalReport.h"
 #include "support/HeadlessGraphics.h"
 #include "support/InstalledService.h"
+#include "support/RecordingFont.h"
 
 namespace {
-
-// Where a glyph was drawn: its top-left corner in world units.
-struct DrawnGlyph {
-    const Quad* quad;
-    float left;
-    float top;
-    uint32_t colour;
-};
-
-// A glyph that notes where it is drawn instead of reaching OpenGL.
-class RecordingQuad : public Quad {
-public:
-    explicit RecordingQuad(std::vector<DrawnGlyph>* log) : _log(log) {}
-    void draw(Renderable* drawable) override {
-        _log->push_back({this, drawable->xform[12] - width / 2, drawable->xform[13] + height / 2,
-                         drawable->color.toWord()});
-    }
-
-private:
-    std::vector<DrawnGlyph>* _log;
-};
 
 constexpr int kSpaceWidth = 4;
 constexpr int kUpperLift = 2;
@@ -101,7 +81,7 @@ protected:
                 x = 0;
                 y += 12;
             }
-            auto* quad = new RecordingQuad(&drawn);
+            auto* quad = new RecordingQuad(&drawn, code);
             quad->pTexture = page.get();
             quad->pixelRect = PixelRect{x, y, y + glyphHeightOf(code), x + w};
             quad->uvRect = page->pixelRectToUV(quad->pixelRect);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/FatalReport.h"
 #include "support/InstalledService.h"
 #include "support/MenuFixture.h"
@@ -110,10 +112,36 @@ TEST_F(MenuItemTest, APlainItemIgnoresClicksAndKeys) {
     EXPECT_FALSE(item->consumeActivated());
 }
 
-TEST_F(MenuItemTest, EveryCaptionLocationDraws) {
-    for (int location : {4, 5, 6, 8}) {
-        item->_captionLocation = location;
+// The caption of the 256 x 32 frame, 5 units clear of it: right-aligned to
+// its left, centred on it, left-aligned to its right, or centred above it;
+// beside the frame the line's middle, above it the line's bottom on that row.
+TEST_F(MenuItemTest, EveryCaptionLocationPlacesTheCaptionAroundTheFrame) {
+    int width = 0;
+    int height = 0;
+    medium->measureText("Caption", width, height);
+    const float clearX = 128.0f + 5.0f;
+    const float clearY = float(kEditBoxHeight) / 2 + 5.0f;
+    const float centred = -float(width / 2);
+    const struct {
+        int location;
+        float left;
+        float top;
+    } cases[] = {{MenuItem::CAPTION_LEFT, -clearX - float(width), 6.0f},
+                 {MenuItem::CAPTION_CENTRE, centred, 6.0f},
+                 {MenuItem::CAPTION_RIGHT, clearX, 6.0f},
+                 {MenuItem::CAPTION_ABOVE, centred, clearY + 12.0f}};
+    item->bShadow = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        item->_captionLocation = c.location;
+        drawn.clear();
         item->render();
+        const std::vector<DrawnText> texts = drawnTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, "Caption");
+        EXPECT_EQ(texts[0].left, c.left);
+        EXPECT_EQ(texts[0].top, c.top);
+        EXPECT_EQ(texts[0].colour, item->_colour.toWord());
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/MenuFixture.h"
 #include "widgets/MenuKeyBinding.h"
 
@@ -57,11 +60,38 @@ TEST_F(MenuKeyBindingTest, OnlyAHoveredEnabledBindingListens) {
     EXPECT_EQ(settings().key(1, ACTION_UP), DIK_W);
 }
 
-// A key index read from a damaged record is held to the key-name table.
-TEST_F(MenuKeyBindingTest, BindingsOutsideTheKeyIndicesDrawSafely) {
-    for (int32_t key : {-1, 0, int(DIK_SPACE), int(KEY_INDEX_COUNT), INT32_MAX, INT32_MIN}) {
-        settings().key(0, ACTION_LEFT) = key;
+// A key index read from a damaged record is held to the key-name table: it
+// shows the name of the nearer end of the table, centred on the frame.
+TEST_F(MenuKeyBindingTest, BindingsOutsideTheKeyIndicesShowTheNearestKeysName) {
+    const int last = KEY_INDEX_COUNT - 1;
+    const struct {
+        int32_t key;
+        int shown;
+    } cases[] = {{-1, 0},
+                 {0, 0},
+                 {int32_t(DIK_SPACE), int(DIK_SPACE)},
+                 {last, last},
+                 {int32_t(KEY_INDEX_COUNT), last},
+                 {INT32_MAX, last},
+                 {INT32_MIN, 0}};
+    input()._keyNames[0] = "First";
+    input()._keyNames[DIK_SPACE] = "Space";
+    input()._keyNames[last] = "Last key";
+    binding->bShadow = false;
+    binding->_caption = "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string name = input()._keyNames[c.shown].str();
+        settings().key(0, ACTION_LEFT) = c.key;
+        drawn.clear();
         binding->render();
+        const std::vector<DrawnText> texts = drawnTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, name);
+        int width = 0;
+        int height = 0;
+        medium->measureText(name, width, height);
+        EXPECT_EQ(texts[0].left, -float(width / 2));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/JexAudio.h"
 #include "audio/Mixer.h"
@@ -107,19 +109,57 @@ TEST_F(MenuSliderTest, EveryClickOnAVolumeBarAppliesTheVolumes) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
-// Values outside the range, as a damaged record could hold them, draw as
-// the nearer end of the range.
-TEST_F(MenuSliderTest, ValuesOutsideTheRangeDrawSafely) {
+// A value outside the range, as a damaged record could hold it: the number
+// shows it unchanged, while the text choice and the bar, which index texts
+// and count marks with it, show the nearer end of the range.
+TEST_F(MenuSliderTest, ValuesOutsideTheRangeShowAsTheNumberOrTheNearerEnd) {
     int32_t value = 0;
     auto* slider = add(new MenuSlider(0, 0, 0, "", "", &value, 0, 10, 1));
     auto* choice = add(new MenuTextChoice(0, 100, 0, "", "", &value, 0, 1, TEXT_NO));
     auto* bar = add(new MenuBarSlider(0, -100, 0, "", "", &value, 0, 24));
-    for (int32_t v : {INT32_MIN, -1, 0, 5, 24, 1 << 30, INT32_MAX}) {
-        value = v;
+    for (MenuItem* item : {static_cast<MenuItem*>(slider), static_cast<MenuItem*>(choice),
+                           static_cast<MenuItem*>(bar)})
+        item->bShadow = false;
+    const std::string no = language->getText(TEXT_NO);
+    const std::string yes = language->getText(TextId(TEXT_NO + 1));
+    const struct {
+        int32_t value;
+        const char* number;
+        const std::string& text;
+        int marks;
+    } cases[] = {{INT32_MIN, "-2147483648", no, 0},
+                 {-1, "-1", no, 0},
+                 {0, "0", no, 0},
+                 {1, "1", yes, 1},
+                 {5, "5", yes, 5},
+                 {24, "24", yes, 24},
+                 {1 << 30, "1073741824", yes, 24},
+                 {INT32_MAX, "2147483647", yes, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        value = c.value;
         slider->_highlight = 1.0;
+        drawn.clear();
         slider->render();
+        std::vector<DrawnText> texts = drawnTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, c.number);
+
+        drawn.clear();
         choice->render();
+        texts = drawnTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, c.text);
+
+        drawn.clear();
         bar->render();
+        int marks = 0;
+        for (const DrawnGlyph& glyph : drawn) {
+            EXPECT_EQ(glyph.symbol, '|');
+            EXPECT_EQ(glyph.left, -84.0f + 7.0f * float(marks) - 4.0f) << marks;
+            ++marks;
+        }
+        EXPECT_EQ(marks, c.marks);
     }
 }
 

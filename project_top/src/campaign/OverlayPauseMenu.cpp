@@ -2,10 +2,16 @@
 
 #include "campaign/GameController.h"
 #include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
+#include "files/Resources.h"
+#include "gfx/FontQuad.h"
+#include "gfx/Renderable.h"
+#include "gfx/Skin.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
+#include "net/NetHost.h"
 #include "net/NetRole.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
@@ -20,6 +26,13 @@ namespace {
 UString text(TextId number) {
     return UString(JEX->_language->getText(number));
 }
+
+// A player's name sits below and to the right of the pointer's tip, clear of
+// the arrow, written from its left end (the flags move the text neither
+// sideways nor down).
+constexpr float kNameOffsetX = 35.0f;
+constexpr float kNameOffsetY = -30.0f;
+constexpr int kNameFlags = 3;
 
 }  // namespace
 
@@ -60,4 +73,30 @@ void OverlayPauseMenu::drawContents() {
     Context::drawContents();
     if (GLOBAL && GLOBAL->_contextManager && GLOBAL->_contextManager->_pointerLayer)
         GLOBAL->_contextManager->_pointerLayer->render();
+    drawOtherPointers();
+}
+
+// In a network game each player sees where the others point while they
+// talk over the pause; a playback shows every recorded pointer, since no
+// one at this computer moves any of them.
+void OverlayPauseMenu::drawOtherPointers() {
+    const NetRole* role = JexNetwork::currentRole();
+    MyRootObject* root = MyRootObject::current();
+    if (!role || role->gameType <= NetHost::GAME_TWO_PLAYERS || !root || !root->playerInfoList)
+        return;
+    const bool bPlayback = role->gameType == NetHost::GAME_PLAYBACK;
+    FontQuad* font = GLOBAL ? GLOBAL->_fontSmall : nullptr;
+    Renderable pointer;
+    pointer.set(findResource<Skin>("mousePointer:0"), nullptr, nullptr, nullptr);
+    for (BasicLink* link = root->playerInfoList->_firstChild; link; link = link->_next) {
+        if (link->isSkipped()) continue;
+        const auto* player = static_cast<const PlayerInfo*>(link);
+        if (!bPlayback && player->isLocal()) continue;
+        const Vec3 at = player->_pointerPos;
+        pointer.set(nullptr, &at, nullptr, nullptr);
+        pointer.draw();
+        if (font)
+            font->drawTextAt(at.x + kNameOffsetX, at.y + kNameOffsetY, at.z, playerID2color(player),
+                             kNameFlags, player->_playerName);
+    }
 }

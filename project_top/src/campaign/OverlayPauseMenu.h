@@ -19,8 +19,8 @@ public:
 
     // The overlay's skip and close handling, then the two buttons.
     void tickContents(double t, double dt) override;
-    // The game controller's picture, the menu, then the screen stack's
-    // pointer over it.
+    // The game controller's picture, the menu, the screen stack's pointer
+    // over it, then the other players' pointers with their names.
     void drawContents() override;
 
     // Owned as children.
@@ -29,4 +29,5 @@ public:
 
 private:
     void releaseGrabAtEdge();
+    void drawOtherPointers();
 };
