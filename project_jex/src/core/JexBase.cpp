@@ -341,7 +341,6 @@ bool JexBase::canAdopt(const JexBase* child) const {
 }
 
 const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) const {
-    if (isOwnedBy(child)) return "adopting an object that owns the new parent";
     if (child->isHeldOutsideTree())
         return "adopting an object that its owner holds outside the tree";
     const RootObject* root = role.liveRoot();
@@ -351,6 +350,7 @@ const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) cons
     // ticks it and deletes it.
     if (root && child->_parent && root->keepsWithin(*child, true))
         return "moving an object that the game holds for the whole session";
+    if (isOwnedBy(child)) return "adopting an object that owns the new parent";
     return nullptr;
 }
 
