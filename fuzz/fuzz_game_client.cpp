@@ -49,6 +49,15 @@ const ServerState& serverState() {
 
 }  // namespace
 
+// The program's resources load and the server's state is made once, before
+// the first input and outside its time limit: on a busy machine they take
+// longer than an input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    LoadedGame::instance();
+    serverState();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedGame& game = LoadedGame::instance();
     const ServerState& state = serverState();

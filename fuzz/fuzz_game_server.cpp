@@ -19,6 +19,13 @@ constexpr int kFramesAfter = 8;
 
 }  // namespace
 
+// The program's resources load once, before the first input and outside its
+// time limit: on a busy machine they take longer than an input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    LoadedGame::instance();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedGame& game = LoadedGame::instance();
     const int objects = game.countObjects();

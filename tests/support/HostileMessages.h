@@ -61,6 +61,15 @@ inline ClientView viewOf(const NetRole& role) {
     return {dynamic_cast<MyRootObject*>(role.root), findShip(role), findEnemy(role)};
 }
 
+// The group that the enemy flies in.
+inline JexBase* groupOf(const Enemy& enemy) {
+    return static_cast<JexBase*>(enemy._parent);
+}
+
+// The refusal of an adoption that would make ownership run in a loop.
+constexpr const char* kOwnershipLoop =
+    "WARNING: refused adopting an object that owns the new parent.";
+
 inline void putCode(Packet& message, NetRole::Command code) {
     uint8_t bits = code;
     message.doBits(bits, 2);
@@ -161,6 +170,41 @@ inline const std::vector<Recording>& recordings() {
              putObject(m, nullptr);
          },
          "WARNING: refused a state copy of object 49, which has its state.", false},
+        // The enemy's carried items, which the enemy holds, adopting the
+        // enemy's group: ownership would run in a loop, and the items and the
+        // group would delete each other at the end of the session.
+        {"addchild-items-adopts-group",
+         [](Packet& m, const ClientView& v) {
+             putCall(m, kAddChild);
+             putObject(m, v.enemy->_carriedItems);
+             putObject(m, groupOf(*v.enemy));
+         },
+         kOwnershipLoop, false},
+        // The carried items adopting the enemy that holds them.
+        {"addchild-items-adopts-enemy",
+         [](Packet& m, const ClientView& v) {
+             putCall(m, kAddChild);
+             putObject(m, v.enemy->_carriedItems);
+             putObject(m, v.enemy);
+         },
+         kOwnershipLoop, false},
+        // The enemy's motion adopting the enemy's group.
+        {"addchild-motion-adopts-group",
+         [](Packet& m, const ClientView& v) {
+             putCall(m, kAddChild);
+             putObject(m, v.enemy->_motion);
+             putObject(m, groupOf(*v.enemy));
+         },
+         kOwnershipLoop, false},
+        // One of the enemy's hit circles, which the enemy keeps in a member
+        // container, adopting the enemy's group.
+        {"addchild-circle-adopts-group",
+         [](Packet& m, const ClientView& v) {
+             putCall(m, kAddChild);
+             putObject(m, static_cast<JexBase*>(v.enemy->_hitCircles._firstChild));
+             putObject(m, groupOf(*v.enemy));
+         },
+         kOwnershipLoop, false},
     };
     return all;
 }

@@ -161,7 +161,7 @@ void JexBase::releaseChildren() {
 }
 
 void JexBase::addChild(JexBase* child) {
-    if (!canAdopt(child)) return;
+    if (!child || child->_dying || _dying) return;
     NetRole* role = JexNetwork::currentRole();
     if (role && this != role && role->root && role->root->isWithin(child)) {
         role->refuseCall("moving the root object");
@@ -171,6 +171,7 @@ void JexBase::addChild(JexBase* child) {
         role->refuseCall(refusal);
         return;
     }
+    if (!canAdopt(child)) return;
     unlinkFromParent(child);
     addLast(child);
 }
@@ -258,7 +259,7 @@ bool JexBase::mayRelease(NetRole& role, bool withSelf) const {
         refusal = "releasing the root object";
     } else if ((withSelf && _dying) || holdsDyingObjects()) {
         refusal = "releasing an object that is being destroyed";
-    } else if (withSelf && bHeldOutsideTree) {
+    } else if (withSelf && isHeldOutsideTree()) {
         refusal = "releasing an object that its owner holds outside the tree";
     } else if (!root && ((withSelf && isValidUID()) || holdsRegisteredObjects())) {
         refusal = "releasing registered objects without a root object";
@@ -320,12 +321,28 @@ bool JexBase::isWithin(const JexBase* other) const {
     return false;
 }
 
+bool JexBase::isOwnedBy(const JexBase* other) const {
+    if (!other) return false;
+    const BasicLink* node = this;
+    while (node) {
+        if (node == other) return true;
+        if (node->_parent) {
+            node = node->_parent;
+        } else {
+            const auto* object = dynamic_cast<const JexBase*>(node);
+            node = object ? object->heldOutsideTreeBy : nullptr;
+        }
+    }
+    return false;
+}
+
 bool JexBase::canAdopt(const JexBase* child) const {
-    return child && !child->_dying && !_dying && !isWithin(child);
+    return child && !child->_dying && !_dying && !isOwnedBy(child);
 }
 
 const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) const {
-    if (child->bHeldOutsideTree) return "adopting an object that its owner holds outside the tree";
+    if (child->isHeldOutsideTree())
+        return "adopting an object that its owner holds outside the tree";
     const RootObject* root = role.liveRoot();
     if (root && !root->mayHold(*this, *child))
         return "adopting an object that does not belong there";
@@ -333,6 +350,7 @@ const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) cons
     // ticks it and deletes it.
     if (root && child->_parent && root->keepsWithin(*child, true))
         return "moving an object that the game holds for the whole session";
+    if (isOwnedBy(child)) return "adopting an object that owns the new parent";
     return nullptr;
 }
 

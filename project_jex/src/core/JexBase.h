@@ -121,15 +121,22 @@ public:
     bool isFocusWithin() const;
     // This object or one of its ancestors has bBlockInput set.
     bool isInputBlocked() const;
+    bool isHeldOutsideTree() const { return heldOutsideTreeBy != nullptr; }
     // other is this object or one of its ancestors.
     bool isWithin(const JexBase* other) const;
-    // Whether child may be linked under this object: not null, not this
-    // object or one of its ancestors, and neither of them being destroyed.
+    // other is this object or one of its owners: its parent, or the object
+    // that holds it outside the tree, and theirs in turn. Deleting other
+    // deletes this object.
+    bool isOwnedBy(const JexBase* other) const;
+    // Whether child may be linked under this object: not null, not one of
+    // its owners (ownership would run in a loop and the objects delete each
+    // other twice), and neither of them being destroyed.
     bool canAdopt(const JexBase* child) const;
     // Why the role's game does not let child be linked under this object,
-    // or null when it does: an object held outside the tree stays out of it,
-    // the root decides what its game's containers take, and what the root
-    // keeps for the session stays where it was first placed.
+    // or null when it does: ownership never runs in a loop, an object held
+    // outside the tree stays out of it, the root decides what its game's
+    // containers take, and what the root keeps for the session stays where
+    // it was first placed.
     const char* holdRefusal(const NetRole& role, const JexBase* child) const;
     // The nearest context, starting with this object and going up through
     // its parents; an object outside every context is a fatal error.
@@ -150,11 +157,11 @@ public:
     bool bVisible = true;
     bool bSkipVisibility = false;
     bool bBlockInput = false;
-    // Set by the owner of a registered object that it holds outside the tree
-    // and releases itself (a motion driver, a queue): no parent may adopt
-    // it, or both would delete it, and only the owner, having cleared the
-    // flag, releases it.
-    bool bHeldOutsideTree = false;
+    // Set by the owner of an object that it holds outside the tree and
+    // releases itself (a motion driver, a queue, a member container): no
+    // parent may adopt it, or both would delete it, and only the owner,
+    // having cleared it, releases it.
+    JexBase* heldOutsideTreeBy = nullptr;
     int32_t objectUID = -1;
     JexBase* _eventDelegate = nullptr;
     ReferrerList _referrers;

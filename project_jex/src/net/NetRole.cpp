@@ -206,13 +206,20 @@ int NetRole::writeRPC(RPC* call, Packet* packet) {
     return callClass->index;
 }
 
-void NetRole::writeFullState(Packet* packet) {
+bool NetRole::writeFullState(Packet* packet, int maxBytes) {
     std::vector<int32_t>& uids = _fullStateUIDs;
     uids.clear();
     for (const auto& entry : objectMap) uids.push_back(entry.first);
     std::sort(uids.begin(), uids.end());
-    for (int32_t uid : uids) writeSpawnNamed(findObject(uid), packet);
-    for (int32_t uid : uids) writeCopyObj(findObject(uid), packet);
+    for (int32_t uid : uids) {
+        writeSpawnNamed(findObject(uid), packet);
+        if (packet->getLength() > maxBytes) return false;
+    }
+    for (int32_t uid : uids) {
+        writeCopyObj(findObject(uid), packet);
+        if (packet->getLength() > maxBytes) return false;
+    }
+    return true;
 }
 
 void NetRole::writeCode(Packet& packet, int code) {

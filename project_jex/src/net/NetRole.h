@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -102,8 +103,9 @@ public:
     // Returns the call's class index.
     int writeRPC(RPC* call, Packet* packet);
     // Every registered object in increasing UID order: all spawns, then all
-    // states, so every reference in a state finds its object created.
-    void writeFullState(Packet* packet);
+    // states, so every reference in a state finds its object created. Stops
+    // as soon as the packet holds more than maxBytes, and then returns false.
+    bool writeFullState(Packet* packet, int maxBytes = INT_MAX);
 
     // Executes every command of one message, recording it first when a
     // recording runs. A malformed or refused message stops at the failing

@@ -5,7 +5,9 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/RootObject.h"
+#include "language/Language.h"
 #include "net/JexNetwork.h"
+#include "net/Node.h"
 
 Server::Server(const UString& applicationId, double version, const UString& playerName,
                int gameType, int maxNodes)
@@ -56,10 +58,20 @@ Packet* Server::buildStateSnapshot(int flags) {
     return snapshot;
 }
 
+// The joining client receives the whole state as one message, which the link
+// carries up to Node::MAX_MESSAGE_BYTES. A state past that is turned away, not
+// sent: the writer stops there, in a packet with room for any one object more.
 void Server::onConnect(Node* node) {
     NetRole::onConnect(node);
-    Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
-    writeFullState(&state);
+    Packet state(Packet::NETWORK, SNAPSHOT_CAPACITY);
+    if (!writeFullState(&state, Node::MAX_MESSAGE_BYTES)) {
+        consoleLine("onConnect",
+                    formatString("The game's state is larger than %d bytes; '%s' turned away.",
+                                 Node::MAX_MESSAGE_BYTES, node->name.c_str()));
+        sendRefuse(node->address, JEX->_language->getText(TEXT_ERRORSERVERISFULL));
+        dropNode(node, true);
+        return;
+    }
     sendPacketToNode(state, node);
     if (JEX && JEX->_logger) {
         JEX->_logger->log("%s(): Sending initial client state: %d bytes", "onConnect",

@@ -18,6 +18,7 @@
 #include "net/Client.h"
 #include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
+#include "net/Node.h"
 #include "net/Server.h"
 #include "support/InstalledService.h"
 #include "support/NetWorld.h"
@@ -411,6 +412,78 @@ INSTANTIATE_TEST_SUITE_P(
                                     c.writeRPC(&call, nullptr);
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a state larger than a message --------------------------------------------------------
+
+// An object whose state is as long as the test makes it.
+class Ballast : public JexBase {
+    JEX_DECLARE_CLASS()
+
+public:
+    void serializeState(Packet& packet) override {
+        JexBase::serializeState(packet);
+        uint32_t size = static_cast<uint32_t>(bytes.size());
+        packet.doUInt(size);
+        if (packet.isReading()) {
+            if (size > Node::MAX_MESSAGE_BYTES) {
+                packet.setReadError();
+                return;
+            }
+            bytes.resize(size);
+        }
+        if (size > 0) packet.doBytes(bytes.data(), static_cast<int>(size));
+    }
+
+    std::vector<uint8_t> bytes;
+};
+JEX_REGISTER_CLASS_BY_HASH(Ballast, 0x5e550007u, JexBase, newInstanceOf<Ballast, BasicLink>);
+
+// A client that keeps the reasons it was refused for.
+class RefusedClient : public Client {
+public:
+    RefusedClient() : Client(GAME_NAME, 3.6, "Late", NetHost::GAME_LAN) {}
+    void onRefused(UString reason) override { refusals.push_back(reason.str()); }
+
+    std::vector<std::string> refusals;
+};
+
+// The joining client gets the whole state in one message. A state that no
+// message can carry turns the client away with a reason and a log line,
+// while the host plays on with the player it has; once the state fits
+// again, the next client joins.
+TEST_F(LoggedSession, AJoinStateLargerThanAMessageTurnsTheClientAway) {
+    Client* first = session.addClient();
+    ASSERT_TRUE(session.joinAll());
+    auto* ballast = new Ballast;
+    ballast->bytes.resize(Node::MAX_MESSAGE_BYTES);
+    session.as(session.server.get(), [&] {
+        session.server->registerObject(ballast, 0);
+        session.server->root->netAddChild(ballast);
+    });
+    session.frames(2);
+
+    auto late = std::make_unique<RefusedClient>();
+    RefusedClient* refused = late.get();
+    Session::attach(*refused);
+    refused->start(addressOf(*session.server));
+    THEROLE = nullptr;
+    session.clients.push_back(std::move(late));
+    session.frames(10);
+    EXPECT_EQ(std::vector<std::string>{"Server is full."}, refused->refusals);
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, refused->quitReason);
+    EXPECT_TRUE(refused->bFirstPacketPending);
+    EXPECT_EQ(1, session.server->getNodeCount());
+    EXPECT_EQ(NetRole::QUIT_NONE, first->quitReason);
+
+    ballast->bytes.clear();
+    session.clients.pop_back();
+    session.addClient();
+    EXPECT_TRUE(session.joinAll());
+    EXPECT_EQ(NetRole::QUIT_NONE, first->quitReason);
+    const std::string log = logText();
+    EXPECT_NE(std::string::npos,
+              log.find("The game's state is larger than 65536 bytes; 'Late' turned away."));
+}
 
 // ---- recording and playback ------------------------------------------------------------
 

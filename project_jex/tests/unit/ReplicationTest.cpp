@@ -535,7 +535,7 @@ TEST_F(RootGuardTest, AFailedFirstCopyLeavesTheNewObjectAsMade) {
 
 // Its owner deletes it: adopted into the tree, it would be deleted twice.
 TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
-    clientLoose->bHeldOutsideTree = true;
+    clientLoose->heldOutsideTreeBy = onClient(b);
     Packet call(Packet::NETWORK, 64);
     writeCall(call, kAddChild, {uidOf(a), uidOf(loose)});
     Packet copy(Packet::NETWORK, 64);
@@ -546,6 +546,37 @@ TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
         EXPECT_FALSE(receive(client.get(), *message));
         EXPECT_EQ(nullptr, clientLoose->_parent);
     }
+}
+
+// The loose object is held outside the tree by b: b, a above it and the root
+// own it. Adopting any of them under the loose object, or under an object
+// below it, would make ownership run in a loop, and the objects would delete
+// each other twice. What the held object takes in from elsewhere it keeps.
+TEST_F(RootGuardTest, AnObjectNeverAdoptsAnObjectThatOwnsIt) {
+    clientLoose->heldOutsideTreeBy = onClient(b);
+    Packet made(Packet::NETWORK, 64);
+    for (uint32_t uid : {9000u, 9001u}) writeSpawnNamed(made, &TestObject::classInfo, uid);
+    writeCall(made, kAddChild, {uidOf(loose), 9000});
+    made.rewindToRead();
+    ASSERT_TRUE(receive(client.get(), made));
+    JexBase* below = client->findObject(9000);
+    ASSERT_EQ(clientLoose, below->_parent);
+
+    const auto parents = clientParents();
+    for (uint32_t parent : {uidOf(loose), 9000u}) {
+        for (uint32_t owner : {uidOf(b), uidOf(a)}) {
+            Packet message(Packet::NETWORK, 64);
+            writeCall(message, kAddChild, {parent, owner});
+            message.rewindToRead();
+            EXPECT_FALSE(receive(client.get(), message)) << parent << " adopting " << owner;
+            EXPECT_EQ(parents, clientParents());
+        }
+    }
+    Packet elsewhere(Packet::NETWORK, 64);
+    writeCall(elsewhere, kAddChild, {9000, 9001});
+    elsewhere.rewindToRead();
+    EXPECT_TRUE(receive(client.get(), elsewhere));
+    EXPECT_EQ(below, client->findObject(9001)->_parent);
 }
 
 TEST_F(RootGuardTest, ReleasingTheRootsChildrenIsStillAllowed) {

@@ -65,20 +65,21 @@ bool isLooseContainer(const JexBase* object) {
     return object && object->getClass() == &JexBase::classInfo && !object->_parent;
 }
 
-// Reads a reference to an object this enemy owns outside the tree; it must be
-// the one held already, or the first one, which nothing else holds.
+// Reads a reference to an object the enemy owns outside the tree; it must be
+// the one held already, or the first one, which nothing else holds and which
+// does not own the enemy.
 template <class T>
-void readOwned(Packet& packet, T*& held, bool (*fits)(const JexBase*)) {
+void readOwned(Packet& packet, Enemy& enemy, T*& held, bool (*fits)(const JexBase*)) {
     T* read = nullptr;
     packet.doObject(read);
     if (packet.failed()) return;
     if ((read && !fits(read)) || (held && read != held) ||
-        (read && read != held && read->bHeldOutsideTree)) {
+        (read && read != held && (read->isHeldOutsideTree() || enemy.isOwnedBy(read)))) {
         packet.setReadError();
         return;
     }
     held = read;
-    if (read) read->bHeldOutsideTree = true;
+    if (read) read->heldOutsideTreeBy = &enemy;
 }
 
 bool isLooseMotion(const JexBase* object) {
@@ -180,8 +181,8 @@ void Enemy::serializeState(Packet& packet) {
         packet.doObject(_carriedItems);
         packet.doObject(_motion);
     } else {
-        readOwned(packet, _carriedItems, isLooseContainer);
-        readOwned(packet, _motion, isLooseMotion);
+        readOwned(packet, *this, _carriedItems, isLooseContainer);
+        readOwned(packet, *this, _motion, isLooseMotion);
     }
     packet.doInt(_health);
 }
@@ -378,14 +379,14 @@ void Enemy::attack(float x, float y, float z, int attackType) {
 void Enemy::local_construct() {
     if (!_motion) {
         _motion = new AnimatorSequence;
-        _motion->bHeldOutsideTree = true;
+        _motion->heldOutsideTreeBy = this;
         ReplicatedSpawn::registerMade(_motion);
         _motion->createDoneList();
         ReplicatedSpawn::announce(_motion);
     }
     if (!_carriedItems) {
         _carriedItems = new JexBase;
-        _carriedItems->bHeldOutsideTree = true;
+        _carriedItems->heldOutsideTreeBy = this;
         ReplicatedSpawn::registerMade(_carriedItems);
     }
     if (_bCountInStats) playField()->waveStats.enemiesSpawned.add(1);

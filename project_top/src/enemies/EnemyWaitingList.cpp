@@ -14,7 +14,7 @@ EnemyWaitingList::~EnemyWaitingList() {
 void EnemyWaitingList::create() {
     if (_list.get()) return;
     auto* list = new JexBase;
-    list->bHeldOutsideTree = true;
+    list->heldOutsideTreeBy = _list._refOwner;
     _list.set(list);
     ReplicatedSpawn::registerMade(list);
 }
@@ -49,10 +49,11 @@ void EnemyWaitingList::serialize(Packet& packet) {
     if (packet.isWriting() || packet.failed()) return;
     const JexBase* held = _list.get();
     const bool loose = !list || (list->getClass() == &JexBase::classInfo && !list->_parent);
-    if (!loose || (held && list != held) || (list && list != held && list->bHeldOutsideTree)) {
+    if (!loose || (held && list != held) ||
+        (list && list != held && (list->isHeldOutsideTree() || _list._refOwner->isOwnedBy(list)))) {
         packet.setReadError();
         return;
     }
     _list.set(list);
-    if (list) list->bHeldOutsideTree = true;
+    if (list) list->heldOutsideTreeBy = _list._refOwner;
 }

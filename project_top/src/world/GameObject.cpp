@@ -36,7 +36,11 @@ JEX_DECLARE_REMOTE_CALL(GameObjectCollideCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         CallArg::Object<HitCircle>);
 JEX_REGISTER_REMOTE_CALL(GameObjectCollideCall, 0x3f1ccb1cu);
 
-GameObject::GameObject() = default;
+// The circles' container is a member: it goes with this object, which owns
+// it as it owns what it holds outside the tree.
+GameObject::GameObject() {
+    _hitCircles.heldOutsideTreeBy = this;
+}
 
 GameObject::~GameObject() {
     _owner.set(nullptr);
@@ -48,7 +52,7 @@ GameObject::~GameObject() {
 }
 
 void GameObject::releaseOwned(JexBase* owned) {
-    owned->bHeldOutsideTree = false;
+    owned->heldOutsideTreeBy = nullptr;
     NetRole* role = JexNetwork::currentRole();
     if (owned->isValidUID() && role && !role->liveRoot()) {
         role->unregisterObject(owned);

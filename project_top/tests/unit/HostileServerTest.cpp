@@ -202,6 +202,26 @@ INSTANTIATE_TEST_SUITE_P(
         HostileMessage{
             "controllerMovedIntoCarriedItems", writerOf("move-controller"),
             [](const ClientView& v) { EXPECT_EQ(v.root, v.root->gameController->_parent); }},
+        // What the enemy holds outside the tree, or keeps its circles in,
+        // adopting the enemy or its group: ownership would run in a loop.
+        HostileMessage{"carriedItemsAdoptGroup", writerOf("addchild-items-adopts-group"),
+                       [](const ClientView& v) {
+                           EXPECT_EQ(nullptr, v.enemy->_carriedItems->_firstChild);
+                           EXPECT_NE(v.enemy->_carriedItems, groupOf(*v.enemy)->_parent);
+                       }},
+        HostileMessage{"carriedItemsAdoptEnemy", writerOf("addchild-items-adopts-enemy"),
+                       [](const ClientView& v) {
+                           EXPECT_NE(v.enemy->_carriedItems, v.enemy->_parent);
+                           EXPECT_EQ(nullptr, v.enemy->_carriedItems->_firstChild);
+                       }},
+        HostileMessage{
+            "motionAdoptsGroup", writerOf("addchild-motion-adopts-group"),
+            [](const ClientView& v) { EXPECT_NE(v.enemy->_motion, groupOf(*v.enemy)->_parent); }},
+        HostileMessage{"hitCircleAdoptsGroup", writerOf("addchild-circle-adopts-group"),
+                       [](const ClientView& v) {
+                           const BasicLink* circle = v.enemy->_hitCircles._firstChild;
+                           EXPECT_NE(circle, groupOf(*v.enemy)->_parent);
+                       }},
         // An enemy moved into the player list, which the HUD reads as records.
         HostileMessage{"enemyIntoPlayerList",
                        [](Packet& m, const ClientView& v) {
