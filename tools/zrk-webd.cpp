@@ -517,11 +517,29 @@ bool isUploadFolder(const std::string& name) {
                        });
 }
 
+// An upload's hidden folder left by a server that was stopped while it
+// arrived: its name carries the process id of a server that no longer runs.
+bool isStaleIncomingFolder(const std::string& name) {
+    const std::string prefix = ".incoming-";
+    if (name.rfind(prefix, 0) != 0) return false;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (pid <= 0 || *end != '-') return false;
+    return kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 UploadStore::UploadStore(std::string folder, uint64_t quotaBytes)
     : _folder(std::move(folder)), _quota(quotaBytes) {
     std::error_code error;
     for (const auto& upload : std::filesystem::directory_iterator(_folder, error)) {
-        if (!upload.is_directory(error) || !isUploadFolder(upload.path().filename().string())) {
+        const std::string name = upload.path().filename().string();
+        if (isStaleIncomingFolder(name)) {
+            std::error_code ignored;
+            std::filesystem::remove_all(upload.path(), ignored);
+            printf("Removed the unfinished upload %s of an earlier run\n", name.c_str());
+            continue;
+        }
+        if (!upload.is_directory(error) || !isUploadFolder(name)) {
             continue;
         }
         for (const auto& file : std::filesystem::directory_iterator(upload.path(), error)) {

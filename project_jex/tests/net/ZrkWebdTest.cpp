@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -361,6 +362,37 @@ TEST(ZrkWebdQuota, UploadPastTheQuotaIsRefusedAndNotStored) {
     EXPECT_EQ((std::vector<std::string>{"crashreport-1", "crashreport-2"}), stored);
     EXPECT_EQ(std::string(300 << 10, 'L'),
               WebServerProcess::readPart(server.store() + "/crashreport-2", "01-crashLog"));
+}
+
+}  // namespace
+
+namespace {
+
+// The hidden folder of an upload that was arriving when its server was
+// stopped is removed at the next start; one of a server that still runs on
+// the same store is left to it.
+TEST(ZrkWebdStart, UnfinishedUploadsOfStoppedServersAreRemoved) {
+    const std::string store = testing::TempDir() + "zrk-webd-stale-" + std::to_string(getpid());
+    std::filesystem::remove_all(store);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = ".incoming-" + std::to_string(gone) + "-3";
+    const std::string running = ".incoming-" + std::to_string(getpid()) + "-1";
+    for (const std::string& name : {stale, running, std::string("crashreport-1")}) {
+        std::filesystem::create_directories(store + "/" + name);
+    }
+    {
+        WebServerProcess server("address", WebServerProcess::MATCHMAKER, {"--store", store});
+        ASSERT_TRUE(server.isListening());
+        EXPECT_NE(std::string::npos,
+                  server.log().find("Removed the unfinished upload " + stale + " of an earlier run"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(store + "/" + stale));
+    EXPECT_TRUE(std::filesystem::exists(store + "/" + running));
+    EXPECT_TRUE(std::filesystem::exists(store + "/crashreport-1"));
+    std::filesystem::remove_all(store);
 }
 
 }  // namespace
