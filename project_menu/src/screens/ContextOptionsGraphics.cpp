@@ -30,8 +30,6 @@ constexpr TextId kPanelCaptions[] = {TEXT_VIDEOMODE, TEXT_MAXIMUMFPS,     TEXT_F
 constexpr int32_t kLowestVideoMode = 1;
 constexpr int32_t kLowestDebugVideoMode = 0;
 constexpr int32_t kHighestVideoMode = 3;
-constexpr int32_t kMinFps = 25;
-constexpr int32_t kMaxFps = 125;
 constexpr int32_t kFpsStep = 5;
 
 // How far a language's longest caption reaches left of the controls' column
@@ -90,7 +88,7 @@ ContextOptionsGraphics::ContextOptionsGraphics() {
     addChild(videoMode);
     auto* maxFps = new MenuSlider(
         column + kChoiceInset, 60.0f, 0.0f, MenuScreenLayout::text(TEXT_MAXIMUMFPS),
-        MenuScreenLayout::text(TEXT_MAXIMUMFPSHINT), &settings.maxFps, kMinFps, kMaxFps, kFpsStep);
+        MenuScreenLayout::text(TEXT_MAXIMUMFPSHINT), &settings.maxFps, HighScoreRecord::MIN_MAX_FPS, HighScoreRecord::MAX_MAX_FPS, kFpsStep);
     maxFps->setWidth(kPanelControlWidth);
     addChild(maxFps);
     const float boxX = column + kCheckBoxInset;

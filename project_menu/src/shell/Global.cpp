@@ -63,8 +63,6 @@ struct VideoMode {
 };
 const VideoMode kVideoModes[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}};
 const int32_t kAudioFrequencies[] = {11025, 22050, 44100};
-constexpr int32_t kMinFps = 25;
-constexpr int32_t kMaxFps = 125;
 constexpr int32_t kMaxVolume = 24;
 
 // The option screens keep these fields in range; a value from elsewhere is
@@ -110,7 +108,7 @@ void Global::initPostLoader() {
 }
 
 double Global::framePeriod(int32_t maxFps) {
-    return 1.0 / clampField(maxFps, kMinFps, kMaxFps);
+    return 1.0 / clampField(maxFps, HighScoreRecord::MIN_MAX_FPS, HighScoreRecord::MAX_MAX_FPS);
 }
 
 void Global::applySettings() {

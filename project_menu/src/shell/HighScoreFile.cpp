@@ -170,7 +170,7 @@ void HighScoreFile::checkFields() {
     }
     checkRange(detail, 0, 1, 1);
     checkRange(videoMode, 0, 3, 2);
-    checkRange(maxFps, 25, 125, DEFAULT_MAX_FPS);
+    checkRange(maxFps, MIN_MAX_FPS, MAX_MAX_FPS, DEFAULT_MAX_FPS);
     checkFlag(bFullscreen, 1);
     checkFlag(bBilinearFilter, 1);
     checkFlag(bVSync, 0);

@@ -27,6 +27,9 @@ struct HighScoreRecord {
     static constexpr int32_t PLAYER_COUNT = 2;
     // The frames per second that the settings hold by default.
     static constexpr int32_t DEFAULT_MAX_FPS = 100;
+    // The range the maximum-fps setting may take.
+    static constexpr int32_t MIN_MAX_FPS = 25;
+    static constexpr int32_t MAX_MAX_FPS = 125;
 
     char gameName[32];
     char version[16];
