@@ -43,9 +43,10 @@ ContextBackground::ContextBackground()
       _velocity(0, 1.0f / EASE_SECONDS, true) {
     addChild(new Starfield(false));
     if (!isServerRole() && GLOBAL && GLOBAL->_settings.detail > 0) {
-        _hyperspaceLayer = new Starfield(true);
-        _hyperspaceLayer->color.a = 0;
-        addChild(_hyperspaceLayer);
+        auto* layer = new Starfield(true);
+        layer->color.a = 0;
+        addChild(layer);
+        _hyperspaceLayer.set(layer);
     }
 }
 
@@ -67,9 +68,9 @@ void ContextBackground::tickContents(double t, double dt) {
     Context::tickContents(t, dt);
     if (isServerRole()) return;
     _velocity.tick(t, dt);
-    if (_hyperspaceLayer) {
+    if (Starfield* layer = _hyperspaceLayer.get()) {
         _hyperspaceLevel.tick(t, dt);
-        _hyperspaceLayer->color.a = static_cast<uint8_t>(_hyperspaceLevel.value * 255.0f);
+        layer->color.a = static_cast<uint8_t>(_hyperspaceLevel.value * 255.0f);
     }
     Vec3& rest = blenderCamera()->_restPosition;
     const float step = static_cast<float>(dt);

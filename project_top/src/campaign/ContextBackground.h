@@ -3,6 +3,7 @@
 #include "anim/InterpolatedValue.h"
 #include "anim/InterpolatedVector.h"
 #include "blend/ContextBlender.h"
+#include "core/ObjectRef.h"
 #include "core/Vec3.h"
 
 class Starfield;
@@ -39,8 +40,10 @@ public:
 
     // 0 normal flight, 1 hyperspace.
     InterpolatedValue _hyperspaceLevel;
-    // Owned as a child; only on clients with a detail setting above 0.
-    Starfield* _hyperspaceLayer = nullptr;
+    // Owned as a child; only on clients with a detail setting above 0. Held
+    // by a reference that clears itself, since a server's message may delete
+    // the child.
+    ObjectRefTo<Starfield> _hyperspaceLayer{this};
     // Units per second.
     InterpolatedVector _velocity;
 };

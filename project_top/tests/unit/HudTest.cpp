@@ -99,16 +99,16 @@ TEST_F(HudTest, TheBackgroundCameraWrapsByModulo) {
 }
 
 TEST_F(HudTest, HyperspaceFadesItsLayerInAndOut) {
-    ASSERT_NE(nullptr, background()->_hyperspaceLayer);
-    EXPECT_EQ(0, background()->_hyperspaceLayer->color.a);
+    ASSERT_NE(nullptr, background()->_hyperspaceLayer.get());
+    EXPECT_EQ(0, background()->_hyperspaceLayer.get()->color.a);
     setVelocity(Vec3(0.0f, 3000.0f, 0.0f), true);
     frames(81);
-    EXPECT_EQ(255, background()->_hyperspaceLayer->color.a);
+    EXPECT_EQ(255, background()->_hyperspaceLayer.get()->color.a);
     setVelocity(Vec3(0.0f, 0.0f, 0.0f), false);
     frames(41);
-    EXPECT_NEAR(128, background()->_hyperspaceLayer->color.a, 10);
+    EXPECT_NEAR(128, background()->_hyperspaceLayer.get()->color.a, 10);
     // The server builds no hyperspace layer.
-    EXPECT_EQ(nullptr, rootOf(*server)->gameController->background->_hyperspaceLayer);
+    EXPECT_EQ(nullptr, rootOf(*server)->gameController->background->_hyperspaceLayer.get());
 }
 
 TEST_F(HudTest, TheScoreRollsLinearlyAndNeverShowsMoreThanTheScore) {
