@@ -24,8 +24,6 @@ constexpr uint8_t kTextScramble = 0xA5;
 constexpr float kHalfMin = 0.000031f;
 constexpr float kHalfMax = 130000.0f;
 
-// A glyph reference in a text: this byte and the two after it.
-
 uint32_t floatBits(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
