@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/RuntimeClassManager.h"
 #include "core/TimeKeeper.h"
 #include "files/ResourceManager.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
+#include "net/JexNetwork.h"
 #include "screens/MenuGlobal.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
@@ -134,4 +137,29 @@ protected:
 
 private:
     UColor _background;
+};
+
+// The loaded program, in English, ready for game roles: the class index is
+// built and the engine's network joins the roles by emulated loopback links.
+class LoadedNetworkGameWindow : public LoadedGameWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
+        loadEverything();
+        language->setCurrentLanguage(0);
+        RuntimeClassManager::getInstance()->buildIndex();
+        network = std::make_unique<JexNetwork>();
+        network->bEmulateLocalhost = true;
+        installedNetwork.emplace(engine.engine()._network, *network);
+    }
+
+    void TearDown() override {
+        THEROLE = nullptr;
+        installedNetwork.reset();
+        network.reset();
+        LoadedGameWindow::TearDown();
+    }
+
+    std::unique_ptr<JexNetwork> network;
+    std::optional<InstalledService<JexNetwork>> installedNetwork;
 };

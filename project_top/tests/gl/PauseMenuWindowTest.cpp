@@ -50,16 +50,10 @@ private:
 // A LAN game of the program on its loaded resources in one process: the
 // server and the clients of Ann and Bob on the emulated loopback link, each
 // client with a mouse of its own, standing still at its start.
-class PauseMenuWindow : public LoadedGameWindow, public GameRoles {
+class PauseMenuWindow : public LoadedNetworkGameWindow, public GameRoles {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        language->setCurrentLanguage(0);
-        RuntimeClassManager::getInstance()->buildIndex();
-        network = std::make_unique<JexNetwork>();
-        network->bEmulateLocalhost = true;
-        installedNetwork.emplace(engine.engine()._network, *network);
+        ASSERT_NO_FATAL_FAILURE(LoadedNetworkGameWindow::SetUp());
         CampaignPlayers::install(&shipPlayers);
         server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", NetHost::GAME_LAN,
                                             PlayerInfo::MAX_PLAYERS);
@@ -82,9 +76,7 @@ protected:
         clients.clear();
         server.reset();
         CampaignPlayers::install(nullptr);
-        installedNetwork.reset();
-        network.reset();
-        LoadedGameWindow::TearDown();
+        LoadedNetworkGameWindow::TearDown();
     }
 
     MyClient* addClient(const char* name, Vec3 pointer) {
@@ -236,8 +228,6 @@ protected:
     };
 
     ShipPlayers shipPlayers;
-    std::unique_ptr<JexNetwork> network;
-    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<MyServer> server;
     std::vector<Client> clients;
     MyClient* ann = nullptr;

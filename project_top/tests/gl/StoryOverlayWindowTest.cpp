@@ -27,26 +27,17 @@ constexpr double kFrame = 1.0 / 30;
 
 // A solo game of the program on its loaded resources, in a window: the
 // session screen runs the server and the local client and draws the game.
-class StoryOverlayWindow : public LoadedGameWindow {
+class StoryOverlayWindow : public LoadedNetworkGameWindow {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
-        loadEverything();
-        language->setCurrentLanguage(0);
-        RuntimeClassManager::getInstance()->buildIndex();
-        network = std::make_unique<JexNetwork>();
-        network->bEmulateLocalhost = true;
-        installedNetwork.emplace(engine.engine()._network, *network);
+        ASSERT_NO_FATAL_FAILURE(LoadedNetworkGameWindow::SetUp());
         global->_profiles.add("Pilot");
         session = std::make_unique<ContextNetManager>(NetHost::GAME_SOLO, false, false);
     }
 
     void TearDown() override {
         session.reset();
-        THEROLE = nullptr;
-        installedNetwork.reset();
-        network.reset();
-        LoadedGameWindow::TearDown();
+        LoadedNetworkGameWindow::TearDown();
     }
 
     void step() {
@@ -88,8 +79,6 @@ protected:
         return differingPixels(*picture, Vec3(), 800.0f, 600.0f, UColor(0, 0, 0, 255));
     }
 
-    std::unique_ptr<JexNetwork> network;
-    std::optional<InstalledService<JexNetwork>> installedNetwork;
     std::unique_ptr<ContextNetManager> session;
     double time = 0.0;
 };
