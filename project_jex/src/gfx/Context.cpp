@@ -30,7 +30,7 @@ Context::Context() : _camera(std::make_unique<Camera>()) {}
 Context::~Context() = default;
 
 void Context::tick(double, double) {
-    if (_background) _background->tick(_time, _dt);
+    if (JexBase* background = _background.get()) background->tick(_time, _dt);
     {
         CurrentContext current(this);
         double step = JEX ? JEX->getDeltaTime() : 0.0;
@@ -45,11 +45,11 @@ void Context::tick(double, double) {
         tickContents(_time, _dt);
         if (_camera) _camera->postTick(_time, _dt);
     }
-    if (_foreground) _foreground->tick(_time, _dt);
+    if (JexBase* foreground = _foreground.get()) foreground->tick(_time, _dt);
 }
 
 void Context::draw() {
-    if (_background) _background->draw();
+    if (JexBase* background = _background.get()) background->draw();
     {
         CurrentContext current(this);
         JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
@@ -60,7 +60,7 @@ void Context::draw() {
         drawContents();
         if (graphics) graphics->setProjectionMatrix(projection);
     }
-    if (_foreground) _foreground->draw();
+    if (JexBase* foreground = _foreground.get()) foreground->draw();
 }
 
 void Context::updateMouseWorld() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/JexBase.h"
+#include "core/ObjectRef.h"
 #include "core/UColor.h"
 #include "core/Vec3.h"
 
@@ -45,8 +46,8 @@ public:
     bool bHideFps = false;
     double _duration = 0.0;
     UColor _clearColour;
-    JexBase* _background = nullptr;
-    JexBase* _foreground = nullptr;
+    ObjectRefTo<JexBase> _background{this};
+    ObjectRefTo<JexBase> _foreground{this};
     double _time = 0.0;
     double _dt = 0.0;
     double _timeScale = 1.0;

@@ -132,8 +132,8 @@ TEST(Context, BackgroundTicksWithThePreviousTimeAndForegroundWithTheNew) {
     Context context;
     Probe background;
     Probe foreground;
-    context._background = &background;
-    context._foreground = &foreground;
+    context._background.set(&background);
+    context._foreground.set(&foreground);
     context.tick(0, 0);
     context.tick(0, 0);
     EXPECT_EQ(background.times, (std::vector<double>{0.0, 0.25}));

@@ -35,7 +35,7 @@ UString fieldText(const char* field, size_t size) {
 ContextCrashReport::ContextCrashReport() {
     bDeleteWhenFinished = true;
     bEscapeCloses = false;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     _upload.build(this, TEXT_ERRORREPORTTITLE,
                   {TEXT_ERRORREPORTINTRO1, TEXT_ERRORREPORTINTRO2, TEXT_ERRORREPORTINTRO3});
     if (!networkConfigured()) {

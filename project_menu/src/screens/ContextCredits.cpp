@@ -52,7 +52,7 @@ void buildCredits(ContextScroller* scroller) {
 }
 
 ContextCredits::ContextCredits() {
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     bDeleteWhenFinished = true;
     bSkippable = true;
     _duration = kDuration;

@@ -24,7 +24,7 @@ void addLink(ContextHelp* screen, float y, TextId caption, TextId hint, const US
 
 ContextHelp::ContextHelp() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_HELPTITLE);
     addLink(this, kDocumentationY, TEXT_DOCUMENTATION, TEXT_DOCUMENTATIONHINT,
             kDocumentationAddress);

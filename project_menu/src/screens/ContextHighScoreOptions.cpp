@@ -23,7 +23,7 @@ constexpr float kResetY = -50.0f;
 
 ContextHighScoreOptions::ContextHighScoreOptions() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_HIGHSCOREOPTIONS);
     MenuScreenLayout::addBackButton(this, 0.0f, TEXT_OK);
     auto* link =

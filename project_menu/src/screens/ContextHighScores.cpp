@@ -30,7 +30,7 @@ constexpr double kPulseSpeed = 16.0;
 
 ContextHighScores::ContextHighScores() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_HIGHSCORES);
     MenuScreenLayout::addBackButton(this, TEXT_OK);
     _moreOptionsButton = new MenuButton(

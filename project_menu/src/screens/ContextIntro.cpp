@@ -71,7 +71,7 @@ ContextIntro::ContextIntro() {
     bDeleteWhenFinished = true;
     bSkippable = true;
     bShowPointer = false;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
 }
 
 ContextIntro::~ContextIntro() = default;

@@ -29,8 +29,8 @@ constexpr float kLogoScale = 0.75f;
 ContextMain::ContextMain() {
     bDeleteWhenFinished = true;
     bConfirmEscape = true;
-    _background = GLOBAL->_backdrop;
-    _foreground = GLOBAL->_snow;
+    _background.set(GLOBAL->_backdrop);
+    _foreground.set(GLOBAL->_snow);
     using Layout = MenuScreenLayout;
     auto* logo = new TitleLogo(true);
     logo->position = Vec3(0.0f, float(Layout::halfHeight()) - kLogoDrop, 0.0f);

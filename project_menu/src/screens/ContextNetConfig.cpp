@@ -23,7 +23,7 @@ constexpr float kCountryX = 128.0f;
 
 ContextNetConfig::ContextNetConfig() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     MenuScreenLayout::addTitle(this, TEXT_NETCONFIGTITLE);
     _connectionChoice = new MenuTextChoice(

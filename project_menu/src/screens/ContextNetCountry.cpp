@@ -35,7 +35,7 @@ void storeLocation(const Vec3& location) {
 
 ContextNetCountry::ContextNetCountry() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     const float halfHeight = float(MenuScreenLayout::halfHeight());
     _countryChoice = new MenuCountryChoice(
         0.0f, halfHeight - kCountryDrop, 0.0f, MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRY),

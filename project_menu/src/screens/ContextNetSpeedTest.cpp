@@ -34,7 +34,7 @@ constexpr float kLogLinesAbove = 5.0f;
 
 ContextNetSpeedTest::ContextNetSpeedTest() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     addChild(new Explosion(kSparks, 0.0f, 0.0f, 0.0f, kTravelMin, kTravelMax, 0.0f, kTwoPi,
                            kRateMin, kRateMax, kSizeMin, kSizeMax, kWhite));
     MenuScreenLayout::addTitle(this, TEXT_FPSTESTTITLE);

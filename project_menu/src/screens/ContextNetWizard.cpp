@@ -60,7 +60,7 @@ void touchDiscoveryPort() {
 
 ContextNetWizard::ContextNetWizard() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     _wasFullScreen = settings.bFullscreen;
     _runOnDesktop = settings.bNetworkConfigured ? 0 : 1;

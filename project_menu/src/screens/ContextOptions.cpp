@@ -34,7 +34,7 @@ void push(Context* screen) {
 
 ContextOptions::ContextOptions() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_OPTIONS);
     _gameplayButton = addColumnButton(this, 0, TEXT_GAMEPLAY);
     _controlsButton = addColumnButton(this, 1, TEXT_CONTROLS);

@@ -66,7 +66,7 @@ void addFixedKey(Context* screen, float x, float y, TextId caption, TextId hint,
 // to their left, the mouse button swap one row below the last binding.
 ContextOptionsControls::ContextOptionsControls() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     const float halfWidth = float(MenuScreenLayout::halfWidth());
     const float left = kColumnInset - halfWidth;

@@ -16,7 +16,7 @@ constexpr int kPlayer = 1;
 
 ContextOptionsControls2::ContextOptionsControls2() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     MenuScreenLayout::addTitle(this, TEXT_CONTROLS2);
     for (int row = 0; row < HighScoreRecord::ACTION_COUNT; ++row) {

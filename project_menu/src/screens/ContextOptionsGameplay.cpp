@@ -16,7 +16,7 @@ void addCheckBox(Context* screen, float y, TextId caption, TextId hint, uint8_t*
 
 ContextOptionsGameplay::ContextOptionsGameplay() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     MenuScreenLayout::addTitle(this, TEXT_GAMEPLAY);
     addCheckBox(this, 0.0f, TEXT_TUTORIAL, TEXT_TUTORIALHINT, &settings.bInGameHelp);

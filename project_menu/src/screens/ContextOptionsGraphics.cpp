@@ -60,7 +60,7 @@ void addCheckBox(Context* screen, float x, float y, TextId caption, TextId hint,
 // the rest, so that every caption stays inside it.
 ContextOptionsGraphics::ContextOptionsGraphics() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     const float overflow = captionOverflow();
     const float maxShift = kPanelSize / 2 - kPanelControlWidth - kRightSpare;
@@ -86,9 +86,10 @@ ContextOptionsGraphics::ContextOptionsGraphics() {
         kHighestVideoMode, TEXT_ENUMVIDEOMODES0);
     videoMode->setWidth(kPanelControlWidth);
     addChild(videoMode);
-    auto* maxFps = new MenuSlider(
-        column + kChoiceInset, 60.0f, 0.0f, MenuScreenLayout::text(TEXT_MAXIMUMFPS),
-        MenuScreenLayout::text(TEXT_MAXIMUMFPSHINT), &settings.maxFps, HighScoreRecord::MIN_MAX_FPS, HighScoreRecord::MAX_MAX_FPS, kFpsStep);
+    auto* maxFps =
+        new MenuSlider(column + kChoiceInset, 60.0f, 0.0f, MenuScreenLayout::text(TEXT_MAXIMUMFPS),
+                       MenuScreenLayout::text(TEXT_MAXIMUMFPSHINT), &settings.maxFps,
+                       HighScoreRecord::MIN_MAX_FPS, HighScoreRecord::MAX_MAX_FPS, kFpsStep);
     maxFps->setWidth(kPanelControlWidth);
     addChild(maxFps);
     const float boxX = column + kCheckBoxInset;

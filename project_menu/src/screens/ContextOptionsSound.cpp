@@ -18,7 +18,7 @@ constexpr int32_t kMaxVolume = 24;
 
 ContextOptionsSound::ContextOptionsSound() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     MenuScreenLayout::addTitle(this, TEXT_SOUND);
     addChild(new MenuTextChoice(kColumnX, 100.0f, 0.0f, MenuScreenLayout::text(TEXT_SOUNDQUALITY),

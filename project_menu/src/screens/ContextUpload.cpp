@@ -6,7 +6,7 @@
 
 ContextUpload::ContextUpload(TextId title, std::initializer_list<TextId> intro) {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     _upload.build(this, title, intro);
 }
 

@@ -179,7 +179,7 @@ TEST_F(FurnitureWindow, BackdropWithSnow) {
     ContextBackdrop backdrop;
     ContextSnow snow;
     Context screen;
-    screen._background = &backdrop;
+    screen._background.set(&backdrop);
     setFrameLength(0.1);
     for (int frame = 0; frame < 10; ++frame) screen.update(0.0, 0.0);
     graphics->clear(0xFF000000u);
@@ -195,14 +195,14 @@ TEST_F(FurnitureWindow, BackdropWithSnow) {
             EXPECT_GT(stars, 0) << x << ", " << y;
         }
     }
-    screen._foreground = &snow;
+    screen._foreground.set(&snow);
     for (int frame = 0; frame < 10; ++frame) screen.update(0.0, 0.0);
     graphics->clear(0xFF000000u);
     screen.render();
     save("furniture-backdrop-snow.png");
     const int withSnow = brightPixels(128);
     // The same frame without the snow.
-    screen._foreground = nullptr;
+    screen._foreground.set(nullptr);
     graphics->clear(0xFF000000u);
     screen.render();
     picture = readPixels();

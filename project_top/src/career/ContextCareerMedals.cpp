@@ -26,7 +26,7 @@ static_assert(sizeof kPlaces / sizeof kPlaces[0] == MedalsDisplay::MEDAL_COUNT, 
 
 ContextCareerMedals::ContextCareerMedals() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_CAREERMEDALS);
     const Profile& profile = GLOBAL->_profiles.getCurrent();
     for (const MedalPlace& place : kPlaces)

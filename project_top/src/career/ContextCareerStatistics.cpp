@@ -38,7 +38,7 @@ UString thousandsSeparator() {
 
 ContextCareerStatistics::ContextCareerStatistics() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_CAREERSTATISTICS);
     MenuScreenLayout::addBackButton(this, TEXT_BACK);
     const CareerStats& c = GLOBAL->_profiles.getCurrent().career;

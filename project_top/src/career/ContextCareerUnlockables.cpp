@@ -31,7 +31,7 @@ constexpr Feature kFeatures[Profile::UNLOCKABLE_COUNT] = {
 
 ContextCareerUnlockables::ContextCareerUnlockables() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_CAREERUNLOCKABLES);
     MenuScreenLayout::addBackButton(this, TEXT_BACK);
     Profile& profile = GLOBAL->_profiles.getCurrent();

@@ -45,10 +45,11 @@ Comet::Comet() {
     setDrop(DROP_COIN, 1.0f, 1);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
-    _tail = new Renderable;
-    _tail->skin = findResource<Skin>("cometTail:0");
-    _tail->updateVisuals();
-    addLast(_tail);
+    auto* tail = new Renderable;
+    tail->skin = findResource<Skin>("cometTail:0");
+    tail->updateVisuals();
+    addLast(tail);
+    _tail.set(tail);
 }
 
 void Comet::construct(const Vec3& where, float speed, float heading, float newScale) {
@@ -94,7 +95,8 @@ void Comet::tick(double t, double dt) {
 // The tail lies 60 of its units ahead along the heading, turned with it,
 // and flickers in length about ten times a second.
 void Comet::placeTail(double dt) {
-    if (!_tail) return;
+    Renderable* tail = _tail.get();
+    if (!tail) return;
     const float b = 2.6f * scale.x;
     _tailPhase += float(dt) * 64.0f;
     while (_tailPhase >= kTwoPi) _tailPhase -= kTwoPi;
@@ -104,7 +106,7 @@ void Comet::placeTail(double dt) {
                      position.y + 60.0f * b * _headingVector.y, position.z);
     const Vec3 turn(0.0f, 0.0f, _heading);
     const Vec3 size(f * b, b, 1.0f);
-    _tail->set(nullptr, &where, &turn, &size);
+    tail->set(nullptr, &where, &turn, &size);
 }
 
 void Comet::serializeState(Packet& packet) {

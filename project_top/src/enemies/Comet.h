@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ObjectRef.h"
 #include "core/Packet.h"
 #include "enemies/Enemy.h"
 
@@ -26,7 +27,7 @@ public:
     float _rotationRate = 0.0f;
     float _tailPhase = 0.0f;
     // A child of the comet, so it goes with it; client copies only.
-    Renderable* _tail = nullptr;
+    ObjectRefTo<Renderable> _tail{this};
     Vec3 _velocity;
 
 private:

@@ -419,9 +419,9 @@ void ContextNetManager::tickContents(double t, double dt) {
     const bool bPlaying = state == STATE_PLAYING;
     bShowPointer = !bPlaying;
     if (bPlaying) {
-        _background = nullptr;
+        _background.set(nullptr);
     } else {
-        _background = GLOBAL->_backdrop;
+        _background.set(GLOBAL->_backdrop);
         Context::tickContents(t, dt);
     }
     if (client) client->tick(_time, _dt);

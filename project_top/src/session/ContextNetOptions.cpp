@@ -35,7 +35,7 @@ ContextNetOptions::ContextNetOptions(int32_t gametype, bool bFriendsGame)
     : _gametype(gametype), _bFriendsGame(bFriendsGame) {
     using Parts = MenuScreenParts;
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     addChild(Parts::title(TEXT_NETOPTIONSTITLE));
     Profile& profile = GLOBAL->_profiles.getCurrent();
     const bool bUnlocked = profile.switches[Profile::UNLOCKABLEDIFFICULTY2] != 0;

@@ -50,7 +50,7 @@ Profile& profile() {
 
 ContextSoloGame::ContextSoloGame() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     addChild(MenuScreenParts::title(TEXT_SOLOTITLE));
     addMissionColumn();
     addCareerPanel();

@@ -46,7 +46,7 @@ constexpr float kDescriptionDrop = 15.0f;
 
 ContextStartGame::ContextStartGame() {
     bDeleteWhenFinished = true;
-    _background = GLOBAL->_backdrop;
+    _background.set(GLOBAL->_backdrop);
     using Parts = MenuScreenParts;
     addChild(Parts::title(TEXT_STARTGAME));
     const int rows = JEX->bDebugLocked ? CHOICE_PLAYBACK : CHOICE_COUNT;

@@ -79,14 +79,16 @@ void BulletBeam::makeKind(const char* missSound, const char* hitSound,
     _hitSound = findResource<Sound>(hitSound);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
-    _beamEffect = makeEffect();
-    addLast(_beamEffect);
+    EffectBeamBase* effect = makeEffect();
+    addLast(effect);
+    _beamEffect.set(effect);
     Skin* skin = findResource<Skin>(flareSkin);
-    for (Renderable** flare : {&_muzzleFlare, &_impactFlare}) {
-        *flare = new Renderable;
-        (*flare)->color = flareColour;
-        (*flare)->set(skin, nullptr, nullptr, nullptr);
-        addLast(*flare);
+    for (ObjectRefTo<Renderable>* flare : {&_muzzleFlare, &_impactFlare}) {
+        auto* part = new Renderable;
+        part->color = flareColour;
+        part->set(skin, nullptr, nullptr, nullptr);
+        addLast(part);
+        flare->set(part);
     }
 }
 
@@ -210,34 +212,40 @@ void BulletBeam::tick(double t, double dt) {
     _bend.tick(t, dt);
     {
         RoleSection client = RoleSection::clientOnly();
-        if (client.runs() && _beamEffect) {
-            _beamEffect->bHidden = !_bFiring;
-            _muzzleFlare->bHidden = !_bFiring;
-            _impactFlare->bHidden = true;
-        }
-        // A switched-off beam shows and sounds nothing, so it is not placed
-        // and draws no random number.
-        if (client.runs() && _beamEffect && _bFiring) {
-            const float u = cosmeticUnit();
-            const Vec3 from = origin();
-            const float s = 3.0f * _thickness * (0.25f + 0.75f * u);
-            const Vec3 flareScale(s, s, 1.0f);
-            _muzzleFlare->set(nullptr, &from, nullptr, &flareScale);
-            if (const HitCircle* circle = _lockedTarget.get()) {
-                placeLocked(from, *circle, s);
-            } else {
-                placeFree(from);
-            }
-        }
+        if (client.runs()) placeParts();
     }
     JexBase::tick(t, dt);
 }
 
+// A switched-off beam shows and sounds nothing, so it is not placed and
+// draws no random number. The server has no parts.
+void BulletBeam::placeParts() {
+    EffectBeamBase* effect = _beamEffect.get();
+    Renderable* muzzle = _muzzleFlare.get();
+    Renderable* impact = _impactFlare.get();
+    if (!effect && !muzzle && !impact) return;
+    if (effect) effect->bHidden = !_bFiring;
+    if (muzzle) muzzle->bHidden = !_bFiring;
+    if (impact) impact->bHidden = true;
+    if (!_bFiring) return;
+    const float u = cosmeticUnit();
+    const Vec3 from = origin();
+    const float s = 3.0f * _thickness * (0.25f + 0.75f * u);
+    const Vec3 flareScale(s, s, 1.0f);
+    if (muzzle) muzzle->set(nullptr, &from, nullptr, &flareScale);
+    if (const HitCircle* circle = _lockedTarget.get()) {
+        placeLocked(from, *circle, s);
+    } else {
+        placeFree(from);
+    }
+}
+
 void BulletBeam::draw() {
     GameObject::draw();
-    if (!_beamEffect || !(JEX->debugLevel & DEBUG_GAME)) return;
+    const EffectBeamBase* effect = _beamEffect.get();
+    if (!effect || !(JEX->debugLevel & DEBUG_GAME)) return;
     if (JexNetwork::currentRole() && JexNetwork::currentRole()->isServer) return;
-    const Vec3& apex = _beamEffect->position;
+    const Vec3& apex = effect->position;
     Vertex cone[3] = {};
     cone[0].x = apex.x;
     cone[0].y = apex.y;
@@ -263,22 +271,28 @@ void BulletBeam::placeLocked(const Vec3& from, const HitCircle& circle, float fl
                                             : 2.0f * v - 1.0f,
                         0.0f);
     }
-    _beamEffect->setBeam(length, _bend.value, true);
     const Vec3 turn(0.0f, 0.0f, angle);
     const Vec3 widen(1.0f, _thickness, 1.0f);
-    _beamEffect->set(nullptr, &from, &turn, &widen);
+    if (EffectBeamBase* effect = _beamEffect.get()) {
+        effect->setBeam(length, _bend.value, true);
+        effect->set(nullptr, &from, &turn, &widen);
+    }
     const Vec3 end(from.x + length * std::cos(angle), from.y + length * std::sin(angle), from.z);
     const Vec3 scaleOfFlare(flareScale, flareScale, 1.0f);
-    _impactFlare->bHidden = false;
-    _impactFlare->set(nullptr, &end, nullptr, &scaleOfFlare);
+    if (Renderable* impact = _impactFlare.get()) {
+        impact->bHidden = false;
+        impact->set(nullptr, &end, nullptr, &scaleOfFlare);
+    }
     _soundEmitter.setPosition(circle._center);
 }
 
 void BulletBeam::placeFree(const Vec3& from) {
-    _beamEffect->setBeam(float(fovHeight()), 0.0f, false);
-    const Vec3 turn(0.0f, 0.0f, _coneHeading);
-    const Vec3 widen(1.0f, _thickness, 1.0f);
-    _beamEffect->set(nullptr, &from, &turn, &widen);
+    if (EffectBeamBase* effect = _beamEffect.get()) {
+        effect->setBeam(float(fovHeight()), 0.0f, false);
+        const Vec3 turn(0.0f, 0.0f, _coneHeading);
+        const Vec3 widen(1.0f, _thickness, 1.0f);
+        effect->set(nullptr, &from, &turn, &widen);
+    }
     _soundEmitter.setPosition(shipPosition());
     if (_soundEmitter.getSound() == _hitSound) {
         _soundEmitter.play(_missSound, shipPosition(), soundPitch(), 0.0);

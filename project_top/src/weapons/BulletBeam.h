@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anim/InterpolatedValue.h"
+#include "core/ObjectRef.h"
 #include "weapons/BulletAttached.h"
 #include "weapons/ObjectLink.h"
 #include "world/SoundEmitter.h"
@@ -60,9 +61,11 @@ public:
     // one of equal distance), or null.
     HitCircle* nearestInCone(const Vec3& from) const;
 
-    EffectBeamBase* _beamEffect = nullptr;
-    Renderable* _muzzleFlare = nullptr;
-    Renderable* _impactFlare = nullptr;
+    // The visual parts, on clients only: a beam draws without any part
+    // that was released.
+    ObjectRefTo<EffectBeamBase> _beamEffect{this};
+    ObjectRefTo<Renderable> _muzzleFlare{this};
+    ObjectRefTo<Renderable> _impactFlare{this};
     Sound* _missSound = nullptr;
     Sound* _hitSound = nullptr;
     float _thickness = 0.0f;
@@ -83,6 +86,8 @@ protected:
 private:
     float soundPitch() const;
     Vec3 shipPosition() const;
+    // Shows or hides the parts that are left and places them on the beam.
+    void placeParts();
     void placeLocked(const Vec3& from, const HitCircle& circle, float flareScale);
     void placeFree(const Vec3& from);
 };

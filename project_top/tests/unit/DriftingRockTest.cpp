@@ -140,8 +140,8 @@ TEST_F(DriftingRockTest, CometsHaveTheSameHealthEverywhereAndACircleBySize) {
                 EXPECT_FLOAT_EQ(0.02f, c->_dropChance[DROP_ATOM]);
             }
             // Only client copies carry the tail and spin.
-            EXPECT_EQ(nullptr, comet->_tail);
-            EXPECT_NE(nullptr, copy->_tail);
+            EXPECT_EQ(nullptr, comet->_tail.get());
+            EXPECT_NE(nullptr, copy->_tail.get());
             EXPECT_FLOAT_EQ(kPi / 2 + kPi / 8, comet->rotation.z);
             EXPECT_GT(std::fabs(copy->rotation.z - (kPi / 2 + kPi / 8)), 0.005f);
         }
