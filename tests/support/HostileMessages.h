@@ -45,7 +45,8 @@ struct ClientView {
 inline Enemy* findEnemy(const NetRole& role) {
     for (const auto& entry : role.objectMap) {
         auto* enemy = dynamic_cast<Enemy*>(entry.second);
-        if (enemy && enemy->_motion && enemy->_carriedItems && enemy->_parent) return enemy;
+        if (enemy && enemy->_motion.get() && enemy->_carriedItems.get() && enemy->_parent)
+            return enemy;
     }
     return nullptr;
 }
@@ -145,7 +146,7 @@ inline const std::vector<Recording>& recordings() {
         {"move-controller",
          [](Packet& m, const ClientView& v) {
              putCall(m, kAddChild);
-             putObject(m, v.enemy->_carriedItems);
+             putObject(m, v.enemy->_carriedItems.get());
              putObject(m, v.root->gameController);
          },
          "WARNING: refused moving an object that the game holds for the whole session.", false},
@@ -166,7 +167,7 @@ inline const std::vector<Recording>& recordings() {
              m.doUInt(uid);
              bool hasChildren = true;
              m.doBool(hasChildren);
-             putObject(m, v.enemy->_carriedItems);
+             putObject(m, v.enemy->_carriedItems.get());
              putObject(m, nullptr);
          },
          "WARNING: refused a state copy of object 49, which has its state.", false},
@@ -176,7 +177,7 @@ inline const std::vector<Recording>& recordings() {
         {"addchild-items-adopts-group",
          [](Packet& m, const ClientView& v) {
              putCall(m, kAddChild);
-             putObject(m, v.enemy->_carriedItems);
+             putObject(m, v.enemy->_carriedItems.get());
              putObject(m, groupOf(*v.enemy));
          },
          kOwnershipLoop, false},
@@ -184,7 +185,7 @@ inline const std::vector<Recording>& recordings() {
         {"addchild-items-adopts-enemy",
          [](Packet& m, const ClientView& v) {
              putCall(m, kAddChild);
-             putObject(m, v.enemy->_carriedItems);
+             putObject(m, v.enemy->_carriedItems.get());
              putObject(m, v.enemy);
          },
          kOwnershipLoop, false},

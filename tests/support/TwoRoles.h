@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/OwningRef.h"
 #include "core/Packet.h"
 #include "core/RootObject.h"
 #include "core/RuntimeClassManager.h"
@@ -36,6 +37,8 @@ public:
     int postReplicates = 0;
     int postCreates = 0;
     int value = 0;
+    // What the object holds outside the tree, as a game's holder does.
+    OwningRef held{this};
 };
 
 // A server role and a client role in one process: the server starts the

@@ -91,6 +91,16 @@ void JexBase::release() {
     }
 }
 
+void JexBase::releaseWithOwner() {
+    NetRole* role = JexNetwork::currentRole();
+    if (isValidUID() && role && !role->liveRoot()) {
+        role->unregisterObject(this);
+        destroy();
+        return;
+    }
+    release();
+}
+
 void JexBase::destroy() {
     _dying = true;
     delete this;

@@ -109,6 +109,11 @@ public:
     // through; what the root keeps for the session stays. An unsound release
     // is refused through the role.
     bool mayRelease(NetRole& role, bool withSelf) const;
+    // Ends an object that its owner ends along with itself (what the owner
+    // holds outside the tree, its hit circles): as release does while the
+    // role has its root, without one on this peer only, as everything below
+    // a dying object goes.
+    void releaseWithOwner();
     // Set from the moment the object starts being destroyed until it is gone.
     bool isDying() const { return _dying; }
     // Marks the object as being destroyed, then deletes it.
@@ -122,6 +127,8 @@ public:
     // This object or one of its ancestors has bBlockInput set.
     bool isInputBlocked() const;
     bool isHeldOutsideTree() const { return heldOutsideTreeBy != nullptr; }
+    // The object that holds this one outside the tree, or null.
+    const JexBase* holder() const { return heldOutsideTreeBy; }
     // other is this object or one of its ancestors.
     bool isWithin(const JexBase* other) const;
     // other is this object or one of its owners: its parent, or the object
@@ -157,11 +164,6 @@ public:
     bool bVisible = true;
     bool bSkipVisibility = false;
     bool bBlockInput = false;
-    // Set by the owner of an object that it holds outside the tree and
-    // releases itself (a motion driver, a queue, a member container): no
-    // parent may adopt it, or both would delete it, and only the owner,
-    // having cleared it, releases it.
-    JexBase* heldOutsideTreeBy = nullptr;
     int32_t objectUID = -1;
     JexBase* _eventDelegate = nullptr;
     ReferrerList _referrers;
@@ -208,4 +210,13 @@ private:
     static void unlinkFromParent(JexBase* object);
 
     bool _dying = false;
+    // The object that holds this one outside the tree and releases it itself
+    // (a motion driver, a queue, a member container): no parent may adopt
+    // it, or both would delete it, and only the holder, having cleared it,
+    // releases it. Only the holder's owning reference or member container
+    // sets it, and clears it before the holder goes, so that no holder can
+    // leave it out.
+    JexBase* heldOutsideTreeBy = nullptr;
+    friend class OwningRef;
+    friend class MemberContainer;
 };

@@ -15,6 +15,11 @@ void ObjectRef::set(JexBase* target) {
     if (!target && old) notifyOwner();
 }
 
+void ObjectRef::unlinkQuietly() {
+    if (_target) _target->_referrers.unlinkChild(this);
+    _target = nullptr;
+}
+
 void ObjectRef::notifyOwner() {
     PointerEvent event;
     event.type = PointerEvent::REFERENCE_CLEARED;

@@ -24,6 +24,9 @@ public:
     JexBase* _refOwner;
 
 protected:
+    // Leaves the target's referrer list without telling the holder: for a
+    // holder that is going.
+    void unlinkQuietly();
     // Reading accepts only targets of class T.
     template <class T>
     void serializeAs(Packet& packet) {

@@ -394,6 +394,12 @@ public:
         delete loose;
     }
 
+    // The client's b holds the loose object outside the tree from now on.
+    void holdLooseByB() {
+        auto* holder = static_cast<TestObject*>(onClient(b));
+        as(client.get(), [&] { ASSERT_TRUE(holder->held.hold(clientLoose)); });
+    }
+
     uint32_t uidOf(const JexBase* object) const { return static_cast<uint32_t>(object->objectUID); }
 
     // The parent UID of every registered object of the client: -1 for the
@@ -535,7 +541,7 @@ TEST_F(RootGuardTest, AFailedFirstCopyLeavesTheNewObjectAsMade) {
 
 // Its owner deletes it: adopted into the tree, it would be deleted twice.
 TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
-    clientLoose->heldOutsideTreeBy = onClient(b);
+    holdLooseByB();
     Packet call(Packet::NETWORK, 64);
     writeCall(call, kAddChild, {uidOf(a), uidOf(loose)});
     Packet copy(Packet::NETWORK, 64);
@@ -553,7 +559,7 @@ TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
 // below it, would make ownership run in a loop, and the objects would delete
 // each other twice. What the held object takes in from elsewhere it keeps.
 TEST_F(RootGuardTest, AnObjectNeverAdoptsAnObjectThatOwnsIt) {
-    clientLoose->heldOutsideTreeBy = onClient(b);
+    holdLooseByB();
     Packet made(Packet::NETWORK, 64);
     for (uint32_t uid : {9000u, 9001u}) writeSpawnNamed(made, &TestObject::classInfo, uid);
     writeCall(made, kAddChild, {uidOf(loose), 9000});

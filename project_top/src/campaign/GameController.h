@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/GuardedInt.h"
+#include "core/MemberContainer.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
 #include "gfx/Context.h"
@@ -196,8 +197,8 @@ public:
 
     // Entries that refer to the hit circles of every enemy and of every
     // player ship; local to each peer, never registered.
-    JexBase enemyCircles;
-    JexBase shipCircles;
+    MemberContainer enemyCircles{this};
+    MemberContainer shipCircles{this};
 
     CareerStats waveStats;
     CareerStats planetStats;

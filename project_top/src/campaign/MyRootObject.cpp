@@ -78,7 +78,7 @@ MyRootObject::MyRootObject() = default;
 // A client's role deletes the overlay it was sent before the tree goes, which
 // clears the reference; what is left is the server's own copy.
 MyRootObject::~MyRootObject() {
-    if (ContextOverlay* overlay = contextOverlay.get()) overlay->release();
+    contextOverlay.releaseHeld();
 }
 
 MyRootObject* MyRootObject::current() {
@@ -299,9 +299,7 @@ void MyRootObject::local_setContextOverlay(ContextOverlay* overlay) {
         RoleSection client(RoleSection::CLIENT_SECTION);
         fadeScreenIn();
     }
-    ContextOverlay* previous = contextOverlay.get();
-    if (previous && previous != overlay) previous->release();
-    contextOverlay.set(overlay);
+    contextOverlay.hold(overlay);
 }
 
 void MyRootObject::local_requestCloseOverlay(int overlayUID) {
@@ -316,10 +314,7 @@ void MyRootObject::local_closeContextOverlay() {
         fadeScreenIn();
         if (ContextOverlay* overlay = contextOverlay.get()) overlay->onDeactivate(true);
     }
-    if (ContextOverlay* overlay = contextOverlay.get()) {
-        overlay->release();
-        contextOverlay.set(nullptr);
-    }
+    contextOverlay.releaseHeld();
     // The key that closed the overlay must neither reach the game nor open
     // the pause menu again.
     if (role->isServer) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ObjectRef.h"
+#include "core/OwningRef.h"
 #include "core/Packet.h"
 #include "core/RootObject.h"
 #include "core/UString.h"
@@ -100,7 +100,7 @@ public:
     // checkpoint; solo games only.
     std::unique_ptr<Packet> waveSavegame;
     std::unique_ptr<Packet> planetSavegame;
-    ObjectRefTo<ContextOverlay> contextOverlay{this};
+    OwningRefTo<ContextOverlay> contextOverlay{this};
     std::unique_ptr<ContextChatInput> chatInput;
 
 private:

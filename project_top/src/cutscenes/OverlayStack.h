@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "campaign/ContextOverlay.h"
+#include "core/MemberContainer.h"
 
 class ContextCutscene;
 
@@ -41,7 +42,7 @@ public:
     int32_t _type = 0;
     ContextCutscene* _activeScene = nullptr;
     // The scenes in playing order; not one of the overlay's children.
-    JexBase _scenes;
+    MemberContainer _scenes{this};
     // This copy plays the scenes (a client shown on screen).
     bool _bPlays = false;
 };

@@ -59,33 +59,6 @@ bool isUnlocked(int feature) {
     return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(feature);
 }
 
-// A bare registered container that nothing holds, as the construct body
-// makes them.
-bool isLooseContainer(const JexBase* object) {
-    return object && object->getClass() == &JexBase::classInfo && !object->_parent;
-}
-
-// Reads a reference to an object the enemy owns outside the tree; it must be
-// the one held already, or the first one, which nothing else holds and which
-// does not own the enemy.
-template <class T>
-void readOwned(Packet& packet, Enemy& enemy, T*& held, bool (*fits)(const JexBase*)) {
-    T* read = nullptr;
-    packet.doObject(read);
-    if (packet.failed()) return;
-    if ((read && !fits(read)) || (held && read != held) ||
-        (read && read != held && (read->isHeldOutsideTree() || enemy.isOwnedBy(read)))) {
-        packet.setReadError();
-        return;
-    }
-    held = read;
-    if (read) read->heldOutsideTreeBy = &enemy;
-}
-
-bool isLooseMotion(const JexBase* object) {
-    return object->getClass()->isKindOf(&AnimatorSequence::classInfo) && !object->_parent;
-}
-
 // Weapon types a gift may hold on the current planet: the first ones of the
 // table, the fork, which comes last, only when unlocked.
 int giftWeaponTypes(int planet) {
@@ -102,15 +75,10 @@ Enemy::Enemy() {
     updateVisuals();
 }
 
+// What the enemy holds goes while the enemy is still whole.
 Enemy::~Enemy() {
-    if (JexBase* items = _carriedItems) {
-        _carriedItems = nullptr;
-        releaseOwned(items);
-    }
-    if (AnimatorSequence* motion = _motion) {
-        _motion = nullptr;
-        releaseOwned(motion);
-    }
+    _carriedItems.releaseHeld();
+    _motion.releaseHeld();
 }
 
 float Enemy::localRandom() {
@@ -134,7 +102,7 @@ void Enemy::tick(double t, double dt) {
     {
         RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
-            if (_motion && _motion->_bKillWhenDone && !_motion->_firstChild) bDead = true;
+            if (_motion.get() && _motion->_bKillWhenDone && !_motion->_firstChild) bDead = true;
             runAttackTimer(t);
         }
     }
@@ -168,7 +136,7 @@ double Enemy::randomAttackDelay() const {
 void Enemy::draw() {
     GameObject::draw();
     if (!debugDrawing()) return;
-    if (_motion) _motion->draw();
+    if (_motion.get()) _motion->draw();
     if (FontQuad* font = GLOBAL ? GLOBAL->_fontSmallOutline : nullptr) {
         font->drawTextAt(position.x, position.y, position.z, UColor(255, 255, 0, 255), 0,
                          formatString("%d", _health));
@@ -177,13 +145,8 @@ void Enemy::draw() {
 
 void Enemy::serializeState(Packet& packet) {
     GameObject::serializeState(packet);
-    if (packet.isWriting()) {
-        packet.doObject(_carriedItems);
-        packet.doObject(_motion);
-    } else {
-        readOwned(packet, *this, _carriedItems, isLooseContainer);
-        readOwned(packet, *this, _motion, isLooseMotion);
-    }
+    _carriedItems.serializeHeld(packet, &OwningRef::isBareContainer);
+    _motion.serialize(packet);
     packet.doInt(_health);
 }
 
@@ -228,7 +191,8 @@ void Enemy::local_die(GameObject* fromObject) {
     {
         RoleSection server = RoleSection::serverOnly();
         if (server.runs()) {
-            auto* group = _motion ? dynamic_cast<EnemyGroup*>(_motion->_group.get()) : nullptr;
+            auto* group =
+                _motion.get() ? dynamic_cast<EnemyGroup*>(_motion->_group.get()) : nullptr;
             if (group) group->onMemberKilled(this);
             bDead = true;
             dropItems();
@@ -243,7 +207,7 @@ void Enemy::local_die(GameObject* fromObject) {
 }
 
 void Enemy::dropItems() {
-    if (!_carriedItems) return;
+    if (!_carriedItems.get()) return;
     if (!_carriedItems->_firstChild) generateDrops();
     JexBase* layer = playField()->collectibleLayer;
     while (auto* item = static_cast<JexBase*>(_carriedItems->_firstChild)) {
@@ -377,23 +341,23 @@ void Enemy::attack(float x, float y, float z, int attackType) {
 
 // Every peer makes the same objects in the same order, so UIDs agree.
 void Enemy::local_construct() {
-    if (!_motion) {
-        _motion = new AnimatorSequence;
-        _motion->heldOutsideTreeBy = this;
-        ReplicatedSpawn::registerMade(_motion);
-        _motion->createDoneList();
-        ReplicatedSpawn::announce(_motion);
+    if (!_motion.get()) {
+        auto* motion = new AnimatorSequence;
+        _motion.hold(motion);
+        ReplicatedSpawn::registerMade(motion);
+        motion->createDoneList();
+        ReplicatedSpawn::announce(motion);
     }
-    if (!_carriedItems) {
-        _carriedItems = new JexBase;
-        _carriedItems->heldOutsideTreeBy = this;
-        ReplicatedSpawn::registerMade(_carriedItems);
+    if (!_carriedItems.get()) {
+        auto* items = new JexBase;
+        _carriedItems.hold(items);
+        ReplicatedSpawn::registerMade(items);
     }
     if (_bCountInStats) playField()->waveStats.enemiesSpawned.add(1);
 }
 
 void Enemy::local_setCarried(Collectible* item) {
-    if (_carriedItems && item) _carriedItems->netAddChild(item);
+    if (JexBase* items = _carriedItems.get(); items && item) items->netAddChild(item);
 }
 
 void Enemy::local_setHealth(int health) {

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "core/OwningRef.h"
 #include "core/Packet.h"
 #include "core/UString.h"
 #include "enemies/DropKind.h"
+#include "world/AnimatorSequence.h"
 #include "world/GameObject.h"
 
-class AnimatorSequence;
 class Collectible;
 class Skin;
 class Sound;
@@ -83,7 +84,7 @@ public:
     // Rolls the drop table into the carried items (server only).
     void generateDrops();
 
-    AnimatorSequence* _motion = nullptr;
+    OwningRefTo<AnimatorSequence> _motion{this};
     bool _bCountInStats = true;
     int32_t _health = 0;
     double _attackDelayMin = 0.0;
@@ -95,7 +96,8 @@ public:
     int32_t _dropCount[DROP_KIND_COUNT] = {};
     double _nextAttackTime = 0.0;
     int32_t _burstCount = 0;
-    JexBase* _carriedItems = nullptr;
+    // A bare container of the items the enemy drops when it dies.
+    OwningRefTo<JexBase> _carriedItems{this};
 
 protected:
     // Appends to the motion a curved leg from `from` leaving along `fromTangent`

@@ -5,17 +5,10 @@
 #include "net/NetRole.h"
 #include "world/ReplicatedSpawn.h"
 
-EnemyWaitingList::~EnemyWaitingList() {
-    JexBase* list = _list.get();
-    _list.set(nullptr);
-    if (list) GameObject::releaseOwned(list);
-}
-
 void EnemyWaitingList::create() {
     if (_list.get()) return;
     auto* list = new JexBase;
-    list->heldOutsideTreeBy = _list._refOwner;
-    _list.set(list);
+    _list.hold(list);
     ReplicatedSpawn::registerMade(list);
 }
 
@@ -44,16 +37,5 @@ bool EnemyWaitingList::isEmpty() const {
 }
 
 void EnemyWaitingList::serialize(Packet& packet) {
-    JexBase* list = _list.get();
-    packet.doObject(list);
-    if (packet.isWriting() || packet.failed()) return;
-    const JexBase* held = _list.get();
-    const bool loose = !list || (list->getClass() == &JexBase::classInfo && !list->_parent);
-    if (!loose || (held && list != held) ||
-        (list && list != held && (list->isHeldOutsideTree() || _list._refOwner->isOwnedBy(list)))) {
-        packet.setReadError();
-        return;
-    }
-    _list.set(list);
-    if (list) list->heldOutsideTreeBy = _list._refOwner;
+    _list.serializeHeld(packet, &OwningRef::isBareContainer);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ObjectRef.h"
+#include "core/OwningRef.h"
 #include "core/Packet.h"
 
 class Enemy;
@@ -12,9 +12,9 @@ class JexBase;
 // they are neither ticked nor drawn.
 class EnemyWaitingList {
 public:
+    // The owner holds the container; it goes with every member still
+    // waiting when the list goes.
     explicit EnemyWaitingList(JexBase* owner) : _list(owner) {}
-    // Releases the container and every member still waiting, on every peer.
-    ~EnemyWaitingList();
     EnemyWaitingList(const EnemyWaitingList&) = delete;
     EnemyWaitingList& operator=(const EnemyWaitingList&) = delete;
 
@@ -30,5 +30,5 @@ public:
     // loose container, or that would replace the one held, fails the packet.
     void serialize(Packet& packet);
 
-    ObjectRefTo<JexBase> _list;
+    OwningRefTo<JexBase> _list;
 };

@@ -5,6 +5,7 @@
 
 #include "anim/InterpolatedValue.h"
 #include "core/JexBase.h"
+#include "core/MemberContainer.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
 #include "gfx/Context.h"
@@ -86,7 +87,7 @@ public:
 
     MessageLine _messengers[MESSENGER_COUNT];
     // The bonus pop-ups in arrival order, the oldest first.
-    JexBase _popupLayer;
+    MemberContainer _popupLayer{this};
     int _scoreboardColumn = COLUMN_SCORE;
     InterpolatedValue _displayedScore;
     // How far the pop-up stack has risen, 0 to one row.

@@ -140,16 +140,11 @@ PlayerObject::PlayerObject()
     _predictorSprite.skin = findResource<Skin>("networkPredictor:0");
 }
 
-// A registered part goes on every peer while the role has its root; the
-// references clear themselves when a part went first.
+// The parts go while the ship is still whole: their ends may ask for it.
 PlayerObject::~PlayerObject() {
-    for (ObjectRef* part :
-         {static_cast<ObjectRef*>(&_attachments), static_cast<ObjectRef*>(&_weapon),
-          static_cast<ObjectRef*>(&_superWeapon)}) {
-        JexBase* target = part->_target;
-        part->set(nullptr);
-        if (target) target->release();
-    }
+    _attachments.releaseHeld();
+    _weapon.releaseHeld();
+    _superWeapon.releaseHeld();
 }
 
 // ---- owner, weapon and blaster --------------------------------------------------
@@ -161,9 +156,8 @@ void PlayerObject::setOwner(PlayerInfo* owner) {
 void PlayerObject::local_setOwner(PlayerInfo* owner) {
     GameObject::local_setOwner(owner);
     setWeapon(ION_BLASTER, 0);
-    _superWeapon.set(createSuperWeapon(owner));
-    auto* attachments = ReplicatedSpawn::make<JexBase>();
-    _attachments.set(attachments);
+    _superWeapon.hold(createSuperWeapon(owner));
+    _attachments.hold(ReplicatedSpawn::make<JexBase>());
     addHitCircle(0.0f, 0.0f, HIT_RADIUS)->setPrimary(true);
     setCirclesActive(false);
     gotoState(SHIP_WAITING, 0.0);
@@ -180,13 +174,10 @@ void PlayerObject::setWeapon(int weaponType, int powerLevel) {
 
 // A new weapon always starts with a full blaster.
 void PlayerObject::local_setWeapon(int weaponType, int powerLevel) {
-    if (Weapon* old = _weapon.get()) {
-        _weapon.set(nullptr);
-        old->release();
-    }
+    _weapon.releaseHeld();
     Weapon* weapon = Weapon::createByType(weaponType);
     ReplicatedSpawn::registerMade(weapon);
-    _weapon.set(weapon);
+    _weapon.hold(weapon);
     weapon->setOwner(_owner.get());
     ReplicatedSpawn::announce(weapon);
     weapon->setPowerLevel(powerLevel);
@@ -603,7 +594,7 @@ void PlayerObject::serializeState(Packet& packet) {
         packet.setReadError();
         state = SHIP_WAITING;
     }
-    _attachments.serialize(packet);
+    _attachments.serializeHeld(packet, &OwningRef::isBareContainer);
     _weapon.serialize(packet);
     _superWeapon.serialize(packet);
     Vec3 ref = _refPosition;

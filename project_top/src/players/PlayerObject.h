@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "anim/InterpolatedVector.h"
-#include "core/ObjectRef.h"
+#include "core/OwningRef.h"
 #include "core/UString.h"
 #include "gfx/Renderable.h"
 #include "players/ExhaustSpaceship.h"
@@ -105,15 +105,16 @@ public:
     float _blaster = 1.0f;
     float _blasterRechargeRate = 0.35f;
     bool _bBlasterRecharging = false;
-    ObjectRefTo<Weapon> _weapon{this};
+    OwningRefTo<Weapon> _weapon{this};
     float _minX;
     float _maxY;
     float _maxX;
     float _minY;
     Renderable _sprite;
     // The missile launcher, once the player has one.
-    ObjectRefTo<JexBase> _superWeapon{this};
-    ObjectRefTo<JexBase> _attachments{this};
+    OwningRefTo<JexBase> _superWeapon{this};
+    // A bare container of the ship's attachments.
+    OwningRefTo<JexBase> _attachments{this};
     ExhaustSpaceship _exhaust;
     Renderable _wingTrailLeft;
     Renderable _wingTrailRight;

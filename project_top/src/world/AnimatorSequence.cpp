@@ -20,12 +20,6 @@ using HeadingModeArg =
     CallArg::IntInRange<AnimatorSequence::HEADING_ZERO, AnimatorSequence::HEADING_FOLLOW_NOROTATE,
                         AnimatorSequence::HEADING_FOLLOW>;
 
-// The done list is a bare container that nothing holds: anything else
-// would be released with the sequence.
-bool isDoneList(const JexBase* list) {
-    return list && list->getClass() == &JexBase::classInfo && !list->_parent;
-}
-
 // Runs code with the role's bExecutesOnClient cleared, so that the calls it
 // makes reach the clients, and restores the flag afterwards.
 template <class Code>
@@ -59,9 +53,7 @@ JEX_DECLARE_REMOTE_CALL(AnimatorSequenceCreateDoneListCall, RPC::ON_SERVER | RPC
 JEX_REGISTER_REMOTE_CALL(AnimatorSequenceCreateDoneListCall, 0x98e01313u);
 
 AnimatorSequence::~AnimatorSequence() {
-    JexBase* list = _doneList.get();
-    _doneList.set(nullptr);
-    if (list) list->release();
+    _doneList.releaseHeld();
 }
 
 void AnimatorSequence::tick(double t, double dt) {
@@ -171,9 +163,7 @@ void AnimatorSequence::serializeState(Packet& packet) {
     JexBase::serializeState(packet);
     _group.serialize(packet);
     _headingBlend.serializeState(packet);
-    JexBase* list = _doneList.get();
-    packet.doObject(list);
-    if (packet.isReading()) readDoneList(packet, list);
+    _doneList.serializeHeld(packet, &OwningRef::isBareContainer);
     packet.doVector2Half(_outputPos);
     packet.doHalf(_outputHeading);
     packet.doVector2Half(_relOutputPos);
@@ -182,17 +172,6 @@ void AnimatorSequence::serializeState(Packet& packet) {
     packet.doBool(_bLooping);
     packet.doBool(_bKillWhenDone);
     HeadingModeArg::serialize(packet, _headingEnum);
-}
-
-// A sequence keeps the done list it has: one that a state replaced would be
-// left to nobody.
-void AnimatorSequence::readDoneList(Packet& packet, JexBase* list) {
-    JexBase* current = _doneList.get();
-    if ((list && !isDoneList(list)) || (current && list != current)) {
-        packet.setReadError();
-        return;
-    }
-    _doneList.set(list);
 }
 
 void AnimatorSequence::setKillWhenDone(bool bKillWhenDone) {
@@ -246,6 +225,6 @@ void AnimatorSequence::local_clear() {
 void AnimatorSequence::local_createDoneList() {
     if (_doneList.get()) return;
     auto* list = new JexBase;
-    _doneList.set(list);
+    _doneList.hold(list);
     ReplicatedSpawn::registerMade(list);
 }

@@ -5,6 +5,7 @@
 #include "anim/InterpolatedAngle.h"
 #include "core/JexBase.h"
 #include "core/ObjectRef.h"
+#include "core/OwningRef.h"
 #include "core/Vec3.h"
 #include "gfx/Renderable.h"
 
@@ -93,12 +94,11 @@ public:
     InterpolatedAngle _headingBlend{0, true};
     // The finished steps in the order they finished: a bare registered
     // container outside the object tree.
-    ObjectRefTo<JexBase> _doneList{this};
+    OwningRefTo<JexBase> _doneList{this};
 
 private:
     void retireFinishedStep();
     void requeueDoneSteps();
     void playStep(Animator& step, double t, double dt);
     void applyHeadingMode(float stepHeading);
-    void readDoneList(Packet& packet, JexBase* list);
 };

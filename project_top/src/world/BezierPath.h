@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JexBase.h"
+#include "core/MemberContainer.h"
 #include "core/Vec3.h"
 
 class BezierSegment;
@@ -36,7 +37,7 @@ public:
 
     // The sum of the segment lengths, or the length read from a packet.
     float length = 0.0f;
-    JexBase segments;
+    MemberContainer segments{this};
     bool bLooped = false;
     bool bHasStart = false;
     Vec3 startPoint;

@@ -36,30 +36,15 @@ JEX_DECLARE_REMOTE_CALL(GameObjectCollideCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         CallArg::Object<HitCircle>);
 JEX_REGISTER_REMOTE_CALL(GameObjectCollideCall, 0x3f1ccb1cu);
 
-// The circles' container is a member: it goes with this object, which owns
-// it as it owns what it holds outside the tree.
-GameObject::GameObject() {
-    _hitCircles.heldOutsideTreeBy = this;
-}
+GameObject::GameObject() = default;
 
 GameObject::~GameObject() {
     _owner.set(nullptr);
     while (BasicLink* circle = _hitCircles._lastChild) {
-        releaseOwned(static_cast<JexBase*>(circle));
+        static_cast<JexBase*>(circle)->releaseWithOwner();
         // A refused release leaves the circle to the container's own end.
         if (_hitCircles._lastChild == circle) break;
     }
-}
-
-void GameObject::releaseOwned(JexBase* owned) {
-    owned->heldOutsideTreeBy = nullptr;
-    NetRole* role = JexNetwork::currentRole();
-    if (owned->isValidUID() && role && !role->liveRoot()) {
-        role->unregisterObject(owned);
-        owned->destroy();
-        return;
-    }
-    owned->release();
 }
 
 void GameObject::draw() {
@@ -96,15 +81,17 @@ void GameObject::serializeState(Packet& packet) {
     setHeading(heading);
 }
 
-// The circle container's child references, read like any object's, except
-// that only hit circles are taken: anything else fails the packet before it
-// joins the container.
+// The circle container's child references, read like any object's and
+// checked by the same rules, except that only hit circles are taken: anything
+// else fails the packet before it joins the container.
 void GameObject::readHitCircles(Packet& packet) {
     bool hasCircles = false;
     packet.doBool(hasCircles);
     HitCircle* circle = nullptr;
+    const NetRole* role = JexNetwork::currentRole();
     while (packet.doObject(circle)) {
-        if (circle->_parent || !_hitCircles.canAdopt(circle)) {
+        if (circle->_parent || !_hitCircles.canAdopt(circle) ||
+            (role && _hitCircles.holdRefusal(*role, circle))) {
             packet.setReadError();
             return;
         }

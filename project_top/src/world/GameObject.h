@@ -4,6 +4,7 @@
 
 #include "campaign/PlayerInfo.h"
 #include "core/JexBase.h"
+#include "core/MemberContainer.h"
 #include "core/ObjectRef.h"
 #include "core/Vec3.h"
 #include "gfx/Renderable.h"
@@ -33,8 +34,9 @@ public:
     static constexpr int kPointFactors[3] = {1, 3, 9};
 
     GameObject();
-    // Clears the owner and releases the hit circles, whose references in the
-    // circle lists clear themselves.
+    // Clears the owner and releases the hit circles (on every peer while the
+    // role has its root, without one on this peer only), whose references in
+    // the circle lists clear themselves.
     ~GameObject() override;
 
     // The object itself, then its live children in order.
@@ -120,16 +122,10 @@ public:
     uint32_t _weakMask = 0;
     int32_t _points = 0;
     // The hit circles as children; a plain local container, never registered.
-    JexBase _hitCircles;
+    MemberContainer _hitCircles{this};
     ObjectRefTo<PlayerInfo> _owner{this};
     float _heading = 0.0f;
     Vec3 _headingVector;
-
-    // Releases a registered object that a game object owns outside the tree
-    // (a hit circle, a motion driver, a queue): on every peer while the role
-    // has its root; without one on this peer only, as everything below a
-    // dying object goes.
-    static void releaseOwned(JexBase* owned);
 
 private:
     void readHitCircles(Packet& packet);

@@ -60,7 +60,7 @@ protected:
     // The role's copy of a chicken's motion.
     static const AnimatorSequence* motionOn(const NetRole& role, const Chicken* chicken) {
         const Chicken* copy = mirror<Chicken>(role, chicken);
-        return copy ? copy->_motion : nullptr;
+        return copy ? copy->_motion.get() : nullptr;
     }
 };
 

@@ -323,11 +323,14 @@ void writeStateHead(Packet& packet, JexBase* doneList) {
 TEST_F(AnimatorSequenceTest, StateCopyRefusesADoneListThatIsNoneOfItsOwn) {
     AnimatorSequence* withList = makeSequence();
     AnimatorSequence* other = makeSequence();
-    // A sequence whose done list has not been made yet.
+    // A sequence whose done list has not been made yet, and a bare
+    // container that nothing holds.
     auto* bare = new AnimatorSequence;
+    auto* looseList = new JexBase;
     as(server.get(), [&] {
         server->registerObject(bare, 0);
         serverRoot->netAddChild(bare);
+        server->registerObject(looseList, 0);
     });
     ASSERT_TRUE(deliver(server.get(), client.get()));
     struct Case {
@@ -339,7 +342,8 @@ TEST_F(AnimatorSequenceTest, StateCopyRefusesADoneListThatIsNoneOfItsOwn) {
     };
     const Case cases[] = {
         {"its own done list", withList, withList->_doneList.get(), 3, true},
-        {"a first done list", bare, other->_doneList.get(), 3, true},
+        {"a done list that another sequence holds", bare, other->_doneList.get(), 3, false},
+        {"a first done list", bare, looseList, 3, true},
         {"another done list than its own", withList, other->_doneList.get(), 3, false},
         {"the root", bare, serverRoot, 3, false},
         {"another sequence", bare, other, 3, false},

@@ -17,6 +17,7 @@
 #include "core/Packet.h"
 #include "core/RuntimeClassManager.h"
 #include "cutscenes/OverlayStack.h"
+#include "effects/EffectBeamBase.h"
 #include "enemies/Enemy.h"
 #include "net/JexNetwork.h"
 #include "players/PlayerObject.h"
@@ -26,7 +27,10 @@
 #include "support/HostileMessages.h"
 #include "support/InstalledService.h"
 #include "support/LoaderFixture.h"
+#include "weapons/BulletBeam.h"
+#include "weapons/WeaponBeam.h"
 #include "world/AnimatorSequence.h"
+#include "world/WeaponType.h"
 
 namespace {
 
@@ -207,11 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileMessage{"carriedItemsAdoptGroup", writerOf("addchild-items-adopts-group"),
                        [](const ClientView& v) {
                            EXPECT_EQ(nullptr, v.enemy->_carriedItems->_firstChild);
-                           EXPECT_NE(v.enemy->_carriedItems, groupOf(*v.enemy)->_parent);
+                           EXPECT_NE(v.enemy->_carriedItems.get(), groupOf(*v.enemy)->_parent);
                        }},
         HostileMessage{"carriedItemsAdoptEnemy", writerOf("addchild-items-adopts-enemy"),
                        [](const ClientView& v) {
-                           EXPECT_NE(v.enemy->_carriedItems, v.enemy->_parent);
+                           EXPECT_NE(v.enemy->_carriedItems.get(), v.enemy->_parent);
                            EXPECT_EQ(nullptr, v.enemy->_carriedItems->_firstChild);
                        }},
         HostileMessage{
@@ -221,6 +225,64 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const ClientView& v) {
                            const BasicLink* circle = v.enemy->_hitCircles._firstChild;
                            EXPECT_NE(circle, groupOf(*v.enemy)->_parent);
+                       }},
+        // What the ship holds outside the tree (its missile launcher, its
+        // attachments' container, its weapon) adopting the ship: ownership
+        // would run in a loop, and the ship would go twice.
+        HostileMessage{
+            "launcherAdoptsShip",
+            [](Packet& m, const ClientView& v) {
+                putCall(m, kAddChild);
+                putObject(m, v.ship->_superWeapon);
+                putObject(m, v.ship);
+            },
+            [](const ClientView& v) { EXPECT_NE(v.ship->_superWeapon.get(), v.ship->_parent); }},
+        HostileMessage{
+            "attachmentsAdoptShip",
+            [](Packet& m, const ClientView& v) {
+                putCall(m, kAddChild);
+                putObject(m, v.ship->_attachments);
+                putObject(m, v.ship);
+            },
+            [](const ClientView& v) { EXPECT_NE(v.ship->_attachments.get(), v.ship->_parent); }},
+        HostileMessage{
+            "weaponAdoptsShip",
+            [](Packet& m, const ClientView& v) {
+                putCall(m, kAddChild);
+                putObject(m, v.ship->_weapon);
+                putObject(m, v.ship);
+            },
+            [](const ClientView& v) { EXPECT_NE(v.ship->_weapon.get(), v.ship->_parent); }},
+        // The done list of the enemy's motion, which the motion holds,
+        // adopting the enemy's group or the enemy.
+        HostileMessage{"doneListAdoptsGroup",
+                       [](Packet& m, const ClientView& v) {
+                           putCall(m, kAddChild);
+                           putObject(m, v.enemy->_motion->_doneList);
+                           putObject(m, groupOf(*v.enemy));
+                       },
+                       [](const ClientView& v) {
+                           EXPECT_NE(v.enemy->_motion->_doneList.get(), groupOf(*v.enemy)->_parent);
+                       }},
+        HostileMessage{"doneListAdoptsEnemy",
+                       [](Packet& m, const ClientView& v) {
+                           putCall(m, kAddChild);
+                           putObject(m, v.enemy->_motion->_doneList);
+                           putObject(m, v.enemy);
+                       },
+                       [](const ClientView& v) {
+                           EXPECT_NE(v.enemy->_motion->_doneList.get(), v.enemy->_parent);
+                       }},
+        // The done list deleted under the motion that holds it.
+        HostileMessage{"doneListDeleted",
+                       [](Packet& m, const ClientView& v) {
+                           putCall(m, kDeleteObject);
+                           putObject(m, v.root);
+                           putObject(m, v.enemy->_motion->_doneList);
+                       },
+                       [](const ClientView& v) {
+                           ASSERT_NE(nullptr, v.enemy->_motion->_doneList.get());
+                           EXPECT_FALSE(v.enemy->_motion->_doneList->isDying());
                        }},
         // An enemy moved into the player list, which the HUD reads as records.
         HostileMessage{"enemyIntoPlayerList",
@@ -296,6 +358,51 @@ TEST_F(HostileServerTest, AShipWhosePlayerRecordGoesStaysIdle) {
         formatString("WARNING: the ship %d has no player; it stays idle.", ship->objectUID).str();
     EXPECT_NE(std::string::npos, log.find(line)) << log;
     EXPECT_EQ(log.find(line), log.rfind(line)) << "said more than once";
+}
+
+// ---- parts of an object released under it ---------------------------------------------
+
+// The ship fires a lightning beam; the hostile server releases the beam's
+// children, its own visual parts on the client. The release is the server's
+// to make, so the client takes it, and the beam fires on without the parts
+// (before, its next tick wrote into the freed effect).
+TEST_F(HostileServerTest, ABeamWhosePartsWereReleasedFiresOnWithoutThem) {
+    startGame();
+    for (int i = 0; i < 2000 && !(enemyOnClient() && shipOnClient()); ++i) frame();
+    ASSERT_NE(nullptr, shipOnClient());
+    THEROLE = server.get();
+    PlayerObject* serverShip = rootOf(*server)->findPlayerInfoByHostUID(client->hostUID)->ship();
+    serverShip->setWeapon(LIGHTNING_FRIER, 4);
+    static_cast<WeaponBeam*>(serverShip->_weapon.get())->beamsOn();
+    THEROLE = nullptr;
+    for (int i = 0; i < 5; ++i) frame();
+    BulletBeam* beam = nullptr;
+    for (BasicLink* node = shipOnClient()->_weapon->_firstChild; node && !beam; node = node->_next)
+        beam = dynamic_cast<BulletBeam*>(node);
+    ASSERT_NE(nullptr, beam);
+    ASSERT_NE(nullptr, beam->_beamEffect.get());
+    ASSERT_TRUE(beam->_bFiring);
+
+    Packet message(Packet::NETWORK, 256);
+    THEROLE = client.get();
+    putCall(message, kReleaseChildren);
+    putObject(message, beam);
+    message.rewindToRead();
+    EXPECT_TRUE(client->processPacket(message));
+    THEROLE = nullptr;
+    EXPECT_EQ(nullptr, beam->_firstChild);
+    EXPECT_EQ(nullptr, beam->_beamEffect.get());
+    EXPECT_EQ(nullptr, beam->_muzzleFlare.get());
+    EXPECT_EQ(nullptr, beam->_impactFlare.get());
+    const int uid = beam->objectUID;
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        THEROLE = client.get();
+        client->draw();
+        THEROLE = nullptr;
+    }
+    EXPECT_EQ(beam, client->tryFindObject(uid));
+    EXPECT_TRUE(beam->_bFiring);
 }
 
 // ---- recordings of a hostile server ----------------------------------------------
