@@ -86,9 +86,10 @@ ContextOptionsGraphics::ContextOptionsGraphics() {
         kHighestVideoMode, TEXT_ENUMVIDEOMODES0);
     videoMode->setWidth(kPanelControlWidth);
     addChild(videoMode);
-    auto* maxFps = new MenuSlider(
-        column + kChoiceInset, 60.0f, 0.0f, MenuScreenLayout::text(TEXT_MAXIMUMFPS),
-        MenuScreenLayout::text(TEXT_MAXIMUMFPSHINT), &settings.maxFps, HighScoreRecord::MIN_MAX_FPS, HighScoreRecord::MAX_MAX_FPS, kFpsStep);
+    auto* maxFps =
+        new MenuSlider(column + kChoiceInset, 60.0f, 0.0f, MenuScreenLayout::text(TEXT_MAXIMUMFPS),
+                       MenuScreenLayout::text(TEXT_MAXIMUMFPSHINT), &settings.maxFps,
+                       HighScoreRecord::MIN_MAX_FPS, HighScoreRecord::MAX_MAX_FPS, kFpsStep);
     maxFps->setWidth(kPanelControlWidth);
     addChild(maxFps);
     const float boxX = column + kCheckBoxInset;
