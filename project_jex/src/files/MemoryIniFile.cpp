@@ -10,6 +10,15 @@
 #include "files/MemoryFile.h"
 #include "files/SafeFileWriter.h"
 
+namespace {
+
+// Whether a trimmed line without "=" is a "[section]" header.
+bool isSectionHeader(const UString& line) {
+    return line.length() >= 2 && line[0] == '[' && line[line.length() - 1] == ']';
+}
+
+}  // namespace
+
 MemoryIniFile::MemoryIniFile(const UString& path) : _path(path) {
     JEX_ASSERT_TEXT(JEX && JEX->_fileManager, "Files are read through the file manager.");
     if (!JEX->_fileManager->exists(path)) return;
@@ -18,16 +27,6 @@ MemoryIniFile::MemoryIniFile(const UString& path) : _path(path) {
 }
 
 MemoryIniFile::~MemoryIniFile() = default;
-
-const char* MemoryIniFile::unreadableReason(const UString& line) {
-    for (size_t i = 0; i < line.length(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c < ' ' && c != '\t') return "it holds a control character";
-    }
-    if (line.find('=') != UString::npos) return nullptr;
-    if (line[0] == '[' && line[line.length() - 1] == ']') return nullptr;
-    return "it is neither a [section] header nor a key=value line";
-}
 
 void MemoryIniFile::parse(const char* text, size_t length) {
     UString section;
@@ -42,20 +41,27 @@ void MemoryIniFile::parse(const char* text, size_t length) {
         ++number;
         trim(line);
         if (line.isEmpty()) continue;
-        // The line is named by its number only: its bytes may be anything.
-        if (const char* why = unreadableReason(line)) {
-            ++_unreadableLines;
-            logComponent("MemoryIniFile", formatString("Could not read line %d of '%s': %s.",
-                                                       number, _path.c_str(), why));
-            continue;
-        }
         const size_t equals = line.find('=');
-        if (equals == UString::npos) {
+        if (equals != UString::npos) {
+            // A key line is taken whatever bytes its key and value hold.
+            // emplace keeps an existing key: the first occurrence wins.
+            getSection(section).emplace(line.substr(0, equals), line.substr(equals + 1));
+        } else if (isSectionHeader(line)) {
             section = line.substr(1, line.length() - 2);
-            continue;
+        } else {
+            // The plain ini rule takes every line without "=" as a header,
+            // stripped of its first and last byte; here only a bracketed line
+            // switches the section. A note or a header cut in half would
+            // otherwise move every key after it into a section that nothing
+            // reads and lose the user's settings without a word, so the line
+            // is reported and skipped instead, named by its number, as its
+            // bytes may be anything.
+            ++_unreadableLines;
+            logComponent("MemoryIniFile",
+                         formatString("Could not read line %d of '%s': it is neither a [section] "
+                                      "header nor a key=value line.",
+                                      number, _path.c_str()));
         }
-        // emplace keeps an existing key: the first occurrence wins.
-        getSection(section).emplace(line.substr(0, equals), line.substr(equals + 1));
     }
 }
 

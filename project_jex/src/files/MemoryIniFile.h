@@ -15,9 +15,10 @@
 //
 // Ini files may come from the user's folder, so parsing accepts any bytes and
 // never fails; only a key read without a default that is missing is fatal. A
-// line that is neither a "[section]" header nor a key line, or that holds a
-// control character (a byte below 32 other than a tab), cannot be read: it is
-// left out, with one log line giving its number and why, and counted.
+// key line keeps its key and value whatever bytes they hold (a value may hold
+// anything but a line end). Only a bracketed line without "=" is a section
+// header; any other line without "=" cannot be read: it is left out, with one
+// log line giving its number, and counted.
 class MemoryIniFile {
 public:
     using KeyMap = std::map<UString, UString>;
@@ -77,9 +78,6 @@ public:
 
 private:
     const UString& requireValue(const UString& section, const UString& key);
-
-    // Why the trimmed line cannot be read, or null when it can.
-    static const char* unreadableReason(const UString& line);
 
     UString _path;
     std::map<UString, KeyMap> _sections;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -145,44 +146,73 @@ TEST_F(MemoryIniFileTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(error, ENOENT);
 }
 
-// Lines that are neither headers nor key lines, or that hold control
-// characters, are left out and counted; the lines around them keep their
-// sections.
-TEST_F(MemoryIniFileTest, UnreadableLinesAreLeftOutAndCounted) {
+// A key line keeps every byte of its key and value, control bytes among them;
+// a bracketed line switches the section whatever it holds; any other line
+// without "=" is left out and counted, and the keys after it stay in the
+// section before it.
+TEST_F(MemoryIniFileTest, KeyLinesKeepEveryByteAndOnlyStrayLinesAreLeftOut) {
     struct Case {
         const char* label;
         std::string text;
+        const char* section;
+        std::string key;
+        std::string value;
         int unreadable;
     };
     const Case cases[] = {
-        {"clean", "[A]\nk=v\n\n  \n[B]\nw=x y\tz\n", 0},
-        {"text without =", "[A]\nhello\nk=v\n", 1},
-        {"half a header", "[A]\n[B\nk=v\n", 1},
-        {"control byte in a key line", "[A]\nk\x01=v\nk=v\n", 1},
-        {"control byte in a header", "[A]\n[B\x1b]\nk=v\n", 1},
-        {"carriage return inside", "[A]\nj=1\r2\nk=v\r\n", 1},
-        {"zero byte", std::string("[A]\nj\0=1\nk=v\n", 13), 1},
+        {"tab inside a value", "[A]\nk=x y\tz\n", "A", "k", "x y\tz", 0},
+        {"start of heading", "[A]\nk=a\x01z\n", "A", "k", "a\x01z", 0},
+        {"colour escape", "[A]\nk=\x1e{ff0000}red\n", "A", "k", "\x1e{ff0000}red", 0},
+        {"glyph escape", "[A]\nk=\x1f\x81\x82!\n", "A", "k", "\x1f\x81\x82!", 0},
+        {"carriage return inside", "[A]\nk=1\r2\r\n", "A", "k", "1\r2", 0},
+        {"zero byte", std::string("[A]\nk=a\0b\n", 10), "A", "k", std::string("a\0b", 3), 0},
+        {"control byte in a key", "[A]\nk\x01=v\n", "A", "k\x01", "v", 0},
+        {"control byte in a header", "[A]\n[B\x1b]\nk=v\n", "B\x1b", "k", "v", 0},
+        {"headers switch", "[A]\na=1\n[B]\nk=v\n", "B", "k", "v", 0},
+        {"text without =", "[A]\nhello\nk=v\n", "A", "k", "v", 1},
+        {"half a header", "[A]\n[B\nk=v\n", "A", "k", "v", 1},
+        {"comment-like line", "[A]\n; [B]\nk=v\n", "A", "k", "v", 1},
+        {"stray control byte", "[A]\n\x01\nk=v\n", "A", "k", "v", 1},
+        {"one bracket", "[A]\n[\nk=v\n", "A", "k", "v", 1},
     };
     for (const Case& c : cases) {
         auto ini = parsed(c.text);
         EXPECT_EQ(ini->unreadableLines(), c.unreadable) << c.label;
-        EXPECT_EQ(ini->getString("A", "k", "missing"), "v") << c.label;
+        ASSERT_TRUE(ini->hasKey(c.section, c.key)) << c.label;
+        EXPECT_EQ(ini->getString(c.section, c.key), c.value) << c.label;
     }
+}
+
+// A value with control bytes comes back from the file the exit writes as it
+// was read, so that a save and a start lose nothing of it.
+TEST_F(MemoryIniFileTest, ControlBytesInAValueSurviveASaveAndARead) {
+    const std::string value = "a\x01\x1e{ff0000}b\x1f\x81\x82\tc";
+    writeFile(root / "zrk.cfg", "[A]\nk=" + value + "\n");
+    {
+        MemoryIniFile ini("zrk.cfg");
+        ini.setInt("A", "n", 1);
+        ASSERT_TRUE(ini.save());
+    }
+    MemoryIniFile again("zrk.cfg");
+    EXPECT_EQ(again.unreadableLines(), 0);
+    EXPECT_EQ(again.getString("A", "k"), value);
 }
 
 // 200 random bytes in the middle of a configuration: each line that could
 // not be read is logged with its number and without its bytes, the file is
 // kept as it was read beside the new one, and the next save writes the rest.
 TEST_F(MemoryIniFileTest, ADamagedFileIsLoggedAndKeptBesideTheNewOne) {
-    // It starts and ends with a control byte, so that its first and last
-    // lines cannot be read whatever lies between.
-    std::string garbage = "\x02";
+    // Without "=" or "[", none of its lines is a key line or a header, so
+    // every one of them cannot be read.
+    std::string garbage;
     uint32_t seed = 12345;
     for (int i = 0; i < 200; ++i) {
         seed = seed * 1103515245u + 12345u;
-        garbage += char(seed >> 16);
+        const char byte = char(seed >> 16);
+        garbage += byte == '=' || byte == '[' ? '\x01' : byte;
     }
     garbage += "\x01\n";
+    const int garbageLines = int(std::count(garbage.begin(), garbage.end(), '\n'));
     const std::string text =
         "[Jex]\ndebugLevel=0\nframeRate=0.015\n" + garbage + "[JexAudio]\nvolume=7\n";
     writeFile(root / "zrk.cfg", text);
@@ -199,7 +229,7 @@ TEST_F(MemoryIniFileTest, ADamagedFileIsLoggedAndKeptBesideTheNewOne) {
         ASSERT_TRUE(ini.save());
     }
     logger.reset();
-    EXPECT_GE(unreadable, 1);
+    EXPECT_EQ(unreadable, garbageLines);
     const std::vector<std::filesystem::path> copies = damagedCopies(root / "zrk.cfg");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(readFile(copies[0]), text);

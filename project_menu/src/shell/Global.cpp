@@ -54,8 +54,6 @@ UString thousandsSeparator() {
 
 // The four languages whose texts every font must be able to draw.
 constexpr int32_t kVerifiedLanguages = 4;
-// Symbols that need no glyph besides the space.
-constexpr int kLineBreakSymbol = 30;
 
 struct VideoMode {
     int width;
@@ -138,7 +136,8 @@ void Global::verifyFontCompleteness(FontQuad* font) {
             const int length = int(strlen(text));
             for (int position = 0; position < length; ++position) {
                 const int symbol = FontQuad::readSymbol(text, length, position);
-                if (symbol == ' ' || symbol == kLineBreakSymbol) continue;
+                // The space and the colour escape draw no glyph of their own.
+                if (symbol == ' ' || symbol == FontQuad::COLOUR_ESCAPE) continue;
                 if (symbol >= 0 && symbol < FontQuad::NUMSYMBOLS && font->symbolData[symbol].pQuad)
                     continue;
                 ErrorManager::raiseError(

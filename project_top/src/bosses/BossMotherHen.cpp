@@ -111,8 +111,7 @@ void BossMotherHen::showStage() {
     _overlaySprite.color.a = uint8_t(overlayAlpha(_bossStage));
 }
 
-// The next path goes in before the ship moves, so that the server plays it
-// in the same frame as the clients, which receive it before they tick.
+// The next path goes in before the move (AnimatorSequence.h says why).
 void BossMotherHen::tick(double t, double dt) {
     if (_motion) {
         roamOnServer();

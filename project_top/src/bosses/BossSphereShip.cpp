@@ -83,8 +83,7 @@ void BossSphereShip::local_construct() {
     addHitCircle(0.0f, 0.0f, 80.0f);
 }
 
-// The next hop goes in before the ship moves, so that the server plays it in
-// the same frame as the clients, which receive it before they tick.
+// The next hop goes in before the move (AnimatorSequence.h says why).
 void BossSphereShip::tick(double t, double dt) {
     if (_motion) {
         hopOnServer();

@@ -95,8 +95,7 @@ void YolkEgg::local_construct() {
     addHitCircle(15.0f, 0.0f, 120.0f);
 }
 
-// The next path goes in before the egg moves, so that the server plays it
-// in the same frame as the clients, which receive it before they tick.
+// The next path goes in before the move (AnimatorSequence.h says why).
 void YolkEgg::tick(double t, double dt) {
     if (_motion) {
         wanderOnServer();

@@ -13,8 +13,7 @@
 JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
                            newInstanceOf<ChickenWanderer, BasicLink>);
 
-// The next leg goes in before the chicken moves, so that the server plays it
-// in the same frame as the clients, which receive it before they tick.
+// The next leg goes in before the move (AnimatorSequence.h says why).
 void ChickenWanderer::tick(double t, double dt) {
     {
         RoleSection server = RoleSection::serverOnly();
@@ -23,10 +22,14 @@ void ChickenWanderer::tick(double t, double dt) {
     Chicken::tick(t, dt);
 }
 
+// The leg starts from the motion's output, not from the body: it goes in
+// before the move, when a chicken that has not moved yet still stands where
+// it was made, not where its wave put its motion; and the body's bob is no
+// part of the path.
 void ChickenWanderer::wander() {
     const float h = _motion->_outputHeading;
-    addPathLeg(100.0f, false, position, Vec3(10.0f * std::cos(h), 10.0f * std::sin(h), 0.0f),
-               chooseTarget(), Vec3());
+    addPathLeg(100.0f, false, _motion->_outputPos,
+               Vec3(10.0f * std::cos(h), 10.0f * std::sin(h), 0.0f), chooseTarget(), Vec3());
 }
 
 // A player picked at random draws the chicken to that player's ship; a pick

@@ -12,7 +12,8 @@ public:
     void tick(double t, double dt) override;
 
 private:
-    // Adds the curved leg from where the chicken is to its next target.
+    // Adds the curved leg from where the motion left the chicken to its next
+    // target.
     void wander();
     Vec3 chooseTarget() const;
 };

@@ -14,8 +14,7 @@ JEX_DECLARE_REMOTE_CALL(EnemyGroupBezierSetPathCall, RPC::ON_SERVER | RPC::ON_CL
                         CallArg::Half, CallArg::Half, CallArg::Half, CallArg::Half, CallArg::Half);
 JEX_REGISTER_REMOTE_CALL(EnemyGroupBezierSetPathCall, 0xcfbd7dccu);
 
-// The next leg goes in before the group moves, so that the server plays it
-// in the same frame as the clients, which receive it before they tick. A
+// The next leg goes in before the move (AnimatorSequence.h says why). A
 // group that ends with its motion gets no leg: it ends on this tick.
 void EnemyGroupBezier::tick(double t, double dt) {
     {

@@ -19,6 +19,12 @@ class Animator;
 // the server retires a finished step, and its calls tell the clients which
 // step left and the exact output at that moment. Nothing ticks or draws a
 // sequence but its owner.
+//
+// An owner whose server adds the next step whenever the queue runs dry (the
+// wandering chicken, the Bezier group, the yolk egg, the roaming bosses)
+// adds it at the start of its tick, before the sequence moves it, not after
+// the move: the clients receive the step before they tick, so the server
+// then starts it in the same frame as they do instead of one frame behind.
 class AnimatorSequence : public JexBase {
     JEX_DECLARE_CLASS()
 

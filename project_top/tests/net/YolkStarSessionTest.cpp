@@ -163,6 +163,9 @@ TEST_F(YolkStarSessionTest, FiveStagesOfChickensGiftsAndAtomsThenTheEggThatEndsT
         frames(20);
     }
 
+    // The star's chickens dive at the ship, and those that ram it count as
+    // killed too.
+    const int killedBeforeStar = controller()->waveStats.enemiesKilled.get();
     shoot(gun, star, BossYolkStar::STAGE_HEALTH);
     frames(2);
     for (const NetRole* role :
@@ -176,8 +179,8 @@ TEST_F(YolkStarSessionTest, FiveStagesOfChickensGiftsAndAtomsThenTheEggThatEndsT
     // The star's points, and the extra life they earn on the way.
     EXPECT_GE(player()->_score.get(), 1000000);
     EXPECT_EQ(player()->_score.get(), playerOf(*client)->_score.get());
-    EXPECT_EQ(1, controller()->waveStats.enemiesKilled.get());
-    EXPECT_EQ(1, controllerOf(*client)->waveStats.enemiesKilled.get());
+    EXPECT_EQ(killedBeforeStar + 1, controller()->waveStats.enemiesKilled.get());
+    EXPECT_EQ(killedBeforeStar + 1, controllerOf(*client)->waveStats.enemiesKilled.get());
     expectEveryPeerAgrees();
     const int scoreWithStar = player()->_score.get();
 
@@ -193,8 +196,6 @@ TEST_F(YolkStarSessionTest, FiveStagesOfChickensGiftsAndAtomsThenTheEggThatEndsT
     EXPECT_GE(egg->position.y, -300.0f);
     EXPECT_LT(egg->position.y, 300.0f);
     const int eggUID = egg->objectUID;
-    // The star's chickens dive at the ship, and those that ram it count as
-    // killed too.
     const int killedBefore = controller()->waveStats.enemiesKilled.get();
     shoot(gun, egg, YolkEgg::INITIAL_HEALTH);
     frames(2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -386,5 +387,84 @@ INSTANTIATE_TEST_SUITE_P(
                     WanderCase{"TwoPlayersWithLives", {"Ann", "Bob"}, {false, false}},
                     WanderCase{"OneOfTwoPlayersOutOfLives", {"Ann", "Bob"}, {true, false}}),
     [](const testing::TestParamInfo<WanderCase>& info) { return std::string(info.param.name); });
+
+// A wandering chicken in a solo game whose player is out of lives, so that
+// every leg heads for a random point; only its flight counts here, so its hit
+// circles are off.
+class WandererFlightTest : public EnemySession {
+protected:
+    void SetUp() override {
+        EnemySession::SetUp();
+        if (HasFatalFailure()) return;
+        player()->_bOutOfLives = true;
+        chicken = buildInWave<ChickenWanderer>([](ChickenWanderer& w) {
+            w.construct();
+            w._motion->setOutput(0.0f, 150.0f, 0.0f, 0.0f, 0.0f);
+        });
+        for (BasicLink* node = chicken->_hitCircles._firstChild; node; node = node->_next)
+            static_cast<HitCircle*>(node)->_bActive = false;
+    }
+
+    // The server's leg that the chicken flies now, or null.
+    const AnimatorPath* currentLeg() const {
+        return dynamic_cast<const AnimatorPath*>(
+            static_cast<const JexBase*>(chicken->_motion->_firstChild));
+    }
+
+    ChickenWanderer* chicken = nullptr;
+};
+
+// A random point takes its y from the first of its two draws and its x from
+// the second. The draws come from the process-wide generator, seeded here;
+// the pick of a player takes one draw before them.
+TEST_F(WandererFlightTest, RandomPointDrawsYThenX) {
+    constexpr unsigned kSeed = 20261224;
+    const auto draw = [] { return float(std::rand() & 0xFFFF) / 65536.0f; };
+    std::srand(kSeed);
+    std::rand();
+    const float first = draw();
+    const float second = draw();
+    ASSERT_GT(std::fabs(first - second), 0.1f) << "the seed must tell the two draws apart";
+    ASSERT_EQ(nullptr, currentLeg());
+
+    as(server.get(), [&] {
+        std::srand(kSeed);
+        chicken->tick(time, 0.0);
+    });
+    const AnimatorPath* leg = currentLeg();
+    ASSERT_NE(nullptr, leg);
+    const Vec3 end = leg->_path.evaluateNormalized(1.0f, nullptr);
+    EXPECT_NEAR((1.8f * first - 0.9f) * 300.0f, end.y, 1e-3f);
+    EXPECT_NEAR((1.8f * second - 0.9f) * 400.0f, end.x, 1e-3f);
+}
+
+// The first leg starts where the wave put the chicken's motion: the leg goes
+// in before the chicken has moved there from the spot it was made at.
+TEST_F(WandererFlightTest, FirstLegStartsWhereTheWavePutTheChicken) {
+    frame();
+    const AnimatorPath* leg = currentLeg();
+    ASSERT_NE(nullptr, leg);
+    const Vec3 start = leg->_path.evaluateNormalized(0.0f, nullptr);
+    EXPECT_NEAR(0.0f, start.x, 1e-3f);
+    EXPECT_NEAR(150.0f, start.y, 1e-3f);
+}
+
+// The server starts each new leg in the same frame as the client, which
+// receives it before it ticks: the two copies fly together through every leg
+// and every turn from one leg to the next. A frame moves the chicken 5 units;
+// the client's legs differ from the server's only by the 16-bit floats that
+// carry their points.
+TEST_F(WandererFlightTest, ServerAndClientFlyTogetherFrameByFrame) {
+    std::set<int> legs;
+    for (int i = 0; i < 600; ++i) {
+        frame();
+        const auto* copy = mirror<ChickenWanderer>(*client, chicken);
+        ASSERT_NE(nullptr, copy) << "frame " << i;
+        if (const AnimatorPath* leg = currentLeg()) legs.insert(leg->objectUID);
+        EXPECT_NEAR(chicken->position.x, copy->position.x, 0.5f) << "frame " << i;
+        EXPECT_NEAR(chicken->position.y, copy->position.y, 0.5f) << "frame " << i;
+    }
+    EXPECT_GE(legs.size(), 5u);
+}
 
 }  // namespace
