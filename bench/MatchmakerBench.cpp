@@ -41,10 +41,10 @@ public:
         _datagram.rewindToWrite();
         Message::writeHeartbeat(_datagram, _heartbeats[size_t(index)]);
         _datagram.rewindToRead();
-        _datagram.address =
-            NetAddress(0x7F000001u + uint32_t(index / 60000), uint16_t(1024 + index % 60000));
+        // Each from an address of its own, as players far apart.
+        _datagram.address = NetAddress(0x7F000001u + uint32_t(index), 40000);
         _matchmaker.receive(_datagram, _now);
-        _matchmaker.forgetSilent(_now);
+        _matchmaker.advance(_now);
     }
 
     void sendAll() {
@@ -100,19 +100,29 @@ BENCHMARK(BM_MatchmakerFriendsGamesThatNeverPair)->RangeMultiplier(4)->Range(64,
 
 // Running hosts whose games are full, all of one game, and one registrant
 // that waits for that game: every host's in-game heartbeat looks for room
-// for the waiting one.
+// for the waiting one. The hosts register to host at once first, as the
+// game's sessions do.
 void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
     const int count = int(state.range(0));
     Registrants registrants(count);
     for (int i = 0; i < count - 1; ++i) {
         Message::Heartbeat& h = registrants.heartbeat(i);
         h = registration();
+        h.bDoNotMatch = true;
+    }
+    registrants.heartbeat(count - 1) = registration();
+    registrants.sendAll();
+    for (int i = 0; i < count - 1; ++i) {
+        Message::Heartbeat& h = registrants.heartbeat(i);
         h.bInGame = true;
         h.bReplyRequested = false;
         h.playersHere = h.maxPlayers;
     }
-    registrants.heartbeat(count - 1) = registration();
     registrants.sendAll();
+    if (registrants.registrantCount() != size_t(count)) {
+        state.SkipWithError("registrants were refused");
+        return;
+    }
     const int64_t sentBefore = registrants.output().sent;
     for (auto _ : state) registrants.sendNext();
     // Only the waiting registrant's registrations are answered.
