@@ -5,6 +5,7 @@
 
 #include "Matchmaker.h"
 #include "core/Packet.h"
+#include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
 #include "support/EngineScope.h"
 
@@ -26,7 +27,8 @@ public:
 // and again, each at its own time as the program would receive them.
 class Registrants {
 public:
-    explicit Registrants(int count) : _matchmaker(Matchmaker::Settings(), _output) {
+    explicit Registrants(int count, const Matchmaker::Settings& settings = Matchmaker::Settings())
+        : _matchmaker(settings, _output) {
         _heartbeats.resize(size_t(count));
     }
 
@@ -50,6 +52,21 @@ public:
     void sendAll() {
         for (size_t i = 0; i < _heartbeats.size(); ++i) sendNext();
     }
+
+    // A datagram that is no request, from one sender outside, a little
+    // after the last datagram.
+    void sendJunk() {
+        static uint8_t junk[16] = {0x55};
+        _now += 0.001;
+        _datagram.rewindToWrite();
+        _datagram.doBytes(junk, sizeof junk);
+        _datagram.rewindToRead();
+        _datagram.address = NetAddress(0x7F7F0001u, 40000);
+        _matchmaker.receive(_datagram, _now);
+        _matchmaker.advance(_now);
+    }
+
+    double now() const { return _now; }
 
     const CountingOutput& output() const { return _output; }
     size_t registrantCount() const { return _matchmaker.registrantCount(); }
@@ -132,5 +149,33 @@ void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 4096);
+
+// A flood of junk from one sender while the registrants wait: the server
+// drops each datagram for less than the cost of a heartbeat, and logs a few
+// lines in each window of the log limiter rather than one per datagram.
+void BM_MatchmakerJunkFromOneSender(benchmark::State& state) {
+    const int count = int(state.range(0));
+    // The registrants outlast the flood.
+    Matchmaker::Settings settings;
+    settings.forget = 1e9;
+    Registrants registrants(count, settings);
+    for (int i = 0; i < count; ++i) {
+        Message::Heartbeat& h = registrants.heartbeat(i);
+        h = registration();
+        h.bFriendsGame = true;
+        h.keyword = UString("keyword" + std::to_string(i));
+    }
+    registrants.sendAll();
+    const int64_t linesBefore = registrants.output().lines;
+    const double start = registrants.now();
+    for (auto _ : state) registrants.sendJunk();
+    const double windows = (registrants.now() - start) / SenderLogLimiter::WINDOW_SECONDS + 1.0;
+    if (registrants.output().lines - linesBefore >
+        int64_t(windows * (SenderLogLimiter::LINES_PER_WINDOW + 1))) {
+        state.SkipWithError("the dropped datagrams were logged one by one");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerJunkFromOneSender)->Arg(64)->Arg(4096);
 
 }  // namespace
