@@ -5,6 +5,7 @@
 
 #include "Matchmaker.h"
 #include "core/Packet.h"
+#include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
 #include "support/EngineScope.h"
 
@@ -26,7 +27,8 @@ public:
 // and again, each at its own time as the program would receive them.
 class Registrants {
 public:
-    explicit Registrants(int count) : _matchmaker(Matchmaker::Settings(), _output) {
+    explicit Registrants(int count, const Matchmaker::Settings& settings = Matchmaker::Settings())
+        : _matchmaker(settings, _output) {
         _heartbeats.resize(size_t(count));
     }
 
@@ -41,15 +43,30 @@ public:
         _datagram.rewindToWrite();
         Message::writeHeartbeat(_datagram, _heartbeats[size_t(index)]);
         _datagram.rewindToRead();
-        _datagram.address =
-            NetAddress(0x7F000001u + uint32_t(index / 60000), uint16_t(1024 + index % 60000));
+        // Each from an address of its own, as players far apart.
+        _datagram.address = NetAddress(0x7F000001u + uint32_t(index), 40000);
         _matchmaker.receive(_datagram, _now);
-        _matchmaker.forgetSilent(_now);
+        _matchmaker.advance(_now);
     }
 
     void sendAll() {
         for (size_t i = 0; i < _heartbeats.size(); ++i) sendNext();
     }
+
+    // A datagram that is no request, from one sender outside, a little
+    // after the last datagram.
+    void sendJunk() {
+        static uint8_t junk[16] = {0x55};
+        _now += 0.001;
+        _datagram.rewindToWrite();
+        _datagram.doBytes(junk, sizeof junk);
+        _datagram.rewindToRead();
+        _datagram.address = NetAddress(0x7F7F0001u, 40000);
+        _matchmaker.receive(_datagram, _now);
+        _matchmaker.advance(_now);
+    }
+
+    double now() const { return _now; }
 
     const CountingOutput& output() const { return _output; }
     size_t registrantCount() const { return _matchmaker.registrantCount(); }
@@ -100,19 +117,29 @@ BENCHMARK(BM_MatchmakerFriendsGamesThatNeverPair)->RangeMultiplier(4)->Range(64,
 
 // Running hosts whose games are full, all of one game, and one registrant
 // that waits for that game: every host's in-game heartbeat looks for room
-// for the waiting one.
+// for the waiting one. The hosts register to host at once first, as the
+// game's sessions do.
 void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
     const int count = int(state.range(0));
     Registrants registrants(count);
     for (int i = 0; i < count - 1; ++i) {
         Message::Heartbeat& h = registrants.heartbeat(i);
         h = registration();
+        h.bDoNotMatch = true;
+    }
+    registrants.heartbeat(count - 1) = registration();
+    registrants.sendAll();
+    for (int i = 0; i < count - 1; ++i) {
+        Message::Heartbeat& h = registrants.heartbeat(i);
         h.bInGame = true;
         h.bReplyRequested = false;
         h.playersHere = h.maxPlayers;
     }
-    registrants.heartbeat(count - 1) = registration();
     registrants.sendAll();
+    if (registrants.registrantCount() != size_t(count)) {
+        state.SkipWithError("registrants were refused");
+        return;
+    }
     const int64_t sentBefore = registrants.output().sent;
     for (auto _ : state) registrants.sendNext();
     // Only the waiting registrant's registrations are answered.
@@ -122,5 +149,33 @@ void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 4096);
+
+// A flood of junk from one sender while the registrants wait: the server
+// drops each datagram for less than the cost of a heartbeat, and logs a few
+// lines in each window of the log limiter rather than one per datagram.
+void BM_MatchmakerJunkFromOneSender(benchmark::State& state) {
+    const int count = int(state.range(0));
+    // The registrants outlast the flood.
+    Matchmaker::Settings settings;
+    settings.forget = 1e9;
+    Registrants registrants(count, settings);
+    for (int i = 0; i < count; ++i) {
+        Message::Heartbeat& h = registrants.heartbeat(i);
+        h = registration();
+        h.bFriendsGame = true;
+        h.keyword = UString("keyword" + std::to_string(i));
+    }
+    registrants.sendAll();
+    const int64_t linesBefore = registrants.output().lines;
+    const double start = registrants.now();
+    for (auto _ : state) registrants.sendJunk();
+    const double windows = (registrants.now() - start) / SenderLogLimiter::WINDOW_SECONDS + 1.0;
+    if (registrants.output().lines - linesBefore >
+        int64_t(windows * (SenderLogLimiter::LINES_PER_WINDOW + 1))) {
+        state.SkipWithError("the dropped datagrams were logged one by one");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerJunkFromOneSender)->Arg(64)->Arg(4096);
 
 }  // namespace

@@ -11,6 +11,9 @@
 // Operation / 3 is the number of seconds that pass before it. Bytes missing
 // at the end read as zero.
 //
+// The senders are 16 addresses of 16 ports each, so that one address can
+// reach its share of the capacity.
+//
 // Whatever the datagrams, the server keeps no more registrants than its
 // capacity, each reply reads cleanly as the reply of its kind, a match never
 // names its own recipient, and the server sends exactly the replies of a
@@ -39,8 +42,12 @@ struct Engine {
     Jex jex;
 };
 
-// Small enough that a crowd of senders fills it.
+// Small enough that a crowd of senders fills it, and a few ports of one
+// address reach their share.
 constexpr int CAPACITY = 16;
+constexpr int PER_ADDRESS = 4;
+// The most players of a game.
+constexpr int MOST_PLAYERS = 4;
 
 NetAddress senderAddress(uint8_t sender) {
     return NetAddress(0x7F000001u + uint32_t(sender >> 4), uint16_t(40000 + (sender & 15)));
@@ -125,7 +132,8 @@ constexpr double GUEST_JOIN_TIME = 15.0;
 
 // The matchmaker's rules kept plainly: every registrant in one list in the
 // order of registration, and each heartbeat scans them all. Guests on their
-// way that are late are dropped at every heartbeat.
+// way that are late are dropped at every heartbeat. Running hosts forgotten
+// for their silence are kept in a list, the latest last.
 class PlainMatchmaker {
 public:
     PlainMatchmaker(const Matchmaker::Settings& settings) : _settings(settings) {}
@@ -135,6 +143,9 @@ public:
         if (!Message::readRequestType(datagram, type)) return;
         if (type == Message::LEAVE) {
             forget(datagram.address);
+            _silentHosts.erase(
+                std::remove(_silentHosts.begin(), _silentHosts.end(), endpoint(datagram.address)),
+                _silentHosts.end());
             return;
         }
         Message::Heartbeat heartbeat;
@@ -144,12 +155,23 @@ public:
         onHeartbeat(datagram.address, heartbeat, now);
     }
 
-    void forgetSilent(double now) {
+    void advance(double now) {
         const double limit = now - _settings.forget;
-        _registrants.erase(
-            std::remove_if(_registrants.begin(), _registrants.end(),
-                           [limit](const Registrant& r) { return r.lastSeen < limit; }),
-            _registrants.end());
+        std::vector<Registrant> silent;
+        for (const Registrant& r : _registrants) {
+            if (r.lastSeen < limit) silent.push_back(r);
+        }
+        std::sort(silent.begin(), silent.end(), [](const Registrant& a, const Registrant& b) {
+            return a.lastHeard < b.lastHeard;
+        });
+        for (const Registrant& r : silent) {
+            forget(r.address);
+            if (!r.bRunningHost) continue;
+            _silentHosts.push_back(endpoint(r.address));
+            if (_silentHosts.size() > size_t(_settings.capacity)) {
+                _silentHosts.erase(_silentHosts.begin());
+            }
+        }
     }
 
     size_t registrantCount() const { return _registrants.size(); }
@@ -161,6 +183,8 @@ private:
         NetAddress address;
         Message::Heartbeat heartbeat;
         double lastSeen = 0.0;
+        // When it was last heard from, counted in heartbeats.
+        long lastHeard = 0;
         bool bWaiting = true;
         bool bRunningHost = false;
         std::vector<double> guestsOnTheWay;
@@ -175,15 +199,33 @@ private:
         for (Registrant& r : _registrants) {
             if (r.address.sameEndpoint(from)) registrant = &r;
         }
+        const auto remembered = std::find(_silentHosts.begin(), _silentHosts.end(), endpoint(from));
+        if (!registrant && !heartbeat.bReplyRequested &&
+            !(heartbeat.bInGame && remembered != _silentHosts.end())) {
+            return;
+        }
+        const auto sameAddress = [&](const Registrant& r) {
+            return r.address.getIP() == from.getIP();
+        };
         if (!registrant && _registrants.size() >= size_t(_settings.capacity)) {
             if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
+            return;
+        }
+        if (!registrant && std::count_if(_registrants.begin(), _registrants.end(), sameAddress) >=
+                               _settings.perAddress) {
+            if (heartbeat.bReplyRequested) sendError(from, "Too many players from your address.");
             return;
         }
         if (!registrant) {
             _registrants.emplace_back();
             registrant = &_registrants.back();
             registrant->address = from;
+            if (remembered != _silentHosts.end()) _silentHosts.erase(remembered);
         }
+        Message::Heartbeat held = heartbeat;
+        held.maxPlayers = std::min(held.maxPlayers, MOST_PLAYERS);
+        held.playersHere =
+            held.bInGame ? std::min(std::max(held.playersHere, 1), held.maxPlayers) : 0;
         for (Registrant& r : _registrants) {
             auto& onTheWay = r.guestsOnTheWay;
             onTheWay.erase(
@@ -192,19 +234,20 @@ private:
                 onTheWay.end());
         }
         const int playersBefore =
-            registrant->bRunningHost ? registrant->heartbeat.playersHere : heartbeat.playersHere;
-        registrant->heartbeat = heartbeat;
+            registrant->bRunningHost ? registrant->heartbeat.playersHere : held.playersHere;
+        registrant->heartbeat = held;
         registrant->lastSeen = now;
-        if (heartbeat.bInGame) {
+        registrant->lastHeard = ++_heard;
+        if (held.bInGame) {
             registrant->bRunningHost = true;
             registrant->bWaiting = false;
             auto& onTheWay = registrant->guestsOnTheWay;
             const int arrived =
-                std::min(int(onTheWay.size()), std::max(heartbeat.playersHere - playersBefore, 0));
+                std::min(int(onTheWay.size()), std::max(held.playersHere - playersBefore, 0));
             onTheWay.erase(onTheWay.begin(), onTheWay.begin() + arrived);
-        } else if (heartbeat.bReplyRequested) {
+        } else if (held.bReplyRequested) {
             registrant->bRunningHost = false;
-            registrant->bWaiting = !heartbeat.bDoNotMatch;
+            registrant->bWaiting = !held.bDoNotMatch;
             Packet reply(Packet::NETWORK, 64);
             Message::writeRegistered(reply, _settings.interval);
             replies.push_back(replyOf(reply, from));
@@ -274,6 +317,8 @@ private:
 
     const Matchmaker::Settings _settings;
     std::vector<Registrant> _registrants;
+    std::vector<uint64_t> _silentHosts;
+    long _heard = 0;
 };
 
 Message::Heartbeat heartbeatFrom(Input& input) {
@@ -300,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckedOutput output;
     Matchmaker::Settings settings;
     settings.capacity = CAPACITY;
+    settings.perAddress = PER_ADDRESS;
     Matchmaker matchmaker(settings, output);
     PlainMatchmaker model(settings);
     Packet written(Packet::NETWORK, 512);
@@ -331,9 +377,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return datagram;
         };
         matchmaker.receive(arrive(), now);
-        matchmaker.forgetSilent(now);
+        matchmaker.advance(now);
         model.receive(arrive(), now);
-        model.forgetSilent(now);
+        model.advance(now);
         if (matchmaker.registrantCount() > size_t(CAPACITY)) __builtin_trap();
         if (output.replies != model.replies) __builtin_trap();
         if (matchmaker.registrantCount() != model.registrantCount()) __builtin_trap();

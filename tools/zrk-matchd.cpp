@@ -2,14 +2,17 @@
 // one the game's internet sessions register with.
 //
 //   zrk-matchd --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]
-//              [--capacity COUNT]
+//              [--capacity COUNT] [--per-address COUNT]
+//   zrk-matchd --help
 //
 // It speaks the game's matchmaking datagrams and nothing else, by the rules of
 // the Matchmaker (matchd/Matchmaker.h): it registers heartbeats, pairs
 // waiting registrants, forgets those that leave or fall silent, and keeps at
-// most the capacity of registrants (4096).
-// Every event is one line on standard output. It listens on 0.0.0.0 unless
-// told otherwise; tests bind it to 127.0.0.1.
+// most the capacity of registrants (4096), at most the per-address limit
+// (32) of them from one IPv4 address.
+// Every event is one line on standard output; the lines about datagrams that
+// it drops or refuses are held to a bounded rate for each sender. It listens
+// on 0.0.0.0 unless told otherwise; tests bind it to 127.0.0.1.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,8 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +41,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int POLL_MS = 100;
 constexpr int MAX_DATAGRAM = 2048;
+// Datagrams read in one call.
+constexpr int BATCH = 64;
+// The socket's receive buffer is asked to hold a burst of registrations as
+// large as the capacity: the kernel drops what it cannot hold before the
+// server reads it. The kernel counts each datagram with its bookkeeping
+// (about 800 bytes for a registration on loopback, more from some network
+// cards) and grants twice what is asked, up to twice its limit
+// net.core.rmem_max.
+constexpr long RECEIVE_BYTES_PER_REGISTRANT = 1024;
 
 struct Options {
     int port = 0;
@@ -73,12 +87,44 @@ bool parseOptions(int argc, char** argv, Options& options) {
             settings.forget = std::atof(value);
         } else if (key == "--capacity") {
             settings.capacity = std::atoi(value);
+        } else if (key == "--per-address") {
+            settings.perAddress = std::atoi(value);
         } else {
             return false;
         }
     }
     return options.port > 0 && options.port < 65536 && settings.interval > 0.0 &&
-           settings.forget > 0.0 && settings.capacity > 0 && argc % 2 == 1;
+           settings.forget > 0.0 && settings.capacity > 0 && settings.perAddress > 0 &&
+           argc % 2 == 1;
+}
+
+void printUsage(FILE* to, const char* program) {
+    const Matchmaker::Settings defaults;
+    std::fprintf(to,
+                 "usage: %s --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]\n"
+                 "       [--capacity COUNT] [--per-address COUNT]\n"
+                 "  --port PORT          the UDP port to listen on\n"
+                 "  --bind A.B.C.D       the address to listen on (0.0.0.0: all of them)\n"
+                 "  --interval SECONDS   seconds between a player's heartbeats (%.0f)\n"
+                 "  --forget SECONDS     a player silent this long is forgotten (%.0f)\n"
+                 "  --capacity COUNT     players kept at most (%d)\n"
+                 "  --per-address COUNT  players kept at most from one IP address (%d), so that\n"
+                 "                       one address cannot fill the server; players behind one\n"
+                 "                       router share an address, and several stay well below it\n",
+                 program, defaults.interval, defaults.forget, defaults.capacity,
+                 defaults.perAddress);
+}
+
+int receiveBufferWanted(const Options& options) {
+    return int(
+        std::min(long(options.matchmaker.capacity) * RECEIVE_BYTES_PER_REGISTRANT, long(INT_MAX)));
+}
+
+int receiveBufferGranted(int fd) {
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &length);
+    return granted;
 }
 
 // Sends the matchmaker's replies over the server's socket and prints its
@@ -100,9 +146,55 @@ private:
     int _socket;
 };
 
+// Reads the datagrams waiting at the socket, a batch in one call: under a
+// flood the calls rather than the rules take the server's time.
+class DatagramBatch {
+public:
+    explicit DatagramBatch(int socket) : _socket(socket) {
+        for (int i = 0; i < BATCH; ++i) {
+            _parts[i] = {_bytes[i], MAX_DATAGRAM};
+            msghdr& header = _headers[i].msg_hdr;
+            header.msg_name = _senders[i].getSockAddr();
+            header.msg_iov = &_parts[i];
+            header.msg_iovlen = 1;
+        }
+    }
+
+    // The headers point into its own buffers.
+    DatagramBatch(const DatagramBatch&) = delete;
+    DatagramBatch& operator=(const DatagramBatch&) = delete;
+
+    // The count of datagrams read, none when nothing waits.
+    int receive() {
+        for (mmsghdr& header : _headers) header.msg_hdr.msg_namelen = NetAddress::sizeofSockAddr;
+        return std::max(recvmmsg(_socket, _headers, BATCH, MSG_DONTWAIT, nullptr), 0);
+    }
+
+    // The datagram read i-th, ready to read, with its sender.
+    void take(int i, Packet& datagram) const {
+        datagram.receiveInto([&](uint8_t* buffer, int capacity) {
+            const int length = std::min(int(_headers[i].msg_len), capacity);
+            std::memcpy(buffer, _bytes[i], size_t(length));
+            return length;
+        });
+        datagram.address = _senders[i];
+    }
+
+private:
+    int _socket;
+    uint8_t _bytes[BATCH][MAX_DATAGRAM];
+    NetAddress _senders[BATCH];
+    iovec _parts[BATCH];
+    mmsghdr _headers[BATCH] = {};
+};
+
 int openSocket(const Options& options) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    // Best effort: the kernel holds the buffer to its limit, which the log
+    // then shows.
+    const int wanted = receiveBufferWanted(options);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(options.port));
@@ -117,12 +209,13 @@ int openSocket(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        printUsage(stdout, argv[0]);
+        return 0;
+    }
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s --port PORT [--bind A.B.C.D] [--interval SECONDS] "
-                     "[--forget SECONDS] [--capacity COUNT]\n",
-                     argv[0]);
+        printUsage(stderr, argv[0]);
         return 2;
     }
     const int fd = openSocket(options);
@@ -134,21 +227,28 @@ int main(int argc, char** argv) {
     // Packets are engine objects.
     static Jex jex;
     JEX = &jex;
-    logLine("zrk-matchd listening on %s:%d, heartbeat interval %.1f s", options.bind.c_str(),
-            options.port, options.matchmaker.interval);
+    const int granted = receiveBufferGranted(fd);
+    logLine("zrk-matchd listening on %s:%d, heartbeat interval %.1f s, receive buffer %d bytes",
+            options.bind.c_str(), options.port, options.matchmaker.interval, granted);
+    if (granted < 2L * receiveBufferWanted(options)) {
+        logLine(
+            "the receive buffer holds a smaller burst of registrations than the capacity: "
+            "raise net.core.rmem_max to %d",
+            receiveBufferWanted(options));
+    }
     SocketOutput output(fd);
     Matchmaker matchmaker(options.matchmaker, output);
     Packet datagram(Packet::NETWORK, MAX_DATAGRAM);
+    DatagramBatch batch(fd);
     for (;;) {
         pollfd wait{fd, POLLIN, 0};
         if (poll(&wait, 1, POLL_MS) > 0) {
-            const bool bReceived = datagram.receiveInto([&](uint8_t* buffer, int capacity) {
-                socklen_t length = NetAddress::sizeofSockAddr;
-                return int(recvfrom(fd, buffer, size_t(capacity), 0, datagram.address.getSockAddr(),
-                                    &length));
-            });
-            if (bReceived) matchmaker.receive(datagram, now());
+            const int count = batch.receive();
+            for (int i = 0; i < count; ++i) {
+                batch.take(i, datagram);
+                matchmaker.receive(datagram, now());
+            }
         }
-        matchmaker.forgetSilent(now());
+        matchmaker.advance(now());
     }
 }

@@ -16,7 +16,7 @@
 extern char** environ;
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
-                                       double forget, int capacity)
+                                       double forget, int capacity, int perAddress)
     : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
     const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-matchd";
     std::vector<std::string> args = {program,
@@ -31,6 +31,10 @@ MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, doub
     if (capacity > 0) {
         args.push_back("--capacity");
         args.push_back(std::to_string(capacity));
+    }
+    if (perAddress > 0) {
+        args.push_back("--per-address");
+        args.push_back(std::to_string(perAddress));
     }
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

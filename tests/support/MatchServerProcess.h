@@ -11,9 +11,10 @@
 class MatchServerProcess {
 public:
     // Heartbeat interval and forget time in seconds, as the server takes them,
-    // and how many registrants it keeps (0: its own default).
+    // how many registrants it keeps and how many of them from one address
+    // (0: its own defaults).
     MatchServerProcess(const std::filesystem::path& folder, double interval, double forget,
-                       int capacity = 0);
+                       int capacity = 0, int perAddress = 0);
     ~MatchServerProcess();
     MatchServerProcess(const MatchServerProcess&) = delete;
     MatchServerProcess& operator=(const MatchServerProcess&) = delete;

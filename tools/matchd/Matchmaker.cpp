@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "campaign/PlayerInfo.h"
+
 namespace {
 
 // Replies are a few dozen bytes.
@@ -19,52 +21,72 @@ Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
     : _settings(settings), _output(output), _reply(Packet::NETWORK, MAX_REPLY) {}
 
 void Matchmaker::receive(Packet& datagram, double now) {
+    const NetAddress& from = datagram.address;
     int type = -1;
-    const std::string from = datagram.address.toString().str();
     if (!Message::readRequestType(datagram, type)) {
-        logLine("dropped %s: not a request", from.c_str());
+        if (mayLogAbout(from, now)) logLine("dropped %s: not a request", from.toString().c_str());
         return;
     }
     if (type == Message::LEAVE) {
-        const auto known = _byEndpoint.find(endpoint(datagram.address));
-        if (known != _byEndpoint.end()) {
-            forget(known->second);
-            logLine("leave %s", from.c_str());
+        const int slot = find(from);
+        if (slot >= 0) {
+            forget(slot);
+            logLine("leave %s", from.toString().c_str());
+        } else {
+            unrememberSilentHost(endpoint(from));
         }
         return;
     }
     Message::Heartbeat heartbeat;
     if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
-        logLine("dropped %s: malformed request of type %d", from.c_str(), type);
+        if (mayLogAbout(from, now)) {
+            logLine("dropped %s: malformed request of type %d", from.toString().c_str(), type);
+        }
         return;
     }
-    onHeartbeat(datagram.address, heartbeat, now);
+    onHeartbeat(from, heartbeat, now);
 }
 
 // Registrants are listed by their last heartbeat, so the silent ones are at
 // the front.
-void Matchmaker::forgetSilent(double now) {
+void Matchmaker::advance(double now) {
     const double limit = now - _settings.forget;
     while (_earliest >= 0 && _slots[size_t(_earliest)].lastSeen < limit) {
-        logLine("forget %s: silent", _slots[size_t(_earliest)].address.toString().c_str());
+        const Registrant& silent = _slots[size_t(_earliest)];
+        logLine("forget %s: silent", silent.address.toString().c_str());
+        if (silent.bRunningHost) rememberSilentHost(endpoint(silent.address));
         forget(_earliest);
     }
+    reportSuppressed(now);
 }
 
-void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat,
-                             double now) {
-    const std::string name = from.toString().str();
+void Matchmaker::onHeartbeat(const NetAddress& from, Message::Heartbeat& heartbeat, double now) {
     if (heartbeat.productId.find("ZRK") == UString::npos) {
-        logLine("refuse %s: product '%s'", name.c_str(), heartbeat.productId.c_str());
+        if (mayLogAbout(from, now)) {
+            logLine("refuse %s: product '%s'", from.toString().c_str(),
+                    heartbeat.productId.c_str());
+        }
         if (heartbeat.bReplyRequested) sendError(from, "Incompatible game.");
         return;
     }
-    const int slot = admit(from);
+    int slot = find(from);
     if (slot < 0) {
-        logLine("refuse %s: full", name.c_str());
-        if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
-        return;
+        if (!mayComeIn(from, heartbeat)) {
+            if (mayLogAbout(from, now)) {
+                logLine("dropped %s: not registered", from.toString().c_str());
+            }
+            return;
+        }
+        if (const Refusal* refusal = noRoomFor(from)) {
+            if (mayLogAbout(from, now)) {
+                logLine("refuse %s: %s", from.toString().c_str(), refusal->why);
+            }
+            if (heartbeat.bReplyRequested) sendError(from, refusal->text);
+            return;
+        }
+        slot = admit(from);
     }
+    holdCounts(heartbeat);
     Registrant& registrant = _slots[size_t(slot)];
     const int playersBefore =
         registrant.bRunningHost ? registrant.heartbeat.playersHere : heartbeat.playersHere;
@@ -76,13 +98,13 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         registrant.bRunningHost = true;
         registrant.bWaiting = false;
         guestsArrived(registrant, heartbeat.playersHere - playersBefore);
-        logLine("host %s: %d of %d players", name.c_str(), heartbeat.playersHere,
+        logLine("host %s: %d of %d players", from.toString().c_str(), heartbeat.playersHere,
                 heartbeat.maxPlayers);
     } else if (heartbeat.bReplyRequested) {
         registrant.bRunningHost = false;
         registrant.bWaiting = !heartbeat.bDoNotMatch;
         sendRegistered(from);
-        logLine("register %s: %s%s%s%s", name.c_str(),
+        logLine("register %s: %s%s%s%s", from.toString().c_str(),
                 heartbeat.bFriendsGame ? "friends game, keyword '" : "matched game",
                 heartbeat.bFriendsGame ? heartbeat.keyword.c_str() : "",
                 heartbeat.bFriendsGame ? "'" : "", heartbeat.bDoNotMatch ? ", hosts at once" : "");
@@ -91,12 +113,31 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     matchWaiting(now);
 }
 
-// The sender's slot, made for a newcomer while there is room; -1 when full.
+int Matchmaker::find(const NetAddress& from) const {
+    const auto known = _byEndpoint.find(endpoint(from));
+    return known != _byEndpoint.end() ? known->second : -1;
+}
+
+// A session registers first; a running host that was forgotten while its
+// game was full comes back by its in-game heartbeat.
+bool Matchmaker::mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const {
+    return heartbeat.bReplyRequested ||
+           (heartbeat.bInGame && _silentHostAt.count(endpoint(from)) > 0);
+}
+
+const Matchmaker::Refusal* Matchmaker::noRoomFor(const NetAddress& from) const {
+    static const Refusal full{"full", "The matchmaking server is full."};
+    static const Refusal crowdedAddress{"too many from its address",
+                                        "Too many players from your address."};
+    if (_byEndpoint.size() >= size_t(_settings.capacity)) return &full;
+    const auto sharing = _countByAddress.find(from.getIP());
+    if (sharing != _countByAddress.end() && sharing->second >= _settings.perAddress) {
+        return &crowdedAddress;
+    }
+    return nullptr;
+}
+
 int Matchmaker::admit(const NetAddress& from) {
-    const uint64_t key = endpoint(from);
-    const auto known = _byEndpoint.find(key);
-    if (known != _byEndpoint.end()) return known->second;
-    if (_byEndpoint.size() >= size_t(_settings.capacity)) return -1;
     int slot;
     if (_freeSlots.empty()) {
         slot = int(_slots.size());
@@ -110,8 +151,19 @@ int Matchmaker::admit(const NetAddress& from) {
     registrant.address = from;
     registrant.order = _nextOrder++;
     registrant.game = _games.end();
-    _byEndpoint.emplace(key, slot);
+    _byEndpoint.emplace(endpoint(from), slot);
+    ++_countByAddress[from.getIP()];
+    unrememberSilentHost(endpoint(from));
     return slot;
+}
+
+// A game takes at most PlayerInfo::MAX_PLAYERS players, and a running host
+// counts its own: other counts are no game's, and would let one heartbeat
+// draw more guests than any game takes.
+void Matchmaker::holdCounts(Message::Heartbeat& heartbeat) {
+    heartbeat.maxPlayers = std::min(heartbeat.maxPlayers, PlayerInfo::MAX_PLAYERS);
+    heartbeat.playersHere =
+        heartbeat.bInGame ? std::min(std::max(heartbeat.playersHere, 1), heartbeat.maxPlayers) : 0;
 }
 
 // Pairs waiting registrants until nobody can be paired. The newest waiting
@@ -261,10 +313,43 @@ void Matchmaker::forget(int slot) {
     unplace(registrant);
     unlink(slot);
     _byEndpoint.erase(endpoint(registrant.address));
+    const auto sharing = _countByAddress.find(registrant.address.getIP());
+    if (--sharing->second == 0) _countByAddress.erase(sharing);
     registrant.guestsOnTheWay.clear();
     // Guests sent to it no longer find it.
     registrant.order = -1;
     _freeSlots.push_back(slot);
+}
+
+// A registrant is never among them: coming in takes it out.
+void Matchmaker::rememberSilentHost(uint64_t endpoint) {
+    if (_silentHosts.size() >= size_t(_settings.capacity)) {
+        _silentHostAt.erase(_silentHosts.front());
+        _silentHosts.pop_front();
+    }
+    _silentHostAt.emplace(endpoint, _silentHosts.insert(_silentHosts.end(), endpoint));
+}
+
+void Matchmaker::unrememberSilentHost(uint64_t endpoint) {
+    const auto remembered = _silentHostAt.find(endpoint);
+    if (remembered == _silentHostAt.end()) return;
+    _silentHosts.erase(remembered->second);
+    _silentHostAt.erase(remembered);
+}
+
+// The counts of ended windows are taken before a sender is admitted, so that
+// their slots are free again.
+bool Matchmaker::mayLogAbout(const NetAddress& from, double now) {
+    reportSuppressed(now);
+    return _logLimiter.admit(from, now);
+}
+
+void Matchmaker::reportSuppressed(double now) {
+    SenderLogLimiter::Suppressed held;
+    while (_logLimiter.takeSuppressed(now, held)) {
+        logLine("%u more datagrams from %s were not logged", unsigned(held.count),
+                held.bOthers ? "other senders" : held.sender.toString().c_str());
+    }
 }
 
 uint64_t Matchmaker::endpoint(const NetAddress& address) {

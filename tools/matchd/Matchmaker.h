@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "core/Packet.h"
 #include "net/NetAddress.h"
+#include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
 
 // Where the matchmaker's replies and event lines go: the program sends them
@@ -27,8 +29,18 @@ public:
 // The matchmaking server's rules, without its socket: it takes each datagram
 // with its sender and the time, and answers through its output.
 //
-// - A heartbeat that asks for a reply is answered "registered" with the
-//   heartbeat interval (or "error" for another product).
+// - A newcomer comes in as the game's sessions begin: by a heartbeat that
+//   asks for a reply, answered "registered" with the heartbeat interval (or
+//   "error" for another product). Its later heartbeats keep it, and its
+//   in-game heartbeats make it a running host. Any other heartbeat from a
+//   sender it does not know is dropped, so that nobody becomes a host that
+//   receives guests by one datagram. The exception is a running host that
+//   was forgotten for its silence: a full game sends no heartbeats until a
+//   player leaves it, and then its host's in-game heartbeat brings it back.
+//   The latest of those hosts, as many as the capacity, are remembered until
+//   they leave.
+// - Player counts are held to what the game allows: at most
+//   PlayerInfo::MAX_PLAYERS, and a running host counts its own player.
 // - Waiting registrants are paired: friends games only with the same game
 //   keyword, ordinary games only with ordinary games, and always of the same
 //   product; a registrant that asked to ignore ongoing games is never sent to
@@ -40,9 +52,14 @@ public:
 //   sees it.
 // - Registrants that leave, or send nothing for the forget time, are
 //   forgotten.
-// - It keeps at most the capacity of registrants: anyone may send it
-//   datagrams, so a newcomer beyond that is refused with an error until
-//   others are forgotten.
+// - Anyone may send it datagrams: it keeps at most the capacity of
+//   registrants, and at most the per-address limit of them from one IPv4
+//   address, so that one address cannot shut the others out. A newcomer
+//   beyond either is refused with an error until others are forgotten.
+// - The lines about datagrams that it drops or refuses are held to a bounded
+//   rate for each sender (SenderLogLimiter), so that a flood neither grows
+//   the log for as long as it lasts nor takes the server's time from the
+//   players that register meanwhile.
 //
 // Times are seconds on a clock that never goes back. A heartbeat's work does
 // not grow with the number of registrants: they are kept by game, so that a
@@ -56,6 +73,9 @@ public:
         double forget = 90.0;
         // Registrants kept at most.
         int capacity = 4096;
+        // Registrants kept at most from one IPv4 address: players behind one
+        // router share theirs, and several of them stay well below this.
+        int perAddress = 32;
     };
 
     Matchmaker(const Settings& settings, MatchmakerOutput& output);
@@ -64,8 +84,10 @@ public:
 
     // One datagram, ready to read, from datagram.address.
     void receive(Packet& datagram, double now);
-    // Forgets the registrants silent for longer than the forget time.
-    void forgetSilent(double now);
+    // What the passing of time does: forgets the registrants silent for
+    // longer than the forget time, and logs how many lines about each
+    // sender's datagrams were held back.
+    void advance(double now);
 
     size_t registrantCount() const { return _byEndpoint.size(); }
 
@@ -131,8 +153,22 @@ private:
         long order;
     };
 
-    void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
+    void onHeartbeat(const NetAddress& from, Message::Heartbeat& heartbeat, double now);
+    // The sender's slot; -1 for a stranger.
+    int find(const NetAddress& from) const;
+    // Whether a stranger's heartbeat may bring it in.
+    bool mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const;
+    // Why a newcomer is refused: for the log, and for the newcomer.
+    struct Refusal {
+        const char* why;
+        const char* text;
+    };
+    // Why there is no room for one more registrant from the sender; nullptr
+    // when there is room.
+    const Refusal* noRoomFor(const NetAddress& from) const;
+    // Makes a slot for a newcomer.
     int admit(const NetAddress& from);
+    static void holdCounts(Message::Heartbeat& heartbeat);
     void matchWaiting(double now);
     void pair(int hostSlot, int guestSlot);
     void dropLateGuests(Registrant& host, double now);
@@ -146,7 +182,14 @@ private:
     void touch(int slot);
     void unlink(int slot);
     void forget(int slot);
+    void rememberSilentHost(uint64_t endpoint);
+    void unrememberSilentHost(uint64_t endpoint);
     static uint64_t endpoint(const NetAddress& address);
+
+    // Whether a line about a datagram from the sender, dropped or refused,
+    // may be logged now.
+    bool mayLogAbout(const NetAddress& from, double now);
+    void reportSuppressed(double now);
 
     void sendRegistered(const NetAddress& to);
     void sendError(const NetAddress& to, const char* text);
@@ -159,6 +202,12 @@ private:
     std::vector<Registrant> _slots;
     std::vector<int> _freeSlots;
     std::unordered_map<uint64_t, int> _byEndpoint;
+    // How many registrants each IPv4 address holds.
+    std::unordered_map<uint32_t, int> _countByAddress;
+    // The running hosts forgotten for their silence, the latest last, and
+    // where each stands among them.
+    std::list<uint64_t> _silentHosts;
+    std::unordered_map<uint64_t, std::list<uint64_t>::iterator> _silentHostAt;
     Games _games;
     // The games that can pair somebody, by their newest waiting registrant:
     // the newest of them all is the next guest.
@@ -171,4 +220,6 @@ private:
     long _nextOrder = 0;
     // The reply being written, its buffer kept from one reply to the next.
     Packet _reply;
+    // Holds back the lines about the datagrams it drops or refuses.
+    SenderLogLimiter _logLimiter;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "SessionScreens.h"
 #include "core/Packet.h"
 #include "net/NetConnection.h"
+#include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
 #include "support/MatchServerProcess.h"
 #include "support/WaitFor.h"
@@ -40,6 +43,36 @@ protected:
 
     static std::string matchedWith(const ContextNetManager* partner) {
         return "Matched with: 127.0.0.1:" + std::to_string(partner->_connection->address.getPort());
+    }
+
+    NetAddress server() const { return NetAddress(LOOPBACK, uint16_t(matchd->port())); }
+
+    // A heartbeat of this game from a plain socket: a registration, or with
+    // bInGame a running host's report of its players.
+    void sendHeartbeat(NetConnection& from, bool bInGame, int playersHere = 0, int maxPlayers = 4) {
+        MasterServerMessage::Heartbeat heartbeat;
+        heartbeat.bInGame = bInGame;
+        heartbeat.bReplyRequested = !bInGame;
+        heartbeat.productId =
+            UString(global->_settings.gameName,
+                    strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
+        heartbeat.playersHere = playersHere;
+        heartbeat.maxPlayers = maxPlayers;
+        Packet datagram(Packet::NETWORK, 256);
+        MasterServerMessage::writeHeartbeat(datagram, heartbeat);
+        from.sendRaw(&datagram, server());
+    }
+
+    // The plain socket's address as the server sees it.
+    static std::string nameOf(const NetConnection& socket) {
+        const uint32_t ip = socket.address.getIP();
+        return NetAddress(ip != 0 ? ip : LOOPBACK, socket.address.getPort()).toString().str();
+    }
+
+    // Whether the server logs the line within a few seconds.
+    bool logged(const std::string& line) const {
+        return waitFor([&] { return matchd->log().find(line) != std::string::npos; },
+                       std::chrono::seconds(5));
     }
 
     std::unique_ptr<MatchServerProcess> matchd;
@@ -191,42 +224,98 @@ TEST_F(MatchmakingTest, AFullServerRefusesNewcomersWithAnError) {
 
 // A guest sent to a running host counts against its room until the host
 // reports it as one of its players, so that no more guests go to a host than
-// it can take. The host and the guests here are plain sockets.
+// it can take. The host and the guests here are plain sockets; the host
+// registers first, as the game's sessions do.
 TEST_F(MatchmakingTest, GuestsOnTheWayCountAgainstTheHostsRoom) {
-    const NetAddress server(LOOPBACK, uint16_t(matchd->port()));
-    const auto send = [&](NetConnection& from, bool bInGame, int playersHere) {
-        MasterServerMessage::Heartbeat heartbeat;
-        heartbeat.bInGame = bInGame;
-        heartbeat.bReplyRequested = !bInGame;
-        heartbeat.productId =
-            UString(global->_settings.gameName,
-                    strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
-        heartbeat.playersHere = playersHere;
-        heartbeat.maxPlayers = 2;
-        Packet datagram(Packet::NETWORK, 256);
-        MasterServerMessage::writeHeartbeat(datagram, heartbeat);
-        from.sendRaw(&datagram, server);
-    };
-    const auto name = [](const NetConnection& socket) {
-        return "127.0.0.1:" + std::to_string(socket.address.getPort());
-    };
-    const auto logged = [&](const std::string& line) {
-        return waitFor([&] { return matchd->log().find(line) != std::string::npos; },
-                       std::chrono::seconds(5));
-    };
     NetConnection host(NetAddress(0u, 0));
     NetConnection first(NetAddress(0u, 0));
     NetConnection second(NetAddress(0u, 0));
 
-    send(host, true, 1);
-    ASSERT_TRUE(logged("host " + name(host) + ": 1 of 2 players")) << matchd->log();
-    send(first, false, 0);
-    ASSERT_TRUE(logged("match " + name(host) + " hosts " + name(first))) << matchd->log();
+    sendHeartbeat(host, false);
+    sendHeartbeat(host, true, 1, 2);
+    ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 2 players")) << matchd->log();
+    sendHeartbeat(first, false);
+    ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(first))) << matchd->log();
     // The host's next heartbeat comes before the guest has joined.
-    send(host, true, 1);
-    send(second, false, 0);
-    ASSERT_TRUE(logged("register " + name(second))) << matchd->log();
-    EXPECT_FALSE(logged("hosts " + name(second))) << matchd->log();
+    sendHeartbeat(host, true, 1, 2);
+    sendHeartbeat(second, false);
+    ASSERT_TRUE(logged("register " + nameOf(second))) << matchd->log();
+    EXPECT_FALSE(logged("hosts " + nameOf(second))) << matchd->log();
+}
+
+// A sender that never registered and claims a running game with room for
+// everybody is sent nobody: the game's sessions are matched with each other.
+TEST_F(MatchmakingTest, AHostThatNeverRegisteredIsSentNobody) {
+    NetConnection stranger(NetAddress(0u, 0));
+    sendHeartbeat(stranger, true, 0, MasterServerMessage::MAX_PLAYER_COUNT);
+    ASSERT_TRUE(logged(" " + nameOf(stranger) + ": ")) << matchd->log();
+    ContextNetManager* first = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return playing(first) && playing(second); }, 300)) << matchd->log();
+    EXPECT_TRUE(hasStatus(*second, matchedWith(first)));
+    EXPECT_NE(std::string::npos,
+              matchd->log().find("dropped " + nameOf(stranger) + ": not registered"))
+        << matchd->log();
+}
+
+// Players behind one router share its address, which holds at most its
+// share of the server: a session beyond it is told so, while a player from
+// another address still registers.
+TEST_F(MatchmakingTest, OneAddressHoldsNoMoreThanItsShare) {
+    matchd.reset();
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 0, 1);
+    ASSERT_TRUE(matchd->isListening());
+    setMatchServer(server());
+    ContextNetManager* first = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return second->state == State::STATE_STOPPED; }, 60))
+        << matchd->log();
+    EXPECT_TRUE(hasStatus(*second, "Received error: Too many players from your address."));
+
+    NetConnection elsewhere(NetAddress(LOOPBACK + 1, 0));
+    sendHeartbeat(elsewhere, false);
+    EXPECT_TRUE(logged("register " + nameOf(elsewhere))) << matchd->log();
+}
+
+// A flood from one sender gets a few lines, and the count of the others
+// once the limiter's window is over, rather than a line each.
+TEST_F(MatchmakingTest, DroppedDatagramsAreLoggedAtABoundedRatePerSender) {
+    NetConnection flood(NetAddress(0u, 0));
+    Packet junk(Packet::NETWORK, 16);
+    uint8_t notARequest[] = {0x55, 0x55, 0x55, 0x55};
+    junk.doBytes(notARequest, sizeof notARequest);
+    for (int i = 0; i < 50; ++i) flood.sendRaw(&junk, server());
+    NetConnection player(NetAddress(0u, 0));
+    sendHeartbeat(player, false);
+    ASSERT_TRUE(logged("register " + nameOf(player))) << matchd->log();
+    const std::string log = matchd->log();
+    const std::string dropped = "dropped " + nameOf(flood) + ": not a request";
+    size_t lines = 0;
+    for (size_t at = log.find(dropped); at != std::string::npos; at = log.find(dropped, at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), lines) << log;
+}
+
+// The socket asks for room for a burst of registrations as large as the
+// capacity, and gets it up to the system's limit, which the log then names.
+TEST_F(MatchmakingTest, TheSocketHoldsABurstOfRegistrationsAsLargeAsTheCapacity) {
+    matchd.reset();
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 1000);
+    ASSERT_TRUE(matchd->isListening());
+    const long wanted = 1000 * 1024;
+    long limit = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> limit;
+    ASSERT_GT(limit, 0);
+    // The kernel grants twice what is asked, for its bookkeeping.
+    const long granted = 2 * std::min(wanted, limit);
+    EXPECT_NE(std::string::npos,
+              matchd->log().find("receive buffer " + std::to_string(granted) + " bytes"))
+        << matchd->log();
+    EXPECT_EQ(limit < wanted, matchd->log().find("raise net.core.rmem_max") != std::string::npos)
+        << matchd->log();
 }
 
 }  // namespace

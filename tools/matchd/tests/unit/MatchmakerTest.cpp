@@ -7,6 +7,7 @@
 
 #include "Matchmaker.h"
 #include "core/Packet.h"
+#include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
 #include "support/EngineScope.h"
 
@@ -19,9 +20,9 @@ using Pairs = std::vector<std::pair<int, int>>;
 
 constexpr uint16_t FIRST_PORT = 40000;
 
-// Player n sends from 127.0.0.1 port 40000 + n.
+// Player n sends from an address of its own, 127.0.0.1 + n, port 40000 + n.
 NetAddress player(int n) {
-    return NetAddress(0x7F000001u, uint16_t(FIRST_PORT + n));
+    return NetAddress(0x7F000001u + uint32_t(n), uint16_t(FIRST_PORT + n));
 }
 
 int playerAt(const NetAddress& address) {
@@ -65,6 +66,7 @@ protected:
         Matchmaker::Settings s;
         s.forget = 90.0;
         s.capacity = 8;
+        s.perAddress = 4;
         return s;
     }
 
@@ -84,6 +86,19 @@ protected:
         return h;
     }
 
+    // A waiting session's heartbeat, which asks for no reply.
+    static Message::Heartbeat lobby() {
+        Message::Heartbeat h = registration();
+        h.bReplyRequested = false;
+        return h;
+    }
+
+    static Message::Heartbeat hostsAtOnce() {
+        Message::Heartbeat h = registration();
+        h.bDoNotMatch = true;
+        return h;
+    }
+
     static Message::Heartbeat inGame(int playersHere, int maxPlayers) {
         Message::Heartbeat h = registration();
         h.bInGame = true;
@@ -95,23 +110,42 @@ protected:
 
     // Player n's heartbeat arrives `after` seconds after the last datagram.
     void send(int n, const Message::Heartbeat& heartbeat, double after = 0.1) {
+        send(player(n), heartbeat, after);
+    }
+
+    void send(const NetAddress& from, const Message::Heartbeat& heartbeat, double after = 0.1) {
         Packet datagram(Packet::NETWORK, 256);
         Message::writeHeartbeat(datagram, heartbeat);
-        arrive(n, datagram, after);
+        arrive(from, datagram, after);
     }
 
-    void leave(int n) {
+    // Player n hosts a running game as the game's session makes one: it
+    // registers to host at once, then reports its players in game.
+    void host(int n, int playersHere, int maxPlayers) {
+        send(n, hostsAtOnce());
+        send(n, inGame(playersHere, maxPlayers));
+    }
+
+    void leave(int n) { leave(player(n)); }
+
+    void leave(const NetAddress& from) {
         Packet datagram(Packet::NETWORK, 64);
         Message::writeLeave(datagram);
-        arrive(n, datagram, 0.1);
+        arrive(from, datagram, 0.1);
     }
 
-    void arrive(int n, Packet& datagram, double after) {
+    void arrive(const NetAddress& from, Packet& datagram, double after) {
         now += after;
         datagram.rewindToRead();
-        datagram.address = player(n);
+        datagram.address = from;
         matchmaker.receive(datagram, now);
-        matchmaker.forgetSilent(now);
+        matchmaker.advance(now);
+    }
+
+    size_t linesWith(const std::string& text) const {
+        return size_t(std::count_if(
+            replies.lines.begin(), replies.lines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
 
     EngineScope scope;
@@ -120,41 +154,56 @@ protected:
     double now = 0.0;
 };
 
-// Who pairs with whom: each case registers players 0, 1, 2, ... in turn with
-// the heartbeats given.
+// Who pairs with whom: each case's heartbeats arrive in turn, each from the
+// player given.
 TEST_F(MatchmakerTest, OnlyRegistrantsOfOneGamePair) {
     Message::Heartbeat otherProduct = registration();
     otherProduct.productId = "ZRKXmasdemoPlus";
-    Message::Heartbeat hostsAtOnce = registration();
-    hostsAtOnce.bDoNotMatch = true;
+    using Arrivals = std::vector<std::pair<int, Message::Heartbeat>>;
     struct Case {
         const char* name;
-        std::vector<Message::Heartbeat> heartbeats;
+        Arrivals arrivals;
         Pairs pairs;
     };
     const Case cases[] = {
-        {"two ordinary games: the earlier hosts", {registration(), registration()}, {{0, 1}}},
-        {"a friends game and an ordinary game", {friends("red"), registration()}, {}},
-        {"two keywords", {friends("red"), friends("blue")}, {}},
-        {"one keyword", {friends("red"), friends("blue"), friends("red")}, {{0, 2}}},
-        {"two editions", {registration(), otherProduct}, {}},
-        {"three of one game", {registration(), registration(), registration()}, {{0, 1}}},
-        {"one that hosts at once", {hostsAtOnce, registration()}, {}},
-        {"a running host with room", {inGame(1, 2), registration()}, {{0, 1}}},
-        {"a full running host", {inGame(2, 2), registration()}, {}},
-        {"a running host of another game", {inGame(1, 2), friends("red")}, {}},
-        {"a waiting one and a host that starts", {registration(), inGame(1, 4)}, {{1, 0}}},
+        {"two ordinary games: the earlier hosts",
+         {{0, registration()}, {1, registration()}},
+         {{0, 1}}},
+        {"a friends game and an ordinary game", {{0, friends("red")}, {1, registration()}}, {}},
+        {"two keywords", {{0, friends("red")}, {1, friends("blue")}}, {}},
+        {"one keyword", {{0, friends("red")}, {1, friends("blue")}, {2, friends("red")}}, {{0, 2}}},
+        {"two editions", {{0, registration()}, {1, otherProduct}}, {}},
+        {"three of one game",
+         {{0, registration()}, {1, registration()}, {2, registration()}},
+         {{0, 1}}},
+        {"one that hosts at once", {{0, hostsAtOnce()}, {1, registration()}}, {}},
+        {"a running host with room",
+         {{0, hostsAtOnce()}, {0, inGame(1, 2)}, {1, registration()}},
+         {{0, 1}}},
+        {"a full running host", {{0, hostsAtOnce()}, {0, inGame(2, 2)}, {1, registration()}}, {}},
+        {"a running host of another game",
+         {{0, hostsAtOnce()}, {0, inGame(1, 2)}, {1, friends("red")}},
+         {}},
+        {"a waiting one and a host that starts",
+         {{0, registration()}, {1, hostsAtOnce()}, {1, inGame(1, 4)}},
+         {{1, 0}}},
+        // Only a registration brings a newcomer in.
+        {"a host that never registered",
+         {{0, inGame(1, 4)}, {1, registration()}, {2, registration()}},
+         {{1, 2}}},
+        {"a waiting heartbeat before registering", {{0, lobby()}, {1, registration()}}, {}},
     };
     for (const Case& c : cases) {
         EngineScope scope;
         Replies output;
         Matchmaker fresh(settings(), output);
-        for (size_t i = 0; i < c.heartbeats.size(); ++i) {
+        double time = 0.0;
+        for (const auto& [n, heartbeat] : c.arrivals) {
             Packet datagram(Packet::NETWORK, 256);
-            Message::writeHeartbeat(datagram, c.heartbeats[i]);
+            Message::writeHeartbeat(datagram, heartbeat);
             datagram.rewindToRead();
-            datagram.address = player(int(i));
-            fresh.receive(datagram, double(i));
+            datagram.address = player(n);
+            fresh.receive(datagram, time += 1.0);
         }
         EXPECT_EQ(c.pairs, output.pairs) << c.name;
     }
@@ -183,11 +232,30 @@ TEST_F(MatchmakerTest, OneKeywordAmongManyFindsItsPartner) {
     EXPECT_EQ(1002, output.registered);
 }
 
+// One datagram from a sender it does not know, claiming a running game with
+// room for everybody, draws nobody: the players pair among themselves.
+TEST_F(MatchmakerTest, AHostNobodyRegisteredGetsNoGuests) {
+    send(0, inGame(0, 255));
+    for (int n = 1; n <= 8; ++n) send(n, registration());
+    EXPECT_EQ(Pairs({{1, 2}, {3, 4}, {5, 6}, {7, 8}}), replies.pairs);
+    EXPECT_EQ(1u, linesWith("dropped 127.0.0.1:40000: not registered"));
+    EXPECT_EQ(8u, matchmaker.registrantCount());
+}
+
+// A registered host that reports more room than any game has gets no more
+// guests than a game of four takes, its own player counted.
+TEST_F(MatchmakerTest, PlayerCountsAreHeldToWhatTheGameAllows) {
+    host(0, 0, 255);
+    for (int n = 1; n <= 4; ++n) send(n, registration());
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {0, 3}}), replies.pairs);
+    EXPECT_EQ(1u, linesWith("host 127.0.0.1:40000: 1 of 4 players"));
+}
+
 // A waiting registrant is sent to a running host as soon as the host has
 // room: when it reports fewer players, or when a guest sent there has not
 // come within the join time, whoever's heartbeat comes next.
 TEST_F(MatchmakerTest, AWaitingRegistrantGoesToAHostThatGetsRoom) {
-    send(0, inGame(2, 2));
+    host(0, 2, 2);
     send(1, registration());
     send(0, inGame(1, 2));
     EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
@@ -200,10 +268,30 @@ TEST_F(MatchmakerTest, AWaitingRegistrantGoesToAHostThatGetsRoom) {
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
 }
 
+// A full game sends no heartbeats, so its host is forgotten as silent; when
+// a player leaves the game its in-game heartbeat brings it back. A host that
+// left, before or after it was forgotten, is not brought back.
+TEST_F(MatchmakerTest, AFullHostForgottenForItsSilenceComesBackWithRoom) {
+    host(0, 2, 2);
+    host(1, 2, 2);
+    host(4, 2, 2);
+    leave(1);
+    send(2, registration(), 100.0);
+    EXPECT_EQ(1u, linesWith("forget 127.0.0.1:40000: silent"));
+    leave(4);
+    send(0, inGame(1, 2));
+    send(1, inGame(1, 2));
+    send(4, inGame(1, 2));
+    EXPECT_EQ(1u, linesWith("dropped 127.0.0.2:40001: not registered"));
+    EXPECT_EQ(1u, linesWith("dropped 127.0.0.5:40004: not registered"));
+    send(3, registration());
+    EXPECT_EQ(Pairs({{0, 2}}), replies.pairs);
+}
+
 // A guest that arrives frees its place on the way, and the host's room is
 // what it reports.
 TEST_F(MatchmakerTest, AnArrivedGuestIsCountedOnce) {
-    send(0, inGame(1, 3));
+    host(0, 1, 3);
     send(1, registration());
     send(0, inGame(2, 3));
     send(2, registration());
@@ -214,7 +302,7 @@ TEST_F(MatchmakerTest, AnArrivedGuestIsCountedOnce) {
 // A guest that has not come within the join time has given up: the player a
 // host reports after that is a later guest, whose place is then free.
 TEST_F(MatchmakerTest, AGuestThatArrivesIsNotTakenForALateOne) {
-    send(0, inGame(1, 3));
+    host(0, 1, 3);
     send(1, registration());
     send(2, registration(), 10.0);
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
@@ -236,14 +324,13 @@ TEST_F(MatchmakerTest, AnyoneWhoLeavesAGameIsNoLongerItsPartner) {
     send(2, friends("red"));
     EXPECT_EQ(Pairs(), replies.pairs);
 
-    send(3, inGame(1, 4));
+    host(3, 1, 4);
     // Players 0 and 2 keep registering; the host falls silent.
     send(0, friends("blue"), 50.0);
     send(2, friends("red"));
     send(0, friends("blue"), 50.0);
     send(2, friends("red"));
-    EXPECT_NE(replies.lines.end(), std::find(replies.lines.begin(), replies.lines.end(),
-                                             "forget 127.0.0.1:40003: silent"));
+    EXPECT_EQ(1u, linesWith("forget 127.0.0.4:40003: silent"));
     send(4, registration());
     EXPECT_EQ(Pairs(), replies.pairs);
     EXPECT_EQ(3u, matchmaker.registrantCount());
@@ -254,7 +341,7 @@ TEST_F(MatchmakerTest, AnyoneWhoLeavesAGameIsNoLongerItsPartner) {
 
 // A running host that starts over and registers waits like anybody else.
 TEST_F(MatchmakerTest, AHostThatRegistersAgainIsNoLongerSentGuests) {
-    send(0, inGame(1, 4));
+    host(0, 1, 4);
     send(0, registration());
     send(1, registration());
     EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
@@ -265,7 +352,6 @@ TEST_F(MatchmakerTest, AHostThatRegistersAgainIsNoLongerSentGuests) {
 TEST_F(MatchmakerTest, ItKeepsNoMoreThanItsCapacity) {
     for (int n = 0; n < 8; ++n) send(n, friends(("keyword" + std::to_string(n)).c_str()));
     send(8, registration());
-    send(9, inGame(1, 4));
     send(9, registration());
     EXPECT_EQ(std::vector<std::string>(2, "The matchmaking server is full."), replies.errors);
     EXPECT_EQ(8u, matchmaker.registrantCount());
@@ -276,6 +362,22 @@ TEST_F(MatchmakerTest, ItKeepsNoMoreThanItsCapacity) {
     EXPECT_EQ(9, replies.registered);
 }
 
+// Players behind one router share its address: each address holds its share
+// of the capacity and no more, so that one address cannot shut the others
+// out.
+TEST_F(MatchmakerTest, OneAddressHoldsNoMoreThanItsShare) {
+    const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
+    for (int n = 0; n < 5; ++n) send(behindRouter(n), friends(("k" + std::to_string(n)).c_str()));
+    send(1, registration());
+    EXPECT_EQ(std::vector<std::string>{"Too many players from your address."}, replies.errors);
+    EXPECT_EQ(5u, matchmaker.registrantCount());
+    EXPECT_EQ(1u, linesWith("refuse 127.0.0.1:50004: too many from its address"));
+
+    leave(behindRouter(0));
+    send(behindRouter(4), friends("k4"));
+    EXPECT_EQ(6, replies.registered);
+}
+
 TEST_F(MatchmakerTest, AnotherProductIsRefused) {
     Message::Heartbeat other = registration();
     other.productId = "OtherGame";
@@ -284,6 +386,32 @@ TEST_F(MatchmakerTest, AnotherProductIsRefused) {
     EXPECT_EQ(std::vector<std::string>(2, "Incompatible game."), replies.errors);
     EXPECT_EQ(Pairs(), replies.pairs);
     EXPECT_EQ(0u, matchmaker.registrantCount());
+}
+
+// Whatever one sender sends that is dropped or refused, its lines are held
+// to a few in each window; the count of the others follows once the window
+// is over. Another sender has lines of its own.
+TEST_F(MatchmakerTest, LinesAboutDroppedDatagramsAreHeldBackForEachSender) {
+    Message::Heartbeat other = registration();
+    other.productId = "OtherGame";
+    uint8_t notARequest[] = {0x55, 0x55};
+    for (int i = 0; i < 10; ++i) {
+        send(0, inGame(1, 4), 0.01);
+        send(0, other, 0.01);
+        Packet junk(Packet::NETWORK, 16);
+        junk.doBytes(notARequest, sizeof notARequest);
+        arrive(player(0), junk, 0.01);
+    }
+    send(1, inGame(1, 4));
+    const size_t held = SenderLogLimiter::LINES_PER_WINDOW;
+    EXPECT_EQ(held, linesWith(" 127.0.0.1:40000: "));
+    EXPECT_EQ(1u, linesWith("dropped 127.0.0.2:40001: not registered"));
+
+    send(2, registration(), SenderLogLimiter::WINDOW_SECONDS);
+    EXPECT_EQ(1u, linesWith(std::to_string(30 - held) +
+                            " more datagrams from 127.0.0.1:40000 were not logged"));
+    send(0, inGame(1, 4));
+    EXPECT_EQ(held + 1, linesWith(" 127.0.0.1:40000: "));
 }
 
 }  // namespace
