@@ -589,7 +589,7 @@ std::string pacedUpload(int port, const std::string& data) {
     const int fd = connectTo(port, true);
     if (fd < 0) return "no connection";
     bool bSent = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
-    constexpr size_t PIECE = 16384;
+    constexpr size_t PIECE = 8192;
     for (size_t at = 0; bSent && at < body.size(); at += PIECE) {
         const size_t size = std::min(PIECE, body.size() - at);
         bSent = send(fd, body.data() + at, size, MSG_NOSIGNAL) == ssize_t(size);
