@@ -14,7 +14,6 @@
 #include <iterator>
 #include <thread>
 
-#include "net/HttpRequest.h"
 #include "support/LoopbackResponder.h"
 
 extern char** environ;
@@ -63,11 +62,17 @@ WebServerProcess::WebServerProcess(const std::string& netTestKind, const std::st
 }
 
 WebServerProcess::~WebServerProcess() {
-    if (_pid > 0) {
-        kill(_pid, SIGTERM);
-        waitpid(_pid, nullptr, 0);
-    }
+    if (_pid > 0) stop(SIGTERM);
     if (!_folder.empty()) std::filesystem::remove_all(_folder);
+}
+
+int WebServerProcess::stop(int signal) {
+    if (_pid <= 0) return -1;
+    int status = 0;
+    kill(_pid, signal);
+    waitpid(_pid, &status, 0);
+    _pid = 0;
+    return status;
 }
 
 std::string WebServerProcess::host() const {
@@ -95,14 +100,15 @@ std::string WebServerProcess::readPart(const std::string& upload, const std::str
     return readWhole(upload + "/" + part);
 }
 
-bool WebServerProcess::waitUntilListening() const {
-    const std::string url = host() + "/";
+bool WebServerProcess::waitUntilListening() {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < limit) {
-        HttpRequest request;
-        request.timeoutMs = 1000;
-        if (http_request(url.c_str(), &request, HTTP_HEAD, 0).errorNumber == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (log().find("zrk-webd listening on") != std::string::npos) return true;
+        if (waitpid(_pid, nullptr, WNOHANG) == _pid) {
+            _pid = 0;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }

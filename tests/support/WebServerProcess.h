@@ -14,7 +14,8 @@ class WebServerProcess {
 public:
     static constexpr const char* MATCHMAKER = "127.0.0.1:23010";
 
-    // Starts the server and waits until it answers; isListening() says whether it did.
+    // Starts the server and waits until it logs that it listens, without a
+    // request of its own; isListening() says whether it did.
     // Its network test names the matchmaking server at matchmaker ("A.B.C.D:P");
     // options are added to its command line ({"--quota", "1"}).
     explicit WebServerProcess(const std::string& netTestKind = "address",
@@ -36,13 +37,17 @@ public:
     // The server's lines, one per request.
     std::string log() const;
 
+    // Sends the signal and waits for the server to end: its wait status (-1
+    // when it had ended before).
+    int stop(int signal);
+
     // The folders the server stored for one page ("crashreport"), oldest first.
     std::vector<std::string> uploads(const std::string& page) const;
     // One stored part's bytes; "parts.txt" lists the field and file names.
     static std::string readPart(const std::string& upload, const std::string& part);
 
 private:
-    bool waitUntilListening() const;
+    bool waitUntilListening();
 
     pid_t _pid = 0;
     int _port = 0;

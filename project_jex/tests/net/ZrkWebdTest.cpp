@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,17 @@ protected:
             fd = -1;
         }
         return fd;
+    }
+
+    // Sends a whole request on a connection of its own: the reply's status line.
+    static std::string exchange(const std::string& request) {
+        int fd = openStalled(request);
+        std::string reply;
+        char buffer[4096];
+        ssize_t got;
+        while (fd >= 0 && (got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, got);
+        if (fd >= 0) close(fd);
+        return reply.substr(0, reply.find("\r\n"));
     }
 
     static bool isAnsweredOrClosed(int fd) {
@@ -239,8 +252,7 @@ TEST_F(ZrkWebd, StalledBodiesDoNotHoldTheServer) {
 
 // Clients that each hold a connection with half a request head or a head
 // without its body, more of them than the server serves at once, keep
-// nobody else out: the one that has waited longest makes room for each
-// newcomer.
+// nobody else out: those silent longest make room for the newcomers.
 TEST_F(ZrkWebd, ManyStalledClientsDoNotFillTheServer) {
     std::vector<int> stalled;
     for (int i = 0; i < 300; ++i) {
@@ -316,6 +328,25 @@ TEST_F(ZrkWebd, MemoryDoesNotGrowWithUploadsInFlight) {
     EXPECT_LT(peakKiB, inFlightKiB / 2) << "peak memory in KiB, " << inFlightKiB << " KiB uploaded";
 }
 
+// A body in a transfer coding, which the server does not decode, is refused,
+// and never stored with its framing as data, whatever length it announces.
+TEST_F(ZrkWebd, TransferCodedBodyIsRefused) {
+    const std::string part =
+        "--7d33992b80330\r\nContent-Disposition: form-data; name=\"HSTfile\"\r\n\r\n" +
+        std::string(250, 'x') + "\r\n--7d33992b80330--\r\n";
+    char size[16];
+    snprintf(size, sizeof size, "%zx", part.size());
+    const std::string chunked = size + std::string("\r\n") + part + "\r\n0\r\n\r\n";
+    const size_t stored = _server->uploads("highscoreupload").size();
+    EXPECT_EQ("HTTP/1.0 501 Not Implemented",
+              exchange("POST /zrk/highscoreupload.php HTTP/1.0\r\nContent-Length: " +
+                       std::to_string(chunked.size()) +
+                       "\r\nTransfer-Encoding: chunked\r\n"
+                       "Content-Type: multipart/form-data; boundary=7d33992b80330\r\n\r\n" +
+                       chunked));
+    EXPECT_EQ(stored, _server->uploads("highscoreupload").size());
+}
+
 TEST_F(ZrkWebd, EveryRequestIsLogged) {
     http_request(url("/zrk/careertable.php").c_str(), nullptr, HTTP_GET, 0);
     http_request(url("/zrk/missing\x01.php").c_str(), nullptr, HTTP_GET, 0);
@@ -368,31 +399,232 @@ TEST(ZrkWebdQuota, UploadPastTheQuotaIsRefusedAndNotStored) {
 
 namespace {
 
-// The hidden folder of an upload that was arriving when its server was
-// stopped is removed at the next start; one of a server that still runs on
-// the same store is left to it.
-TEST(ZrkWebdStart, UnfinishedUploadsOfStoppedServersAreRemoved) {
+// The hidden folders of uploads that were arriving when a server was
+// stopped are removed at the next start, whatever process left them: a
+// server that runs as process 1, as in a container, leaves ".incoming-1-1"
+// behind each time, and the test's own process still runs. The start says
+// so at once, before any request.
+TEST(ZrkWebdStart, UnfinishedUploadsOfEarlierRunsAreRemoved) {
     const std::string store = testing::TempDir() + "zrk-webd-stale-" + std::to_string(getpid());
     std::filesystem::remove_all(store);
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
     ASSERT_GT(gone, 0);
     waitpid(gone, nullptr, 0);
-    const std::string stale = ".incoming-" + std::to_string(gone) + "-3";
-    const std::string running = ".incoming-" + std::to_string(getpid()) + "-1";
-    for (const std::string& name : {stale, running, std::string("crashreport-1")}) {
+    const std::vector<std::string> leftovers = {
+        ".incoming-1-1", ".incoming-" + std::to_string(getpid()) + "-1",
+        ".incoming-" + std::to_string(gone) + "-3", ".incoming-2"};
+    for (const std::string& name : leftovers) {
         std::filesystem::create_directories(store + "/" + name);
     }
+    std::filesystem::create_directories(store + "/crashreport-1");
     {
         WebServerProcess server("address", WebServerProcess::MATCHMAKER, {"--store", store});
         ASSERT_TRUE(server.isListening());
-        EXPECT_NE(std::string::npos,
-                  server.log().find("Removed the unfinished upload " + stale + " of an earlier run"));
+        const std::string log = server.log();
+        for (const std::string& name : leftovers) {
+            EXPECT_NE(std::string::npos,
+                      log.find("Removed the unfinished upload " + name + " of an earlier run"))
+                << log;
+            EXPECT_FALSE(std::filesystem::exists(store + "/" + name)) << name;
+        }
+        // The first upload after the start is stored beside what was there.
+        HttpUpload upload(server.host().c_str(), "/zrk/crashreport.php");
+        upload.addField("crashLog", "crash.log", "log", 3);
+        upload.start();
+        EXPECT_EQ(HttpUpload::STATUS_DONE, pollUntilFinished(upload)) << upload.errorText().c_str();
+        EXPECT_EQ("log", WebServerProcess::readPart(store + "/crashreport-2", "01-crashLog"));
     }
-    EXPECT_FALSE(std::filesystem::exists(store + "/" + stale));
-    EXPECT_TRUE(std::filesystem::exists(store + "/" + running));
     EXPECT_TRUE(std::filesystem::exists(store + "/crashreport-1"));
     std::filesystem::remove_all(store);
+}
+
+// SIGTERM and SIGINT stop the server: it ends normally, and the upload that
+// was arriving is removed.
+TEST(ZrkWebdStop, SignalStopsItCleanly) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+        WebServerProcess server;
+        ASSERT_TRUE(server.isListening());
+        const auto arriving = [&server] {
+            int count = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(server.store())) {
+                count += entry.path().filename().string().rfind(".incoming-", 0) == 0;
+            }
+            return count;
+        };
+        int client = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(0, connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        const std::string request =
+            "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: 1000\r\n"
+            "Content-Type: multipart/form-data; boundary=b\r\n\r\n"
+            "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nsome";
+        ASSERT_EQ(ssize_t(request.size()), send(client, request.data(), request.size(), 0));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (arriving() == 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(1, arriving()) << name;
+        const int status = server.stop(signal);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": " << status;
+        EXPECT_EQ(0, arriving()) << name;
+        EXPECT_NE(std::string::npos,
+                  server.log().find(std::string("Stopping on ") + name +
+                                    ": 1 connections closed, 1 arriving uploads removed"))
+            << server.log();
+        close(client);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int connectTo(int port, bool bBlocking) {
+    const int fd = socket(AF_INET, SOCK_STREAM | (bBlocking ? 0 : SOCK_NONBLOCK), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until the server closes: the reply's status line.
+std::string statusLine(int fd) {
+    timeval wait{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string reply;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, size_t(got));
+    return reply.substr(0, reply.find("\r\n"));
+}
+
+const char GET_HELP[] = "GET /zrk/onlinehelp.php HTTP/1.0\r\n\r\n";
+
+// More connections than the server holds at once arrive while it is busy
+// (stopped here): the ones beyond wait their turn, and every one is
+// answered.
+TEST(ZrkWebdCrowd, ConnectionsBeyondWhatItHoldsWaitTheirTurn) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    constexpr int CLIENTS = 300;
+    std::vector<int> clients;
+    kill(server.pid(), SIGSTOP);
+    for (int i = 0; i < CLIENTS; ++i) {
+        const int fd = connectTo(server.port(), true);
+        if (fd < 0) break;
+        clients.push_back(fd);
+        send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
+    }
+    kill(server.pid(), SIGCONT);
+    ASSERT_EQ(size_t(CLIENTS), clients.size());
+    int answered = 0;
+    for (int fd : clients) {
+        answered += statusLine(fd) == "HTTP/1.0 200 OK";
+        close(fd);
+    }
+    EXPECT_EQ(CLIENTS, answered);
+}
+
+// Clients that connect, send nothing and connect again as soon as the
+// server drops them, on a thread of their own until they are deleted (or
+// for a minute at most).
+class SilentCrowd {
+public:
+    SilentCrowd(int port, int size) : _port(port) {
+        for (int i = 0; i < size; ++i)
+            _clients.push_back(pollfd{connectTo(port, false), POLLIN, 0});
+        _thread = std::thread([this] { run(); });
+    }
+    ~SilentCrowd() {
+        _bStop = true;
+        _thread.join();
+        for (const pollfd& client : _clients) close(client.fd);
+    }
+
+    // How often the server dropped one of them.
+    int drops() const { return _drops; }
+
+private:
+    void run() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!_bStop && std::chrono::steady_clock::now() < limit) {
+            if (poll(_clients.data(), _clients.size(), 50) <= 0) continue;
+            for (pollfd& client : _clients) {
+                char byte;
+                if (client.revents == 0 || recv(client.fd, &byte, 1, MSG_DONTWAIT) > 0) continue;
+                close(client.fd);
+                client.fd = connectTo(_port, false);
+                ++_drops;
+            }
+        }
+    }
+
+    const int _port;
+    std::vector<pollfd> _clients;
+    std::atomic<bool> _bStop{false};
+    std::atomic<int> _drops{0};
+    std::thread _thread;
+};
+
+// An upload that keeps sending, paced as on a real link, and then reads
+// its reply: the reply's status line.
+std::string pacedUpload(int port, const std::string& data) {
+    const std::string body =
+        "--b\r\nContent-Disposition: form-data; name=\"crashScreenshot\"\r\n\r\n" + data +
+        "\r\n--b--\r\n";
+    const std::string head =
+        "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
+    const int fd = connectTo(port, true);
+    if (fd < 0) return "no connection";
+    bool bSent = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
+    constexpr size_t PIECE = 8192;
+    for (size_t at = 0; bSent && at < body.size(); at += PIECE) {
+        const size_t size = std::min(PIECE, body.size() - at);
+        bSent = send(fd, body.data() + at, size, MSG_NOSIGNAL) == ssize_t(size);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string status = bSent ? statusLine(fd) : "cut off while sending";
+    close(fd);
+    return status;
+}
+
+// A crowd of silent clients, more than the server holds, that come back
+// whenever they are dropped, cut nobody else off: an upload that keeps
+// sending is stored whole, and ordinary requests are answered.
+TEST(ZrkWebdCrowd, SilentClientsCutNobodyOff) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    SilentCrowd crowd(server.port(), 300);
+    // Once the crowd fills the server, its silent ones make room for others.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (crowd.drops() == 0 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(crowd.drops(), 0);
+    std::string screenshot(8 << 20, '\0');
+    for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
+    EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), screenshot));
+    const std::vector<std::string> stored = server.uploads("crashreport");
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_TRUE(WebServerProcess::readPart(stored[0], "01-crashScreenshot") == screenshot);
+    for (int i = 0; i < 4; ++i) {
+        const int fd = connectTo(server.port(), true);
+        send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
+        EXPECT_EQ("HTTP/1.0 200 OK", statusLine(fd)) << "request " << i;
+        close(fd);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,352 @@
+#include "HttpServer.h"
+
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "IncomingUpload.h"
+#include "Reply.h"
+#include "RequestHeadReader.h"
+#include "Site.h"
+
+namespace {
+
+// Bytes from the client are shown only as printable ASCII.
+std::string printable(const std::string& text) {
+    std::string out = text.substr(0, 200);
+    for (char& c : out) {
+        if (c < 32 || c > 126) c = '?';
+    }
+    return out;
+}
+
+void logRequest(const Request& request, uint64_t bodyBytes, const Reply& reply) {
+    char when[32];
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    printf("%s %s %s -> %d %s (%llu bytes in)%s%s\n", when,
+           request.method.empty() ? "-" : printable(request.method).c_str(),
+           printable(request.target).c_str(), reply.code, reply.reason.c_str(),
+           static_cast<unsigned long long>(bodyBytes), reply.note.empty() ? "" : ", ",
+           reply.note.c_str());
+}
+
+bool isReadable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, 0) > 0;
+}
+
+// SIGTERM and SIGINT, held back from their default actions (which a process
+// 1 would not take at all) and read from a descriptor instead.
+int openStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+}  // namespace
+
+// One client's connection, from its first byte to the end of its reply.
+struct HttpServer::Connection {
+    enum class Stage { HEAD, BODY, REPLY, LINGER, CLOSED };
+
+    Connection(int socket, TimePoint now) : fd(socket), pace(now) {}
+    ~Connection() { close(fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const Request& request() const { return head.request(); }
+    // Whether its client has sent anything.
+    bool hasSent() const { return stage != Stage::HEAD || !head.isEmpty(); }
+    // Whether it waits for its client's bytes.
+    bool isReading() const { return stage == Stage::HEAD || stage == Stage::BODY; }
+
+    const int fd;
+    Stage stage = Stage::HEAD;
+    ConnectionPace pace;
+    RequestHeadReader head;
+    uint64_t bodyReceived = 0;
+    // The status the body is read for, when the request is to be refused
+    // once its body is in.
+    int refusal = 0;
+    std::unique_ptr<IncomingUpload> upload;
+    std::string reply;
+    size_t sent = 0;
+};
+
+HttpServer::HttpServer(int listener, Site& site)
+    : _listener(listener), _stopSignals(openStopSignals()), _site(site) {}
+
+HttpServer::~HttpServer() {
+    close(_stopSignals);
+}
+
+void HttpServer::run() {
+    for (;;) {
+        const bool bListened = waitForEvents();
+        if (_events[0].revents != 0) {
+            stop();
+            return;
+        }
+        const TimePoint now = Clock::now();
+        for (size_t i = 0; i < _connections.size(); ++i) {
+            Connection& connection = *_connections[i];
+            if (_events[i + 2].revents != 0) onEvent(connection);
+            if (connection.stage != Connection::Stage::CLOSED &&
+                now >= connection.pace.deadline()) {
+                onTimeout(connection);
+            }
+        }
+        _connections.erase(std::remove_if(_connections.begin(), _connections.end(),
+                                          [](const std::unique_ptr<Connection>& connection) {
+                                              return connection->stage == Connection::Stage::CLOSED;
+                                          }),
+                           _connections.end());
+        if (bListened && _events[1].revents != 0) admitWaiting();
+    }
+}
+
+// Returns whether the listener was waited on: while every place is taken,
+// only once some connection may make room.
+bool HttpServer::waitForEvents() {
+    const TimePoint now = Clock::now();
+    TimePoint next = now + std::chrono::seconds(1);
+    bool bListen = _connections.size() < MAX_CONNECTIONS;
+    if (!bListen) {
+        TimePoint room = next;
+        for (const std::unique_ptr<Connection>& connection : _connections) {
+            room = std::min(room, connection->pace.roomFrom());
+        }
+        // Until then it waits for the first that may.
+        bListen = room <= now;
+        if (!bListen) next = std::min(next, room);
+    }
+    _events.clear();
+    _events.push_back(pollfd{_stopSignals, POLLIN, 0});
+    _events.push_back(pollfd{bListen ? _listener : -1, POLLIN, 0});
+    for (const std::unique_ptr<Connection>& connection : _connections) {
+        const short wanted = connection->stage == Connection::Stage::REPLY ? POLLOUT : POLLIN;
+        _events.push_back(pollfd{connection->fd, wanted, 0});
+        next = std::min(next, connection->pace.deadline());
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
+    // Rounded up, so that a wait never ends just before a deadline.
+    const int waitMs = static_cast<int>(std::max<long long>(wait.count() + 1, 0));
+    if (poll(_events.data(), _events.size(), waitMs) < 0) {
+        for (pollfd& event : _events) event.revents = 0;
+    }
+    return bListen;
+}
+
+// Takes the connections that wait, while there is a place for them or a
+// connection that may make room.
+void HttpServer::admitWaiting() {
+    std::vector<Connection*> quiet;
+    bool bListed = false;
+    size_t next = 0;
+    for (;;) {
+        const TimePoint now = Clock::now();
+        if (_connections.size() >= MAX_CONNECTIONS) {
+            if (!isReadable(_listener)) return;
+            if (!bListed) {
+                quiet = quietest(now);
+                bListed = true;
+            }
+            // One whose client has sent what has not been read yet is not
+            // silent.
+            while (next < quiet.size() && quiet[next]->isReading() && isReadable(quiet[next]->fd)) {
+                ++next;
+            }
+            if (next == quiet.size()) return;
+            drop(*quiet[next++], now);
+        }
+        const int fd = accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        _connections.push_back(std::make_unique<Connection>(fd, now));
+    }
+}
+
+// The connections that may make room, the one without progress for longest
+// first.
+std::vector<HttpServer::Connection*> HttpServer::quietest(TimePoint now) const {
+    std::vector<Connection*> quiet;
+    for (const std::unique_ptr<Connection>& connection : _connections) {
+        if (connection->pace.roomFrom() <= now) quiet.push_back(connection.get());
+    }
+    std::sort(quiet.begin(), quiet.end(), [](const Connection* a, const Connection* b) {
+        return a->pace.lastProgress() < b->pace.lastProgress();
+    });
+    return quiet;
+}
+
+void HttpServer::drop(Connection& connection, TimePoint now) {
+    if (connection.hasSent()) {
+        const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(
+            now - connection.pace.lastProgress());
+        Reply dropped = Reply::refusal(400);
+        dropped.note = "dropped for a waiting connection after " + std::to_string(silence.count()) +
+                       " ms without progress";
+        logRequest(connection.request(), connection.bodyReceived, dropped);
+    }
+    _connections.erase(std::find_if(_connections.begin(), _connections.end(),
+                                    [&connection](const std::unique_ptr<Connection>& held) {
+                                        return held.get() == &connection;
+                                    }));
+}
+
+void HttpServer::stop() {
+    signalfd_siginfo signal{};
+    const bool bRead = read(_stopSignals, &signal, sizeof signal) == ssize_t(sizeof signal);
+    const size_t arriving = std::count_if(_connections.begin(), _connections.end(),
+                                          [](const std::unique_ptr<Connection>& connection) {
+                                              return connection->upload != nullptr;
+                                          });
+    const char* name = !bRead ? "a signal" : signal.ssi_signo == SIGINT ? "SIGINT" : "SIGTERM";
+    printf("Stopping on %s: %zu connections closed, %zu arriving uploads removed\n", name,
+           _connections.size(), arriving);
+    _connections.clear();
+}
+
+void HttpServer::onEvent(Connection& connection) {
+    switch (connection.stage) {
+        case Connection::Stage::HEAD:
+            receiveHead(connection);
+            break;
+        case Connection::Stage::BODY:
+            receiveBody(connection);
+            break;
+        case Connection::Stage::REPLY:
+            sendReply(connection);
+            break;
+        case Connection::Stage::LINGER:
+            if (receive(connection, READ_CHUNK) == 0) connection.stage = Connection::Stage::CLOSED;
+            break;
+        case Connection::Stage::CLOSED:
+            break;
+    }
+}
+
+// A client that sent nothing is let go without a word; one that is too slow
+// with its request is told so.
+void HttpServer::onTimeout(Connection& connection) {
+    if (!connection.isReading() || !connection.hasSent()) {
+        connection.stage = Connection::Stage::CLOSED;
+        return;
+    }
+    Reply late = Reply::refusal(400);
+    late.note = connection.stage == Connection::Stage::HEAD ? "head too slow" : "body too slow";
+    respond(connection, late);
+}
+
+// Reads at most limit bytes into _chunk: their count, 0 when the client
+// closed or failed, -1 when nothing is waiting.
+ssize_t HttpServer::receive(Connection& connection, size_t limit) {
+    const ssize_t got = recv(connection.fd, _chunk, std::min(limit, sizeof _chunk), 0);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -1;
+    if (got > 0) connection.pace.moved(size_t(got), Clock::now());
+    return std::max<ssize_t>(got, 0);
+}
+
+void HttpServer::receiveHead(Connection& connection) {
+    const ssize_t got = receive(connection, sizeof _chunk);
+    if (got < 0) return;
+    if (got == 0) {
+        if (connection.head.isEmpty()) {
+            connection.stage = Connection::Stage::CLOSED;
+        } else {
+            respond(connection, Reply::refusal(400));
+        }
+        return;
+    }
+    const size_t taken = connection.head.take(_chunk, size_t(got));
+    switch (connection.head.state()) {
+        case RequestHeadReader::State::INCOMPLETE:
+            break;
+        case RequestHeadReader::State::REFUSED:
+            respond(connection, Reply::refusal(connection.head.refusal()));
+            break;
+        case RequestHeadReader::State::COMPLETE:
+            startRequest(connection, _chunk + taken, size_t(got) - taken);
+            break;
+    }
+}
+
+// early holds what came with the head.
+void HttpServer::startRequest(Connection& connection, const char* early, size_t size) {
+    const Request& request = connection.request();
+    if (request.method != "POST") {
+        respond(connection, _site.answer(request, nullptr));
+        return;
+    }
+    connection.upload = _site.beginUpload(request, connection.refusal);
+    connection.stage = Connection::Stage::BODY;
+    connection.pace.beginBody(Clock::now());
+    takeBody(connection, early, size_t(std::min<uint64_t>(size, request.bodyLength)));
+}
+
+void HttpServer::receiveBody(Connection& connection) {
+    const ssize_t got =
+        receive(connection, connection.request().bodyLength - connection.bodyReceived);
+    if (got < 0) return;
+    if (got == 0) {
+        respond(connection, Reply::refusal(400));
+        return;
+    }
+    takeBody(connection, _chunk, size_t(got));
+}
+
+// A refused body is read to its end all the same, so that the client,
+// which sends its whole request before it reads, gets to read the reply.
+void HttpServer::takeBody(Connection& connection, const char* bytes, size_t size) {
+    connection.bodyReceived += size;
+    if (connection.upload && connection.refusal == 0) {
+        connection.refusal = connection.upload->write(bytes, size);
+        if (connection.refusal != 0) connection.upload.reset();
+    }
+    if (connection.bodyReceived < connection.request().bodyLength) return;
+    respond(connection, connection.refusal != 0
+                            ? Reply::refusal(connection.refusal)
+                            : _site.answer(connection.request(), connection.upload.get()));
+}
+
+void HttpServer::respond(Connection& connection, const Reply& reply) {
+    logRequest(connection.request(), connection.bodyReceived, reply);
+    connection.upload.reset();
+    connection.reply = reply.message(connection.request().method);
+    connection.stage = Connection::Stage::REPLY;
+    connection.pace.beginReply(Clock::now());
+    sendReply(connection);
+}
+
+// Ends the reply and lets the client read it before the connection goes: a
+// close with unread input would reset the connection under the reply.
+void HttpServer::sendReply(Connection& connection) {
+    while (connection.sent < connection.reply.size()) {
+        const ssize_t sent = send(connection.fd, connection.reply.data() + connection.sent,
+                                  connection.reply.size() - connection.sent, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (sent <= 0) {
+            connection.stage = Connection::Stage::CLOSED;
+            return;
+        }
+        connection.sent += size_t(sent);
+        connection.pace.moved(size_t(sent), Clock::now());
+    }
+    std::string().swap(connection.reply);
+    shutdown(connection.fd, SHUT_WR);
+    connection.stage = Connection::Stage::LINGER;
+    connection.pace.beginLinger(Clock::now());
+}

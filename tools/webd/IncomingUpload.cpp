@@ -1,0 +1,107 @@
+#include "IncomingUpload.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "UploadStore.h"
+
+namespace {
+
+constexpr size_t MAX_STORED_NAME = 64;
+
+// A field name from the client becomes part of a file name: only letters,
+// digits, "_" and "-" are kept, so it can never leave the upload's folder.
+std::string storedName(size_t index, const std::string& field) {
+    std::string safe;
+    for (char c : field.substr(0, MAX_STORED_NAME)) {
+        safe += (isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
+    }
+    char prefix[24];
+    snprintf(prefix, sizeof prefix, "%02zu-", index + 1);
+    return prefix + safe;
+}
+
+// Names from the client are listed with every byte outside printable ASCII,
+// and the tab that separates the columns, as "?".
+std::string listedName(const std::string& name) {
+    std::string out = name.substr(0, 4 * MAX_STORED_NAME);
+    for (char& c : out) {
+        if (c < 32 || c > 126) c = '?';
+    }
+    return out;
+}
+
+bool writeAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+int createFile(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+IncomingUpload::IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary)
+    : _store(store), _folder(std::move(folder)), _body(boundary, *this) {}
+
+IncomingUpload::~IncomingUpload() {
+    if (_file >= 0) close(_file);
+    _store._arriving -= _written;
+    if (!_bStored) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+}
+
+int IncomingUpload::write(const char* bytes, size_t size) {
+    const int refusal = _body.write(bytes, size);
+    return refusal == 0 && _store.isPastQuota() ? 507 : refusal;
+}
+
+int IncomingUpload::beginPart(const std::string& field, const std::string& file) {
+    _names.push_back({field, file});
+    _file = createFile(_folder + "/" + storedName(_names.size() - 1, field));
+    return _file < 0 ? 500 : 0;
+}
+
+int IncomingUpload::partData(const char* bytes, size_t size) {
+    if (!writeAll(_file, bytes, size)) return 500;
+    _written += size;
+    _store._arriving += size;
+    return 0;
+}
+
+int IncomingUpload::endPart() {
+    const int closed = close(_file);
+    _file = -1;
+    return closed == 0 ? 0 : 500;
+}
+
+bool IncomingUpload::writeList(const std::string& list) {
+    const int fd = createFile(_folder + "/" + PARTS_LIST);
+    if (fd < 0) return false;
+    const bool bWritten = writeAll(fd, list.data(), list.size());
+    return close(fd) == 0 && bWritten;
+}
+
+std::string IncomingUpload::partsList() const {
+    std::string list;
+    for (size_t i = 0; i < _names.size(); ++i) {
+        list += storedName(i, _names[i].field) + "\t" + listedName(_names[i].field) + "\t" +
+                listedName(_names[i].file) + "\n";
+    }
+    return list;
+}

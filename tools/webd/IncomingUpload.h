@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MultipartReader.h"
+
+class UploadStore;
+
+// An upload while its body arrives: each part is written as it comes into a
+// file of a hidden folder of the store, which is renamed when the upload is
+// stored, so an upload's folder appears complete or not at all. One that is
+// dropped (malformed, over the quota, cut off, timed out) takes its folder
+// with it.
+//
+// A part's file is named after its number and its field name ("01-HSTfile"),
+// and "parts.txt" lists one line per part: its file's name, its field name
+// and its file name, separated by tabs.
+class IncomingUpload : public MultipartSink {
+public:
+    static constexpr const char* PARTS_LIST = "parts.txt";
+
+    IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary);
+    ~IncomingUpload() override;
+    IncomingUpload(const IncomingUpload&) = delete;
+    IncomingUpload& operator=(const IncomingUpload&) = delete;
+
+    // Takes the body's next bytes: 0, or the status to refuse the upload with
+    // (400 for a malformed body, 500 for a file that could not be written,
+    // 507 past the quota).
+    int write(const char* bytes, size_t size);
+
+    size_t parts() const { return _body.parts(); }
+    // The bytes of every part's file together.
+    uint64_t bytesWritten() const { return _written; }
+    const std::string& folder() const { return _folder; }
+
+    int beginPart(const std::string& field, const std::string& file) override;
+    int partData(const char* bytes, size_t size) override;
+    int endPart() override;
+
+private:
+    friend class UploadStore;
+
+    struct PartName {
+        std::string field;
+        std::string file;
+    };
+
+    std::string partsList() const;
+    bool writeList(const std::string& list);
+
+    UploadStore& _store;
+    const std::string _folder;
+    MultipartReader _body;
+    int _file = -1;
+    std::vector<PartName> _names;
+    uint64_t _written = 0;
+    bool _bStored = false;
+};

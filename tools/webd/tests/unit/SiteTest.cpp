@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IncomingUpload.h"
+#include "Site.h"
+#include "UploadStore.h"
+#include "support/ScratchFolder.h"
+
+namespace {
+
+class SiteTest : public ScratchFolder {
+protected:
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        std::vector<std::string> removed;
+        std::string error;
+        store = UploadStore::open(root.string() + "/store", 1 << 20, removed, error);
+        ASSERT_TRUE(store) << error;
+    }
+
+    static Request request(const char* method, const char* path) {
+        Request r;
+        r.method = method;
+        r.target = path;
+        r.path = r.target.substr(0, r.target.find('?'));
+        return r;
+    }
+
+    // Sends a POST with the body through the site as the server does.
+    Reply post(Site& site, const char* path, const std::string& type, const std::string& body) {
+        Request r = request("POST", path);
+        r.contentType = type;
+        r.bodyLength = body.size();
+        int refusal = 0;
+        std::unique_ptr<IncomingUpload> upload = site.beginUpload(r, refusal);
+        EXPECT_EQ(0, refusal);
+        if (upload) {
+            EXPECT_EQ(0, upload->write(body.data(), body.size()));
+        }
+        return site.answer(r, upload.get());
+    }
+
+    std::unique_ptr<UploadStore> store;
+};
+
+TEST_F(SiteTest, AnswersItsPages) {
+    Site site("192.0.2.10:23010", "address", *store);
+    struct Case {
+        const char* method;
+        const char* path;
+        int code;
+        const char* body;  // its beginning
+    };
+    const Case cases[] = {
+        {"GET", "/", 200, "<html>"},
+        {"GET", "/zrk/onlinehelp.php", 200, "<html>"},
+        {"HEAD", "/zrk/highscoretable.php?x=1", 200, "<html>"},
+        {"GET", "/zrk/careertable.php", 200, "<html>"},
+        {"GET", "/zrk/nettest.php", 200, "192.0.2.10:23010"},
+        {"GET", "/zrk/unknown.php", 404, "404 Not Found\n"},
+        {"GET", "/zrk/highscoreupload.php", 405, "405 Method Not Allowed\n"},
+        {"DELETE", "/", 501, "501 Not Implemented\n"},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = site.answer(request(c.method, c.path), nullptr);
+        EXPECT_EQ(c.code, reply.code) << c.method << " " << c.path;
+        EXPECT_EQ(0u, reply.body.rfind(c.body, 0)) << c.method << " " << c.path;
+    }
+}
+
+TEST_F(SiteTest, NetworkTestAnswersTheKindItWasGiven) {
+    struct Case {
+        const char* kind;
+        int code;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"address", 200, "192.0.2.10:23010"},
+        {"text", 200, "Server is busy.\r\nPlease try again later.\n"},
+        {"missing", 404, "404 Not Found\n"},
+        {"noheader", 200, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n192.0.2.10:23010"},
+        {"control", 200, "Line\x01one\x1e\x1f\r\nLine\x1b[2Jtwo\x7f\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Site::isNetTestKind(c.kind));
+        Site site("192.0.2.10:23010", c.kind, *store);
+        const Reply reply = site.answer(request("GET", "/zrk/nettest.php"), nullptr);
+        EXPECT_EQ(c.code, reply.code) << c.kind;
+        EXPECT_EQ(c.body, reply.body) << c.kind;
+    }
+    Site huge("192.0.2.10:23010", "huge", *store);
+    EXPECT_EQ(Site::HUGE_REPLY + 17,
+              huge.answer(request("GET", "/zrk/nettest.php"), nullptr).body.size());
+    EXPECT_FALSE(Site::isNetTestKind("other"));
+}
+
+TEST_F(SiteTest, UploadPagesStoreMultipartBodies) {
+    Site site("192.0.2.10:23010", "address", *store);
+    const std::string body =
+        "--xyz\r\nContent-Disposition: form-data; name=\"HSTfile\"; filename=\"a.hst\"\r\n\r\n"
+        "record\r\n--xyz--\r\n";
+    const Reply stored =
+        post(site, "/zrk/highscoreupload.php", "multipart/form-data; boundary=xyz", body);
+    EXPECT_EQ(200, stored.code);
+    EXPECT_EQ("Stored as highscoreupload-1, 1 parts.\n", stored.body);
+    EXPECT_EQ("record", readFile(root / "store" / "highscoreupload-1" / "01-HSTfile"));
+
+    EXPECT_EQ(400, post(site, "/zrk/careerupload.php", "text/plain", "a=b").code)
+        << "a body that is not multipart";
+    // Other pages read a POST's body and drop it.
+    const Reply netTest = post(site, "/zrk/nettest.php", "multipart/form-data; boundary=xyz", body);
+    EXPECT_EQ("192.0.2.10:23010", netTest.body);
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(root.string() + "/store"),
+                               std::filesystem::directory_iterator()));
+}
+
+TEST(Reply, MessageHasItsHeadAndBody) {
+    Reply reply = Reply::refusal(507);
+    EXPECT_EQ(
+        "HTTP/1.0 507 Insufficient Storage\r\nContent-Type: text/plain\r\nContent-Length: 25"
+        "\r\n\r\n507 Insufficient Storage\n",
+        reply.message("POST"));
+    EXPECT_EQ(
+        "HTTP/1.0 507 Insufficient Storage\r\nContent-Type: text/plain\r\nContent-Length: 25"
+        "\r\n\r\n",
+        reply.message("HEAD"));
+    reply.bRaw = true;
+    EXPECT_EQ("507 Insufficient Storage\n", reply.message("GET"));
+}
+
+}  // namespace
