@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "campaign/ContextOverlay.h"
+#include "core/ObjectRef.h"
 
 class ContextCutscene;
 
@@ -39,7 +40,9 @@ public:
     bool isSkipPressed() const;
 
     int32_t _type = 0;
-    ContextCutscene* _activeScene = nullptr;
+    // The scene activated last; cleared when it is deleted, so that a new
+    // scene at the same address is activated too.
+    ObjectRefTo<ContextCutscene> _activeScene{this};
     // The scenes in playing order; not one of the overlay's children.
     JexBase _scenes;
     // This copy plays the scenes (a client shown on screen).
