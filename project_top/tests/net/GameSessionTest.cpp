@@ -226,7 +226,7 @@ TEST_F(GameSessionTest, AChatLineReachesEveryClientFromItsOwnerOnly) {
     input()._prevKeys[DIK_T] = 0;
     ASSERT_NE(nullptr, rootOf(*ann)->chatInput);
     ASSERT_NE(nullptr, rootOf(*bob)->chatInput);
-    rootOf(*ann)->chatInput->_field->_text = "hello";
+    rootOf(*ann)->chatInput->_field.get()->_text = "hello";
     tapKey(DIK_RETURN);
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
