@@ -160,8 +160,8 @@ TEST_F(PauseMenuAndChatTest, TypedChatReachesTheServerLogAndEveryClient) {
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
     EXPECT_NE(std::string::npos, logText().find("Chat message: hi"));
-    EXPECT_TRUE(hasLine(*ann->messageLog, "Ann: hi"));
-    EXPECT_TRUE(hasLine(*bob->messageLog, "Ann: hi"));
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Ann: hi"));
+    EXPECT_TRUE(hasLine(*bob->messageLog.get(), "Ann: hi"));
 }
 
 TEST_F(PauseMenuAndChatTest, TheChatFieldStopsAtItsByteLimit) {
@@ -175,11 +175,11 @@ TEST_F(PauseMenuAndChatTest, TheChatFieldStopsAtItsByteLimit) {
 TEST_F(PauseMenuAndChatTest, EnterWithAnEmptyLineClosesTheEntryAndSendsNothing) {
     openChatEntries();
     ASSERT_NE(nullptr, rootOf(*ann)->chatInput);
-    const size_t before = ann->messageLog->_lines.size();
+    const size_t before = ann->messageLog.get()->_lines.size();
     typeKey(DIK_RETURN, 0);
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
-    EXPECT_EQ(before, ann->messageLog->_lines.size());
+    EXPECT_EQ(before, ann->messageLog.get()->_lines.size());
 }
 
 }  // namespace
