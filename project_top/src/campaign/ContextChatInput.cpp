@@ -28,12 +28,13 @@ ContextChatInput::ContextChatInput() {
     const int halfHeight = MenuScreenLayout::halfHeight();
     addChild(new FramePanel(0.0f, static_cast<float>(-halfHeight), 0.0f, UString(),
                             Camera::fovWidth() - 100.0f, 140.0f, false));
-    _field = new MenuTextField(75.0f, static_cast<float>(-halfHeight + 30), 0.0f,
-                               UString(JEX->_language->getText(TEXT_SENDCHATMESSAGE)), UString(),
-                               _message, MAX_TYPED);
-    _field->setWidth(halfWidth);
-    _field->bForceHover = true;
-    addChild(_field);
+    auto* field = new MenuTextField(75.0f, static_cast<float>(-halfHeight + 30), 0.0f,
+                                    UString(JEX->_language->getText(TEXT_SENDCHATMESSAGE)),
+                                    UString(), _message, MAX_TYPED);
+    field->setWidth(halfWidth);
+    field->bForceHover = true;
+    addChild(field);
+    _field.set(field);
 }
 
 ContextChatInput::~ContextChatInput() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ObjectRef.h"
 #include "gfx/Context.h"
 
 class MenuTextField;
@@ -23,6 +24,7 @@ public:
 
     // The typed line, zero-terminated.
     char _message[MESSAGE_SIZE] = {};
-    // Owned as a child.
-    MenuTextField* _field = nullptr;
+    // Owned as a child; the input reads the typed line from _message, not
+    // from the field, so it goes on the same without it.
+    ObjectRefTo<MenuTextField> _field{this};
 };

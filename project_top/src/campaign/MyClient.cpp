@@ -27,17 +27,18 @@ JexGraphics::Settings viewSize() {
 MyClient::MyClient(const UString& applicationId, double version, const UString& playerName,
                    int gameType)
     : Client(applicationId, version, playerName, gameType),
-      messageLog(new MessageLog),
       messageContext(std::make_unique<Context>()) {
-    messageContext->addLast(messageLog);
-    messageLog->setFont(GLOBAL ? GLOBAL->_fontSmall : nullptr);
+    auto* log = new MessageLog;
+    messageContext->addLast(log);
+    messageLog.set(log);
+    log->setFont(GLOBAL ? GLOBAL->_fontSmall : nullptr);
     const JexGraphics::Settings size = viewSize();
-    messageLog->_origin = Vec3(float(size.fovWidth / 2), float(-(size.fovHeight / 2)), 0.0f);
-    messageLog->_maxLines = LOG_LINES;
-    messageLog->_textFlags = LOG_TEXT_FLAGS;
-    messageLog->_showTime = LOG_SHOW_TIME;
-    messageLog->bBottomUp = true;
-    messageLog->bDimOldLines = true;
+    log->_origin = Vec3(float(size.fovWidth / 2), float(-(size.fovHeight / 2)), 0.0f);
+    log->_maxLines = LOG_LINES;
+    log->_textFlags = LOG_TEXT_FLAGS;
+    log->_showTime = LOG_SHOW_TIME;
+    log->bBottomUp = true;
+    log->bDimOldLines = true;
 }
 
 MyClient::~MyClient() = default;
@@ -74,22 +75,26 @@ void MyClient::draw() {
 
 void MyClient::onConnect(Node* node) {
     Client::onConnect(node);
-    messageLog->addMessage(
+    addLogLine(
         formatString(JEX->_language->getText(TEXT_CONNECTEDTO), node->address.toString().c_str()));
 }
 
 void MyClient::onNodeDisconnected(Node* node) {
     Client::onNodeDisconnected(node);
-    messageLog->addMessage(formatString(JEX->_language->getText(TEXT_DISCONNECTEDFROM),
-                                        node->address.toString().c_str()));
+    addLogLine(formatString(JEX->_language->getText(TEXT_DISCONNECTEDFROM),
+                            node->address.toString().c_str()));
 }
 
 void MyClient::onRefused(UString reason) {
     Client::onRefused(reason);
-    messageLog->addMessage(reason);
+    addLogLine(reason);
     if (SessionLink* link = SessionLink::current()) {
         link->addLogLine(formatString("%s failure: %s", "CLIENT", reason.c_str()));
     }
+}
+
+void MyClient::addLogLine(const UString& line) {
+    if (MessageLog* log = messageLog.get()) log->addMessage(line);
 }
 
 void MyClient::serviceInPacket(Packet* datagram) {

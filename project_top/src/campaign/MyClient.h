@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/ObjectRef.h"
 #include "core/Vec3.h"
 #include "net/Client.h"
 
@@ -38,9 +39,12 @@ public:
     void onRefused(UString reason) override;
     // The matchmaking server's datagrams go to the session screen.
     void serviceInPacket(Packet* datagram) override;
+    // Shows the line in the message log.
+    void addLogLine(const UString& line);
 
-    // Owned by messageContext.
-    MessageLog* messageLog;
+    // Owned by messageContext; held by a reference that clears itself, and
+    // news for a log that is gone is dropped.
+    ObjectRefTo<MessageLog> messageLog{this};
     Vec3 debugOverlayPos{0.0f, 280.0f, 0.0f};
     // A screen of its own, one unit one pixel, so that the log stays in
     // screen coordinates whatever the game's camera does.

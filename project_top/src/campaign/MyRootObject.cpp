@@ -326,7 +326,7 @@ void MyRootObject::local_closeContextOverlay() {
 void MyRootObject::local_addSystemMessage(UString message, bool bBeep) {
     NetRole* role = JexNetwork::currentRole();
     JEX_ASSERT(role->isClient());
-    if (auto* client = dynamic_cast<MyClient*>(role)) client->messageLog->addMessage(message);
+    if (auto* client = dynamic_cast<MyClient*>(role)) client->addLogLine(message);
     // One computer plays each sound once: the first local player's role.
     if (bBeep && role->localPlayerIndex == 0) {
         findResource<Sound>("messageBeep")->play();

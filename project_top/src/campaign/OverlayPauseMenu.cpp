@@ -38,10 +38,12 @@ constexpr int kNameFlags = 3;
 
 OverlayPauseMenu::OverlayPauseMenu() {
     addChild(new FramePanel(0.0f, 0.0f, 0.0f, text(TEXT_PAUSED), 384.0f, 256.0f, true));
-    _resumeButton = new MenuButton(0.0f, 25.0f, 0.0f, text(TEXT_RESUME), text(TEXT_RESUMEHINT));
-    addChild(_resumeButton);
-    _quitButton = new MenuButton(0.0f, -25.0f, 0.0f, text(TEXT_QUITGAME), text(TEXT_QUITGAMEHINT));
-    addChild(_quitButton);
+    auto* resume = new MenuButton(0.0f, 25.0f, 0.0f, text(TEXT_RESUME), text(TEXT_RESUMEHINT));
+    addChild(resume);
+    _resumeButton.set(resume);
+    auto* quit = new MenuButton(0.0f, -25.0f, 0.0f, text(TEXT_QUITGAME), text(TEXT_QUITGAMEHINT));
+    addChild(quit);
+    _quitButton.set(quit);
 }
 
 OverlayPauseMenu::~OverlayPauseMenu() = default;
@@ -60,8 +62,10 @@ void OverlayPauseMenu::releaseGrabAtEdge() {
 void OverlayPauseMenu::tickContents(double t, double dt) {
     releaseGrabAtEdge();
     ContextOverlay::tickContents(t, dt);
-    if (_resumeButton->consumeActivated()) bFinished = true;
-    const bool bQuit = _quitButton->consumeActivated();
+    MenuButton* resume = _resumeButton.get();
+    if (resume && resume->consumeActivated()) bFinished = true;
+    MenuButton* quit = _quitButton.get();
+    const bool bQuit = quit && quit->consumeActivated();
     if (bQuit && timeInState > MIN_AGE) {
         if (NetRole* role = JexNetwork::currentRole()) role->quitReason = NetRole::QUIT_USER;
     }

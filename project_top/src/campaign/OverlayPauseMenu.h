@@ -1,6 +1,7 @@
 #pragma once
 
 #include "campaign/ContextOverlay.h"
+#include "core/ObjectRef.h"
 
 class MenuButton;
 
@@ -23,9 +24,10 @@ public:
     // over it, then the other players' pointers with their names.
     void drawContents() override;
 
-    // Owned as children.
-    MenuButton* _resumeButton = nullptr;
-    MenuButton* _quitButton = nullptr;
+    // Owned as children. A server's message may release them: a button that
+    // is gone is never pressed.
+    ObjectRefTo<MenuButton> _resumeButton{this};
+    ObjectRefTo<MenuButton> _quitButton{this};
 
 private:
     void releaseGrabAtEdge();

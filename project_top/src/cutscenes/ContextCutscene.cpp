@@ -29,18 +29,20 @@ constexpr float kBubbleOffset = 20.0f;
 }  // namespace
 
 ContextCutscene::ContextCutscene() {
-    _bubbleLayer = new JexBase();
-    addChild(_bubbleLayer);
-    _textLayer = new Context();
-    addChild(_textLayer);
+    auto* bubbleLayer = new JexBase();
+    addChild(bubbleLayer);
+    _bubbleLayer.set(bubbleLayer);
+    auto* textLayer = new Context();
+    addChild(textLayer);
+    _textLayer.set(textLayer);
     FontQuad* font = GLOBAL ? GLOBAL->_fontLarge : nullptr;
     const float step = float((font ? font->_maxHeight : 0) + 2);
     const float y1 = float(-(viewHeight() / 2) + 30);
     for (int k = 0; k < NARRATOR_LINES; ++k) {
         auto* line = new AnimatedText(font, 0.0f, y1 + float(k) * step, 0.0f, true);
         line->bAutoRemove = false;
-        _narratorLines[k] = line;
-        _textLayer->addChild(line);
+        _narratorLines[k].set(line);
+        textLayer->addChild(line);
     }
 }
 
@@ -91,13 +93,26 @@ void ContextCutscene::narratorHelper(const UString& text, double duration, int m
     if (messenger < 1 || messenger > NARRATOR_LINES) {
         JEX_ERROR("Unknown messenger.");
     }
-    _narratorLines[messenger - 1]->setText(text, duration);
+    if (AnimatedText* line = _narratorLines[messenger - 1].get()) line->setText(text, duration);
+}
+
+void ContextCutscene::addToBubbleLayer(JexBase* object, JexBase* sibling) {
+    JexBase* layer = _bubbleLayer.get();
+    if (!layer) {
+        object->release();
+    } else if (sibling && sibling->_parent == layer) {
+        layer->insertBefore(object, sibling);
+    } else {
+        layer->addChild(object);
+    }
 }
 
 void ContextCutscene::speechBubble(const UString& text, double duration, bool bFlipped) {
-    if (!_speaker) return;
+    const Renderable* speaker = _speaker.get();
+    JexBase* layer = _bubbleLayer.get();
+    if (!speaker || !layer) return;
     auto* bubble = new SpeechBubble(0);
-    const Vec3& at = _speaker->position;
+    const Vec3& at = speaker->position;
     const float side = bFlipped ? -kBubbleOffset : kBubbleOffset;
     // A flipped bubble grows to the left; the bubble keeps its text reading
     // left to right.
@@ -105,7 +120,7 @@ void ContextCutscene::speechBubble(const UString& text, double duration, bool bF
     if (bFlipped) bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->updateVisuals();
     bubble->setText(text, duration);
-    _bubbleLayer->addChild(bubble);
+    layer->addChild(bubble);
     findResource<Sound>("speechBeep")->play();
 }
 

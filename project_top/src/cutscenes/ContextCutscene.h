@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "blend/ContextBlender.h"
+#include "core/ObjectRef.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
 
@@ -38,8 +39,13 @@ public:
     // what it showed at once; any other number is fatal.
     void narratorHelper(const UString& text, double duration, int messenger);
     // A bubble beside the speaker, 20 units above it and 20 to its right (to
-    // its left when flipped), with a beep; nothing without a speaker.
+    // its left when flipped), with a beep; nothing without a speaker or
+    // without the bubble layer.
     void speechBubble(const UString& text, double duration, bool bFlipped);
+    // Adds a new object to the bubble layer, before sibling when one is given
+    // and still on the layer (so that the sibling is drawn over it), last
+    // otherwise. Without the layer the object is released at once.
+    void addToBubbleLayer(JexBase* object, JexBase* sibling = nullptr);
     // Puts the camera at (x, y) at its current depth at once; pending moves
     // stop.
     void setCameraPosition(float x, float y);
@@ -77,10 +83,15 @@ public:
     void logAction(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     SoundStream* _music = nullptr;
-    JexBase* _bubbleLayer = nullptr;
-    Context* _textLayer = nullptr;
-    Renderable* _speaker = nullptr;
-    AnimatedText* _narratorLines[NARRATOR_LINES] = {};
+    // The layers and the narrator lines are the scene's own children, and
+    // the speaker is a prop on the bubble layer; all are held by references
+    // that clear themselves, and the script goes on without what is gone.
+    ObjectRefTo<JexBase> _bubbleLayer{this};
+    ObjectRefTo<Context> _textLayer{this};
+    ObjectRefTo<Renderable> _speaker{this};
+    ObjectRefTo<AnimatedText> _narratorLines[NARRATOR_LINES] = {ObjectRefTo<AnimatedText>{this},
+                                                                ObjectRefTo<AnimatedText>{this},
+                                                                ObjectRefTo<AnimatedText>{this}};
     // Where the scene's actions are written for tests and tools; not owned.
     std::vector<std::string>* _actionLog = nullptr;
 };

@@ -14,37 +14,39 @@ CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
     const float halfW = float(viewWidth() / 2);
     const float halfH = float(viewHeight() / 2);
     useMusic("musicTheme");
-    _bubbleLayer->addChild(new Starfield(false));
+    addToBubbleLayer(new Starfield(false));
     auto* sun = new EffectSun();
     const Vec3 sunAt(-2.0f * halfW, 0.0f, 0.0f);
     sun->set(nullptr, &sunAt, nullptr, nullptr);
     sun->setScale(0.25f);
-    _bubbleLayer->addChild(sun);
+    addToBubbleLayer(sun);
     // Saturn is the scene's own child after the text layer, so it covers
     // the narrator lines where they meet.
     auto* saturn = new Renderable();
     const Vec3 saturnAt(-1.5f * halfW, -0.15f * halfH, 0.0f);
     saturn->set(findResource<Skin>("saturn:0"), &saturnAt, nullptr, nullptr);
     addChild(saturn);
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setHeading(kPi);
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setHeading(kPi);
     const Vec3 shipAt(3.0f * halfW, 0.0f, 0.0f);
-    _ship->set(nullptr, &shipAt, nullptr, nullptr);
-    _bubbleLayer->addChild(_ship);
+    ship->set(nullptr, &shipAt, nullptr, nullptr);
+    addToBubbleLayer(ship);
 }
 
 void CutsceneArrivingAtSol::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    if (t >= 1.0 && t < 5.0) {
+    PropSpaceship* ship = _ship.get();
+    if (ship && t >= 1.0 && t < 5.0) {
         Vec3 at;
         interpolateVec3(at, Vec3(1.2f * halfW, 0.0f, 0.0f), Vec3(0.5f * halfW, 0.0f, 0.0f),
                         (float(t) - 1.0f) * 0.25f, 5);
-        _ship->set(nullptr, &at, nullptr, nullptr);
+        ship->set(nullptr, &at, nullptr, nullptr);
     }
     if (reaches(t, dt, 5.0)) {
         logAction("thrust 0.25");
-        _ship->setThrust(0.25f, 0.0f);
+        if (ship) ship->setThrust(0.25f, 0.0f);
         startCameraMove(-1.5f * halfW, 0.0f, 8.0, 5);
     }
     if (reaches(t, dt, 13.0)) narrate(TEXT_CUTSCENEARRIVINGATSOL1, 3.0);

@@ -12,5 +12,5 @@ public:
     CutsceneArrivingAtSol();
     void tickContents(double t, double dt) override;
 
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<PropSpaceship> _ship{this};
 };

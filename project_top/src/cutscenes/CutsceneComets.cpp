@@ -35,16 +35,17 @@ constexpr int kSpinFlight = 2;
 }  // namespace
 
 CutsceneComets::CutsceneComets() {
-    _bubbleLayer->addChild(new Starfield(false));
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setHeading(0.0f);
-    _bubbleLayer->addChild(_ship);
+    addToBubbleLayer(new Starfield(false));
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setHeading(0.0f);
+    addToBubbleLayer(ship);
 }
 
 void CutsceneComets::thrust(float target) {
     logAction("thrust %.2f", double(target));
-    _ship->setThrust(target, 0.0f);
+    if (PropSpaceship* ship = _ship.get()) ship->setThrust(target, 0.0f);
 }
 
 // Four comets start behind the left edge of the view, one behind the other,
@@ -59,24 +60,25 @@ void CutsceneComets::comets() {
         auto* comet =
             new PropComet(left - 100.0f * float(k), 100.0f * r - 50.0f, 0.0f, 0.0f, speed);
         comet->setScale(scales[k - 1]);
-        _bubbleLayer->addChild(comet);
+        addToBubbleLayer(comet);
     }
     playSound("cometWhoosh");
 }
 
 void CutsceneComets::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    for (int k = 0; k < int(sizeof kFlights / sizeof kFlights[0]); ++k) {
+    PropSpaceship* ship = _ship.get();
+    for (int k = 0; ship && k < int(sizeof kFlights / sizeof kFlights[0]); ++k) {
         const Flight& f = kFlights[k];
         if (t < double(f.from) || t >= double(f.to)) continue;
         const float u = (float(t) - f.from) / f.length;
         Vec3 at;
         interpolateVec3(at, Vec3(f.fromX * halfW, 0.0f, 0.0f), Vec3(f.toX * halfW, 0.0f, 0.0f), u,
                         f.curve);
-        _ship->set(nullptr, &at, nullptr, nullptr);
+        ship->set(nullptr, &at, nullptr, nullptr);
         if (k == kSpinFlight) {
             const float spin = 1.0f - interpolate(5, 0.0f, 1.0f, u);
-            _ship->setHeading(-kSixPi * (1.0f - spin * spin));
+            ship->setHeading(-kSixPi * (1.0f - spin * spin));
         }
     }
     if (reaches(t, dt, 0.001)) startCameraMove(4.0f * halfW, 0.0f, 4.0, 0);
@@ -111,7 +113,7 @@ void CutsceneComets::tickContents(double t, double dt) {
     }
     if (reaches(t, dt, 82.001)) {
         thrust(1.0f);
-        _ship->setHeading(0.0f);
+        if (ship) ship->setHeading(0.0f);
     }
     if (reaches(t, dt, 85.001)) {
         fadeOut();

@@ -12,7 +12,7 @@ public:
     CutsceneComets();
     void tickContents(double t, double dt) override;
 
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<PropSpaceship> _ship{this};
 
 private:
     void thrust(float target);

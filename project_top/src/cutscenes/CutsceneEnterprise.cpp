@@ -25,14 +25,16 @@ CutsceneEnterprise::CutsceneEnterprise() {
     const Vec3 tangent(200.0f, 200.0f, 0.0f);
     _path.addPoint(Vec3(-0.9f * halfW, -15.75f * halfH, 0.0f), tangent);
     _path.addPoint(Vec3(0.0f, float(2 * (viewHeight() / 2)), 0.0f), tangent);
-    _bubbleLayer->addChild(new Starfield(false));
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setThrust(2.0f, 0.0f);
-    _bubbleLayer->addChild(_ship);
-    _starship = new Renderable();
-    _starship->set(findResource<Skin>("enterprise:0"), nullptr, nullptr, nullptr);
-    _bubbleLayer->addChild(_starship);
+    addToBubbleLayer(new Starfield(false));
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setThrust(2.0f, 0.0f);
+    addToBubbleLayer(ship);
+    auto* starship = new Renderable();
+    _starship.set(starship);
+    starship->set(findResource<Skin>("enterprise:0"), nullptr, nullptr, nullptr);
+    addToBubbleLayer(starship);
     setCameraPosition(0.0f, -24.0f * halfH);
     startCameraMove(0.0f, 0.0f, 10.0, 2);
 }
@@ -44,18 +46,20 @@ void CutsceneEnterprise::crewBubble(const UString& text, double duration, float 
     bubble->set(nullptr, &at, nullptr, nullptr);
     if (x < 0.0f) bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->setText(text, duration);
-    _bubbleLayer->addChild(bubble);
+    addToBubbleLayer(bubble);
     findResource<Sound>("speechBeep")->play();
 }
 
 void CutsceneEnterprise::tickContents(double t, double dt) {
     const Vec3 starshipAt(0.3f * float(viewWidth() / 2), 4.0f * float(std::cos(t)), 0.0f);
-    _starship->set(nullptr, &starshipAt, nullptr, nullptr);
-    if (t >= double(kPathStart) && t <= kPathEnd) {
+    if (Renderable* starship = _starship.get())
+        starship->set(nullptr, &starshipAt, nullptr, nullptr);
+    PropSpaceship* ship = _ship.get();
+    if (ship && t >= double(kPathStart) && t <= kPathEnd) {
         float heading = 0.0f;
         const Vec3 at = _path.evaluateNormalized((float(t) - kPathStart) / 10.0f, &heading);
-        _ship->set(nullptr, &at, nullptr, nullptr);
-        _ship->setHeading(heading);
+        ship->set(nullptr, &at, nullptr, nullptr);
+        ship->setHeading(heading);
     }
     if (reaches(t, dt, 1.001)) {
         logAction("sound hyperspaceEngine");

@@ -17,6 +17,6 @@ public:
     void crewBubble(const UString& text, double duration, float x, float y, float z);
 
     BezierPath _path;
-    Renderable* _starship = nullptr;
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<Renderable> _starship{this};
+    ObjectRefTo<PropSpaceship> _ship{this};
 };

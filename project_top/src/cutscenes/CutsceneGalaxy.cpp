@@ -30,7 +30,7 @@ constexpr float kSystemDistance[] = {0.0f,    0.0f,    734.0f,  1095.0f, 1775.0f
 }  // namespace
 
 CutsceneGalaxy::CutsceneGalaxy() {
-    _bubbleLayer->addChild(new PropGalaxy());
+    addToBubbleLayer(new PropGalaxy());
     for (const RouteKnot& k : kRoute) {
         const Vec3 point(kRouteScale * k.ax, kRouteScale * k.ay, 0.0f);
         const Vec3 tangent(kRouteScale * (k.bx - k.ax), kRouteScale * (k.by - k.ay), 0.0f);

@@ -16,9 +16,9 @@ void CutsceneIntro1::tickContents(double t, double dt) {
         here->position = Vec3(home.x - 15.0f, home.y, home.z);
         here->updateVisuals();
         here->setText(text(TEXT_CUTSCENEINTRO1X3), 6.0);
-        _bubbleLayer->addChild(here);
         logAction("bubble %d at %.1f %.1f", TEXT_CUTSCENEINTRO1X3, double(here->position.x),
                   double(here->position.y));
+        addToBubbleLayer(here);
         playSound("pop");
     }
     if (reaches(t, dt, 16.5)) fadeOut();

@@ -34,21 +34,22 @@ Renderable* newEgg() {
 CutsceneIntro2::CutsceneIntro2() {
     const int halfW = viewWidth() / 2;
     const int halfH = viewHeight() / 2;
-    _bubbleLayer->addChild(new Starfield(false));
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->_thrust.speed = 0.5f;
-    _bubbleLayer->addChild(_ship);
-    _bubbleLayer->addChild(new EffectSun());
+    addToBubbleLayer(new Starfield(false));
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->_thrust.speed = 0.5f;
+    addToBubbleLayer(ship);
+    addToBubbleLayer(new EffectSun());
     auto* earth = new Renderable();
     const float e = blenderCamera()->_eye.z;
     const Vec3 earthAt(0.0f, -float(halfH) * (e + 100.0f) / e, -100.0f);
     earth->set(findResource<Skin>("earth:0"), &earthAt, nullptr, nullptr);
-    _bubbleLayer->addChild(earth);
+    addToBubbleLayer(earth);
     auto* burger = new PropBurger();
     const Vec3 burgerAt(float(halfW) * 2.25f, 0.0f, 0.0f);
     burger->set(nullptr, &burgerAt, nullptr, nullptr);
-    _bubbleLayer->addChild(burger);
+    addToBubbleLayer(burger);
     setCameraPosition(-float(2 * halfW), 0.0f);
 }
 
@@ -56,10 +57,11 @@ void CutsceneIntro2::tickContents(double t, double dt) {
     const int halfW = viewWidth() / 2;
     const float wide = float(2 * halfW);
     const float ft = float(t);
+    PropSpaceship* ship = _ship.get();
     Vec3 shipAt;
     interpolateVec3(shipAt, Vec3(0.0f, -50.0f, 0.0f), Vec3(wide - 75.0f, -50.0f, 0.0f),
                     (ft - 0.1f) / 60.0f, 3);
-    _ship->set(nullptr, &shipAt, nullptr, nullptr);
+    if (ship) ship->set(nullptr, &shipAt, nullptr, nullptr);
 
     if (reaches(t, dt, 0.1)) startCameraMove(wide, 0.0f, 60.0, 0);
     if (reaches(t, dt, 1.1)) narrate(TEXT_CUTSCENEINTRO2X1, 3.0);
@@ -67,25 +69,27 @@ void CutsceneIntro2::tickContents(double t, double dt) {
     if (reaches(t, dt, 10.1)) narrate(TEXT_CUTSCENEINTRO2X3, 4.0);
     if (reaches(t, dt, kEggsAppear)) {
         logAction("eggs");
-        _firstEgg = newEgg();
-        _bubbleLayer->addChild(_firstEgg);
-        _secondEgg = newEgg();
-        _bubbleLayer->addChild(_secondEgg);
+        Renderable* firstEgg = newEgg();
+        _firstEgg.set(firstEgg);
+        addToBubbleLayer(firstEgg);
+        Renderable* secondEgg = newEgg();
+        _secondEgg.set(secondEgg);
+        addToBubbleLayer(secondEgg);
     }
-    if (_firstEgg && t >= kEggsAppear && t < kEggsSplat) flyEggs(t, dt);
-    if (reaches(t, dt, kEggsSplat) && _secondEgg) splatEgg();
+    if (t >= kEggsAppear && t < kEggsSplat) flyEggs(t, dt);
+    if (reaches(t, dt, kEggsSplat)) splatEgg();
     if (reaches(t, dt, 44.0)) narrate(TEXT_CUTSCENEINTRO2X4, 3.0);
     if (reaches(t, dt, 52.0)) narrate(TEXT_CUTSCENEINTRO2X5, 5.0);
     if (reaches(t, dt, 55.0)) {
         logAction("thrust 0.25");
-        _ship->setThrust(0.25f, 0.0f);
+        if (ship) ship->setThrust(0.25f, 0.0f);
     }
     if (reaches(t, dt, 60.0)) bubble(TEXT_CUTSCENEINTRO2X6, 5.0, true);
     if (reaches(t, dt, 65.0)) narrate(TEXT_CUTSCENEINTRO2X7, 3.0);
     if (reaches(t, dt, 66.0)) startCameraMove(float(viewWidth() / 4), 0.0f, 3.0, 5);
     if (reaches(t, dt, 69.0)) {
         logAction("flare");
-        _bubbleLayer->addChild(new EffectFlareSmall(-100.0f, 100.0f, 0.0f));
+        addToBubbleLayer(new EffectFlareSmall(-100.0f, 100.0f, 0.0f));
     }
     if (reaches(t, dt, 70.0)) startCameraMove(wide, 0.0f, 3.0, 5);
     if (reaches(t, dt, 73.0)) narrate(TEXT_CUTSCENEINTRO2X8, 3.0);
@@ -94,17 +98,17 @@ void CutsceneIntro2::tickContents(double t, double dt) {
     if (reaches(t, dt, 84.0)) bubble(TEXT_CUTSCENEINTRO2X11, 3.0, true);
     if (reaches(t, dt, 87.0)) narrate(TEXT_CUTSCENEINTRO2X12, 3.0);
     if (reaches(t, dt, 90.0)) bubble(TEXT_CUTSCENEINTRO2X13, 3.0, true);
-    if (t >= kTurnStart && t < kLeaveStart) {
-        _ship->setHeading(kPi * interpolate(5, 0.0f, 1.0f, ft - float(kTurnStart)));
+    if (ship && t >= kTurnStart && t < kLeaveStart) {
+        ship->setHeading(kPi * interpolate(5, 0.0f, 1.0f, ft - float(kTurnStart)));
     }
     if (reaches(t, dt, kLeaveStart)) {
         logAction("thrust 1.0");
-        _ship->setThrust(1.0f, 0.0f);
+        if (ship) ship->setThrust(1.0f, 0.0f);
     }
-    if (t >= kLeaveStart && t < kLeaveEnd) {
+    if (ship && t >= kLeaveStart && t < kLeaveEnd) {
         interpolateVec3(shipAt, Vec3(wide - 75.0f, -50.0f, 0.0f), Vec3(0.0f, -50.0f, 0.0f),
                         (ft - float(kLeaveStart)) / 5.0f, 4);
-        _ship->set(nullptr, &shipAt, nullptr, nullptr);
+        ship->set(nullptr, &shipAt, nullptr, nullptr);
     }
     if (reaches(t, dt, 96.0)) fadeOut();
     if (reaches(t, dt, 98.0)) finish();
@@ -117,22 +121,29 @@ void CutsceneIntro2::flyEggs(double t, double dt) {
     const float u = (float(t) - float(kEggsAppear)) / 5.0f;
     const Vec3 start(0.0f, float(halfH), 0.0f);
     Vec3 at;
-    interpolateVec3(at, start, Vec3(-float(2 * halfW), float(viewHeight() / 4), 0.0f), u, 0);
-    const Vec3 firstTurn(0.0f, 0.0f, 2.0f * float(t));
-    const Vec3 firstSize(0.5f * u * u, 0.5f * u * u, 1.0f);
-    _firstEgg->set(nullptr, &at, &firstTurn, &firstSize);
-    interpolateVec3(at, start, Vec3(-float(halfW), 0.0f, 0.0f), u, 0);
-    const Vec3 secondTurn(0.0f, 0.0f, _secondEgg->rotation.z - float(dt) * (5.0f * u * u + 3.0f));
-    const Vec3 secondSize(u * u, u * u, 1.0f);
-    _secondEgg->set(nullptr, &at, &secondTurn, &secondSize);
+    if (Renderable* egg = _firstEgg.get()) {
+        interpolateVec3(at, start, Vec3(-float(2 * halfW), float(viewHeight() / 4), 0.0f), u, 0);
+        const Vec3 firstTurn(0.0f, 0.0f, 2.0f * float(t));
+        const Vec3 firstSize(0.5f * u * u, 0.5f * u * u, 1.0f);
+        egg->set(nullptr, &at, &firstTurn, &firstSize);
+    }
+    if (Renderable* egg = _secondEgg.get()) {
+        interpolateVec3(at, start, Vec3(-float(halfW), 0.0f, 0.0f), u, 0);
+        const Vec3 secondTurn(0.0f, 0.0f, egg->rotation.z - float(dt) * (5.0f * u * u + 3.0f));
+        const Vec3 secondSize(u * u, u * u, 1.0f);
+        egg->set(nullptr, &at, &secondTurn, &secondSize);
+    }
 }
 
+// The second egg splats where it is; without it nothing splats.
 void CutsceneIntro2::splatEgg() {
-    const Vec3& at = _secondEgg->position;
+    Renderable* secondEgg = _secondEgg.get();
+    if (!secondEgg) return;
+    const Vec3& at = secondEgg->position;
     logAction("splat at %.1f %.1f", double(at.x), double(at.y));
-    _bubbleLayer->addChild(new EffectEggSplat(at.x, at.y, at.z, 1.25f));
-    _firstEgg->bDead = true;
-    _secondEgg->bDead = true;
-    _firstEgg = nullptr;
-    _secondEgg = nullptr;
+    addToBubbleLayer(new EffectEggSplat(at.x, at.y, at.z, 1.25f));
+    if (Renderable* firstEgg = _firstEgg.get()) firstEgg->bDead = true;
+    secondEgg->bDead = true;
+    _firstEgg.set(nullptr);
+    _secondEgg.set(nullptr);
 }

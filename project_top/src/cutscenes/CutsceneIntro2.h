@@ -13,9 +13,9 @@ public:
     CutsceneIntro2();
     void tickContents(double t, double dt) override;
 
-    PropSpaceship* _ship = nullptr;
-    Renderable* _firstEgg = nullptr;
-    Renderable* _secondEgg = nullptr;
+    ObjectRefTo<PropSpaceship> _ship{this};
+    ObjectRefTo<Renderable> _firstEgg{this};
+    ObjectRefTo<Renderable> _secondEgg{this};
 
 private:
     void flyEggs(double t, double dt);

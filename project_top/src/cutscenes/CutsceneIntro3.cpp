@@ -24,39 +24,43 @@ constexpr double kBossArrives = 45.25;
 
 CutsceneIntro3::CutsceneIntro3() {
     const float halfW = float(viewWidth() / 2);
-    _bubbleLayer->addChild(new Starfield(false));
-    _yolkStar = new PropYolkStar(0);
+    addToBubbleLayer(new Starfield(false));
+    auto* yolkStar = new PropYolkStar(0);
+    _yolkStar.set(yolkStar);
     const Vec3 starAt(halfW * -4.5f, 0.0f, 0.0f);
     const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
-    _yolkStar->set(nullptr, &starAt, nullptr, &mirrored);
-    _bubbleLayer->addChild(_yolkStar);
-    _sign = new Renderable();
-    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, nullptr);
-    _bubbleLayer->addChild(_sign);
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setHeading(kPi);
-    _bubbleLayer->addChild(_ship);
+    yolkStar->set(nullptr, &starAt, nullptr, &mirrored);
+    addToBubbleLayer(yolkStar);
+    auto* sign = new Renderable();
+    _sign.set(sign);
+    sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, nullptr);
+    addToBubbleLayer(sign);
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setHeading(kPi);
+    addToBubbleLayer(ship);
     auto* sun = new EffectSun();
     sun->setScale(2.0f);
-    _bubbleLayer->addChild(sun);
+    addToBubbleLayer(sun);
     setCameraPosition(-halfW, 0.0f);
 }
 
 void CutsceneIntro3::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
     const Vec3 signAt(halfW * -4.1f, -float(viewHeight() / 4) + 4.0f * float(std::cos(t)), 0.0f);
-    _sign->set(nullptr, &signAt, nullptr, nullptr);
-    if (t >= 1.0 && t < 5.0) {
+    if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
+    PropSpaceship* ship = _ship.get();
+    if (ship && t >= 1.0 && t < 5.0) {
         Vec3 shipAt;
         interpolateVec3(shipAt, Vec3(0.0f, 70.0f, 0.0f), Vec3(halfW * -3.5f, 70.0f, 0.0f),
                         (float(t) - 1.0f) / 4.0f, 5);
-        _ship->set(nullptr, &shipAt, nullptr, nullptr);
+        ship->set(nullptr, &shipAt, nullptr, nullptr);
     }
     if (reaches(t, dt, 3.0)) {
         startCameraMove(-4.0f * halfW, 0.0f, 6.0, 5);
         logAction("thrust 0.25");
-        _ship->setThrust(0.25f, 0.5f);
+        if (ship) ship->setThrust(0.25f, 0.5f);
     }
     if (reaches(t, dt, 4.0)) {
         fadeMusic(0.1);
@@ -84,14 +88,15 @@ void CutsceneIntro3::tickContents(double t, double dt) {
     }
     if (reaches(t, dt, kBossAppears)) {
         logAction("boss");
-        _boss = new PropBoss();
-        _boss->rotation.z = -kPi / 8;
-        _boss->_baseScale = 0.0f;
-        _boss->updateVisuals();
-        _bubbleLayer->addChild(_boss);
+        auto* boss = new PropBoss();
+        _boss.set(boss);
+        boss->rotation.z = -kPi / 8;
+        boss->_baseScale = 0.0f;
+        boss->updateVisuals();
+        addToBubbleLayer(boss);
         moveEye(-30.0f, 55.0f);
     }
-    if (_boss && t >= kBossFlies && t < kBossArrives) flyBoss(t);
+    if (t >= kBossFlies && t < kBossArrives) flyBoss(t);
     if (reaches(t, dt, 38.25)) narrate(TEXT_CUTSCENEINTRO3X6, 3.0);
     if (reaches(t, dt, 43.25)) fadeOut();
     if (reaches(t, dt, kBossArrives)) finish();
@@ -100,15 +105,21 @@ void CutsceneIntro3::tickContents(double t, double dt) {
 
 void CutsceneIntro3::moveEye(float x, float y) {
     logAction("eye %.0f %.0f", double(x), double(y));
-    _yolkStar->moveEye(x, y, 0.0f);
+    if (PropYolkStar* star = _yolkStar.get()) star->moveEye(x, y, 0.0f);
 }
 
+// The boss flies from the star to the ship; without either end it stays
+// where it is.
 void CutsceneIntro3::flyBoss(double t) {
+    PropBoss* boss = _boss.get();
+    const PropYolkStar* yolkStar = _yolkStar.get();
+    const PropSpaceship* spaceship = _ship.get();
+    if (!boss || !yolkStar || !spaceship) return;
     const float u = (float(t) - float(kBossFlies)) / 10.0f;
-    const Vec3& star = _yolkStar->position;
-    const Vec3& ship = _ship->position;
-    interpolateVec3(_boss->_basePosition, Vec3(star.x + 113.0f, star.y - 16.0f, star.z),
+    const Vec3& star = yolkStar->position;
+    const Vec3& ship = spaceship->position;
+    interpolateVec3(boss->_basePosition, Vec3(star.x + 113.0f, star.y - 16.0f, star.z),
                     Vec3(ship.x - 50.0f, ship.y, ship.z), u, 4);
     const float v = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
-    _boss->_baseScale = 1.0f - (1.0f - v) * (1.0f - v);
+    boss->_baseScale = 1.0f - (1.0f - v) * (1.0f - v);
 }

@@ -15,10 +15,10 @@ public:
     CutsceneIntro3();
     void tickContents(double t, double dt) override;
 
-    PropYolkStar* _yolkStar = nullptr;
-    PropBoss* _boss = nullptr;
-    Renderable* _sign = nullptr;
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<PropYolkStar> _yolkStar{this};
+    ObjectRefTo<PropBoss> _boss{this};
+    ObjectRefTo<Renderable> _sign{this};
+    ObjectRefTo<PropSpaceship> _ship{this};
 
 private:
     void moveEye(float x, float y);

@@ -27,26 +27,30 @@ const Vec3 kMeetingPoint(0.0f, 70.0f, 0.0f);
 CutsceneIntro4::CutsceneIntro4() : _beamSound(findResource<Sound>("yolkBeamSound")) {
     useMusic("musicYolk");
     const float halfW = float(viewWidth() / 2);
-    _bubbleLayer->addChild(new Starfield(false));
-    _yolkStar = new PropYolkStar(0);
+    addToBubbleLayer(new Starfield(false));
+    auto* yolkStar = new PropYolkStar(0);
+    _yolkStar.set(yolkStar);
     const Vec3 starAt(halfW * -0.5f, 0.0f, 0.0f);
     const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
-    _yolkStar->set(nullptr, &starAt, nullptr, &mirrored);
-    _bubbleLayer->addChild(_yolkStar);
-    _sign = new Renderable();
-    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, nullptr);
-    _bubbleLayer->addChild(_sign);
-    _fryingPan = new PropFryingPan();
-    _bubbleLayer->addChild(_fryingPan);
-    _fryingPan->rotation.z = kPi / 2.0f;
-    _fryingPan->setScale(0.0f);
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setHeading(kPi);
+    yolkStar->set(nullptr, &starAt, nullptr, &mirrored);
+    addToBubbleLayer(yolkStar);
+    auto* sign = new Renderable();
+    _sign.set(sign);
+    sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, nullptr);
+    addToBubbleLayer(sign);
+    auto* fryingPan = new PropFryingPan();
+    _fryingPan.set(fryingPan);
+    fryingPan->rotation.z = kPi / 2.0f;
+    fryingPan->setScale(0.0f);
+    addToBubbleLayer(fryingPan);
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setHeading(kPi);
     const Vec3 shipAt(halfW * 0.5f, 70.0f, 0.0f);
-    _ship->set(nullptr, &shipAt, nullptr, nullptr);
-    _ship->setThrustNow(0.25f);
-    _bubbleLayer->addChild(_ship);
+    ship->set(nullptr, &shipAt, nullptr, nullptr);
+    ship->setThrustNow(0.25f);
+    addToBubbleLayer(ship);
 }
 
 CutsceneIntro4::~CutsceneIntro4() {
@@ -57,17 +61,17 @@ void CutsceneIntro4::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
     const float ft = float(t);
     const Vec3 signAt(halfW * -0.1f, -float(viewHeight() / 4) + 4.0f * float(std::cos(t)), 0.0f);
-    _sign->set(nullptr, &signAt, nullptr, nullptr);
+    if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
 
     if (reaches(t, dt, 1.0)) {
         logAction("eye -30 55");
-        _yolkStar->moveEye(-30.0f, 55.0f, 0.0f);
+        if (PropYolkStar* star = _yolkStar.get()) star->moveEye(-30.0f, 55.0f, 0.0f);
     }
     if (reaches(t, dt, 3.0)) bubble(TEXT_CUTSCENEINTRO4X1, 3.0, false);
     if (reaches(t, dt, 7.0)) bubble(TEXT_CUTSCENEINTRO4X2, 3.0, false);
     if (reaches(t, dt, 11.0)) {
         logAction("eye glows");
-        _yolkStar->setEyeGlow(1.0f, 0.0f);
+        if (PropYolkStar* star = _yolkStar.get()) star->setEyeGlow(1.0f, 0.0f);
         narrate(TEXT_CUTSCENEINTRO4X3, 3.0);
     }
     if (reaches(t, dt, 14.0)) playSound("yolkBeamCharge");
@@ -88,16 +92,21 @@ void CutsceneIntro4::tickContents(double t, double dt) {
         Vec3 offset;
         interpolateVec3(offset, Vec3(), Vec3(-75.0f, 0.0f, 0.0f), u, 2);
         placePan(offset);
-        _fryingPan->setScale(u);
+        if (PropFryingPan* pan = _fryingPan.get()) pan->setScale(u);
     }
     if (reaches(t, dt, 23.3)) {
         logAction("shield beam");
-        _shieldBeam = new PropYolkBeam();
-        _shieldBeam->_widthScale = 2.0f;
-        const Vec3& pan = _fryingPan->position;
-        _shieldBeam->setEnds(kMeetingPoint.x, kMeetingPoint.y, kMeetingPoint.z, pan.x, pan.y,
-                             pan.z);
-        _bubbleLayer->addChild(_shieldBeam);
+        // The beam ends on the pan; with the pan gone there is nothing to
+        // shield, and no beam.
+        if (const PropFryingPan* fryingPan = _fryingPan.get()) {
+            auto* shieldBeam = new PropYolkBeam();
+            _shieldBeam.set(shieldBeam);
+            shieldBeam->_widthScale = 2.0f;
+            const Vec3& pan = fryingPan->position;
+            shieldBeam->setEnds(kMeetingPoint.x, kMeetingPoint.y, kMeetingPoint.z, pan.x, pan.y,
+                                pan.z);
+            addToBubbleLayer(shieldBeam);
+        }
         _beamSound.setFrequency(1.25f, 0.0);
     }
     if (reaches(t, dt, 24.3)) startCameraMove(halfW * 1.5f, 0.0f, 5.0, 5);
@@ -105,22 +114,23 @@ void CutsceneIntro4::tickContents(double t, double dt) {
     if (reaches(t, dt, 25.3)) narrate(TEXT_CUTSCENEINTRO4X5, 3.0);
     if (reaches(t, dt, 29.3)) {
         logAction("black hole");
-        _bubbleLayer->insertBefore(new EffectBlackHole(float(2 * (viewWidth() / 2)), 70.0f, 0.0f),
-                                   _ship);
+        addToBubbleLayer(new EffectBlackHole(float(2 * (viewWidth() / 2)), 70.0f, 0.0f),
+                         _ship.get());
         narrate(TEXT_CUTSCENEINTRO4X6, 3.0);
     }
     if (reaches(t, dt, 33.3)) narrate(TEXT_CUTSCENEINTRO4X7, 3.0);
     if (reaches(t, dt, 35.3)) {
         logAction("beam ends");
-        _fryingPan->bDead = true;
-        if (_shieldBeam) _shieldBeam->bDead = true;
+        if (PropFryingPan* pan = _fryingPan.get()) pan->bDead = true;
+        if (PropYolkBeam* beam = _shieldBeam.get()) beam->bDead = true;
         _beamSound.stop();
     }
     if (reaches(t, dt, 37.3)) narrate(TEXT_CUTSCENEINTRO4X8, 3.0);
-    if (t >= 37.3 && t < 40.3) {
+    PropSpaceship* ship = _ship.get();
+    if (ship && t >= 37.3 && t < 40.3) {
         const float u = (ft - 37.3f) / 3.0f;
-        _ship->setHeading(kPi + kSevenPi * u);
-        _ship->setScale(1.0f - u);
+        ship->setHeading(kPi + kSevenPi * u);
+        ship->setScale(1.0f - u);
     }
     if (reaches(t, dt, 41.3)) {
         fadeOut();
@@ -132,20 +142,25 @@ void CutsceneIntro4::tickContents(double t, double dt) {
 
 void CutsceneIntro4::chargeBeam(float dx, float dy, float pitch) {
     logAction("charge beam %.1f", double(pitch));
-    const Vec3& star = _yolkStar->position;
-    auto* beam = new PropYolkBeam();
-    beam->setEnds(star.x + dx, star.y + dy, star.z, kMeetingPoint.x, kMeetingPoint.y,
-                  kMeetingPoint.z);
-    _bubbleLayer->addChild(beam);
+    // The beam starts at the star; without the star only the sound charges.
+    if (const PropYolkStar* yolkStar = _yolkStar.get()) {
+        const Vec3& star = yolkStar->position;
+        auto* beam = new PropYolkBeam();
+        beam->setEnds(star.x + dx, star.y + dy, star.z, kMeetingPoint.x, kMeetingPoint.y,
+                      kMeetingPoint.z);
+        addToBubbleLayer(beam);
+    }
     _beamSound.setFrequency(pitch, 0.0);
 }
 
 void CutsceneIntro4::placePan(const Vec3& offset) {
-    const Vec3& ship = _ship->position;
+    const PropSpaceship* spaceship = _ship.get();
+    if (!spaceship) return;
+    const Vec3& ship = spaceship->position;
     const Vec3 at(ship.x + offset.x, ship.y + offset.y, ship.z + offset.z);
-    _fryingPan->set(nullptr, &at, nullptr, nullptr);
-    if (_shieldBeam) {
-        _shieldBeam->setEnds(kMeetingPoint.x, kMeetingPoint.y, kMeetingPoint.z, at.x, at.y, at.z);
+    if (PropFryingPan* pan = _fryingPan.get()) pan->set(nullptr, &at, nullptr, nullptr);
+    if (PropYolkBeam* beam = _shieldBeam.get()) {
+        beam->setEnds(kMeetingPoint.x, kMeetingPoint.y, kMeetingPoint.z, at.x, at.y, at.z);
     }
 }
 
@@ -167,6 +182,6 @@ void CutsceneIntro4::pushBack(double t) {
     } else {
         return;
     }
-    _ship->set(nullptr, &shipAt, nullptr, nullptr);
+    if (PropSpaceship* ship = _ship.get()) ship->set(nullptr, &shipAt, nullptr, nullptr);
     placePan(offset);
 }

@@ -20,14 +20,15 @@ public:
     void tickContents(double t, double dt) override;
 
     SoundChannel _beamSound;
-    PropYolkStar* _yolkStar = nullptr;
-    Renderable* _sign = nullptr;
-    PropFryingPan* _fryingPan = nullptr;
-    PropYolkBeam* _shieldBeam = nullptr;
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<PropYolkStar> _yolkStar{this};
+    ObjectRefTo<Renderable> _sign{this};
+    ObjectRefTo<PropFryingPan> _fryingPan{this};
+    ObjectRefTo<PropYolkBeam> _shieldBeam{this};
+    ObjectRefTo<PropSpaceship> _ship{this};
 
 private:
     void chargeBeam(float dx, float dy, float pitch);
+    // Puts the pan, and the shield beam's end, at the offset from the ship.
     void placePan(const Vec3& offset);
     void pushBack(double t);
 };

@@ -35,38 +35,43 @@ CutsceneIntro5::CutsceneIntro5() {
     _journeyLine.addPoint(start, tangent);
     _journeyLine.addPoint(end, tangent);
 
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setHeading(kPi);
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setHeading(kPi);
     const Vec3 shipAt(float(viewWidth() / 2) * 0.5f, 70.0f, 0.0f);
-    _ship->set(nullptr, &shipAt, nullptr, nullptr);
-    _ship->setThrustNow(0.25f);
-    _ship->setScale(0.75f);
-    _bubbleLayer->addChild(_ship);
+    ship->set(nullptr, &shipAt, nullptr, nullptr);
+    ship->setThrustNow(0.25f);
+    ship->setScale(0.75f);
+    addToBubbleLayer(ship);
 
-    _ladder = new PropLadder();
-    _ladder->layAlongPath(_journeyLine, 0.0f);
-    _bubbleLayer->addChild(_ladder);
+    auto* ladder = new PropLadder();
+    _ladder.set(ladder);
+    ladder->layAlongPath(_journeyLine, 0.0f);
+    addToBubbleLayer(ladder);
 
-    _ladderTip = new Renderable();
+    auto* ladderTip = new Renderable();
+    _ladderTip.set(ladderTip);
     const Vec3 tipAt(0.0f, float(2 * (viewHeight() / 2)), 0.0f);
-    _ladderTip->set(findResource<Skin>("ladder:1"), &tipAt, nullptr, nullptr);
-    _bubbleLayer->addChild(_ladderTip);
+    ladderTip->set(findResource<Skin>("ladder:1"), &tipAt, nullptr, nullptr);
+    addToBubbleLayer(ladderTip);
 
     auto* home = new SpeechBubble(1);
     home->position = Vec3(end.x - 15.0f, end.y, end.z);
     home->updateVisuals();
     home->setText(text(TEXT_CUTSCENEINTRO5X1), kForever);
-    _bubbleLayer->addChild(home);
+    addToBubbleLayer(home);
 }
 
 void CutsceneIntro5::tickContents(double t, double dt) {
     const float q = (float(t) - 3.0f) / 10.0f;
     const float k = interpolateClamped(5, 0.0f, 1.0f, q);
-    _ship->setHeading(4.0f * float(t));
-    _ship->setScale(0.25f + 0.75f * std::sin(kPi * k));
-    const Vec3 at = _galaxyRoute.evaluateNormalized(1.0f - k, nullptr);
-    _ship->set(nullptr, &at, nullptr, nullptr);
+    if (PropSpaceship* ship = _ship.get()) {
+        ship->setHeading(4.0f * float(t));
+        ship->setScale(0.25f + 0.75f * std::sin(kPi * k));
+        const Vec3 at = _galaxyRoute.evaluateNormalized(1.0f - k, nullptr);
+        ship->set(nullptr, &at, nullptr, nullptr);
+    }
 
     if (reaches(t, dt, 5.0)) narrate(TEXT_CUTSCENEINTRO5X2, 3.0);
     if (reaches(t, dt, 14.0)) showYouAreHere();
@@ -83,22 +88,25 @@ void CutsceneIntro5::growLadder(double t) {
     float heading = 0.0f;
     const Vec3 at = _journeyLine.evaluate(w, &heading);
     const Vec3 turn(0.0f, 0.0f, heading);
-    _ladderTip->set(nullptr, &at, &turn, nullptr);
-    _ladder->layAlongPath(_journeyLine, w);
+    if (Renderable* tip = _ladderTip.get()) tip->set(nullptr, &at, &turn, nullptr);
+    if (PropLadder* ladder = _ladder.get()) ladder->layAlongPath(_journeyLine, w);
 }
 
+// The bubble points at the ship; without the ship there is nothing to show.
 void CutsceneIntro5::showYouAreHere() {
+    const PropSpaceship* spaceship = _ship.get();
+    if (!spaceship) return;
     auto* here = new SpeechBubble(1);
-    const Vec3& ship = _ship->position;
+    const Vec3& ship = spaceship->position;
     here->position = Vec3(ship.x + 15.0f, ship.y, ship.z);
     // The ship waits at the galaxy's right edge: the frame grows to the left,
     // into the view; its text still reads left to right.
     here->scale = Vec3(-1.0f, 1.0f, 1.0f);
     here->updateVisuals();
     here->setText(text(TEXT_CUTSCENEINTRO5X3), kForever);
-    _bubbleLayer->addChild(here);
     logAction("bubble %d at %.1f %.1f", TEXT_CUTSCENEINTRO5X3, double(here->position.x),
               double(here->position.y));
+    addToBubbleLayer(here);
     playSound("pop");
 }
 
@@ -113,5 +121,5 @@ void CutsceneIntro5::showCaption() {
     _journeyLine.evaluate(0.0f, &heading);
     caption->rotation.z = heading + kPi;
     caption->updateVisuals();
-    _bubbleLayer->addChild(caption);
+    addToBubbleLayer(caption);
 }

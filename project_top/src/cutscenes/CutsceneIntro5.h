@@ -17,9 +17,9 @@ public:
 
     // A straight line from the route's start to its end.
     BezierPath _journeyLine;
-    PropLadder* _ladder = nullptr;
-    Renderable* _ladderTip = nullptr;
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<PropLadder> _ladder{this};
+    ObjectRefTo<Renderable> _ladderTip{this};
+    ObjectRefTo<PropSpaceship> _ship{this};
 
 private:
     void growLadder(double t);

@@ -16,7 +16,7 @@ constexpr float kTwentyPi = float(20 * kPiDouble);
 }  // namespace
 
 CutsceneIntro6::CutsceneIntro6() : _holeSound(findResource<Sound>("plasmaMiss")) {
-    _bubbleLayer->addChild(new Starfield(false));
+    addToBubbleLayer(new Starfield(false));
 }
 
 CutsceneIntro6::~CutsceneIntro6() {
@@ -28,8 +28,9 @@ void CutsceneIntro6::tickContents(double t, double dt) {
     const float ft = float(t);
     if (reaches(t, dt, 3.0)) {
         logAction("black hole");
-        _blackHole = new EffectBlackHole(0.0f, 0.0f, 0.0f);
-        _bubbleLayer->addChild(_blackHole);
+        auto* blackHole = new EffectBlackHole(0.0f, 0.0f, 0.0f);
+        _blackHole.set(blackHole);
+        addToBubbleLayer(blackHole);
         logAction("hole sound fades in");
         _holeSound.setFrequency(0.5f, 0.0);
         _holeSound.setVolume(0.0f, 0.0);
@@ -38,23 +39,25 @@ void CutsceneIntro6::tickContents(double t, double dt) {
     }
     if (reaches(t, dt, 6.0)) {
         logAction("ship");
-        _ship = new PropSpaceship();
-        _speaker = _ship;
-        _ship->setHeading(kPi);
-        _ship->setThrustNow(0.25f);
-        _bubbleLayer->addChild(_ship);
+        auto* ship = new PropSpaceship();
+        _ship.set(ship);
+        _speaker.set(ship);
+        ship->setHeading(kPi);
+        ship->setThrustNow(0.25f);
+        addToBubbleLayer(ship);
         startCameraMove(wide, 0.0f, 5.0, 5);
     }
-    if (_ship && t >= 6.0 && t < 11.0) {
+    PropSpaceship* ship = _ship.get();
+    if (ship && t >= 6.0 && t < 11.0) {
         const float u = (ft - 6.0f) / 5.0f;
         const float k = 1.0f - (1.0f - u) * (1.0f - u);
         moveShip(Vec3(), Vec3(wide, 0.0f, 0.0f), u, 2);
-        _ship->setScale(k);
-        _ship->setHeading(kTwentyPi * k - kTwentyPi);
+        ship->setScale(k);
+        ship->setHeading(kTwentyPi * k - kTwentyPi);
     }
     if (reaches(t, dt, 11.0)) {
         logAction("black hole gone");
-        if (_blackHole) _blackHole->bDead = true;
+        if (EffectBlackHole* blackHole = _blackHole.get()) blackHole->bDead = true;
         _holeSound.setVolume(0.0f, 1.0);
         narrate(TEXT_CUTSCENEINTRO6X1, 3.0);
     }
@@ -67,19 +70,19 @@ void CutsceneIntro6::tickContents(double t, double dt) {
     if (reaches(t, dt, 39.0)) bubble(TEXT_CUTSCENEINTRO6X8, 2.0, false);
     if (reaches(t, dt, 41.0)) bubble(TEXT_CUTSCENEINTRO6X9, 2.0, false);
     if (reaches(t, dt, 43.0)) bubble(TEXT_CUTSCENEINTRO6X10, 2.0, false);
-    if (_ship && reaches(t, dt, 45.0)) {
+    if (ship && reaches(t, dt, 45.0)) {
         logAction("thrust 1.0");
-        _ship->setThrust(1.0f, 0.0f);
+        ship->setThrust(1.0f, 0.0f);
     }
-    if (_ship && t >= 45.0 && t < 48.0) {
+    if (ship && t >= 45.0 && t < 48.0) {
         moveShip(Vec3(wide, 0.0f, 0.0f), Vec3(2.0f * wide, 0.0f, 0.0f), (ft - 45.0f) / 3.0f, 1);
     }
     if (reaches(t, dt, 47.0)) narrate(TEXT_CUTSCENEINTRO6X11, 3.0);
-    if (_ship && reaches(t, dt, 51.0)) {
+    if (ship && reaches(t, dt, 51.0)) {
         logAction("ship turns");
-        _ship->setHeading(kPi);
+        ship->setHeading(kPi);
     }
-    if (_ship && t >= 51.0 && t < 53.0) {
+    if (ship && t >= 51.0 && t < 53.0) {
         moveShip(Vec3(2.0f * wide, 0.0f, 0.0f), Vec3(), (ft - 51.0f) / 2.0f, 1);
     }
     if (reaches(t, dt, 54.0)) {
@@ -93,5 +96,5 @@ void CutsceneIntro6::tickContents(double t, double dt) {
 void CutsceneIntro6::moveShip(const Vec3& from, const Vec3& to, float u, unsigned curve) {
     Vec3 at;
     interpolateVec3(at, from, to, u, curve);
-    _ship->set(nullptr, &at, nullptr, nullptr);
+    if (PropSpaceship* ship = _ship.get()) ship->set(nullptr, &at, nullptr, nullptr);
 }

@@ -17,8 +17,8 @@ public:
     void tickContents(double t, double dt) override;
 
     SoundChannel _holeSound;
-    EffectBlackHole* _blackHole = nullptr;
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<EffectBlackHole> _blackHole{this};
+    ObjectRefTo<PropSpaceship> _ship{this};
 
 private:
     void moveShip(const Vec3& from, const Vec3& to, float u, unsigned curve);

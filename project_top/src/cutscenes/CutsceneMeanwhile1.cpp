@@ -31,17 +31,20 @@ constexpr double kBlast = 47.3;
 
 CutsceneMeanwhile1::CutsceneMeanwhile1() : _beamHum(findResource<Sound>("yolkBeamSound")) {
     const float halfW = float(viewWidth() / 2);
-    _bubbleLayer->addChild(new Starfield(false));
-    _star = new PropYolkStar(0);
+    addToBubbleLayer(new Starfield(false));
+    auto* star = new PropYolkStar(0);
+    _star.set(star);
     const Vec3 starAt(4.5f * halfW, 0.0f, 0.0f);
-    _star->set(nullptr, &starAt, nullptr, nullptr);
-    _bubbleLayer->addChild(_star);
-    _sign = new Renderable();
+    star->set(nullptr, &starAt, nullptr, nullptr);
+    addToBubbleLayer(star);
+    auto* sign = new Renderable();
+    _sign.set(sign);
     const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
-    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, &mirrored);
-    _bubbleLayer->addChild(_sign);
-    _actionLayer = new JexBase();
-    _bubbleLayer->addChild(_actionLayer);
+    sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, &mirrored);
+    addToBubbleLayer(sign);
+    auto* actionLayer = new JexBase();
+    _actionLayer.set(actionLayer);
+    addToBubbleLayer(actionLayer);
     startCameraMove(float(4 * (viewWidth() / 2)), 0.0f, 20.0, 2);
 }
 
@@ -51,50 +54,66 @@ CutsceneMeanwhile1::~CutsceneMeanwhile1() {
 
 void CutsceneMeanwhile1::beam(float dx, float dy, float pitch) {
     logAction("beam %.1f", double(pitch));
-    const Vec3& star = _star->position;
-    auto* ray = new PropYolkBeam();
-    ray->setEnds(star.x + dx, star.y + dy, 0.0f, float(4 * (viewWidth() / 2)), 70.0f, 0.0f);
-    _actionLayer->addChild(ray);
+    JexBase* layer = _actionLayer.get();
+    const PropYolkStar* yolkStar = _star.get();
+    if (layer && yolkStar) {
+        const Vec3& star = yolkStar->position;
+        auto* ray = new PropYolkBeam();
+        ray->setEnds(star.x + dx, star.y + dy, 0.0f, float(4 * (viewWidth() / 2)), 70.0f, 0.0f);
+        layer->addChild(ray);
+    }
     _beamHum.setFrequency(pitch, 0.0);
 }
 
 void CutsceneMeanwhile1::saucerSays(int textNumber, double duration) {
-    if (!_saucer) return;
+    const PropSaucer* saucer = _saucer.get();
+    if (!saucer) return;
     logAction("saucer bubble %d %.2f", textNumber, duration);
     auto* bubble = new SpeechBubble(0);
-    const Vec3& at = _saucer->position;
+    const Vec3& at = saucer->position;
     const Vec3 bubbleAt(at.x - 20.0f, at.y + 20.0f, at.z);
     bubble->set(nullptr, &bubbleAt, nullptr, nullptr);
     bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->setText(text(textNumber), duration);
-    _bubbleLayer->addChild(bubble);
+    addToBubbleLayer(bubble);
     findResource<Sound>("speechBeep")->play();
+}
+
+void CutsceneMeanwhile1::moveEye(float x, float y) {
+    if (PropYolkStar* star = _star.get()) star->moveEye(x, y, 0.0f);
+}
+
+void CutsceneMeanwhile1::setEyeGlow(float glow) {
+    if (PropYolkStar* star = _star.get()) star->setEyeGlow(glow, 0.0f);
 }
 
 void CutsceneMeanwhile1::moveSaucer(const Vec3& from, const Vec3& to, float u, unsigned curve) {
     Vec3 at;
     interpolateVec3(at, from, to, u, curve);
-    _saucer->set(nullptr, &at, nullptr, nullptr);
+    if (PropSaucer* saucer = _saucer.get()) saucer->set(nullptr, &at, nullptr, nullptr);
 }
 
 void CutsceneMeanwhile1::blowUpSaucer() {
     logAction("saucer explodes");
     const float halfW = float(viewWidth() / 2);
-    auto* bigBeam = new PropYolkBeam();
-    bigBeam->_widthScale = 2.0f;
-    bigBeam->setEnds(float(4 * (viewWidth() / 2)), 70.0f, 0.0f, 3.1f * halfW, kSaucerY, 0.0f);
-    _actionLayer->addChild(bigBeam);
+    if (JexBase* layer = _actionLayer.get()) {
+        auto* bigBeam = new PropYolkBeam();
+        bigBeam->_widthScale = 2.0f;
+        bigBeam->setEnds(float(4 * (viewWidth() / 2)), 70.0f, 0.0f, 3.1f * halfW, kSaucerY, 0.0f);
+        layer->addChild(bigBeam);
+    }
     _beamHum.setFrequency(1.25f, 0.0);
-    const Vec3 at = _saucer ? _saucer->position : Vec3(3.1f * halfW, kSaucerY, 0.0f);
+    const PropSaucer* saucer = _saucer.get();
+    const Vec3 at = saucer ? saucer->position : Vec3(3.1f * halfW, kSaucerY, 0.0f);
     const UColor white(255, 255, 255, 255);
     if (GLOBAL && GLOBAL->_settings.detail > 0) {
-        _bubbleLayer->addChild(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi,
-                                         1.0 / 0.5, 1.0 / 0.33, 2.0f, 4.0f, white));
-        _bubbleLayer->addChild(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
-                                              UColor(0, 0, 0, 0), 1.0 / 0.5, 2.0f));
+        addToBubbleLayer(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi, 1.0 / 0.5,
+                                   1.0 / 0.33, 2.0f, 4.0f, white));
+        addToBubbleLayer(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
+                                        UColor(0, 0, 0, 0), 1.0 / 0.5, 2.0f));
     }
-    _bubbleLayer->addChild(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi,
-                                         1.0 / 0.6, 1.0 / 0.4, 3.0f, 4.0f, white));
+    addToBubbleLayer(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
+                                   1.0 / 0.4, 3.0f, 4.0f, white));
     playSound("explosionPlayer");
     blenderCamera()->shake(0.05, 1.5);
 }
@@ -103,29 +122,32 @@ void CutsceneMeanwhile1::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
     const float halfH = float(viewHeight() / 2);
     const Vec3 signAt(4.1f * halfW, -0.75f * halfH + 4.0f * float(std::cos(t)), 0.0f);
-    _sign->set(nullptr, &signAt, nullptr, nullptr);
+    if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
 
     if (reaches(t, dt, 2.0)) narrate(TEXT_CUTSCENEMEANWHILE1X1, 3.0);
     if (reaches(t, dt, 6.0)) narrate(TEXT_CUTSCENEMEANWHILE1X2, 3.0);
     if (reaches(t, dt, 20.0)) {
         logAction("saucer");
-        _saucer = new PropSaucer();
-        _actionLayer->addChild(_saucer);
+        if (JexBase* layer = _actionLayer.get()) {
+            auto* saucer = new PropSaucer();
+            _saucer.set(saucer);
+            layer->addChild(saucer);
+        }
         GameObject::playSoundAt(findResource<Sound>("saucerEngine"), Vec3(-halfW, 0.0f, 0.0f), 0.0f,
                                 0.0f);
     }
-    if (_saucer && t >= 20.0 && t <= 25.0) {
+    if (_saucer.get() && t >= 20.0 && t <= 25.0) {
         moveSaucer(Vec3(2.75f * halfW, kSaucerY, 0.0f), Vec3(4.1f * halfW, kSaucerY, 0.0f),
                    (float(t) - 20.0f) / 5.0f, 2);
     }
     if (reaches(t, dt, 25.0)) playSound("doorBell");
     if (reaches(t, dt, 27.0)) saucerSays(TEXT_CUTSCENEMEANWHILE1X3, 3.0);
-    if (reaches(t, dt, 30.0)) _star->moveEye(-30.0f, 55.0f, 0.0f);
-    if (reaches(t, dt, 31.0)) _star->moveEye(-46.0f, -75.0f, 0.0f);
+    if (reaches(t, dt, 30.0)) moveEye(-30.0f, 55.0f);
+    if (reaches(t, dt, 31.0)) moveEye(-46.0f, -75.0f);
     if (reaches(t, dt, 34.0)) saucerSays(TEXT_CUTSCENEMEANWHILE1X4, 5.0);
     if (reaches(t, dt, 40.0)) {
         logAction("eye glows");
-        _star->setEyeGlow(1.0f, 0.0f);
+        setEyeGlow(1.0f);
     }
     if (reaches(t, dt, 41.0)) playSound("yolkBeamCharge");
     if (reaches(t, dt, 42.3)) {
@@ -140,7 +162,7 @@ void CutsceneMeanwhile1::tickContents(double t, double dt) {
         logAction("saucer flees");
         findResource<Sound>("saucerEngine")->playAtPitch(1.5f);
     }
-    if (_saucer && t >= double(float(kFleeStart)) && t <= double(float(kBlast))) {
+    if (_saucer.get() && t >= double(float(kFleeStart)) && t <= double(float(kBlast))) {
         moveSaucer(Vec3(4.1f * halfW, kSaucerY, 0.0f), Vec3(3.1f * halfW, kSaucerY, 0.0f),
                    (float(t) - float(kFleeStart)) * 0.5f, 1);
     }
@@ -148,11 +170,11 @@ void CutsceneMeanwhile1::tickContents(double t, double dt) {
     if (reaches(t, dt, kBlast)) blowUpSaucer();
     if (reaches(t, dt, 47.8)) {
         logAction("beams vanish");
-        _actionLayer->releaseAllChildren();
-        _saucer = nullptr;
+        if (JexBase* layer = _actionLayer.get()) layer->releaseAllChildren();
+        _saucer.set(nullptr);
         _beamHum.stop();
     }
-    if (reaches(t, dt, 49.8)) _star->setEyeGlow(0.0f, 0.0f);
+    if (reaches(t, dt, 49.8)) setEyeGlow(0.0f);
     if (reaches(t, dt, 51.8)) narrate(TEXT_CUTSCENEMEANWHILE1X6, 3.0);
     if (reaches(t, dt, 55.8)) {
         fadeOut();

@@ -18,17 +18,20 @@ public:
 
     SoundChannel _beamHum;
     // Holds the saucer and the beams, which go together.
-    JexBase* _actionLayer = nullptr;
-    PropYolkStar* _star = nullptr;
-    PropSaucer* _saucer = nullptr;
-    Renderable* _sign = nullptr;
+    ObjectRefTo<JexBase> _actionLayer{this};
+    ObjectRefTo<PropYolkStar> _star{this};
+    ObjectRefTo<PropSaucer> _saucer{this};
+    ObjectRefTo<Renderable> _sign{this};
 
 private:
-    // A beam from the star's position plus the offset to the focus point,
-    // and the hum's pitch.
+    // A beam from the star's position plus the offset to the focus point
+    // (none without the star or the action layer), and the hum's pitch.
     void beam(float dx, float dy, float pitch);
     // A bubble of the saucer, mirrored to its left, with a beep.
     void saucerSays(int textNumber, double duration);
+    // The star's eye; nothing without the star.
+    void moveEye(float x, float y);
+    void setEyeGlow(float glow);
     void moveSaucer(const Vec3& from, const Vec3& to, float u, unsigned curve);
     void blowUpSaucer();
 };

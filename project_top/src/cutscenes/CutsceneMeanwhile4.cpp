@@ -19,16 +19,18 @@ constexpr int kStageFinished = 3;
 CutsceneMeanwhile4::CutsceneMeanwhile4() {
     const float halfW = float(viewWidth() / 2);
     useMusic("musicYolk");
-    _bubbleLayer->addChild(new Starfield(false));
-    _star = new PropYolkStar(kStageFinished);
+    addToBubbleLayer(new Starfield(false));
+    auto* star = new PropYolkStar(kStageFinished);
+    _star.set(star);
     const Vec3 starAt(-2.0f * halfW, 0.0f, 0.0f);
-    _star->set(nullptr, &starAt, nullptr, nullptr);
+    star->set(nullptr, &starAt, nullptr, nullptr);
     // The eye glides there once the scene ticks, not while it waits.
-    _star->moveEye(-30.0f, 55.0f, 0.0f);
-    _bubbleLayer->addChild(_star);
-    _sign = new Renderable();
-    _sign->set(findResource<Skin>("grandOpening:0"), nullptr, nullptr, nullptr);
-    _bubbleLayer->addChild(_sign);
+    star->moveEye(-30.0f, 55.0f, 0.0f);
+    addToBubbleLayer(star);
+    auto* sign = new Renderable();
+    _sign.set(sign);
+    sign->set(findResource<Skin>("grandOpening:0"), nullptr, nullptr, nullptr);
+    addToBubbleLayer(sign);
     startCameraMove(-2.0f * halfW, 0.0f, 10.0, 2);
 }
 
@@ -38,7 +40,7 @@ void CutsceneMeanwhile4::tickContents(double t, double dt) {
     // The sign's posts end above the narrator's two lines, so that it hides
     // no word of theirs.
     const Vec3 signAt(-2.4f * halfW, -0.4f * halfH + 4.0f * float(std::cos(t)), 0.0f);
-    _sign->set(nullptr, &signAt, nullptr, nullptr);
+    if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
     const struct {
         double time;
         int text;

@@ -12,6 +12,6 @@ public:
     CutsceneMeanwhile4();
     void tickContents(double t, double dt) override;
 
-    PropYolkStar* _star = nullptr;
-    Renderable* _sign = nullptr;
+    ObjectRefTo<PropYolkStar> _star{this};
+    ObjectRefTo<Renderable> _sign{this};
 };

@@ -22,18 +22,20 @@ float cosmeticRandom() {
 }  // namespace
 
 CutsceneMeteors::CutsceneMeteors() {
-    _bubbleLayer->addChild(new Starfield(false));
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setHeading(0.0f);
-    _bubbleLayer->addChild(_ship);
+    addToBubbleLayer(new Starfield(false));
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setHeading(0.0f);
+    addToBubbleLayer(ship);
 }
 
 // The meteor bursts into three pieces that fly off downwards and to the
-// left, and the ship drifts on.
+// left, and the ship drifts on. Without the ship there is no burst on it.
 void CutsceneMeteors::impact() {
     logAction("impact");
-    const Vec3 at = _meteor ? _meteor->position : Vec3();
+    PropAsteroid* meteor = _meteor.get();
+    const Vec3 at = meteor ? meteor->position : Vec3();
     const struct {
         float vx, vy, angle, scale;
     } pieces[] = {{-92.387947f, -38.268341f, 3.5342917f, 0.35f},
@@ -44,19 +46,22 @@ void CutsceneMeteors::impact() {
         const Vec3 turned(0.0f, 0.0f, p.angle);
         piece->set(nullptr, nullptr, &turned, nullptr);
         piece->setScale(p.scale);
-        _bubbleLayer->addChild(piece);
+        addToBubbleLayer(piece);
     }
-    if (_meteor) _meteor->bDead = true;
-    _meteor = nullptr;
-    const Vec3& ship = _ship->position;
-    _bubbleLayer->addChild(new Explosion(5, ship.x, ship.y, ship.z, 10.0f, 50.0f, 0.0f, kTwoPi,
-                                         1.0 / 2.0, 1.0 / 1.0, 1.5f, 3.0f,
-                                         UColor(255, 255, 255, 255)));
+    if (meteor) meteor->bDead = true;
+    _meteor.set(nullptr);
+    PropSpaceship* spaceship = _ship.get();
+    if (spaceship) {
+        const Vec3& ship = spaceship->position;
+        addToBubbleLayer(new Explosion(5, ship.x, ship.y, ship.z, 10.0f, 50.0f, 0.0f, kTwoPi,
+                                       1.0 / 2.0, 1.0 / 1.0, 1.5f, 3.0f,
+                                       UColor(255, 255, 255, 255)));
+    }
     playSound("bonk");
     playSound("rock1");
     startCameraMove(9.0f * float(viewWidth() / 2), 0.0f, 2.0, 2);
     logAction("thrust 0.25");
-    _ship->setThrust(0.25f, 0.0f);
+    if (spaceship) spaceship->setThrust(0.25f, 0.0f);
 }
 
 // A growing wave: the later meteors start farther right and are larger and
@@ -77,7 +82,7 @@ void CutsceneMeteors::meteorField() {
         const Vec3 turned(0.0f, 0.0f, cosmeticRandom() * kPi / 2.0f - kPi / 4.0f + kPi);
         meteor->set(nullptr, nullptr, &turned, nullptr);
         meteor->setScale(1.25f * f + 0.25f);
-        _bubbleLayer->addChild(meteor);
+        addToBubbleLayer(meteor);
     }
 }
 
@@ -85,26 +90,28 @@ void CutsceneMeteors::flights(double t) {
     const float halfW = float(viewWidth() / 2);
     const float halfH = float(viewHeight() / 2);
     const float ft = float(t);
+    PropSpaceship* ship = _ship.get();
+    PropAsteroid* meteor = _meteor.get();
     Vec3 at;
-    if (t >= 0.001 && t < 4.001) {
+    if (ship && t >= 0.001 && t < 4.001) {
         interpolateVec3(at, Vec3(-2.0f * halfW, 0.0f, 0.0f), Vec3(4.0f * halfW, 0.0f, 0.0f),
                         (ft - 0.001f) * 0.25f, 5);
-        _ship->set(nullptr, &at, nullptr, nullptr);
+        ship->set(nullptr, &at, nullptr, nullptr);
     }
-    if (t >= 4.001 && t < 8.001) {
+    if (ship && t >= 4.001 && t < 8.001) {
         interpolateVec3(at, Vec3(4.0f * halfW, 0.0f, 0.0f), Vec3(8.0f * halfW, 0.0f, 0.0f),
                         (ft - 4.001f) / (8.001f - 4.001f), 0);
-        _ship->set(nullptr, &at, nullptr, nullptr);
+        ship->set(nullptr, &at, nullptr, nullptr);
     }
-    if (_meteor && t >= 6.001 && t < 8.001) {
+    if (meteor && t >= 6.001 && t < 8.001) {
         interpolateVec3(at, Vec3(9.0f * halfW, 2.0f * halfH, 0.0f), Vec3(8.0f * halfW, 0.0f, 0.0f),
                         (ft - 6.001f) / (8.001f - 6.001f), 0);
-        _meteor->set(nullptr, &at, nullptr, nullptr);
+        meteor->set(nullptr, &at, nullptr, nullptr);
     }
-    if (t >= 8.001 && t < 10.001) {
+    if (ship && t >= 8.001 && t < 10.001) {
         interpolateVec3(at, Vec3(8.0f * halfW, 0.0f, 0.0f), Vec3(9.0f * halfW, 0.0f, 0.0f),
                         (ft - 8.001f) * 0.5f, 2);
-        _ship->set(nullptr, &at, nullptr, nullptr);
+        ship->set(nullptr, &at, nullptr, nullptr);
     }
 }
 
@@ -115,10 +122,11 @@ void CutsceneMeteors::tickContents(double t, double dt) {
     if (reaches(t, dt, 4.001)) startCameraMove(8.0f * halfW, 0.0f, 4.0, 0);
     if (reaches(t, dt, 6.001)) {
         logAction("meteor");
-        _meteor = new PropAsteroid(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        auto* meteor = new PropAsteroid(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        _meteor.set(meteor);
         const Vec3 turned(0.0f, 0.0f, kPi);
-        _meteor->set(nullptr, nullptr, &turned, nullptr);
-        _bubbleLayer->addChild(_meteor);
+        meteor->set(nullptr, nullptr, &turned, nullptr);
+        addToBubbleLayer(meteor);
     }
     if (reaches(t, dt, 8.001)) impact();
     if (reaches(t, dt, 10.001)) bubble(TEXT_CUTSCENEMETEORS1, 2.0, false);

@@ -16,9 +16,9 @@ public:
     CutsceneMeteors();
     void tickContents(double t, double dt) override;
 
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<PropSpaceship> _ship{this};
     // The meteor that strikes the ship, while it flies.
-    PropAsteroid* _meteor = nullptr;
+    ObjectRefTo<PropAsteroid> _meteor{this};
 
 private:
     void impact();

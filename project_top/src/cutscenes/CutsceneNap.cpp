@@ -27,20 +27,22 @@ CutsceneNap::CutsceneNap()
     _path.addPoint(Vec3(0.25f * halfW, 0.0f, 0.0f), Vec3(300.0f, 300.0f, 0.0f));
     _path.addPoint(Vec3(-0.1f * halfW, 0.0f, 0.0f), Vec3(400.0f, 0.0f, 0.0f));
     _path.addPoint(Vec3(halfW, 1.3f * halfH, 0.0f), Vec3(200.0f, 200.0f, 0.0f));
-    _bubbleLayer->addChild(new Starfield(false));
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _bubbleLayer->addChild(_ship);
-    _asteroid = new Renderable();
+    addToBubbleLayer(new Starfield(false));
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    addToBubbleLayer(ship);
+    auto* asteroid = new Renderable();
+    _asteroid.set(asteroid);
     const Vec3 rockAt(-0.1f * halfW, 0.0f, 0.0f);
-    _asteroid->set(findResource<Skin>("asteroid:40"), &rockAt, nullptr, nullptr);
-    _asteroid->setScale(1.5f);
-    _bubbleLayer->addChild(_asteroid);
+    asteroid->set(findResource<Skin>("asteroid:40"), &rockAt, nullptr, nullptr);
+    asteroid->setScale(1.5f);
+    addToBubbleLayer(asteroid);
 }
 
 void CutsceneNap::thrust(float target) {
     logAction("thrust %.2f", double(target));
-    _ship->setThrust(target, 0.0f);
+    if (PropSpaceship* ship = _ship.get()) ship->setThrust(target, 0.0f);
 }
 
 void CutsceneNap::moveTo(float target, float rate) {
@@ -54,14 +56,18 @@ void CutsceneNap::tiltTo(float target, float rate) {
 }
 
 void CutsceneNap::tickContents(double t, double dt) {
-    const Vec3 turned(0.0f, 0.0f, _asteroid->rotation.z + kAsteroidSpin * float(dt));
-    _asteroid->set(nullptr, nullptr, &turned, nullptr);
+    if (Renderable* asteroid = _asteroid.get()) {
+        const Vec3 turned(0.0f, 0.0f, asteroid->rotation.z + kAsteroidSpin * float(dt));
+        asteroid->set(nullptr, nullptr, &turned, nullptr);
+    }
     _tilt.tick(t, dt);
     _progress.tick(t, dt);
-    float heading = 0.0f;
-    const Vec3 at = _path.evaluateNormalized(_progress.value, &heading);
-    _ship->set(nullptr, &at, nullptr, nullptr);
-    _ship->setHeading(_tilt.value + heading);
+    if (PropSpaceship* ship = _ship.get()) {
+        float heading = 0.0f;
+        const Vec3 at = _path.evaluateNormalized(_progress.value, &heading);
+        ship->set(nullptr, &at, nullptr, nullptr);
+        ship->setHeading(_tilt.value + heading);
+    }
 
     const Vec3 skidAt(float(viewWidth() / 2), 0.0f, 0.0f);
     if (reaches(t, dt, 2.0)) moveTo(0.3f, 0.5f);

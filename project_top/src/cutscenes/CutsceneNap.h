@@ -14,8 +14,8 @@ public:
     void tickContents(double t, double dt) override;
 
     BezierPath _path;
-    Renderable* _asteroid = nullptr;
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<Renderable> _asteroid{this};
+    ObjectRefTo<PropSpaceship> _ship{this};
     // The ship's place along the path, 0 to 1 of its length.
     InterpolatedValue _progress;
     // Radians added to the path's heading: the ship rocking.

@@ -25,8 +25,8 @@ public:
     virtual void runScript(double t, double dt) = 0;
 
     BezierPath _path;
-    PropSpaceship* _ship = nullptr;
-    Renderable* _sign = nullptr;
+    ObjectRefTo<PropSpaceship> _ship{this};
+    ObjectRefTo<Renderable> _sign{this};
     // The ship's place along the path, 0 to 1 of its length.
     InterpolatedValue _progress;
 

@@ -29,19 +29,21 @@ CutsceneStarMap::CutsceneStarMap(int cleared, SoundStream* music)
     _music = music;
     _routeProgress.setValue(_systemDistance[cleared]);
     _routeProgress.setTarget(_systemDistance[cleared + 1], 0.0f);
-    _ladder = new PropLadder();
-    _bubbleLayer->addChild(_ladder);
+    auto* ladder = new PropLadder();
+    _ladder.set(ladder);
+    addToBubbleLayer(ladder);
     for (int i = 1; i <= STAR_SYSTEMS; ++i) {
         auto* marker = new Renderable();
         marker->color = kMarkerColour;
         const Vec3 at = _galaxyRoute.evaluate(_systemDistance[i], nullptr);
         marker->set(findResource<Skin>("mapMarker:0"), &at, nullptr, nullptr);
-        _bubbleLayer->addChild(marker);
+        addToBubbleLayer(marker);
     }
-    _ship = new PropSpaceship();
-    _speaker = _ship;
-    _ship->setScale(0.75f);
-    _bubbleLayer->addChild(_ship);
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
+    ship->setScale(0.75f);
+    addToBubbleLayer(ship);
     for (int i = 1; i <= STAR_SYSTEMS; ++i) {
         if (i <= cleared || i == STAR_SYSTEMS) addLabel(i);
     }
@@ -79,11 +81,13 @@ void CutsceneStarMap::onStateChange() {
 void CutsceneStarMap::tickContents(double t, double dt) {
     if (state == STATE_FLY) _routeProgress.tick(t, dt);
     const float travelled = _routeProgress.value;
-    _ladder->layAlongPath(_galaxyRoute, travelled);
-    float heading = 0.0f;
-    const Vec3 at = _galaxyRoute.evaluate(travelled, &heading);
-    _ship->set(nullptr, &at, nullptr, nullptr);
-    _ship->setHeading(heading);
-    _ship->setThrustNow(interpolateClamped(8, 0.25f, 1.0f, _routeProgress.t));
+    if (PropLadder* ladder = _ladder.get()) ladder->layAlongPath(_galaxyRoute, travelled);
+    if (PropSpaceship* ship = _ship.get()) {
+        float heading = 0.0f;
+        const Vec3 at = _galaxyRoute.evaluate(travelled, &heading);
+        ship->set(nullptr, &at, nullptr, nullptr);
+        ship->setHeading(heading);
+        ship->setThrustNow(interpolateClamped(8, 0.25f, 1.0f, _routeProgress.t));
+    }
     ContextCutscene::tickContents(t, dt);
 }

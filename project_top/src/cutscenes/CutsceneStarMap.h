@@ -24,8 +24,8 @@ public:
     void onStateChange() override;
 
     InterpolatedValue _routeProgress;
-    PropLadder* _ladder = nullptr;
-    PropSpaceship* _ship = nullptr;
+    ObjectRefTo<PropLadder> _ladder{this};
+    ObjectRefTo<PropSpaceship> _ship{this};
 
 private:
     void addLabel(int system);

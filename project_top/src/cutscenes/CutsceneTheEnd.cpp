@@ -17,7 +17,7 @@ constexpr int kCentredBothWays = 16;
 
 CutsceneTheEnd::CutsceneTheEnd() {
     useMusic("musicTheme");
-    _bubbleLayer->addChild(new Starfield(false));
+    addToBubbleLayer(new Starfield(false));
     setCameraPosition(14.0f * float(viewWidth() / 2), 0.0f);
 }
 
@@ -33,7 +33,7 @@ void CutsceneTheEnd::tickContents(double t, double dt) {
         line->fadeOutTime = 0.5;
         line->bShadow = false;
         line->fontFlags |= kCentredBothWays;
-        _bubbleLayer->addChild(line);
+        addToBubbleLayer(line);
     }
     if (reaches(t, dt, 6.0)) {
         logAction("title logo");
@@ -43,7 +43,7 @@ void CutsceneTheEnd::tickContents(double t, double dt) {
         logo->lifetime = 10.0;
         logo->fadeInTime = 1.0;
         logo->fadeOutTime = 1.0;
-        _bubbleLayer->addChild(logo);
+        addToBubbleLayer(logo);
     }
     if (reaches(t, dt, 18.0)) {
         logAction("credits");

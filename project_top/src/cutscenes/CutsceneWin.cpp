@@ -37,22 +37,24 @@ struct Flight {
 CutsceneWin::CutsceneWin() {
     const float halfW = float(viewWidth() / 2);
     const float halfH = float(viewHeight() / 2);
-    _bubbleLayer->addChild(new Starfield(false));
+    addToBubbleLayer(new Starfield(false));
     auto* sun = new EffectSun();
     const Vec3 sunAt(-halfW, 0.0f, 0.0f);
     sun->set(nullptr, &sunAt, nullptr, nullptr);
     sun->setScale(2.0f);
-    _bubbleLayer->addChild(sun);
-    _ship = new PropSpaceship();
-    _speaker = _ship;
+    addToBubbleLayer(sun);
+    auto* ship = new PropSpaceship();
+    _ship.set(ship);
+    _speaker.set(ship);
     const Vec3 offstage(-4.0f * halfW, 0.0f, 0.0f);
-    _ship->set(nullptr, &offstage, nullptr, nullptr);
-    _ship->setHeading(kPi);
-    _ship->setThrust(2.0f, 0.0f);
-    _bubbleLayer->addChild(_ship);
-    _yolk = new PropYolk();
-    _yolk->set(nullptr, &offstage, nullptr, nullptr);
-    _bubbleLayer->addChild(_yolk);
+    ship->set(nullptr, &offstage, nullptr, nullptr);
+    ship->setHeading(kPi);
+    ship->setThrust(2.0f, 0.0f);
+    addToBubbleLayer(ship);
+    auto* yolk = new PropYolk();
+    _yolk.set(yolk);
+    yolk->set(nullptr, &offstage, nullptr, nullptr);
+    addToBubbleLayer(yolk);
     setCameraPosition(4.0f * halfW, 0.0f);
     // Earth stands 100 units nearer the eye, its centre on the lower edge
     // of the view once the camera is over it.
@@ -64,13 +66,13 @@ CutsceneWin::CutsceneWin() {
     auto* burger = new PropBurger();
     const Vec3 burgerAt(12.25f * halfW, 0.0f, 0.0f);
     burger->set(nullptr, &burgerAt, nullptr, nullptr);
-    _bubbleLayer->addChild(burger);
-    _bubbleLayer->addChild(earth);
+    addToBubbleLayer(burger);
+    addToBubbleLayer(earth);
 }
 
 void CutsceneWin::thrust(float target, float rate) {
     logAction("thrust %.2f %.2f", double(target), double(rate));
-    _ship->setThrust(target, rate);
+    if (PropSpaceship* ship = _ship.get()) ship->setThrust(target, rate);
 }
 
 void CutsceneWin::blasts(bool bReplay) {
@@ -86,11 +88,11 @@ void CutsceneWin::blasts(bool bReplay) {
         auto* smoke = new Smoke(20, at.x, at.y, at.z, 600.0f, 800.0f, directions[k], kPi / 2.0f,
                                 1.0 / (0.5 * life), 1.0 / (0.25 * life), 6.0f, 12.0f,
                                 UColor(255, 128, 0, 255));
-        _bubbleLayer->insertBefore(smoke, _ship);
+        addToBubbleLayer(smoke, _ship.get());
         auto* sparks =
             new SparkBurst(20, at.x, at.y, at.z, 400.0f, 1600.0f, directions[k], kPi / 2.0f,
                            UColor(255, 173, 0, 255), 1.0 / (0.4 * life), 10.0f);
-        _bubbleLayer->insertBefore(sparks, _ship);
+        addToBubbleLayer(sparks, _ship.get());
         findResource<Sound>("explosionBoss")->playAtPitch(bReplay ? 0.5f : 1.0f);
     }
 }
@@ -115,11 +117,12 @@ void CutsceneWin::tickContents(double t, double dt) {
     };
     for (const Flight& f : flights) {
         if (t < f.from || t >= f.to) continue;
+        Renderable* mover = f.bShip ? static_cast<Renderable*>(_ship.get()) : _yolk.get();
+        if (!mover) continue;
         Vec3 at;
         interpolateVec3(at, Vec3(f.ax * halfW, 0.0f, 0.0f),
                         Vec3(f.bx * halfW + f.bxUnits, f.by, 0.0f),
                         (float(t) - float(f.from)) * f.rate, f.curve);
-        Renderable* mover = f.bShip ? static_cast<Renderable*>(_ship) : _yolk;
         mover->set(nullptr, &at, nullptr, nullptr);
     }
     BlenderCamera* camera = blenderCamera();
@@ -127,12 +130,14 @@ void CutsceneWin::tickContents(double t, double dt) {
     if (reaches(t, dt, 1.0)) startCameraMove(0.5f * halfW, 0.0f, 8.0, 5);
     if (reaches(t, dt, 9.0)) {
         logAction("yolk bubbles");
-        _yolk->setWobble(1.0f);
-        _yolk->setSpin(kPi, 0.25f);
+        if (PropYolk* yolk = _yolk.get()) {
+            yolk->setWobble(1.0f);
+            yolk->setSpin(kPi, 0.25f);
+        }
         playSound("yolkBubble");
     }
     if (reaches(t, dt, 12.0)) {
-        _yolk->setSpin(kPi / 4.0f, 1.0f);
+        if (PropYolk* yolk = _yolk.get()) yolk->setSpin(kPi / 4.0f, 1.0f);
         // The hero shouts from beyond the right edge of the view.
         logAction("bubble %d", TEXT_CUTSCENEWIN1X1);
         auto* shout = new SpeechBubble(0);
@@ -140,19 +145,21 @@ void CutsceneWin::tickContents(double t, double dt) {
         shout->set(nullptr, &at, nullptr, nullptr);
         shout->scale = Vec3(-1.0f, 1.0f, 1.0f);
         shout->setText(text(TEXT_CUTSCENEWIN1X1), 3.0);
-        _bubbleLayer->addChild(shout);
+        addToBubbleLayer(shout);
         playSound("speechBeep");
     }
     if (reaches(t, dt, 15.0)) {
         logAction("yolk flees");
-        _yolk->setWobble(1.0f);
-        _yolk->setSpin(kPi, 0.25f);
+        if (PropYolk* yolk = _yolk.get()) {
+            yolk->setWobble(1.0f);
+            yolk->setSpin(kPi, 0.25f);
+        }
         playSound("yolkBubble");
     }
     if (reaches(t, dt, 19.0)) narrate(TEXT_CUTSCENEWIN1X2, 5.0);
     if (reaches(t, dt, 25.0)) {
         logAction("fight");
-        _ship->setHeading(0.0f);
+        if (PropSpaceship* ship = _ship.get()) ship->setHeading(0.0f);
         camera->shake(0.03, 0.5);
         playSound("explosionSmall");
     }

@@ -15,8 +15,8 @@ public:
     CutsceneWin();
     void tickContents(double t, double dt) override;
 
-    PropSpaceship* _ship = nullptr;
-    PropYolk* _yolk = nullptr;
+    ObjectRefTo<PropSpaceship> _ship{this};
+    ObjectRefTo<PropYolk> _yolk{this};
 
 private:
     // The three blasts of the fight, drawn behind the ship; the replay

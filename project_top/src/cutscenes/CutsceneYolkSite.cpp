@@ -20,16 +20,18 @@ constexpr double kFadeLength = 2.0;
 CutsceneYolkSite::CutsceneYolkSite(int stage, std::vector<Line> script, double fadeTime)
     : _script(std::move(script)), _fadeTime(fadeTime) {
     const float halfW = float(viewWidth() / 2);
-    _bubbleLayer->addChild(new Starfield(false));
-    _star = new PropYolkStar(stage);
+    addToBubbleLayer(new Starfield(false));
+    auto* star = new PropYolkStar(stage);
+    _star.set(star);
     const Vec3 starAt(4.0f * halfW, 0.0f, 0.0f);
-    _star->set(nullptr, &starAt, nullptr, nullptr);
-    _star->moveEye(-30.0f, 55.0f, 0.0f);
-    _bubbleLayer->addChild(_star);
-    _sign = new Renderable();
+    star->set(nullptr, &starAt, nullptr, nullptr);
+    star->moveEye(-30.0f, 55.0f, 0.0f);
+    addToBubbleLayer(star);
+    auto* sign = new Renderable();
+    _sign.set(sign);
     const Vec3 mirrored(-1.0f, 1.0f, 1.0f);
-    _sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, &mirrored);
-    _bubbleLayer->addChild(_sign);
+    sign->set(findResource<Skin>("underConstruction:0"), nullptr, nullptr, &mirrored);
+    addToBubbleLayer(sign);
     startCameraMove(4.0f * halfW, 0.0f, 20.0, 2);
 }
 
@@ -37,7 +39,7 @@ void CutsceneYolkSite::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
     const float halfH = float(viewHeight() / 2);
     const Vec3 signAt(3.6f * halfW, -0.6f * halfH + 4.0f * float(std::cos(t)), 0.0f);
-    _sign->set(nullptr, &signAt, nullptr, nullptr);
+    if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
     for (const Line& line : _script) {
         if (reaches(t, dt, line.time)) narrate(line.text, line.duration);
     }

@@ -21,8 +21,8 @@ public:
     CutsceneYolkSite(int stage, std::vector<Line> script, double fadeTime);
     void tickContents(double t, double dt) override;
 
-    PropYolkStar* _star = nullptr;
-    Renderable* _sign = nullptr;
+    ObjectRefTo<PropYolkStar> _star{this};
+    ObjectRefTo<Renderable> _sign{this};
 
 private:
     std::vector<Line> _script;

@@ -111,12 +111,12 @@ void OverlayStack::tickContents(double t, double dt) {
             return;
         }
     }
-    if (scene != _activeScene) {
+    if (scene != _activeScene.get()) {
         scene->onActivate(true);
         if (ScreenFader* fader = screenFader()) fader->_target = 0.0f;
+        _activeScene.set(scene);
     }
     scene->update(t, dt);
-    _activeScene = scene;
 }
 
 void OverlayStack::drawContents() {

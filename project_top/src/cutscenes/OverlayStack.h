@@ -4,6 +4,7 @@
 
 #include "campaign/ContextOverlay.h"
 #include "core/MemberContainer.h"
+#include "core/ObjectRef.h"
 
 class ContextCutscene;
 
@@ -40,7 +41,9 @@ public:
     bool isSkipPressed() const;
 
     int32_t _type = 0;
-    ContextCutscene* _activeScene = nullptr;
+    // The scene activated last; cleared when it is deleted, so that a new
+    // scene at the same address is activated too.
+    ObjectRefTo<ContextCutscene> _activeScene{this};
     // The scenes in playing order; not one of the overlay's children.
     MemberContainer _scenes{this};
     // This copy plays the scenes (a client shown on screen).

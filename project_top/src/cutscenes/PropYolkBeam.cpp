@@ -28,10 +28,12 @@ PropYolkBeam::PropYolkBeam() {
     beam->bPositionUV = true;
     beam->setShape(0.0f, 0.0f, 0.0f);
     set(beam, nullptr, nullptr, nullptr);
-    _startFlare = newFlare();
-    addChild(_startFlare);
-    _endFlare = newFlare();
-    addChild(_endFlare);
+    Renderable* startFlare = newFlare();
+    addChild(startFlare);
+    _startFlare.set(startFlare);
+    Renderable* endFlare = newFlare();
+    addChild(endFlare);
+    _endFlare.set(endFlare);
 }
 
 WaveQuadStrip* PropYolkBeam::strip() const {
@@ -51,16 +53,20 @@ void PropYolkBeam::setEnds(float x0, float y0, float z0, float x1, float y1, flo
     set(nullptr, &middle, &turn, nullptr);
     const Vec3 start(x0, y0, z0);
     const Vec3 end(x1, y1, z1);
-    _startFlare->set(nullptr, &start, nullptr, nullptr);
-    _endFlare->set(nullptr, &end, nullptr, nullptr);
+    if (Renderable* flare = _startFlare.get()) flare->set(nullptr, &start, nullptr, nullptr);
+    if (Renderable* flare = _endFlare.get()) flare->set(nullptr, &end, nullptr, nullptr);
 }
 
 void PropYolkBeam::tick(double, double dt) {
     WaveQuadStrip* beam = strip();
     beam->uvOffset.x = std::fmod(beam->uvOffset.x + _scrollSpeed * float(dt), kScrollPeriod);
     beam->setShape(_length, _width, _bulgeWidth);
-    _startFlare->setScale(_widthScale * (0.75f + 0.5f * cosmeticRandom()));
-    _endFlare->setScale(_widthScale * (0.75f + 0.5f * cosmeticRandom()));
+    if (Renderable* flare = _startFlare.get()) {
+        flare->setScale(_widthScale * (0.75f + 0.5f * cosmeticRandom()));
+    }
+    if (Renderable* flare = _endFlare.get()) {
+        flare->setScale(_widthScale * (0.75f + 0.5f * cosmeticRandom()));
+    }
 }
 
 void PropYolkBeam::draw() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ObjectRef.h"
 #include "gfx/Renderable.h"
 
 class WaveQuadStrip;
@@ -18,8 +19,9 @@ public:
     void draw() override;
 
     float _widthScale = 1.0f;
-    Renderable* _startFlare = nullptr;
-    Renderable* _endFlare = nullptr;
+    // Children; a beam whose flare is gone goes on without it.
+    ObjectRefTo<Renderable> _startFlare{this};
+    ObjectRefTo<Renderable> _endFlare{this};
     float _scrollSpeed = 256.0f;
     float _length = 0.0f;
     float _width = 0.0f;

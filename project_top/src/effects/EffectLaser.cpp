@@ -45,9 +45,9 @@ EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, i
     ray->setOriginAnchor(kMiddleLeft);
     const Vec3 turn(0.0f, 0.0f, angle);
     set(ray, nullptr, &turn, nullptr);
-    _startFlare = addFlare(flareSkin, flareColour, x, y, z);
-    _endFlare = addFlare(flareSkin, flareColour, x + length * std::cos(angle),
-                         y + length * std::sin(angle), z);
+    _startFlare.set(addFlare(flareSkin, flareColour, x, y, z));
+    _endFlare.set(addFlare(flareSkin, flareColour, x + length * std::cos(angle),
+                           y + length * std::sin(angle), z));
 }
 
 EffectLaser::~EffectLaser() {}
@@ -68,8 +68,12 @@ void EffectLaser::tick(double t, double dt) {
     VertexBuffer::countWrite();
     const double f = timeInState / kFadeTime;
     const float left = 1.0f - float(std::clamp(f, 0.0, 1.0));
-    _startFlare->setScale(flicker() * (_powerFactor + 0.8f) * left);
-    _endFlare->setScale(flicker() * (2.0f * _powerFactor) * left);
+    if (Renderable* flare = _startFlare.get()) {
+        flare->setScale(flicker() * (_powerFactor + 0.8f) * left);
+    }
+    if (Renderable* flare = _endFlare.get()) {
+        flare->setScale(flicker() * (2.0f * _powerFactor) * left);
+    }
     if (f < 0.0) {
         color.a = 255;
     } else if (f <= 1.0) {

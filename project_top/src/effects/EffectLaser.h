@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/ObjectRef.h"
 #include "core/UColor.h"
 #include "gfx/Renderable.h"
 
@@ -24,8 +25,9 @@ public:
     void draw() override;
 
     float _powerFactor;
-    Renderable* _startFlare = nullptr;
-    Renderable* _endFlare = nullptr;
+    // Children; a flash whose flare is gone goes on without it.
+    ObjectRefTo<Renderable> _startFlare{this};
+    ObjectRefTo<Renderable> _endFlare{this};
 
 protected:
     // A flash of another look: the ray texture, the flares' skin and colour.

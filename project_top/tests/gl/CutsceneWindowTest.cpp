@@ -198,10 +198,10 @@ TEST_F(CutsceneWindow, TheGrandOpeningSignStandsAboveTheNarratorLines) {
     SceneRunner runner(engine.engine(), kFrame, 7);
     runner.start(scene);
     runner.playTo(scene, 19.0);
-    const Renderable& sign = *scene._sign;
+    const Renderable& sign = *scene._sign.get();
     const float bob = 4.0f;
     const float signBottom = sign.position.y - sign.skin->origin.y - sign.skin->height / 2 - bob;
-    const AnimatedText& upperLine = *scene._narratorLines[1];
+    const AnimatedText& upperLine = *scene._narratorLines[1].get();
     const float textTop = upperLine._y + float(upperLine._font->_maxHeight);
     EXPECT_GT(signBottom, textTop);
 }

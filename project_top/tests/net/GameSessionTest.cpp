@@ -87,10 +87,10 @@ TEST_F(GameSessionTest, PlayersJoinWithNumbersAndMessagesAndLeave) {
     startLanGame();
     EXPECT_EQ(0, recordOf(ann)->_playerID);
     EXPECT_EQ(1, recordOf(bob)->_playerID);
-    EXPECT_TRUE(hasLine(*ann->messageLog, "Player 'Ann' joined."));
-    EXPECT_TRUE(hasLine(*ann->messageLog, "Player 'Bob' joined."));
-    EXPECT_TRUE(hasLine(*bob->messageLog, "Player 'Bob' joined."));
-    EXPECT_TRUE(hasLine(*bob->messageLog,
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Player 'Ann' joined."));
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Player 'Bob' joined."));
+    EXPECT_TRUE(hasLine(*bob->messageLog.get(), "Player 'Bob' joined."));
+    EXPECT_TRUE(hasLine(*bob->messageLog.get(),
                         "Connected to " + GameSession::addressOf(*server).toString().str()));
     for (MyClient* client : {ann, bob}) {
         as(client, [&] {
@@ -105,8 +105,8 @@ TEST_F(GameSessionTest, PlayersJoinWithNumbersAndMessagesAndLeave) {
     clients.pop_back();
     frames(5);
     EXPECT_EQ(1, serverRoot->countPlayers());
-    EXPECT_TRUE(hasLine(*ann->messageLog, "Player 'Bob' has left the game."));
-    EXPECT_FALSE(hasLine(*ann->messageLog, "Inviting more players..."));
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Player 'Bob' has left the game."));
+    EXPECT_FALSE(hasLine(*ann->messageLog.get(), "Inviting more players..."));
     expectEveryPeerAgrees();
 }
 
@@ -129,13 +129,13 @@ TEST_P(CodePageSessionTest, LogLinesKeepTheirGlyphs) {
                                                GameSession::addressOf(*server).toString().c_str())
                                       .str();
     ASSERT_NE(connected.find('\x1f'), std::string::npos);
-    EXPECT_TRUE(hasLine(*ann->messageLog, connected));
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), connected));
     for (const char* name : {"Ann", "Eve"}) {
-        EXPECT_TRUE(hasLine(*ann->messageLog,
+        EXPECT_TRUE(hasLine(*ann->messageLog.get(),
                             formatString(language->getText(TEXT_PLAYERJOINED), name).str()))
             << name;
     }
-    EXPECT_TRUE(hasLine(*eve->messageLog, connected));
+    EXPECT_TRUE(hasLine(*eve->messageLog.get(), connected));
 }
 
 INSTANTIATE_TEST_SUITE_P(JapaneseAndKorean, CodePageSessionTest, testing::Values(JAPANESE, KOREAN));
@@ -158,7 +158,8 @@ TEST_F(GameSessionTest, JoinsAndInternetLeavesAskForAnEarlyHeartbeat) {
         frames(3);
         const bool bInternet = gameType == NetHost::GAME_INTERNET;
         EXPECT_EQ(bInternet, screen._nextHeartbeatTime < 1e9) << gameType;
-        EXPECT_EQ(bInternet, hasLine(*ann->messageLog, "Inviting more players...")) << gameType;
+        EXPECT_EQ(bInternet, hasLine(*ann->messageLog.get(), "Inviting more players..."))
+            << gameType;
         clients.clear();
         server.reset();
     }
@@ -171,7 +172,7 @@ TEST_F(GameSessionTest, ARefusalShowsInTheClientsLogAndOnTheSessionScreen) {
     ASSERT_TRUE(joinAll());
     MyClient* late = addClient("Bob", NetHost::GAME_LAN);
     frames(5);
-    EXPECT_TRUE(hasLine(*late->messageLog, "Server is full."));
+    EXPECT_TRUE(hasLine(*late->messageLog.get(), "Server is full."));
     EXPECT_TRUE(hasLine(*screen._messageLog, "CLIENT failure: Server is full."));
 }
 
@@ -226,18 +227,18 @@ TEST_F(GameSessionTest, AChatLineReachesEveryClientFromItsOwnerOnly) {
     input()._prevKeys[DIK_T] = 0;
     ASSERT_NE(nullptr, rootOf(*ann)->chatInput);
     ASSERT_NE(nullptr, rootOf(*bob)->chatInput);
-    rootOf(*ann)->chatInput->_field->_text = "hello";
+    rootOf(*ann)->chatInput->_field.get()->_text = "hello";
     tapKey(DIK_RETURN);
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
     EXPECT_EQ(nullptr, rootOf(*bob)->chatInput);
-    EXPECT_TRUE(hasLine(*ann->messageLog, "Ann: hello"));
-    EXPECT_TRUE(hasLine(*bob->messageLog, "Ann: hello"));
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Ann: hello"));
+    EXPECT_TRUE(hasLine(*bob->messageLog.get(), "Ann: hello"));
 
     // Bob speaking through Ann's record is ignored.
     as(bob, [&] { mirror<PlayerInfo>(*bob, recordOf(ann))->sendChatMessage("forged"); });
     frames(3);
-    EXPECT_FALSE(hasLine(*ann->messageLog, "Ann: forged"));
+    EXPECT_FALSE(hasLine(*ann->messageLog.get(), "Ann: forged"));
     EXPECT_EQ(2, server->getNodeCount());
     EXPECT_NE(std::string::npos, logText().find("Ignored a chat line"));
 }

@@ -90,11 +90,11 @@ TEST_F(PauseMenuAndChatTest, ThePauseMenuHoldsItsPanelAndTwoButtonsOnEveryPeer) 
     ASSERT_TRUE(pausedEverywhere());
     for (NetRole* role : roles()) {
         OverlayPauseMenu* menu = menuOf(*role);
-        ASSERT_NE(nullptr, menu->_resumeButton);
-        ASSERT_NE(nullptr, menu->_quitButton);
-        EXPECT_EQ("Resume game", menu->_resumeButton->_caption.str());
-        EXPECT_EQ("Quit game", menu->_quitButton->_caption.str());
-        EXPECT_GT(menu->_resumeButton->position.y, menu->_quitButton->position.y);
+        ASSERT_NE(nullptr, menu->_resumeButton.get());
+        ASSERT_NE(nullptr, menu->_quitButton.get());
+        EXPECT_EQ("Resume game", menu->_resumeButton.get()->_caption.str());
+        EXPECT_EQ("Quit game", menu->_quitButton.get()->_caption.str());
+        EXPECT_GT(menu->_resumeButton.get()->position.y, menu->_quitButton.get()->position.y);
     }
 }
 
@@ -114,23 +114,23 @@ TEST_F(PauseMenuAndChatTest, ResumeClosesTheMenuOnlyOnceItIsOldEnough) {
     ASSERT_TRUE(pausedEverywhere());
     // 0.5 s after opening: the click is dropped.
     frames(8);
-    menuOf(*ann)->_resumeButton->activate();
+    menuOf(*ann)->_resumeButton.get()->activate();
     frames(3);
     EXPECT_TRUE(pausedEverywhere());
     // Past 0.75 s the next click closes it for everybody.
     frames(5);
-    menuOf(*ann)->_resumeButton->activate();
+    menuOf(*ann)->_resumeButton.get()->activate();
     frames(3);
     for (NetRole* role : roles()) EXPECT_EQ(nullptr, rootOf(*role)->contextOverlay.get());
 }
 
 TEST_F(PauseMenuAndChatTest, QuitEndsTheGameWithReasonOneOnlyAfterTheFirstMoment) {
     pause();
-    menuOf(*bob)->_quitButton->activate();
+    menuOf(*bob)->_quitButton.get()->activate();
     frame();
     EXPECT_EQ(NetRole::QUIT_NONE, bob->quitReason);
     frames(16);
-    menuOf(*bob)->_quitButton->activate();
+    menuOf(*bob)->_quitButton.get()->activate();
     frame();
     EXPECT_EQ(NetRole::QUIT_USER, bob->quitReason);
     EXPECT_EQ(NetRole::QUIT_NONE, ann->quitReason);
@@ -160,8 +160,8 @@ TEST_F(PauseMenuAndChatTest, TypedChatReachesTheServerLogAndEveryClient) {
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
     EXPECT_NE(std::string::npos, logText().find("Chat message: hi"));
-    EXPECT_TRUE(hasLine(*ann->messageLog, "Ann: hi"));
-    EXPECT_TRUE(hasLine(*bob->messageLog, "Ann: hi"));
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Ann: hi"));
+    EXPECT_TRUE(hasLine(*bob->messageLog.get(), "Ann: hi"));
 }
 
 TEST_F(PauseMenuAndChatTest, TheChatFieldStopsAtItsByteLimit) {
@@ -175,11 +175,11 @@ TEST_F(PauseMenuAndChatTest, TheChatFieldStopsAtItsByteLimit) {
 TEST_F(PauseMenuAndChatTest, EnterWithAnEmptyLineClosesTheEntryAndSendsNothing) {
     openChatEntries();
     ASSERT_NE(nullptr, rootOf(*ann)->chatInput);
-    const size_t before = ann->messageLog->_lines.size();
+    const size_t before = ann->messageLog.get()->_lines.size();
     typeKey(DIK_RETURN, 0);
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
-    EXPECT_EQ(before, ann->messageLog->_lines.size());
+    EXPECT_EQ(before, ann->messageLog.get()->_lines.size());
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(PlayerFlightTest, ChatFromTheOwnerReachesEveryClientAndTheShip) {
     as(bob, [&] { mirror<PlayerInfo>(*bob, annRecord)->sendChatMessage("forged"); });
     frames(3);
     for (MyClient* client : {ann, bob}) {
-        const auto& lines = client->messageLog->_lines;
+        const auto& lines = client->messageLog.get()->_lines;
         EXPECT_NE(lines.end(), std::find_if(lines.begin(), lines.end(), [](const UString& line) {
                       return line.str() == "Ann: over here";
                   }));

@@ -27,7 +27,7 @@ protected:
     }
 
     // The letters line k (1 to 3) shows.
-    int lettersOn(int k) const { return scene->_narratorLines[k - 1]->countChildren(); }
+    int lettersOn(int k) const { return scene->_narratorLines[k - 1].get()->countChildren(); }
 
     std::unique_ptr<ContextCutscene> scene;
 };
@@ -61,9 +61,9 @@ TEST_F(CutsceneBaseTest, APieceOutsideTheThreeLinesIsFatal) {
 TEST_F(CutsceneBaseTest, NarratorLinesStackUpFromNearTheBottomEdge) {
     const float step = float(large->_maxHeight + 2);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(-270.0f + float(k) * step, scene->_narratorLines[k]->_y);
-        EXPECT_EQ(0.0f, scene->_narratorLines[k]->_x);
-        EXPECT_FALSE(scene->_narratorLines[k]->bAutoRemove);
+        EXPECT_EQ(-270.0f + float(k) * step, scene->_narratorLines[k].get()->_y);
+        EXPECT_EQ(0.0f, scene->_narratorLines[k].get()->_x);
+        EXPECT_FALSE(scene->_narratorLines[k].get()->bAutoRemove);
     }
 }
 
@@ -71,13 +71,13 @@ TEST_F(CutsceneBaseTest, BubblesSitBesideTheSpeakerAndBeep) {
     Renderable speaker;
     speaker.position = Vec3(100.0f, 50.0f, 3.0f);
     scene->speechBubble("Hi", 2.0, false);
-    EXPECT_EQ(0, scene->_bubbleLayer->countChildren()) << "no speaker, no bubble";
+    EXPECT_EQ(0, scene->_bubbleLayer.get()->countChildren()) << "no speaker, no bubble";
 
-    scene->_speaker = &speaker;
+    scene->_speaker.set(&speaker);
     scene->speechBubble("Hi", 2.0, false);
     scene->speechBubble("Hi", 2.0, true);
-    ASSERT_EQ(2, scene->_bubbleLayer->countChildren());
-    auto* right = static_cast<SpeechBubble*>(scene->_bubbleLayer->_firstChild);
+    ASSERT_EQ(2, scene->_bubbleLayer.get()->countChildren());
+    auto* right = static_cast<SpeechBubble*>(scene->_bubbleLayer.get()->_firstChild);
     auto* left = static_cast<SpeechBubble*>(right->_next);
     EXPECT_EQ(Vec3(120.0f, 70.0f, 3.0f), right->position);
     EXPECT_EQ(1.0f, right->scale.x);
@@ -124,7 +124,7 @@ TEST_F(CutsceneBaseTest, TheNarratorLinesStayPutWhileTheSceneCameraMoves) {
     runner.frame(*scene);
     runner.frame(*scene);
     EXPECT_EQ(Vec3(500.0f, -300.0f, -400.0f), scene->blenderCamera()->_eye);
-    EXPECT_EQ(Vec3(0.0f, 0.0f, -400.0f), scene->_textLayer->_camera->_eye);
+    EXPECT_EQ(Vec3(0.0f, 0.0f, -400.0f), scene->_textLayer.get()->_camera->_eye);
 }
 
 TEST_F(CutsceneBaseTest, TheActionLogStampsEachActionWithTheSceneTime) {

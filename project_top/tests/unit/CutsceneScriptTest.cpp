@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "blend/BlenderCamera.h"
@@ -263,15 +264,15 @@ TEST_F(CutsceneScriptTest, IntroTwosShipTurnsJustShortOfAHalfTurnAndLeaves) {
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 20.2);
-    EXPECT_EQ(nullptr, scene._firstEgg);
-    EXPECT_EQ(nullptr, scene._secondEgg);
+    EXPECT_EQ(nullptr, scene._firstEgg.get());
+    EXPECT_EQ(nullptr, scene._secondEgg.get());
     runner.playTo(scene, 92.0);
-    EXPECT_LT(scene._ship->_shipHeading, kPi);
-    EXPECT_GT(scene._ship->_shipHeading, 3.13f);
+    EXPECT_LT(scene._ship.get()->_shipHeading, kPi);
+    EXPECT_GT(scene._ship.get()->_shipHeading, 3.13f);
     runner.playTo(scene, 94.5);
-    EXPECT_LT(scene._ship->position.x, 700.0f);
+    EXPECT_LT(scene._ship.get()->position.x, 700.0f);
     runner.playUntilDone(scene, 200.0);
-    EXPECT_EQ(Vec3(725.0f, -50.0f, 0.0f), scene._ship->position);
+    EXPECT_EQ(Vec3(725.0f, -50.0f, 0.0f), scene._ship.get()->position);
 }
 
 TEST_F(CutsceneScriptTest, IntroThreesBossStaysInvisibleForASecondThenFliesAtTheShip) {
@@ -279,18 +280,18 @@ TEST_F(CutsceneScriptTest, IntroThreesBossStaysInvisibleForASecondThenFliesAtThe
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 0.5);
-    EXPECT_EQ(Vec3(0.0f, 0.0f, 0.0f), scene._ship->position);
+    EXPECT_EQ(Vec3(0.0f, 0.0f, 0.0f), scene._ship.get()->position);
     runner.playTo(scene, 35.2);
-    ASSERT_NE(nullptr, scene._boss);
-    EXPECT_EQ(0.0f, scene._boss->_baseScale);
+    ASSERT_NE(nullptr, scene._boss.get());
+    EXPECT_EQ(0.0f, scene._boss.get()->_baseScale);
     runner.playUntilDone(scene, 200.0);
-    const Vec3& ship = scene._ship->position;
+    const Vec3& ship = scene._ship.get()->position;
     // The last tick of the flight came just before 5 s.
     EXPECT_NEAR(-1400.0f, ship.x, 0.1f);
     EXPECT_GT(ship.x, -1400.0f);
-    EXPECT_GT(scene._boss->_baseScale, 0.99f);
-    EXPECT_LT(scene._boss->_baseScale, 1.0f);
-    EXPECT_NEAR(ship.x - 50.0f, scene._boss->_basePosition.x, 1.0f);
+    EXPECT_GT(scene._boss.get()->_baseScale, 0.99f);
+    EXPECT_LT(scene._boss.get()->_baseScale, 1.0f);
+    EXPECT_NEAR(ship.x - 50.0f, scene._boss.get()->_basePosition.x, 1.0f);
 }
 
 TEST_F(CutsceneScriptTest, IntroFoursPanIsRaisedThenPushedWithTheShip) {
@@ -298,15 +299,15 @@ TEST_F(CutsceneScriptTest, IntroFoursPanIsRaisedThenPushedWithTheShip) {
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 21.0);
-    EXPECT_EQ(0.0f, scene._fryingPan->scale.x);
+    EXPECT_EQ(0.0f, scene._fryingPan.get()->scale.x);
     runner.playTo(scene, 22.0);
-    EXPECT_GT(scene._fryingPan->scale.x, 0.95f);
-    EXPECT_LT(scene._fryingPan->scale.x, 1.0f);
-    EXPECT_NEAR(125.0f, scene._fryingPan->position.x, 0.5f);
+    EXPECT_GT(scene._fryingPan.get()->scale.x, 0.95f);
+    EXPECT_LT(scene._fryingPan.get()->scale.x, 1.0f);
+    EXPECT_NEAR(125.0f, scene._fryingPan.get()->position.x, 0.5f);
     runner.playTo(scene, 40.5);
-    EXPECT_GT(scene._ship->scale.x, 0.0f);
-    EXPECT_LT(scene._ship->scale.x, 0.01f);
-    EXPECT_NEAR(800.0f, scene._ship->position.x, 0.5f);
+    EXPECT_GT(scene._ship.get()->scale.x, 0.0f);
+    EXPECT_LT(scene._ship.get()->scale.x, 0.01f);
+    EXPECT_NEAR(800.0f, scene._ship.get()->position.x, 0.5f);
 }
 
 TEST_F(CutsceneScriptTest, AStepOverTheShieldBeamAndThePushMakesTheBeamFirst) {
@@ -314,9 +315,38 @@ TEST_F(CutsceneScriptTest, AStepOverTheShieldBeamAndThePushMakesTheBeamFirst) {
     SceneRunner runner(engine(), 24.5 / 13.0, 1);
     runner.start(scene);
     runner.playTo(scene, 24.4);
-    ASSERT_NE(nullptr, scene._shieldBeam);
-    EXPECT_EQ(scene._fryingPan->position, scene._shieldBeam->_endFlare->position);
-    EXPECT_GT(scene._ship->position.x, 200.0f);
+    ASSERT_NE(nullptr, scene._shieldBeam.get());
+    EXPECT_EQ(scene._fryingPan.get()->position, scene._shieldBeam.get()->_endFlare.get()->position);
+    EXPECT_GT(scene._ship.get()->position.x, 200.0f);
+}
+
+// A server's message may release what a scene holds: its props (the bubble
+// layer's children), or its layers and narrator lines (the scene's own
+// children). Released once the shield beam stands, the scene plays and draws
+// on without them and runs the same script to the same end.
+TEST_F(CutsceneScriptTest, IntroFourPlaysToItsEndWithoutWhatWasReleased) {
+    std::string whole;
+    {
+        CutsceneIntro4 scene;
+        SceneRunner runner(engine(), kStep, 1);
+        runner.playUntilDone(scene, 100.0);
+        whole = runner.text();
+    }
+    for (const bool bLayers : {false, true}) {
+        SCOPED_TRACE(bLayers ? "layers" : "props");
+        CutsceneIntro4 scene;
+        SceneRunner runner(engine(), kStep, 1);
+        runner.start(scene);
+        runner.playTo(scene, 24.0);
+        JexBase* holder = bLayers ? &scene : scene._bubbleLayer.get();
+        holder->releaseChildren();
+        EXPECT_EQ(0, holder->countChildren());
+        while (!scene.bFinished && scene._time < 100.0) {
+            runner.frame(scene);
+            scene.render();
+        }
+        EXPECT_EQ(whole, runner.text());
+    }
 }
 
 TEST_F(CutsceneScriptTest, IntroFivesLadderGrowsBackTowardHome) {
@@ -327,16 +357,16 @@ TEST_F(CutsceneScriptTest, IntroFivesLadderGrowsBackTowardHome) {
     runner.start(scene);
     runner.playTo(scene, 2.0);
     const Vec3 home = scene._galaxyRoute.evaluateNormalized(1.0f, nullptr);
-    EXPECT_EQ(home, scene._ship->position);
-    EXPECT_FLOAT_EQ(0.25f, scene._ship->scale.x);
+    EXPECT_EQ(home, scene._ship.get()->position);
+    EXPECT_FLOAT_EQ(0.25f, scene._ship.get()->scale.x);
     runner.playTo(scene, 14.5);
-    EXPECT_EQ(Vec3(312.5f, 234.375f, 0.0f), scene._ship->position);
-    EXPECT_EQ(4, scene._ladder->_quad->vertexBuffer.vertexCount);
-    EXPECT_EQ(Vec3(0.0f, 600.0f, 0.0f), scene._ladderTip->position);
+    EXPECT_EQ(Vec3(312.5f, 234.375f, 0.0f), scene._ship.get()->position);
+    EXPECT_EQ(4, scene._ladder.get()->_quad->vertexBuffer.vertexCount);
+    EXPECT_EQ(Vec3(0.0f, 600.0f, 0.0f), scene._ladderTip.get()->position);
     // The ship waits near the view's right edge: its "You are here" bubble is
     // mirrored and grows to the left, into the view.
     const SpeechBubble* here = nullptr;
-    for (BasicLink* node = scene._bubbleLayer->_firstChild; node; node = node->_next) {
+    for (BasicLink* node = scene._bubbleLayer.get()->_firstChild; node; node = node->_next) {
         if (auto* bubble = dynamic_cast<SpeechBubble*>(node)) here = bubble;
     }
     ASSERT_NE(nullptr, here);
@@ -344,24 +374,24 @@ TEST_F(CutsceneScriptTest, IntroFivesLadderGrowsBackTowardHome) {
     EXPECT_EQ(Vec3(-1.0f, 1.0f, 1.0f), here->scale);
     runner.playUntilDone(scene, 200.0);
     const float grown = (20.0f - kStep - 15.0f) / 5.0f * (line - 32.0f);
-    EXPECT_EQ(PropLadder::vertexCount(grown), scene._ladder->_quad->vertexBuffer.vertexCount);
+    EXPECT_EQ(PropLadder::vertexCount(grown), scene._ladder.get()->_quad->vertexBuffer.vertexCount);
     const Vec3 tip = scene._journeyLine.evaluate(grown, nullptr);
-    EXPECT_NEAR(tip.x, scene._ladderTip->position.x, 1e-2f);
-    EXPECT_NEAR(tip.y, scene._ladderTip->position.y, 1e-2f);
+    EXPECT_NEAR(tip.x, scene._ladderTip.get()->position.x, 1e-2f);
+    EXPECT_NEAR(tip.y, scene._ladderTip.get()->position.y, 1e-2f);
 }
 
 TEST_F(CutsceneScriptTest, AStepOverSixSecondsMakesTheShipAndTumblesItAtOnce) {
     CutsceneIntro6 scene;
-    EXPECT_EQ(nullptr, scene._speaker);
+    EXPECT_EQ(nullptr, scene._speaker.get());
     SceneRunner runner(engine(), 6.5, 1);
     runner.start(scene);
     runner.frame(scene);
-    ASSERT_NE(nullptr, scene._blackHole);
-    ASSERT_NE(nullptr, scene._ship);
-    EXPECT_EQ(scene._ship, scene._speaker);
+    ASSERT_NE(nullptr, scene._blackHole.get());
+    ASSERT_NE(nullptr, scene._ship.get());
+    EXPECT_EQ(scene._ship.get(), scene._speaker.get());
     // u = 0.1 at 6.5 s: the ship is grown to 1 - 0.9² and as far out.
-    EXPECT_NEAR(0.19f, scene._ship->scale.x, 1e-5f);
-    EXPECT_NEAR(800.0f * 0.19f, scene._ship->position.x, 1e-2f);
+    EXPECT_NEAR(0.19f, scene._ship.get()->scale.x, 1e-5f);
+    EXPECT_NEAR(800.0f * 0.19f, scene._ship.get()->position.x, 1e-2f);
 }
 
 TEST_F(CutsceneScriptTest, TheStarMapNamesTheSystemsVisitedAndTheGoal) {
@@ -393,16 +423,18 @@ TEST_F(CutsceneScriptTest, TheStarMapShipFlaresUpHalfwayAndRestsAtTheNextSystem)
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 3.0);
-    EXPECT_FLOAT_EQ(0.25f, scene._ship->_thrust.value);
-    EXPECT_EQ(PropLadder::vertexCount(734.0f), scene._ladder->_quad->vertexBuffer.vertexCount);
+    EXPECT_FLOAT_EQ(0.25f, scene._ship.get()->_thrust.value);
+    EXPECT_EQ(PropLadder::vertexCount(734.0f),
+              scene._ladder.get()->_quad->vertexBuffer.vertexCount);
     runner.playTo(scene, 8.0);
-    EXPECT_NEAR(1.0f, scene._ship->_thrust.value, 0.01f);
+    EXPECT_NEAR(1.0f, scene._ship.get()->_thrust.value, 0.01f);
     runner.playTo(scene, 12.5);
-    EXPECT_FLOAT_EQ(0.25f, scene._ship->_thrust.value);
+    EXPECT_FLOAT_EQ(0.25f, scene._ship.get()->_thrust.value);
     const Vec3 third = scene._galaxyRoute.evaluate(1095.0f, nullptr);
-    EXPECT_NEAR(third.x, scene._ship->position.x, 1e-2f);
-    EXPECT_NEAR(third.y, scene._ship->position.y, 1e-2f);
-    EXPECT_EQ(PropLadder::vertexCount(1095.0f), scene._ladder->_quad->vertexBuffer.vertexCount);
+    EXPECT_NEAR(third.x, scene._ship.get()->position.x, 1e-2f);
+    EXPECT_NEAR(third.y, scene._ship.get()->position.y, 1e-2f);
+    EXPECT_EQ(PropLadder::vertexCount(1095.0f),
+              scene._ladder.get()->_quad->vertexBuffer.vertexCount);
 }
 
 // The twinkles of one seed, as the positions of the galaxy's children at 5 s.
@@ -412,7 +444,7 @@ std::vector<float> twinklesOf(Jex& engine, unsigned seed) {
     runner.start(scene);
     runner.playTo(scene, 5.0);
     std::vector<float> places;
-    auto* galaxy = static_cast<JexBase*>(scene._bubbleLayer->_firstChild);
+    auto* galaxy = static_cast<JexBase*>(scene._bubbleLayer.get()->_firstChild);
     for (BasicLink* node = galaxy->_firstChild; node; node = node->_next) {
         places.push_back(static_cast<Renderable*>(node)->position.x);
         places.push_back(static_cast<Renderable*>(node)->position.y);

@@ -55,16 +55,16 @@ TEST_F(CutsceneStoryTest, ArrivingAtSolGlidesTheShipInFromTheRight) {
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 1.0 - kStep);
-    EXPECT_EQ(Vec3(1200.0f, 0.0f, 0.0f), scene._ship->position);
+    EXPECT_EQ(Vec3(1200.0f, 0.0f, 0.0f), scene._ship.get()->position);
     runner.playTo(scene, 1.0);
-    EXPECT_NEAR(480.0f, scene._ship->position.x, 0.01f);
+    EXPECT_NEAR(480.0f, scene._ship.get()->position.x, 0.01f);
     runner.playTo(scene, 20.0);
-    EXPECT_NEAR(200.0f, scene._ship->position.x, 0.05f);
+    EXPECT_NEAR(200.0f, scene._ship.get()->position.x, 0.05f);
 }
 
 TEST_F(CutsceneStoryTest, MeanwhileFourPlaysItsTimeline) {
     CutsceneMeanwhile4 scene;
-    EXPECT_EQ(Vec3(), scene._sign->position) << "placed by the first tick";
+    EXPECT_EQ(Vec3(), scene._sign.get()->position) << "placed by the first tick";
     SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(0.000 music musicYolk
@@ -81,7 +81,7 @@ TEST_F(CutsceneStoryTest, MeanwhileFourPlaysItsTimeline) {
 47.000 finished
 )",
               runner.text());
-    EXPECT_NEAR(-960.0f, scene._sign->position.x, 1e-3f);
+    EXPECT_NEAR(-960.0f, scene._sign.get()->position.x, 1e-3f);
 }
 
 TEST_F(CutsceneStoryTest, TheEndPlaysItsTimeline) {
@@ -207,8 +207,8 @@ TEST_F(CutsceneStoryTest, FoodDetourFliesTheShipAlongItsLoop) {
                  {59.0, 0.0f, 450.0f}};
     for (const auto& stop : stops) {
         runner.playTo(scene, stop.time);
-        EXPECT_NEAR(stop.x, scene._ship->position.x, 0.2f) << stop.time;
-        EXPECT_NEAR(stop.y, scene._ship->position.y, 0.2f) << stop.time;
+        EXPECT_NEAR(stop.x, scene._ship.get()->position.x, 0.2f) << stop.time;
+        EXPECT_NEAR(stop.y, scene._ship.get()->position.y, 0.2f) << stop.time;
     }
 }
 
@@ -219,16 +219,16 @@ TEST_F(CutsceneStoryTest, WinFliesShipAndYolkInTheirRanges) {
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 8.9);
-    EXPECT_EQ(Vec3(-1600.0f, 0.0f, 0.0f), scene._yolk->position);
-    EXPECT_EQ(Vec3(-1600.0f, 0.0f, 0.0f), scene._ship->position);
+    EXPECT_EQ(Vec3(-1600.0f, 0.0f, 0.0f), scene._yolk.get()->position);
+    EXPECT_EQ(Vec3(-1600.0f, 0.0f, 0.0f), scene._ship.get()->position);
     runner.playTo(scene, 14.0);
-    EXPECT_NEAR(200.0f, scene._yolk->position.x, 0.5f);
+    EXPECT_NEAR(200.0f, scene._yolk.get()->position.x, 0.5f);
     runner.playTo(scene, 45.0);
-    EXPECT_NEAR(1600.0f, scene._ship->position.x, 1.0f);
-    EXPECT_LT(scene._ship->position.x, 1600.0f);
+    EXPECT_NEAR(1600.0f, scene._ship.get()->position.x, 1.0f);
+    EXPECT_LT(scene._ship.get()->position.x, 1600.0f);
     runner.playTo(scene, 79.0);
-    EXPECT_NEAR(4725.0f, scene._ship->position.x, 1.0f);
-    EXPECT_NEAR(-50.0f, scene._ship->position.y, 0.5f);
+    EXPECT_NEAR(4725.0f, scene._ship.get()->position.x, 1.0f);
+    EXPECT_NEAR(-50.0f, scene._ship.get()->position.y, 0.5f);
 }
 
 // Only the narrator speaks on the visits to the building site; the sign
@@ -236,7 +236,7 @@ TEST_F(CutsceneStoryTest, WinFliesShipAndYolkInTheirRanges) {
 TEST_F(CutsceneStoryTest, TheVisitsToTheYolkStarPlayTheirTimelines) {
     {
         CutsceneMeanwhile2 scene;
-        EXPECT_EQ(Vec3(), scene._sign->position);
+        EXPECT_EQ(Vec3(), scene._sign.get()->position);
         SceneRunner runner(engine(), kStep, 1);
         runner.playUntilDone(scene, 100.0);
         EXPECT_EQ(R"(2.000 say 979 3.00
@@ -250,9 +250,9 @@ TEST_F(CutsceneStoryTest, TheVisitsToTheYolkStarPlayTheirTimelines) {
 41.000 finished
 )",
                   runner.text());
-        EXPECT_NEAR(1440.0f, scene._sign->position.x, 1e-3f);
-        EXPECT_EQ(-1.0f, scene._sign->scale.x);
-        EXPECT_EQ(nullptr, scene._speaker);
+        EXPECT_NEAR(1440.0f, scene._sign.get()->position.x, 1e-3f);
+        EXPECT_EQ(-1.0f, scene._sign.get()->scale.x);
+        EXPECT_EQ(nullptr, scene._speaker.get());
     }
     {
         CutsceneMeanwhile3 scene;
@@ -311,20 +311,20 @@ TEST_F(CutsceneStoryTest, MeanwhileOneBlowsUpTheFleeingSaucer) {
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 27.0);
-    ASSERT_NE(nullptr, scene._saucer);
-    EXPECT_NEAR(1640.0f, scene._saucer->position.x, 1e-3f);
-    const BasicLink* last = scene._bubbleLayer->_firstChild;
+    ASSERT_NE(nullptr, scene._saucer.get());
+    EXPECT_NEAR(1640.0f, scene._saucer.get()->position.x, 1e-3f);
+    const BasicLink* last = scene._bubbleLayer.get()->_firstChild;
     while (last->_next) last = last->_next;
     const auto* bubble = dynamic_cast<const SpeechBubble*>(last);
     ASSERT_NE(nullptr, bubble);
     EXPECT_NEAR(1620.0f, bubble->position.x, 1e-3f);
     EXPECT_EQ(-80.0f, bubble->position.y);
     runner.playTo(scene, 47.0);
-    EXPECT_EQ(6, scene._actionLayer->countChildren()) << "the saucer and five beams";
-    EXPECT_LT(scene._saucer->position.x, 1400.0f);
+    EXPECT_EQ(6, scene._actionLayer.get()->countChildren()) << "the saucer and five beams";
+    EXPECT_LT(scene._saucer.get()->position.x, 1400.0f);
     runner.playTo(scene, 48.0);
-    EXPECT_EQ(nullptr, scene._saucer);
-    EXPECT_EQ(0, scene._actionLayer->countChildren());
+    EXPECT_EQ(nullptr, scene._saucer.get());
+    EXPECT_EQ(0, scene._actionLayer.get()->countChildren());
 }
 
 TEST_F(CutsceneStoryTest, NapPlaysItsTimeline) {
@@ -362,16 +362,16 @@ TEST_F(CutsceneStoryTest, NapRocksTheShipOnItsPath) {
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.frame(scene);
-    EXPECT_NEAR(-300.0f, scene._ship->position.x, 1e-3f);
-    EXPECT_NEAR(-390.0f, scene._ship->position.y, 1e-3f);
+    EXPECT_NEAR(-300.0f, scene._ship.get()->position.x, 1e-3f);
+    EXPECT_NEAR(-390.0f, scene._ship.get()->position.y, 1e-3f);
     runner.playTo(scene, 5.25);
     EXPECT_NEAR(kPi / 4, scene._tilt.value, 1e-4f);
     runner.playTo(scene, 6.0);
     EXPECT_NEAR(-kPi / 4, scene._tilt.value, 1e-4f);
     runner.playTo(scene, 22.0);
-    EXPECT_NEAR(400.0f, scene._ship->position.x, 1e-2f);
-    EXPECT_NEAR(390.0f, scene._ship->position.y, 1e-2f);
-    EXPECT_GT(scene._asteroid->rotation.z, 5.0f);
+    EXPECT_NEAR(400.0f, scene._ship.get()->position.x, 1e-2f);
+    EXPECT_NEAR(390.0f, scene._ship.get()->position.y, 1e-2f);
+    EXPECT_GT(scene._asteroid.get()->rotation.z, 5.0f);
 }
 
 TEST_F(CutsceneStoryTest, LostPlaysItsTimeline) {
@@ -415,8 +415,8 @@ TEST_F(CutsceneStoryTest, LostSkipsAheadAndEndsOnTwoLines) {
     runner.playTo(scene, 22.0);
     EXPECT_NEAR(0.85f, scene._progress.value, 1e-3f);
     runner.playTo(scene, 54.0);
-    EXPECT_GT(scene._narratorLines[1]->countChildren(), 0);
-    EXPECT_GT(scene._narratorLines[0]->countChildren(), 0);
+    EXPECT_GT(scene._narratorLines[1].get()->countChildren(), 0);
+    EXPECT_GT(scene._narratorLines[0].get()->countChildren(), 0);
 }
 
 TEST_F(CutsceneStoryTest, BillboardPlaysItsTimeline) {
@@ -440,8 +440,9 @@ TEST_F(CutsceneStoryTest, BillboardPlaysItsTimeline) {
 40.000 finished
 )",
               runner.text());
-    EXPECT_NEAR(-200.0f, scene._ship->position.x, 1e-2f) << "beyond the view at the path's end";
-    EXPECT_NEAR(600.0f, scene._ship->position.y, 1e-2f);
+    EXPECT_NEAR(-200.0f, scene._ship.get()->position.x, 1e-2f)
+        << "beyond the view at the path's end";
+    EXPECT_NEAR(600.0f, scene._ship.get()->position.y, 1e-2f);
 }
 
 TEST_F(CutsceneStoryTest, CometsPlaysItsTimeline) {
@@ -484,20 +485,21 @@ TEST_F(CutsceneStoryTest, CometsPlaysItsTimeline) {
 // turns to a stop and keeps its place until it leaves.
 TEST_F(CutsceneStoryTest, CometsOvertakeAndSpinTheShip) {
     CutsceneComets scene;
-    EXPECT_EQ(Vec3(), scene._ship->position);
+    EXPECT_EQ(Vec3(), scene._ship.get()->position);
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 6.1);
     int comets = 0;
-    for (const BasicLink* child = scene._bubbleLayer->_firstChild; child; child = child->_next) {
+    for (const BasicLink* child = scene._bubbleLayer.get()->_firstChild; child;
+         child = child->_next) {
         if (const auto* comet = dynamic_cast<const PropComet*>(child)) {
             ++comets;
-            EXPECT_LT(comet->position.x, scene._ship->position.x);
+            EXPECT_LT(comet->position.x, scene._ship.get()->position.x);
         }
     }
     EXPECT_EQ(4, comets);
     runner.playTo(scene, 30.0);
-    EXPECT_NEAR(4000.0f, scene._ship->position.x, 0.5f);
+    EXPECT_NEAR(4000.0f, scene._ship.get()->position.x, 0.5f);
 }
 
 TEST_F(CutsceneStoryTest, EnterprisePlaysItsTimeline) {
@@ -524,7 +526,7 @@ TEST_F(CutsceneStoryTest, EnterprisePlaysItsTimeline) {
 // captain's on the left; the hero ship overtakes and leaves the view.
 TEST_F(CutsceneStoryTest, EnterpriseCrewSpeaksBesideTheStarship) {
     CutsceneEnterprise scene;
-    EXPECT_EQ(Vec3(), scene._ship->position);
+    EXPECT_EQ(Vec3(), scene._ship.get()->position);
     SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     // Each bubble goes when its three seconds are up: the one shown is the
@@ -532,7 +534,7 @@ TEST_F(CutsceneStoryTest, EnterpriseCrewSpeaksBesideTheStarship) {
     auto shown = [&scene]() -> const SpeechBubble* {
         const SpeechBubble* found = nullptr;
         int count = 0;
-        for (const BasicLink* child = scene._bubbleLayer->_firstChild; child;
+        for (const BasicLink* child = scene._bubbleLayer.get()->_firstChild; child;
              child = child->_next) {
             if (const auto* bubble = dynamic_cast<const SpeechBubble*>(child)) {
                 found = bubble;
@@ -554,7 +556,7 @@ TEST_F(CutsceneStoryTest, EnterpriseCrewSpeaksBesideTheStarship) {
     EXPECT_NEAR(130.0f, crew->position.x, 1e-3f);
     EXPECT_EQ(40.0f, crew->position.y);
     EXPECT_EQ(1.0f, crew->scale.x);
-    EXPECT_NEAR(600.0f, scene._ship->position.y, 1.0f);
+    EXPECT_NEAR(600.0f, scene._ship.get()->position.y, 1.0f);
 }
 
 TEST_F(CutsceneStoryTest, MeteorsPlaysItsTimeline) {
@@ -597,9 +599,10 @@ TEST_F(CutsceneStoryTest, MeteorsBurstsAMeteorMadeAndStruckInOneTick) {
     runner.start(scene);
     runner.frame(scene);
     runner.frame(scene);
-    EXPECT_EQ(nullptr, scene._meteor);
+    EXPECT_EQ(nullptr, scene._meteor.get());
     int pieces = 0;
-    for (const BasicLink* child = scene._bubbleLayer->_firstChild; child; child = child->_next) {
+    for (const BasicLink* child = scene._bubbleLayer.get()->_firstChild; child;
+         child = child->_next) {
         if (const auto* piece = dynamic_cast<const PropAsteroid*>(child)) {
             ++pieces;
             EXPECT_LT(piece->position.x, 1000.0f) << "from the origin, not from the ship at 3200";

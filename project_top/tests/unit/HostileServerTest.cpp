@@ -11,6 +11,7 @@
 #include "campaign/MyClient.h"
 #include "campaign/MyRootObject.h"
 #include "campaign/MyServer.h"
+#include "campaign/OverlayPauseMenu.h"
 #include "campaign/PlayerInfo.h"
 #include "campaign/ShipPlayers.h"
 #include "core/GameInfo.h"
@@ -19,6 +20,7 @@
 #include "cutscenes/OverlayStack.h"
 #include "effects/EffectBeamBase.h"
 #include "enemies/Enemy.h"
+#include "input/JexInput.h"
 #include "net/JexNetwork.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
@@ -403,6 +405,54 @@ TEST_F(HostileServerTest, ABeamWhosePartsWereReleasedFiresOnWithoutThem) {
     }
     EXPECT_EQ(beam, client->tryFindObject(uid));
     EXPECT_TRUE(beam->_bFiring);
+}
+
+// ---- a pause menu whose children go ----------------------------------------------
+
+// The player pauses; the hostile server releases the children of the pause
+// menu that the client shows, its panel and both buttons. The menu still
+// ticks and draws, and Escape, once the menu is old enough, closes it on
+// both peers; no button that is gone is read.
+TEST_F(HostileServerTest, APauseMenuWhoseChildrenGoTicksDrawsAndClosesOnEscape) {
+    startGame();
+    for (int i = 0; i < 2000 && !(enemyOnClient() && shipOnClient()); ++i) frame();
+    ASSERT_NE(nullptr, enemyOnClient()) << "the story is over, the first wave flies";
+    THEROLE = client.get();
+    rootOf(*client)->findLocalPlayerInfo()->_pendingKey = MyRootObject::KEY_ESCAPE;
+    THEROLE = nullptr;
+    auto menuOf = [](const NetRole& role) {
+        return dynamic_cast<OverlayPauseMenu*>(rootOf(role)->contextOverlay.get());
+    };
+    for (int i = 0; i < 20 && !menuOf(*client); ++i) frame();
+    OverlayPauseMenu* menu = menuOf(*client);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, menuOf(*server));
+
+    Packet message(Packet::NETWORK, 256);
+    THEROLE = client.get();
+    putCall(message, kReleaseChildren);
+    putObject(message, menu);
+    message.rewindToRead();
+    client->processPacket(message);
+    THEROLE = nullptr;
+    ASSERT_EQ(menu, menuOf(*client));
+    EXPECT_EQ(0, menu->countChildren());
+
+    const auto frameDrawn = [&] {
+        frame();
+        THEROLE = client.get();
+        client->draw();
+        THEROLE = nullptr;
+    };
+    for (int i = 0; i < 20; ++i) frameDrawn();
+    EXPECT_EQ(menu, menuOf(*client)) << "nothing pressed, the menu stays";
+    input()._keys[DIK_ESCAPE] = 1;
+    frameDrawn();
+    input()._prevKeys[DIK_ESCAPE] = 1;
+    input()._keys[DIK_ESCAPE] = 0;
+    for (int i = 0; i < 5; ++i) frameDrawn();
+    EXPECT_EQ(nullptr, menuOf(*client));
+    EXPECT_EQ(nullptr, menuOf(*server));
 }
 
 // ---- recordings of a hostile server ----------------------------------------------

@@ -67,8 +67,8 @@ protected:
         const JexBase* layer = controllerOf(*client)->midEffectLayer;
         for (BasicLink* node = layer->_firstChild; node; node = node->_next) {
             if (const auto* flash = dynamic_cast<const EffectLaser*>(node)) {
-                const Vec3& a = flash->_startFlare->position;
-                const Vec3& b = flash->_endFlare->position;
+                const Vec3& a = flash->_startFlare.get()->position;
+                const Vec3& b = flash->_endFlare.get()->position;
                 lengths.push_back(std::hypot(b.x - a.x, b.y - a.y));
             }
         }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Jex.h"
 #include "effects/EffectLaser.h"
 #include "effects/EffectLaserGreen.h"
 #include "gfx/Quad.h"
@@ -40,10 +41,10 @@ TEST_F(LaserFlashTest, PowerSetsScrollSpeedAndFlareSizes) {
         laser.tick(0, 0.1);
         // The first tick sees age 0: full alpha and full flare size.
         EXPECT_EQ(laser.color.a, 255);
-        EXPECT_GE(laser._startFlare->scale.x, 0.75f * c.startBase - 1e-5f);
-        EXPECT_LT(laser._startFlare->scale.x, 1.25f * c.startBase);
-        EXPECT_GE(laser._endFlare->scale.x, 0.75f * c.endBase - 1e-5f);
-        EXPECT_LT(laser._endFlare->scale.x, 1.25f * c.endBase);
+        EXPECT_GE(laser._startFlare.get()->scale.x, 0.75f * c.startBase - 1e-5f);
+        EXPECT_LT(laser._startFlare.get()->scale.x, 1.25f * c.startBase);
+        EXPECT_GE(laser._endFlare.get()->scale.x, 0.75f * c.endBase - 1e-5f);
+        EXPECT_LT(laser._endFlare.get()->scale.x, 1.25f * c.endBase);
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(laser.skin->vertexBuffer.vertices[i].u - u[i], c.scrollPerSecond * 0.1f,
                         1e-5f);
@@ -63,8 +64,25 @@ TEST_F(LaserFlashTest, FlashFadesOutWithinAFifthOfASecond) {
     laser.tick(0, 0.0496);
     EXPECT_EQ(laser.color.a, 0) << "f² above 254/255 truncates to 0";
     EXPECT_TRUE(laser.bDead);
-    EXPECT_NEAR(laser._startFlare->scale.x, 0.0f, 0.01f);
-    EXPECT_NEAR(laser._endFlare->scale.x, 0.0f, 0.01f);
+    EXPECT_NEAR(laser._startFlare.get()->scale.x, 0.0f, 0.01f);
+    EXPECT_NEAR(laser._endFlare.get()->scale.x, 0.0f, 0.01f);
+}
+
+// A server's message may release the flash's children: without its flares
+// the ray fades as before, draws alone and dies on time.
+TEST_F(LaserFlashTest, AFlashWhoseFlaresAreReleasedFadesAndDrawsWithoutThem) {
+    EffectLaser laser(0, 0, 0, 100, 0, 0);
+    laser.releaseChildren();
+    ASSERT_EQ(0, laser.countChildren());
+    const int alphas[] = {255, 239, 191, 111, 0};
+    for (int alpha : alphas) {
+        laser.tick(0, 0.05);
+        EXPECT_EQ(laser.color.a, alpha);
+        const int before = JEX->_frameStats[STAT_RENDERABLES];
+        laser.draw();
+        EXPECT_EQ(JEX->_frameStats[STAT_RENDERABLES] - before, 1) << "the ray alone";
+    }
+    EXPECT_TRUE(laser.bDead);
 }
 
 // The ray starts at the position and runs its length along the heading; it
@@ -91,11 +109,11 @@ TEST_F(LaserFlashTest, RayRunsAlongItsHeadingWithAFlareAtEachEnd) {
         EXPECT_FLOAT_EQ(v[0].v * float(texture->uvHeight), kBand * float(index));
         EXPECT_FLOAT_EQ(v[2].v * float(texture->uvHeight), kBand * float(index + 1));
         EXPECT_FLOAT_EQ((v[1].u - v[0].u) * float(texture->uvWidth), 200);
-        EXPECT_FLOAT_EQ(laser._startFlare->position.x, 30);
-        EXPECT_FLOAT_EQ(laser._endFlare->position.x, end.x);
-        EXPECT_FLOAT_EQ(laser._endFlare->position.y, end.y);
-        EXPECT_EQ(laser._startFlare->skin, textures.resources.find("flareSmall:2", true));
-        EXPECT_EQ(laser._endFlare->color.toWord(), 0xFFFFFFFFu);
+        EXPECT_FLOAT_EQ(laser._startFlare.get()->position.x, 30);
+        EXPECT_FLOAT_EQ(laser._endFlare.get()->position.x, end.x);
+        EXPECT_FLOAT_EQ(laser._endFlare.get()->position.y, end.y);
+        EXPECT_EQ(laser._startFlare.get()->skin, textures.resources.find("flareSmall:2", true));
+        EXPECT_EQ(laser._endFlare.get()->color.toWord(), 0xFFFFFFFFu);
     }
 }
 
@@ -104,7 +122,7 @@ TEST_F(LaserFlashTest, GreenZapHasItsOwnTextureAndGreenFlares) {
     EXPECT_EQ(static_cast<Quad*>(zap.skin)->pTexture, textures.resources.find("laserGreen", true));
     EXPECT_EQ(zap.color.toWord(), 0xFFFFFFFFu);
     ASSERT_EQ(zap.countChildren(), 2);
-    for (const Renderable* flare : {zap._startFlare, zap._endFlare}) {
+    for (const Renderable* flare : {zap._startFlare.get(), zap._endFlare.get()}) {
         EXPECT_EQ(flare->skin, textures.resources.find("flareSmall:0", true));
         EXPECT_EQ(flare->color.toWord(), UColor(0, 255, 0, 255).toWord());
     }

@@ -112,7 +112,7 @@ TEST_F(OverlayStackTest, PlaysTheScenesInTurnAndAClickSkipsTheCurrentOne) {
     ASSERT_NE(nullptr, first);
 
     frame(stack, 0.25);
-    EXPECT_EQ(first, stack._activeScene);
+    EXPECT_EQ(first, stack._activeScene.get());
     EXPECT_EQ(0.0f, fader()._target);
     EXPECT_DOUBLE_EQ(0.25, first->_time);
 
@@ -122,7 +122,7 @@ TEST_F(OverlayStackTest, PlaysTheScenesInTurnAndAClickSkipsTheCurrentOne) {
     ContextCutscene* second = stack.currentScene();
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first, second);
-    EXPECT_EQ(second, stack._activeScene);
+    EXPECT_EQ(second, stack._activeScene.get());
     EXPECT_DOUBLE_EQ(0.25, second->_time);
     EXPECT_EQ(2, stack._scenes.countChildren());
     EXPECT_FALSE(stack.bFinished);

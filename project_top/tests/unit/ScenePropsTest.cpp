@@ -187,19 +187,19 @@ TEST_F(ScenePropsTest, AYolkBeamRunsBetweenItsEnds) {
     EXPECT_FLOAT_EQ(50.0f, beam._length);
     EXPECT_EQ(Vec3(15.0f, 20.0f, 0.0f), beam.position);
     EXPECT_FLOAT_EQ(std::atan2(40.0f, 30.0f), beam.rotation.z);
-    EXPECT_EQ(Vec3(30.0f, 40.0f, 0.0f), beam._endFlare->position);
+    EXPECT_EQ(Vec3(30.0f, 40.0f, 0.0f), beam._endFlare.get()->position);
     beam._widthScale = 2.0f;
     beam.setEnds(7.0f, 8.0f, 0.0f, 7.0f, 8.0f, 0.0f);
     EXPECT_EQ(0.0f, beam._length);
     EXPECT_EQ(0.0f, beam.rotation.z);
     EXPECT_EQ(32.0f, beam._width);
     EXPECT_EQ(64.0f, beam._bulgeWidth);
-    EXPECT_EQ(Vec3(7.0f, 8.0f, 0.0f), beam._startFlare->position);
-    EXPECT_EQ(Vec3(7.0f, 8.0f, 0.0f), beam._endFlare->position);
+    EXPECT_EQ(Vec3(7.0f, 8.0f, 0.0f), beam._startFlare.get()->position);
+    EXPECT_EQ(Vec3(7.0f, 8.0f, 0.0f), beam._endFlare.get()->position);
     for (int i = 0; i < 20; ++i) {
         beam.tick(0.0, 0.3);
-        EXPECT_GE(beam._startFlare->scale.x, 1.5f);
-        EXPECT_LT(beam._startFlare->scale.x, 2.5f);
+        EXPECT_GE(beam._startFlare.get()->scale.x, 1.5f);
+        EXPECT_LT(beam._startFlare.get()->scale.x, 2.5f);
     }
 }
 
