@@ -371,6 +371,9 @@ TEST_F(AnimatorSequenceTest, StateCopyRefusesADoneListThatIsNoneOfItsOwn) {
             EXPECT_EQ(before, reader->_doneList.get());
         }
     }
+    // Nothing on the server holds the loose container.
+    as(server.get(), [&] { server->unregisterObject(looseList); });
+    delete looseList;
 }
 
 }  // namespace
