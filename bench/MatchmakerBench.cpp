@@ -90,12 +90,9 @@ Message::Heartbeat registration() {
     return h;
 }
 
-// Friends games that never pair: each registrant waits with a keyword of its
-// own and registers again at every heartbeat. A heartbeat's cost should not
-// grow with the number of registrants (the program's capacity is 4,096).
-void BM_MatchmakerFriendsGamesThatNeverPair(benchmark::State& state) {
-    const int count = int(state.range(0));
-    Registrants registrants(count);
+// Registers count friends games, each with a keyword of its own, so that no
+// two of them pair.
+void registerFriendsGamesThatNeverPair(Registrants& registrants, int count) {
     for (int i = 0; i < count; ++i) {
         Message::Heartbeat& h = registrants.heartbeat(i);
         h = registration();
@@ -103,6 +100,15 @@ void BM_MatchmakerFriendsGamesThatNeverPair(benchmark::State& state) {
         h.keyword = UString("keyword" + std::to_string(i));
     }
     registrants.sendAll();
+}
+
+// Friends games that never pair: each registrant waits with a keyword of its
+// own and registers again at every heartbeat. A heartbeat's cost should not
+// grow with the number of registrants (the program's capacity is 4,096).
+void BM_MatchmakerFriendsGamesThatNeverPair(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Registrants registrants(count);
+    registerFriendsGamesThatNeverPair(registrants, count);
     if (registrants.registrantCount() != size_t(count)) {
         state.SkipWithError("registrants were refused");
         return;
@@ -159,13 +165,7 @@ void BM_MatchmakerJunkFromOneSender(benchmark::State& state) {
     Matchmaker::Settings settings;
     settings.forget = 1e9;
     Registrants registrants(count, settings);
-    for (int i = 0; i < count; ++i) {
-        Message::Heartbeat& h = registrants.heartbeat(i);
-        h = registration();
-        h.bFriendsGame = true;
-        h.keyword = UString("keyword" + std::to_string(i));
-    }
-    registrants.sendAll();
+    registerFriendsGamesThatNeverPair(registrants, count);
     const int64_t linesBefore = registrants.output().lines;
     const double start = registrants.now();
     for (auto _ : state) registrants.sendJunk();
