@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LibrarySources.h"
 #include "support/LoaderFixture.h"
 
 namespace fs = std::filesystem;
@@ -22,16 +23,7 @@ namespace {
 class NameScanner {
 public:
     explicit NameScanner(const fs::path& root) {
-        for (const auto& library : fs::directory_iterator(root)) {
-            const std::string folder = library.path().filename().string();
-            if (folder.rfind("project_", 0) != 0 || !fs::is_directory(library.path() / "src"))
-                continue;
-            for (const auto& entry : fs::recursive_directory_iterator(library.path() / "src")) {
-                const std::string extension = entry.path().extension().string();
-                if (extension == ".cpp" || extension == ".h")
-                    _sources.push_back(read(entry.path()));
-            }
-        }
+        for (const fs::path& source : librarySources(root)) _sources.push_back(read(source));
         findHelpers();
         for (const std::string& source : _sources) scan(source);
     }

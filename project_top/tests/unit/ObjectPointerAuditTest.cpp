@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LibrarySources.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -152,15 +154,7 @@ std::set<std::string> baseNames(const std::string& list) {
 class SourceTree {
 public:
     explicit SourceTree(const fs::path& root) : _root(root) {
-        for (const auto& library : fs::directory_iterator(root)) {
-            const std::string folder = library.path().filename().string();
-            if (folder.rfind("project_", 0) != 0 || !fs::is_directory(library.path() / "src"))
-                continue;
-            for (const auto& entry : fs::recursive_directory_iterator(library.path() / "src")) {
-                const std::string extension = entry.path().extension().string();
-                if (extension == ".cpp" || extension == ".h") readClasses(entry.path());
-            }
-        }
+        for (const fs::path& source : librarySources(root)) readClasses(source);
         findEngineClasses();
     }
 
