@@ -4,9 +4,9 @@
 // with its start-up services, the application object, every resource of the
 // generated set loaded from the archive that the fuzz build makes, and the
 // game's roles on the emulated loopback link. The engine and the resources
-// are made on the first input and kept for the whole run; the roles are made
-// afresh for every input, so that a saved input reproduces when it runs
-// alone.
+// are made before the first input and kept for the whole run; the roles are
+// made afresh for every input, from the same clock and random seed, so that
+// a saved input reproduces when it runs alone.
 #include <unistd.h>
 
 #include <cstdint>

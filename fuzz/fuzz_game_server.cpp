@@ -11,6 +11,8 @@
 // session's start again: an input costs the frames of its state.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "FuzzGame.h"
@@ -43,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         recipe.play(play);
         std::unique_ptr<Packet> message = messageOf(data, size);
         message->node = session.clientNode();
+        if (!message->node) {
+            std::fprintf(stderr, "The first client has no node on the server.\n");
+            std::abort();
+        }
         THEROLE = session.server.get();
         session.server->processPacket(*message);
         THEROLE = nullptr;
