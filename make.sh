@@ -111,14 +111,18 @@ bench_smoke() {
 # CORPUS and its seed folder fuzz/corpus/<target>/, logging into
 # build-asan/findings/<target>.log and writing the exit status beside it.
 fuzz_target() {
-  local f=$1 seconds=$2 corpus=$3 name findings seeds=()
+  local f=$1 seconds=$2 corpus=$3 name findings seeds=() options=()
   name=$(basename "$f")
   findings="$ROOT/build-asan/findings/$name"
   mkdir -p "$findings" "$corpus"
   # Seed inputs kept in the repository are read but never written to.
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  # The game's targets take inputs longer than their short seeds, so that
+  # several calls in a row are tried, from the first input on: they run
+  # too few inputs for libFuzzer's slow raising of the length it tries.
+  [[ $name == fuzz_game_* ]] && options=(-max_len=128 -len_control=0)
   local status=0
-  "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 "${options[@]}" \
     -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$findings.log" || status=$?
   echo "$status" >"$findings.status"
 }

@@ -4,9 +4,9 @@
 // with its start-up services, the application object, every resource of the
 // generated set loaded from the archive that the fuzz build makes, and the
 // game's roles on the emulated loopback link. The engine and the resources
-// are made on the first input and kept for the whole run; the roles are made
-// afresh for every input, so that a saved input reproduces when it runs
-// alone.
+// are made before the first input and kept for the whole run; the roles are
+// made afresh for every input, from the same clock and random seed, so that
+// a saved input reproduces when it runs alone.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "campaign/CampaignPlayers.h"
 #include "campaign/MyClient.h"
@@ -73,6 +74,31 @@ public:
         return game;
     }
 
+    // Everything of the engine's time that a role reads: the role's clock,
+    // the engine's frame timer and count, and the session time.
+    struct Clock {
+        uint32_t ticks;
+        double prevTick;
+        double lastTick;
+        int frameCount;
+        double time;
+    };
+
+    Clock clock() const {
+        return {clockTicks, engine._frameTimer._prevTick, engine._frameTimer._lastTick,
+                engine._frameCount, time};
+    }
+
+    // Every input starts at a clock of its own state, so that it plays the
+    // same whichever inputs ran before it.
+    void setClock(const Clock& clock) {
+        clockTicks = clock.ticks;
+        engine._frameTimer._prevTick = clock.prevTick;
+        engine._frameTimer._lastTick = clock.lastTick;
+        engine._frameCount = clock.frameCount;
+        time = clock.time;
+    }
+
     // The role's clock, the engine's frame timer and the session time, one
     // frame on.
     void advanceClock() {
@@ -103,6 +129,8 @@ public:
 
     double time = 0.0;
     Jex engine;
+    // The clock once the program has loaded, where every session starts.
+    Clock loadedClock{};
     // The players' answer to the campaign, as the program installs it.
     ShipPlayers shipPlayers;
 
@@ -137,6 +165,7 @@ private:
         engine._language->setCurrentLanguage(0);
         engine._network = std::make_unique<JexNetwork>();
         engine._network->bEmulateLocalhost = true;
+        loadedClock = clock();
     }
 
     // Every loading step but the last, which would open the menus.
@@ -161,57 +190,79 @@ private:
     std::filesystem::path _userFolder;
 };
 
-// A LAN game in one process: the server and one joined client, running.
+// A LAN game in one process: the server and its joined clients (one per
+// player), running from the clock the program loaded at. The first client is
+// the one the fuzz targets play against the server, or stand in for.
 class Session : public GameRoles {
 public:
-    Session() : _game(LoadedGame::instance()) {
+    explicit Session(int players = 1) : _game(LoadedGame::instance()) {
+        _game.setClock(_game.loadedClock);
         std::srand(kRandomSeed);
         server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", NetHost::GAME_LAN,
                                             PlayerInfo::MAX_PLAYERS);
         attach(*server);
         server->startSession();
         THEROLE = nullptr;
-        client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
-        attach(*client);
-        client->start(addressOf(*server));
-        THEROLE = nullptr;
+        static const char* const kNames[PlayerInfo::MAX_PLAYERS] = {"Pilot", "Wingman", "Third",
+                                                                    "Fourth"};
+        for (int i = 0; i < players; ++i) {
+            clients.push_back(
+                std::make_unique<MyClient>(GAME_NAME, 3.6, kNames[i], NetHost::GAME_LAN));
+            attach(*clients.back());
+            clients.back()->start(addressOf(*server));
+            THEROLE = nullptr;
+        }
         for (int i = 0; i < 200 && !joined(); ++i) frame();
         if (!joined()) {
-            std::fprintf(stderr, "The client did not join the fuzz session.\n");
+            std::fprintf(stderr, "The clients did not join the fuzz session.\n");
             std::abort();
         }
     }
 
     ~Session() {
         THEROLE = nullptr;
-        client.reset();
+        clients.clear();
         server.reset();
         THEROLE = nullptr;
     }
 
     bool joined() const {
-        return server->getNodeCount() == 1 && !client->bFirstPacketPending && rootOf(*client) &&
-               rootOf(*client)->countPlayers() == 1;
+        if (server->getNodeCount() != static_cast<int>(clients.size())) return false;
+        for (const auto& client : clients) {
+            if (client->bFirstPacketPending || !rootOf(*client) ||
+                rootOf(*client)->countPlayers() != static_cast<int>(clients.size())) {
+                return false;
+            }
+        }
+        return true;
     }
 
-    // The client's node on the server.
+    MyClient& client() const { return *clients.front(); }
+
+    // The first client's node on the server.
     Node* clientNode() const {
         for (BasicLink* link = server->nodes._firstChild; link; link = link->_next) {
-            if (!link->isSkipped()) return static_cast<Node*>(link);
+            auto* node = static_cast<Node*>(link);
+            if (!link->isSkipped() && node->nodeUID == client().hostUID) return node;
         }
         return nullptr;
     }
 
-    // One frame of both roles; the client's story scenes end at once.
+    // One frame of every role; unless the story plays, the clients' story
+    // scenes end at once.
     void frame() {
         _game.advanceClock();
         server->tick(_game.time, kFrame);
-        finishStoryScenes(*client);
-        client->tick(_game.time, kFrame);
+        for (auto& client : clients) {
+            if (!bPlayStory) finishStoryScenes(*client);
+            client->tick(_game.time, kFrame);
+        }
     }
 
     std::unique_ptr<MyServer> server;
-    std::unique_ptr<MyClient> client;
+    std::vector<std::unique_ptr<MyClient>> clients;
+    // The clients' story overlays play their scenes.
+    bool bPlayStory = false;
 
 private:
     LoadedGame& _game;

@@ -1,21 +1,31 @@
-// Writes the saved inputs of a hostile server: for each message of
-// support/HostileMessages.h, the message as a seed of both fuzz targets that
-// play a hostile peer, and for the first four the recording that a client
-// makes of its game when the message arrives, for the program's end-to-end
-// playback. Messages and recordings number the classes by the registry's
-// sorted names, so they are written again when those change:
+// Writes the saved inputs of the game's two fuzz targets. Each input is a
+// byte that picks a state of FuzzStates.h, then a message:
+// - for each message of support/HostileMessages.h, the message in the first
+//   state, as a seed of both targets, and for the first four the recording
+//   that a client makes of its game when the message arrives, for the
+//   program's end-to-end playback;
+// - for each later state, two messages of a hostile server that name the
+//   state's focus holder as a client of the state holds it (its children
+//   released; the client's ship adopted by it), as seeds of
+//   fuzz_game_client;
+// - for each state, the client's own input with both buttons down (in the
+//   story's state its request to close the story as well), as a seed of
+//   fuzz_game_server.
+// Messages and recordings number the classes by the registry's sorted names
+// and name the objects of the states by their UIDs, so they are written
+// again when either changes:
 //
 //     build-asan/fuzz/zrk_hostile_inputs [SOURCE_FOLDER]
 //
-// It runs the fuzz targets' LAN game in this program, whose classes are the
-// game program's own, from the fuzz target's state: the seeds name the
-// objects that the target's client holds.
+// It plays the fuzz targets' LAN games in this program, whose classes are
+// the game program's own.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "FuzzGame.h"
+#include "FuzzStates.h"
 #include "support/HostileMessages.h"
 
 namespace {
@@ -23,8 +33,9 @@ namespace {
 using namespace fuzzgame;
 namespace fs = std::filesystem;
 
-void writeBytes(const fs::path& path, const Packet& message) {
+void writeInput(const fs::path& path, size_t state, const Packet& message) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.put(static_cast<char>(state));
     file.write(reinterpret_cast<const char*>(message.data()), message.getLength());
     if (!file) {
         std::fprintf(stderr, "Cannot write %s\n", path.c_str());
@@ -32,32 +43,38 @@ void writeBytes(const fs::path& path, const Packet& message) {
     }
 }
 
+fs::path seedsOf(const fs::path& source, const char* target) {
+    return source / "fuzz/corpus" / target;
+}
+
 // The client of a running game records while the message arrives and the
 // game plays on; the recording is in place once the client is gone.
-void writeInputs(const hostile::Recording& recording, const fs::path& source) {
+void writeRecording(const hostile::Recording& recording, const fs::path& source) {
     const std::string name = recording.name;
-    Session session;
-    for (int i = 0; i < hostile::kFramesBefore; ++i) session.frame();
-    const hostile::ClientView view = hostile::viewOf(*session.client);
+    const GameState& state = gameStates().front();
+    Session session(state.players);
+    StatePlay play(session);
+    state.play(play);
+    const hostile::ClientView view = hostile::viewOf(session.client());
     if (!view.root || !view.ship || !view.enemy) {
         std::fprintf(stderr, "The client holds no ship or no enemy for %s.\n", name.c_str());
         std::exit(1);
     }
     const fs::path played = fs::temp_directory_path() / ("zrk-hostile-" + name + ".net");
-    session.client->startRecording(played.c_str());
-    THEROLE = session.client.get();
+    session.client().startRecording(played.c_str());
+    THEROLE = &session.client();
     Packet message(Packet::NETWORK, 256);
     recording.write(message, view);
     message.time = JexNetwork::now();
     message.rewindToRead();
-    session.client->processPacket(message);
+    session.client().processPacket(message);
     THEROLE = nullptr;
     for (int i = 0; i < hostile::kFramesAfter; ++i) session.frame();
     THEROLE = nullptr;
-    session.client.reset();
+    session.clients.clear();
 
     for (const char* target : {"fuzz_game_client", "fuzz_game_server"})
-        writeBytes(source / "fuzz/corpus" / target / (name + ".bin"), message);
+        writeInput(seedsOf(source, target) / (name + ".bin"), 0, message);
     if (recording.bEndToEnd) {
         fs::copy_file(
             played, source / "project_top/tests/slow/hostile-server" / ("client-" + name + ".net"),
@@ -67,12 +84,58 @@ void writeInputs(const hostile::Recording& recording, const fs::path& source) {
     std::printf("%s\n", name.c_str());
 }
 
+// The seeds that start each target near what a state holds.
+void writeStateSeeds(size_t index, const fs::path& source) {
+    const GameState& state = gameStates()[index];
+    const std::string name = state.name;
+    Session session(state.players);
+    StatePlay play(session);
+    state.play(play);
+    MyClient& client = session.client();
+    MyRootObject* root = GameRoles::rootOf(client);
+    PlayerInfo* player = root->findPlayerInfoByHostUID(client.hostUID);
+    if (!player || !player->ship()) {
+        std::fprintf(stderr, "The client of %s holds no ship.\n", name.c_str());
+        std::exit(1);
+    }
+    if (state.focus) {
+        JexBase* focus = state.focus(client);
+        if (!focus) {
+            std::fprintf(stderr, "The client of %s holds no focus.\n", name.c_str());
+            std::exit(1);
+        }
+        const fs::path clientSeeds = seedsOf(source, "fuzz_game_client");
+        Packet release(Packet::NETWORK, 256);
+        hostile::putCall(release, hostile::kReleaseChildren);
+        hostile::putObject(release, focus);
+        writeInput(clientSeeds / (name + "-release-children.bin"), index, release);
+        Packet adopt(Packet::NETWORK, 256);
+        hostile::putCall(adopt, hostile::kAddChild);
+        hostile::putObject(adopt, focus);
+        hostile::putObject(adopt, player->ship());
+        writeInput(clientSeeds / (name + "-adopts-ship.bin"), index, adopt);
+    }
+
+    // The client's own calls, as it sends them to the server.
+    THEROLE = &client;
+    client.clearCommands();
+    player->setInput(Vec3(), Vec3(), true, true, 0, 0, true);
+    if (JexBase* overlay = root->contextOverlay.get())
+        root->requestCloseOverlay(overlay->objectUID);
+    writeInput(seedsOf(source, "fuzz_game_server") / (name + "-input.bin"), index,
+               client.commandPacket);
+    client.clearCommands();
+    THEROLE = nullptr;
+    std::printf("%s\n", name.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const fs::path source = fs::absolute(argc > 1 ? argv[1] : ZRK_SOURCE_ROOT);
     LoadedGame::instance();
     for (const hostile::Recording& recording : hostile::recordings())
-        writeInputs(recording, source);
+        writeRecording(recording, source);
+    for (size_t i = 0; i < gameStates().size(); ++i) writeStateSeeds(i, source);
     return 0;
 }

@@ -27,9 +27,9 @@ constexpr uint32_t kSetOwner = 0x00329c6bu;
 constexpr uint32_t kReleaseChildren = 0xae3f6255u;
 constexpr uint32_t kDeleteObject = 0x4472ef3au;
 
-// Frames of a joined LAN game before the message, the state that the fuzz
-// target playing a hostile server starts from (the prologue's boss flies),
-// and the frames recorded after it.
+// Frames of a joined LAN game before the message, the first state of the
+// game's fuzz targets (the prologue's boss flies), and the frames recorded
+// after it.
 constexpr int kFramesBefore = 400;
 constexpr int kFramesAfter = 100;
 
