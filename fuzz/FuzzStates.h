@@ -295,8 +295,9 @@ public:
     template <class T>
     void beams(int count, const char* what) {
         atLeast<T>(count, what, [](const BulletBeam& beam) {
-            return beam._beamEffect && beam._beamEffect->_parent == &beam && beam._muzzleFlare &&
-                   beam._muzzleFlare->_parent == &beam;
+            const JexBase* effect = beam._beamEffect.get();
+            const JexBase* flare = beam._muzzleFlare.get();
+            return effect && effect->_parent == &beam && flare && flare->_parent == &beam;
         });
     }
 
@@ -471,7 +472,7 @@ inline const std::vector<GameState>& gameStates() {
          },
          [](const NetRole& client) -> JexBase* {
              const Comet* comet = StatePlay::first<Comet>(client);
-             return comet ? comet->_motion : nullptr;
+             return comet ? comet->_motion.get() : nullptr;
          }},
         // The story before a star system plays to two players.
         {"story-overlay", 2,
