@@ -86,15 +86,17 @@ inline double panelShare(const MemoryImageFile& picture, int left, int top, int 
 }
 
 // The HUD's score panel in the top left corner and its counter panel in the
-// bottom left, where the menus show a nearly black sky.
+// bottom left, where the menus show a nearly black sky. The score panel is
+// looked at in its strip below the score and the heat bar: the score's
+// digits reach further into the panel the larger it grows (from six
+// characters on they cover half of it).
 inline bool showsHud(const MemoryImageFile& picture) {
-    return panelShare(picture, -396, 296, -320, 272) > 0.5 &&
+    return panelShare(picture, -396, 282, -180, 276) > 0.5 &&
            panelShare(picture, -330, -284, -260, -298) > 0.5;
 }
 
-// The HUD's counter panel in the bottom left corner alone: the score panel
-// fills with digits as the score grows and is no sure sign of the HUD then.
-// Story scenes hide the whole HUD.
+// The HUD's counter panel in the bottom left corner alone. Story scenes hide
+// the whole HUD.
 inline bool showsHudCounters(const MemoryImageFile& picture) {
     return panelShare(picture, -330, -284, -260, -298) > 0.5;
 }

@@ -377,7 +377,8 @@ protected:
             chooser = clickUntil(player.dataFolder(), kNextX, kNextY,
                                  [](const Shot& shot) { return showsChooser(shot); });
         });
-        ASSERT_TRUE(chooser.picture) << player.name << ": the wizard did not lead back to the chooser";
+        ASSERT_TRUE(chooser.picture)
+            << player.name << ": the wizard did not lead back to the chooser";
         player.on([] {
             ASSERT_TRUE(clickAt(kChooserRowX, kInternetRowY));
             ASSERT_TRUE(clickAt(kNextX, kNextY));
@@ -387,11 +388,20 @@ protected:
     }
 
     // Pictures of every player until all show the HUD and the same
-    // scoreboard of the given number of players; that board, or an empty
-    // one.
-    Scoreboard agreedScoreboard(size_t count, const std::string& stage) const {
+    // scoreboard of the given number of players, one that fits; that board,
+    // or an empty one, with what the last pictures showed written to the
+    // test's output.
+    Scoreboard agreedScoreboard(
+        size_t count, const std::string& stage,
+        const std::function<bool(const Scoreboard&)>& fits = [](const Scoreboard&) {
+            return true;
+        }) const {
         Scoreboard first;
+        int rounds = 0;
+        std::string seen;
         const auto agreed = [&] {
+            ++rounds;
+            seen.clear();
             std::vector<Shot> shots;
             for (const auto& player : players) {
                 if (player->program) shots.push_back(player->picture());
@@ -401,7 +411,12 @@ protected:
             for (size_t i = 0, shot = 0; i < players.size(); ++i) {
                 if (!players[i]->program) continue;
                 const Shot& taken = shots[shot++];
-                if (taken.picture && showsHud(*taken.picture)) continue;
+                seen += " " + players[i]->name + ": ";
+                if (taken.picture && showsHud(*taken.picture)) {
+                    seen += std::to_string(Scoreboard::read(*taken.picture).names.size()) + " rows";
+                    continue;
+                }
+                seen += taken.picture ? "no HUD" : "no picture";
                 players[i]->on([] { tapKeys("space"); });
                 bAllShowHud = false;
             }
@@ -410,13 +425,21 @@ protected:
             for (const Shot& shot : shots) {
                 if (!(Scoreboard::read(*shot.picture) == first)) return false;
             }
+            seen += " (the same rows on every board)";
             for (size_t i = 0, kept = 0; i < players.size(); ++i) {
                 if (!players[i]->program) continue;
                 keep(shots[kept++], (stage + "-" + players[i]->name + ".png").c_str());
             }
-            return first.names.size() == count;
+            return first.names.size() == count && fits(first);
         };
-        return waitFor(agreed, 90s) ? first : Scoreboard();
+        const auto started = std::chrono::steady_clock::now();
+        const bool bAgreed = waitFor(agreed, kBoardsAgree);
+        const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count());
+        std::cerr << stage << ": " << rounds << " rounds of pictures in " << seconds
+                  << " s; the last showed" << seen << "\n";
+        return bAgreed ? first : Scoreboard();
     }
 
     // Alt+F4 on the player's screen until the program ends; its exit status,
@@ -429,6 +452,10 @@ protected:
         });
         return status;
     }
+
+    // How long the players' boards may take to agree: a round of pictures of
+    // four programs takes seconds on a busy machine of two cores.
+    static constexpr std::chrono::seconds kBoardsAgree{120};
 
     int discoveryPort = 0;
     std::vector<std::unique_ptr<Player>> players;
@@ -472,17 +499,15 @@ TEST_F(NetworkGameEndToEndTest, FourProgramsPlayAWaveAndLeaveOneByOne) {
         // A name drawn in another colour for a moment (a player between
         // lives) reads as another name: the boards are read again until the
         // rows left are the rows there were, one less.
-        Scoreboard after;
-        const auto oneRowGone = [&] {
-            after = agreedScoreboard(i, "lan-after-" + leaver.name);
-            for (size_t row = 0; row < remaining.names.size(); ++row) {
-                if (remaining.without(row) == after) return true;
-            }
-            return false;
-        };
-        const bool bOneRowGone = waitFor(oneRowGone, 60s);
-        ASSERT_EQ(i, after.names.size()) << "the others do not list one player less";
-        EXPECT_TRUE(bOneRowGone) << "the rows left are not the rows there were";
+        const Scoreboard after =
+            agreedScoreboard(i, "lan-after-" + leaver.name, [&](const Scoreboard& board) {
+                for (size_t row = 0; row < remaining.names.size(); ++row) {
+                    if (remaining.without(row) == board) return true;
+                }
+                return false;
+            });
+        ASSERT_EQ(i, after.names.size())
+            << "the others do not list the rows there were, one less (see the output)";
         remaining = after;
     }
     EXPECT_EQ(0, leave(host)) << host.program->errors();
