@@ -26,11 +26,23 @@ struct Rgb {
     int b = 0;
 };
 
-inline Rgb at(const MemoryImageFile& picture, int x, int y) {
-    const int column = std::min(picture.width - 1, (x + 400) * picture.width / 800);
-    const int row = std::min(picture.height - 1, (300 - y) * picture.height / 600);
+// The point in the picture's own column and row, from its top left corner.
+inline Rgb pixelAt(const MemoryImageFile& picture, int column, int row) {
     const uint32_t word = picture.pImageData[size_t(row) * size_t(picture.width) + size_t(column)];
     return {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)};
+}
+
+// The picture's column and row of a view position.
+inline int columnOf(const MemoryImageFile& picture, int x) {
+    return std::min(picture.width - 1, (x + 400) * picture.width / 800);
+}
+
+inline int rowOf(const MemoryImageFile& picture, int y) {
+    return std::min(picture.height - 1, (300 - y) * picture.height / 600);
+}
+
+inline Rgb at(const MemoryImageFile& picture, int x, int y) {
+    return pixelAt(picture, columnOf(picture, x), rowOf(picture, y));
 }
 
 inline int countPoints(const MemoryImageFile& picture,

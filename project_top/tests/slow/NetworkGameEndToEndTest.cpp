@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,11 +82,16 @@ struct Player {
 // The HUD's scoreboard in the top right corner: a frame with a gold left
 // edge that bends to the right one row further down for each player listed, a title row
 // and one row per player with the name on the left. Each name row is kept as
-// the points of its light grey text.
+// the number of points of its light grey text in each column of the
+// picture: a name that moves up a row when a player above it leaves is
+// drawn 20 view units higher, which is not a whole number of the picture's
+// rows, so its points fall on other rows of the picture, but the columns
+// keep their counts.
 struct Scoreboard {
     static constexpr int ROW = 20;
-    static constexpr int WIDTH = 54;
-    std::vector<std::vector<bool>> names;
+    static constexpr int NAME_LEFT = 198;
+    static constexpr int NAME_WIDTH = 54;
+    std::vector<std::vector<int>> names;
 
     // The edge's gold, and its light gold where it bends to the right.
     static bool isGold(const Rgb& c) { return c.r > 120 && c.r - c.b > 40; }
@@ -112,32 +118,36 @@ struct Scoreboard {
 
     static Scoreboard read(const MemoryImageFile& picture) {
         Scoreboard board;
+        const int left = columnOf(picture, NAME_LEFT);
+        const int right = columnOf(picture, NAME_LEFT + NAME_WIDTH);
         for (int row = 1; row <= countRows(picture); ++row) {
-            std::vector<bool> points;
-            for (int y = 285 - ROW * row; y < 300 - ROW * row; ++y) {
-                for (int x = 198; x < WIDTH + 198; ++x) points.push_back(isText(at(picture, x, y)));
+            std::vector<int> columns;
+            const int top = rowOf(picture, 300 - ROW * row);
+            const int bottom = rowOf(picture, 285 - ROW * row);
+            for (int column = left; column < right; ++column) {
+                int lit = 0;
+                for (int y = top; y < bottom; ++y)
+                    lit += isText(pixelAt(picture, column, y)) ? 1 : 0;
+                columns.push_back(lit);
             }
-            board.names.push_back(points);
+            board.names.push_back(columns);
         }
         return board;
     }
 
     // Whether two rows show one name: stars behind the frame and the
-    // pictures' compression change a few points, another name many. A row's
-    // place in the picture may be off by a point.
-    static bool sameName(const std::vector<bool>& a, const std::vector<bool>& b) {
-        const int height = int(a.size()) / WIDTH;
+    // pictures' compression change a few points (one name read in two
+    // rows differs by an eighth of its points at most), another name many
+    // (over a third). A row's place in the picture may be off by a column.
+    static bool sameName(const std::vector<int>& a, const std::vector<int>& b) {
+        if (a.size() != b.size()) return false;
+        int lit = 0;
+        for (size_t x = 0; x < a.size(); ++x) lit += a[x] + b[x];
+        lit /= 2;
         for (int shift = -1; shift <= 1; ++shift) {
-            int lit = 0;
             int differing = 0;
-            for (int y = 1; y + 1 < height; ++y) {
-                for (int x = 0; x < WIDTH; ++x) {
-                    const bool pa = a[size_t(y * WIDTH + x)];
-                    const bool pb = b[size_t((y + shift) * WIDTH + x)];
-                    lit += pa || pb ? 1 : 0;
-                    differing += pa != pb ? 1 : 0;
-                }
-            }
+            for (size_t x = 1; x + 1 < a.size(); ++x)
+                differing += std::abs(a[x] - b[size_t(int(x) + shift)]);
             if (lit > 20 && differing * 4 < lit) return true;
         }
         return false;
