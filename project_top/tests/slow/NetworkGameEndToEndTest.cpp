@@ -192,15 +192,19 @@ bool showsGameOver(const MemoryImageFile& picture) {
 // How a fight against a wave ended, as the host's pictures show it.
 enum class WaveEnding { NONE, CLEARED, ENDED_IN_MENUS, NO_HUD };
 
-// Follows the host's pictures through a wave: its bar fills, then goes away
-// as the wave ends. A cleared wave keeps the HUD (or brings it back after
-// the story scene between waves); a lost game ends in the menus or leaves
-// the HUD away.
+// Follows one program's pictures through a wave: its bar fills, then goes
+// away as the wave ends. A cleared wave keeps the HUD (or brings it back
+// after the story scene between waves); a lost game ends in the menus or
+// leaves the HUD away.
 struct WaveWatch {
     // Engine seconds after the bar went away by when the HUD shows again
     // after a cleared wave, and by when it must have.
     static constexpr double kHudSettled = 15.0;
     static constexpr double kHudLatest = 60.0;
+    // The least fill that counts as a running wave's bar: a short wave on a
+    // busy machine may be seen only early, and stray sparks reach a few of
+    // the bar's points at most.
+    static constexpr double kSeenFilled = 0.1;
 
     // The fullest the bar has been, and the engine time it went away at.
     double fill = 0.0;
@@ -211,7 +215,7 @@ struct WaveWatch {
         if (showsGameOver(picture)) return WaveEnding::ENDED_IN_MENUS;
         if (barGoneAt < 0.0) {
             const double now = waveFill(picture);
-            if (fill > 0.3 && now == 0.0) barGoneAt = shot.engineTime;
+            if (fill >= kSeenFilled && now == 0.0) barGoneAt = shot.engineTime;
             fill = std::max(fill, now);
             return WaveEnding::NONE;
         }
@@ -234,6 +238,11 @@ bool showsChooser(const Shot& shot) {
     return showsStars(*shot.picture) &&
            buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
 }
+
+// The frame rate the players' settings allow their programs, half the
+// default, within the range the settings offer.
+constexpr int32_t kProgramFps = HighScoreRecord::DEFAULT_MAX_FPS / 2;
+static_assert(kProgramFps >= HighScoreRecord::MIN_MAX_FPS, "a rate the settings allow");
 
 // Players who have chosen English, named a profile and earned the wave
 // progress bar; their LAN searches stay on the loopback network.
@@ -273,6 +282,10 @@ protected:
             HighScoreFile settings;
             HighScoreRecord& record = settings;
             record.bNetworkConfigured = webServer.empty() ? 1 : 0;
+            // Up to four programs and their displays share a busy machine:
+            // a frame a program does not draw leaves its time to the
+            // pictures the pilots steer by.
+            record.maxFps = kProgramFps;
             ASSERT_TRUE(settings.save());
         });
     }
@@ -302,10 +315,13 @@ protected:
     }
 
     // Every program flies its own ship from its own pictures, fire held,
-    // until the host's wave bar has filled and gone with the wave and the
-    // host's HUD is still there a while later (story scenes between waves
-    // are skipped). A game lost first ends in the menus instead, or leaves
-    // the HUD away: that fails as a lost game, not as a slow wave.
+    // until the wave bar has filled and gone with the wave and the HUD is
+    // still there a while later (story scenes between waves are skipped).
+    // Every program shows the wave's bar, so each one's pictures are
+    // watched: on a busy machine a program's pictures come seconds apart,
+    // and a short wave can pass between two of one program's. A game lost
+    // first ends in the host's menus instead, or leaves the host's HUD away:
+    // that fails as a lost game, not as a slow wave.
     void fightTheWave(const Player& host, const std::string& game) const {
         std::vector<PicturePilot> pilots;
         for (size_t i = 0; i < players.size(); ++i) {
@@ -316,21 +332,24 @@ protected:
                 int(players.size()));
         }
         for (const PicturePilot& pilot : pilots) pilot.pressFire();
-        WaveWatch watch;
+        std::vector<WaveWatch> watches(players.size());
         WaveEnding ending = WaveEnding::NONE;
         Shot last;
         const auto end = std::chrono::steady_clock::now() + 300s;
         while (ending == WaveEnding::NONE && std::chrono::steady_clock::now() < end) {
             for (size_t i = 0; i < players.size() && ending == WaveEnding::NONE; ++i) {
                 Shot shot = pilots[i].picture();
-                if (players[i].get() == &host && shot.picture) {
+                const bool bHost = players[i].get() == &host;
+                if (shot.picture) {
+                    WaveWatch& watch = watches[i];
                     const double before = watch.fill;
-                    ending = watch.look(shot);
-                    if (watch.fill > before) keep(shot, (game + "-fight.png").c_str());
+                    const WaveEnding seen = watch.look(shot);
+                    if (bHost || seen == WaveEnding::CLEARED) ending = seen;
+                    if (bHost && watch.fill > before) keep(shot, (game + "-fight.png").c_str());
                 }
                 // No presses of fire into the menus of a game that ended.
                 if (ending != WaveEnding::ENDED_IN_MENUS) pilots[i].steer(shot);
-                if (players[i].get() == &host && shot.picture) last = std::move(shot);
+                if (bHost && shot.picture) last = std::move(shot);
             }
         }
         for (const PicturePilot& pilot : pilots) pilot.releaseFire();
@@ -339,16 +358,18 @@ protected:
             for (size_t i = 0; i < players.size(); ++i)
                 std::cerr << players[i]->name << ": " << pilots[i].report() << "\n";
         }
+        double fill = 0.0;
+        for (const WaveWatch& watch : watches) fill = std::max(fill, watch.fill);
         EXPECT_NE(ending, WaveEnding::ENDED_IN_MENUS)
             << "the game was lost before the wave was cleared: it ended in the menus with the "
                "wave bar at "
-            << watch.fill;
+            << fill;
         EXPECT_NE(ending, WaveEnding::NO_HUD)
             << "the game was lost before the wave was cleared: the HUD did not come back after "
                "the wave bar went at "
-            << watch.fill;
+            << fill;
         EXPECT_NE(ending, WaveEnding::NONE)
-            << "the wave was not fought to its end in time; its bar reached " << watch.fill;
+            << "the wave was not fought to its end in time; its bar reached " << fill;
     }
 
     // The internet game of a player who has not configured the network
