@@ -6,11 +6,22 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "support/ProgramFixture.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The programs of this process that were started and not yet destroyed.
+std::set<Program*>& started() {
+    static std::set<Program*> programs;
+    return programs;
+}
+
+}  // namespace
 
 Program::Program(const fs::path& runFolder, const fs::path& home)
     : Program(runFolder, home, home) {}
@@ -30,9 +41,11 @@ Program::Program(const fs::path& runFolder, const fs::path& home, const fs::path
         execl("./zrk", "./zrk", static_cast<char*>(nullptr));
         _exit(127);
     }
+    started().insert(this);
 }
 
 Program::~Program() {
+    started().erase(this);
     if (_pid > 0 && !_bExited) {
         kill(_pid, SIGKILL);
         waitpid(_pid, nullptr, 0);
@@ -65,4 +78,12 @@ std::string Program::errors() const {
 void Program::requestQuit() const {
     // Without a started program the signal would go to every process.
     if (_pid > 0) kill(_pid, SIGTERM);
+}
+
+void Program::endAll(std::chrono::milliseconds limit) {
+    for (Program* program : started()) {
+        program->waitForExit(std::chrono::milliseconds(0));
+        if (!program->_bExited) program->requestQuit();
+    }
+    for (Program* program : started()) program->waitForExit(limit);
 }

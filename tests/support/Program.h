@@ -28,6 +28,11 @@ public:
     // the keyboard focus.
     void requestQuit() const;
 
+    // Asks every program still running to quit, and waits up to the limit
+    // for each: a program writes the end of its log as it quits. For a test
+    // that failed with its programs running.
+    static void endAll(std::chrono::milliseconds limit);
+
 private:
     std::filesystem::path _output;
     std::filesystem::path _errors;

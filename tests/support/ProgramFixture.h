@@ -46,7 +46,10 @@ protected:
         home = pattern;
         dataFolder = home / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
     }
-    void TearDown() override { std::filesystem::remove_all(home); }
+    void TearDown() override {
+        if (HasFailure()) keepForLooking();
+        std::filesystem::remove_all(home);
+    }
 
     std::string log() const { return readFile(dataFolder / "ZRKXmasdemo.log"); }
     std::string configuration() const { return readFile(dataFolder / "ZRKXmasdemo.cfg"); }
@@ -74,6 +77,11 @@ protected:
     std::filesystem::path dataFolder;
 
 private:
+    // A failed test's programs leave their logs, their outputs and their
+    // last pictures in a folder of the build that the test's output names;
+    // the temporary home goes.
+    void keepForLooking() const;
+
     static constexpr const char* kEnglish = "[Jex]\ndefaultLanguage=0\n";
 
     void writeConfiguration(const std::string& text) const {

@@ -26,11 +26,23 @@ struct Rgb {
     int b = 0;
 };
 
-inline Rgb at(const MemoryImageFile& picture, int x, int y) {
-    const int column = std::min(picture.width - 1, (x + 400) * picture.width / 800);
-    const int row = std::min(picture.height - 1, (300 - y) * picture.height / 600);
+// The point in the picture's own column and row, from its top left corner.
+inline Rgb pixelAt(const MemoryImageFile& picture, int column, int row) {
     const uint32_t word = picture.pImageData[size_t(row) * size_t(picture.width) + size_t(column)];
     return {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)};
+}
+
+// The picture's column and row of a view position.
+inline int columnOf(const MemoryImageFile& picture, int x) {
+    return std::min(picture.width - 1, (x + 400) * picture.width / 800);
+}
+
+inline int rowOf(const MemoryImageFile& picture, int y) {
+    return std::min(picture.height - 1, (300 - y) * picture.height / 600);
+}
+
+inline Rgb at(const MemoryImageFile& picture, int x, int y) {
+    return pixelAt(picture, columnOf(picture, x), rowOf(picture, y));
 }
 
 inline int countPoints(const MemoryImageFile& picture,
@@ -86,15 +98,17 @@ inline double panelShare(const MemoryImageFile& picture, int left, int top, int 
 }
 
 // The HUD's score panel in the top left corner and its counter panel in the
-// bottom left, where the menus show a nearly black sky.
+// bottom left, where the menus show a nearly black sky. The score panel is
+// looked at in its strip below the score and the heat bar: the score's
+// digits reach further into the panel the larger it grows (from six
+// characters on they cover half of it).
 inline bool showsHud(const MemoryImageFile& picture) {
-    return panelShare(picture, -396, 296, -320, 272) > 0.5 &&
+    return panelShare(picture, -396, 282, -180, 276) > 0.5 &&
            panelShare(picture, -330, -284, -260, -298) > 0.5;
 }
 
-// The HUD's counter panel in the bottom left corner alone: the score panel
-// fills with digits as the score grows and is no sure sign of the HUD then.
-// Story scenes hide the whole HUD.
+// The HUD's counter panel in the bottom left corner alone. Story scenes hide
+// the whole HUD.
 inline bool showsHudCounters(const MemoryImageFile& picture) {
     return panelShare(picture, -330, -284, -260, -298) > 0.5;
 }

@@ -11,14 +11,15 @@ namespace fs = std::filesystem;
 
 namespace ProgramScreenshots {
 
+bool isScreenshot(const fs::path& file) {
+    return file.filename().string().rfind("ZRKXmasdemo ", 0) == 0 && file.extension() == ".jpg";
+}
+
 std::vector<fs::path> list(const fs::path& dataFolder) {
     std::vector<fs::path> found;
     if (!fs::exists(dataFolder)) return found;
     for (const auto& entry : fs::directory_iterator(dataFolder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("ZRKXmasdemo ", 0) == 0 && entry.path().extension() == ".jpg") {
-            found.push_back(entry.path());
-        }
+        if (isScreenshot(entry.path())) found.push_back(entry.path());
     }
     return found;
 }

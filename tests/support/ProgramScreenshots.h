@@ -12,6 +12,7 @@
 // "ZRKXmasdemo <date> <time> <engine seconds>.jpg".
 namespace ProgramScreenshots {
 
+bool isScreenshot(const std::filesystem::path& file);
 std::vector<std::filesystem::path> list(const std::filesystem::path& dataFolder);
 
 // One picture with the engine's clock when it was taken.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,11 +82,16 @@ struct Player {
 // The HUD's scoreboard in the top right corner: a frame with a gold left
 // edge that bends to the right one row further down for each player listed, a title row
 // and one row per player with the name on the left. Each name row is kept as
-// the points of its light grey text.
+// the number of points of its light grey text in each column of the
+// picture: a name that moves up a row when a player above it leaves is
+// drawn 20 view units higher, which is not a whole number of the picture's
+// rows, so its points fall on other rows of the picture, but the columns
+// keep their counts.
 struct Scoreboard {
     static constexpr int ROW = 20;
-    static constexpr int WIDTH = 54;
-    std::vector<std::vector<bool>> names;
+    static constexpr int NAME_LEFT = 198;
+    static constexpr int NAME_WIDTH = 54;
+    std::vector<std::vector<int>> names;
 
     // The edge's gold, and its light gold where it bends to the right.
     static bool isGold(const Rgb& c) { return c.r > 120 && c.r - c.b > 40; }
@@ -112,32 +118,36 @@ struct Scoreboard {
 
     static Scoreboard read(const MemoryImageFile& picture) {
         Scoreboard board;
+        const int left = columnOf(picture, NAME_LEFT);
+        const int right = columnOf(picture, NAME_LEFT + NAME_WIDTH);
         for (int row = 1; row <= countRows(picture); ++row) {
-            std::vector<bool> points;
-            for (int y = 285 - ROW * row; y < 300 - ROW * row; ++y) {
-                for (int x = 198; x < WIDTH + 198; ++x) points.push_back(isText(at(picture, x, y)));
+            std::vector<int> columns;
+            const int top = rowOf(picture, 300 - ROW * row);
+            const int bottom = rowOf(picture, 285 - ROW * row);
+            for (int column = left; column < right; ++column) {
+                int lit = 0;
+                for (int y = top; y < bottom; ++y)
+                    lit += isText(pixelAt(picture, column, y)) ? 1 : 0;
+                columns.push_back(lit);
             }
-            board.names.push_back(points);
+            board.names.push_back(columns);
         }
         return board;
     }
 
     // Whether two rows show one name: stars behind the frame and the
-    // pictures' compression change a few points, another name many. A row's
-    // place in the picture may be off by a point.
-    static bool sameName(const std::vector<bool>& a, const std::vector<bool>& b) {
-        const int height = int(a.size()) / WIDTH;
+    // pictures' compression change a few points (one name read in two
+    // rows differs by an eighth of its points at most), another name many
+    // (over a third). A row's place in the picture may be off by a column.
+    static bool sameName(const std::vector<int>& a, const std::vector<int>& b) {
+        if (a.size() != b.size()) return false;
+        int lit = 0;
+        for (size_t x = 0; x < a.size(); ++x) lit += a[x] + b[x];
+        lit /= 2;
         for (int shift = -1; shift <= 1; ++shift) {
-            int lit = 0;
             int differing = 0;
-            for (int y = 1; y + 1 < height; ++y) {
-                for (int x = 0; x < WIDTH; ++x) {
-                    const bool pa = a[size_t(y * WIDTH + x)];
-                    const bool pb = b[size_t((y + shift) * WIDTH + x)];
-                    lit += pa || pb ? 1 : 0;
-                    differing += pa != pb ? 1 : 0;
-                }
-            }
+            for (size_t x = 1; x + 1 < a.size(); ++x)
+                differing += std::abs(a[x] - b[size_t(int(x) + shift)]);
             if (lit > 20 && differing * 4 < lit) return true;
         }
         return false;
@@ -182,15 +192,19 @@ bool showsGameOver(const MemoryImageFile& picture) {
 // How a fight against a wave ended, as the host's pictures show it.
 enum class WaveEnding { NONE, CLEARED, ENDED_IN_MENUS, NO_HUD };
 
-// Follows the host's pictures through a wave: its bar fills, then goes away
-// as the wave ends. A cleared wave keeps the HUD (or brings it back after
-// the story scene between waves); a lost game ends in the menus or leaves
-// the HUD away.
+// Follows one program's pictures through a wave: its bar fills, then goes
+// away as the wave ends. A cleared wave keeps the HUD (or brings it back
+// after the story scene between waves); a lost game ends in the menus or
+// leaves the HUD away.
 struct WaveWatch {
     // Engine seconds after the bar went away by when the HUD shows again
     // after a cleared wave, and by when it must have.
     static constexpr double kHudSettled = 15.0;
     static constexpr double kHudLatest = 60.0;
+    // The least fill that counts as a running wave's bar: a short wave on a
+    // busy machine may be seen only early, and stray sparks reach a few of
+    // the bar's points at most.
+    static constexpr double kSeenFilled = 0.1;
 
     // The fullest the bar has been, and the engine time it went away at.
     double fill = 0.0;
@@ -201,7 +215,7 @@ struct WaveWatch {
         if (showsGameOver(picture)) return WaveEnding::ENDED_IN_MENUS;
         if (barGoneAt < 0.0) {
             const double now = waveFill(picture);
-            if (fill > 0.3 && now == 0.0) barGoneAt = shot.engineTime;
+            if (fill >= kSeenFilled && now == 0.0) barGoneAt = shot.engineTime;
             fill = std::max(fill, now);
             return WaveEnding::NONE;
         }
@@ -224,6 +238,11 @@ bool showsChooser(const Shot& shot) {
     return showsStars(*shot.picture) &&
            buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
 }
+
+// The frame rate the players' settings allow their programs, half the
+// default, within the range the settings offer.
+constexpr int32_t kProgramFps = HighScoreRecord::DEFAULT_MAX_FPS / 2;
+static_assert(kProgramFps >= HighScoreRecord::MIN_MAX_FPS, "a rate the settings allow");
 
 // Players who have chosen English, named a profile and earned the wave
 // progress bar; their LAN searches stay on the loopback network.
@@ -263,6 +282,10 @@ protected:
             HighScoreFile settings;
             HighScoreRecord& record = settings;
             record.bNetworkConfigured = webServer.empty() ? 1 : 0;
+            // Up to four programs and their displays share a busy machine:
+            // a frame a program does not draw leaves its time to the
+            // pictures the pilots steer by.
+            record.maxFps = kProgramFps;
             ASSERT_TRUE(settings.save());
         });
     }
@@ -292,10 +315,13 @@ protected:
     }
 
     // Every program flies its own ship from its own pictures, fire held,
-    // until the host's wave bar has filled and gone with the wave and the
-    // host's HUD is still there a while later (story scenes between waves
-    // are skipped). A game lost first ends in the menus instead, or leaves
-    // the HUD away: that fails as a lost game, not as a slow wave.
+    // until the wave bar has filled and gone with the wave and the HUD is
+    // still there a while later (story scenes between waves are skipped).
+    // Every program shows the wave's bar, so each one's pictures are
+    // watched: on a busy machine a program's pictures come seconds apart,
+    // and a short wave can pass between two of one program's. A game lost
+    // first ends in the host's menus instead, or leaves the host's HUD away:
+    // that fails as a lost game, not as a slow wave.
     void fightTheWave(const Player& host, const std::string& game) const {
         std::vector<PicturePilot> pilots;
         for (size_t i = 0; i < players.size(); ++i) {
@@ -306,21 +332,24 @@ protected:
                 int(players.size()));
         }
         for (const PicturePilot& pilot : pilots) pilot.pressFire();
-        WaveWatch watch;
+        std::vector<WaveWatch> watches(players.size());
         WaveEnding ending = WaveEnding::NONE;
         Shot last;
         const auto end = std::chrono::steady_clock::now() + 300s;
         while (ending == WaveEnding::NONE && std::chrono::steady_clock::now() < end) {
             for (size_t i = 0; i < players.size() && ending == WaveEnding::NONE; ++i) {
                 Shot shot = pilots[i].picture();
-                if (players[i].get() == &host && shot.picture) {
+                const bool bHost = players[i].get() == &host;
+                if (shot.picture) {
+                    WaveWatch& watch = watches[i];
                     const double before = watch.fill;
-                    ending = watch.look(shot);
-                    if (watch.fill > before) keep(shot, (game + "-fight.png").c_str());
+                    const WaveEnding seen = watch.look(shot);
+                    if (bHost || seen == WaveEnding::CLEARED) ending = seen;
+                    if (bHost && watch.fill > before) keep(shot, (game + "-fight.png").c_str());
                 }
                 // No presses of fire into the menus of a game that ended.
                 if (ending != WaveEnding::ENDED_IN_MENUS) pilots[i].steer(shot);
-                if (players[i].get() == &host && shot.picture) last = std::move(shot);
+                if (bHost && shot.picture) last = std::move(shot);
             }
         }
         for (const PicturePilot& pilot : pilots) pilot.releaseFire();
@@ -329,16 +358,18 @@ protected:
             for (size_t i = 0; i < players.size(); ++i)
                 std::cerr << players[i]->name << ": " << pilots[i].report() << "\n";
         }
+        double fill = 0.0;
+        for (const WaveWatch& watch : watches) fill = std::max(fill, watch.fill);
         EXPECT_NE(ending, WaveEnding::ENDED_IN_MENUS)
             << "the game was lost before the wave was cleared: it ended in the menus with the "
                "wave bar at "
-            << watch.fill;
+            << fill;
         EXPECT_NE(ending, WaveEnding::NO_HUD)
             << "the game was lost before the wave was cleared: the HUD did not come back after "
                "the wave bar went at "
-            << watch.fill;
+            << fill;
         EXPECT_NE(ending, WaveEnding::NONE)
-            << "the wave was not fought to its end in time; its bar reached " << watch.fill;
+            << "the wave was not fought to its end in time; its bar reached " << fill;
     }
 
     // The internet game of a player who has not configured the network
@@ -377,7 +408,8 @@ protected:
             chooser = clickUntil(player.dataFolder(), kNextX, kNextY,
                                  [](const Shot& shot) { return showsChooser(shot); });
         });
-        ASSERT_TRUE(chooser.picture) << player.name << ": the wizard did not lead back to the chooser";
+        ASSERT_TRUE(chooser.picture)
+            << player.name << ": the wizard did not lead back to the chooser";
         player.on([] {
             ASSERT_TRUE(clickAt(kChooserRowX, kInternetRowY));
             ASSERT_TRUE(clickAt(kNextX, kNextY));
@@ -387,11 +419,20 @@ protected:
     }
 
     // Pictures of every player until all show the HUD and the same
-    // scoreboard of the given number of players; that board, or an empty
-    // one.
-    Scoreboard agreedScoreboard(size_t count, const std::string& stage) const {
+    // scoreboard of the given number of players, one that fits; that board,
+    // or an empty one, with what the last pictures showed written to the
+    // test's output.
+    Scoreboard agreedScoreboard(
+        size_t count, const std::string& stage,
+        const std::function<bool(const Scoreboard&)>& fits = [](const Scoreboard&) {
+            return true;
+        }) const {
         Scoreboard first;
+        int rounds = 0;
+        std::string seen;
         const auto agreed = [&] {
+            ++rounds;
+            seen.clear();
             std::vector<Shot> shots;
             for (const auto& player : players) {
                 if (player->program) shots.push_back(player->picture());
@@ -401,7 +442,12 @@ protected:
             for (size_t i = 0, shot = 0; i < players.size(); ++i) {
                 if (!players[i]->program) continue;
                 const Shot& taken = shots[shot++];
-                if (taken.picture && showsHud(*taken.picture)) continue;
+                seen += " " + players[i]->name + ": ";
+                if (taken.picture && showsHud(*taken.picture)) {
+                    seen += std::to_string(Scoreboard::read(*taken.picture).names.size()) + " rows";
+                    continue;
+                }
+                seen += taken.picture ? "no HUD" : "no picture";
                 players[i]->on([] { tapKeys("space"); });
                 bAllShowHud = false;
             }
@@ -410,13 +456,21 @@ protected:
             for (const Shot& shot : shots) {
                 if (!(Scoreboard::read(*shot.picture) == first)) return false;
             }
+            seen += " (the same rows on every board)";
             for (size_t i = 0, kept = 0; i < players.size(); ++i) {
                 if (!players[i]->program) continue;
                 keep(shots[kept++], (stage + "-" + players[i]->name + ".png").c_str());
             }
-            return first.names.size() == count;
+            return first.names.size() == count && fits(first);
         };
-        return waitFor(agreed, 90s) ? first : Scoreboard();
+        const auto started = std::chrono::steady_clock::now();
+        const bool bAgreed = waitFor(agreed, kBoardsAgree);
+        const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count());
+        std::cerr << stage << ": " << rounds << " rounds of pictures in " << seconds
+                  << " s; the last showed" << seen << "\n";
+        return bAgreed ? first : Scoreboard();
     }
 
     // Alt+F4 on the player's screen until the program ends; its exit status,
@@ -429,6 +483,10 @@ protected:
         });
         return status;
     }
+
+    // How long the players' boards may take to agree: a round of pictures of
+    // four programs takes seconds on a busy machine of two cores.
+    static constexpr std::chrono::seconds kBoardsAgree{120};
 
     int discoveryPort = 0;
     std::vector<std::unique_ptr<Player>> players;
@@ -472,17 +530,15 @@ TEST_F(NetworkGameEndToEndTest, FourProgramsPlayAWaveAndLeaveOneByOne) {
         // A name drawn in another colour for a moment (a player between
         // lives) reads as another name: the boards are read again until the
         // rows left are the rows there were, one less.
-        Scoreboard after;
-        const auto oneRowGone = [&] {
-            after = agreedScoreboard(i, "lan-after-" + leaver.name);
-            for (size_t row = 0; row < remaining.names.size(); ++row) {
-                if (remaining.without(row) == after) return true;
-            }
-            return false;
-        };
-        const bool bOneRowGone = waitFor(oneRowGone, 60s);
-        ASSERT_EQ(i, after.names.size()) << "the others do not list one player less";
-        EXPECT_TRUE(bOneRowGone) << "the rows left are not the rows there were";
+        const Scoreboard after =
+            agreedScoreboard(i, "lan-after-" + leaver.name, [&](const Scoreboard& board) {
+                for (size_t row = 0; row < remaining.names.size(); ++row) {
+                    if (remaining.without(row) == board) return true;
+                }
+                return false;
+            });
+        ASSERT_EQ(i, after.names.size())
+            << "the others do not list the rows there were, one less (see the output)";
         remaining = after;
     }
     EXPECT_EQ(0, leave(host)) << host.program->errors();
