@@ -226,16 +226,7 @@ public:
         THEROLE = nullptr;
     }
 
-    bool joined() const {
-        if (server->getNodeCount() != static_cast<int>(clients.size())) return false;
-        for (const auto& client : clients) {
-            if (client->bFirstPacketPending || !rootOf(*client) ||
-                rootOf(*client)->countPlayers() != static_cast<int>(clients.size())) {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool joined() const { return allJoined(*server, clients); }
 
     MyClient& client() const { return *clients.front(); }
 

@@ -35,6 +35,20 @@ struct GameRoles {
         return dynamic_cast<MyRootObject*>(role.root);
     }
 
+    // Whether every client has joined the server and sees every player.
+    template <class Clients>
+    static bool allJoined(const NetHost& server, const Clients& clients) {
+        const int count = static_cast<int>(clients.size());
+        if (server.getNodeCount() != count) return false;
+        for (const auto& client : clients) {
+            if (client->bFirstPacketPending || !rootOf(*client) ||
+                rootOf(*client)->countPlayers() != count) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Story scenes end at once, so that the game goes on.
     static void finishStoryScenes(const NetRole& role) {
         MyRootObject* root = rootOf(role);

@@ -174,16 +174,7 @@ protected:
         return joined();
     }
 
-    bool joined() const {
-        if (server->getNodeCount() != static_cast<int>(clients.size())) return false;
-        for (const auto& client : clients) {
-            if (client->bFirstPacketPending || !rootOf(*client) ||
-                rootOf(*client)->countPlayers() != static_cast<int>(clients.size())) {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool joined() const { return allJoined(*server, clients); }
 
     // Stops the campaign in its idle state and closes the opening overlay,
     // for tests of a game that stands still at its start.
