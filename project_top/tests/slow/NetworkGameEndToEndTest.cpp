@@ -183,10 +183,12 @@ double waveFill(const MemoryImageFile& picture) {
 
 // The menus a lost game ends in: the main menu, or the session's status
 // screen and the high-score screen with their buttons in the bottom left
-// corner where the HUD shows its counters.
+// corner. None of them shows the HUD's counters there, which a running game
+// always does: its effects (a ring of blue light across the lower view) can
+// paint the menu buttons' blue on their points.
 bool showsGameOver(const MemoryImageFile& picture) {
-    return showsMenuButtons(picture) ||
-           (!showsHudCounters(picture) && buttonsAt(picture, {{-369, -262}, {-232, -262}}) == 2);
+    if (showsHudCounters(picture)) return false;
+    return showsMenuButtons(picture) || buttonsAt(picture, {{-369, -262}, {-232, -262}}) == 2;
 }
 
 // How a fight against a wave ended, as the host's pictures show it.
