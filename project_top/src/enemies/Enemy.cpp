@@ -1,6 +1,7 @@
 #include "enemies/Enemy.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "audio/Sound.h"
@@ -50,6 +51,10 @@ JEX_DECLARE_REMOTE_CALL(rpcAttack, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::loc
 JEX_REGISTER_REMOTE_CALL(rpcAttack, 0xbcb46619u);
 
 namespace {
+
+// The largest float below INT32_MAX: a hit of this much or more deals
+// INT32_MAX.
+constexpr float kMostDamage = 2147483520.0f;
 
 bool debugDrawing() {
     return JEX && (JEX->debugLevel & DEBUG_GAME) != 0;
@@ -166,8 +171,9 @@ int Enemy::takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 l
     const double perDifficulty = double(x) / double(controller->difficulty + 1);
     const int players = PlayRoot::current()->countPlayers();
     x = float(perDifficulty / ((players - 1) * 0.5 + 1.0));
-    // A negative amount would heal the enemy: no hit deals less than nothing.
-    const int damage = std::max(0, int(x));
+    // A negative amount would heal the enemy: no hit deals less than nothing,
+    // and none more than an int holds, whatever amount and scale a peer sent.
+    const int damage = x > 0.0f ? (x < kMostDamage ? int(x) : INT32_MAX) : 0;
     controller->waveStats.damageDealt.add(std::min(damage, int(_health)));
     _health -= damage;
     if (damage > 0) hit(location.x, location.y, location.z, _health < 1);

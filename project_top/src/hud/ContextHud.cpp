@@ -179,7 +179,7 @@ void ContextHud::tickContents(double t, double dt) {
     _heatBar.updateVisuals();
     tickPopups(t, dt, side);
 
-    const float target = float(player->_score.get() + SCORE_ROLL_OVERSHOOT);
+    const float target = float(player->_score.get()) + float(SCORE_ROLL_OVERSHOOT);
     if (target != _displayedScore.to) _displayedScore.setTarget(target, 0.0f);
     _displayedScore.tick(t, dt);
 
