@@ -35,7 +35,7 @@ public:
             }
             for (int i = 0; i < kWeapons; ++i) {
                 auto* player = ReplicatedSpawn::make<PlayerInfo>();
-                world.root->addChild(player);
+                world.root->playerInfoList->addChild(player);
                 Weapon* weapon =
                     ReplicatedSpawn::registerMade(Weapon::createByType(LIGHTNING_FRIER));
                 weapon->setOwner(player);

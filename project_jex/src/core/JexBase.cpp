@@ -5,6 +5,7 @@
 #include "core/ErrorManager.h"
 #include "core/FieldTable.h"
 #include "core/Jex.h"
+#include "core/Logger.h"
 #include "core/ObjectRef.h"
 #include "core/Packet.h"
 #include "core/PropertyContainer.h"
@@ -67,7 +68,12 @@ JexBase::~JexBase() {
         JEX_ERROR(formatString(
             "Deletion of registered object %d is not allowed (use NETDELETE instead).", objectUID));
     }
-    releaseAllChildren();
+    // Everything below a dying object goes with it (see release); a child
+    // that is dying already is on its own way out.
+    while (BasicLink* child = _lastChild) {
+        child->release();
+        if (_lastChild == child) unlinkChild(child);
+    }
     if (_allObjectsNode._parent) _allObjectsNode._parent->unlinkChild(&_allObjectsNode);
 }
 
@@ -78,32 +84,60 @@ void JexBase::release() {
         destroy();
         return;
     }
+    if (isParentDying()) {
+        releaseWithOwner();
+        return;
+    }
     RootObject* root = role->liveRoot();
     if (root && !root->isWithin(this)) {
         root->netDeleteObject(this);
-    } else if (isParentDying()) {
-        // The root is gone or going with this subtree: there is nothing left
-        // to replicate through, and the dying parent must not be called back.
-        role->unregisterObject(this);
-        destroy();
     } else {
         mayRelease(*role, true);
     }
 }
 
+// The owner's memory goes, so this release cannot be refused. While the role
+// has its root and would allow it, it goes as any other release, replicated
+// where the owner's end is not replicated already; otherwise (no root to go
+// through, or a peer placed the object where the game does not release it)
+// it leaves the object space on this peer only.
 void JexBase::releaseWithOwner() {
+    if (_dying) return;
     NetRole* role = JexNetwork::currentRole();
-    if (isValidUID() && role && !role->liveRoot()) {
-        role->unregisterObject(this);
+    if (objectUID <= 0 || !role) {
         destroy();
         return;
     }
-    release();
+    RootObject* root = role->liveRoot();
+    const char* refusal = root ? releaseRefusal(*role, true) : nullptr;
+    if (root && !refusal) {
+        root->netDeleteObject(this);
+        return;
+    }
+    if (refusal) {
+        logComponent("releaseWithOwner",
+                     formatString("Object %d went with its owner, though a release of it would "
+                                  "be refused: %s.",
+                                  objectUID, refusal));
+    }
+    role->unregisterObject(this);
+    destroy();
 }
 
 void JexBase::destroy() {
     _dying = true;
+    NetRole* role = JexNetwork::currentRole();
+    if (role && role->releaseQueue.defers()) {
+        role->releaseQueue.retire(*this);
+        return;
+    }
     delete this;
+}
+
+void JexBase::takeOutOfGame() {
+    _dying = true;
+    if (_parent) _parent->unlinkChild(this);
+    _referrers.clear();
 }
 
 void JexBase::tick(double t, double dt) {
@@ -113,10 +147,6 @@ void JexBase::tick(double t, double dt) {
 
 void JexBase::draw() {
     visitChildren([](JexBase* child) { child->draw(); });
-}
-
-bool JexBase::isStillChild(const BasicLink* child, const BasicLink* next) const {
-    return next ? next->_prev == child : _lastChild == child;
 }
 
 JexBase* JexBase::pickUnderPointer(int& skip) {
@@ -193,6 +223,11 @@ void JexBase::removeChild(JexBase* child) {
         role->refuseCall("moving the root object");
         return;
     }
+    const RootObject* root = role ? role->liveRoot() : nullptr;
+    if (root && root->keepsWithin(*child, true)) {
+        role->refuseCall("moving an object that the game holds for the whole session");
+        return;
+    }
     unlinkChild(child);
 }
 
@@ -263,21 +298,24 @@ void JexBase::releaseAllChildren() {
 }
 
 bool JexBase::mayRelease(NetRole& role, bool withSelf) const {
-    const RootObject* root = role.liveRoot();
-    const char* refusal = nullptr;
-    if (root && root->isWithin(this) && (withSelf || root != this)) {
-        refusal = "releasing the root object";
-    } else if ((withSelf && _dying) || holdsDyingObjects()) {
-        refusal = "releasing an object that is being destroyed";
-    } else if (withSelf && isHeldOutsideTree()) {
-        refusal = "releasing an object that its owner holds outside the tree";
-    } else if (!root && ((withSelf && isValidUID()) || holdsRegisteredObjects())) {
-        refusal = "releasing registered objects without a root object";
-    } else if (root && root->keepsWithin(*this, withSelf)) {
-        refusal = "releasing an object that the game holds for the whole session";
-    }
+    const char* refusal = releaseRefusal(role, withSelf);
     if (refusal) role.refuseCall(refusal);
     return refusal == nullptr;
+}
+
+const char* JexBase::releaseRefusal(const NetRole& role, bool withSelf) const {
+    const RootObject* root = role.liveRoot();
+    if (root && root->isWithin(this) && (withSelf || root != this))
+        return "releasing the root object";
+    if ((withSelf && _dying) || holdsDyingObjects())
+        return "releasing an object that is being destroyed";
+    if (withSelf && isHeldOutsideTree())
+        return "releasing an object that its owner holds outside the tree";
+    if (!root && ((withSelf && isValidUID()) || holdsRegisteredObjects()))
+        return "releasing registered objects without a root object";
+    if (root && root->keepsWithin(*this, withSelf))
+        return "releasing an object that the game holds for the whole session";
+    return nullptr;
 }
 
 bool JexBase::holdsRegisteredObjects() const {
@@ -346,8 +384,19 @@ bool JexBase::isOwnedBy(const JexBase* other) const {
     return false;
 }
 
+bool JexBase::isGoing() const {
+    const BasicLink* node = this;
+    while (node) {
+        const auto* object = dynamic_cast<const JexBase*>(node);
+        if (!object) return false;
+        if (object->_dying) return true;
+        node = object->_parent ? object->_parent : object->heldOutsideTreeBy;
+    }
+    return false;
+}
+
 bool JexBase::canAdopt(const JexBase* child) const {
-    return child && !child->_dying && !_dying && !isOwnedBy(child);
+    return child && !child->isGoing() && !isGoing() && !isOwnedBy(child);
 }
 
 const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) const {
@@ -356,9 +405,10 @@ const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) cons
     const RootObject* root = role.liveRoot();
     if (root && !root->mayHold(*this, *child))
         return "adopting an object that does not belong there";
-    // Placed once where the game put it; moved, it would leave the tree that
+    // Placed once where the game puts it; moved, it would leave the tree that
     // ticks it and deletes it.
-    if (root && child->_parent && root->keepsWithin(*child, true))
+    if (root && root->keepsWithin(*child, true) &&
+        (child->_parent || root->fixedPlaceOf(*child) != this))
         return "moving an object that the game holds for the whole session";
     if (isOwnedBy(child)) return "adopting an object that owns the new parent";
     return nullptr;

@@ -73,7 +73,8 @@ public:
     // is refused through the role.
     virtual void addChild(JexBase* child);
     // Only unlinks an object that is a child of this one; the root (or what
-    // holds it) stays under its role.
+    // holds it) stays under its role, and what the root keeps for the
+    // session where the game placed it.
     virtual void removeChild(JexBase* child);
     // Declares "objectUID" and the "StateBase" group. Called once per class,
     // on its first object that needs its fields: a class declares each of
@@ -109,14 +110,21 @@ public:
     // through; what the root keeps for the session stays. An unsound release
     // is refused through the role.
     bool mayRelease(NetRole& role, bool withSelf) const;
-    // Ends an object that its owner ends along with itself (what the owner
-    // holds outside the tree, its hit circles): as release does while the
-    // role has its root, without one on this peer only, as everything below
-    // a dying object goes.
+    // Why the role would refuse that release, or null when it would not.
+    const char* releaseRefusal(const NetRole& role, bool withSelf) const;
+    // Ends an object that its owner ends along with itself (its children,
+    // what the owner holds outside the tree, its hit circles): as release
+    // does while the role has its root and allows it; without a root, or
+    // where the release would be refused, on this peer only, with a log
+    // line for the refusal. The owner's memory goes, so nothing stays.
     void releaseWithOwner();
     // Set from the moment the object starts being destroyed until it is gone.
     bool isDying() const { return _dying; }
-    // Marks the object as being destroyed, then deletes it.
+    // This object or one of its owners (see isOwnedBy) is being destroyed.
+    bool isGoing() const;
+    // Marks the object as being destroyed, then deletes it; while the
+    // current role executes a message or ticks, the deletion waits for its
+    // end (see ReleaseQueue), the object taken out of the game meanwhile.
     void destroy();
     // This object is the pointer-event manager's object under the pointer.
     bool isHovered() const;
@@ -137,7 +145,8 @@ public:
     bool isOwnedBy(const JexBase* other) const;
     // Whether child may be linked under this object: not null, not one of
     // its owners (ownership would run in a loop and the objects delete each
-    // other twice), and neither of them being destroyed.
+    // other twice), and neither of them going with something that is being
+    // destroyed (moved out, it would outlive what ends it).
     bool canAdopt(const JexBase* child) const;
     // Why the role's game does not let child be linked under this object,
     // or null when it does: ownership never runs in a loop, an object held
@@ -181,7 +190,10 @@ private:
     // The tick and draw walk: dead children are released, detached ones
     // passed over, the rest visited and released at once if the visit killed
     // them. The successor is read first, so a child may release itself while
-    // it is visited; it is only looked at again while it is still linked here.
+    // it is visited; it is only looked at again while it is still linked
+    // here. A visit may also take later siblings out: what is released while
+    // the role ticks waits in its release queue, so the walk goes on from the
+    // first later node that is still a child here.
     template <typename Visit>
     void visitChildren(Visit visit) {
         BasicLink* next;
@@ -191,11 +203,17 @@ private:
                 node->release();
             } else if (!node->bDetached) {
                 visit(static_cast<JexBase*>(node));
-                if (isStillChild(node, next) && node->bDead) node->release();
+                const bool bStays =
+                    next ? next->_parent == this && next->_prev == node : _lastChild == node;
+                if (bStays && node->bDead) node->release();
             }
+            while (next && next->_parent != this) next = next->_next;
         }
     }
-    bool isStillChild(const BasicLink* child, const BasicLink* next) const;
+    // What a release does at once when the deletion waits: the object is
+    // marked as dying, leaves its parent's list and every reference to it
+    // is cleared.
+    void takeOutOfGame();
     // Reads references until a null one and appends each object read; an
     // object that is already linked somewhere or would become its own
     // ancestor makes the packet fail.
@@ -219,4 +237,5 @@ private:
     JexBase* heldOutsideTreeBy = nullptr;
     friend class OwningRef;
     friend class MemberContainer;
+    friend class ReleaseQueue;
 };

@@ -1,6 +1,7 @@
 #include "core/OwningRef.h"
 
 #include "core/ErrorManager.h"
+#include "core/RootObject.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
@@ -42,11 +43,15 @@ void OwningRef::releaseHeld() {
 
 const char* OwningRef::holdRefusal(const JexBase* target) const {
     if (!target || target == _target) return nullptr;
-    if (target->isDying() || _refOwner->isDying())
+    if (target->isGoing() || _refOwner->isGoing())
         return "holding an object that is being destroyed";
     if (target->_parent) return "holding an object that has a parent";
     if (target->isHeldOutsideTree()) return "holding an object that another object holds";
     if (_refOwner->isOwnedBy(target)) return "holding an object that owns its holder";
+    const NetRole* role = JexNetwork::currentRole();
+    const RootObject* root = role ? role->liveRoot() : nullptr;
+    if (root && root->keepsWithin(*target, true))
+        return "holding an object that the game holds for the whole session";
     return nullptr;
 }
 

@@ -29,23 +29,28 @@ void RPC::executeLocally() {
     endExecute();
 }
 
-void RPC::executeRemotely() {
-    if (mustSendRemotely()) requireRole()->writeRPC(this, nullptr);
+bool RPC::executeRemotely() {
+    NetRole* role = requireRole();
+    if (role->isClient() && bOnServer && !role->bExecutesOnServer && !bClientMayCall) {
+        // Outside a message this is the program's own fault, which is fatal;
+        // inside one, a body that the server asked for leads here, and the
+        // server's message is refused.
+        role->refuseCall(
+            formatString("the server's call '%s' on a client", getClass()->name.c_str()));
+        return false;
+    }
+    if (mustSendRemotely()) role->writeRPC(this, nullptr);
+    return true;
 }
 
 void RPC::executeEverywhere() {
-    executeRemotely();
-    executeLocally();
+    if (executeRemotely()) executeLocally();
 }
 
 bool RPC::mustSendRemotely() {
     NetRole* role = requireRole();
     if (role->isServer) return bOnClients && !role->bExecutesOnClient;
-    if (!bOnServer || role->bExecutesOnServer) return false;
-    if (!bClientMayCall) {
-        JEX_ERROR(formatString("Can't call '%s' client-side.", getClass()->name.c_str()));
-    }
-    return true;
+    return bOnServer && !role->bExecutesOnServer && bClientMayCall;
 }
 
 void RPC::beginExecute() {

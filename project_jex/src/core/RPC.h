@@ -31,9 +31,10 @@ public:
     // on a client when bOnClients is set.
     void executeLocally();
     // Hands the call to the current role's command stream when the other
-    // side needs it; a client starting a server call that clients may not
-    // start is a fatal error.
-    void executeRemotely();
+    // side needs it. A client starting a server call that clients may not
+    // start is refused through the role (fatal outside a message); false
+    // then, and the call is not run here either.
+    bool executeRemotely();
     // Both, in that order: the call as its sender makes it.
     void executeEverywhere();
     bool mustSendRemotely();

@@ -9,4 +9,6 @@ class ReferrerList : public BasicLink {
 public:
     ReferrerList() = default;
     ~ReferrerList() override;
+    // Clears every reference, each telling its holder.
+    void clear();
 };

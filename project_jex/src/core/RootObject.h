@@ -36,6 +36,10 @@ public:
     virtual bool mayHold(const JexBase& parent, const JexBase& child) const { return true; }
     // Whether releasing the subtree (with its top object, or only what lies
     // below it) would take an object that the game holds by plain pointer
-    // for the whole session; the engine's root holds none.
+    // for the whole session: one that the subtree owns, as its child or
+    // through what it holds outside the tree. The engine's root holds none.
     virtual bool keepsWithin(const JexBase& subtree, bool withSelf) const { return false; }
+    // The parent under which the game places such an object once, for the
+    // whole session, or null for any other object.
+    virtual const JexBase* fixedPlaceOf(const JexBase& object) const { return nullptr; }
 };

@@ -43,8 +43,13 @@ NetRole::NetRole(bool isServer)
 NetRole::~NetRole() {
     netRecorder.reset();
     netPlayback.reset();
-    if (JexNetwork::currentRole() == this) THEROLE = nullptr;
+    releaseQueue.freeAll();
+    // No role is current while the space goes, so that no release waits in
+    // another role's queue for a role that is gone.
+    NetRole* current = JexNetwork::currentRole();
+    THEROLE = nullptr;
     releaseObjectSpace();
+    if (current != this) THEROLE = current;
 }
 
 // With every UID cleared, the tree below the role goes without a release
@@ -89,7 +94,10 @@ void NetRole::tick(double, double) {
             service();
         }
     }
-    JexBase::tick(roleTime, deltaTime);
+    {
+        ReleaseQueue::Scope ticking(releaseQueue);
+        JexBase::tick(roleTime, deltaTime);
+    }
     if (bNetworkTick) {
         flushCommands();
         rotateCallCounts();
@@ -245,11 +253,17 @@ bool NetRole::processPacket(Packet& message) {
     callerNode = isServer ? message.node : nullptr;
     _message = &message;
     _refusal.clear();
-    while (!message.isAtEnd() && !message.failed()) {
-        uint8_t code = 0;
-        message.doBits(code, 2);
-        if (message.failed()) break;
-        processCommand(message, code);
+    {
+        // What the message's calls release is freed once the whole message
+        // ran, while it is still the message being executed: a release that
+        // a deletion refuses then drops it.
+        ReleaseQueue::Scope executing(releaseQueue);
+        while (!message.isAtEnd() && !message.failed()) {
+            uint8_t code = 0;
+            message.doBits(code, 2);
+            if (message.failed()) break;
+            processCommand(message, code);
+        }
     }
     callerNode = savedCaller;
     _message = savedMessage;

@@ -12,6 +12,7 @@
 #include "core/UString.h"
 #include "net/NetHost.h"
 #include "net/NetRandom.h"
+#include "net/ReleaseQueue.h"
 
 class FontQuad;
 class NetPlayback;
@@ -159,6 +160,9 @@ public:
     // that a call's body can check that the sender owns what it acts on;
     // null for everything else.
     Node* callerNode = nullptr;
+    // What is released while a message executes or the tree ticks, until the
+    // message or the tick ends.
+    ReleaseQueue releaseQueue{*this};
 
 private:
     void writeCode(Packet& packet, int code);

@@ -70,6 +70,7 @@ public:
     ReplicationTest() {
         bodyLog.clear();
         EveryPeerCall::nested = nullptr;
+        ClientCall::nested = nullptr;
     }
 
     template <class Call>
@@ -127,8 +128,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReplicationTest, ClientStartingAServerCallIsFatal) {
     as(client.get(), [&] {
         EveryPeerCall call(clientRoot, 1);
-        EXPECT_FATAL(call.call(), "Can't call '_7e570103' client-side\\.");
+        EXPECT_FATAL(call.call(), "Refused the server's call '_7e570103' on a client\\.");
     });
+}
+
+// A body that the server's message runs on a client starts a call that only
+// the server may start: the message is refused, and the inner call is
+// neither sent nor run.
+TEST_F(ReplicationTest, AServerCallThatAServerMessageLeadsAClientToIsRefused) {
+    ClientCall::nested = [](JexBase* target, int) {
+        EveryPeerCall inner(target, 9);
+        inner.executeEverywhere();
+    };
+    callOn<ClientCall>(server.get(), 7);
+    EXPECT_FALSE(deliver(server.get(), client.get()));
+    ClientCall::nested = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"C7-c"}), bodyLog);
+    EXPECT_EQ(0, client->commandPacket.getLength());
 }
 
 TEST_F(ReplicationTest, CallMadeInsideAnEveryPeerBodyIsNotSentAgain) {
@@ -144,6 +160,56 @@ TEST_F(ReplicationTest, CallMadeInsideAnEveryPeerBodyIsNotSentAgain) {
     EXPECT_EQ((std::vector<std::string>{"S7sc", "S8sc", "C7sc", "C8sc"}), bodyLog);
     EXPECT_EQ(0, client->commandPacket.getLength());
     EXPECT_EQ(0, server->commandPacket.getLength());
+}
+
+// What a client's body sees of its target after ending it: the target's
+// value, whether it is still registered, linked and findable, and whether it
+// is dying; then, after the message, whether it still exists.
+struct EndedTarget {
+    int value = 0;
+    bool bRegistered = true;
+    bool bLinked = true;
+    bool bFound = true;
+    bool bDying = false;
+    int childrenLinked = 0;
+};
+EndedTarget endedTarget;
+
+// A body that ends its own target (and the target's child with it) goes on
+// with the target to its end: the target is out of the game at once, not
+// registered, linked, found or alive, and its memory stays until the
+// message has run.
+TEST_F(ReplicationTest, ABodyThatEndsItsTargetFinishesWithIt) {
+    TestObject* a = spawnOnServer(serverRoot);
+    TestObject* child = spawnOnServer(a);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    static_cast<TestObject*>(onClient(a))->value = 42;
+    const int uid = a->objectUID;
+    const int childUID = child->objectUID;
+    endedTarget = EndedTarget();
+    EveryPeerCall::nested = [](JexBase* target, int) {
+        NetRole* role = JexNetwork::currentRole();
+        if (!role->isClient()) return;
+        static_cast<RootObject*>(role->root)->netDeleteObject(target);
+        endedTarget.value = static_cast<TestObject*>(target)->value;
+        endedTarget.bRegistered = target->isValidUID();
+        endedTarget.bLinked = target->_parent != nullptr;
+        endedTarget.bFound = role->tryFindObject(target->objectUID) == target;
+        endedTarget.bDying = target->isDying();
+        endedTarget.childrenLinked = target->countChildren();
+    };
+    as(server.get(), [&] { EveryPeerCall(a, 7).call(); });
+    EXPECT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ(42, endedTarget.value);
+    EXPECT_FALSE(endedTarget.bRegistered);
+    EXPECT_FALSE(endedTarget.bLinked);
+    EXPECT_FALSE(endedTarget.bFound);
+    EXPECT_TRUE(endedTarget.bDying);
+    // Its child goes with it, at the message's end.
+    EXPECT_EQ(1, endedTarget.childrenLinked);
+    EXPECT_EQ(nullptr, client->tryFindObject(uid));
+    EXPECT_EQ(nullptr, client->tryFindObject(childUID));
+    EXPECT_TRUE(client->releaseQueue.isEmpty());
 }
 
 TEST_F(ReplicationTest, ServerRunsOnlyCallsThatClientsMayMake) {
@@ -614,13 +680,16 @@ public:
 };
 JEX_REGISTER_CLASS_BY_HASH(Clinger, 0x7e570106u, JexBase, newInstanceOf<Clinger, BasicLink>);
 
-TEST_F(RootGuardTest, ReleasingChildrenWhileOneIsBeingDestroyedIsRefused) {
+// A deletion that a message asks for waits for the message's end, and the
+// object leaves its parent's list at once: by the time its destructor runs,
+// it no longer reaches its former siblings.
+TEST_F(RootGuardTest, AnObjectBeingDestroyedNoLongerReachesItsFormerSiblings) {
     Packet message(Packet::NETWORK, 64);
     writeSpawnNamed(message, &Clinger::classInfo, 9000);
     writeCall(message, kAddChild, {uidOf(a), 9000});
     writeCall(message, kDeleteObject, {1, 9000});
     message.rewindToRead();
-    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_TRUE(receive(client.get(), message));
     // The clinger went; its sibling stayed.
     EXPECT_EQ(nullptr, client->tryFindObject(9000));
     EXPECT_EQ(onClient(a), onClient(b)->_parent);

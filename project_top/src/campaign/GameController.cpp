@@ -280,31 +280,41 @@ void GameController::serializeSavegame(int saveType, Packet& packet) {
     doStats(packet, gameStats);
 }
 
+std::array<JexBase*, GameController::LAYER_COUNT> GameController::layers() const {
+    return {collectibleLayer, enemyShotLayer, lowEffectLayer, waveLayer,
+            playerShotLayer,  midEffectLayer, shipLayer,      topEffectLayer};
+}
+
 bool GameController::hasLayers() const {
-    for (const JexBase* layer : {enemyShotLayer, collectibleLayer, lowEffectLayer, waveLayer,
-                                 playerShotLayer, midEffectLayer, shipLayer, topEffectLayer}) {
+    for (const JexBase* layer : layers()) {
         if (!layer) return false;
     }
     return true;
 }
 
-bool GameController::hasPartWithin(const JexBase& subtree, bool withSelf) const {
-    const JexBase* parts[] = {this,
-                              background,
-                              playField,
-                              hud,
-                              enemyShotLayer,
-                              collectibleLayer,
-                              lowEffectLayer,
-                              waveLayer,
-                              playerShotLayer,
-                              midEffectLayer,
-                              shipLayer,
-                              topEffectLayer};
-    for (const JexBase* part : parts) {
-        if (part && part->isWithin(&subtree) && (withSelf || part != &subtree)) return true;
+bool GameController::hasAnyPart() const {
+    for (const JexBase* layer : layers()) {
+        if (layer) return true;
     }
-    return false;
+    return background || playField || hud;
+}
+
+bool GameController::hasPartWithin(const JexBase& subtree, bool withSelf) const {
+    auto owned = [&](const JexBase* part) {
+        return part && part->isOwnedBy(&subtree) && (withSelf || part != &subtree);
+    };
+    for (const JexBase* part : layers()) {
+        if (owned(part)) return true;
+    }
+    return owned(this) || owned(background) || owned(playField) || owned(hud);
+}
+
+const JexBase* GameController::placeOfPart(const JexBase& object) const {
+    if (&object == background || &object == playField || &object == hud) return this;
+    for (const JexBase* layer : layers()) {
+        if (&object == layer) return playField;
+    }
+    return nullptr;
 }
 
 void GameController::netPostReplicate() {
@@ -322,6 +332,12 @@ void GameController::construct() {
 
 void GameController::local_construct() {
     NetRole* role = JexNetwork::currentRole();
+    // Constructed again, it would point its parts anew and leave the old
+    // ones to whatever a peer does with them.
+    if (hasAnyPart()) {
+        role->refuseCall("constructing the game controller again");
+        return;
+    }
     difficulty = profileDifficulty();
 
     background = ReplicatedSpawn::make<ContextBackground>();
@@ -535,11 +551,10 @@ void GameController::local_damageAllEnemies(GameObject* fromObject, int amount, 
     BasicLink* next = nullptr;
     for (BasicLink* link = enemyCircles._firstChild; link; link = next) {
         next = link->_next;
-        if (link->isSkipped()) continue;
-        HitCircle* circle = static_cast<ObjectRefNode*>(link)->_ref.get();
-        if (!circle || !circle->_bActive) continue;
+        HitCircle* circle = static_cast<ObjectRefNode*>(link)->liveTarget();
+        if (!circle) continue;
         GameObject* holder = circle->holder();
-        if (!holder || holder->_bDormant || holder == lastHolder) continue;
+        if (!holder || holder == lastHolder) continue;
         circle->applyDamage(fromObject, amount, damageType, location);
         lastHolder = holder;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/GuardedInt.h"
@@ -142,9 +143,13 @@ public:
     // state.
     bool hasLayers() const;
     // Whether the controller or a part it holds by plain pointer for the
-    // whole session (background, play field, HUD, layers) lies within the
-    // subtree, its top object counted only withSelf.
+    // whole session (background, play field, HUD, layers) is owned by the
+    // subtree (see JexBase::isOwnedBy), its top object counted only withSelf.
     bool hasPartWithin(const JexBase& subtree, bool withSelf) const;
+    // Where the controller places the part for the session: the background,
+    // play field and HUD under itself, the layers under the play field; null
+    // for anything that is not its part.
+    const JexBase* placeOfPart(const JexBase& object) const;
     bool isInGameHelpOn() const;
     bool isWaveRunning() const override;
     float hyperspaceLevel() const override;
@@ -215,6 +220,12 @@ public:
     int32_t wavesPerPlanet[PLANET_COUNT] = {1, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
 
 private:
+    static constexpr int LAYER_COUNT = 8;
+
+    // The layers in drawing order; null where there is none yet.
+    std::array<JexBase*, LAYER_COUNT> layers() const;
+    // Some part is there: the controller was constructed or has its state.
+    bool hasAnyPart() const;
     JexBase* createLayer();
     void restoreSavedGame();
     void tickServerChecks(double dt);

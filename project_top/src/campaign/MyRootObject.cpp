@@ -123,13 +123,19 @@ bool MyRootObject::isPlayerList(const JexBase* list) const {
 }
 
 bool MyRootObject::mayHold(const JexBase& parent, const JexBase& child) const {
-    return &parent != playerInfoList || child.getClass()->isKindOf(&PlayerInfo::classInfo);
+    const bool bRecord = child.getClass()->isKindOf(&PlayerInfo::classInfo);
+    return bRecord == (&parent == playerInfoList);
 }
 
 bool MyRootObject::keepsWithin(const JexBase& subtree, bool withSelf) const {
-    const bool listWithin = playerInfoList && playerInfoList->isWithin(&subtree) &&
+    const bool listWithin = playerInfoList && playerInfoList->isOwnedBy(&subtree) &&
                             (withSelf || playerInfoList != &subtree);
     return listWithin || (gameController && gameController->hasPartWithin(subtree, withSelf));
+}
+
+const JexBase* MyRootObject::fixedPlaceOf(const JexBase& object) const {
+    if (&object == playerInfoList || &object == gameController) return this;
+    return gameController ? gameController->placeOfPart(object) : nullptr;
 }
 
 bool MyRootObject::hasGame() const {
@@ -195,7 +201,7 @@ void MyRootObject::server_playerDisconnected(Node* node) {
     role->consoleLine("server_playerDisconnected",
                       formatString("Player '%s' left.", player->_playerName.c_str()));
     addSystemMessage(localText(TEXT_PLAYERLEFT, player->_playerName), false);
-    player->release();
+    player->releaseWithShip();
 }
 
 // ---- tick and draw --------------------------------------------------------------

@@ -46,10 +46,13 @@ public:
     void serializeState(Packet& packet) override;
     void declareFields(FieldTable& table) override;
     // Everything that reads the player list takes its children for records:
-    // nothing else goes into it.
+    // nothing else goes into it, and a record goes nowhere else.
     bool mayHold(const JexBase& parent, const JexBase& child) const override;
     // The controller, its parts and the player list stay for the session.
     bool keepsWithin(const JexBase& subtree, bool withSelf) const override;
+    // The controller and the player list under the root, the controller's
+    // parts where it places them.
+    const JexBase* fixedPlaceOf(const JexBase& object) const override;
     // The root holds its game: the controller with its layers and the player
     // list. A client's root has it once the server's whole state arrived;
     // until then nothing of the game runs, draws or takes calls.

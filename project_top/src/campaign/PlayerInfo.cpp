@@ -159,8 +159,9 @@ JEX_REGISTER_REMOTE_CALL(PlayerInfoSetSuperWeaponCountCall, 0x1fd7388au);
 
 PlayerInfo::PlayerInfo() = default;
 
-PlayerInfo::~PlayerInfo() {
+void PlayerInfo::releaseWithShip() {
     if (PlayerObject* playerShip = ship()) playerShip->release();
+    release();
 }
 
 PlayerObject* PlayerInfo::ship() const {
@@ -590,7 +591,8 @@ void PlayerInfo::sendInput() {
                         _localPointer.z == _lastSentPointer.z;
     const Vec3 delta(_localPointer.x - _lastSentPointer.x, _localPointer.y - _lastSentPointer.y,
                      _localPointer.z - _lastSentPointer.z);
-    setInput(_controls.pointerWorld, delta, _pendingFire, _pendingAltFire, _pendingKey, _pendingAscii, bStill);
+    setInput(_controls.pointerWorld, delta, _pendingFire, _pendingAltFire, _pendingKey,
+             _pendingAscii, bStill);
     _pendingAscii = 0;
     _pendingFire = false;
     _pendingAltFire = false;

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "campaign/PlayerControls.h"
 #include "core/GuardedInt.h"
 #include "core/JexBase.h"
 #include "core/ObjectRef.h"
 #include "core/UColor.h"
 #include "core/UString.h"
-#include "campaign/PlayerControls.h"
 #include "core/Vec3.h"
 #include "players/PointerHistory.h"
 
@@ -60,8 +60,11 @@ public:
     };
 
     PlayerInfo();
-    // Releases the ship, on every peer when it is registered.
-    ~PlayerInfo() override;
+    // Server: the ship, then the record, each on every peer by the server's
+    // own delete. The record does not end its ship when it goes: the ship
+    // lives in the ship layer, which owns it, and a record that a peer's
+    // message deleted leaves a ship without an owner, which stays still.
+    void releaseWithShip();
 
     // The server's half (kill chains, pointer and ping broadcasts, the end
     // of the one-frame input values), then the owning client's input. No

@@ -280,6 +280,7 @@ void PlayerObject::enterKilled() {
         setWeapon(current->_weaponType, std::max(level - 5, level / 2));
     }
     PlayerInfo* owner = getOwner();
+    if (!owner) return;
     owner->setLives(owner->_lives.get() - 1);
     playField()->waveStats.livesLost.add(1);
     if (!owner->_bOutOfLives) {
@@ -292,8 +293,9 @@ void PlayerObject::enterKilled() {
 // Told only while a wave runs: fire plays along then.
 void PlayerObject::enterZombie() {
     PlayField* controller = playField();
-    if (!controller->isWaveRunning()) return;
-    const uint32_t host = getOwner()->_ownerHostUID;
+    const PlayerInfo* owner = getOwner();
+    if (!controller->isWaveRunning() || !owner) return;
+    const uint32_t host = owner->_ownerHostUID;
     controller->setHostMessage(host, MESSENGER_TIP_ABOVE, TEXT_TIPZOMBIE1, UString(), 10.0f);
     controller->setHostMessage(host, MESSENGER_TIP, TEXT_TIPZOMBIE2, UString(), 10.0f);
 }

@@ -68,7 +68,8 @@ void Weapon::serializeState(Packet& packet) {
 }
 
 PlayerObject* Weapon::ownerShip() const {
-    return getOwner()->ship();
+    const PlayerInfo* owner = getOwner();
+    return owner ? owner->ship() : nullptr;
 }
 
 void Weapon::tick(double t, double dt) {

@@ -11,6 +11,7 @@ BulletAttached::BulletAttached() {
 }
 
 Vec3 BulletAttached::origin() const {
-    const PlayerObject* ship = getOwner()->ship();
+    const PlayerInfo* owner = getOwner();
+    const PlayerObject* ship = owner ? owner->ship() : nullptr;
     return ship ? position.transform(ship->xform) : position;
 }

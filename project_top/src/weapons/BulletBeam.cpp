@@ -204,7 +204,8 @@ float BulletBeam::soundPitch() const {
 }
 
 Vec3 BulletBeam::shipPosition() const {
-    const PlayerObject* ship = getOwner()->ship();
+    const PlayerInfo* owner = getOwner();
+    const PlayerObject* ship = owner ? owner->ship() : nullptr;
     return ship ? ship->position : origin();
 }
 

@@ -163,11 +163,7 @@ void GameObject::local_setPosition(Vec3 newPosition) {
 }
 
 PlayerInfo* GameObject::getOwner() const {
-    PlayerInfo* owner2 = _owner.get();
-    // clang-format off
-    JEX_ASSERT_TEXT(owner2!=NULL, "Assertion failed.");
-    // clang-format on
-    return owner2;
+    return _owner.get();
 }
 
 void GameObject::gotoState(int newState, double delay) {

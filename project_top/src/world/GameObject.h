@@ -86,7 +86,8 @@ public:
     void local_setOwner(PlayerInfo* owner);
     void local_setPosition(Vec3 position);
 
-    // The owning player; an object without owner is a fatal error.
+    // The owning player, or null: its record may go, or a peer may take it
+    // away, and every user copes with none.
     PlayerInfo* getOwner() const;
     // Objects that cannot be without an owner refuse a call or a state that
     // takes it away.

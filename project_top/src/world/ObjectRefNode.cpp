@@ -10,7 +10,9 @@ ObjectRefNode::ObjectRefNode(HitCircle* circle) {
 HitCircle* ObjectRefNode::liveTarget() const {
     if (isSkipped()) return nullptr;
     HitCircle* circle = _ref.get();
-    if (!circle || !circle->_bActive) return nullptr;
+    // A circle whose holder was released in this message or tick waits with
+    // it to be freed: it is out of the game already.
+    if (!circle || !circle->_bActive || circle->isGoing()) return nullptr;
     const GameObject* holder = circle->holder();
     if (holder && holder->_bDormant) return nullptr;
     return circle;

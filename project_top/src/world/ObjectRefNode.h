@@ -14,7 +14,8 @@ public:
 
     // The circle while this entry counts as a target for a collision scan:
     // the entry is neither dead nor skipped, its circle still exists and is
-    // active, and the circle's holder is not dormant. Null otherwise.
+    // active and is not going with its holder, and the holder is not
+    // dormant. Null otherwise.
     HitCircle* liveTarget() const;
 
     ObjectRefTo<HitCircle> _ref{this};

@@ -52,9 +52,12 @@ protected:
         controller->construct();
         root->addChild(controller);
         root->gameController = controller;
+        root->playerInfoList = new JexBase;
+        role->registerObject(root->playerInfoList, 0);
+        root->addChild(root->playerInfoList);
         player = new PlayerInfo;
         role->registerObject(player, 0);
-        root->addChild(player);
+        root->playerInfoList->addChild(player);
         target = new GameObject;
         role->registerObject(target, 0);
         target->set(static_cast<Skin*>(resources.find("chickenBody:0", true)), &kTarget, nullptr,

@@ -157,7 +157,6 @@ TEST_F(GameObjectTest, FailedChecksStopTheProgram) {
     GameObject object;
     serverController->difficulty = 3;
     EXPECT_FATAL(as(server.get(), [&] { object.calcPoints(); }), "GC->difficulty<=2");
-    EXPECT_FATAL(object.getOwner(), "owner2!=NULL");
 }
 
 // Whatever the masks say, the base ignores every hit: the damage rules of

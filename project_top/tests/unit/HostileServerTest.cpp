@@ -6,14 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "campaign/CampaignPlayers.h"
 #include "campaign/GameController.h"
 #include "campaign/MyClient.h"
 #include "campaign/MyRootObject.h"
 #include "campaign/MyServer.h"
 #include "campaign/OverlayPauseMenu.h"
 #include "campaign/PlayerInfo.h"
-#include "campaign/ShipPlayers.h"
 #include "core/GameInfo.h"
 #include "core/Packet.h"
 #include "core/RuntimeClassManager.h"
@@ -24,11 +22,8 @@
 #include "net/JexNetwork.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
-#include "support/FakeClock.h"
-#include "support/GameRoles.h"
+#include "support/HostileGame.h"
 #include "support/HostileMessages.h"
-#include "support/InstalledService.h"
-#include "support/LoaderFixture.h"
 #include "weapons/BulletBeam.h"
 #include "weapons/WeaponBeam.h"
 #include "world/AnimatorSequence.h"
@@ -36,75 +31,9 @@
 
 namespace {
 
-constexpr double kFrame = 0.05;
 using namespace hostile;
 
-// The program's loaded resources and a LAN game's roles in one process on
-// the emulated loopback link, frames on a clock that moves only when told.
-class HostileServerTest : public LoaderFixture, public GameRoles {
-protected:
-    void SetUp() override {
-        LoaderFixture::SetUp();
-        CampaignPlayers::install(&shipPlayers);
-        loadAll();
-        network = std::make_unique<JexNetwork>();
-        network->bEmulateLocalhost = true;
-        installedNetwork.emplace(engine()._network, *network);
-        std::srand(4711);
-    }
-
-    void TearDown() override {
-        THEROLE = nullptr;
-        client.reset();
-        server.reset();
-        installedNetwork.reset();
-        network.reset();
-        CampaignPlayers::install(nullptr);
-        LoaderFixture::TearDown();
-    }
-
-    void advanceClock() {
-        FakeClock::ticks += static_cast<uint32_t>(kFrame * 1000.0 + 0.5);
-        Jex& jex = engine();
-        jex._frameTimer._prevTick = jex._frameTimer._lastTick;
-        jex._frameTimer._lastTick += kFrame;
-        ++jex._frameCount;
-        time += kFrame;
-    }
-
-    void tickRole(NetRole& role) {
-        finishStoryScenes(role);
-        role.tick(time, kFrame);
-    }
-
-    // A LAN game that one client has joined.
-    void startGame() {
-        server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", NetHost::GAME_LAN,
-                                            PlayerInfo::MAX_PLAYERS);
-        attach(*server);
-        server->startSession();
-        client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
-        attach(*client);
-        client->start(addressOf(*server));
-        THEROLE = nullptr;
-    }
-
-    void frame() {
-        advanceClock();
-        server->tick(time, kFrame);
-        tickRole(*client);
-    }
-
-    Enemy* enemyOnClient() const { return findEnemy(*client); }
-    PlayerObject* shipOnClient() const { return findShip(*client); }
-
-    std::unique_ptr<JexNetwork> network;
-    std::optional<InstalledService<JexNetwork>> installedNetwork;
-    ShipPlayers shipPlayers;
-    double time = 0.0;
-    std::unique_ptr<MyServer> server;
-    std::unique_ptr<MyClient> client;
-};
+class HostileServerTest : public HostileGameFixture {};
 
 // ---- messages of a hostile server to a joined client ---------------------------------
 

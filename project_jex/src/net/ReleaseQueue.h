@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+class JexBase;
+class NetRole;
+
+// Where the objects that a role releases wait while code may still use them.
+// A message's call bodies and the frame's tick run on raw objects: a body
+// may release its own target, an argument or a neighbour (a boss's death
+// clears every enemy shot, the shot that killed it among them) and then go
+// on. While the role executes a message or ticks its tree, a released object
+// is therefore only taken out of the game at once: it is unregistered
+// (already, by whoever released it), unlinked so that it neither ticks nor
+// draws, marked as dying, and every reference to it is cleared. Its memory,
+// its own children and what it holds stay until the outermost message or
+// tick ends; then it is deleted as it would have been at once, with the
+// role's execution flags of the moment it was released, so that what its
+// destructor releases replicates as it would have then.
+class ReleaseQueue {
+public:
+    // Opens a stretch in which releases wait; the outermost one frees them
+    // when it closes.
+    class Scope {
+    public:
+        explicit Scope(ReleaseQueue& queue);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ReleaseQueue& _queue;
+    };
+
+    explicit ReleaseQueue(NetRole& role);
+    ~ReleaseQueue();
+    ReleaseQueue(const ReleaseQueue&) = delete;
+    ReleaseQueue& operator=(const ReleaseQueue&) = delete;
+
+    // Whether an object destroyed now has to wait.
+    bool defers() const { return _depth > 0 && !_bFreeing; }
+    // Takes the dying object out of the game and keeps it for freeAll.
+    void retire(JexBase& object);
+    // Deletes what waits, oldest first, and whatever those deletions release.
+    void freeAll();
+    bool isEmpty() const { return _retired.empty(); }
+
+private:
+    struct Retired {
+        JexBase* object;
+        bool bExecutesOnServer;
+        bool bExecutesOnClient;
+    };
+
+    NetRole& _role;
+    int _depth = 0;
+    bool _bFreeing = false;
+    std::vector<Retired> _retired;
+};
