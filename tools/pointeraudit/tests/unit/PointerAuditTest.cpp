@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,7 +208,9 @@ std::string includingEach(const std::vector<fs::path>& headers) {
 
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string relative(const std::string& file) {
@@ -229,6 +232,33 @@ std::string listed(const std::vector<std::string>& lines) {
     return text;
 }
 
+bool isWordCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The first position from at on that holds no space.
+size_t skipSpace(const std::string& text, size_t at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
+// Whether the text names a class or struct with a base list: "class NAME :"
+// or "struct NAME final :", a colon that starts no scope.
+bool definesDerivedClass(const std::string& text) {
+    for (const std::string keyword : {"class ", "struct "}) {
+        for (size_t at = text.find(keyword); at != std::string::npos;
+             at = text.find(keyword, at + 1)) {
+            if (at > 0 && isWordCharacter(text[at - 1])) continue;
+            size_t next = skipSpace(text, at + keyword.size());
+            while (next < text.size() && isWordCharacter(text[next])) ++next;
+            next = skipSpace(text, next);
+            if (text.compare(next, 5, "final") == 0) next = skipSpace(text, next + 5);
+            if (text.compare(next, 1, ":") == 0 && text.compare(next, 2, "::") != 0) return true;
+        }
+    }
+    return false;
+}
+
 // The classes of the four libraries: every header in one translation unit,
 // and each source that defines a derived class of its own (an engine class
 // used only there); the other sources define none.
@@ -242,9 +272,8 @@ PointerAudit::Options libraryOptions() {
     std::sort(headers.begin(), headers.end());
     options.sources.push_back(
         {std::string(ZRK_BUILD_DIR) + "/pointer_audit_headers.cpp", includingEach(headers)});
-    static const std::regex derivedClass("\\b(class|struct)\\s+\\w+(\\s+final)?\\s*:[^:]");
     for (const fs::path& source : sources) {
-        if (std::regex_search(read(source), derivedClass)) options.sources.push_back({source, ""});
+        if (definesDerivedClass(read(source))) options.sources.push_back({source, ""});
     }
     options.arguments = libraryArguments();
     for (const std::string& library : kLibraries) {
