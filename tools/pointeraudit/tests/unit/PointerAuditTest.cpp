@@ -62,7 +62,7 @@ const std::vector<Excepted> kExceptions = {
      {"heldOutsideTreeBy"},
      "the mark of a held object: only the holder's owning reference or member container sets "
      "it, and clears it before the holder goes"},
-    {"JexBase", {"_eventDelegate"}, "set by no code"},
+    {"JexBase", {"_eventDelegate"}, "set by no code of the libraries, only by a test"},
     {"JexBase",
      {"_referrers"},
      "the references that point at this object: each leaves the list when it is cleared or "
