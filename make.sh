@@ -19,6 +19,9 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config ccache
 # The resource generator renders the font pages from these fonts with FreeType.
 PACKAGES+=(libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic fonts-nanum)
 
+# The plain-pointer audit reads the libraries through libclang.
+PACKAGES+=(libclang-14-dev)
+
 install_missing() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
