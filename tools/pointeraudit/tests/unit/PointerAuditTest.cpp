@@ -52,9 +52,10 @@ const std::string kOwnWidget =
     "outside every role's object tree, where no message can name or release anything, and "
     "the part goes with the screen";
 const std::string kFixedPart =
-    "held for the session; see MyRootObject::keepsWithin, which refuses the calls that would "
-    "release or move it, but not yet every path (removeChild checks only the root, a second "
-    "controller construct call points it anew), so it is not yet sound";
+    "placed once for the whole session where MyRootObject::fixedPlaceOf says: no call or state "
+    "may remove it, adopt it elsewhere, hold it, release it or anything that owns it "
+    "(MyRootObject::keepsWithin, through parents and holders), and the controller is "
+    "constructed once, so the pointer lives as long as the role's tree";
 
 const std::vector<Excepted> kExceptions = {
     // The engine's own bookkeeping.
