@@ -97,6 +97,11 @@ const std::vector<Excepted> kExceptions = {
      {"callerNode", "_message"},
      "set around the execution of one message, and put back after it"},
     {"NetRole", {"netRecorder", "netPlayback"}, kMadeHere},
+    {"NetRole",
+     {"releaseQueue"},
+     "the role's own queue of released objects: it refers to the role that embeds it, and "
+     "what it keeps is out of the game (unregistered, unlinked, dying, every reference "
+     "cleared), owned by the queue alone until it deletes it when the message or tick ends"},
     {"NetHost",
      {"connection"},
      "the socket the host sends through: the host deletes it when it owns it; otherwise the "
