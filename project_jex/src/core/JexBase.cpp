@@ -384,13 +384,12 @@ bool JexBase::isOwnedBy(const JexBase* other) const {
     return false;
 }
 
+// The children of an engine object are engine objects, so the walk needs no
+// cast: collision scans ask this of every circle they pass.
 bool JexBase::isGoing() const {
-    const BasicLink* node = this;
-    while (node) {
-        const auto* object = dynamic_cast<const JexBase*>(node);
-        if (!object) return false;
+    for (const JexBase* object = this; object;
+         object = object->_parent ? object->parentObject() : object->heldOutsideTreeBy) {
         if (object->_dying) return true;
-        node = object->_parent ? object->_parent : object->heldOutsideTreeBy;
     }
     return false;
 }
