@@ -513,7 +513,10 @@ void Matchmaker::forgetOldestGuest() {
     if (last != _lastHostOf.end() && last->second.number == oldest.number) _lastHostOf.erase(last);
 }
 
+// The counts of ended windows are taken before a sender is admitted, so that
+// their slots are free again.
 bool Matchmaker::mayLogAbout(const NetAddress& sender, double now) {
+    reportSuppressed(now);
     return _logLimiter.admit(sender, now);
 }
 

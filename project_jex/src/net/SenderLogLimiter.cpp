@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-SenderLogLimiter::SenderLogLimiter(size_t senderSlots) : _slots(std::max<size_t>(senderSlots, 1)) {}
+SenderLogLimiter::SenderLogLimiter(size_t senderSlots)
+    : _slots(std::max<size_t>(senderSlots, 1)),
+      _nextHandOver(std::numeric_limits<double>::infinity()) {}
 
 bool SenderLogLimiter::isOver(const Slot& slot, double now) {
     return !slot.bUsed || now >= slot.windowStart + WINDOW_SECONDS;
@@ -39,10 +41,14 @@ bool SenderLogLimiter::admit(const NetAddress& sender, double now) {
         return true;
     }
     ++slot.suppressed;
+    _nextHandOver = std::min(_nextHandOver, slot.windowStart + WINDOW_SECONDS);
     return false;
 }
 
+// The table is looked through only once a count may be due; the last look
+// that finds none learns when the next one is.
 bool SenderLogLimiter::takeSuppressed(double now, Suppressed& out) {
+    if (now < _nextHandOver) return false;
     auto take = [&](Slot& slot, bool bOthers) {
         if (slot.suppressed == 0 || !isOver(slot, now)) return false;
         out.sender = slot.sender;
@@ -54,5 +60,14 @@ bool SenderLogLimiter::takeSuppressed(double now, Suppressed& out) {
     for (Slot& slot : _slots) {
         if (take(slot, false)) return true;
     }
-    return take(_others, true);
+    if (take(_others, true)) return true;
+    _nextHandOver = std::numeric_limits<double>::infinity();
+    auto note = [this](const Slot& slot) {
+        if (slot.suppressed > 0) {
+            _nextHandOver = std::min(_nextHandOver, slot.windowStart + WINDOW_SECONDS);
+        }
+    };
+    for (const Slot& slot : _slots) note(slot);
+    note(_others);
+    return false;
 }

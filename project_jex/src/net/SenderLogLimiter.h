@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "net/NetAddress.h"
@@ -57,4 +58,6 @@ private:
 
     std::vector<Slot> _slots;
     Slot _others;
+    // No count can be handed over before this time.
+    double _nextHandOver;
 };
