@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@ namespace {
 
 using Message = MasterServerMessage;
 
-// The program sends each reply and prints each line; here they are counted.
+// The one sender outside the registrants, and how the lines name it.
+const NetAddress OUTSIDER(0x7F7F0001u, 40000);
+constexpr const char* OUTSIDER_TEXT = " 127.127.0.1:40000";
+
+// The program sends each reply and prints each line; here the replies and
+// the matches among them are counted, and the lines about the outsider.
 class CountingOutput : public MatchmakerOutput {
 public:
     void send(const Packet& datagram, const NetAddress& to) override {
@@ -21,11 +27,13 @@ public:
         // A reply's type is its first byte.
         matches += datagram.getLength() > 0 && datagram.data()[0] == Message::MATCH;
     }
-    void log(const char* line) override { ++lines; }
+    void log(const char* line) override {
+        outsiderLines += std::strstr(line, OUTSIDER_TEXT) != nullptr;
+    }
 
     int64_t sent = 0;
     int64_t matches = 0;
-    int64_t lines = 0;
+    int64_t outsiderLines = 0;
 };
 
 // A matchmaker full of registrants, and the heartbeats that they send again
@@ -84,7 +92,7 @@ private:
     void sendFromOutside(Packet& datagram) {
         _now += 0.001;
         datagram.rewindToRead();
-        datagram.address = NetAddress(0x7F7F0001u, 40000);
+        datagram.address = OUTSIDER;
         _matchmaker.receive(datagram, _now);
         _matchmaker.advance(_now);
     }
@@ -181,11 +189,11 @@ void BM_MatchmakerJunkFromOneSender(benchmark::State& state) {
     settings.forget = 1e9;
     Registrants registrants(count, settings);
     registerFriendsGamesThatNeverPair(registrants, count);
-    const int64_t linesBefore = registrants.output().lines;
+    const int64_t linesBefore = registrants.output().outsiderLines;
     const double start = registrants.now();
     for (auto _ : state) registrants.sendJunk();
     const double windows = (registrants.now() - start) / SenderLogLimiter::WINDOW_SECONDS + 1.0;
-    if (registrants.output().lines - linesBefore >
+    if (registrants.output().outsiderLines - linesBefore >
         int64_t(windows * (SenderLogLimiter::LINES_PER_WINDOW + 1))) {
         state.SkipWithError("the dropped datagrams were logged one by one");
     }
@@ -200,8 +208,10 @@ BENCHMARK(BM_MatchmakerJunkFromOneSender)->Arg(64)->Arg(4096);
 void BM_MatchmakerRegisteredFlood(benchmark::State& state) {
     const int count = int(state.range(0));
     const bool bInGame = state.range(1) != 0;
+    // The registrants outlast the flood, and leave the flooder room.
     Matchmaker::Settings settings;
     settings.forget = 1e9;
+    settings.capacity = count + 1;
     Registrants registrants(count, settings);
     registerFriendsGamesThatNeverPair(registrants, count);
     Message::Heartbeat flood = registration();
@@ -214,12 +224,12 @@ void BM_MatchmakerRegisteredFlood(benchmark::State& state) {
         flood.bInGame = true;
         flood.playersHere = 2;
     }
-    const int64_t linesBefore = registrants.output().lines;
+    const int64_t linesBefore = registrants.output().outsiderLines;
     const int64_t sentBefore = registrants.output().sent;
     const double start = registrants.now();
     for (auto _ : state) registrants.sendOwn(flood);
     const double seconds = registrants.now() - start;
-    if (registrants.output().lines - linesBefore > 1 ||
+    if (registrants.output().outsiderLines - linesBefore > 1 ||
         registrants.output().sent - sentBefore >
             int64_t(seconds / Matchmaker::REGISTERED_REPLY_SPACING) + 1) {
         state.SkipWithError("the repeated heartbeat was logged or answered each time");
