@@ -134,7 +134,7 @@ public:
 
 // The matchmaker's rules kept plainly: every registrant in one list in the
 // order of registration, every guest sent in one list, and each heartbeat
-// scans them all; what has run out is dropped at every datagram and at every
+// scans them all; what has run out is dropped at every heartbeat and at every
 // passing of time, and whether a host takes guests is worked out anew each
 // time it is looked at.
 class PlainMatchmaker {
