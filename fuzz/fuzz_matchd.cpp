@@ -373,16 +373,21 @@ private:
             for (Registrant& host : _registrants) {
                 if (!host.bWaiting || !sameGame(host, *guest) || !mayGoTo(*guest, host)) continue;
                 const uint64_t hostEndpoint = endpoint(host.address);
+                const bool bSameAddress = host.address.getIP() == guest->address.getIP();
+                host.bWaiting = false;
                 pair(host, *guest, now);
-                forget(NetAddress(uint32_t(hostEndpoint >> 16), uint16_t(hostEndpoint)));
-                remember(hostEndpoint);
+                if (bSameAddress) {
+                    forget(NetAddress(uint32_t(hostEndpoint >> 16), uint16_t(hostEndpoint)));
+                    remember(hostEndpoint);
+                }
                 return true;
             }
         }
         return false;
     }
 
-    // The guest is forgotten; so is a host that was waiting, by the caller.
+    // The guest is forgotten; so is a host of its address that was waiting,
+    // by the caller.
     void pair(const Registrant& host, Registrant& guest, double now) {
         sendMatch(host.address, true, guest);
         sendMatch(guest.address, false, host);

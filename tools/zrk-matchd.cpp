@@ -114,7 +114,8 @@ void printUsage(FILE* to, const char* program) {
                  "  --per-address COUNT  players kept at most from one IP address (%d), so that\n"
                  "                       one address cannot fill the server; players behind one\n"
                  "                       router share an address, and several stay well below it;\n"
-                 "                       matched players do not count\n"
+                 "                       players that pair with others of their address, and\n"
+                 "                       guests once sent, do not count\n"
                  "  --hosts-per-address COUNT\n"
                  "                       running games that take players, at most, from one IP\n"
                  "                       address (%d)\n",

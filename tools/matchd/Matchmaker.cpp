@@ -270,13 +270,17 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
                 guest.address.toString().c_str());
     }
     rememberGuest(endpoint(guest.address), endpoint(host.address), now);
+    const bool bSameAddress = guest.address.getIP() == host.address.getIP();
     forget(guestSlot);
     if (host.bRunningHost) {
         sendGuestTo(hostSlot, now);
-    } else {
+    } else if (bSameAddress) {
         const uint64_t toHost = endpoint(host.address);
         forget(hostSlot);
         rememberHost(toHost);
+    } else {
+        host.bWaiting = false;
+        place(hostSlot);
     }
 }
 

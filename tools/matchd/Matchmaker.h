@@ -37,9 +37,9 @@ public:
 //   receives guests by one datagram. The exceptions are the hosts it
 //   remembers: a running host forgotten for its silence (a full game sends
 //   no heartbeats until a player leaves it), and a registrant told to host
-//   a guest, whose game begins after its match. Their in-game heartbeat
-//   brings them in; the latest of them, as many as the capacity, are
-//   remembered until they leave.
+//   a guest of its own address, whose game begins after its match. Their
+//   in-game heartbeat brings them in; the latest of them, as many as the
+//   capacity, are remembered until they leave.
 // - A registration repeated by a registrant is answered at most once in
 //   REGISTERED_REPLY_SPACING, so that a sender that repeats it gets no more
 //   of the server's time than one that does not.
@@ -51,8 +51,10 @@ public:
 //   another as a guest. A waiting registrant goes first to a running host
 //   that takes guests, else to the earliest other waiting registrant, who is
 //   told to host. Both partners get a match naming the other's address as
-//   the server sees it. Once matched, neither is a registrant any more: the
-//   guest is forgotten, and the host is remembered (see above).
+//   the server sees it. Once matched, the guest is no registrant any more,
+//   nor is a host whose guest shares its address (it is remembered, see
+//   above); a host whose guest came from elsewhere stays one until it runs
+//   its game, leaves or falls silent.
 // - A running host takes guests while it has room, and not beyond:
 //   - its room is what its in-game heartbeats report free, less the guests
 //     sent there that it has not reported yet; and, whatever it reports, the
@@ -76,8 +78,11 @@ public:
 //   registrants, and at most the per-address limit of them from one IPv4
 //   address, so that one address cannot shut the others out. A newcomer
 //   beyond either is refused with an error until others are forgotten.
-//   Matched players do not count, so that players behind one router may pair
-//   with each other as many as they are.
+//   Players behind one router that pair with each other, and guests once
+//   sent, do not count, so that such players may pair as many as they are;
+//   a host told to expect a guest from elsewhere still does, so that one
+//   address's registrants that only pose as hosts take no more than its
+//   share of the other players.
 // - A heartbeat is logged only when it changes its registrant's state, and
 //   every line about a sender is held to a bounded rate for that sender
 //   (SenderLogLimiter), so that a flood, registered or not, neither grows

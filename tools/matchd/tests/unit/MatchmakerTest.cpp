@@ -244,7 +244,7 @@ TEST_F(MatchmakerTest, AHostNobodyRegisteredGetsNoGuests) {
     for (int n = 1; n <= 8; ++n) send(n, registration());
     EXPECT_EQ(Pairs({{1, 2}, {3, 4}, {5, 6}, {7, 8}}), replies.pairs);
     EXPECT_EQ(1u, linesWith("dropped 127.0.0.1:40000: not registered"));
-    EXPECT_EQ(0u, matchmaker.registrantCount());
+    EXPECT_EQ(4u, matchmaker.registrantCount()) << "the hosts";
 }
 
 // A registered host that reports more room than any game has gets no more
@@ -436,13 +436,26 @@ TEST_F(MatchmakerTest, ARegisteredSenderThatRepeatsItselfIsAnsweredAndLoggedSpar
     EXPECT_EQ(1u, linesWith("more lines about 127.0.0.2:40001 were not logged"));
 }
 
-// Matched players do not count against their address: players behind one
-// router pair with each other as many as they are.
+// Players behind one router that pair with each other do not count against
+// their address, and pair as many as they are. One of them told to expect a
+// guest from elsewhere still counts, so that registrants that only pose as
+// hosts take no more than their address's share of the others.
 TEST_F(MatchmakerTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
-    for (int n = 0; n < 16; ++n) send(NetAddress(0x7F000001u, uint16_t(50000 + n)), registration());
+    const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
+    for (int n = 0; n < 16; ++n) send(behindRouter(n), registration());
     EXPECT_EQ(8u, replies.pairs.size());
     EXPECT_TRUE(replies.errors.empty());
     EXPECT_EQ(0u, matchmaker.registrantCount());
+
+    for (int n = 0; n < 4; ++n) {
+        const std::string keyword = "k" + std::to_string(n);
+        send(behindRouter(100 + n), friends(keyword.c_str()));
+        send(1 + n, friends(keyword.c_str()));
+    }
+    EXPECT_EQ(Pairs({{10100, 1}, {10101, 2}, {10102, 3}, {10103, 4}}),
+              Pairs(replies.pairs.begin() + 8, replies.pairs.end()));
+    send(behindRouter(200), registration());
+    EXPECT_EQ(std::vector<std::string>{"Too many players from your address."}, replies.errors);
 }
 
 // Registrants that change their game, leave or fall silent are no longer
