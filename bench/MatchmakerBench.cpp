@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,26 @@ namespace {
 
 using Message = MasterServerMessage;
 
-// The program sends each reply and prints each line; here they are counted.
+// The one sender outside the registrants, and how the lines name it.
+const NetAddress OUTSIDER(0x7F7F0001u, 40000);
+constexpr const char* OUTSIDER_TEXT = " 127.127.0.1:40000";
+
+// The program sends each reply and prints each line; here the replies and
+// the matches among them are counted, and the lines about the outsider.
 class CountingOutput : public MatchmakerOutput {
 public:
-    void send(const Packet& datagram, const NetAddress& to) override { ++sent; }
-    void log(const char* line) override { ++lines; }
+    void send(const Packet& datagram, const NetAddress& to) override {
+        ++sent;
+        // A reply's type is its first byte.
+        matches += datagram.getLength() > 0 && datagram.data()[0] == Message::MATCH;
+    }
+    void log(const char* line) override {
+        outsiderLines += std::strstr(line, OUTSIDER_TEXT) != nullptr;
+    }
 
     int64_t sent = 0;
-    int64_t lines = 0;
+    int64_t matches = 0;
+    int64_t outsiderLines = 0;
 };
 
 // A matchmaker full of registrants, and the heartbeats that they send again
@@ -57,13 +70,17 @@ public:
     // after the last datagram.
     void sendJunk() {
         static uint8_t junk[16] = {0x55};
-        _now += 0.001;
         _datagram.rewindToWrite();
         _datagram.doBytes(junk, sizeof junk);
-        _datagram.rewindToRead();
-        _datagram.address = NetAddress(0x7F7F0001u, 40000);
-        _matchmaker.receive(_datagram, _now);
-        _matchmaker.advance(_now);
+        sendFromOutside(_datagram);
+    }
+
+    // A heartbeat from one sender outside the registrants, a little after
+    // the last datagram, as the program receives it.
+    void sendOwn(const Message::Heartbeat& heartbeat) {
+        _datagram.rewindToWrite();
+        Message::writeHeartbeat(_datagram, heartbeat);
+        sendFromOutside(_datagram);
     }
 
     double now() const { return _now; }
@@ -72,6 +89,14 @@ public:
     size_t registrantCount() const { return _matchmaker.registrantCount(); }
 
 private:
+    void sendFromOutside(Packet& datagram) {
+        _now += 0.001;
+        datagram.rewindToRead();
+        datagram.address = OUTSIDER;
+        _matchmaker.receive(datagram, _now);
+        _matchmaker.advance(_now);
+    }
+
     EngineScope _scope;
     CountingOutput _output;
     Matchmaker _matchmaker;
@@ -114,9 +139,7 @@ void BM_MatchmakerFriendsGamesThatNeverPair(benchmark::State& state) {
         return;
     }
     for (auto _ : state) registrants.sendNext();
-    if (registrants.output().sent != registrants.output().lines) {
-        state.SkipWithError("a heartbeat was answered other than by its registration");
-    }
+    if (registrants.output().matches != 0) state.SkipWithError("registrants were paired");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatchmakerFriendsGamesThatNeverPair)->RangeMultiplier(4)->Range(64, 4096);
@@ -166,16 +189,53 @@ void BM_MatchmakerJunkFromOneSender(benchmark::State& state) {
     settings.forget = 1e9;
     Registrants registrants(count, settings);
     registerFriendsGamesThatNeverPair(registrants, count);
-    const int64_t linesBefore = registrants.output().lines;
+    const int64_t linesBefore = registrants.output().outsiderLines;
     const double start = registrants.now();
     for (auto _ : state) registrants.sendJunk();
     const double windows = (registrants.now() - start) / SenderLogLimiter::WINDOW_SECONDS + 1.0;
-    if (registrants.output().lines - linesBefore >
+    if (registrants.output().outsiderLines - linesBefore >
         int64_t(windows * (SenderLogLimiter::LINES_PER_WINDOW + 1))) {
         state.SkipWithError("the dropped datagrams were logged one by one");
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatchmakerJunkFromOneSender)->Arg(64)->Arg(4096);
+
+// A registered sender that repeats one heartbeat as fast as it can while
+// the registrants wait: its registration (range 1 = 0) or, as a running
+// host, its in-game report (range 1 = 1). Each costs the server less than a
+// new heartbeat, is answered at most once a second and logs nothing.
+void BM_MatchmakerRegisteredFlood(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const bool bInGame = state.range(1) != 0;
+    // The registrants outlast the flood, and leave the flooder room.
+    Matchmaker::Settings settings;
+    settings.forget = 1e9;
+    settings.capacity = count + 1;
+    Registrants registrants(count, settings);
+    registerFriendsGamesThatNeverPair(registrants, count);
+    Message::Heartbeat flood = registration();
+    flood.bFriendsGame = true;
+    flood.keyword = "flood";
+    flood.bDoNotMatch = bInGame;
+    registrants.sendOwn(flood);
+    if (bInGame) {
+        flood.bReplyRequested = false;
+        flood.bInGame = true;
+        flood.playersHere = 2;
+    }
+    const int64_t linesBefore = registrants.output().outsiderLines;
+    const int64_t sentBefore = registrants.output().sent;
+    const double start = registrants.now();
+    for (auto _ : state) registrants.sendOwn(flood);
+    const double seconds = registrants.now() - start;
+    if (registrants.output().outsiderLines - linesBefore > 1 ||
+        registrants.output().sent - sentBefore >
+            int64_t(seconds / Matchmaker::REGISTERED_REPLY_SPACING) + 1) {
+        state.SkipWithError("the repeated heartbeat was logged or answered each time");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerRegisteredFlood)->Args({4096, 0})->Args({4096, 1});
 
 }  // namespace

@@ -46,8 +46,13 @@ struct Engine {
 // address reach their share.
 constexpr int CAPACITY = 16;
 constexpr int PER_ADDRESS = 4;
+// Few enough that the hosts of one address reach their bound.
+constexpr int HOSTS_PER_ADDRESS = 2;
 // The most players of a game.
 constexpr int MOST_PLAYERS = 4;
+constexpr double GUEST_JOIN_TIME = Matchmaker::GUEST_JOIN_TIME;
+constexpr double GUEST_RETRY_TIME = Matchmaker::GUEST_RETRY_TIME;
+constexpr double NO_SHOW_PROBATION = Matchmaker::NO_SHOW_PROBATION;
 
 NetAddress senderAddress(uint8_t sender) {
     return NetAddress(0x7F000001u + uint32_t(sender >> 4), uint16_t(40000 + (sender & 15)));
@@ -127,13 +132,11 @@ public:
     std::vector<Reply> replies;
 };
 
-// A matched guest is late after this long.
-constexpr double GUEST_JOIN_TIME = 15.0;
-
 // The matchmaker's rules kept plainly: every registrant in one list in the
-// order of registration, and each heartbeat scans them all. Guests on their
-// way that are late are dropped at every heartbeat. Running hosts forgotten
-// for their silence are kept in a list, the latest last.
+// order of registration, every guest sent in one list, and each heartbeat
+// scans them all; what has run out is dropped at every heartbeat and at every
+// passing of time, and whether a host takes guests is worked out anew each
+// time it is looked at.
 class PlainMatchmaker {
 public:
     PlainMatchmaker(const Matchmaker::Settings& settings) : _settings(settings) {}
@@ -143,9 +146,7 @@ public:
         if (!Message::readRequestType(datagram, type)) return;
         if (type == Message::LEAVE) {
             forget(datagram.address);
-            _silentHosts.erase(
-                std::remove(_silentHosts.begin(), _silentHosts.end(), endpoint(datagram.address)),
-                _silentHosts.end());
+            unremember(endpoint(datagram.address));
             return;
         }
         Message::Heartbeat heartbeat;
@@ -166,11 +167,10 @@ public:
         });
         for (const Registrant& r : silent) {
             forget(r.address);
-            if (!r.bRunningHost) continue;
-            _silentHosts.push_back(endpoint(r.address));
-            if (_silentHosts.size() > size_t(_settings.capacity)) {
-                _silentHosts.erase(_silentHosts.begin());
-            }
+            if (r.bRunningHost) remember(endpoint(r.address));
+        }
+        expire(now);
+        while (pairOne(now)) {
         }
     }
 
@@ -179,6 +179,12 @@ public:
     std::vector<Reply> replies;
 
 private:
+    struct Guest {
+        double sent;
+        bool bCounted = false;
+        bool bLastPlace = false;
+    };
+
     struct Registrant {
         NetAddress address;
         Message::Heartbeat heartbeat;
@@ -187,7 +193,20 @@ private:
         long lastHeard = 0;
         bool bWaiting = true;
         bool bRunningHost = false;
-        std::vector<double> guestsOnTheWay;
+        double probationEnd = -1.0;
+        std::vector<Guest> guests;
+        int fewest = 0;
+        bool bAvoids = false;
+        uint64_t avoid = 0;
+        bool bAnswered = false;
+        double lastAnswered = 0.0;
+    };
+
+    // A guest sent to a host.
+    struct Sent {
+        double time;
+        uint64_t guest;
+        uint64_t host;
     };
 
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
@@ -195,65 +214,127 @@ private:
             if (heartbeat.bReplyRequested) sendError(from, "Incompatible game.");
             return;
         }
-        Registrant* registrant = nullptr;
-        for (Registrant& r : _registrants) {
-            if (r.address.sameEndpoint(from)) registrant = &r;
-        }
-        const auto remembered = std::find(_silentHosts.begin(), _silentHosts.end(), endpoint(from));
-        if (!registrant && !heartbeat.bReplyRequested &&
-            !(heartbeat.bInGame && remembered != _silentHosts.end())) {
-            return;
-        }
-        const auto sameAddress = [&](const Registrant& r) {
-            return r.address.getIP() == from.getIP();
-        };
-        if (!registrant && _registrants.size() >= size_t(_settings.capacity)) {
-            if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
-            return;
-        }
-        if (!registrant && std::count_if(_registrants.begin(), _registrants.end(), sameAddress) >=
-                               _settings.perAddress) {
-            if (heartbeat.bReplyRequested) sendError(from, "Too many players from your address.");
-            return;
-        }
-        if (!registrant) {
+        expire(now);
+        Registrant* registrant = find(from);
+        const bool bNewcomer = !registrant;
+        if (bNewcomer) {
+            const bool bRemembered = std::find(_remembered.begin(), _remembered.end(),
+                                               endpoint(from)) != _remembered.end();
+            if (!heartbeat.bReplyRequested && !(heartbeat.bInGame && bRemembered)) return;
+            const char* refusal = nullptr;
+            if (_registrants.size() >= size_t(_settings.capacity)) {
+                refusal = "The matchmaking server is full.";
+            } else if (countFrom(from.getIP()) >= _settings.perAddress) {
+                refusal = "Too many players from your address.";
+            } else if (heartbeat.bInGame && hostsOf(from.getIP()) >= _settings.hostsPerAddress) {
+                refusal = "Too many games from your address.";
+            }
+            if (refusal) {
+                if (heartbeat.bReplyRequested) sendError(from, refusal);
+                return;
+            }
             _registrants.emplace_back();
             registrant = &_registrants.back();
             registrant->address = from;
-            if (remembered != _silentHosts.end()) _silentHosts.erase(remembered);
+            unremember(endpoint(from));
         }
         Message::Heartbeat held = heartbeat;
         held.maxPlayers = std::min(held.maxPlayers, MOST_PLAYERS);
         held.playersHere =
             held.bInGame ? std::min(std::max(held.playersHere, 1), held.maxPlayers) : 0;
-        for (Registrant& r : _registrants) {
-            auto& onTheWay = r.guestsOnTheWay;
-            onTheWay.erase(
-                std::remove_if(onTheWay.begin(), onTheWay.end(),
-                               [&](double sent) { return sent < now - GUEST_JOIN_TIME; }),
-                onTheWay.end());
-        }
-        const int playersBefore =
-            registrant->bRunningHost ? registrant->heartbeat.playersHere : held.playersHere;
-        registrant->heartbeat = held;
         registrant->lastSeen = now;
         registrant->lastHeard = ++_heard;
         if (held.bInGame) {
-            registrant->bRunningHost = true;
-            registrant->bWaiting = false;
-            auto& onTheWay = registrant->guestsOnTheWay;
-            const int arrived =
-                std::min(int(onTheWay.size()), std::max(held.playersHere - playersBefore, 0));
-            onTheWay.erase(onTheWay.begin(), onTheWay.begin() + arrived);
+            const bool bNewHost = !registrant->bRunningHost;
+            if (!bNewHost || hostsOf(from.getIP()) < _settings.hostsPerAddress) {
+                int arrived = bNewHost ? 0 : held.playersHere - registrant->heartbeat.playersHere;
+                for (Guest& guest : registrant->guests) {
+                    if (arrived > 0 && !guest.bCounted) {
+                        guest.bCounted = true;
+                        --arrived;
+                    }
+                }
+                registrant->fewest = std::min(registrant->fewest, held.playersHere);
+                registrant->bRunningHost = true;
+                registrant->bWaiting = false;
+                registrant->heartbeat = held;
+            }
         } else if (held.bReplyRequested) {
             registrant->bRunningHost = false;
             registrant->bWaiting = !held.bDoNotMatch;
-            Packet reply(Packet::NETWORK, 64);
-            Message::writeRegistered(reply, _settings.interval);
-            replies.push_back(replyOf(reply, from));
+            registrant->heartbeat = held;
+            const auto last = std::find_if(_recent.rbegin(), _recent.rend(), [&](const Sent& s) {
+                return s.guest == endpoint(from);
+            });
+            registrant->bAvoids = last != _recent.rend();
+            if (registrant->bAvoids) registrant->avoid = last->host;
+            if (!registrant->bAnswered || now - registrant->lastAnswered >= 1.0) {
+                registrant->bAnswered = true;
+                registrant->lastAnswered = now;
+                Packet reply(Packet::NETWORK, 64);
+                Message::writeRegistered(reply, _settings.interval);
+                replies.push_back(replyOf(reply, from));
+            }
+        } else if (!registrant->bRunningHost) {
+            registrant->heartbeat = held;
         }
         while (pairOne(now)) {
         }
+    }
+
+    // Guests whose join time is over, guests' retry times and probations.
+    void expire(double now) {
+        for (Registrant& r : _registrants) {
+            bool bNoShow = false;
+            while (!r.guests.empty() && r.guests.front().sent < now - GUEST_JOIN_TIME) {
+                bNoShow |= !r.guests.front().bCounted && !r.guests.front().bLastPlace;
+                r.guests.erase(r.guests.begin());
+            }
+            if (bNoShow) r.probationEnd = now + NO_SHOW_PROBATION;
+        }
+        _guestsToHosts.erase(
+            std::remove_if(_guestsToHosts.begin(), _guestsToHosts.end(),
+                           [&](const Sent& s) { return s.time < now - GUEST_JOIN_TIME; }),
+            _guestsToHosts.end());
+        _recent.erase(
+            std::remove_if(_recent.begin(), _recent.end(),
+                           [&](const Sent& s) { return s.time < now - GUEST_RETRY_TIME; }),
+            _recent.end());
+    }
+
+    Registrant* find(const NetAddress& from) {
+        for (Registrant& r : _registrants) {
+            if (r.address.sameEndpoint(from)) return &r;
+        }
+        return nullptr;
+    }
+
+    int countFrom(uint32_t ip) const {
+        return int(std::count_if(_registrants.begin(), _registrants.end(),
+                                 [&](const Registrant& r) { return r.address.getIP() == ip; }));
+    }
+
+    int hostsOf(uint32_t ip) const {
+        return int(std::count_if(
+            _registrants.begin(), _registrants.end(),
+            [&](const Registrant& r) { return r.bRunningHost && r.address.getIP() == ip; }));
+    }
+
+    static int room(const Registrant& host) {
+        const Message::Heartbeat& h = host.heartbeat;
+        int onTheWay = 0;
+        for (const Guest& guest : host.guests) onTheWay += guest.bCounted ? 0 : 1;
+        const int fewest = host.guests.empty() ? h.playersHere : host.fewest;
+        return h.maxPlayers - std::max(h.playersHere + onTheWay, fewest + int(host.guests.size()));
+    }
+
+    bool takesGuests(const Registrant& host, double now) const {
+        const uint32_t ip = host.address.getIP();
+        const int guestsOfAddress =
+            int(std::count_if(_guestsToHosts.begin(), _guestsToHosts.end(),
+                              [&](const Sent& s) { return uint32_t(s.host >> 16) == ip; }));
+        return host.bRunningHost && now >= host.probationEnd && room(host) > 0 &&
+               guestsOfAddress < _settings.hostsPerAddress * (MOST_PLAYERS - 1);
     }
 
     static bool sameGame(const Registrant& a, const Registrant& b) {
@@ -262,34 +343,57 @@ private:
                (!a.heartbeat.bFriendsGame || a.heartbeat.keyword == b.heartbeat.keyword);
     }
 
-    // The newest waiting registrant that can be paired goes to the first
-    // running host of its game with room, else to the earliest other waiting
-    // one of its game.
+    static bool mayGoTo(const Registrant& guest, const Registrant& host) {
+        return &guest != &host && !(guest.bAvoids && guest.avoid == endpoint(host.address));
+    }
+
+    // The newest waiting registrant of a game is its guest: it goes to the
+    // first running host of its game that takes guests, else to the
+    // earliest other waiting one of its game; never to the one it avoids.
+    // The newest guests go first.
     bool pairOne(double now) {
         for (auto guest = _registrants.rbegin(); guest != _registrants.rend(); ++guest) {
             if (!guest->bWaiting) continue;
+            const bool bNewestOfGame = std::none_of(
+                _registrants.rbegin(), guest,
+                [&](const Registrant& r) { return r.bWaiting && sameGame(r, *guest); });
+            if (!bNewestOfGame) continue;
             for (Registrant& host : _registrants) {
-                const int room = host.heartbeat.maxPlayers - host.heartbeat.playersHere -
-                                 int(host.guestsOnTheWay.size());
-                if (!host.bRunningHost || !sameGame(host, *guest) || room <= 0) continue;
-                host.guestsOnTheWay.push_back(now);
-                pair(host, *guest);
+                if (!takesGuests(host, now) || !sameGame(host, *guest) || !mayGoTo(*guest, host)) {
+                    continue;
+                }
+                Guest sent{now};
+                sent.bLastPlace = room(host) == 1;
+                if (host.guests.empty()) host.fewest = host.heartbeat.playersHere;
+                host.guests.push_back(sent);
+                _guestsToHosts.push_back({now, endpoint(guest->address), endpoint(host.address)});
+                pair(host, *guest, now);
                 return true;
             }
             for (Registrant& host : _registrants) {
-                if (&host == &*guest || !host.bWaiting || !sameGame(host, *guest)) continue;
+                if (!host.bWaiting || !sameGame(host, *guest) || !mayGoTo(*guest, host)) continue;
+                const uint64_t hostEndpoint = endpoint(host.address);
+                const bool bSameAddress = host.address.getIP() == guest->address.getIP();
                 host.bWaiting = false;
-                pair(host, *guest);
+                pair(host, *guest, now);
+                if (bSameAddress) {
+                    forget(NetAddress(uint32_t(hostEndpoint >> 16), uint16_t(hostEndpoint)));
+                    remember(hostEndpoint);
+                }
                 return true;
             }
         }
         return false;
     }
 
-    void pair(const Registrant& host, Registrant& guest) {
-        guest.bWaiting = false;
+    // The guest is forgotten; so is a host of its address that was waiting,
+    // by the caller.
+    void pair(const Registrant& host, Registrant& guest, double now) {
         sendMatch(host.address, true, guest);
         sendMatch(guest.address, false, host);
+        if (_recent.size() >= size_t(_settings.capacity)) _recent.erase(_recent.begin());
+        _recent.push_back({now, endpoint(guest.address), endpoint(host.address)});
+        forget(NetAddress(guest.address));
     }
 
     void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
@@ -315,9 +419,21 @@ private:
             _registrants.end());
     }
 
+    void remember(uint64_t host) {
+        _remembered.push_back(host);
+        if (_remembered.size() > size_t(_settings.capacity)) _remembered.erase(_remembered.begin());
+    }
+
+    void unremember(uint64_t host) {
+        _remembered.erase(std::remove(_remembered.begin(), _remembered.end(), host),
+                          _remembered.end());
+    }
+
     const Matchmaker::Settings _settings;
     std::vector<Registrant> _registrants;
-    std::vector<uint64_t> _silentHosts;
+    std::vector<uint64_t> _remembered;
+    std::vector<Sent> _guestsToHosts;
+    std::vector<Sent> _recent;
     long _heard = 0;
 };
 
@@ -346,6 +462,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Matchmaker::Settings settings;
     settings.capacity = CAPACITY;
     settings.perAddress = PER_ADDRESS;
+    settings.hostsPerAddress = HOSTS_PER_ADDRESS;
     Matchmaker matchmaker(settings, output);
     PlainMatchmaker model(settings);
     Packet written(Packet::NETWORK, 512);

@@ -20,10 +20,10 @@ const std::string BOUNDARY = "xyz";
 
 class Parts : public MultipartSink {
 public:
-    int beginPart(const std::string& field, const std::string& file) override {
+    int beginPart(std::string_view field, std::string_view file) override {
         if (bOpen) __builtin_trap();
         bOpen = true;
-        names.push_back(field + '\0' + file);
+        names.push_back(std::string(field) + '\0' + std::string(file));
         data.emplace_back();
         return 0;
     }

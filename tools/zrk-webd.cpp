@@ -2,13 +2,15 @@
 // server the game uploads to.
 //
 //   zrk-webd --port PORT --store FOLDER --matchmaker A.B.C.D:P [--nettest KIND]
-//            [--quota MIB]
+//            [--quota MIB] [--per-address COUNT]
 //
 // It listens on 127.0.0.1 only. It answers the upload pages, the network
 // test and the pages the menus link to (webd/Site.h), keeps the uploads in
 // the store folder (webd/UploadStore.h), and serves every connection from one
-// event loop (webd/HttpServer.h) until SIGTERM or SIGINT. Every request is logged
-// as one line on standard output.
+// event loop (webd/HttpServer.h) until SIGTERM or SIGINT, at most the
+// per-address limit of connections from one client address. Every request is
+// logged as one line on standard output, at a bounded rate for each client
+// address.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -41,11 +43,12 @@ struct Options {
     std::string matchmaker;  // "A.B.C.D:P" as it is answered
     std::string nettest = "address";
     uint64_t quotaBytes = DEFAULT_QUOTA_MIB << 20;
+    size_t perAddress = HttpServer::PLACES_PER_ADDRESS;
 };
 
 const char* const USAGE =
     "usage: %s --port PORT --store FOLDER --matchmaker A.B.C.D:P [--nettest KIND]\n"
-    "          [--quota MIB]\n"
+    "          [--quota MIB] [--per-address COUNT]\n"
     "  --port PORT          the TCP port to listen on, on 127.0.0.1\n"
     "  --store FOLDER       where uploads are stored, one folder each; one server\n"
     "                       at a time uses a store\n"
@@ -55,6 +58,8 @@ const char* const USAGE =
     "                       missing, noheader, huge or control\n"
     "  --quota MIB          the MiB the stored uploads may take at most (1024);\n"
     "                       an upload past it is refused with 507\n"
+    "  --per-address COUNT  the connections one client address may hold at once (%zu\n"
+    "                       of %zu); one beyond them is refused with 503\n"
     "SIGTERM or SIGINT stops it; the uploads still arriving are removed.\n";
 
 bool parseMatchmaker(const char* text, std::string& out) {
@@ -87,6 +92,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
             if (!Site::isNetTestKind(options.nettest)) return false;
         } else if (key == "--matchmaker") {
             if (!parseMatchmaker(value, options.matchmaker)) return false;
+        } else if (key == "--per-address") {
+            char* end = nullptr;
+            const unsigned long count = strtoul(value, &end, 10);
+            if (!isdigit(static_cast<unsigned char>(value[0])) || *end != 0 || count < 1 ||
+                count > HttpServer::MAX_CONNECTIONS) {
+                return false;
+            }
+            options.perAddress = count;
         } else if (key == "--quota") {
             char* end = nullptr;
             const unsigned long long mib = strtoull(value, &end, 10);
@@ -126,12 +139,13 @@ int listenOn(int port) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        printf(USAGE, argv[0]);
+        printf(USAGE, argv[0], HttpServer::PLACES_PER_ADDRESS, HttpServer::MAX_CONNECTIONS);
         return 0;
     }
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        fprintf(stderr, USAGE, argv[0]);
+        fprintf(stderr, USAGE, argv[0], HttpServer::PLACES_PER_ADDRESS,
+                HttpServer::MAX_CONNECTIONS);
         return 2;
     }
     // Each line reaches the log as it is written, also into a file.
@@ -155,7 +169,7 @@ int main(int argc, char** argv) {
         printf("Removed the unfinished upload %s of an earlier run\n", name.c_str());
     }
     Site site(options.matchmaker, options.nettest, *store);
-    HttpServer server(listener, site);
+    HttpServer server(listener, site, options.perAddress);
     printf("zrk-webd listening on 127.0.0.1:%d, storing in %s\n", options.port,
            options.store.c_str());
     server.run();

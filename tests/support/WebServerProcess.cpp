@@ -96,6 +96,15 @@ std::vector<std::string> WebServerProcess::uploads(const std::string& page) cons
     return found;
 }
 
+long WebServerProcess::memoryKiB(const std::string& field) const {
+    std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
 std::string WebServerProcess::readPart(const std::string& upload, const std::string& part) {
     return readWhole(upload + "/" + part);
 }

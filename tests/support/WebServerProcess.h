@@ -29,6 +29,9 @@ public:
     bool isListening() const { return _bListening; }
     int port() const { return _port; }
     pid_t pid() const { return _pid; }
+    // A memory figure of the process in KiB ("VmRSS", "VmHWM"); -1 when
+    // unknown.
+    long memoryKiB(const std::string& field) const;
     // "127.0.0.1:<port>", as the program's web-server setting takes it.
     std::string host() const;
     // The folder of the store and the log.

@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "IncomingUpload.h"
@@ -17,28 +18,6 @@
 #include "Site.h"
 
 namespace {
-
-// Bytes from the client are shown only as printable ASCII.
-std::string printable(const std::string& text) {
-    std::string out = text.substr(0, 200);
-    for (char& c : out) {
-        if (c < 32 || c > 126) c = '?';
-    }
-    return out;
-}
-
-void logRequest(const Request& request, uint64_t bodyBytes, const Reply& reply) {
-    char when[32];
-    const time_t now = time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    printf("%s %s %s -> %d %s (%llu bytes in)%s%s\n", when,
-           request.method.empty() ? "-" : printable(request.method).c_str(),
-           printable(request.target).c_str(), reply.code, reply.reason.c_str(),
-           static_cast<unsigned long long>(bodyBytes), reply.note.empty() ? "" : ", ",
-           reply.note.c_str());
-}
 
 bool isReadable(int fd) {
     pollfd entry{fd, POLLIN, 0};
@@ -62,7 +41,8 @@ int openStopSignals() {
 struct HttpServer::Connection {
     enum class Stage { HEAD, BODY, REPLY, LINGER, CLOSED };
 
-    Connection(int socket, TimePoint now) : fd(socket), pace(now) {}
+    Connection(int socket, uint32_t address, TimePoint now)
+        : fd(socket), peer(address), pace(now) {}
     ~Connection() { close(fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -74,6 +54,8 @@ struct HttpServer::Connection {
     bool isReading() const { return stage == Stage::HEAD || stage == Stage::BODY; }
 
     const int fd;
+    // The client's IPv4 address, host order.
+    const uint32_t peer;
     Stage stage = Stage::HEAD;
     ConnectionPace pace;
     RequestHeadReader head;
@@ -86,8 +68,12 @@ struct HttpServer::Connection {
     size_t sent = 0;
 };
 
-HttpServer::HttpServer(int listener, Site& site)
-    : _listener(listener), _stopSignals(openStopSignals()), _site(site) {}
+HttpServer::HttpServer(int listener, Site& site, size_t placesPerAddress)
+    : _listener(listener),
+      _stopSignals(openStopSignals()),
+      _site(site),
+      _placesPerAddress(placesPerAddress),
+      _log(stdout, MAX_CONNECTIONS) {}
 
 HttpServer::~HttpServer() {
     close(_stopSignals);
@@ -101,6 +87,7 @@ void HttpServer::run() {
             return;
         }
         const TimePoint now = Clock::now();
+        _log.flush(now);
         for (size_t i = 0; i < _connections.size(); ++i) {
             Connection& connection = *_connections[i];
             if (_events[i + 2].revents != 0) onEvent(connection);
@@ -151,54 +138,96 @@ bool HttpServer::waitForEvents() {
 }
 
 // Takes the connections that wait, while there is a place for them or a
-// connection that may make room.
+// connection that may make room; a connection beyond its address's share is
+// refused, and makes nobody room. At most as many are taken in one round as
+// there are places, so that a client that comes back as fast as it is
+// refused does not keep the others waiting.
 void HttpServer::admitWaiting() {
-    std::vector<Connection*> quiet;
+    std::vector<Connection*> candidates;
     bool bListed = false;
     size_t next = 0;
-    for (;;) {
+    for (size_t taken = 0; taken < MAX_CONNECTIONS; ++taken) {
         const TimePoint now = Clock::now();
+        Connection* room = nullptr;
         if (_connections.size() >= MAX_CONNECTIONS) {
             if (!isReadable(_listener)) return;
             if (!bListed) {
-                quiet = quietest(now);
+                candidates = behind(now);
                 bListed = true;
             }
             // One whose client has sent what has not been read yet is not
             // silent.
-            while (next < quiet.size() && quiet[next]->isReading() && isReadable(quiet[next]->fd)) {
+            while (next < candidates.size() && candidates[next]->isReading() &&
+                   isReadable(candidates[next]->fd)) {
                 ++next;
             }
-            if (next == quiet.size()) return;
-            drop(*quiet[next++], now);
+            if (next == candidates.size()) return;
+            room = candidates[next];
         }
-        const int fd = accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        const int fd = accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        _connections.push_back(std::make_unique<Connection>(fd, now));
+        const uint32_t peer = ntohl(address.sin_addr.s_addr);
+        if (connectionsFrom(peer) >= _placesPerAddress) {
+            refuseCrowded(fd, peer, now);
+            continue;
+        }
+        if (room) {
+            drop(*room, now);
+            ++next;
+        }
+        _connections.push_back(std::make_unique<Connection>(fd, peer, now));
     }
 }
 
-// The connections that may make room, the one without progress for longest
-// first.
-std::vector<HttpServer::Connection*> HttpServer::quietest(TimePoint now) const {
-    std::vector<Connection*> quiet;
+std::vector<HttpServer::Connection*> HttpServer::behind(TimePoint now) const {
+    std::vector<Connection*> late;
     for (const std::unique_ptr<Connection>& connection : _connections) {
-        if (connection->pace.roomFrom() <= now) quiet.push_back(connection.get());
+        if (connection->pace.roomFrom() <= now) late.push_back(connection.get());
     }
-    std::sort(quiet.begin(), quiet.end(), [](const Connection* a, const Connection* b) {
-        return a->pace.lastProgress() < b->pace.lastProgress();
+    std::sort(late.begin(), late.end(), [](const Connection* a, const Connection* b) {
+        return a->pace.roomFrom() < b->pace.roomFrom();
     });
-    return quiet;
+    return late;
+}
+
+size_t HttpServer::connectionsFrom(uint32_t peer) const {
+    return size_t(std::count_if(_connections.begin(), _connections.end(),
+                                [peer](const std::unique_ptr<Connection>& connection) {
+                                    return connection->peer == peer;
+                                }));
+}
+
+// Best effort: the reply fits the socket's empty buffer, and what the client
+// has sent so far, a request head or the start of one, is read, since a
+// close with unread input would reset the connection under the reply.
+void HttpServer::refuseCrowded(int fd, uint32_t peer, TimePoint now) {
+    Reply crowded = Reply::refusal(503);
+    crowded.note = "its address holds " + std::to_string(_placesPerAddress) + " connections";
+    const std::string message = crowded.message("GET");
+    send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+    shutdown(fd, SHUT_WR);
+    recv(fd, _chunk, sizeof _chunk, 0);
+    close(fd);
+    _log.request(peer, Request(), 0, crowded, now);
 }
 
 void HttpServer::drop(Connection& connection, TimePoint now) {
     if (connection.hasSent()) {
-        const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(
-            now - connection.pace.lastProgress());
         Reply dropped = Reply::refusal(400);
-        dropped.note = "dropped for a waiting connection after " + std::to_string(silence.count()) +
-                       " ms without progress";
-        logRequest(connection.request(), connection.bodyReceived, dropped);
+        if (connection.stage == Connection::Stage::BODY) {
+            dropped.note = "dropped for a waiting connection with " +
+                           std::to_string(connection.bodyReceived) + " of " +
+                           std::to_string(connection.request().bodyLength) + " body bytes";
+        } else {
+            const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(
+                now - connection.pace.lastProgress());
+            dropped.note = "dropped for a waiting connection after " +
+                           std::to_string(silence.count()) + " ms without progress";
+        }
+        _log.request(connection.peer, connection.request(), connection.bodyReceived, dropped, now);
     }
     _connections.erase(std::find_if(_connections.begin(), _connections.end(),
                                     [&connection](const std::unique_ptr<Connection>& held) {
@@ -290,10 +319,17 @@ void HttpServer::startRequest(Connection& connection, const char* early, size_t 
         respond(connection, _site.answer(request, nullptr));
         return;
     }
+    if (request.bodyLength > _site.bodyLimit(request)) {
+        respond(connection, Reply::refusal(413));
+        return;
+    }
     connection.upload = _site.beginUpload(request, connection.refusal);
     connection.stage = Connection::Stage::BODY;
-    connection.pace.beginBody(Clock::now());
-    takeBody(connection, early, size_t(std::min<uint64_t>(size, request.bodyLength)));
+    const size_t bodyBytes = size_t(std::min<uint64_t>(size, request.bodyLength));
+    const TimePoint now = Clock::now();
+    connection.pace.beginBody(now, request.bodyLength);
+    connection.pace.moved(bodyBytes, now);
+    takeBody(connection, early, bodyBytes);
 }
 
 void HttpServer::receiveBody(Connection& connection) {
@@ -322,7 +358,8 @@ void HttpServer::takeBody(Connection& connection, const char* bytes, size_t size
 }
 
 void HttpServer::respond(Connection& connection, const Reply& reply) {
-    logRequest(connection.request(), connection.bodyReceived, reply);
+    _log.request(connection.peer, connection.request(), connection.bodyReceived, reply,
+                 Clock::now());
     connection.upload.reset();
     connection.reply = reply.message(connection.request().method);
     connection.stage = Connection::Stage::REPLY;

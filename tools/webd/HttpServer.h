@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ConnectionPace.h"
+#include "RequestLog.h"
 
 class Site;
 struct Reply;
@@ -17,11 +18,14 @@ struct Request;
 // non-blocking sockets, so that a client that stalls, before or after its
 // request head, holds nothing but its own connection and never the server.
 //
-// It takes at most MAX_CONNECTIONS connections at once; those beyond wait in
-// the listener's backlog until a place is free, and while they wait a
-// connection that makes no progress may be dropped for them (see
-// ConnectionPace), the one silent longest first. Every request is logged as
-// one line on standard output.
+// It takes at most MAX_CONNECTIONS connections at once, and at most its
+// share of them (placesPerAddress) from one client address: a connection
+// beyond that share is answered 503 and closed at once, so that one address
+// cannot hold every place. Those beyond MAX_CONNECTIONS wait in the
+// listener's backlog until a place is free, and while they wait a
+// connection that is behind may be dropped for them (see ConnectionPace),
+// the one most behind first. Every request is logged as one line on
+// standard output, at a bounded rate for each client address (RequestLog).
 //
 // SIGTERM and SIGINT stop it: it closes every connection, which removes the
 // uploads still arriving, and returns.
@@ -32,9 +36,13 @@ public:
     static constexpr size_t MAX_CONNECTIONS = 256;
     // The largest read from a socket; also bounds what an upload buffers.
     static constexpr size_t READ_CHUNK = 65536;
+    // Connections of one client address, at most: an eighth of them, as
+    // many as the busiest router's players upload at once and far more than
+    // one browser opens.
+    static constexpr size_t PLACES_PER_ADDRESS = MAX_CONNECTIONS / 8;
 
     // listener is a non-blocking listening socket, left open.
-    HttpServer(int listener, Site& site);
+    HttpServer(int listener, Site& site, size_t placesPerAddress = PLACES_PER_ADDRESS);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -49,7 +57,11 @@ private:
 
     bool waitForEvents();
     void admitWaiting();
-    std::vector<Connection*> quietest(TimePoint now) const;
+    // The connections that may make room, the one most behind first.
+    std::vector<Connection*> behind(TimePoint now) const;
+    size_t connectionsFrom(uint32_t peer) const;
+    // Answers a connection beyond its address's share, and closes it.
+    void refuseCrowded(int fd, uint32_t peer, TimePoint now);
     void drop(Connection& connection, TimePoint now);
     void stop();
 
@@ -67,6 +79,8 @@ private:
     // Readable once SIGTERM or SIGINT has come.
     const int _stopSignals;
     Site& _site;
+    const size_t _placesPerAddress;
+    RequestLog _log;
     std::vector<std::unique_ptr<Connection>> _connections;
     // The stop signals', the listener's, then one for each connection.
     std::vector<pollfd> _events;

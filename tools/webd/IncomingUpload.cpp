@@ -13,11 +13,14 @@
 
 namespace {
 
+// What a part's file name keeps of its field name, and what the list keeps
+// of each name.
 constexpr size_t MAX_STORED_NAME = 64;
+constexpr size_t MAX_LISTED_NAME = 4 * MAX_STORED_NAME;
 
 // A field name from the client becomes part of a file name: only letters,
 // digits, "_" and "-" are kept, so it can never leave the upload's folder.
-std::string storedName(size_t index, const std::string& field) {
+std::string storedName(size_t index, std::string_view field) {
     std::string safe;
     for (char c : field.substr(0, MAX_STORED_NAME)) {
         safe += (isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
@@ -29,8 +32,8 @@ std::string storedName(size_t index, const std::string& field) {
 
 // Names from the client are listed with every byte outside printable ASCII,
 // and the tab that separates the columns, as "?".
-std::string listedName(const std::string& name) {
-    std::string out = name.substr(0, 4 * MAX_STORED_NAME);
+std::string listedName(std::string_view name) {
+    std::string out(name.substr(0, MAX_LISTED_NAME));
     for (char& c : out) {
         if (c < 32 || c > 126) c = '?';
     }
@@ -71,9 +74,10 @@ int IncomingUpload::write(const char* bytes, size_t size) {
     return refusal == 0 && _store.isPastQuota() ? 507 : refusal;
 }
 
-int IncomingUpload::beginPart(const std::string& field, const std::string& file) {
-    _names.push_back({field, file});
-    _file = createFile(_folder + "/" + storedName(_names.size() - 1, field));
+int IncomingUpload::beginPart(std::string_view field, std::string_view file) {
+    const std::string stored = storedName(_body.parts() - 1, field);
+    _partsList += stored + "\t" + listedName(field) + "\t" + listedName(file) + "\n";
+    _file = createFile(_folder + "/" + stored);
     return _file < 0 ? 500 : 0;
 }
 
@@ -95,13 +99,4 @@ bool IncomingUpload::writeList(const std::string& list) {
     if (fd < 0) return false;
     const bool bWritten = writeAll(fd, list.data(), list.size());
     return close(fd) == 0 && bWritten;
-}
-
-std::string IncomingUpload::partsList() const {
-    std::string list;
-    for (size_t i = 0; i < _names.size(); ++i) {
-        list += storedName(i, _names[i].field) + "\t" + listedName(_names[i].field) + "\t" +
-                listedName(_names[i].file) + "\n";
-    }
-    return list;
 }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "MultipartReader.h"
 
@@ -17,7 +17,9 @@ class UploadStore;
 //
 // A part's file is named after its number and its field name ("01-HSTfile"),
 // and "parts.txt" lists one line per part: its file's name, its field name
-// and its file name, separated by tabs.
+// and its file name, separated by tabs. Names are cut to what the list and
+// the file names keep of them as each part begins, so that an upload holds
+// a few hundred bytes for each of its parts, however long their names.
 class IncomingUpload : public MultipartSink {
 public:
     static constexpr const char* PARTS_LIST = "parts.txt";
@@ -33,30 +35,26 @@ public:
     int write(const char* bytes, size_t size);
 
     size_t parts() const { return _body.parts(); }
+    // The lines of "parts.txt" for the parts begun so far.
+    const std::string& partsList() const { return _partsList; }
     // The bytes of every part's file together.
     uint64_t bytesWritten() const { return _written; }
     const std::string& folder() const { return _folder; }
 
-    int beginPart(const std::string& field, const std::string& file) override;
+    int beginPart(std::string_view field, std::string_view file) override;
     int partData(const char* bytes, size_t size) override;
     int endPart() override;
 
 private:
     friend class UploadStore;
 
-    struct PartName {
-        std::string field;
-        std::string file;
-    };
-
-    std::string partsList() const;
     bool writeList(const std::string& list);
 
     UploadStore& _store;
     const std::string _folder;
     MultipartReader _body;
     int _file = -1;
-    std::vector<PartName> _names;
+    std::string _partsList;
     uint64_t _written = 0;
     bool _bStored = false;
 };

@@ -6,13 +6,13 @@
 
 namespace {
 
-std::string dispositionParameter(const std::string& partHead, const std::string& name) {
-    const std::string key = "; " + name + "=\"";
+// key is "; name=\"": the value runs from after it to the next quote.
+std::string_view dispositionParameter(std::string_view partHead, std::string_view key) {
     const size_t at = partHead.find(key);
-    if (at == std::string::npos) return std::string();
+    if (at == std::string_view::npos) return std::string_view();
     const size_t start = at + key.size();
     const size_t end = partHead.find('"', start);
-    return end == std::string::npos ? std::string() : partHead.substr(start, end - start);
+    return end == std::string_view::npos ? std::string_view() : partHead.substr(start, end - start);
 }
 
 }  // namespace
@@ -102,10 +102,10 @@ bool MultipartReader::beginPart(size_t& at) {
         _failure = 400;
         return false;
     }
-    const std::string partHead = _pending.substr(at, headEnd - at);
+    const std::string_view partHead = std::string_view(_pending).substr(at, headEnd - at);
     ++_parts;
-    _failure = _sink.beginPart(dispositionParameter(partHead, "name"),
-                               dispositionParameter(partHead, "filename"));
+    _failure = _sink.beginPart(dispositionParameter(partHead, "; name=\""),
+                               dispositionParameter(partHead, "; filename=\""));
     at = headEnd + 4;
     _stage = Stage::PART_DATA;
     return _failure == 0;

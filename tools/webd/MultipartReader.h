@@ -2,14 +2,17 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Where the parts of a multipart body go as they are read.
 class MultipartSink {
 public:
     virtual ~MultipartSink() = default;
     // Each returns 0, or the status to refuse the body with, which stops it.
-    // A part begins, with the names its header gives ("" when none).
-    virtual int beginPart(const std::string& field, const std::string& file) = 0;
+    // A part begins, with the names its header gives ("" when none), as
+    // they stand in the header, which goes once the call returns: a sink
+    // keeps what it uses of them.
+    virtual int beginPart(std::string_view field, std::string_view file) = 0;
     // The next bytes of the part that began last.
     virtual int partData(const char* bytes, size_t size) = 0;
     // The part that began last is complete.

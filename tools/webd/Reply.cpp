@@ -10,7 +10,7 @@ Reply Reply::refusal(int code) {
         {405, "Method Not Allowed"},    {411, "Length Required"},
         {413, "Payload Too Large"},     {431, "Request Header Fields Too Large"},
         {500, "Internal Server Error"}, {501, "Not Implemented"},
-        {507, "Insufficient Storage"},
+        {503, "Service Unavailable"},   {507, "Insufficient Storage"},
     };
     Reply reply;
     reply.code = code;

@@ -60,6 +60,10 @@ bool Site::isNetTestKind(const std::string& kind) {
 Site::Site(std::string matchmaker, std::string netTestKind, UploadStore& store)
     : _matchmaker(std::move(matchmaker)), _netTestKind(std::move(netTestKind)), _store(store) {}
 
+uint64_t Site::bodyLimit(const Request& request) {
+    return uploadPageAt(request.path) ? RequestHeadReader::MAX_BODY : SMALL_BODY;
+}
+
 std::unique_ptr<IncomingUpload> Site::beginUpload(const Request& request, int& refusal) {
     const std::string boundary = MultipartReader::boundaryOf(request.contentType);
     if (request.method != "POST" || !uploadPageAt(request.path) || boundary.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ class UploadStore;
 // - the pages the menus link to answer with a simple page;
 // - anything else is "404 Not Found", and methods other than GET, HEAD and
 //   POST are "501 Not Implemented".
+// A POST to a page that stores nothing may carry SMALL_BODY bytes at most:
+// its body is read and dropped, and a larger one is refused (413) at once.
 class Site {
 public:
     // The network test's replies: the address; a text that is not one; a
@@ -26,11 +29,16 @@ public:
     static constexpr const char* NETTEST_KINDS[] = {"address",  "text", "missing",
                                                     "noheader", "huge", "control"};
     static constexpr size_t HUGE_REPLY = 3u << 20;
+    // The network test's form of two short fields, many times over.
+    static constexpr uint64_t SMALL_BODY = 16384;
 
     static bool isNetTestKind(const std::string& kind);
 
     // matchmaker is the address the network test answers ("A.B.C.D:P").
     Site(std::string matchmaker, std::string netTestKind, UploadStore& store);
+
+    // The longest body the request's page takes.
+    static uint64_t bodyLimit(const Request& request);
 
     // Begins the body of a POST: an upload when the page takes one and the
     // body is multipart, else null (the body is then read and dropped), with

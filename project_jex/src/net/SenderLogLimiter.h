@@ -1,34 +1,43 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "net/NetAddress.h"
 
 // Holds what a host logs about the senders of datagrams to a bounded rate, so
 // that a flood from outside cannot grow the console and the log for as long
-// as it lasts. Each sender (address and port) may have the lines of
-// LINES_PER_WINDOW datagrams logged in each window of WINDOW_SECONDS; later
-// ones are only counted, and the count is handed over once the window is
-// over. The table of senders has a fixed size: while every slot is busy, all
-// other senders share one more slot, so that many senders, spoofed or not,
-// grow neither the table nor the log. Nothing here allocates.
+// as it lasts. Each sender (address and port) may have LINES_PER_WINDOW lines
+// logged in each window of WINDOW_SECONDS; later ones are only counted, and
+// the count is handed over once the window is over. The table of senders has
+// a fixed size, given when it is made: a sender looks for its slot, or a free
+// one, among PROBE_SLOTS slots from the one its endpoint picks, and while
+// those are busy it shares one more slot with every other such sender, so
+// that many senders, spoofed or not, grow neither the table nor the log.
+// Nothing allocates once it is made.
 class SenderLogLimiter {
 public:
-    static constexpr int SENDER_SLOTS = 16;
+    // A game's host talks with a handful of peers; a server with many
+    // clients gives a larger table.
+    static constexpr size_t SENDER_SLOTS = 16;
+    static constexpr size_t PROBE_SLOTS = 16;
     static constexpr uint32_t LINES_PER_WINDOW = 5;
     static constexpr double WINDOW_SECONDS = 10.0;
 
-    // Datagrams whose lines were not logged, from one sender or, with
-    // bOthers, from the senders that found no slot of their own.
+    // Lines that were not logged, about one sender or, with bOthers, about
+    // the senders that found no slot of their own.
     struct Suppressed {
         NetAddress sender;
         uint32_t count = 0;
         bool bOthers = false;
     };
 
-    // True when the lines of this datagram from sender, received at now, may
-    // be logged; false counts it as suppressed.
+    explicit SenderLogLimiter(size_t senderSlots = SENDER_SLOTS);
+
+    // True when a line about sender, at now, may be logged; false counts it
+    // as suppressed.
     bool admit(const NetAddress& sender, double now);
     // Hands over one count of a window that is over, and forgets it; false
     // when there is none. Callers take every count before admitting more, so
@@ -47,6 +56,8 @@ private:
     Slot& slotFor(const NetAddress& sender, double now);
     static bool isOver(const Slot& slot, double now);
 
-    std::array<Slot, SENDER_SLOTS> _slots;
+    std::vector<Slot> _slots;
     Slot _others;
+    // No count can be handed over before this time.
+    double _nextHandOver;
 };

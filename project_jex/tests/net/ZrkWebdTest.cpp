@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,13 +20,57 @@
 #include <thread>
 #include <vector>
 
+#include "HttpServer.h"
 #include "net/HttpRequest.h"
 #include "net/HttpUpload.h"
+#include "net/SenderLogLimiter.h"
 #include "support/LoopbackResponder.h"
 #include "support/UploadWait.h"
+#include "support/WaitFor.h"
 #include "support/WebServerProcess.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t LOOPBACK = 0x7F000001u;
+// The loopback addresses of crowds of clients begin here.
+constexpr uint32_t CROWD = 0x7F000100u;
+
+// A crowd's client n shares its address with as many others as the server
+// gives one address places, so that the crowd's addresses each hold their
+// share.
+uint32_t crowdAddress(size_t client) {
+    return CROWD + uint32_t(client / HttpServer::PLACES_PER_ADDRESS);
+}
+
+// A connection to the server on 127.0.0.1 from the source address (host
+// order); -1 when none could be made.
+int connectFrom(uint32_t source, int port, bool bBlocking = true) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(source);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    if (fd >= 0 && !bBlocking) fcntl(fd, F_SETFL, O_NONBLOCK);
+    return fd;
+}
+
+// The lines of the log that hold the text.
+size_t linesWith(const std::string& log, const std::string& text) {
+    size_t lines = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++lines;
+    return lines;
+}
 
 // Runs the project's web server on a free port with a fresh store folder for
 // the tests of this suite.
@@ -63,23 +108,9 @@ protected:
         return _store + "/" + reply.substr(prefix.size(), reply.find(',') - prefix.size());
     }
 
-    // A raw connection to the server, for clients that stall; -1 when none could be made.
-    static int openConnection() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(_port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(fd);
-            fd = -1;
-        }
-        return fd;
-    }
-
     // A connection that has sent the given bytes and then nothing more.
-    static int openStalled(const std::string& sent) {
-        int fd = openConnection();
+    static int openStalled(const std::string& sent, uint32_t source = LOOPBACK) {
+        int fd = connectFrom(source, _port);
         if (fd >= 0 && ::send(fd, sent.data(), sent.size(), 0) != ssize_t(sent.size())) {
             close(fd);
             fd = -1;
@@ -88,8 +119,8 @@ protected:
     }
 
     // Sends a whole request on a connection of its own: the reply's status line.
-    static std::string exchange(const std::string& request) {
-        int fd = openStalled(request);
+    static std::string exchange(const std::string& request, uint32_t source = LOOPBACK) {
+        int fd = openStalled(request, source);
         std::string reply;
         char buffer[4096];
         ssize_t got;
@@ -235,7 +266,7 @@ const char STALLED_BODY_HEAD[] =
 TEST_F(ZrkWebd, StalledBodiesDoNotHoldTheServer) {
     std::vector<int> stalled;
     for (int i = 0; i < 64; ++i) {
-        stalled.push_back(openStalled(STALLED_BODY_HEAD));
+        stalled.push_back(openStalled(STALLED_BODY_HEAD, crowdAddress(size_t(i))));
         ASSERT_GE(stalled.back(), 0) << "client " << i;
     }
     for (int i = 0; i < 8; ++i) {
@@ -257,7 +288,8 @@ TEST_F(ZrkWebd, ManyStalledClientsDoNotFillTheServer) {
     std::vector<int> stalled;
     for (int i = 0; i < 300; ++i) {
         stalled.push_back(
-            openStalled(i % 2 ? STALLED_BODY_HEAD : "GET /zrk/onlinehelp.php HTTP/1.0\r\nHo"));
+            openStalled(i % 2 ? STALLED_BODY_HEAD : "GET /zrk/onlinehelp.php HTTP/1.0\r\nHo",
+                        crowdAddress(size_t(i))));
         ASSERT_GE(stalled.back(), 0) << "client " << i;
     }
     for (int i = 0; i < 8; ++i) {
@@ -317,12 +349,7 @@ TEST_F(ZrkWebd, MemoryDoesNotGrowWithUploadsInFlight) {
         EXPECT_EQ(HttpUpload::STATUS_DONE, pollUntilFinished(*upload))
             << upload->errorText().c_str();
     }
-    std::ifstream status("/proc/" + std::to_string(_server->pid()) + "/status");
-    std::string line;
-    long peakKiB = -1;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) peakKiB = std::stol(line.substr(6));
-    }
+    const long peakKiB = _server->memoryKiB("VmHWM");
     ASSERT_GT(peakKiB, 0);
     const long inFlightKiB = UPLOADS * (UPLOAD_SIZE >> 10);
     EXPECT_LT(peakKiB, inFlightKiB / 2) << "peak memory in KiB, " << inFlightKiB << " KiB uploaded";
@@ -347,12 +374,25 @@ TEST_F(ZrkWebd, TransferCodedBodyIsRefused) {
     EXPECT_EQ(stored, _server->uploads("highscoreupload").size());
 }
 
-TEST_F(ZrkWebd, EveryRequestIsLogged) {
-    http_request(url("/zrk/careertable.php").c_str(), nullptr, HTTP_GET, 0);
-    http_request(url("/zrk/missing\x01.php").c_str(), nullptr, HTTP_GET, 0);
-    std::string log = readFile(_folder + "/webd.log");
-    EXPECT_NE(std::string::npos, log.find(" GET /zrk/careertable.php -> 200 OK"));
-    EXPECT_NE(std::string::npos, log.find(" GET /zrk/missing?.php -> 404 Not Found"));
+// A POST to a page that stores nothing may carry a small body: one beyond
+// it is refused at once, without its body being waited for.
+TEST_F(ZrkWebd, APostToAPageThatStoresNothingCarriesASmallBody) {
+    EXPECT_EQ("HTTP/1.0 413 Payload Too Large",
+              exchange("POST / HTTP/1.0\r\nContent-Length: 67108864\r\n\r\n"));
+    EXPECT_EQ("HTTP/1.0 200 OK", exchange("POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\na=b"));
+}
+
+// Each request is logged with its client's address, a few of one address's
+// requests in each window of the log's limiter.
+TEST_F(ZrkWebd, RequestsAreLoggedAtABoundedRatePerAddress) {
+    const uint32_t client = CROWD + 0xF0;
+    exchange("GET /zrk/careertable.php HTTP/1.0\r\n\r\n", client);
+    exchange("GET /zrk/missing\x01.php HTTP/1.0\r\n\r\n", client);
+    for (int i = 0; i < 20; ++i) exchange("GET /zrk/onlinehelp.php HTTP/1.0\r\n\r\n", client);
+    const std::string log = readFile(_folder + "/webd.log");
+    EXPECT_EQ(1u, linesWith(log, " 127.0.1.240 GET /zrk/careertable.php -> 200 OK")) << log;
+    EXPECT_EQ(1u, linesWith(log, " 127.0.1.240 GET /zrk/missing?.php -> 404 Not Found")) << log;
+    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(log, " 127.0.1.240 ")) << log;
 }
 
 }  // namespace
@@ -484,20 +524,6 @@ TEST(ZrkWebdStop, SignalStopsItCleanly) {
 
 namespace {
 
-int connectTo(int port, bool bBlocking) {
-    const int fd = socket(AF_INET, SOCK_STREAM | (bBlocking ? 0 : SOCK_NONBLOCK), 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-        errno != EINPROGRESS) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Reads until the server closes: the reply's status line.
 std::string statusLine(int fd) {
     timeval wait{20, 0};
@@ -511,6 +537,15 @@ std::string statusLine(int fd) {
 
 const char GET_HELP[] = "GET /zrk/onlinehelp.php HTTP/1.0\r\n\r\n";
 
+// Asks for a page from 127.0.0.1: the reply's status line.
+std::string getHelp(int port) {
+    const int fd = connectFrom(LOOPBACK, port);
+    send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
+    const std::string status = statusLine(fd);
+    close(fd);
+    return status;
+}
+
 // More connections than the server holds at once arrive while it is busy
 // (stopped here): the ones beyond wait their turn, and every one is
 // answered.
@@ -521,7 +556,7 @@ TEST(ZrkWebdCrowd, ConnectionsBeyondWhatItHoldsWaitTheirTurn) {
     std::vector<int> clients;
     kill(server.pid(), SIGSTOP);
     for (int i = 0; i < CLIENTS; ++i) {
-        const int fd = connectTo(server.port(), true);
+        const int fd = connectFrom(crowdAddress(size_t(i)), server.port());
         if (fd < 0) break;
         clients.push_back(fd);
         send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
@@ -536,44 +571,70 @@ TEST(ZrkWebdCrowd, ConnectionsBeyondWhatItHoldsWaitTheirTurn) {
     EXPECT_EQ(CLIENTS, answered);
 }
 
-// Clients that connect, send nothing and connect again as soon as the
-// server drops them, on a thread of their own until they are deleted (or
-// for a minute at most).
-class SilentCrowd {
+// Clients on a thread of their own until they are deleted (or for a minute
+// at most), client n from crowdAddress(n) or the address given: each sends
+// the head once connected and then, at the pace given, the next piece of a
+// body that never ends. A client whose connection the server closes comes
+// back when told to.
+class Crowd {
 public:
-    SilentCrowd(int port, int size) : _port(port) {
-        for (int i = 0; i < size; ++i)
-            _clients.push_back(pollfd{connectTo(port, false), POLLIN, 0});
+    struct Manner {
+        std::string head;
+        // 0: the body never begins.
+        std::chrono::milliseconds pace{0};
+        bool bComesBack = true;
+    };
+
+    Crowd(int port, size_t size, const Manner& manner, uint32_t source = 0)
+        : _port(port), _manner(manner), _source(source) {
+        for (size_t i = 0; i < size; ++i) _clients.push_back(pollfd{open(i), POLLIN, 0});
         _thread = std::thread([this] { run(); });
     }
-    ~SilentCrowd() {
+    ~Crowd() {
         _bStop = true;
         _thread.join();
         for (const pollfd& client : _clients) close(client.fd);
     }
 
-    // How often the server dropped one of them.
-    int drops() const { return _drops; }
+    // How often the server closed one of them.
+    int closes() const { return _closes; }
 
 private:
+    int open(size_t client) {
+        const int fd = connectFrom(_source != 0 ? _source : crowdAddress(client), _port, false);
+        if (fd >= 0) send(fd, _manner.head.data(), _manner.head.size(), MSG_NOSIGNAL);
+        return fd;
+    }
+
     void run() {
+        static const std::string piece(4096, 'x');
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        auto nextPiece = std::chrono::steady_clock::now() + _manner.pace;
         while (!_bStop && std::chrono::steady_clock::now() < limit) {
+            if (_manner.pace.count() > 0 && std::chrono::steady_clock::now() >= nextPiece) {
+                nextPiece += _manner.pace;
+                for (const pollfd& client : _clients) {
+                    if (client.fd >= 0) send(client.fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+                }
+            }
             if (poll(_clients.data(), _clients.size(), 50) <= 0) continue;
-            for (pollfd& client : _clients) {
-                char byte;
-                if (client.revents == 0 || recv(client.fd, &byte, 1, MSG_DONTWAIT) > 0) continue;
+            for (size_t i = 0; i < _clients.size(); ++i) {
+                pollfd& client = _clients[i];
+                char bytes[512];
+                if (client.revents == 0 || recv(client.fd, bytes, sizeof bytes, 0) > 0) continue;
                 close(client.fd);
-                client.fd = connectTo(_port, false);
-                ++_drops;
+                client.fd = _manner.bComesBack ? open(i) : -1;
+                ++_closes;
             }
         }
     }
 
     const int _port;
+    const Manner _manner;
+    const uint32_t _source;
     std::vector<pollfd> _clients;
     std::atomic<bool> _bStop{false};
-    std::atomic<int> _drops{0};
+    std::atomic<int> _closes{0};
     std::thread _thread;
 };
 
@@ -586,7 +647,7 @@ std::string pacedUpload(int port, const std::string& data) {
     const std::string head =
         "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
-    const int fd = connectTo(port, true);
+    const int fd = connectFrom(LOOPBACK, port);
     if (fd < 0) return "no connection";
     bool bSent = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
     constexpr size_t PIECE = 8192;
@@ -606,13 +667,9 @@ std::string pacedUpload(int port, const std::string& data) {
 TEST(ZrkWebdCrowd, SilentClientsCutNobodyOff) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
-    SilentCrowd crowd(server.port(), 300);
+    Crowd crowd(server.port(), 300, Crowd::Manner());
     // Once the crowd fills the server, its silent ones make room for others.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (crowd.drops() == 0 && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_GT(crowd.drops(), 0);
+    ASSERT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 20s));
     std::string screenshot(8 << 20, '\0');
     for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
     EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), screenshot));
@@ -620,11 +677,104 @@ TEST(ZrkWebdCrowd, SilentClientsCutNobodyOff) {
     ASSERT_EQ(1u, stored.size());
     EXPECT_TRUE(WebServerProcess::readPart(stored[0], "01-crashScreenshot") == screenshot);
     for (int i = 0; i < 4; ++i) {
-        const int fd = connectTo(server.port(), true);
-        send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
-        EXPECT_EQ("HTTP/1.0 200 OK", statusLine(fd)) << "request " << i;
-        close(fd);
+        EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port())) << "request " << i;
     }
+}
+
+const std::string SLOW_SENDER_HEAD =
+    "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: 67108864\r\n"
+    "Content-Type: multipart/form-data; boundary=b\r\n\r\n";
+constexpr auto SLOW_SENDER_PACE = 800ms;
+
+// Slow senders of one address, as many as the server holds, each sending
+// 4 KiB every 0.8 s of a body of 64 MiB: they hold their address's share of
+// the places, those beyond it are answered at once, and others are served.
+TEST(ZrkWebdCrowd, SlowSendersOfOneAddressHoldOnlyTheirShare) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS,
+                {SLOW_SENDER_HEAD, SLOW_SENDER_PACE, false}, LOOPBACK + 1);
+    const int beyond = int(HttpServer::MAX_CONNECTIONS - HttpServer::PLACES_PER_ADDRESS);
+    ASSERT_TRUE(waitFor([&] { return crowd.closes() >= beyond; }, 10s)) << crowd.closes();
+    EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
+    EXPECT_EQ(beyond, crowd.closes());
+    EXPECT_NE(std::string::npos, server.log().find(" 127.0.0.2 - - -> 503 Service Unavailable"))
+        << server.log();
+}
+
+// Slow senders from many addresses, each within its share, fill the
+// server, and come back when dropped: as they can never bring their whole
+// bodies in time, they make room for a request that waits, and for an
+// upload that is slow but brings its whole body in time.
+TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {SLOW_SENDER_HEAD, SLOW_SENDER_PACE});
+    EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
+    EXPECT_GT(crowd.closes(), 0);
+
+    // 16 KiB at 4 KiB a second.
+    const std::string part(16 << 10, 'u');
+    const std::string body =
+        "--b\r\nContent-Disposition: form-data; name=\"crashLog\"\r\n\r\n" + part + "\r\n--b--\r\n";
+    const int fd = connectFrom(LOOPBACK, server.port());
+    const std::string head =
+        "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
+    ASSERT_EQ(ssize_t(head.size()), send(fd, head.data(), head.size(), MSG_NOSIGNAL));
+    constexpr size_t PIECE = 2048;
+    for (size_t at = 0; at < body.size(); at += PIECE) {
+        std::this_thread::sleep_for(500ms);
+        const size_t size = std::min(PIECE, body.size() - at);
+        ASSERT_EQ(ssize_t(size), send(fd, body.data() + at, size, MSG_NOSIGNAL)) << at;
+    }
+    EXPECT_EQ("HTTP/1.0 200 OK", statusLine(fd));
+    close(fd);
+    const std::vector<std::string> stored = server.uploads("crashreport");
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(part, WebServerProcess::readPart(stored[0], "01-crashLog"));
+}
+
+// Uploads on their way in with the longest part names a part's head may
+// hold keep only what the store uses of them: the server's memory grows by
+// well below the names' bytes (the bound leaves room for a sanitizer's own
+// memory; names held whole took more than all their bytes).
+TEST(ZrkWebdCrowd, LongPartNamesAreNotHeldWhole) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    constexpr size_t UPLOADS = 100;
+    constexpr size_t PARTS = 64;
+    const std::string name(8000, 'n');
+    const std::string part = "--b\r\nContent-Disposition: form-data; name=\"" + name +
+                             "\"; filename=\"" + name + "\"\r\n\r\nx\r\n";
+    std::string body;
+    for (size_t i = 0; i < PARTS; ++i) body += part;
+    // The body never ends.
+    const std::string head = "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " +
+                             std::to_string(body.size() + 100) +
+                             "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
+    const long before = server.memoryKiB("VmRSS");
+    std::vector<int> uploads;
+    for (size_t i = 0; i < UPLOADS; ++i) {
+        uploads.push_back(connectFrom(crowdAddress(i), server.port()));
+        const std::string request = head + body;
+        ASSERT_EQ(ssize_t(request.size()),
+                  send(uploads.back(), request.data(), request.size(), MSG_NOSIGNAL));
+    }
+    const auto partsBegun = [&] {
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(server.store())) {
+            for (const auto& file : std::filesystem::directory_iterator(entry.path())) {
+                files += file.is_regular_file();
+            }
+        }
+        return files;
+    };
+    ASSERT_TRUE(waitFor([&] { return partsBegun() == UPLOADS * PARTS; }, 20s)) << partsBegun();
+    const long namesKiB = long(UPLOADS * PARTS * 2 * name.size() / 1024);
+    EXPECT_LT(server.memoryKiB("VmRSS") - before, namesKiB * 3 / 4)
+        << "resident KiB before: " << before << ", names' KiB: " << namesKiB;
+    for (int fd : uploads) close(fd);
 }
 
 }  // namespace

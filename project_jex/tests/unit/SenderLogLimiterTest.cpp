@@ -77,6 +77,18 @@ TEST(SenderLogLimiterTest, ManySendersAreBoundedTogether) {
     EXPECT_EQ(admitted(limiter, sender(20000), 100, kWindow), kLines - 1);
 }
 
+// A server's larger table keeps as many more senders apart, each with the
+// lines of its own.
+TEST(SenderLogLimiterTest, ALargerTableKeepsMoreSendersApart) {
+    SenderLogLimiter limiter(1024);
+    constexpr int kSenders = 256;
+    uint32_t total = 0;
+    for (int port = 1; port <= kSenders; ++port)
+        total += admitted(limiter, sender(uint16_t(port)), 2 * kLines, 0.0);
+    EXPECT_EQ(total, kSenders * kLines);
+    EXPECT_EQ(takeAll(limiter, kWindow).size(), size_t(kSenders));
+}
+
 // A slot whose count was not handed over yet is not given to a new sender.
 TEST(SenderLogLimiterTest, AnUntakenCountKeepsItsSlot) {
     SenderLogLimiter limiter;

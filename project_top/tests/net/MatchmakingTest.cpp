@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Matchmaker.h"
 #include "SessionScreens.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Packet.h"
 #include "net/NetConnection.h"
 #include "net/SenderLogLimiter.h"
@@ -47,12 +49,15 @@ protected:
 
     NetAddress server() const { return NetAddress(LOOPBACK, uint16_t(matchd->port())); }
 
-    // A heartbeat of this game from a plain socket: a registration, or with
-    // bInGame a running host's report of its players.
-    void sendHeartbeat(NetConnection& from, bool bInGame, int playersHere = 0, int maxPlayers = 4) {
+    // A heartbeat of this game from a plain socket: a registration (to host
+    // at once with bDoNotMatch), or with bInGame a running host's report of
+    // its players.
+    void sendHeartbeat(NetConnection& from, bool bInGame, int playersHere = 0, int maxPlayers = 4,
+                       bool bDoNotMatch = false) {
         MasterServerMessage::Heartbeat heartbeat;
         heartbeat.bInGame = bInGame;
         heartbeat.bReplyRequested = !bInGame;
+        heartbeat.bDoNotMatch = bDoNotMatch;
         heartbeat.productId =
             UString(global->_settings.gameName,
                     strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
@@ -73,6 +78,43 @@ protected:
     bool logged(const std::string& line) const {
         return waitFor([&] { return matchd->log().find(line) != std::string::npos; },
                        std::chrono::seconds(5));
+    }
+
+    size_t linesWith(const std::string& text) const {
+        const std::string log = matchd->log();
+        size_t lines = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++lines;
+        }
+        return lines;
+    }
+
+    // The types of the replies the plain socket has received, in order, and
+    // the peers of the matches among them.
+    static std::vector<int> repliesTo(NetConnection& socket, std::vector<NetAddress>* peers) {
+        std::vector<int> types;
+        Packet datagram(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+        while (socket.receivePacket(datagram)) {
+            int type = -1;
+            MasterServerMessage::Match match;
+            if (!MasterServerMessage::readReplyType(datagram, type)) continue;
+            types.push_back(type);
+            if (type == MasterServerMessage::MATCH && peers &&
+                MasterServerMessage::readMatchFields(datagram, match)) {
+                peers->push_back(match.peer);
+            }
+        }
+        return types;
+    }
+
+    // Players from addresses of their own, each a plain socket that
+    // registers.
+    static std::vector<std::unique_ptr<NetConnection>> playersFromTheirOwnAddresses(int count) {
+        std::vector<std::unique_ptr<NetConnection>> sockets;
+        for (int n = 0; n < count; ++n) {
+            sockets.push_back(std::make_unique<NetConnection>(NetAddress(LOOPBACK + 16 + n, 0)));
+        }
+        return sockets;
     }
 
     std::unique_ptr<MatchServerProcess> matchd;
@@ -297,6 +339,104 @@ TEST_F(MatchmakingTest, DroppedDatagramsAreLoggedAtABoundedRatePerSender) {
         ++lines;
     }
     EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), lines) << log;
+}
+
+// A registered host that reports each guest it is sent and then reports it
+// gone again is sent, within a guest's join time, no more guests than it had
+// free places: the other players are matched with each other.
+TEST_F(MatchmakingTest, AHostThatCyclesItsCountGetsItsFreePlacesAndNoMore) {
+    NetConnection host(NetAddress(0u, 0));
+    sendHeartbeat(host, false, 0, 4, true);
+    sendHeartbeat(host, true, 1, 4);
+    ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
+    auto players = playersFromTheirOwnAddresses(9);
+    int guests = 0;
+    for (auto& player : players) {
+        sendHeartbeat(*player, false);
+        ASSERT_TRUE(logged("register " + nameOf(*player))) << matchd->log();
+        for (int type : repliesTo(host, nullptr)) {
+            if (type != MasterServerMessage::MATCH) continue;
+            ++guests;
+            sendHeartbeat(host, true, 4, 4);
+            sendHeartbeat(host, true, 1, 4);
+        }
+    }
+    ASSERT_TRUE(logged("hosts " + nameOf(*players.back()))) << matchd->log();
+    guests += int(repliesTo(host, nullptr).size());
+    EXPECT_EQ(3, guests) << matchd->log();
+    EXPECT_EQ(3u, linesWith("match " + nameOf(host) + " hosts ")) << matchd->log();
+}
+
+// One address runs a few hosts that take guests: many hosts of one address
+// that each report room draw a few games' guests, and the other players are
+// matched with each other.
+TEST_F(MatchmakingTest, ManyHostsOfOneAddressTakeAFewGamesGuests) {
+    std::vector<std::unique_ptr<NetConnection>> hosts;
+    for (int n = 0; n < 8; ++n) {
+        hosts.push_back(std::make_unique<NetConnection>(NetAddress(0u, 0)));
+        sendHeartbeat(*hosts.back(), false, 0, 4, true);
+        sendHeartbeat(*hosts.back(), true, 1, 4);
+    }
+    ASSERT_TRUE(logged("register " + nameOf(*hosts.back()))) << matchd->log();
+    auto players = playersFromTheirOwnAddresses(32);
+    for (auto& player : players) sendHeartbeat(*player, false);
+    ASSERT_TRUE(logged("register " + nameOf(*players.back()))) << matchd->log();
+    int hostsWithGuests = 0;
+    int guests = 0;
+    for (auto& host : hosts) {
+        const int matches = int(repliesTo(*host, nullptr).size()) - 1;
+        hostsWithGuests += matches > 0;
+        guests += std::max(matches, 0);
+    }
+    const Matchmaker::Settings defaults;
+    EXPECT_EQ(defaults.hostsPerAddress, hostsWithGuests) << matchd->log();
+    EXPECT_EQ(defaults.hostsPerAddress * (PlayerInfo::MAX_PLAYERS - 1), guests) << matchd->log();
+}
+
+// A registered sender that repeats its registration, or its report as a
+// running host, as fast as it can is answered about once a second and
+// fills no log; a player that registers meanwhile is answered at once.
+TEST_F(MatchmakingTest, ARegisteredFloodIsAnsweredOnceASecondAndNotLogged) {
+    NetConnection registrant(NetAddress(0u, 0));
+    NetConnection host(NetAddress(LOOPBACK + 1, 0));
+    sendHeartbeat(host, false, 0, 2, true);
+    for (int i = 0; i < 2000; ++i) {
+        sendHeartbeat(registrant, false);
+        sendHeartbeat(host, true, 2, 2);
+    }
+    // A player that hosts at once, so that nobody pairs.
+    NetConnection player(NetAddress(LOOPBACK + 2, 0));
+    sendHeartbeat(player, false, 0, 4, true);
+    ASSERT_TRUE(logged("register " + nameOf(player))) << matchd->log();
+    EXPECT_EQ(1u, linesWith(nameOf(registrant))) << matchd->log();
+    EXPECT_EQ(2u, linesWith(nameOf(host))) << matchd->log();
+    EXPECT_LE(repliesTo(registrant, nullptr).size(), 2u);
+}
+
+// Players behind one router share its address: matched players do not
+// count against it, so they may all pair with each other, more of them than
+// the address may hold at once.
+TEST_F(MatchmakingTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
+    std::vector<std::unique_ptr<NetConnection>> players;
+    for (int n = 0; n < 64; ++n) {
+        players.push_back(std::make_unique<NetConnection>(NetAddress(0u, 0)));
+        sendHeartbeat(*players.back(), false);
+    }
+    int matched = 0;
+    int refused = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (auto& player : players) {
+                for (int type : repliesTo(*player, nullptr)) {
+                    matched += type == MasterServerMessage::MATCH;
+                    refused += type == MasterServerMessage::ERROR_REPLY;
+                }
+            }
+            return matched + refused == 64;
+        },
+        std::chrono::seconds(10)))
+        << matchd->log();
+    EXPECT_EQ(64, matched) << matchd->log();
 }
 
 // The socket asks for room for a burst of registrations as large as the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,7 @@ protected:
         s.forget = 90.0;
         s.capacity = 8;
         s.perAddress = 4;
+        s.hostsPerAddress = 2;
         return s;
     }
 
@@ -188,6 +190,9 @@ TEST_F(MatchmakerTest, OnlyRegistrantsOfOneGamePair) {
          {{0, registration()}, {1, hostsAtOnce()}, {1, inGame(1, 4)}},
          {{1, 0}}},
         // Only a registration brings a newcomer in.
+        {"a matched host whose game runs",
+         {{0, registration()}, {1, registration()}, {0, inGame(2, 4)}, {2, registration()}},
+         {{0, 1}, {0, 2}}},
         {"a host that never registered",
          {{0, inGame(1, 4)}, {1, registration()}, {2, registration()}},
          {{1, 2}}},
@@ -239,7 +244,7 @@ TEST_F(MatchmakerTest, AHostNobodyRegisteredGetsNoGuests) {
     for (int n = 1; n <= 8; ++n) send(n, registration());
     EXPECT_EQ(Pairs({{1, 2}, {3, 4}, {5, 6}, {7, 8}}), replies.pairs);
     EXPECT_EQ(1u, linesWith("dropped 127.0.0.1:40000: not registered"));
-    EXPECT_EQ(8u, matchmaker.registrantCount());
+    EXPECT_EQ(4u, matchmaker.registrantCount()) << "the hosts";
 }
 
 // A registered host that reports more room than any game has gets no more
@@ -299,17 +304,158 @@ TEST_F(MatchmakerTest, AnArrivedGuestIsCountedOnce) {
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
 }
 
-// A guest that has not come within the join time has given up: the player a
-// host reports after that is a later guest, whose place is then free.
-TEST_F(MatchmakerTest, AGuestThatArrivesIsNotTakenForALateOne) {
+// A host whose guest did not come within the join time, though the host had
+// room for it, takes no newcomers for a while: they pair with each other
+// instead. The player it reports after that is a later guest, whose place
+// is not given again; a guest that took its last place, which a full game
+// does not report, is no sign of anything.
+TEST_F(MatchmakerTest, AHostWhoseGuestNeverCameTakesNoNewcomersForAWhile) {
     host(0, 1, 3);
     send(1, registration());
     send(2, registration(), 10.0);
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
     // Player 1 gave up; player 2 arrives.
     send(0, inGame(2, 3), 6.0);
+    EXPECT_EQ(1u, linesWith("probation 127.0.0.1:40000: a guest sent there did not come"));
     send(3, registration());
-    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {0, 3}}), replies.pairs);
+    send(4, registration());
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {3, 4}}), replies.pairs);
+    send(0, inGame(2, 3), Matchmaker::NO_SHOW_PROBATION / 2);
+    send(5, registration(), Matchmaker::NO_SHOW_PROBATION / 2);
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {3, 4}, {0, 5}}), replies.pairs);
+    send(6, registration());
+    EXPECT_EQ(4u, replies.pairs.size());
+
+    host(7, 3, 4);
+    send(8, registration());
+    send(7, inGame(3, 4), Matchmaker::GUEST_JOIN_TIME + 0.1);
+    EXPECT_EQ(0u, linesWith("probation 127.0.0.8:40007"));
+}
+
+// A host that reports each guest it is sent and then reports it gone again
+// gets, within the join time, no more guests than it had free places: the
+// other players pair with each other. Its guests counted, it is sent more
+// once their join time is over.
+TEST_F(MatchmakerTest, AHostThatCyclesItsCountGetsItsFreePlacesAndNoMore) {
+    host(0, 1, 4);
+    for (int n = 1; n <= 7; ++n) {
+        const size_t before = replies.pairs.size();
+        send(n, registration());
+        if (replies.pairs.size() > before && replies.pairs.back().first == 0) {
+            send(0, inGame(4, 4));
+            send(0, inGame(1, 4));
+        }
+    }
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {0, 3}, {4, 5}, {6, 7}}), replies.pairs);
+    send(0, inGame(1, 4), Matchmaker::GUEST_JOIN_TIME);
+    send(8, registration());
+    EXPECT_EQ(std::make_pair(0, 8), replies.pairs.back());
+    EXPECT_EQ(0u, linesWith("probation "));
+}
+
+// One address runs a few hosts that take guests, and they take no more
+// guests together within the join time than as many games have free
+// places, however often they leave and come back.
+TEST_F(MatchmakerTest, OneAddressRunsAFewHostsThatTakeGuests) {
+    const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
+    for (int n = 0; n < 4; ++n) {
+        send(behindRouter(n), hostsAtOnce());
+        send(behindRouter(n), inGame(1, 4));
+    }
+    EXPECT_EQ(2u, linesWith("too many hosts from its address"));
+    const auto playersOfRouter = [&] {
+        int count = 0;
+        for (const auto& [hostPort, guest] : replies.pairs) count += hostPort >= 10000;
+        return count;
+    };
+    for (int n = 1; n <= 8; ++n) send(n, registration());
+    EXPECT_EQ(6, playersOfRouter());
+    EXPECT_EQ(Pairs({{7, 8}}), Pairs(replies.pairs.end() - 1, replies.pairs.end()));
+    std::set<int> hosts;
+    for (const auto& pair : replies.pairs) hosts.insert(pair.first);
+    EXPECT_EQ(std::set<int>({10000, 10001, 7}), hosts);
+
+    // Others of the address run hosts in their place, and take no guests
+    // until the join time is over.
+    leave(behindRouter(0));
+    leave(behindRouter(1));
+    send(behindRouter(2), inGame(1, 4));
+    send(behindRouter(3), inGame(1, 4));
+    send(9, registration());
+    send(10, registration());
+    EXPECT_EQ(6, playersOfRouter());
+    send(behindRouter(2), inGame(1, 4), Matchmaker::GUEST_JOIN_TIME);
+    send(11, registration());
+    EXPECT_EQ(7, playersOfRouter());
+}
+
+// A guest that registers again soon after it was sent to a host, which it
+// evidently did not join, is not sent to that host again: when that host is
+// its only possible partner, it waits, until the retry time is over.
+// Another player of its address may go there.
+TEST_F(MatchmakerTest, AGuestThatRegistersAgainSoonIsNotSentToThatHostAgain) {
+    host(0, 1, 4);
+    send(1, registration());
+    send(1, registration(), 5.0);
+    send(0, inGame(2, 4));
+    EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
+    const NetAddress sameAddress(player(1).getIP(), 41001);
+    send(sameAddress, registration());
+    EXPECT_EQ(Pairs({{0, 1}, {0, 1001}}), replies.pairs);
+    host(2, 1, 4);
+    EXPECT_EQ(Pairs({{0, 1}, {0, 1001}, {2, 1}}), replies.pairs);
+    leave(2);
+
+    send(3, registration());
+    send(3, registration(), 5.0);
+    send(0, inGame(4, 4));
+    send(0, inGame(3, 4));
+    EXPECT_EQ(4u, replies.pairs.size());
+    send(0, inGame(3, 4), Matchmaker::GUEST_RETRY_TIME);
+    send(3, registration());
+    EXPECT_EQ(std::make_pair(0, 3), replies.pairs.back());
+    EXPECT_EQ(5u, replies.pairs.size());
+}
+
+// A registrant that repeats itself costs the server an answer a second and
+// the log nothing, while a heartbeat that changes its state is logged, at a
+// bounded rate.
+TEST_F(MatchmakerTest, ARegisteredSenderThatRepeatsItselfIsAnsweredAndLoggedSparingly) {
+    for (int i = 0; i < 1000; ++i) send(0, registration(), 0.01);
+    EXPECT_GE(replies.registered, 9);
+    EXPECT_LE(replies.registered, 10);
+    EXPECT_EQ(1u, linesWith("register 127.0.0.1:40000"));
+    leave(0);
+
+    host(1, 1, 4);
+    for (int i = 0; i < 1000; ++i) send(1, inGame(1, 4), 0.001);
+    EXPECT_EQ(1u, linesWith("host 127.0.0.2:40001"));
+    for (int i = 0; i < 1000; ++i) send(1, inGame(1 + i % 2, 4), 0.001);
+    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(" 127.0.0.2:40001"));
+    send(2, registration(), SenderLogLimiter::WINDOW_SECONDS);
+    EXPECT_EQ(1u, linesWith("more lines about 127.0.0.2:40001 were not logged"));
+}
+
+// Players behind one router that pair with each other do not count against
+// their address, and pair as many as they are. One of them told to expect a
+// guest from elsewhere still counts, so that registrants that only pose as
+// hosts take no more than their address's share of the others.
+TEST_F(MatchmakerTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
+    const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
+    for (int n = 0; n < 16; ++n) send(behindRouter(n), registration());
+    EXPECT_EQ(8u, replies.pairs.size());
+    EXPECT_TRUE(replies.errors.empty());
+    EXPECT_EQ(0u, matchmaker.registrantCount());
+
+    for (int n = 0; n < 4; ++n) {
+        const std::string keyword = "k" + std::to_string(n);
+        send(behindRouter(100 + n), friends(keyword.c_str()));
+        send(1 + n, friends(keyword.c_str()));
+    }
+    EXPECT_EQ(Pairs({{10100, 1}, {10101, 2}, {10102, 3}, {10103, 4}}),
+              Pairs(replies.pairs.begin() + 8, replies.pairs.end()));
+    send(behindRouter(200), registration());
+    EXPECT_EQ(std::vector<std::string>{"Too many players from your address."}, replies.errors);
 }
 
 // Registrants that change their game, leave or fall silent are no longer
@@ -409,7 +555,7 @@ TEST_F(MatchmakerTest, LinesAboutDroppedDatagramsAreHeldBackForEachSender) {
 
     send(2, registration(), SenderLogLimiter::WINDOW_SECONDS);
     EXPECT_EQ(1u, linesWith(std::to_string(30 - held) +
-                            " more datagrams from 127.0.0.1:40000 were not logged"));
+                            " more lines about 127.0.0.1:40000 were not logged"));
     send(0, inGame(1, 4));
     EXPECT_EQ(held + 1, linesWith(" 127.0.0.1:40000: "));
 }

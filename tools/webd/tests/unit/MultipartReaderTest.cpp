@@ -18,8 +18,8 @@ public:
         bool bEnded = false;
     };
 
-    int beginPart(const std::string& field, const std::string& file) override {
-        parts.push_back({field, file, "", false});
+    int beginPart(std::string_view field, std::string_view file) override {
+        parts.push_back({std::string(field), std::string(file), "", false});
         return 0;
     }
     int partData(const char* bytes, size_t size) override {

@@ -72,6 +72,17 @@ TEST_F(SiteTest, AnswersItsPages) {
     }
 }
 
+// A body is read only for a page that stores it; others take a small one.
+TEST_F(SiteTest, PagesThatStoreNothingTakeSmallBodies) {
+    for (const char* path : {"/", "/zrk/nettest.php", "/zrk/onlinehelp.php", "/zrk/unknown.php"}) {
+        EXPECT_EQ(Site::SMALL_BODY, Site::bodyLimit(request("POST", path))) << path;
+    }
+    for (const char* path :
+         {"/zrk/highscoreupload.php", "/zrk/careerupload.php", "/zrk/crashreport.php?x=1"}) {
+        EXPECT_EQ(RequestHeadReader::MAX_BODY, Site::bodyLimit(request("POST", path))) << path;
+    }
+}
+
 TEST_F(SiteTest, NetworkTestAnswersTheKindItWasGiven) {
     struct Case {
         const char* kind;

@@ -167,6 +167,34 @@ TEST_F(UploadStoreTest, QuotaHoldsForStoredAndArrivingUploads) {
     EXPECT_EQ("507", upload(*store, body({{"f", std::string(100, 'x')}})));
 }
 
+// However long a part's names, an upload keeps of them only what its list
+// and its files' names use, from the moment the part begins; the list holds
+// them cut.
+TEST_F(UploadStoreTest, LongPartNamesAreCutAsEachPartBegins) {
+    std::unique_ptr<UploadStore> store = open();
+    ASSERT_TRUE(store);
+    const std::string name(8000, 'n');
+    std::vector<std::pair<std::string, std::string>> fields(MultipartReader::MAX_PARTS,
+                                                            {name, "x"});
+    const std::string whole = body(fields);
+    int refusal = 0;
+    std::unique_ptr<IncomingUpload> upload = store->begin(BOUNDARY, whole.size(), refusal);
+    ASSERT_TRUE(upload);
+    // All but the last delimiter.
+    const size_t last = ("--" + BOUNDARY + "--\r\n").size();
+    ASSERT_EQ(0, upload->write(whole.data(), whole.size() - last));
+    ASSERT_EQ(MultipartReader::MAX_PARTS, upload->parts());
+    const std::string line =
+        "01-" + name.substr(0, 64) + "\t" + name.substr(0, 256) + "\t" + name.substr(0, 256) + "\n";
+    EXPECT_EQ(MultipartReader::MAX_PARTS * line.size(), upload->partsList().size());
+    EXPECT_EQ(0u, upload->partsList().rfind(line, 0));
+    ASSERT_EQ(0, upload->write(whole.data() + whole.size() - last, last));
+    const std::string folder = store->store(*upload, "crashreport", refusal);
+    ASSERT_FALSE(folder.empty()) << refusal;
+    EXPECT_EQ(upload->partsList(),
+              readFile(fs::path(this->folder()) / folder / IncomingUpload::PARTS_LIST));
+}
+
 TEST_F(UploadStoreTest, MalformedUploadIsRefusedAndRemoved) {
     std::unique_ptr<UploadStore> store = open();
     ASSERT_TRUE(store);

@@ -1,0 +1,61 @@
+#include "RequestLog.h"
+
+#include <ctime>
+#include <string>
+
+#include "Reply.h"
+#include "RequestHeadReader.h"
+
+namespace {
+
+// Bytes from the client are shown only as printable ASCII.
+std::string printable(const std::string& text) {
+    std::string out = text.substr(0, 200);
+    for (char& c : out) {
+        if (c < 32 || c > 126) c = '?';
+    }
+    return out;
+}
+
+// The wall-clock time of a line.
+std::string timestamp() {
+    char when[32];
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    return when;
+}
+
+std::string dotted(uint32_t ip) {
+    return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 255) + "." +
+           std::to_string(ip >> 8 & 255) + "." + std::to_string(ip & 255);
+}
+
+}  // namespace
+
+RequestLog::RequestLog(FILE* out, size_t addresses) : _out(out), _limiter(addresses) {}
+
+double RequestLog::seconds(TimePoint time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
+void RequestLog::request(uint32_t peer, const Request& request, uint64_t bodyBytes,
+                         const Reply& reply, TimePoint now) {
+    flush(now);
+    if (!_limiter.admit(NetAddress(peer, 0), seconds(now))) return;
+    fprintf(_out, "%s %s %s %s -> %d %s (%llu bytes in)%s%s\n", timestamp().c_str(),
+            dotted(peer).c_str(), request.method.empty() ? "-" : printable(request.method).c_str(),
+            request.target.empty() ? "-" : printable(request.target).c_str(), reply.code,
+            reply.reason.c_str(), static_cast<unsigned long long>(bodyBytes),
+            reply.note.empty() ? "" : ", ", reply.note.c_str());
+}
+
+void RequestLog::flush(TimePoint now) {
+    SenderLogLimiter::Suppressed held;
+    while (_limiter.takeSuppressed(seconds(now), held)) {
+        fprintf(_out, "%s %u more lines about %s were not logged\n", timestamp().c_str(),
+                static_cast<unsigned>(held.count),
+                held.bOthers ? "other addresses" : dotted(held.sender.getIP()).c_str());
+    }
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Reply.h"
+#include "RequestHeadReader.h"
+#include "RequestLog.h"
+#include "net/SenderLogLimiter.h"
+
+namespace {
+
+using TimePoint = RequestLog::TimePoint;
+
+const TimePoint START = TimePoint() + std::chrono::hours(1);
+
+TimePoint at(double seconds) {
+    return START +
+           std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
+}
+
+// A log written into memory.
+class RequestLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { _out = open_memstream(&_text, &_size); }
+    void TearDown() override {
+        fclose(_out);
+        free(_text);
+    }
+
+    std::string text() {
+        fflush(_out);
+        return std::string(_text, _size);
+    }
+
+    size_t linesWith(const std::string& part) {
+        const std::string log = text();
+        size_t count = 0;
+        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    static Request get(const char* target) {
+        Request request;
+        request.method = "GET";
+        request.target = target;
+        return request;
+    }
+
+    FILE* _out = nullptr;
+    char* _text = nullptr;
+    size_t _size = 0;
+};
+
+constexpr uint32_t CLIENT = 0x7F000002u;
+constexpr uint32_t OTHER = 0x7F000003u;
+
+// A client's flood of requests, each with a line of its own, gets a few
+// lines in each window and then the count of the others; another client
+// has lines of its own meanwhile.
+TEST_F(RequestLogTest, EachAddressHasAFewLinesInAWindow) {
+    RequestLog log(_out, 16);
+    const Reply ok;
+    for (int i = 0; i < 100; ++i) {
+        log.request(CLIENT, get(("/page" + std::to_string(i)).c_str()), 0, ok, at(i * 0.01));
+    }
+    log.request(OTHER, get("/other"), 12, Reply::refusal(404), at(1.0));
+    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(" 127.0.0.2 GET /page"));
+    EXPECT_EQ(1u, linesWith(" 127.0.0.3 GET /other -> 404 Not Found (12 bytes in)\n"));
+    EXPECT_EQ(0u, linesWith("not logged"));
+
+    log.flush(at(SenderLogLimiter::WINDOW_SECONDS));
+    EXPECT_EQ(1u, linesWith(" 95 more lines about 127.0.0.2 were not logged\n"));
+    log.request(CLIENT, get("/again"), 0, ok, at(SenderLogLimiter::WINDOW_SECONDS));
+    EXPECT_EQ(1u, linesWith(" 127.0.0.2 GET /again -> 200 OK (0 bytes in)\n"));
+}
+
+}  // namespace
