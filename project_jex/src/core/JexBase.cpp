@@ -131,11 +131,13 @@ void JexBase::destroy() {
         role->releaseQueue.retire(*this);
         return;
     }
+    _bRetired = false;
     delete this;
 }
 
 void JexBase::takeOutOfGame() {
     _dying = true;
+    _bRetired = true;
     if (_parent) _parent->unlinkChild(this);
     _referrers.clear();
 }
@@ -395,7 +397,7 @@ bool JexBase::isGoing() const {
 }
 
 bool JexBase::canAdopt(const JexBase* child) const {
-    return child && !child->isGoing() && !isGoing() && !isOwnedBy(child);
+    return child && !child->isGoing() && !isBeingDestroyed() && !isOwnedBy(child);
 }
 
 const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) const {

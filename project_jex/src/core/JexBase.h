@@ -122,6 +122,9 @@ public:
     bool isDying() const { return _dying; }
     // This object or one of its owners (see isOwnedBy) is being destroyed.
     bool isGoing() const;
+    // Its destructor runs: unlike an object waiting in a release queue, it
+    // takes nothing new.
+    bool isBeingDestroyed() const { return _dying && !_bRetired; }
     // Marks the object as being destroyed, then deletes it; while the
     // current role executes a message or ticks, the deletion waits for its
     // end (see ReleaseQueue), the object taken out of the game meanwhile.
@@ -145,8 +148,10 @@ public:
     bool isOwnedBy(const JexBase* other) const;
     // Whether child may be linked under this object: not null, not one of
     // its owners (ownership would run in a loop and the objects delete each
-    // other twice), and neither of them going with something that is being
-    // destroyed (moved out, it would outlive what ends it).
+    // other twice), not going with something that is being destroyed (moved
+    // out, it would outlive what ends it), and this object not in its
+    // destructor. Below an object that waits in a release queue, or goes
+    // with one that does, a new child simply goes along when it is freed.
     bool canAdopt(const JexBase* child) const;
     // Why the role's game does not let child be linked under this object,
     // or null when it does: ownership never runs in a loop, an object held
@@ -228,6 +233,9 @@ private:
     static void unlinkFromParent(JexBase* object);
 
     bool _dying = false;
+    // Taken out of the game and waiting in a release queue, its destructor
+    // not yet begun.
+    bool _bRetired = false;
     // The object that holds this one outside the tree and releases it itself
     // (a motion driver, a queue, a member container): no parent may adopt
     // it, or both would delete it, and only the holder, having cleared it,

@@ -43,7 +43,7 @@ void OwningRef::releaseHeld() {
 
 const char* OwningRef::holdRefusal(const JexBase* target) const {
     if (!target || target == _target) return nullptr;
-    if (target->isGoing() || _refOwner->isGoing())
+    if (target->isGoing() || _refOwner->isBeingDestroyed())
         return "holding an object that is being destroyed";
     if (target->_parent) return "holding an object that has a parent";
     if (target->isHeldOutsideTree()) return "holding an object that another object holds";
