@@ -36,6 +36,8 @@ constexpr uint32_t kControllerConstruct = 0xaf993106u;
 constexpr uint32_t kDamageAllEnemies = 0xe4a7457fu;
 constexpr uint32_t kCollide = 0x3f1ccb1cu;
 constexpr uint32_t kShipCollide = 0x0279228fu;
+constexpr uint32_t kAddScore = 0x2b6a1ce1u;
+constexpr uint32_t kSetScore = 0x3a57db84u;
 constexpr int kFramesAfterMessage = 10;
 
 uint32_t callNamed(const char* name) {
@@ -343,6 +345,26 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putCall(m, kDeleteObject);
                                              putObject(m, s.root);
                                              putObject(m, s.record);
+                                         }},
+                             // Numbers at the edge of an int: a score the HUD rolls towards, and
+                             // damage that scales beyond what an int holds.
+                             HostilePlay{"scoreAtTheLimit",
+                                         [](Packet& m, const PlayScene& s) {
+                                             putCall(m, kSetScore);
+                                             putObject(m, s.record);
+                                             putInt(m, INT32_MAX);
+                                             putCall(m, kAddScore);
+                                             putObject(m, s.record);
+                                             putInt(m, INT32_MAX);
+                                         }},
+                             HostilePlay{"damageBeyondAnInt",
+                                         [](Packet& m, const PlayScene& s) {
+                                             putCall(m, kDamageAllEnemies);
+                                             putObject(m, s.controller);
+                                             putObject(m, s.ship);
+                                             putInt(m, INT32_MAX);
+                                             putInt(m, 0);
+                                             putPoint(m);
                                          }},
                              // The record deleted: its ship stays, idle, without a player.
                              HostilePlay{"recordDeleted",
