@@ -109,13 +109,18 @@ public:
         time += kFrame;
     }
 
-    // The live engine objects, for checkObjectsLeft.
-    int countObjects() const { return engine._allObjects.countChildren(); }
+    // The newest engine object, for checkObjectsLeft.
+    const BasicLink* newestObject() const { return engine._allObjects._lastChild; }
 
     // The roles of an input go with every object that they made; an engine
     // object left behind would reach the next input, so it stops the run.
-    void checkObjectsLeft(int atStart) const {
-        const int left = countObjects() - atStart;
+    // New objects join the end of the engine's list, so only those after
+    // the newest one before the input are counted, whatever the list holds.
+    void checkObjectsLeft(const BasicLink* newestBefore) const {
+        int left = 0;
+        for (const BasicLink* node = engine._allObjects._lastChild; node && node != newestBefore;
+             node = node->_prev)
+            ++left;
         if (left == 0) return;
         std::fprintf(stderr, "The destroyed roles left %d engine objects behind:", left);
         BasicLink* node = engine._allObjects._lastChild;
