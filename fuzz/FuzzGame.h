@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "campaign/CampaignPlayers.h"
 #include "campaign/MyClient.h"
 #include "campaign/MyRootObject.h"
@@ -66,7 +67,7 @@ public:
 };
 
 // The engine, the application object and every loaded resource. The user's
-// folder is a scratch folder of its own, removed when the run ends.
+// folder is the target's scratch folder (FuzzScratch.h).
 class LoadedGame {
 public:
     static LoadedGame& instance() {
@@ -180,16 +181,9 @@ private:
     }
 
     void makeUserFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zrk-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _userFolder = pattern;
-        setenv("HOME", pattern.c_str(), 1);
+        _userFolder = fuzzscratch::folder();
+        setenv("HOME", fuzzscratch::folder(), 1);
         unsetenv("U3_APP_DATA_PATH");
-        static const std::string folder = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
     }
 
     std::filesystem::path _userFolder;

@@ -9,7 +9,7 @@
 // change which calls, targets and arguments the message holds. With
 // ZRK_FUZZ_WRITE=FILE as well, each input's built message is written to FILE
 // in the plain form (the state byte, then the message), so that an input
-// found this way is kept as a plain seed.
+// found this way is kept as a plain seed, and its calls are shown.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +31,14 @@ inline bool buildsCalls() {
 // copies of the biggest states.
 constexpr int kBuiltMessageCapacity = 65536;
 
-inline void writePlainInput(size_t state, const Packet& message) {
+inline bool writesPlainInput() {
     const char* path = std::getenv("ZRK_FUZZ_WRITE");
-    if (!path || !*path) return;
+    return path && *path;
+}
+
+inline void writePlainInput(size_t state, const Packet& message) {
+    if (!writesPlainInput()) return;
+    const char* path = std::getenv("ZRK_FUZZ_WRITE");
     FILE* file = std::fopen(path, "wb");
     if (!file) {
         std::perror(path);

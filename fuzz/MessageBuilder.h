@@ -98,6 +98,14 @@ public:
     }
 
     const std::vector<JexBase*>& all() const { return _objects; }
+
+    // The live object of the UID, or null.
+    JexBase* find(int32_t uid) const {
+        auto found = std::lower_bound(
+            _objects.begin(), _objects.end(), uid,
+            [](const JexBase* object, int32_t wanted) { return object->objectUID < wanted; });
+        return found != _objects.end() && (*found)->objectUID == uid ? *found : nullptr;
+    }
     int32_t highestUID() const { return _highestUID; }
 
     // The live objects of the class (or of any class for null).
@@ -223,6 +231,35 @@ struct Edges {
                 break;
         }
         return 1;
+    }
+
+    // The value a scalar choice writes, for reports.
+    static std::string text(const CallArgKind& kind, const ArgChoice& choice) {
+        if (choice.bRaw && kind.encoding != CallArgKind::BOOL && kind.encoding != CallArgKind::TEXT)
+            return "raw " + std::to_string(choice.raw);
+        const int edge = choice.edge % count(kind);
+        switch (kind.encoding) {
+            case CallArgKind::INT:
+                return std::to_string(ints(kind)[edge]);
+            case CallArgKind::HALF:
+                return std::to_string(kHalves[edge]);
+            case CallArgKind::VECTOR2_HALF:
+                return "(" + std::to_string(kHalves[edge]) + ", " +
+                       std::to_string(kHalves[(edge + 1) % std::size(kHalves)]) + ")";
+            case CallArgKind::FLOAT32:
+                return std::to_string(kFloats[edge]);
+            case CallArgKind::BOOL:
+                return edge == 1 ? "true" : "false";
+            case CallArgKind::WORD:
+                return std::to_string(kWords[edge]);
+            case CallArgKind::TEXT:
+                return "text of " + std::to_string(texts()[edge].size()) + " bytes";
+            case CallArgKind::BYTE:
+                return std::to_string(kBytes[edge]);
+            case CallArgKind::OBJECT:
+                break;
+        }
+        return "object " + std::to_string(choice.uid);
     }
 
     static void write(Packet& message, const CallArgKind& kind, const ArgChoice& choice) {
@@ -401,6 +438,25 @@ private:
     size_t _at = 0;
 };
 
+// A call as a report names it: its class, its target and its arguments.
+inline std::string describeCall(const CallInfo& call, int32_t targetUID,
+                                const std::vector<ArgChoice>& arguments,
+                                const StateObjects& objects) {
+    auto nameOf = [&](int32_t uid) -> std::string {
+        if (uid == 0) return "null";
+        const JexBase* object = objects.find(uid);
+        return (object ? typeName(*object) : std::string("new object")) + " " + std::to_string(uid);
+    };
+    std::string text = call.name + " on " + nameOf(targetUID) + "(";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const CallArgKind& kind = call.arguments[i];
+        text += (i ? ", " : "") + (kind.encoding == CallArgKind::OBJECT
+                                       ? nameOf(arguments[i].uid)
+                                       : Edges::text(kind, arguments[i]));
+    }
+    return text + ")";
+}
+
 // The most commands a built message holds.
 constexpr int kMostCommands = 8;
 
@@ -409,9 +465,9 @@ constexpr int kMostCommands = 8;
 // make) and, from a server, copies of live objects' states into new objects.
 // Each command takes a selector byte; a call then its class, its target (of
 // the call's class, or one in eight of any class) and a choice for each
-// argument.
+// argument. With a log, each command is described there on a line.
 inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sender,
-                         Packet& message) {
+                         Packet& message, std::string* log = nullptr) {
     static const std::vector<const CallInfo*> fromServer = callsFrom(Sender::SERVER);
     static const std::vector<const CallInfo*> fromClient = callsFrom(Sender::CLIENT);
     static const std::vector<const CallInfo*> clientMay = [] {
@@ -431,6 +487,10 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
             JexBase* source = all[recipe.index(all.size())];
             made.push_back(objects.highestUID() + 1 + static_cast<int32_t>(made.size()));
             writer.copy(*source, made.back());
+            if (log) {
+                *log += "copy of " + typeName(*source) + " " + std::to_string(source->objectUID) +
+                        " into new object " + std::to_string(made.back()) + "\n";
+            }
             continue;
         }
         const std::vector<const CallInfo*>& calls =
@@ -473,6 +533,7 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
             choice.uid = object ? object->objectUID : 0;
         }
         writer.call(call, target->objectUID, arguments);
+        if (log) *log += describeCall(call, target->objectUID, arguments, objects) + "\n";
     }
 }
 

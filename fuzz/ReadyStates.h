@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzGame.h"
+#include "FuzzMode.h"
 #include "FuzzStates.h"
 #include "MessageBuilder.h"
 #include "net/NetRandom.h"
@@ -148,11 +149,14 @@ public:
         return *views[index];
     }
 
-    // Builds the message from the recipe, this view's client current.
+    // Builds the message from the recipe, this view's client current. When
+    // the plain input is written (FuzzMode.h), its calls are shown as well.
     void build(Recipe& recipe, Sender sender, Packet& message) const {
         THEROLE = _client.get();
-        buildMessage(recipe, objects, sender, message);
+        std::string log;
+        buildMessage(recipe, objects, sender, message, writesPlainInput() ? &log : nullptr);
         THEROLE = nullptr;
+        if (!log.empty()) std::fprintf(stderr, "The message built:\n%s", log.c_str());
     }
 
     NetRole& client() const { return *_client; }

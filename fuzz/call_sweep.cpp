@@ -42,6 +42,7 @@
 
 #include "FuzzGame.h"
 #include "FuzzMode.h"
+#include "FuzzScratch.h"
 #include "FuzzStates.h"
 #include "MessageBuilder.h"
 #include "ReadyStates.h"
@@ -230,13 +231,8 @@ using Messages = std::function<std::vector<const Case*>(size_t)>;
 // recorded with the fault, and a new worker goes on after it.
 class Runner {
 public:
-    Runner(int jobs, std::string save) : _jobs(jobs), _save(std::move(save)) {
-        char pattern[] = "/tmp/zrk-sweep-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        _scratch = pattern;
-    }
-
-    ~Runner() { std::filesystem::remove_all(_scratch); }
+    Runner(int jobs, std::string save)
+        : _jobs(jobs), _save(std::move(save)), _scratch(fuzzscratch::folder()) {}
 
     // Runs the messages until one is empty or the time is up (seconds, 0
     // for no limit); returns how many ran.
