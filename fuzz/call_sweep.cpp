@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -72,25 +73,43 @@ struct Case {
     }
 };
 
+bool endsWith(const std::string& name, const char* suffix) {
+    const size_t length = std::strlen(suffix);
+    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
+}
+
 // Structural calls change who owns or holds what.
 bool isStructural(const CallInfo& call) {
     static const char* const kNames[] = {"NetAddChildCall",        "NetRemoveChildCall",
                                          "NetReleaseChildrenCall", "RootDeleteObjectCall",
                                          "SetOwnerCall",           "ConstructCall"};
     for (const char* name : kNames) {
-        const std::string suffix = name;
-        if (call.name.size() >= suffix.size() &&
-            call.name.compare(call.name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return true;
+        if (endsWith(call.name, name)) return true;
     }
     return false;
 }
 
+// A child added or removed: on the fixed parts with every live object, a
+// sweep of its own (--every-object).
+bool isTreeCall(const CallInfo& call) {
+    return call.name == "NetAddChildCall" || call.name == "NetRemoveChildCall";
+}
+
 // The argument shapes of a call on a target, each once.
+// The root and its registered children: the session's fixed parts, whose
+// calls act on the whole game.
+bool isGlobal(JexBase* target) {
+    JexBase* parent = StateObjects::related(target, StateObjects::PARENT);
+    return target->objectUID == 1 || (parent && parent->objectUID == 1);
+}
+
 // The edge values of the scalars are tried on the call's first target only:
-// what they reach is the call's own reading of them.
+// what they reach is the call's own reading of them. A call on a fixed part
+// of the session (isGlobal) also takes every live object of its arguments'
+// classes in turn, with the scalars at zero; with everyEdge (the sweep of
+// every object) at each edge value too, and for the tree calls as well.
 std::vector<Case> casesOf(size_t state, const StateObjects& objects, const CallInfo& call,
-                          JexBase* target, bool bEdges) {
+                          JexBase* target, bool bEdges, bool bEveryEdge) {
     std::vector<Case> cases;
     auto add = [&](std::vector<ArgChoice> arguments, std::string shape) {
         for (const Case& made : cases) {
@@ -104,25 +123,37 @@ std::vector<Case> casesOf(size_t state, const StateObjects& objects, const CallI
     };
     const size_t count = call.arguments.size();
     bool bObjects = false;
-    int mostEdges = 1;
-    for (const CallArgKind& kind : call.arguments) {
-        if (kind.encoding == CallArgKind::OBJECT)
-            bObjects = true;
-        else
-            mostEdges = std::max(mostEdges, Edges::count(kind));
+    for (const CallArgKind& kind : call.arguments) bObjects |= kind.encoding == CallArgKind::OBJECT;
+    // The scalars' shapes: all at zero, then one at a time at each of its
+    // edge values, the others at zero.
+    struct Scalars {
+        std::vector<uint8_t> edges;
+        std::string name;
+    };
+    std::vector<Scalars> scalars = {{std::vector<uint8_t>(count), "zeros"}};
+    for (size_t i = 0; i < count; ++i) {
+        const CallArgKind& kind = call.arguments[i];
+        if (kind.encoding == CallArgKind::OBJECT) continue;
+        for (int edge = 1; edge < Edges::count(kind); ++edge) {
+            Scalars shape{std::vector<uint8_t>(count), {}};
+            shape.edges[i] = static_cast<uint8_t>(edge);
+            shape.name = "argument " + std::to_string(i + 1) + " " +
+                         Edges::text(kind, ArgChoice{0, shape.edges[i], false, 0});
+            scalars.push_back(shape);
+        }
     }
-    // Every object argument the same object, every scalar the edge.
-    auto shapeOf = [&](JexBase* object, int edge) {
+    // Every object argument the same object, the scalars in the shape.
+    auto shapeOf = [&](JexBase* object, const Scalars& shape) {
         std::vector<ArgChoice> arguments(count);
         for (size_t i = 0; i < count; ++i) {
             arguments[i].uid = object ? object->objectUID : 0;
-            arguments[i].edge = static_cast<uint8_t>(edge);
+            arguments[i].edge = shape.edges[i];
         }
         return arguments;
     };
     // The first live object of each object argument's class.
-    auto expected = [&](int edge) {
-        std::vector<ArgChoice> arguments = shapeOf(nullptr, edge);
+    auto expected = [&](const Scalars& shape) {
+        std::vector<ArgChoice> arguments = shapeOf(nullptr, shape);
         for (size_t i = 0; i < count; ++i) {
             const std::vector<JexBase*>& found = objects.ofClass(call.arguments[i].objectClass);
             if (call.arguments[i].encoding == CallArgKind::OBJECT && !found.empty())
@@ -130,16 +161,35 @@ std::vector<Case> casesOf(size_t state, const StateObjects& objects, const CallI
         }
         return arguments;
     };
-    add(shapeOf(nullptr, 0), count == 0 ? "no arguments" : "nulls and zeros");
+    add(shapeOf(nullptr, scalars.front()), count == 0 ? "no arguments" : "nulls and zeros");
     if (bObjects) {
         for (int r = 0; r < StateObjects::RELATIONS; ++r) {
             JexBase* object = StateObjects::related(target, StateObjects::Relation(r));
-            if (object) add(shapeOf(object, 0), StateObjects::kRelationNames[r]);
+            if (object) add(shapeOf(object, scalars.front()), StateObjects::kRelationNames[r]);
         }
-        add(expected(0), "the first object of each argument's class");
+        add(expected(scalars.front()), "the first object of each argument's class");
     }
-    for (int edge = 1; bEdges && edge < mostEdges; ++edge)
-        add(expected(edge), "edge value " + std::to_string(edge) + " of each scalar");
+    for (size_t k = 1; bEdges && k < scalars.size(); ++k)
+        add(expected(scalars[k]), scalars[k].name);
+    if (!bObjects || !isGlobal(target) || (isTreeCall(call) && !bEveryEdge)) return cases;
+    for (JexBase* object : objects.all()) {
+        for (size_t k = 0; k < (bEveryEdge ? scalars.size() : 1); ++k) {
+            std::vector<ArgChoice> arguments = shapeOf(nullptr, scalars[k]);
+            bool bTaken = false;
+            for (size_t i = 0; i < count; ++i) {
+                const CallArgKind& kind = call.arguments[i];
+                if (kind.encoding != CallArgKind::OBJECT ||
+                    !object->getClass()->isKindOf(kind.objectClass))
+                    continue;
+                arguments[i].uid = object->objectUID;
+                bTaken = true;
+            }
+            if (bTaken)
+                add(std::move(arguments), "each object " + typeName(*object) + " " +
+                                              std::to_string(object->objectUID) + ", " +
+                                              scalars[k].name);
+        }
+    }
     return cases;
 }
 
@@ -155,8 +205,8 @@ std::vector<Case> allCases(const std::vector<size_t>& states, bool bStructuralOn
             std::set<const RuntimeClass*> seen;
             for (JexBase* target : objects.ofClass(call->targetClass)) {
                 if (!bEveryObject && !seen.insert(target->getClass()).second) continue;
-                std::vector<Case> made =
-                    casesOf(state, objects, *call, target, bEveryObject || seen.size() == 1);
+                std::vector<Case> made = casesOf(state, objects, *call, target,
+                                                 bEveryObject || seen.size() == 1, bEveryObject);
                 cases.insert(cases.end(), made.begin(), made.end());
             }
         }
