@@ -126,7 +126,10 @@ fuzz_target() {
   # The game's targets take inputs longer than their short seeds, so that
   # several calls in a row are tried, from the first input on: they run
   # too few inputs for libFuzzer's slow raising of the length it tries.
-  [[ $name == fuzz_game_* ]] && options=(-max_len=256 -len_control=0)
+  # Each of their inputs reaches tens of thousands of features, whose
+  # frequencies the entropic schedule would keep count of: without it they
+  # run twice as many inputs a second.
+  [[ $name == fuzz_game_* ]] && options=(-max_len=256 -len_control=0 -entropic=0)
   local status=0
   env "${environment[@]}" "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     "${options[@]}" -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$findings.log" ||
