@@ -4,6 +4,7 @@
 // the server that played each one, from which a client joins it in one
 // message and a server starts its session again, neither playing it again.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ namespace fuzzgame {
 // Frames a client plays after a message: enough for what the message left to
 // tick, die and be released.
 constexpr int kClientFramesAfter = 3;
+// Frames a server plays after a client's message.
+constexpr int kServerFramesAfter = 8;
 
 // The whole state of a server whose game runs, the host UID of the client it
 // was made for, so that a client joining it holds the same ship, and the
@@ -120,6 +123,27 @@ inline std::unique_ptr<MyServer> startFromState(const ServerState& state) {
     server->networkTickCount = state.networkTickCount;
     THEROLE = nullptr;
     return server;
+}
+
+// A server started from the state executes the message as its first
+// client's and plays on for the frames; then it goes.
+inline void playServerMessage(const ServerState& state, Packet& message, int frames) {
+    LoadedGame& game = LoadedGame::instance();
+    std::unique_ptr<MyServer> server = startFromState(state);
+    message.node = server->findNode(state.clientHostUID);
+    if (!message.node) {
+        std::fprintf(stderr, "The first client has no node on the server.\n");
+        std::abort();
+    }
+    THEROLE = server.get();
+    server->processPacket(message);
+    for (int i = 0; i < frames; ++i) {
+        game.advanceClock();
+        server->tick(game.time, kFrame);
+    }
+    THEROLE = nullptr;
+    server.reset();
+    THEROLE = nullptr;
 }
 
 // The client executes the message and plays on for the frames; then it goes.

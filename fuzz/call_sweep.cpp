@@ -1,25 +1,30 @@
-// The call sweep: every registered call that a server may send to a client,
-// on the first live object of each class that its target's class takes in
-// each fuzz state (with --every-object on every live object), with a few
-// argument shapes (every object argument null, a relation of the target or
-// the first live object of its class; every scalar zero or one edge value of
-// its encoding). Each case joins a client to the state, executes its message
-// and plays on, in a process of its own forked from the sweep, so that one
-// fault does not hide the next. Where fuzzing is random, this is cheap and
-// exhaustive. Every distinct fault is listed once, with the first case that
-// made it; the sweep fails when there is one.
+// The call sweep: every registered call that a server may send to a client
+// (with --client, every call that a client may send to the server), on the
+// first live object of each class that its target's class takes in each
+// fuzz state (with --every-object on every live object), with a few argument
+// shapes: every object argument null, one relation of the target (itself,
+// its parent, owner, player record, that player's ship, their hit circles)
+// or the first live object of its class, the scalars at zero; then the
+// scalars one at a time at each edge value of their encoding. A call on a
+// fixed part of the session takes every live object as its argument in
+// turn. Each message runs on a client that joins its state afresh (from a
+// client, on a server started from the state), in worker processes forked
+// from the sweep, so that one fault does not hide the next. Where fuzzing is
+// random, this is cheap and exhaustive. Every distinct fault is listed once,
+// with the first message that made it; the sweep fails when there is one.
 //
-//     zrk_call_sweep [--list] [--every-object] [--states 0,3,...] [--jobs N] [--save FOLDER]
-//     zrk_call_sweep --pairs [--every-object] [--seconds S] [--from K] [--jobs N]
-//                    [--save FOLDER]
+//     zrk_call_sweep [--list] [--client] [--every-object] [--states 0,3,...]
+//                    [--jobs N] [--save FOLDER]
+//     zrk_call_sweep --pairs [--client] [--every-object] [--seconds S] [--from K]
+//                    [--jobs N] [--save FOLDER]
 //
 // --pairs runs each case after a structural call (a child added, removed or
 // released, an object deleted, an owner set, an object constructed again) on
 // the same state, for long runs by hand: pair K takes the structural case K
 // modulo their count and the next case in a fixed shuffled order, so that
 // every structural call comes up early; it says where it stopped, for --from.
-// --save writes each distinct fault's message as a plain input of
-// fuzz_game_client (the state byte, then the message).
+// --save writes each distinct fault's message as a plain input of the game's
+// fuzz target of that direction (the state byte, then the message).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +66,7 @@ using namespace fuzzgame;
 // A message of one call: its class, target and arguments, and how the
 // arguments were chosen.
 struct Case {
+    Sender sender;
     size_t state;
     const CallInfo* call;
     JexBase* target;
@@ -108,8 +114,8 @@ bool isGlobal(JexBase* target) {
 // of the session (isGlobal) also takes every live object of its arguments'
 // classes in turn, with the scalars at zero; with everyEdge (the sweep of
 // every object) at each edge value too, and for the tree calls as well.
-std::vector<Case> casesOf(size_t state, const StateObjects& objects, const CallInfo& call,
-                          JexBase* target, bool bEdges, bool bEveryEdge) {
+std::vector<Case> casesOf(Sender sender, size_t state, const StateObjects& objects,
+                          const CallInfo& call, JexBase* target, bool bEdges, bool bEveryEdge) {
     std::vector<Case> cases;
     auto add = [&](std::vector<ArgChoice> arguments, std::string shape) {
         for (const Case& made : cases) {
@@ -119,7 +125,7 @@ std::vector<Case> casesOf(size_t state, const StateObjects& objects, const CallI
                         made.arguments[i].edge == arguments[i].edge;
             if (bSame) return;
         }
-        cases.push_back({state, &call, target, std::move(arguments), std::move(shape)});
+        cases.push_back({sender, state, &call, target, std::move(arguments), std::move(shape)});
     };
     const size_t count = call.arguments.size();
     bool bObjects = false;
@@ -193,21 +199,25 @@ std::vector<Case> casesOf(size_t state, const StateObjects& objects, const CallI
     return cases;
 }
 
-// The cases of every call on the objects of each state: on every live object
-// of the target's class, or on the first of each class.
-std::vector<Case> allCases(const std::vector<size_t>& states, bool bStructuralOnly,
+// The cases of every call that the sender may send on the objects of each
+// state: on every live object of the target's class, or on the first of each
+// class. A server refuses a call that a client may not make before its body
+// runs: from a client, such a call is tried once, with nulls and zeros.
+std::vector<Case> allCases(Sender sender, const std::vector<size_t>& states, bool bStructuralOnly,
                            bool bEveryObject) {
     std::vector<Case> cases;
     for (size_t state : states) {
         const StateObjects& objects = StateView::of(state).objects;
-        for (const CallInfo* call : callsFrom(Sender::SERVER)) {
+        for (const CallInfo* call : callsFrom(sender)) {
             if (bStructuralOnly && !isStructural(*call)) continue;
             std::set<const RuntimeClass*> seen;
             for (JexBase* target : objects.ofClass(call->targetClass)) {
                 if (!bEveryObject && !seen.insert(target->getClass()).second) continue;
-                std::vector<Case> made = casesOf(state, objects, *call, target,
+                std::vector<Case> made = casesOf(sender, state, objects, *call, target,
                                                  bEveryObject || seen.size() == 1, bEveryObject);
+                if (sender == Sender::CLIENT && !call->bClientMayCall) made.resize(1);
                 cases.insert(cases.end(), made.begin(), made.end());
+                if (sender == Sender::CLIENT && !call->bClientMayCall) break;
             }
         }
     }
@@ -370,7 +380,11 @@ private:
         message->rewindToRead();
         LoadedGame& game = LoadedGame::instance();
         const BasicLink* newest = game.newestObject();
-        playMessage(joinState(serverStates()[cases.front()->state]), *message, kClientFramesAfter);
+        const ServerState& state = serverStates()[cases.front()->state];
+        if (cases.front()->sender == Sender::CLIENT)
+            playServerMessage(state, *message, kServerFramesAfter);
+        else
+            playMessage(joinState(state), *message, kClientFramesAfter);
         game.checkObjectsLeft(newest);
     }
 
@@ -433,6 +447,7 @@ std::vector<size_t> parseStates(const std::string& list) {
 int main(int argc, char** argv) {
     bool bPairs = false;
     bool bEveryObject = false;
+    Sender sender = Sender::SERVER;
     bool bList = false;
     int jobs = 1;
     long seconds = 0;
@@ -444,6 +459,8 @@ int main(int argc, char** argv) {
         const char* value = i + 1 < argc ? argv[i + 1] : "";
         if (option == "--pairs")
             bPairs = true;
+        else if (option == "--client")
+            sender = Sender::CLIENT;
         else if (option == "--every-object")
             bEveryObject = true;
         else if (option == "--list")
@@ -460,7 +477,8 @@ int main(int argc, char** argv) {
             states = parseStates(value), ++i;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--list] [--pairs] [--every-object] [--states LIST] [--jobs N] "
+                         "usage: %s [--list] [--client] [--pairs] [--every-object] [--states LIST] "
+                         "[--jobs N] "
                          "[--seconds S] "
                          "[--from K] [--save FOLDER]\n",
                          argv[0]);
@@ -472,7 +490,7 @@ int main(int argc, char** argv) {
     }
     LoadedGame::instance();
     Runner runner(jobs, save);
-    const std::vector<Case> cases = allCases(states, false, bEveryObject);
+    const std::vector<Case> cases = allCases(sender, states, false, bEveryObject);
     if (!bPairs) {
         std::printf("%zu cases in %zu states\n", cases.size(), states.size());
         if (bList) {
@@ -488,7 +506,7 @@ int main(int argc, char** argv) {
             seconds);
         return runner.finish(ran) == 0 ? 0 : 1;
     }
-    const std::vector<Case> firsts = allCases(states, true, bEveryObject);
+    const std::vector<Case> firsts = allCases(sender, states, true, bEveryObject);
     // Per state, its cases in a fixed shuffled order.
     std::vector<const Case*> order;
     for (const Case& one : cases) order.push_back(&one);

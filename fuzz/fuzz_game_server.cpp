@@ -16,8 +16,6 @@
 // every object and its state as the played server held them.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "FuzzGame.h"
@@ -25,14 +23,7 @@
 #include "FuzzStates.h"
 #include "ReadyStates.h"
 
-namespace {
-
 using namespace fuzzgame;
-
-// Frames the server plays after the message.
-constexpr int kFramesAfter = 8;
-
-}  // namespace
 
 // The program's resources load and the states are made once, before the
 // first input and outside its time limit: on a busy machine they take longer
@@ -65,21 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         message = messageOf(data, size);
     }
     const BasicLink* newest = game.newestObject();
-    std::unique_ptr<MyServer> server = startFromState(state);
-    message->node = server->findNode(state.clientHostUID);
-    if (!message->node) {
-        std::fprintf(stderr, "The first client has no node on the server.\n");
-        std::abort();
-    }
-    THEROLE = server.get();
-    server->processPacket(*message);
-    for (int i = 0; i < kFramesAfter; ++i) {
-        game.advanceClock();
-        server->tick(game.time, kFrame);
-    }
-    THEROLE = nullptr;
-    server.reset();
-    THEROLE = nullptr;
+    playServerMessage(state, *message, kServerFramesAfter);
     game.checkObjectsLeft(newest);
     return 0;
 }
