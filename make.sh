@@ -81,8 +81,13 @@ wait_for_background_build() {
 # building the unit and net tests and the fuzz targets (and the tools and run
 # folder they need) from one set of instrumented libraries, optimised: the
 # fuzz targets try several times as many inputs a second, and the tests run
-# faster, for a little more time to build.
-SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_SANITIZE=ON -DZRK_FUZZ=ON
+# faster. Its debug information is the line tables alone, which is all that
+# the sanitizers' reports read: with them it builds about as fast as an
+# unoptimised tree with full debug information.
+SANITIZER_FLAGS="-O2 -gline-tables-only -DNDEBUG"
+SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_FLAGS"
+                -DCMAKE_C_FLAGS_RELWITHDEBINFO="$SANITIZER_FLAGS" -DZRK_SANITIZE=ON -DZRK_FUZZ=ON
                 -DZRK_BENCH=OFF -DZRK_TEST_LABELS='unit;net' -DZRK_WERROR=ON
                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
