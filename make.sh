@@ -82,8 +82,15 @@ wait_for_background_build() {
 
 # The sanitizer tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer,
 # building the unit and net tests and the fuzz targets (and the tools and run
-# folder they need) from one set of instrumented libraries.
-SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=Debug -DZRK_SANITIZE=ON -DZRK_FUZZ=ON
+# folder they need) from one set of instrumented libraries, optimised: the
+# fuzz targets try several times as many inputs a second, and the tests run
+# faster. Its debug information is the line tables alone, which is all that
+# the sanitizers' reports read: with them it builds about as fast as an
+# unoptimised tree with full debug information.
+SANITIZER_FLAGS="-O2 -gline-tables-only -DNDEBUG"
+SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_FLAGS"
+                -DCMAKE_C_FLAGS_RELWITHDEBINFO="$SANITIZER_FLAGS" -DZRK_SANITIZE=ON -DZRK_FUZZ=ON
                 -DZRK_BENCH=OFF -DZRK_TEST_LABELS='unit;net' -DZRK_WERROR=ON
                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
@@ -110,28 +117,37 @@ bench_smoke() {
      xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$bench" --benchmark_min_time=0.000001)
 }
 
-# fuzz_target BINARY SECONDS CORPUS: runs one fuzz target for SECONDS from
-# CORPUS and its seed folder fuzz/corpus/<target>/, logging into
-# build-asan/findings/<target>.log and writing the exit status beside it.
+# fuzz_target BINARY SECONDS CORPUS [calls]: runs one fuzz target for SECONDS
+# from CORPUS and its seed folder fuzz/corpus/<target>/, logging into
+# build-asan/findings/<run>.log and writing the exit status beside it. With
+# "calls" a game target builds its messages of the game's own calls
+# (fuzz/FuzzMode.h): the run is <target>-calls, its inputs are recipes, so
+# the plain seeds stay out.
 fuzz_target() {
-  local f=$1 seconds=$2 corpus=$3 name findings seeds=() options=()
+  local f=$1 seconds=$2 corpus=$3 calls=${4:-} name findings seeds=() options=() environment=()
   name=$(basename "$f")
+  [ -n "$calls" ] && name=$name-calls environment=(ZRK_FUZZ_CALLS=1)
   findings="$ROOT/build-asan/findings/$name"
   mkdir -p "$findings" "$corpus"
   # Seed inputs kept in the repository are read but never written to.
-  [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  [ -z "$calls" ] && [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
   # The game's targets take inputs longer than their short seeds, so that
   # several calls in a row are tried, from the first input on: they run
   # too few inputs for libFuzzer's slow raising of the length it tries.
-  [[ $name == fuzz_game_* ]] && options=(-max_len=128 -len_control=0)
+  # Each of their inputs reaches tens of thousands of features, whose
+  # frequencies the entropic schedule would keep count of: without it they
+  # run twice as many inputs a second.
+  [[ $name == fuzz_game_* ]] && options=(-max_len=256 -len_control=0 -entropic=0)
   local status=0
-  "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 "${options[@]}" \
-    -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$findings.log" || status=$?
+  env "${environment[@]}" "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    "${options[@]}" -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$findings.log" ||
+    status=$?
   echo "$status" >"$findings.status"
 }
 
 # run_fuzzers SECONDS [keep]: runs every fuzz target for SECONDS, as many at
-# once as there are cores. An input that stops a target (a crash, a sanitizer
+# once as there are cores; each game target runs half of them plainly and
+# half building calls (at least one second each). An input that stops a target (a crash, a sanitizer
 # report, a leak, or one input running over 20 s) is kept in
 # build-asan/findings/<target>/; every target runs even after another one
 # found something, and the findings are listed at the end. With "keep" the
@@ -142,24 +158,30 @@ run_fuzzers() {
   compgen -G "$ROOT/fuzz/fuzz_*.cpp" >/dev/null || return 0
   configure "${SANITIZER_TREE[@]}"
   cmake --build "$ROOT/build-asan" -j "$JOBS" --target zrk_fuzz_targets
-  local f name corpus runs scratch failed=() started
+  local f name corpus runs scratch failed=() started calls half budget names=()
   started=$(mktemp)
   scratch=$(mktemp -d)
+  half=$(( (seconds + 1) / 2 ))
   rm -f "$ROOT"/build-asan/findings/*.status
   for f in "$ROOT"/build-asan/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
-    name=$(basename "$f")
-    corpus="$scratch/$name"
-    [ -n "$keep" ] && corpus="$ROOT/build-asan/corpus/$name"
-    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
-    echo "Fuzzing $name for $seconds s"
-    fuzz_target "$f" "$seconds" "$corpus" &
+    for calls in "" calls; do
+      name=$(basename "$f")
+      [ -n "$calls" ] && [[ $name != fuzz_game_* ]] && continue
+      budget=$seconds
+      [[ $name == fuzz_game_* ]] && budget=$half
+      [ -n "$calls" ] && name=$name-calls
+      names+=("$name")
+      corpus="$scratch/$name"
+      [ -n "$keep" ] && corpus="$ROOT/build-asan/corpus/$name"
+      while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+      echo "Fuzzing $name for $budget s"
+      fuzz_target "$f" "$budget" "$corpus" ${calls:+"$calls"} &
+    done
   done
   wait
   rm -rf "$scratch"
-  for f in "$ROOT"/build-asan/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
-    name=$(basename "$f")
+  for name in "${names[@]}"; do
     runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$ROOT/build-asan/findings/$name.log" | tail -1)
     echo "$name: ${runs:-stopped}${runs:+ runs}"
     if [ "$(cat "$ROOT/build-asan/findings/$name.status")" != 0 ]; then
@@ -175,6 +197,9 @@ run_fuzzers() {
   for name in "${failed[@]}"; do
     find "$ROOT/build-asan/findings/$name" -type f -newer "$started" -print
     echo "  (log: build-asan/findings/$name.log)"
+    # A recipe becomes a plain seed through the message it builds.
+    [[ $name == *-calls ]] && echo "  (plain input: ZRK_FUZZ_CALLS=1 ZRK_FUZZ_WRITE=SEED" \
+      "build-asan/fuzz/${name%-calls} -runs=1 RECIPE)"
   done
   rm -f "$started"
   return 1

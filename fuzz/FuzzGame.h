@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "campaign/CampaignPlayers.h"
 #include "campaign/MyClient.h"
 #include "campaign/MyRootObject.h"
@@ -66,7 +67,7 @@ public:
 };
 
 // The engine, the application object and every loaded resource. The user's
-// folder is a scratch folder of its own, removed when the run ends.
+// folder is the target's scratch folder (FuzzScratch.h).
 class LoadedGame {
 public:
     static LoadedGame& instance() {
@@ -109,13 +110,18 @@ public:
         time += kFrame;
     }
 
-    // The live engine objects, for checkObjectsLeft.
-    int countObjects() const { return engine._allObjects.countChildren(); }
+    // The newest engine object, for checkObjectsLeft.
+    const BasicLink* newestObject() const { return engine._allObjects._lastChild; }
 
     // The roles of an input go with every object that they made; an engine
     // object left behind would reach the next input, so it stops the run.
-    void checkObjectsLeft(int atStart) const {
-        const int left = countObjects() - atStart;
+    // New objects join the end of the engine's list, so only those after
+    // the newest one before the input are counted, whatever the list holds.
+    void checkObjectsLeft(const BasicLink* newestBefore) const {
+        int left = 0;
+        for (const BasicLink* node = engine._allObjects._lastChild; node && node != newestBefore;
+             node = node->_prev)
+            ++left;
         if (left == 0) return;
         std::fprintf(stderr, "The destroyed roles left %d engine objects behind:", left);
         BasicLink* node = engine._allObjects._lastChild;
@@ -175,16 +181,9 @@ private:
     }
 
     void makeUserFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zrk-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _userFolder = pattern;
-        setenv("HOME", pattern.c_str(), 1);
+        _userFolder = fuzzscratch::folder();
+        setenv("HOME", fuzzscratch::folder(), 1);
         unsetenv("U3_APP_DATA_PATH");
-        static const std::string folder = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
     }
 
     std::filesystem::path _userFolder;

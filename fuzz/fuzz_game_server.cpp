@@ -1,59 +1,62 @@
 // Plays a hostile client to the game's server: real clients join a LAN game
 // and play it to a state of the table of FuzzStates.h, which the input's
-// first byte picks; then the server executes the rest of the input as one
-// message from the first client's node and plays on for a few frames. The
-// server takes from a client only the calls a client may make, on what the
-// client owns; anything else drops the message (and the client, with its
-// ship, weapon and missiles) with a log line, and the server's game goes on
-// without a fatal error, an assertion or undefined behaviour.
+// first byte picks; a server starts its session again from that state's
+// snapshot, with a node for each client, executes the rest of the input as
+// one message from the first client's node and plays on for a few frames.
+// The server takes from a client only the calls a client may make, on what
+// the client owns; anything else drops the message (and the client, with
+// its ship, weapon and missiles) with a log line, and the server's game goes
+// on without a fatal error, an assertion or undefined behaviour. With
+// ZRK_FUZZ_CALLS=1 the rest of the input is the recipe of a message of the
+// game's own calls (FuzzMode.h), those a client may make and those it may
+// not.
 //
-// The server cannot be copied, so every input plays its state from the
-// session's start again: an input costs the frames of its state.
+// The states are played once, before the first input: each input starts a
+// server from the snapshot, as the engine resumes a session, which holds
+// every object and its state as the played server held them.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "FuzzGame.h"
+#include "FuzzMode.h"
 #include "FuzzStates.h"
-
-namespace {
+#include "ReadyStates.h"
 
 using namespace fuzzgame;
 
-// Frames the session plays after the message.
-constexpr int kFramesAfter = 8;
-
-}  // namespace
-
-// The program's resources load once, before the first input and outside its
-// time limit: on a busy machine they take longer than an input may. The
-// states are checked where fuzz_game_client makes them, from the same play.
+// The program's resources load and the states are made once, before the
+// first input and outside its time limit: on a busy machine they take longer
+// than an input may. fuzz_game_client checks what the states hold; the
+// builder names the objects of each state as a client joined to it holds
+// them.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     LoadedGame::instance();
+    serverStates();
+    if (buildsCalls()) {
+        for (size_t i = 0; i < gameStates().size(); ++i) StateView::of(i);
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedGame& game = LoadedGame::instance();
-    const int objects = game.countObjects();
-    const GameState& recipe = gameStates()[takeStatePick(data, size)];
-    {
-        Session session(recipe.players);
-        StatePlay play(session);
-        recipe.play(play);
-        std::unique_ptr<Packet> message = messageOf(data, size);
-        message->node = session.clientNode();
-        if (!message->node) {
-            std::fprintf(stderr, "The first client has no node on the server.\n");
-            std::abort();
-        }
-        THEROLE = session.server.get();
-        session.server->processPacket(*message);
-        THEROLE = nullptr;
-        for (int i = 0; i < kFramesAfter; ++i) session.frame();
+    const size_t index = takeStatePick(data, size);
+    const ServerState& state = serverStates()[index];
+    // The message is an engine object of its own, made before the newest
+    // object is taken.
+    std::unique_ptr<Packet> message;
+    if (buildsCalls()) {
+        message = std::make_unique<Packet>(Packet::NETWORK, kBuiltMessageCapacity);
+        Recipe calls(data, size);
+        StateView::of(index).build(calls, Sender::CLIENT, *message);
+        writePlainInput(index, *message);
+        message->rewindToRead();
+    } else {
+        message = messageOf(data, size);
     }
-    game.checkObjectsLeft(objects);
+    const BasicLink* newest = game.newestObject();
+    playServerMessage(state, *message, kServerFramesAfter);
+    game.checkObjectsLeft(newest);
     return 0;
 }

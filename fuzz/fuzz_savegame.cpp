@@ -3,8 +3,6 @@
 // or read past the file. With the first input byte odd, the harness puts the
 // right digest in front so that the fuzzer reaches the packet behind it,
 // which is then read as a game would, every read bounded by its content.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "core/SecretSettings.h"
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            int32_t(bytes.size()) - SavegameFile::DIGEST_SIZE);
         std::copy(digest.bytes, digest.bytes + sizeof digest.bytes, bytes.begin());
     }
-    static const std::string path = "/tmp/fuzz_savegame." + std::to_string(getpid());
+    static const std::string path = fuzzscratch::file("savegame");
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) return 0;
     fwrite(bytes.data(), 1, bytes.size(), file);

@@ -5,8 +5,6 @@
 // reaches the length check and the inflate behind the digest; with the second
 // bit set the bytes also go through the reader of the older form, which reads
 // a file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "files/Digest16.h"
 #include "files/SealedData.h"
 #include "files/SealedFiles.h"
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sealed.open(bytes.data(), length, kKey);
     sealed.open(bytes.data(), length, kKey, kSettingsRecordSize);
     if (data[0] & 2) {
-        static const std::string path = "/tmp/fuzz_sealed." + std::to_string(getpid());
+        static const std::string path = fuzzscratch::file("sealed");
         FILE* file = fopen(path.c_str(), "wb");
         if (!file) return 0;
         fwrite(bytes.data(), 1, bytes.size(), file);

@@ -1,9 +1,35 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/RuntimeClass.h"
 
 class JexBase;
 class Packet;
+
+// How one argument of a call travels: the packet encoding that moves it and
+// what a reader accepts. Tools that write calls of any registered class from
+// the class alone (the game's fuzzers) read it.
+struct CallArgKind {
+    enum Encoding : uint8_t {
+        INT,           // doInt
+        HALF,          // doHalf: a 16-bit float
+        FLOAT32,       // doFloat32: four raw bytes
+        BOOL,          // doBool
+        VECTOR2_HALF,  // doVector2Half
+        WORD,          // doWord
+        OBJECT,        // doPointer2
+        TEXT,          // doUString
+        BYTE           // doBytes, one byte
+    };
+    Encoding encoding;
+    // OBJECT: the class that a reader accepts (null for none).
+    const RuntimeClass* objectClass = nullptr;
+    // INT: the values that a reader accepts.
+    int32_t low = INT32_MIN;
+    int32_t high = INT32_MAX;
+};
 
 // A remote procedure call: names a target object, carries the arguments,
 // serialises both and knows where its body may run. A sender builds the call
@@ -26,6 +52,10 @@ public:
     virtual void serialize(Packet& packet) {}
     // The body on this machine.
     virtual void execute() {}
+    // The class that the target must be of, and each argument's kind in
+    // order; a call class of another form reports none.
+    virtual const RuntimeClass* targetClass() const { return nullptr; }
+    virtual std::vector<CallArgKind> argumentKinds() const { return {}; }
 
     // Runs the body when this side may: on the server when bOnServer is set,
     // on a client when bOnClients is set.

@@ -35,22 +35,23 @@
 // A call sent from several source files is declared in a header instead,
 // and registered in one source.
 //
-// Each argument encoding names the value type it carries and moves one value
-// in the packet's direction. An integer that selects something (a table
-// entry, a mode, a side) is range-checked here as it is read; a class with a
-// check of another kind (an argument that must not be some object) writes its
-// own encoding of this shape.
+// Each argument encoding names the value type it carries, moves one value in
+// the packet's direction and tells its kind (see CallArgKind). An integer that selects something (a
+// table entry, a mode, a side) is range-checked here as it is read; a class with a check of another
+// kind (an argument that must not be some object) writes its own encoding of this shape.
 namespace CallArg {
 
 // A variable-length signed integer.
 struct Int {
     using Type = int32_t;
+    static CallArgKind kind() { return {CallArgKind::INT}; }
     static void serialize(Packet& packet, Type& value) { packet.doInt(value); }
 };
 
 // A real number as a 16-bit float.
 struct HalfDouble {
     using Type = double;
+    static CallArgKind kind() { return {CallArgKind::HALF}; }
     static void serialize(Packet& packet, Type& value) { packet.doHalfDouble(value); }
 };
 
@@ -58,6 +59,7 @@ struct HalfDouble {
 // was given.
 struct Half {
     using Type = float;
+    static CallArgKind kind() { return {CallArgKind::HALF}; }
     static void serialize(Packet& packet, Type& value) {
         float wire = value;
         packet.doHalf(wire);
@@ -68,6 +70,7 @@ struct Half {
 // A float as its four raw bytes; a number that is not finite fails the read.
 struct Float {
     using Type = float;
+    static CallArgKind kind() { return {CallArgKind::FLOAT32}; }
     static void serialize(Packet& packet, Type& value) {
         double wire = value;
         packet.doFloat32(wire);
@@ -83,6 +86,7 @@ struct Float {
 // One bit.
 struct Bool {
     using Type = bool;
+    static CallArgKind kind() { return {CallArgKind::BOOL}; }
     static void serialize(Packet& packet, Type& value) { packet.doBool(value); }
 };
 
@@ -90,6 +94,7 @@ struct Bool {
 // sender's own execution keeps it, a receiver reads 0.
 struct Vector2Half {
     using Type = Vec3;
+    static CallArgKind kind() { return {CallArgKind::VECTOR2_HALF}; }
     static void serialize(Packet& packet, Type& value) {
         Vec3 wire = value;
         packet.doVector2Half(wire);
@@ -100,6 +105,7 @@ struct Vector2Half {
 // A 32-bit word as four little-endian bytes.
 struct Word {
     using Type = uint32_t;
+    static CallArgKind kind() { return {CallArgKind::WORD}; }
     static void serialize(Packet& packet, Type& value) { packet.doWord(value); }
 };
 
@@ -109,6 +115,7 @@ struct Word {
 template <int32_t Low, int32_t High, int32_t Fallback = Low>
 struct IntInRange {
     using Type = int32_t;
+    static CallArgKind kind() { return {CallArgKind::INT, nullptr, Low, High}; }
     static void serialize(Packet& packet, Type& value) {
         packet.doInt(value);
         if (packet.isReading() && (value < Low || value > High)) {
@@ -127,6 +134,7 @@ using Index = IntInRange<0, Count - 1>;
 template <bool (*Accepts)(int32_t), int32_t Fallback = 0>
 struct CheckedInt {
     using Type = int32_t;
+    static CallArgKind kind() { return {CallArgKind::INT}; }
     static void serialize(Packet& packet, Type& value) {
         packet.doInt(value);
         if (packet.isReading() && !Accepts(value)) {
@@ -141,6 +149,7 @@ struct CheckedInt {
 template <class T>
 struct Object {
     using Type = T*;
+    static CallArgKind kind() { return {CallArgKind::OBJECT, &T::classInfo}; }
     static void serialize(Packet& packet, Type& value) { packet.doObject(value); }
 };
 
@@ -175,6 +184,9 @@ public:
     void execute() override {
         std::apply([this](auto&... values) { (target->*Body)(values...); }, args);
     }
+
+    const RuntimeClass* targetClass() const override { return &Target::classInfo; }
+    std::vector<CallArgKind> argumentKinds() const override { return {Args::kind()...}; }
 
     Target* target = nullptr;
     std::tuple<typename Args::Type...> args;

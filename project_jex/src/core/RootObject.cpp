@@ -14,6 +14,7 @@ namespace {
 // message may not delete it.
 struct DeletableObject {
     using Type = JexBase*;
+    static CallArgKind kind() { return {CallArgKind::OBJECT, &JexBase::classInfo}; }
     static void serialize(Packet& packet, Type& object) {
         packet.doObject(object);
         NetRole* role = JexNetwork::currentRole();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,20 @@ TEST_F(RemoteCallTest, IsRegisteredUnderItsHashWithItsFlags) {
     EXPECT_TRUE(created->bOnServer && created->bOnClients && created->bClientMayCall);
 }
 
+// A call created from its class alone tells what it is written with.
+TEST_F(RemoteCallTest, ReportsItsTargetClassAndArgumentKinds) {
+    std::unique_ptr<RPC> created(static_cast<RPC*>(AimCall::classInfo.create()));
+    EXPECT_EQ(&Turret::classInfo, created->targetClass());
+    const std::vector<CallArgKind> kinds = created->argumentKinds();
+    ASSERT_EQ(3u, kinds.size());
+    EXPECT_EQ(CallArgKind::INT, kinds[0].encoding);
+    EXPECT_EQ(CallArgKind::WORD, kinds[1].encoding);
+    EXPECT_EQ(CallArgKind::OBJECT, kinds[2].encoding);
+    EXPECT_EQ(&Turret::classInfo, kinds[2].objectClass);
+    EXPECT_EQ(nullptr, RPC().targetClass());
+    EXPECT_TRUE(RPC().argumentKinds().empty());
+}
+
 TEST_F(RemoteCallTest, AClientMayAskTheServerForACallThatAllowsIt) {
     Turret* turret = spawnTurret();
     ASSERT_TRUE(deliver(server.get(), client.get()));
@@ -192,6 +207,32 @@ TEST_F(CallArgTest, CheckedIntegersRefuseWhatTheyDoNotTake) {
     expectReads<CallArg::IntInRange<-2, 5, 4>>({{-2, -2}, {5, 5}}, {-3, 6}, 4);
     expectReads<CallArg::IntInRange<INT32_MIN, 9, 0>>({{-70000, -70000}, {9, 9}}, {10}, 0);
     expectReads<CallArg::CheckedInt<isOdd, 1>>({{-3, -3}, {7, 7}}, {0, 8}, 1);
+}
+
+// Each encoding's kind names the packet encoding it uses and, for an
+// integer, the values it accepts.
+TEST_F(CallArgTest, EncodingsReportTheirKind) {
+    struct Row {
+        CallArgKind kind;
+        CallArgKind::Encoding encoding;
+        int32_t low;
+        int32_t high;
+    };
+    const Row rows[] = {
+        {CallArg::Int::kind(), CallArgKind::INT, INT32_MIN, INT32_MAX},
+        {CallArg::Index<3>::kind(), CallArgKind::INT, 0, 2},
+        {CallArg::IntInRange<-2, 5, 4>::kind(), CallArgKind::INT, -2, 5},
+        {CallArg::CheckedInt<isOdd, 1>::kind(), CallArgKind::INT, INT32_MIN, INT32_MAX},
+        {CallArg::Half::kind(), CallArgKind::HALF, INT32_MIN, INT32_MAX},
+        {CallArg::HalfDouble::kind(), CallArgKind::HALF, INT32_MIN, INT32_MAX},
+        {CallArg::Float::kind(), CallArgKind::FLOAT32, INT32_MIN, INT32_MAX},
+        {CallArg::Vector2Half::kind(), CallArgKind::VECTOR2_HALF, INT32_MIN, INT32_MAX},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.encoding, row.kind.encoding);
+        EXPECT_EQ(row.low, row.kind.low);
+        EXPECT_EQ(row.high, row.kind.high);
+    }
 }
 
 TEST_F(CallArgTest, CheckedIntegersTravelAsInt) {

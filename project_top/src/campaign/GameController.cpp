@@ -86,6 +86,7 @@ using TextNumber = CallArg::IntInRange<INT32_MIN, TEXT_MAX - 1, 0>;
 
 struct MessageText {
     using Type = UString;
+    static CallArgKind kind() { return {CallArgKind::TEXT}; }
     static void serialize(Packet& packet, Type& value) {
         packet.doUString(value, GameController::MAX_MESSAGE, Packet::PEER_TEXT);
     }

@@ -36,6 +36,7 @@ namespace {
 // cleaned and cut to its limit when read.
 struct SystemMessage {
     using Type = UString;
+    static CallArgKind kind() { return {CallArgKind::TEXT}; }
     static void serialize(Packet& packet, Type& value) {
         packet.doUString(value, MyRootObject::MAX_SYSTEM_MESSAGE, Packet::TRANSLATED_TEXT);
     }

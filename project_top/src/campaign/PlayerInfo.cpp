@@ -41,6 +41,7 @@ using PlayerNumber = CallArg::Index<PlayerInfo::MAX_PLAYERS>;
 // A player name is peer text: cleaned and cut to its limit when read.
 struct PlayerName {
     using Type = UString;
+    static CallArgKind kind() { return {CallArgKind::TEXT}; }
     static void serialize(Packet& packet, Type& value) {
         packet.doUString(value, PlayerInfo::MAX_NAME, Packet::PEER_TEXT);
     }
@@ -49,6 +50,7 @@ struct PlayerName {
 // A chat line is peer text as well.
 struct ChatMessage {
     using Type = UString;
+    static CallArgKind kind() { return {CallArgKind::TEXT}; }
     static void serialize(Packet& packet, Type& value) {
         packet.doUString(value, PlayerInfo::MAX_CHAT_MESSAGE, Packet::PEER_TEXT);
     }
@@ -60,6 +62,7 @@ using PressedKey = CallArg::Index<KEY_INDEX_COUNT>;
 // One raw byte.
 struct Ascii {
     using Type = char;
+    static CallArgKind kind() { return {CallArgKind::BYTE}; }
     static void serialize(Packet& packet, Type& value) { packet.doBytes(&value, 1); }
 };
 

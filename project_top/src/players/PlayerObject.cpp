@@ -57,6 +57,7 @@ using SayTextID = CallArg::IntInRange<INT32_MIN, TEXT_MAX - 1, 0>;
 // What a ship says is shown to players: cleaned and cut when read.
 struct SayText {
     using Type = UString;
+    static CallArgKind kind() { return {CallArgKind::TEXT}; }
     static void serialize(Packet& packet, Type& value) {
         packet.doUString(value, kMaxSay, Packet::PEER_TEXT);
     }

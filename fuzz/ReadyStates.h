@@ -1,0 +1,197 @@
+#pragma once
+
+// The states of FuzzStates.h made once for the whole run: the whole state of
+// the server that played each one, from which a client joins it in one
+// message and a server starts its session again, neither playing it again.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "FuzzGame.h"
+#include "FuzzMode.h"
+#include "FuzzStates.h"
+#include "MessageBuilder.h"
+#include "net/NetRandom.h"
+#include "net/Node.h"
+
+namespace fuzzgame {
+
+// Frames a client plays after a message: enough for what the message left to
+// tick, die and be released.
+constexpr int kClientFramesAfter = 3;
+// Frames a server plays after a client's message.
+constexpr int kServerFramesAfter = 8;
+
+// The whole state of a server whose game runs, the host UID of the client it
+// was made for, so that a client joining it holds the same ship, and the
+// clock the state was taken at; for the server itself, what it holds beside
+// its objects: its clients' nodes, its shared random generator and its
+// network clock.
+struct ServerState {
+    struct ClientNode {
+        uint32_t uid;
+        NetAddress address;
+        UString name;
+    };
+
+    std::vector<uint8_t> bytes;
+    uint32_t clientHostUID = 0;
+    LoadedGame::Clock clock{};
+    std::vector<ClientNode> nodes;
+    NetRandom netRandom;
+    double roleTime = 0.0;
+    double nextNetworkTime = 0.0;
+    int32_t networkTickCount = 0;
+};
+
+inline ServerState makeServerState(const GameState& recipe) {
+    ServerState made;
+    Session session(recipe.players);
+    StatePlay play(session);
+    recipe.play(play);
+    Packet packet(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    THEROLE = session.server.get();
+    session.server->writeFullState(&packet);
+    THEROLE = nullptr;
+    const int size = packet.getLength();
+    made.bytes.resize(static_cast<size_t>(size));
+    packet.rewindToRead();
+    packet.doBytes(made.bytes.data(), size);
+    made.clientHostUID = session.client().hostUID;
+    made.clock = LoadedGame::instance().clock();
+    const MyServer& server = *session.server;
+    for (const BasicLink* link = server.nodes._firstChild; link; link = link->_next) {
+        const auto* node = static_cast<const Node*>(link);
+        if (!link->isSkipped()) made.nodes.push_back({node->nodeUID, node->address, node->name});
+    }
+    made.netRandom = server.netRandom;
+    made.roleTime = server.roleTime;
+    made.nextNetworkTime = server.nextNetworkTime;
+    made.networkTickCount = server.networkTickCount;
+    return made;
+}
+
+// The states in the table's order, made once.
+inline const std::vector<ServerState>& serverStates() {
+    static const std::vector<ServerState> states = [] {
+        std::vector<ServerState> made;
+        for (const GameState& recipe : gameStates()) made.push_back(makeServerState(recipe));
+        return made;
+    }();
+    return states;
+}
+
+// A client that has joined the game from the state, at the state's clock;
+// it is not the current role.
+inline std::unique_ptr<MyClient> joinState(const ServerState& state) {
+    LoadedGame::instance().setClock(state.clock);
+    std::srand(kRandomSeed);
+    auto client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
+    Session::attach(*client);
+    client->hostUID = state.clientHostUID;
+    // The server is there already: the client never asks to connect.
+    client->nextConnectTime = 1.0e9;
+    THEROLE = client.get();
+    std::unique_ptr<Packet> join = messageOf(state.bytes.data(), state.bytes.size());
+    if (!client->processPacket(*join)) std::abort();
+    THEROLE = nullptr;
+    return client;
+}
+
+// A server that starts its session from the state, at the state's clock, with
+// a node for each client that played it (which hear nothing of it); it is
+// not the current role.
+inline std::unique_ptr<MyServer> startFromState(const ServerState& state) {
+    LoadedGame::instance().setClock(state.clock);
+    std::srand(kRandomSeed);
+    auto server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", NetHost::GAME_LAN,
+                                             PlayerInfo::MAX_PLAYERS);
+    Session::attach(*server);
+    std::unique_ptr<Packet> snapshot = messageOf(state.bytes.data(), state.bytes.size());
+    server->startSession(snapshot.get());
+    THEROLE = server.get();
+    for (const ServerState::ClientNode& client : state.nodes) {
+        Packet datagram(Packet::NETWORK, 0);
+        datagram.address = client.address;
+        server->createNode(&datagram, client.name)->nodeUID = client.uid;
+    }
+    server->netRandom = state.netRandom;
+    server->roleTime = state.roleTime;
+    server->nextNetworkTime = state.nextNetworkTime;
+    server->networkTickCount = state.networkTickCount;
+    THEROLE = nullptr;
+    return server;
+}
+
+// A server started from the state executes the message as its first
+// client's and plays on for the frames; then it goes.
+inline void playServerMessage(const ServerState& state, Packet& message, int frames) {
+    LoadedGame& game = LoadedGame::instance();
+    std::unique_ptr<MyServer> server = startFromState(state);
+    message.node = server->findNode(state.clientHostUID);
+    if (!message.node) {
+        std::fprintf(stderr, "The first client has no node on the server.\n");
+        std::abort();
+    }
+    THEROLE = server.get();
+    server->processPacket(message);
+    for (int i = 0; i < frames; ++i) {
+        game.advanceClock();
+        server->tick(game.time, kFrame);
+    }
+    THEROLE = nullptr;
+    server.reset();
+    THEROLE = nullptr;
+}
+
+// The client executes the message and plays on for the frames; then it goes.
+inline void playMessage(std::unique_ptr<MyClient> client, Packet& message, int frames) {
+    LoadedGame& game = LoadedGame::instance();
+    THEROLE = client.get();
+    client->processPacket(message);
+    for (int i = 0; i < frames; ++i) {
+        game.advanceClock();
+        Session::finishStoryScenes(*client);
+        client->tick(game.time, kFrame);
+    }
+    THEROLE = nullptr;
+    client.reset();
+    THEROLE = nullptr;
+}
+
+// The live objects of each state as a client of it holds them: a client that
+// joined the state, kept for the whole run and never ticked. A client that
+// joins the state later holds the same objects under the same UIDs; the
+// message builder names them and copies their states.
+class StateView {
+public:
+    static const StateView& of(size_t index) {
+        static std::vector<std::unique_ptr<StateView>> views(gameStates().size());
+        if (!views[index]) views[index].reset(new StateView(serverStates()[index]));
+        return *views[index];
+    }
+
+    // Builds the message from the recipe, this view's client current. When
+    // the plain input is written (FuzzMode.h), its calls are shown as well.
+    void build(Recipe& recipe, Sender sender, Packet& message) const {
+        THEROLE = _client.get();
+        std::string log;
+        buildMessage(recipe, objects, sender, message, writesPlainInput() ? &log : nullptr);
+        THEROLE = nullptr;
+        if (!log.empty()) std::fprintf(stderr, "The message built:\n%s", log.c_str());
+    }
+
+    NetRole& client() const { return *_client; }
+
+private:
+    explicit StateView(const ServerState& state) : _client(joinState(state)), objects(*_client) {}
+
+    std::unique_ptr<MyClient> _client;
+
+public:
+    const StateObjects objects;
+};
+
+}  // namespace fuzzgame

@@ -1,0 +1,535 @@
+// The call sweep: every registered call that a server may send to a client
+// (with --client, every call that a client may send to the server), on the
+// first live object of each class that its target's class takes in each
+// fuzz state (with --every-object on every live object), with a few argument
+// shapes: every object argument null, one relation of the target (itself,
+// its parent, owner, player record, that player's ship, their hit circles)
+// or the first live object of its class, the scalars at zero; then the
+// scalars one at a time at each edge value of their encoding. A call on a
+// fixed part of the session takes every live object as its argument in
+// turn. Each message runs on a client that joins its state afresh (from a
+// client, on a server started from the state), in worker processes forked
+// from the sweep, so that one fault does not hide the next. Where fuzzing is
+// random, this is cheap and exhaustive. Every distinct fault is listed once,
+// with the first message that made it; the sweep fails when there is one.
+//
+//     zrk_call_sweep [--list] [--client] [--every-object] [--states 0,3,...]
+//                    [--jobs N] [--save FOLDER]
+//     zrk_call_sweep --pairs [--client] [--every-object] [--seconds S] [--from K]
+//                    [--jobs N] [--save FOLDER]
+//
+// --pairs runs each case after a structural call (a child added, removed or
+// released, an object deleted, an owner set, an object constructed again) on
+// the same state, for long runs by hand: pair K takes the structural case K
+// modulo their count and the next case in a fixed shuffled order, so that
+// every structural call comes up early; it says where it stopped, for --from.
+// --save writes each distinct fault's message as a plain input of the game's
+// fuzz target of that direction (the state byte, then the message).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzGame.h"
+#include "FuzzMode.h"
+#include "FuzzScratch.h"
+#include "FuzzStates.h"
+#include "MessageBuilder.h"
+#include "ReadyStates.h"
+
+// A case's report names the caller of the code that failed, which tells
+// apart faults of one shared helper.
+extern "C" const char* __ubsan_default_options() {
+    return "print_stacktrace=1";
+}
+
+namespace {
+
+using namespace fuzzgame;
+
+// A message of one call: its class, target and arguments, and how the
+// arguments were chosen.
+struct Case {
+    Sender sender;
+    size_t state;
+    const CallInfo* call;
+    JexBase* target;
+    std::vector<ArgChoice> arguments;
+    std::string shape;
+
+    std::string describe() const {
+        return call->name + " on " + typeName(*target) + " " + std::to_string(target->objectUID) +
+               ", " + shape;
+    }
+};
+
+bool endsWith(const std::string& name, const char* suffix) {
+    const size_t length = std::strlen(suffix);
+    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
+}
+
+// Structural calls change who owns or holds what.
+bool isStructural(const CallInfo& call) {
+    static const char* const kNames[] = {"NetAddChildCall",        "NetRemoveChildCall",
+                                         "NetReleaseChildrenCall", "RootDeleteObjectCall",
+                                         "SetOwnerCall",           "ConstructCall"};
+    for (const char* name : kNames) {
+        if (endsWith(call.name, name)) return true;
+    }
+    return false;
+}
+
+// A child added or removed: on the fixed parts with every live object, a
+// sweep of its own (--every-object).
+bool isTreeCall(const CallInfo& call) {
+    return call.name == "NetAddChildCall" || call.name == "NetRemoveChildCall";
+}
+
+// The argument shapes of a call on a target, each once.
+// The root and its registered children: the session's fixed parts, whose
+// calls act on the whole game.
+bool isGlobal(JexBase* target) {
+    JexBase* parent = StateObjects::related(target, StateObjects::PARENT);
+    return target->objectUID == 1 || (parent && parent->objectUID == 1);
+}
+
+// The edge values of the scalars are tried on the call's first target only:
+// what they reach is the call's own reading of them. A call on a fixed part
+// of the session (isGlobal) also takes every live object of its arguments'
+// classes in turn, with the scalars at zero; with everyEdge (the sweep of
+// every object) at each edge value too, and for the tree calls as well.
+std::vector<Case> casesOf(Sender sender, size_t state, const StateObjects& objects,
+                          const CallInfo& call, JexBase* target, bool bEdges, bool bEveryEdge) {
+    std::vector<Case> cases;
+    auto add = [&](std::vector<ArgChoice> arguments, std::string shape) {
+        for (const Case& made : cases) {
+            bool bSame = true;
+            for (size_t i = 0; i < arguments.size() && bSame; ++i)
+                bSame = made.arguments[i].uid == arguments[i].uid &&
+                        made.arguments[i].edge == arguments[i].edge;
+            if (bSame) return;
+        }
+        cases.push_back({sender, state, &call, target, std::move(arguments), std::move(shape)});
+    };
+    const size_t count = call.arguments.size();
+    bool bObjects = false;
+    for (const CallArgKind& kind : call.arguments) bObjects |= kind.encoding == CallArgKind::OBJECT;
+    // The scalars' shapes: all at zero, then one at a time at each of its
+    // edge values, the others at zero.
+    struct Scalars {
+        std::vector<uint8_t> edges;
+        std::string name;
+    };
+    std::vector<Scalars> scalars = {{std::vector<uint8_t>(count), "zeros"}};
+    for (size_t i = 0; i < count; ++i) {
+        const CallArgKind& kind = call.arguments[i];
+        if (kind.encoding == CallArgKind::OBJECT) continue;
+        for (int edge = 1; edge < Edges::count(kind); ++edge) {
+            Scalars shape{std::vector<uint8_t>(count), {}};
+            shape.edges[i] = static_cast<uint8_t>(edge);
+            shape.name = "argument " + std::to_string(i + 1) + " " +
+                         Edges::text(kind, ArgChoice{0, shape.edges[i], false, 0});
+            scalars.push_back(shape);
+        }
+    }
+    // Every object argument the same object, the scalars in the shape.
+    auto shapeOf = [&](JexBase* object, const Scalars& shape) {
+        std::vector<ArgChoice> arguments(count);
+        for (size_t i = 0; i < count; ++i) {
+            arguments[i].uid = object ? object->objectUID : 0;
+            arguments[i].edge = shape.edges[i];
+        }
+        return arguments;
+    };
+    // The first live object of each object argument's class.
+    auto expected = [&](const Scalars& shape) {
+        std::vector<ArgChoice> arguments = shapeOf(nullptr, shape);
+        for (size_t i = 0; i < count; ++i) {
+            const std::vector<JexBase*>& found = objects.ofClass(call.arguments[i].objectClass);
+            if (call.arguments[i].encoding == CallArgKind::OBJECT && !found.empty())
+                arguments[i].uid = found.front()->objectUID;
+        }
+        return arguments;
+    };
+    add(shapeOf(nullptr, scalars.front()), count == 0 ? "no arguments" : "nulls and zeros");
+    if (bObjects) {
+        for (int r = 0; r < StateObjects::RELATIONS; ++r) {
+            JexBase* object = StateObjects::related(target, StateObjects::Relation(r));
+            if (object) add(shapeOf(object, scalars.front()), StateObjects::kRelationNames[r]);
+        }
+        add(expected(scalars.front()), "the first object of each argument's class");
+    }
+    for (size_t k = 1; bEdges && k < scalars.size(); ++k)
+        add(expected(scalars[k]), scalars[k].name);
+    if (!bObjects || !isGlobal(target) || (isTreeCall(call) && !bEveryEdge)) return cases;
+    for (JexBase* object : objects.all()) {
+        for (size_t k = 0; k < (bEveryEdge ? scalars.size() : 1); ++k) {
+            std::vector<ArgChoice> arguments = shapeOf(nullptr, scalars[k]);
+            bool bTaken = false;
+            for (size_t i = 0; i < count; ++i) {
+                const CallArgKind& kind = call.arguments[i];
+                if (kind.encoding != CallArgKind::OBJECT ||
+                    !object->getClass()->isKindOf(kind.objectClass))
+                    continue;
+                arguments[i].uid = object->objectUID;
+                bTaken = true;
+            }
+            if (bTaken)
+                add(std::move(arguments), "each object " + typeName(*object) + " " +
+                                              std::to_string(object->objectUID) + ", " +
+                                              scalars[k].name);
+        }
+    }
+    return cases;
+}
+
+// The cases of every call that the sender may send on the objects of each
+// state: on every live object of the target's class, or on the first of each
+// class. A server refuses a call that a client may not make before its body
+// runs: from a client, such a call is tried once, with nulls and zeros.
+std::vector<Case> allCases(Sender sender, const std::vector<size_t>& states, bool bStructuralOnly,
+                           bool bEveryObject) {
+    std::vector<Case> cases;
+    for (size_t state : states) {
+        const StateObjects& objects = StateView::of(state).objects;
+        for (const CallInfo* call : callsFrom(sender)) {
+            if (bStructuralOnly && !isStructural(*call)) continue;
+            std::set<const RuntimeClass*> seen;
+            for (JexBase* target : objects.ofClass(call->targetClass)) {
+                if (!bEveryObject && !seen.insert(target->getClass()).second) continue;
+                std::vector<Case> made = casesOf(sender, state, objects, *call, target,
+                                                 bEveryObject || seen.size() == 1, bEveryObject);
+                if (sender == Sender::CLIENT && !call->bClientMayCall) made.resize(1);
+                cases.insert(cases.end(), made.begin(), made.end());
+                if (sender == Sender::CLIENT && !call->bClientMayCall) break;
+            }
+        }
+    }
+    return cases;
+}
+
+// The message of the cases in order, all on the same state.
+std::unique_ptr<Packet> messageOf(const std::vector<const Case*>& cases) {
+    auto message = std::make_unique<Packet>(Packet::NETWORK, kBuiltMessageCapacity);
+    MessageWriter writer(*message);
+    for (const Case* one : cases) writer.call(*one->call, one->target->objectUID, one->arguments);
+    return message;
+}
+
+// What a message's worker left in its output: the sanitizer's or the
+// engine's first report, and for undefined behaviour the caller in the
+// project's sources. The key that tells faults apart leaves out numbers and
+// addresses, and the caller's line, so that one fault reads the same from
+// every message that makes it.
+struct Fault {
+    std::string key;
+    std::string report;
+};
+
+Fault faultOf(const std::string& output, int status) {
+    static const std::regex kSanitizer(
+        "SUMMARY: (AddressSanitizer|UndefinedBehaviorSanitizer): ([^\n]*)");
+    static const std::regex kUndefined("([^ \n]*:[0-9]+:[0-9]+): runtime error: ([^\n]*)");
+    // The engine's fatal error: its text, then where it was raised.
+    static const std::regex kFatal("\\*\\*\\* ERROR \\*\\*\\* ([^\n]*)((\n [^\n]*)*)");
+    static const std::regex kLeft("[^\n]*left [0-9]+ engine objects[^\n]*");
+    // The first frame below the failing one in the project's own sources.
+    static const std::regex kCaller(
+        "\n *#[1-9][0-9]* 0x[0-9a-f]+ in (([^\n]*) /[^\n]*/project_[^\n]*)");
+    static const std::regex kNumber("0x[0-9a-f]+|[-+]?[0-9][0-9.e+]*");
+    std::smatch match;
+    Fault fault;
+    if (std::regex_search(output, match, kUndefined)) {
+        fault.report = match[1].str() + ": runtime error: " + match[2].str();
+        fault.key = match[1].str() + ": " + std::regex_replace(match[2].str(), kNumber, "N");
+        std::smatch caller;
+        if (std::regex_search(output, caller, kCaller)) {
+            fault.report += "\n    called from " + caller[1].str();
+            fault.key += " in " + caller[2].str();
+        }
+    } else if (std::regex_search(output, match, kSanitizer)) {
+        fault.report = match[1].str() + ": " + match[2].str();
+        fault.key = std::regex_replace(fault.report, kNumber, "N");
+    } else if (std::regex_search(output, match, kFatal)) {
+        fault.report = match[1].str() + match[2].str();
+        fault.key = std::regex_replace(match[1].str(), kNumber, "N") + match[2].str();
+    } else if (std::regex_search(output, match, kLeft)) {
+        fault.report = match[0];
+        fault.key = std::regex_replace(fault.report, kNumber, "N");
+    } else if (WIFSIGNALED(status)) {
+        fault.report = fault.key = "stopped by signal " + std::to_string(WTERMSIG(status));
+    } else {
+        fault.report = fault.key = "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    return fault;
+}
+
+// The messages that a sweep runs: message i is made of these cases, or none
+// past the end.
+using Messages = std::function<std::vector<const Case*>(size_t)>;
+
+// Runs the messages in worker processes forked from the sweep, jobs of them
+// at once, worker w taking messages w, w + jobs, ... one after another, each
+// on a client that joins its state afresh, as a fuzz target runs its inputs.
+// A worker notes which message it runs; when a fault stops it, the message is
+// recorded with the fault, and a new worker goes on after it.
+class Runner {
+public:
+    Runner(int jobs, std::string save)
+        : _jobs(jobs), _save(std::move(save)), _scratch(fuzzscratch::folder()) {}
+
+    // Runs the messages until one is empty or the time is up (seconds, 0
+    // for no limit); returns how many ran.
+    size_t run(const Messages& messages, long seconds) {
+        _messages = &messages;
+        _deadline = seconds > 0 ? _start + std::chrono::seconds(seconds)
+                                : std::chrono::steady_clock::time_point::max();
+        std::map<pid_t, int> workers;
+        for (int w = 0; w < _jobs; ++w) workers[startWorker(w, static_cast<size_t>(w))] = w;
+        size_t ran = 0;
+        while (!workers.empty()) {
+            int status = 0;
+            const pid_t child = wait(&status);
+            if (child < 0) break;
+            auto worker = workers.find(child);
+            if (worker == workers.end()) continue;
+            const int w = worker->second;
+            workers.erase(worker);
+            const size_t at = progressOf(w);
+            ran = std::max(ran, at);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+            record(messages(at), outputOf(w), status);
+            workers[startWorker(w, at + static_cast<size_t>(_jobs))] = w;
+        }
+        return ran;
+    }
+
+    // Prints each distinct fault and how many messages made it; returns how
+    // many there are.
+    int finish(size_t ran) {
+        for (const auto& entry : _faults) {
+            const Found& found = entry.second;
+            std::printf("FAULT: %s\n  first made by: %s\n  messages that made it: %d\n",
+                        found.report.c_str(), found.first.c_str(), found.count);
+        }
+        std::printf("%zu messages ran in %.0f s, %zu distinct faults\n", ran, seconds(),
+                    _faults.size());
+        return static_cast<int>(_faults.size());
+    }
+
+private:
+    static constexpr int kMessageSeconds = 30;
+
+    struct Found {
+        std::string report;
+        std::string first;
+        int count;
+    };
+
+    std::string path(int w, const char* what) const {
+        return _scratch + "/" + what + std::to_string(w);
+    }
+
+    // The worker notes the message it starts in its progress file, and
+    // empties its output file, so that a fault's output is the message's own.
+    pid_t startWorker(int w, size_t first) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            std::abort();
+        }
+        if (child > 0) return child;
+        const int progress = open(path(w, "progress").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int output = open(path(w, "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+        size_t i = first;
+        for (;; i += static_cast<size_t>(_jobs)) {
+            const uint64_t note = i;
+            if (pwrite(progress, &note, sizeof note, 0) != sizeof note) _exit(3);
+            const std::vector<const Case*> cases = (*_messages)(i);
+            if (cases.empty() || std::chrono::steady_clock::now() >= _deadline) break;
+            if (ftruncate(STDERR_FILENO, 0) != 0 || lseek(STDERR_FILENO, 0, SEEK_SET) != 0)
+                _exit(3);
+            alarm(kMessageSeconds);
+            runMessage(cases);
+        }
+        _exit(0);
+    }
+
+    static void runMessage(const std::vector<const Case*>& cases) {
+        std::unique_ptr<Packet> message = messageOf(cases);
+        message->rewindToRead();
+        LoadedGame& game = LoadedGame::instance();
+        const BasicLink* newest = game.newestObject();
+        const ServerState& state = serverStates()[cases.front()->state];
+        if (cases.front()->sender == Sender::CLIENT)
+            playServerMessage(state, *message, kServerFramesAfter);
+        else
+            playMessage(joinState(state), *message, kClientFramesAfter);
+        game.checkObjectsLeft(newest);
+    }
+
+    size_t progressOf(int w) const {
+        uint64_t note = 0;
+        std::ifstream file(path(w, "progress"), std::ios::binary);
+        file.read(reinterpret_cast<char*>(&note), sizeof note);
+        return static_cast<size_t>(note);
+    }
+
+    std::string outputOf(int w) const {
+        std::ifstream file(path(w, "output"));
+        return std::string((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    }
+
+    void record(const std::vector<const Case*>& cases, const std::string& output, int status) {
+        if (cases.empty()) return;
+        const Fault fault = faultOf(output, status);
+        std::string what = "state " + std::to_string(cases.front()->state) + ": ";
+        for (size_t i = 0; i < cases.size(); ++i)
+            what += (i ? ", then " : "") + cases[i]->describe();
+        auto [entry, bNew] = _faults.try_emplace(fault.key, Found{fault.report, what, 0});
+        ++entry->second.count;
+        if (!bNew) return;
+        std::printf("FAULT: %s\n  made by: %s\n  after %.0f s\n", fault.report.c_str(),
+                    what.c_str(), seconds());
+        std::fflush(stdout);
+        if (_save.empty()) return;
+        std::unique_ptr<Packet> message = messageOf(cases);
+        const std::string file = _save + "/fault-" + std::to_string(_faults.size()) + ".bin";
+        setenv("ZRK_FUZZ_WRITE", file.c_str(), 1);
+        writePlainInput(cases.front()->state, *message);
+    }
+
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+    }
+
+    const std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point _deadline;
+    int _jobs;
+    std::string _save;
+    std::string _scratch;
+    const Messages* _messages = nullptr;
+    std::map<std::string, Found> _faults;
+};
+
+std::vector<size_t> parseStates(const std::string& list) {
+    std::vector<size_t> states;
+    std::stringstream stream(list);
+    std::string item;
+    while (std::getline(stream, item, ','))
+        states.push_back(std::stoul(item) % gameStates().size());
+    return states;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool bPairs = false;
+    bool bEveryObject = false;
+    Sender sender = Sender::SERVER;
+    bool bList = false;
+    int jobs = 1;
+    long seconds = 0;
+    size_t from = 0;
+    std::string save;
+    std::vector<size_t> states;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        if (option == "--pairs")
+            bPairs = true;
+        else if (option == "--client")
+            sender = Sender::CLIENT;
+        else if (option == "--every-object")
+            bEveryObject = true;
+        else if (option == "--list")
+            bList = true;
+        else if (option == "--jobs")
+            jobs = std::max(1, std::atoi(value)), ++i;
+        else if (option == "--seconds")
+            seconds = std::atol(value), ++i;
+        else if (option == "--from")
+            from = std::stoul(value), ++i;
+        else if (option == "--save")
+            save = value, ++i;
+        else if (option == "--states")
+            states = parseStates(value), ++i;
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--list] [--client] [--pairs] [--every-object] [--states LIST] "
+                         "[--jobs N] "
+                         "[--seconds S] "
+                         "[--from K] [--save FOLDER]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (states.empty()) {
+        for (size_t i = 0; i < gameStates().size(); ++i) states.push_back(i);
+    }
+    LoadedGame::instance();
+    Runner runner(jobs, save);
+    const std::vector<Case> cases = allCases(sender, states, false, bEveryObject);
+    if (!bPairs) {
+        std::printf("%zu cases in %zu states\n", cases.size(), states.size());
+        if (bList) {
+            for (const Case& one : cases)
+                std::printf("%zu: %s\n", one.state, one.describe().c_str());
+            return 0;
+        }
+        const size_t ran = runner.run(
+            [&](size_t i) {
+                return i < cases.size() ? std::vector<const Case*>{&cases[i]}
+                                        : std::vector<const Case*>{};
+            },
+            seconds);
+        return runner.finish(ran) == 0 ? 0 : 1;
+    }
+    const std::vector<Case> firsts = allCases(sender, states, true, bEveryObject);
+    // Per state, its cases in a fixed shuffled order.
+    std::vector<const Case*> order;
+    for (const Case& one : cases) order.push_back(&one);
+    std::shuffle(order.begin(), order.end(), std::mt19937(kRandomSeed));
+    std::map<size_t, std::vector<const Case*>> followers;
+    size_t most = 0;
+    for (const Case* one : order) {
+        followers[one->state].push_back(one);
+        most = std::max(most, followers[one->state].size());
+    }
+    std::printf("%zu structural cases, %zu cases to follow them\n", firsts.size(), cases.size());
+    if (firsts.empty()) return 0;
+    const size_t ran = runner.run(
+        [&](size_t k) {
+            k += from;
+            const size_t i = k % firsts.size();
+            if (k / firsts.size() >= most) return std::vector<const Case*>{};
+            const std::vector<const Case*>& next = followers[firsts[i].state];
+            return std::vector<const Case*>{&firsts[i],
+                                            next[(k / firsts.size() + i) % next.size()]};
+        },
+        seconds);
+    const int faults = runner.finish(ran);
+    std::printf("stopped near pair %zu (--from %zu goes on)\n", from + ran, from + ran);
+    return faults == 0 ? 0 : 1;
+}
