@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "campaign/GameController.h"
 #include "core/MathConstants.h"
+#include "net/NetRole.h"
 #include "support/GameWorld.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/BulletIonBlasterStrong.h"
@@ -57,5 +58,23 @@ void BM_ShotsAgainstEnemyCircles(benchmark::State& state) {
     THEROLE = nullptr;
 }
 BENCHMARK(BM_ShotsAgainstEnemyCircles);
+
+// The same frame while an object released earlier in the tick waits to be
+// freed: each circle a scan passes then has its owners walked, to tell
+// whether it goes with a released one.
+void BM_ShotsAgainstEnemyCirclesWhileAReleaseWaits(benchmark::State& state) {
+    ShotField field;
+    NetRole& role = *field.world.role;
+    THEROLE = &role;
+    JexBase* shots = field.world.controller->playerShotLayer;
+    {
+        ReleaseQueue::Scope ticking(role.releaseQueue);
+        (new JexBase)->release();
+        for (auto _ : state) shots->tick(0.0, 0.0);
+    }
+    state.SetItemsProcessed(state.iterations() * kShots * kEnemyCircles);
+    THEROLE = nullptr;
+}
+BENCHMARK(BM_ShotsAgainstEnemyCirclesWhileAReleaseWaits);
 
 }  // namespace

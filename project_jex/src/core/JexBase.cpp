@@ -131,6 +131,7 @@ void JexBase::destroy() {
         role->releaseQueue.retire(*this);
         return;
     }
+    if (_bRetired) --_objectsTakenOut;
     _bRetired = false;
     delete this;
 }
@@ -138,6 +139,7 @@ void JexBase::destroy() {
 void JexBase::takeOutOfGame() {
     _dying = true;
     _bRetired = true;
+    ++_objectsTakenOut;
     if (_parent) _parent->unlinkChild(this);
     _referrers.clear();
 }
@@ -387,8 +389,8 @@ bool JexBase::isOwnedBy(const JexBase* other) const {
 }
 
 // The children of an engine object are engine objects, so the walk needs no
-// cast: collision scans ask this of every circle they pass.
-bool JexBase::isGoing() const {
+// cast.
+bool JexBase::hasDyingOwner() const {
     for (const JexBase* object = this; object;
          object = object->_parent ? object->parentObject() : object->heldOutsideTreeBy) {
         if (object->_dying) return true;

@@ -121,7 +121,10 @@ public:
     // Set from the moment the object starts being destroyed until it is gone.
     bool isDying() const { return _dying; }
     // This object or one of its owners (see isOwnedBy) is being destroyed.
-    bool isGoing() const;
+    // Collision scans ask it of every circle they pass, and mostly no
+    // released object waits anywhere: then only an object in its destructor
+    // is going, and the owners need no walk.
+    bool isGoing() const { return _objectsTakenOut == 0 ? _dying : hasDyingOwner(); }
     // Its destructor runs: unlike an object waiting in a release queue, it
     // takes nothing new.
     bool isBeingDestroyed() const { return _dying && !_bRetired; }
@@ -232,6 +235,10 @@ private:
     // removeChild when the parent is an engine object.
     static void unlinkFromParent(JexBase* object);
 
+    bool hasDyingOwner() const;
+
+    // Objects taken out of the game whose deletion still waits.
+    static inline int _objectsTakenOut = 0;
     bool _dying = false;
     // Taken out of the game and waiting in a release queue, its destructor
     // not yet begun.

@@ -35,6 +35,15 @@ namespace {
 constexpr int kExtraLifeSteps[3] = {1000000, 3000000, 10000000};
 constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
 
+bool isExtraLifeStep(int32_t step) {
+    return std::find(std::begin(kExtraLifeSteps), std::end(kExtraLifeSteps), step) !=
+           std::end(kExtraLifeSteps);
+}
+
+// The points between two extra lives, one of the game's steps: a smaller one
+// from a peer would hand out a life for every few points, without end.
+using ExtraLifeStep = CallArg::CheckedInt<isExtraLifeStep, kExtraLifeSteps[0]>;
+
 // A player number from a peer must be one that the session hands out.
 using PlayerNumber = CallArg::Index<PlayerInfo::MAX_PLAYERS>;
 
@@ -142,7 +151,7 @@ JEX_DECLARE_REMOTE_CALL(PlayerInfoSetLivesCall, RPC::ON_SERVER | RPC::ON_CLIENTS
                         &PlayerInfo::local_setLives, CallArg::Int);
 JEX_REGISTER_REMOTE_CALL(PlayerInfoSetLivesCall, 0x39dc966bu);
 JEX_DECLARE_REMOTE_CALL(PlayerInfoSetExtraLifeCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
-                        &PlayerInfo::local_setExtraLife, CallArg::Int, CallArg::Int);
+                        &PlayerInfo::local_setExtraLife, CallArg::Int, ExtraLifeStep);
 JEX_REGISTER_REMOTE_CALL(PlayerInfoSetExtraLifeCall, 0x473fd708u);
 JEX_DECLARE_REMOTE_CALL(PlayerInfoAddScoreCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &PlayerInfo::local_addScore, CallArg::Int);
@@ -184,10 +193,12 @@ void PlayerInfo::serializeState(Packet& packet) {
     PlayerName::serialize(packet, _playerName);
     PlayerNumber::serialize(packet, _playerID);
     packet.doBool(_bOutOfLives);
-    for (GuardedInt* counter :
-         {&_score, &_lives, &_food, &_superWeaponCount, &_nextExtraLife, &_extraLifeStep}) {
+    for (GuardedInt* counter : {&_score, &_lives, &_food, &_superWeaponCount, &_nextExtraLife}) {
         counter->serialize(packet);
     }
+    int32_t step = _extraLifeStep.get();
+    ExtraLifeStep::serialize(packet, step);
+    if (packet.isReading()) _extraLifeStep.set(step);
 }
 
 void PlayerInfo::construct(uint32_t ownerHostUID, int playerID, const UString& playerName) {
@@ -249,6 +260,10 @@ void PlayerInfo::setLives(int lives) {
     PlayerInfoSetLivesCall(this, lives).executeEverywhere();
 }
 
+void PlayerInfo::addLives(int delta) {
+    setLives(clampToInt(int64_t(_lives.get()) + delta));
+}
+
 void PlayerInfo::setExtraLife(int nextExtraLife, int extraLifeStep) {
     PlayerInfoSetExtraLifeCall(this, nextExtraLife, extraLifeStep).executeEverywhere();
 }
@@ -275,11 +290,17 @@ void PlayerInfo::local_addScore(int amount) {
     if (_bOutOfLives) return;
     _score.set(clampToInt(int64_t(_score.get()) + amount));
     GameController::current()->waveStats.score.add(amount);
-    while (_score.get() >= _nextExtraLife.get() && _nextExtraLife.get() < INT32_MAX) {
-        setExtraLife(clampToInt(int64_t(_nextExtraLife.get()) + _extraLifeStep.get()),
-                     _extraLifeStep.get());
-        giveBonus(BONUS_EXTRA_LIFE, 0);
-        setLives(_lives.get() + 1);
+    // The bonus of an extra life adds points itself: only the outermost call
+    // hands out lives, once for each step the score has passed.
+    if (!_bAwardingExtraLives) {
+        _bAwardingExtraLives = true;
+        while (_score.get() >= _nextExtraLife.get() && _nextExtraLife.get() < INT32_MAX) {
+            setExtraLife(clampToInt(int64_t(_nextExtraLife.get()) + _extraLifeStep.get()),
+                         _extraLifeStep.get());
+            giveBonus(BONUS_EXTRA_LIFE, 0);
+            addLives(1);
+        }
+        _bAwardingExtraLives = false;
     }
     if (amount <= 0 || role()->isServer) return;
     if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEPOINTSINDICATOR))
@@ -307,17 +328,16 @@ void PlayerInfo::local_setLives(int lives) {
     if (_lives.get() < 1) _bOutOfLives = true;
 }
 
-// A step below one point would award lives without end; such a value from a
-// peer keeps the step there was.
+// The step is one of the game's: a peer's is checked as it is read.
 void PlayerInfo::local_setExtraLife(int nextExtraLife, int extraLifeStep) {
     _nextExtraLife.set(nextExtraLife);
-    if (extraLifeStep > 0) _extraLifeStep.set(extraLifeStep);
+    _extraLifeStep.set(extraLifeStep);
 }
 
 void PlayerInfo::local_setFood(int food) {
     _food.set(food);
     if (_food.get() < FOOD_PER_MISSILE) return;
-    setSuperWeaponCount(_superWeaponCount.get() + 1);
+    setSuperWeaponCount(clampToInt(int64_t(_superWeaponCount.get()) + 1));
     giveBonus(BONUS_EXTRA_MISSILE, 0);
     _food.set(0);
 }
@@ -353,9 +373,7 @@ bool PlayerInfo::serializeCounters(Packet& packet) {
         if (profile) profile->lives = _lives.get();
         return true;
     }
-    const bool bKnownStep = std::find(std::begin(kExtraLifeSteps), std::end(kExtraLifeSteps),
-                                      values[5]) != std::end(kExtraLifeSteps);
-    if (packet.failed() || !bKnownStep || values[1] < 0 || values[2] < 0) {
+    if (packet.failed() || !isExtraLifeStep(values[5]) || values[1] < 0 || values[2] < 0) {
         packet.setReadError();
         return false;
     }

@@ -89,6 +89,8 @@ public:
     void setPointer(Vec3 p);
     void setPing(float ping);
     void setLives(int lives);
+    // The lives moved by delta, stopping at the limits of an int.
+    void addLives(int delta);
     void setExtraLife(int nextExtraLife, int extraLifeStep);
     void addScore(int amount);
     void setScore(int score);
@@ -138,6 +140,8 @@ public:
     GuardedInt _extraLifeStep;
     float _ping = 0.0f;
     bool _bOutOfLives = false;
+    // Set while an added score hands out its extra lives.
+    bool _bAwardingExtraLives = false;
 
     // The server's copy of the owner's input. The one-frame values (the
     // edges, the key, its character and the delta) last from the network

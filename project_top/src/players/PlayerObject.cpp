@@ -282,7 +282,7 @@ void PlayerObject::enterKilled() {
     }
     PlayerInfo* owner = getOwner();
     if (!owner) return;
-    owner->setLives(owner->_lives.get() - 1);
+    owner->addLives(-1);
     playField()->waveStats.livesLost.add(1);
     if (!owner->_bOutOfLives) {
         gotoState(SHIP_WAITING, 1.0);

@@ -38,6 +38,8 @@ constexpr uint32_t kCollide = 0x3f1ccb1cu;
 constexpr uint32_t kShipCollide = 0x0279228fu;
 constexpr uint32_t kAddScore = 0x2b6a1ce1u;
 constexpr uint32_t kSetScore = 0x3a57db84u;
+constexpr uint32_t kSetExtraLife = 0x473fd708u;
+constexpr uint32_t kSetLives = 0x39dc966bu;
 constexpr int kFramesAfterMessage = 10;
 
 uint32_t callNamed(const char* name) {
@@ -356,6 +358,38 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putCall(m, kAddScore);
                                              putObject(m, s.record);
                                              putInt(m, INT32_MAX);
+                                         }},
+                             // An extra life every two points, then a score that passes a
+                             // billion of them; lives at the limit, then one more.
+                             HostilePlay{"extraLifeEveryTwoPoints",
+                                         [](Packet& m, const PlayScene& s) {
+                                             putCall(m, kSetExtraLife);
+                                             putObject(m, s.record);
+                                             putInt(m, 0);
+                                             putInt(m, 2);
+                                             putCall(m, kAddScore);
+                                             putObject(m, s.record);
+                                             putInt(m, INT32_MAX);
+                                         }},
+                             HostilePlay{"livesAtTheLimit",
+                                         [](Packet& m, const PlayScene& s) {
+                                             putCall(m, kSetLives);
+                                             putObject(m, s.record);
+                                             putInt(m, INT32_MIN);
+                                             putCall(m, kShipCollide);
+                                             putObject(m, s.ship);
+                                             putObject(m, s.shipCircle);
+                                             putObject(m, s.bossCircle);
+                                             putCall(m, kSetLives);
+                                             putObject(m, s.record);
+                                             putInt(m, INT32_MAX);
+                                             putCall(m, kSetExtraLife);
+                                             putObject(m, s.record);
+                                             putInt(m, 0);
+                                             putInt(m, 1000000);
+                                             putCall(m, kAddScore);
+                                             putObject(m, s.record);
+                                             putInt(m, 1);
                                          }},
                              HostilePlay{"damageBeyondAnInt",
                                          [](Packet& m, const PlayScene& s) {
