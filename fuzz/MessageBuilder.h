@@ -4,8 +4,9 @@
 // state, for the game's fuzz targets and the call sweep. Every registered
 // call reports its target's class and its arguments' kinds (RPC), so a
 // message is written from the registry alone: each argument of an object is
-// null, an object related to the target or any live object (of the class the
-// call expects, or on purpose not); each scalar is an edge value of its
+// null, an object related to the target, one that an earlier call of the
+// message named or any live object (of the class the call expects, or on
+// purpose not); each scalar is an edge value of its
 // encoding (0, 1, -1, the type's limits, NaN and the infinities where a float
 // travels, the ends of an accepted range and one past them).
 #include <cxxabi.h>
