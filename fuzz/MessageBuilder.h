@@ -4,8 +4,9 @@
 // state, for the game's fuzz targets and the call sweep. Every registered
 // call reports its target's class and its arguments' kinds (RPC), so a
 // message is written from the registry alone: each argument of an object is
-// null, an object related to the target or any live object (of the class the
-// call expects, or on purpose not); each scalar is an edge value of its
+// null, an object related to the target, one that an earlier call of the
+// message named or any live object (of the class the call expects, or on
+// purpose not); each scalar is an edge value of its
 // encoding (0, 1, -1, the type's limits, NaN and the infinities where a float
 // travels, the ends of an accepted range and one past them).
 #include <cxxabi.h>
@@ -192,6 +193,89 @@ private:
     std::vector<JexBase*> _objects;
     mutable std::map<const RuntimeClass*, std::vector<JexBase*>> _byClass;
     int32_t _highestUID;
+};
+
+// Whether an object argument of the kind takes the object: of its class, or
+// any object where the kind names no class.
+inline bool takes(const CallArgKind& kind, const JexBase& object) {
+    return kind.encoding == CallArgKind::OBJECT &&
+           (!kind.objectClass || object.getClass()->isKindOf(kind.objectClass));
+}
+
+// The objects a message has named so far, as targets or arguments, with the
+// objects related to each (its parent, owner, player record, that player's
+// ship, their hit circles), in the order they came up. Later commands act on
+// them or name them, so that a message's calls form the chains that real
+// faults take: a value set on an object, then a call on it, on its parts or
+// with them.
+class NamedObjects {
+public:
+    void name(JexBase* object) {
+        if (!object || has(object)) return;
+        _objects.push_back(object);
+        for (int r = 0; r < StateObjects::RELATIONS; ++r) {
+            JexBase* related = StateObjects::related(object, StateObjects::Relation(r));
+            if (related && !has(related)) _objects.push_back(related);
+        }
+    }
+
+    bool empty() const { return _objects.empty(); }
+    const std::vector<JexBase*>& all() const { return _objects; }
+
+    // The first named object that the argument kind takes, counting from
+    // start and going round, or null.
+    JexBase* taken(const CallArgKind& kind, size_t start) const {
+        for (size_t i = 0; i < _objects.size(); ++i) {
+            JexBase* object = _objects[(start + i) % _objects.size()];
+            if (takes(kind, *object)) return object;
+        }
+        return nullptr;
+    }
+
+private:
+    bool has(const JexBase* object) const {
+        return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+    }
+
+    std::vector<JexBase*> _objects;
+};
+
+// A list of calls, and for each class of object the calls that act on an
+// object of it and those that take it as an argument, found once.
+class CallList {
+public:
+    explicit CallList(std::vector<const CallInfo*> calls) : _calls(std::move(calls)) {}
+
+    const std::vector<const CallInfo*>& all() const { return _calls; }
+
+    const std::vector<const CallInfo*>& on(const RuntimeClass* objectClass) const {
+        auto found = _on.find(objectClass);
+        if (found != _on.end()) return found->second;
+        std::vector<const CallInfo*>& calls = _on[objectClass];
+        for (const CallInfo* call : _calls) {
+            if (objectClass->isKindOf(call->targetClass)) calls.push_back(call);
+        }
+        return calls;
+    }
+
+    const std::vector<const CallInfo*>& naming(const JexBase& object) const {
+        auto found = _naming.find(object.getClass());
+        if (found != _naming.end()) return found->second;
+        std::vector<const CallInfo*>& calls = _naming[object.getClass()];
+        for (const CallInfo* call : _calls) {
+            for (const CallArgKind& kind : call->arguments) {
+                if (!takes(kind, object)) continue;
+                calls.push_back(call);
+                break;
+            }
+        }
+        return calls;
+    }
+
+private:
+    std::vector<const CallInfo*> _calls;
+    mutable std::map<const RuntimeClass*, std::vector<const CallInfo*>> _on;
+    mutable std::map<const RuntimeClass*, std::vector<const CallInfo*>> _naming;
 };
 
 // One argument's value: for an object the UID it names (0 for null), for a
@@ -460,26 +544,38 @@ inline std::string describeCall(const CallInfo& call, int32_t targetUID,
 // The most commands a built message holds.
 constexpr int kMostCommands = 8;
 
+// How a command relates to the commands before it in its message.
+enum class Link {
+    FREE,  // any call, on any target
+    ON,    // a call that acts on an object the message named
+    WITH   // a call that takes an object the message named as an argument
+};
+
 // Builds a message of 1 to 8 commands from the recipe's bytes: calls of the
 // sender's classes (as a client, half of them of the calls a client may
 // make) and, from a server, copies of live objects' states into new objects.
-// Each command takes a selector byte; a call then its class, its target (of
-// the call's class, or one in eight of any class) and a choice for each
-// argument. With a log, each command is described there on a line.
+// Each command takes a selector byte. From the second command on, one call
+// in four acts on an object that the message has named (NamedObjects) and
+// one in four names one as an argument; the others, and the first, are
+// free. A free call then takes its class, its target (of the call's class,
+// or one in eight of any class) and a choice for each argument; an object
+// argument may be an object the message named too. With a log, each command
+// is described there on a line.
 inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sender,
                          Packet& message, std::string* log = nullptr) {
-    static const std::vector<const CallInfo*> fromServer = callsFrom(Sender::SERVER);
-    static const std::vector<const CallInfo*> fromClient = callsFrom(Sender::CLIENT);
-    static const std::vector<const CallInfo*> clientMay = [] {
+    static const CallList fromServer(callsFrom(Sender::SERVER));
+    static const CallList fromClient(callsFrom(Sender::CLIENT));
+    static const CallList clientMay = [] {
         std::vector<const CallInfo*> calls;
-        for (const CallInfo* call : fromClient)
+        for (const CallInfo* call : fromClient.all())
             if (call->bClientMayCall) calls.push_back(call);
-        return calls;
+        return CallList(calls);
     }();
     const std::vector<JexBase*>& all = objects.all();
     if (all.empty()) return;
     MessageWriter writer(message);
     std::vector<int32_t> made;
+    NamedObjects named;
     const int commands = 1 + recipe.byte() % kMostCommands;
     for (int c = 0; c < commands; ++c) {
         const uint8_t selector = recipe.byte();
@@ -493,19 +589,42 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
             }
             continue;
         }
-        const std::vector<const CallInfo*>& calls =
+        const CallList& calls =
             sender == Sender::SERVER ? fromServer : (selector & 1 ? clientMay : fromClient);
-        const CallInfo& call = *calls[recipe.index(calls.size())];
-        const uint8_t targetPick = recipe.byte();
-        const std::vector<JexBase*>& targets =
-            targetPick % 8 == 7 || objects.ofClass(call.targetClass).empty()
-                ? all
-                : objects.ofClass(call.targetClass);
-        JexBase* target = targets[recipe.index(targets.size())];
-        std::vector<ArgChoice> arguments(call.arguments.size());
-        for (size_t i = 0; i < call.arguments.size(); ++i) {
-            const CallArgKind& kind = call.arguments[i];
+        const Link link = named.empty() || selector / 16 % 4 < 2 ? Link::FREE
+                          : selector / 16 % 4 == 2               ? Link::ON
+                                                                 : Link::WITH;
+        const CallInfo* call = nullptr;
+        JexBase* target = nullptr;
+        JexBase* namedArgument = nullptr;
+        if (link != Link::FREE) {
+            JexBase* object = named.all()[recipe.index(named.all().size())];
+            const std::vector<const CallInfo*>& fitting =
+                link == Link::ON ? calls.on(object->getClass()) : calls.naming(*object);
+            if (!fitting.empty()) {
+                call = fitting[recipe.index(fitting.size())];
+                (link == Link::ON ? target : namedArgument) = object;
+            }
+        }
+        if (!call) call = calls.all()[recipe.index(calls.all().size())];
+        if (!target) {
+            const uint8_t targetPick = recipe.byte();
+            const std::vector<JexBase*>& targets =
+                targetPick % 8 == 7 || objects.ofClass(call->targetClass).empty()
+                    ? all
+                    : objects.ofClass(call->targetClass);
+            target = targets[recipe.index(targets.size())];
+        }
+        std::vector<ArgChoice> arguments(call->arguments.size());
+        for (size_t i = 0; i < call->arguments.size(); ++i) {
+            const CallArgKind& kind = call->arguments[i];
             ArgChoice& choice = arguments[i];
+            // The named object goes into the first argument that takes it.
+            if (namedArgument && takes(kind, *namedArgument)) {
+                choice.uid = namedArgument->objectUID;
+                namedArgument = nullptr;
+                continue;
+            }
             const uint8_t pick = recipe.byte();
             if (kind.encoding != CallArgKind::OBJECT) {
                 choice.bRaw = pick % 16 == 15;
@@ -514,8 +633,9 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
                 continue;
             }
             // Null, a relation of the target, an object of the expected
-            // class, any object, or an object this message made.
-            const int which = pick % (StateObjects::RELATIONS + 4);
+            // class, any object, an object this message made, or one it
+            // named of the expected class.
+            const int which = pick % (StateObjects::RELATIONS + 5);
             JexBase* object = nullptr;
             if (which == 0) {
                 object = nullptr;
@@ -526,14 +646,23 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
                 if (!expected.empty()) object = expected[recipe.index(expected.size())];
             } else if (which == StateObjects::RELATIONS + 2) {
                 object = all[recipe.index(all.size())];
-            } else if (!made.empty()) {
-                choice.uid = made[recipe.byte() % made.size()];
-                continue;
+            } else if (which == StateObjects::RELATIONS + 3) {
+                if (!made.empty()) {
+                    choice.uid = made[recipe.byte() % made.size()];
+                    continue;
+                }
+            } else if (!named.empty()) {
+                object = named.taken(kind, recipe.index(named.all().size()));
             }
             choice.uid = object ? object->objectUID : 0;
         }
-        writer.call(call, target->objectUID, arguments);
-        if (log) *log += describeCall(call, target->objectUID, arguments, objects) + "\n";
+        writer.call(*call, target->objectUID, arguments);
+        if (log) *log += describeCall(*call, target->objectUID, arguments, objects) + "\n";
+        named.name(target);
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (call->arguments[i].encoding == CallArgKind::OBJECT)
+                named.name(objects.find(arguments[i].uid));
+        }
     }
 }
 

@@ -18,11 +18,17 @@
 //     zrk_call_sweep --pairs [--client] [--every-object] [--seconds S] [--from K]
 //                    [--jobs N] [--save FOLDER]
 //
-// --pairs runs each case after a structural call (a child added, removed or
-// released, an object deleted, an owner set, an object constructed again) on
-// the same state, for long runs by hand: pair K takes the structural case K
-// modulo their count and the next case in a fixed shuffled order, so that
-// every structural call comes up early; it says where it stopped, for --from.
+// --pairs runs each case after a first step on the same state, for long runs
+// by hand. The first steps are the structural calls (a child added, removed
+// or released, an object deleted, an owner set, an object constructed again)
+// and the settings: every other call that takes a scalar, with its scalars
+// at zero, then at one. A first step is followed by the cases that relate
+// to it (every case on its target, then every call naming its target or an
+// object related to the target, on each class of target), then by every
+// case in a fixed shuffled order. Pair K takes the first step K modulo
+// their count and its next follower, so that every first step comes up
+// early, each with its related followers; it says where it stopped, for
+// --from.
 // --save writes each distinct fault's message as a plain input of the game's
 // fuzz target of that direction (the state byte, then the message).
 #include <fcntl.h>
@@ -101,7 +107,6 @@ bool isTreeCall(const CallInfo& call) {
     return call.name == "NetAddChildCall" || call.name == "NetRemoveChildCall";
 }
 
-// The argument shapes of a call on a target, each once.
 // The root and its registered children: the session's fixed parts, whose
 // calls act on the whole game.
 bool isGlobal(JexBase* target) {
@@ -109,7 +114,8 @@ bool isGlobal(JexBase* target) {
     return target->objectUID == 1 || (parent && parent->objectUID == 1);
 }
 
-// The edge values of the scalars are tried on the call's first target only:
+// The argument shapes of a call on a target, each once. The edge values of
+// the scalars are tried on the call's first target only:
 // what they reach is the call's own reading of them. A call on a fixed part
 // of the session (isGlobal) also takes every live object of its arguments'
 // classes in turn, with the scalars at zero; with everyEdge (the sweep of
@@ -224,11 +230,159 @@ std::vector<Case> allCases(Sender sender, const std::vector<size_t>& states, boo
     return cases;
 }
 
+// The targets of a call that the sweep takes in a state: every live object of
+// the call's target class, or the first of each class.
+std::vector<JexBase*> targetsOf(const StateObjects& objects, const CallInfo& call,
+                                bool bEveryObject) {
+    std::vector<JexBase*> targets;
+    std::set<const RuntimeClass*> seen;
+    for (JexBase* target : objects.ofClass(call.targetClass)) {
+        if (bEveryObject || seen.insert(target->getClass()).second) targets.push_back(target);
+    }
+    return targets;
+}
+
+// Whether the sender's call runs its body on the receiving side: a server
+// refuses a call that a client may not make first.
+bool runsFrom(Sender sender, const CallInfo& call) {
+    return sender == Sender::SERVER || call.bClientMayCall;
+}
+
+// The settings: the calls that take a scalar and are not structural, which
+// set a value of their target (its health, a counter, a flag, a speed) that
+// a later call may then act on. Each is tried on the targets the sweep takes
+// with its scalars all at their first edge value (zero, false, empty) and
+// then all at the next (one, true, a letter), its object arguments the first
+// live object of their class.
+std::vector<Case> settingCases(Sender sender, const std::vector<size_t>& states,
+                               bool bEveryObject) {
+    std::vector<Case> cases;
+    for (size_t state : states) {
+        const StateObjects& objects = StateView::of(state).objects;
+        for (const CallInfo* call : callsFrom(sender)) {
+            const std::vector<CallArgKind>& kinds = call->arguments;
+            if (isStructural(*call) || !runsFrom(sender, *call) ||
+                std::all_of(kinds.begin(), kinds.end(), [](const CallArgKind& kind) {
+                    return kind.encoding == CallArgKind::OBJECT;
+                }))
+                continue;
+            for (JexBase* target : targetsOf(objects, *call, bEveryObject)) {
+                for (uint8_t edge = 0; edge < 2; ++edge) {
+                    std::vector<ArgChoice> arguments(kinds.size());
+                    std::string shape = "scalars";
+                    for (size_t i = 0; i < kinds.size(); ++i) {
+                        if (kinds[i].encoding == CallArgKind::OBJECT) {
+                            const std::vector<JexBase*>& found =
+                                objects.ofClass(kinds[i].objectClass);
+                            if (!found.empty()) arguments[i].uid = found.front()->objectUID;
+                            continue;
+                        }
+                        arguments[i].edge = edge;
+                        shape += " " + Edges::text(kinds[i], arguments[i]);
+                    }
+                    cases.push_back({sender, state, call, target, std::move(arguments), shape});
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+// The followers of a first step that relate to it: the cases on its target,
+// and each call that takes the target or an object related to it (its
+// parent, owner, player record, that player's ship, their hit circles) as an
+// argument, on the targets the sweep takes, with that object in each
+// argument that takes it, the other objects the first live object of their
+// class and the scalars at zero. The calls whose argument expects the
+// object's own kind come before those that take any object: they act on
+// what the object is. The kinds are taken in turn (a case on the target, one
+// naming the target, one naming its parent, ...), so that each comes up
+// early.
+class RelatedFollowers {
+public:
+    RelatedFollowers(const std::vector<Case>& cases, bool bEveryObject)
+        : _bEveryObject(bEveryObject) {
+        for (const Case& one : cases) _casesOn[one.target].push_back(&one);
+    }
+
+    std::vector<Case> of(const Case& first) const {
+        std::vector<std::vector<Case>> kinds(1);
+        auto on = _casesOn.find(first.target);
+        if (on != _casesOn.end()) {
+            for (const Case* one : on->second) kinds.front().push_back(*one);
+        }
+        std::vector<JexBase*> related;
+        for (int r = 0; r < StateObjects::RELATIONS; ++r) {
+            JexBase* object = StateObjects::related(first.target, StateObjects::Relation(r));
+            if (object && std::find(related.begin(), related.end(), object) == related.end())
+                related.push_back(object);
+        }
+        for (JexBase* object : related) kinds.push_back(naming(first, *object));
+        std::vector<Case> followers;
+        for (size_t at = 0;; ++at) {
+            bool bAny = false;
+            for (const std::vector<Case>& kind : kinds) {
+                if (at >= kind.size()) continue;
+                followers.push_back(kind[at]);
+                bAny = true;
+            }
+            if (!bAny) return followers;
+        }
+    }
+
+private:
+    std::vector<Case> naming(const Case& first, JexBase& object) const {
+        const StateObjects& objects = StateView::of(first.state).objects;
+        const std::string shape = "naming " + typeName(object) + " " +
+                                  std::to_string(object.objectUID) + " of the first step";
+        std::vector<const CallInfo*> calls;
+        for (const CallInfo* call : callsFrom(first.sender)) {
+            if (runsFrom(first.sender, *call) && expectation(*call, object) >= 0)
+                calls.push_back(call);
+        }
+        std::stable_sort(calls.begin(), calls.end(), [&](const CallInfo* a, const CallInfo* b) {
+            return expectation(*a, object) > expectation(*b, object);
+        });
+        std::vector<Case> cases;
+        for (const CallInfo* call : calls) {
+            const std::vector<CallArgKind>& kinds = call->arguments;
+            std::vector<ArgChoice> arguments(kinds.size());
+            for (size_t i = 0; i < kinds.size(); ++i) {
+                if (takes(kinds[i], object)) {
+                    arguments[i].uid = object.objectUID;
+                } else if (kinds[i].encoding == CallArgKind::OBJECT) {
+                    const std::vector<JexBase*>& found = objects.ofClass(kinds[i].objectClass);
+                    if (!found.empty()) arguments[i].uid = found.front()->objectUID;
+                }
+            }
+            for (JexBase* target : targetsOf(objects, *call, _bEveryObject))
+                cases.push_back({first.sender, first.state, call, target, arguments, shape});
+        }
+        return cases;
+    }
+
+    // How closely the call's arguments expect the object: the depth of the
+    // nearest class of an argument that takes it, -1 for none.
+    static int expectation(const CallInfo& call, const JexBase& object) {
+        int nearest = -1;
+        for (const CallArgKind& kind : call.arguments) {
+            if (!takes(kind, object)) continue;
+            int depth = 0;
+            for (const RuntimeClass* base = kind.objectClass; base; base = base->parent) ++depth;
+            nearest = std::max(nearest, depth);
+        }
+        return nearest;
+    }
+
+    bool _bEveryObject;
+    std::map<const JexBase*, std::vector<const Case*>> _casesOn;
+};
+
 // The message of the cases in order, all on the same state.
-std::unique_ptr<Packet> messageOf(const std::vector<const Case*>& cases) {
+std::unique_ptr<Packet> messageOf(const std::vector<Case>& cases) {
     auto message = std::make_unique<Packet>(Packet::NETWORK, kBuiltMessageCapacity);
     MessageWriter writer(*message);
-    for (const Case* one : cases) writer.call(*one->call, one->target->objectUID, one->arguments);
+    for (const Case& one : cases) writer.call(*one.call, one.target->objectUID, one.arguments);
     return message;
 }
 
@@ -282,7 +436,7 @@ Fault faultOf(const std::string& output, int status) {
 
 // The messages that a sweep runs: message i is made of these cases, or none
 // past the end.
-using Messages = std::function<std::vector<const Case*>(size_t)>;
+using Messages = std::function<std::vector<Case>(size_t)>;
 
 // Runs the messages in worker processes forked from the sweep, jobs of them
 // at once, worker w taking messages w, w + jobs, ... one after another, each
@@ -365,7 +519,7 @@ private:
         for (;; i += static_cast<size_t>(_jobs)) {
             const uint64_t note = i;
             if (pwrite(progress, &note, sizeof note, 0) != sizeof note) _exit(3);
-            const std::vector<const Case*> cases = (*_messages)(i);
+            const std::vector<Case> cases = (*_messages)(i);
             if (cases.empty() || std::chrono::steady_clock::now() >= _deadline) break;
             if (ftruncate(STDERR_FILENO, 0) != 0 || lseek(STDERR_FILENO, 0, SEEK_SET) != 0)
                 _exit(3);
@@ -375,13 +529,13 @@ private:
         _exit(0);
     }
 
-    static void runMessage(const std::vector<const Case*>& cases) {
+    static void runMessage(const std::vector<Case>& cases) {
         std::unique_ptr<Packet> message = messageOf(cases);
         message->rewindToRead();
         LoadedGame& game = LoadedGame::instance();
         const BasicLink* newest = game.newestObject();
-        const ServerState& state = serverStates()[cases.front()->state];
-        if (cases.front()->sender == Sender::CLIENT)
+        const ServerState& state = serverStates()[cases.front().state];
+        if (cases.front().sender == Sender::CLIENT)
             playServerMessage(state, *message, kServerFramesAfter);
         else
             playMessage(joinState(state), *message, kClientFramesAfter);
@@ -401,12 +555,12 @@ private:
                            std::istreambuf_iterator<char>());
     }
 
-    void record(const std::vector<const Case*>& cases, const std::string& output, int status) {
+    void record(const std::vector<Case>& cases, const std::string& output, int status) {
         if (cases.empty()) return;
         const Fault fault = faultOf(output, status);
-        std::string what = "state " + std::to_string(cases.front()->state) + ": ";
+        std::string what = "state " + std::to_string(cases.front().state) + ": ";
         for (size_t i = 0; i < cases.size(); ++i)
-            what += (i ? ", then " : "") + cases[i]->describe();
+            what += (i ? ", then " : "") + cases[i].describe();
         auto [entry, bNew] = _faults.try_emplace(fault.key, Found{fault.report, what, 0});
         ++entry->second.count;
         if (!bNew) return;
@@ -417,7 +571,7 @@ private:
         std::unique_ptr<Packet> message = messageOf(cases);
         const std::string file = _save + "/fault-" + std::to_string(_faults.size()) + ".bin";
         setenv("ZRK_FUZZ_WRITE", file.c_str(), 1);
-        writePlainInput(cases.front()->state, *message);
+        writePlainInput(cases.front().state, *message);
     }
 
     double seconds() const {
@@ -500,13 +654,15 @@ int main(int argc, char** argv) {
         }
         const size_t ran = runner.run(
             [&](size_t i) {
-                return i < cases.size() ? std::vector<const Case*>{&cases[i]}
-                                        : std::vector<const Case*>{};
+                return i < cases.size() ? std::vector<Case>{cases[i]} : std::vector<Case>{};
             },
             seconds);
         return runner.finish(ran) == 0 ? 0 : 1;
     }
-    const std::vector<Case> firsts = allCases(sender, states, true, bEveryObject);
+    std::vector<Case> firsts = allCases(sender, states, true, bEveryObject);
+    const size_t structural = firsts.size();
+    const std::vector<Case> settings = settingCases(sender, states, bEveryObject);
+    firsts.insert(firsts.end(), settings.begin(), settings.end());
     // Per state, its cases in a fixed shuffled order.
     std::vector<const Case*> order;
     for (const Case& one : cases) order.push_back(&one);
@@ -517,16 +673,25 @@ int main(int argc, char** argv) {
         followers[one->state].push_back(one);
         most = std::max(most, followers[one->state].size());
     }
-    std::printf("%zu structural cases, %zu cases to follow them\n", firsts.size(), cases.size());
+    // A first step's related followers, then the others: the pairs end when
+    // the longest of these lists has been run through.
+    const RelatedFollowers related(cases, bEveryObject);
+    size_t mostRelated = 0;
+    for (const Case& first : firsts) mostRelated = std::max(mostRelated, related.of(first).size());
+    std::printf("%zu first steps (%zu structural, %zu settings), %zu cases to follow them\n",
+                firsts.size(), structural, settings.size(), cases.size());
     if (firsts.empty()) return 0;
     const size_t ran = runner.run(
         [&](size_t k) {
             k += from;
             const size_t i = k % firsts.size();
-            if (k / firsts.size() >= most) return std::vector<const Case*>{};
+            size_t round = k / firsts.size();
+            if (round >= mostRelated + most) return std::vector<Case>{};
+            std::vector<Case> mine = related.of(firsts[i]);
+            if (round < mine.size()) return std::vector<Case>{firsts[i], mine[round]};
+            round -= mine.size();
             const std::vector<const Case*>& next = followers[firsts[i].state];
-            return std::vector<const Case*>{&firsts[i],
-                                            next[(k / firsts.size() + i) % next.size()]};
+            return std::vector<Case>{firsts[i], *next[(round + i) % next.size()]};
         },
         seconds);
     const int faults = runner.finish(ran);
