@@ -11,7 +11,7 @@ JOBS=$(nproc)
 # ccache (when present) reuses objects compiled in another clone of the
 # project: paths inside it are hashed relative to the build folder.
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
-PACKAGES=(cmake ninja-build g++ clang pkg-config ccache
+PACKAGES=(cmake ninja-build g++ clang lld pkg-config ccache
           libsdl1.2-dev libgl-dev libgl1-mesa-dri libvorbis-dev libjpeg62-turbo-dev zlib1g-dev
           libcairo2-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
