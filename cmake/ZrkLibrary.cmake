@@ -17,6 +17,7 @@ endfunction()
 function(zrk_test_support)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(zrk_test_support STATIC ${sources})
+  target_compile_options(zrk_test_support PRIVATE ${ZRK_TEST_NO_COVERAGE})
   target_include_directories(zrk_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   # The engine itself comes whole with each test program's library; the
   # fixtures only need its headers.
@@ -33,7 +34,7 @@ endfunction()
 function(zrk_own_display_main)
   add_library(zrk_own_display_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/display/OwnDisplayMain.cpp)
   target_link_libraries(zrk_own_display_main PRIVATE zrk_test_support)
-  target_compile_options(zrk_own_display_main PRIVATE ${ZRK_TEST_COMPILE_OPTIONS})
+  target_compile_options(zrk_own_display_main PRIVATE ${ZRK_TEST_COMPILE_OPTIONS} ${ZRK_TEST_NO_COVERAGE})
 endfunction()
 
 # zrk_tests(LIB [DIR]): one test program per label folder under DIR/tests
@@ -61,7 +62,7 @@ function(zrk_tests lib)
       if(TARGET ZRK::vorbisenc)
         target_link_libraries(${exe} PRIVATE ZRK::vorbisenc)
       endif()
-      target_compile_options(${exe} PRIVATE ${ZRK_TEST_COMPILE_OPTIONS})
+      target_compile_options(${exe} PRIVATE ${ZRK_TEST_COMPILE_OPTIONS} ${ZRK_TEST_NO_COVERAGE})
       # Tests index tables by character literals.
       if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${exe} PRIVATE -Wno-char-subscripts)
