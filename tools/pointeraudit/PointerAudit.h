@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-// Reads one translation unit through clang's own syntax tree (libclang) and
-// lists every data member of an engine class (JexBase and what derives from
-// it) that holds an engine object any other way than through the engine's
-// self-clearing or owning references. What a member holds is read from its
-// type as the compiler resolves it: through aliases, qualifiers, pointers to
-// pointers, references, arrays, function signatures, the template arguments
-// of library types (containers, smart pointers, std::function) and the
-// members and bases of the project's own structs and unions, named or not.
+// Reads translation units through clang's own syntax tree (libclang) and
+// lists every plain hold of an engine object by a data member of an engine
+// class (JexBase and what derives from it): any hold other than through the
+// engine's self-clearing or owning references. See ClassReader for the forms
+// it reads. A record that a unit only declares is read where another unit
+// defines it, and code that the preprocessor skips under the build's
+// arguments is read with NDEBUG set the other way; what no reading can see
+// is an error.
 class PointerAudit {
 public:
     struct Options {
@@ -25,6 +25,11 @@ public:
         // compiler's arguments for each, without the compiler, the source
         // and the output. A class that several of them define is read once.
         std::vector<Source> sources;
+        // Sources parsed only when one defines, by the text of its name, a
+        // record of the own folders that a member reaches and that no unit
+        // parsed so far defines (a class's private part, which its header
+        // only declares).
+        std::vector<std::string> definingSources;
         std::vector<std::string> arguments;
         // The folders whose classes are checked and whose records are read
         // member by member; every other record is read by its template
@@ -38,8 +43,10 @@ public:
     struct Finding {
         std::string file;
         unsigned line = 0;
-        // "Class::member", with ".part" for each named struct or union the
-        // member reaches the engine object through.
+        // "Class::member", with ".part" for each named member of a struct,
+        // union or template of the own folders that the member reaches the
+        // engine object through. A member that holds several has a finding
+        // for each.
         std::string member;
         // The type the engine object is held by, as the compiler spells it.
         std::string heldBy;
@@ -50,7 +57,9 @@ public:
     // "FILE:LINE: Class::member holds by TYPE".
     static std::string describe(const Finding& finding);
 
-    // The parses' errors: while there are any, the findings are not complete.
+    // The parses' errors, records that a member reaches and no source
+    // defines, and code that no reading sees: while there are any, the
+    // findings are not complete.
     const std::vector<std::string>& errors() const { return _errors; }
     const std::vector<Finding>& findings() const { return _findings; }
     // The engine classes defined in the own folders, checked or not.

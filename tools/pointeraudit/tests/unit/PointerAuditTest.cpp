@@ -36,7 +36,9 @@ const std::set<std::string> kResourceKinds = {"Texture", "Skin",        "FontQua
                                               "Sound",   "SoundStream", "MixerOGG"};
 
 // Members that hold an engine object plainly and soundly, each class's with
-// their reason. A member excepts what it holds at any depth.
+// their reason. An exception names exactly what it covers: the member, or a
+// part of it ("member.part") where the member holds several engine objects,
+// each of which needs its reason; a part added later is not covered.
 struct Excepted {
     std::string holder;
     std::vector<std::string> members;
@@ -71,6 +73,9 @@ const std::vector<Excepted> kExceptions = {
     {"JexBase",
      {"_allObjectsNode"},
      "the object's place in the list of every live engine object, which it leaves when it goes"},
+    {"JexBase",
+     {"_allObjectsNode.owner"},
+     "the object whose place in the list the node is: the node lies in it and goes with it"},
     {"Packet",
      {"node"},
      "the node a message came from: the network layer releases a node's messages with the node"},
@@ -98,10 +103,14 @@ const std::vector<Excepted> kExceptions = {
      "set around the execution of one message, and put back after it"},
     {"NetRole", {"netRecorder", "netPlayback"}, kMadeHere},
     {"NetRole",
-     {"releaseQueue"},
-     "the role's own queue of released objects: it refers to the role that embeds it, and "
-     "what it keeps is out of the game (unregistered, unlinked, dying, every reference "
-     "cleared), owned by the queue alone until it deletes it when the message or tick ends"},
+     {"releaseQueue._role"},
+     "the role whose queue of released objects it is: the role embeds the queue, which goes "
+     "with it"},
+    {"NetRole",
+     {"releaseQueue._retired.object"},
+     "what the role's queue of released objects keeps is out of the game (unregistered, "
+     "unlinked, dying, every reference cleared), owned by the queue alone until it deletes it "
+     "when the message or tick ends"},
     {"NetHost",
      {"connection"},
      "the socket the host sends through: the host deletes it when it owns it; otherwise the "
@@ -125,7 +134,7 @@ const std::vector<Excepted> kExceptions = {
      "the camera of the screen whose child the snowfall is; it is used only while that "
      "screen ticks or draws the snowfall"},
     {"WorldMap", {"_pushpin"}, kOwnWidget},
-    {"ContextCrashReport", {"_upload", "_wizardButton"}, kOwnWidget},
+    {"ContextCrashReport", {"_upload._log", "_upload._nextButton", "_wizardButton"}, kOwnWidget},
     {"ContextCredits", {"_scroller"}, kOwnWidget},
     {"ContextHighScoreOptions", {"_resetButton", "_uploadButton"}, kOwnWidget},
     {"ContextHighScores", {"_moreOptionsButton"}, kOwnWidget},
@@ -146,7 +155,7 @@ const std::vector<Excepted> kExceptions = {
     {"ContextPlayerName", {"_okButton", "_nameText"}, kOwnWidget},
     {"ContextPlayers", {"_addButton", "_deleteButton"}, kOwnWidget},
     {"ContextScroller", {"_content"}, kOwnWidget},
-    {"ContextUpload", {"_upload"}, kOwnWidget},
+    {"ContextUpload", {"_upload._log", "_upload._nextButton"}, kOwnWidget},
     {"PlayerGreeting", {"_greetingText"}, kOwnWidget},
     // The session's screens, which make and end the roles themselves.
     {"ContextNetManager",
@@ -167,7 +176,7 @@ const std::vector<Excepted> kExceptions = {
     // The game's own.
     {"MyClient", {"messageContext"}, kMadeHere},
     {"MyRootObject", {"waveSavegame", "planetSavegame", "chatInput"}, kMadeHere},
-    {"ContextHud", {"_messengers"}, kMadeHere},
+    {"ContextHud", {"_messengers.animation"}, kMadeHere},
     {"BossUfo", {"_engineSound"}, kMadeHere},
     {"SoundEmitter", {"_channel"}, kMadeHere},
     // The session's fixed parts.
@@ -187,13 +196,13 @@ const std::vector<Excepted> kExceptions = {
      "controller's own"},
 };
 
-// The exception that covers a finding's member ("Class::member" or a part of
-// it, "Class::member.part"), as "Class::member", or empty.
+// The exception that covers a finding's member ("Class::member" or
+// "Class::member.part"), as it names it, or empty.
 std::string exceptionFor(const std::string& found) {
     for (const Excepted& excepted : kExceptions) {
         for (const std::string& member : excepted.members) {
             const std::string name = excepted.holder + "::" + member;
-            if (found == name || found.rfind(name + ".", 0) == 0) return name;
+            if (found == name) return name;
         }
     }
     return "";
@@ -265,27 +274,37 @@ bool definesDerivedClass(const std::string& text) {
     return false;
 }
 
-// The classes of the four libraries: every header in one translation unit,
-// and each source that defines a derived class of its own (an engine class
-// used only there); the other sources define none.
-PointerAudit::Options libraryOptions() {
+// The classes of the given files: every header in one translation unit
+// (named unit, in the build folder), and each source that defines a derived
+// class of its own (an engine class used only there). The other sources
+// define no engine class; the audit reads one where it defines a record that
+// a header only declares.
+PointerAudit::Options optionsFor(const std::vector<fs::path>& files, const std::string& unit) {
     PointerAudit::Options options;
     std::vector<fs::path> headers;
     std::vector<fs::path> sources;
-    for (const fs::path& file : librarySources(kRoot)) {
+    for (const fs::path& file : files)
         (file.extension() == ".h" ? headers : sources).push_back(file);
-    }
     std::sort(headers.begin(), headers.end());
-    options.sources.push_back(
-        {std::string(ZRK_BUILD_DIR) + "/pointer_audit_headers.cpp", includingEach(headers)});
+    std::sort(sources.begin(), sources.end());
+    options.sources.push_back({std::string(ZRK_BUILD_DIR) + "/" + unit, includingEach(headers)});
     for (const fs::path& source : sources) {
-        if (definesDerivedClass(read(source))) options.sources.push_back({source, ""});
+        if (definesDerivedClass(read(source))) {
+            options.sources.push_back({source, ""});
+        } else {
+            options.definingSources.push_back(source);
+        }
     }
     options.arguments = libraryArguments();
+    options.resourceKinds = kResourceKinds;
+    return options;
+}
+
+PointerAudit::Options libraryOptions() {
+    PointerAudit::Options options = optionsFor(librarySources(kRoot), "pointer_audit_headers.cpp");
     for (const std::string& library : kLibraries) {
         options.ownFolders.push_back(kRoot + "/" + library + "/src");
     }
-    options.resourceKinds = kResourceKinds;
     return options;
 }
 
@@ -321,16 +340,17 @@ TEST(ObjectPointerAudit, NoEngineObjectHoldsAnotherByAPlainPointer) {
     EXPECT_TRUE(stale.empty()) << "Exceptions that no member needs any more:\n" << listed(stale);
 }
 
-// Every form of a plain hold planted in game classes is found, and neither
-// the sound holders nor plain values nor a resource's members are.
+// Every form of a plain hold planted in game classes is found, each engine
+// object a member holds on its own, and neither the sound holders nor plain
+// values nor a resource's members are. The fixture is read as the libraries
+// are: headers together, sources that define engine classes, and a source
+// that defines only what a header declares.
 TEST(ObjectPointerAudit, FindsEveryFormOfPlainHoldInAFixture) {
-    const std::string fixture = std::string(ZRK_POINTER_AUDIT_FIXTURE);
-    PointerAudit::Options options;
-    options.sources.push_back({std::string(ZRK_BUILD_DIR) + "/pointer_audit_fixture.cpp",
-                               includingEach({fixture + "/PlantedHolds.h"})});
-    options.arguments = libraryArguments();
+    const fs::path fixture = ZRK_POINTER_AUDIT_FIXTURE;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fixture)) files.push_back(entry.path());
+    PointerAudit::Options options = optionsFor(files, "pointer_audit_fixture.cpp");
     options.ownFolders = {fixture};
-    options.resourceKinds = kResourceKinds;
     const PointerAudit audit(options);
     ASSERT_TRUE(audit.errors().empty()) << listed(audit.errors());
     std::set<std::string> found;
@@ -378,8 +398,119 @@ TEST(ObjectPointerAudit, FindsEveryFormOfPlainHoldInAFixture) {
         "PlantedHolds::inner.deepTarget",
         "PlantedHolds::Part::partTarget",
         "Mixin::mixinTarget",
+        "PlantedHolds::slots.target",
+        "PlantedHolds::slotMap.target",
+        "PlantedHolds::boxedSlot.target",
+        "PlantedHolds::slotPointer.target",
+        "PlantedHolds::flocks.members",
+        "PlantedHolds::flocks.lead.target",
+        "PlantedHolds::nestedSlots.target.target",
+        "PlantedHolds::pointerBoxes.value",
+        "PlantedHolds::slotList.target",
+        "PlantedHolds::rings.places",
+        "PlantedHolds::escort.leader",
+        "PlantedHolds::escort.wingman",
+        "PlantedHolds::queue.owner",
+        "PlantedHolds::queue.waiting.object",
+        "PlantedHolds::roster",
+        "PlantedHolds::roster.captain",
+        "PlantedHolds::tagged.tag",
+        "PlantedHolds::debugTarget",
+        "PlantedHolds::debugTrail",
+        "PlantedHolds::debugElse",
+        "PlantedHolds::watch.seenBy",
+        "DebugProbe::probed",
+        "PlantedPimpl::impl.target",
+        "PlantedPimpl::impl.inner.deep",
+        "PlantedPimpl::impl.lastSeen",
+        "PlantedPimpl::sharedImpl.target",
+        "PlantedPimpl::sharedImpl.inner.deep",
+        "PlantedPimpl::sharedImpl.lastSeen",
+        "PlantedPimpl::rawImpl.target",
+        "PlantedPimpl::rawImpl.inner.deep",
+        "PlantedPimpl::rawImpl.lastSeen",
+        "PlantedPimpl::impls.target",
+        "PlantedPimpl::impls.inner.deep",
+        "PlantedPimpl::impls.lastSeen",
+        "PlantedPimpl::state.targets",
+        "Watcher::watched",
     };
     EXPECT_EQ(expected, found) << listed(audit.findings());
+}
+
+// What the audit cannot read fails it: a record that a member reaches and no
+// source defines, and code that the preprocessor skips outside function
+// bodies with NDEBUG set either way. Skipped code inside a function, or a
+// block of directives and comments alone, declares nothing and passes.
+TEST(ObjectPointerAudit, FailsOnWhatItCannotRead) {
+    const struct {
+        std::string code;
+        // What an error says; empty where there is none.
+        std::string error;
+    } cases[] = {
+        {"class C : public JexBase {\n#if 0\n    JexBase* hidden;\n#endif\n};\n",
+         "Unread.cpp:4-6: code that the preprocessor skips"},
+        {"class C : public JexBase {\n#ifdef ZRK_TRACE\n    JexBase* traced;\n#else\n"
+         "    int traced;\n#endif\n};\n",
+         "Unread.cpp:4-6: code that the preprocessor skips"},
+        {"#if defined(ZRK_TRACE)\nclass Tracer : public JexBase {\n    JexBase* traced;\n};\n"
+         "#endif\n",
+         "Unread.cpp:3-7: code that the preprocessor skips"},
+        {"template <class T>\nstruct Box {\n    T value;\n};\nclass C : public JexBase {\n"
+         "    Box<\n#ifdef ZRK_TRACE\n        JexBase*\n#else\n        int\n#endif\n"
+         "        > box;\n};\n",
+         "Unread.cpp:9-11: code that the preprocessor skips"},
+        {"struct Lost;\nclass C : public JexBase {\n    Lost* lost;\n};\n", "C::lost reaches Lost"},
+        {"template <class T>\nstruct Hidden;\nclass C : public JexBase {\n    Hidden<JexBase>* "
+         "hidden;\n};\n",
+         "C::hidden reaches Hidden"},
+        {"class C : public JexBase {\n#ifndef NDEBUG\n    int checks = 0;\n#endif\n};\n", ""},
+        {"class C : public JexBase {\n    int f() {\n#if 0\n        return 1;\n#endif\n"
+         "        return 0;\n    }\n};\n",
+         ""},
+        {"#if !defined(__x86_64__)\n#error \"64-bit only\"\n#endif\n"
+         "class C : public JexBase {\n#if 0\n    // JexBase* note;\n#endif\n};\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        PointerAudit::Options options;
+        // The engine's roots by name alone, which is how the audit knows them.
+        options.sources.push_back(
+            {std::string(ZRK_POINTER_AUDIT_FIXTURE) + "/Unread.cpp",
+             "class BasicLink {};\nclass JexBase : public BasicLink {};\n" + c.code});
+        options.arguments = libraryArguments();
+        options.ownFolders = {ZRK_POINTER_AUDIT_FIXTURE};
+        const PointerAudit audit(options);
+        const auto says = [&](const std::string& line) {
+            return !c.error.empty() && line.find(c.error) != std::string::npos;
+        };
+        const size_t expected = c.error.empty() ? 0 : 1;
+        EXPECT_EQ(expected, audit.errors().size()) << c.code << listed(audit.errors());
+        EXPECT_EQ(expected,
+                  size_t(std::count_if(audit.errors().begin(), audit.errors().end(), says)))
+            << c.code << listed(audit.errors());
+    }
+}
+
+// An exception covers the member or part it names and nothing beside it: a
+// field added later to the struct of an excepted member, or a member that
+// becomes a struct, needs its own.
+TEST(ObjectPointerAudit, AnExceptionCoversExactlyWhatItNames) {
+    const struct {
+        std::string found;
+        bool bExcepted;
+    } cases[] = {
+        {"NetRole::releaseQueue._retired.object", true},
+        {"NetRole::releaseQueue._retired.owner", false},
+        {"NetRole::releaseQueue._pending", false},
+        {"ContextHud::_messengers.animation", true},
+        {"ContextHud::_messengers.speaker", false},
+        {"JexBase::_allObjectsNode.owner", true},
+        {"JexBase::_allObjectsNode.watcher", false},
+        {"Snowfall::_camera", true},
+        {"Snowfall::_camera.target", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bExcepted, !exceptionFor(c.found).empty()) << c.found;
 }
 
 }  // namespace
