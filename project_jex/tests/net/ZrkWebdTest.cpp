@@ -710,8 +710,11 @@ TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {SLOW_SENDER_HEAD, SLOW_SENDER_PACE});
+    ASSERT_TRUE(
+        waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
+        << server.heldConnections();
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
-    EXPECT_GT(crowd.closes(), 0);
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
 
     // 16 KiB at 4 KiB a second.
     const std::string part(16 << 10, 'u');
