@@ -8,9 +8,10 @@
 // test and the pages the menus link to (webd/Site.h), keeps the uploads in
 // the store folder (webd/UploadStore.h), and serves every connection from one
 // event loop (webd/HttpServer.h) until SIGTERM or SIGINT, at most the
-// per-address limit of connections from one client address. Every request is
-// logged as one line on standard output, at a bounded rate for each client
-// address.
+// per-address limit of connections from one client address; once every place
+// is held, the cheapest connections make room for those who wait
+// (webd/RoomPolicy.h). Every request is logged as one line on standard
+// output, at a bounded rate for each client address.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -105,6 +105,19 @@ long WebServerProcess::memoryKiB(const std::string& field) const {
     return -1;
 }
 
+size_t WebServerProcess::heldConnections() const {
+    size_t sockets = 0;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(_pid) + "/fd", error)) {
+        std::error_code unreadable;
+        sockets +=
+            std::filesystem::read_symlink(entry.path(), unreadable).string().rfind("socket:", 0) ==
+            0;
+    }
+    return sockets > 0 ? sockets - 1 : 0;
+}
+
 std::string WebServerProcess::readPart(const std::string& upload, const std::string& part) {
     return readWhole(upload + "/" + part);
 }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     // A memory figure of the process in KiB ("VmRSS", "VmHWM"); -1 when
     // unknown.
     long memoryKiB(const std::string& field) const;
+    // The connections the server holds: the sockets it has open but its
+    // listener.
+    size_t heldConnections() const;
     // "127.0.0.1:<port>", as the program's web-server setting takes it.
     std::string host() const;
     // The folder of the store and the log.

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-ConnectionPace::ConnectionPace(TimePoint taken) : _started(taken), _progress(taken) {}
+ConnectionPace::ConnectionPace(TimePoint taken)
+    : _taken(taken), _started(taken), _progress(taken) {}
 
 void ConnectionPace::beginBody(TimePoint now, uint64_t length) {
-    begin(Phase::PACED, now);
+    begin(Phase::BODY, now);
     _bodyLength = length;
 }
 
@@ -19,7 +20,8 @@ void ConnectionPace::begin(Phase phase, TimePoint now) {
 }
 
 void ConnectionPace::moved(size_t bytes, TimePoint now) {
-    _bodyArrived += _bodyLength > 0 ? bytes : 0;
+    _moved += bytes;
+    _bodyArrived += _phase == Phase::BODY ? bytes : 0;
     _sinceProgress += bytes;
     if (_sinceProgress >= PROGRESS_BYTES) {
         _sinceProgress = 0;
@@ -31,7 +33,8 @@ ConnectionPace::TimePoint ConnectionPace::deadline() const {
     switch (_phase) {
         case Phase::HEAD:
             return _started + HEAD_TIME;
-        case Phase::PACED:
+        case Phase::BODY:
+        case Phase::REPLY:
             return _progress + PAUSE_TIME;
         case Phase::LINGER:
             break;
@@ -40,8 +43,10 @@ ConnectionPace::TimePoint ConnectionPace::deadline() const {
 }
 
 ConnectionPace::TimePoint ConnectionPace::roomFrom() const {
-    if (_bodyLength == 0) return _progress + ROOM_SILENCE;
-    const double arrived = double(std::min(_bodyArrived, _bodyLength)) / double(_bodyLength);
-    const auto due = std::chrono::duration_cast<Clock::duration>(BODY_TIME * arrived);
-    return _started + std::max<Clock::duration>(due, ROOM_SILENCE);
+    if (_phase != Phase::BODY) return _progress + ROOM_SILENCE;
+    using Seconds = std::chrono::duration<double>;
+    const double duePace = std::max(FAIR_PACE, double(_bodyLength) / Seconds(BODY_TIME).count());
+    const Seconds due(double(std::min(_bodyArrived, _bodyLength)) / duePace);
+    return _started + std::max(std::chrono::duration_cast<Clock::duration>(due),
+                               std::chrono::duration_cast<Clock::duration>(ROOM_SILENCE));
 }

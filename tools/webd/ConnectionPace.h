@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The time rules of one connection: when it has taken too long, and whether
-// it may be dropped to make room for a connection that waits to be taken.
+// it is behind, so that it may be dropped for a connection that waits to be
+// taken (RoomPolicy says which goes).
 //
 // A connection makes progress when it is taken, when it moves on to its
 // body, its reply or its lingering, and each time PROGRESS_BYTES more of its
@@ -15,15 +16,14 @@
 // PROGRESS_BYTES per PAUSE_TIME at least, however its bytes are spread; a
 // connection lingers LINGER_TIME.
 //
-// When connections wait to be taken and no place is free, a connection may
-// be dropped for them once it is behind, and never before it had the time to
-// send (ROOM_SILENCE):
-// - a body is judged as a whole: it is behind once less of it has arrived
-//   than the share of BODY_TIME that has passed since it began, so that a
-//   small upload on a slow link keeps its place while a body that trickles
-//   in too slowly to ever be whole in that time does not, however steadily
-//   its bytes come;
-// - any other stage is behind after ROOM_SILENCE without progress.
+// A connection is behind, and may make room for a waiting one, once it had
+// the time to send (ROOM_SILENCE) and:
+// - for a body, judged as a whole, once less of it has arrived than it
+//   would have at its due pace since it began: the faster of FAIR_PACE and
+//   the pace that brings it whole within BODY_TIME. So a small upload on a
+//   slow link keeps its place, while a body that trickles in, however
+//   steadily its bytes come, does not;
+// - for any other stage, after ROOM_SILENCE without progress.
 class ConnectionPace {
 public:
     using Clock = std::chrono::steady_clock;
@@ -36,29 +36,41 @@ public:
     // Five minutes bring a crash report's screenshot over a slow modem, and
     // the largest body over a link of 220 KiB/s.
     static constexpr std::chrono::milliseconds BODY_TIME{300000};
+    // Bytes a second. The game's uploads come at several KiB a second over
+    // the slowest link it meets, twice this at the least; a body held at
+    // less costs its sender next to nothing for the place it takes.
+    static constexpr double FAIR_PACE = 1024;
     static constexpr size_t PROGRESS_BYTES = 4096;
 
     explicit ConnectionPace(TimePoint taken);
 
     // A body of length bytes begins.
     void beginBody(TimePoint now, uint64_t length);
-    void beginReply(TimePoint now) { begin(Phase::PACED, now); }
+    void beginReply(TimePoint now) { begin(Phase::REPLY, now); }
     void beginLinger(TimePoint now) { begin(Phase::LINGER, now); }
-    // Bytes of the body arrived, or of the reply went.
+    // Bytes of the head or the body arrived, or of the reply went.
     void moved(size_t bytes, TimePoint now);
 
     // When the connection has taken too long.
     TimePoint deadline() const;
-    // From when it may be dropped for a waiting connection, if nothing more
-    // arrives: the earliest of those is the one most behind.
+    // From when it is behind, if nothing more arrives: the earliest of those
+    // is the one most behind.
     TimePoint roomFrom() const;
     TimePoint lastProgress() const { return _progress; }
 
+    // Whether its request is still being read: the head or the body.
+    bool isReading() const { return _phase == Phase::HEAD || _phase == Phase::BODY; }
+    // When it was taken, and the bytes it moved since then.
+    TimePoint taken() const { return _taken; }
+    uint64_t movedSinceTaken() const { return _moved; }
+
 private:
-    enum class Phase { HEAD, PACED, LINGER };
+    enum class Phase { HEAD, BODY, REPLY, LINGER };
 
     void begin(Phase phase, TimePoint now);
 
+    const TimePoint _taken;
+    uint64_t _moved = 0;
     Phase _phase = Phase::HEAD;
     TimePoint _started;
     TimePoint _progress;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "IncomingUpload.h"
@@ -37,13 +38,19 @@ int openStopSignals() {
 
 }  // namespace
 
-// One client's connection, from its first byte to the end of its reply.
+// One client's connection, from its first byte to the end of its reply. It
+// holds one of its address's places while it lives.
 struct HttpServer::Connection {
     enum class Stage { HEAD, BODY, REPLY, LINGER, CLOSED };
 
-    Connection(int socket, uint32_t address, TimePoint now)
-        : fd(socket), peer(address), pace(now) {}
-    ~Connection() { close(fd); }
+    Connection(int socket, uint32_t address, TimePoint now, PlaceShares& places)
+        : fd(socket), peer(address), pace(now), shares(places) {
+        shares.take(peer);
+    }
+    ~Connection() {
+        shares.release(peer);
+        close(fd);
+    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -58,6 +65,7 @@ struct HttpServer::Connection {
     const uint32_t peer;
     Stage stage = Stage::HEAD;
     ConnectionPace pace;
+    PlaceShares& shares;
     RequestHeadReader head;
     uint64_t bodyReceived = 0;
     // The status the body is read for, when the request is to be refused
@@ -112,10 +120,7 @@ bool HttpServer::waitForEvents() {
     TimePoint next = now + std::chrono::seconds(1);
     bool bListen = _connections.size() < MAX_CONNECTIONS;
     if (!bListen) {
-        TimePoint room = next;
-        for (const std::unique_ptr<Connection>& connection : _connections) {
-            room = std::min(room, connection->pace.roomFrom());
-        }
+        const TimePoint room = _room.roomFrom(holders());
         // Until then it waits for the first that may.
         bListen = room <= now;
         if (!bListen) next = std::min(next, room);
@@ -138,74 +143,65 @@ bool HttpServer::waitForEvents() {
 }
 
 // Takes the connections that wait, while there is a place for them or a
-// connection that may make room; a connection beyond its address's share is
-// refused, and makes nobody room. At most as many are taken in one round as
-// there are places, so that a client that comes back as fast as it is
-// refused does not keep the others waiting.
+// connection that may make room; a connection beyond its address's share,
+// or one that no connection gives way to, is refused. At most as many are
+// taken in one round as there are places, so that a client that comes back
+// as fast as it is refused does not keep the others waiting.
 void HttpServer::admitWaiting() {
-    std::vector<Connection*> candidates;
-    bool bListed = false;
-    size_t next = 0;
     for (size_t taken = 0; taken < MAX_CONNECTIONS; ++taken) {
         const TimePoint now = Clock::now();
-        Connection* room = nullptr;
-        if (_connections.size() >= MAX_CONNECTIONS) {
-            if (!isReadable(_listener)) return;
-            if (!bListed) {
-                candidates = behind(now);
-                bListed = true;
-            }
-            // One whose client has sent what has not been read yet is not
-            // silent.
-            while (next < candidates.size() && candidates[next]->isReading() &&
-                   isReadable(candidates[next]->fd)) {
-                ++next;
-            }
-            if (next == candidates.size()) return;
-            room = candidates[next];
-        }
+        const bool bFull = _connections.size() >= MAX_CONNECTIONS;
+        if (bFull && (_room.roomFrom(holders()) > now || !isReadable(_listener))) return;
         sockaddr_in address{};
         socklen_t length = sizeof address;
         const int fd = accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         const uint32_t peer = ntohl(address.sin_addr.s_addr);
-        if (connectionsFrom(peer) >= _placesPerAddress) {
-            refuseCrowded(fd, peer, now);
+        if (_shares.ofAddress(peer) >= _placesPerAddress) {
+            refuse(fd, peer,
+                   "its address holds " + std::to_string(_placesPerAddress) + " connections", now);
             continue;
         }
-        if (room) {
-            drop(*room, now);
-            ++next;
+        if (bFull && !makeRoom(peer, now)) {
+            refuse(fd, peer, "every place is held", now);
+            continue;
         }
-        _connections.push_back(std::make_unique<Connection>(fd, peer, now));
+        _connections.push_back(std::make_unique<Connection>(fd, peer, now, _shares));
     }
 }
 
-std::vector<HttpServer::Connection*> HttpServer::behind(TimePoint now) const {
-    std::vector<Connection*> late;
+const std::vector<RoomPolicy::Holder>& HttpServer::holders() {
+    _holders.clear();
     for (const std::unique_ptr<Connection>& connection : _connections) {
-        if (connection->pace.roomFrom() <= now) late.push_back(connection.get());
+        _holders.push_back(RoomPolicy::Holder{connection->peer, &connection->pace});
     }
-    std::sort(late.begin(), late.end(), [](const Connection* a, const Connection* b) {
-        return a->pace.roomFrom() < b->pace.roomFrom();
-    });
-    return late;
+    return _holders;
 }
 
-size_t HttpServer::connectionsFrom(uint32_t peer) const {
-    return size_t(std::count_if(_connections.begin(), _connections.end(),
-                                [peer](const std::unique_ptr<Connection>& connection) {
-                                    return connection->peer == peer;
-                                }));
+bool HttpServer::makeRoom(uint32_t newcomer, TimePoint now) {
+    _room.candidatesFor(holders(), newcomer, now, _candidates);
+    while (!_candidates.empty()) {
+        const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(_candidates);
+        Connection& connection = *_connections[candidate.holder];
+        // One whose client has sent what has not been read yet is not
+        // silent.
+        if (candidate.reason == RoomPolicy::Reason::BEHIND && connection.isReading() &&
+            isReadable(connection.fd)) {
+            continue;
+        }
+        drop(connection, candidate.reason, now);
+        return true;
+    }
+    return false;
 }
 
 // Best effort: the reply fits the socket's empty buffer, and what the client
 // has sent so far, a request head or the start of one, is read, since a
 // close with unread input would reset the connection under the reply.
-void HttpServer::refuseCrowded(int fd, uint32_t peer, TimePoint now) {
+void HttpServer::refuse(int fd, uint32_t peer, const std::string& why, TimePoint now) {
     Reply crowded = Reply::refusal(503);
-    crowded.note = "its address holds " + std::to_string(_placesPerAddress) + " connections";
+    crowded.note = why;
     const std::string message = crowded.message("GET");
     send(fd, message.data(), message.size(), MSG_NOSIGNAL);
     shutdown(fd, SHUT_WR);
@@ -214,18 +210,19 @@ void HttpServer::refuseCrowded(int fd, uint32_t peer, TimePoint now) {
     _log.request(peer, Request(), 0, crowded, now);
 }
 
-void HttpServer::drop(Connection& connection, TimePoint now) {
+void HttpServer::drop(Connection& connection, RoomPolicy::Reason reason, TimePoint now) {
     if (connection.hasSent()) {
         Reply dropped = Reply::refusal(400);
+        dropped.note = reason == RoomPolicy::Reason::BEHIND
+                           ? "dropped for a waiting connection"
+                           : "dropped for a waiting connection of a smaller share";
         if (connection.stage == Connection::Stage::BODY) {
-            dropped.note = "dropped for a waiting connection with " +
-                           std::to_string(connection.bodyReceived) + " of " +
-                           std::to_string(connection.request().bodyLength) + " body bytes";
+            dropped.note += " with " + std::to_string(connection.bodyReceived) + " of " +
+                            std::to_string(connection.request().bodyLength) + " body bytes";
         } else {
             const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(
                 now - connection.pace.lastProgress());
-            dropped.note = "dropped for a waiting connection after " +
-                           std::to_string(silence.count()) + " ms without progress";
+            dropped.note += " after " + std::to_string(silence.count()) + " ms without progress";
         }
         _log.request(connection.peer, connection.request(), connection.bodyReceived, dropped, now);
     }
@@ -319,8 +316,8 @@ void HttpServer::startRequest(Connection& connection, const char* early, size_t 
         respond(connection, _site.answer(request, nullptr));
         return;
     }
-    if (request.bodyLength > _site.bodyLimit(request)) {
-        respond(connection, Reply::refusal(413));
+    if (const std::optional<Reply> refusal = Site::refusalBeforeBody(request)) {
+        respond(connection, *refusal);
         return;
     }
     connection.upload = _site.beginUpload(request, connection.refusal);

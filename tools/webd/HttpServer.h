@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ConnectionPace.h"
+#include "PlaceShares.h"
 #include "RequestLog.h"
+#include "RoomPolicy.h"
 
 class Site;
 struct Reply;
@@ -22,10 +25,11 @@ struct Request;
 // share of them (placesPerAddress) from one client address: a connection
 // beyond that share is answered 503 and closed at once, so that one address
 // cannot hold every place. Those beyond MAX_CONNECTIONS wait in the
-// listener's backlog until a place is free, and while they wait a
-// connection that is behind may be dropped for them (see ConnectionPace),
-// the one most behind first. Every request is logged as one line on
-// standard output, at a bounded rate for each client address (RequestLog).
+// listener's backlog until a place is free or a held connection may give
+// way to them (RoomPolicy); one taken then that no connection gives way to
+// is answered 503 and closed at once. Every request is logged as one line
+// on standard output, at a bounded rate for each client address
+// (RequestLog).
 //
 // SIGTERM and SIGINT stop it: it closes every connection, which removes the
 // uploads still arriving, and returns.
@@ -57,12 +61,14 @@ private:
 
     bool waitForEvents();
     void admitWaiting();
-    // The connections that may make room, the one most behind first.
-    std::vector<Connection*> behind(TimePoint now) const;
-    size_t connectionsFrom(uint32_t peer) const;
-    // Answers a connection beyond its address's share, and closes it.
-    void refuseCrowded(int fd, uint32_t peer, TimePoint now);
-    void drop(Connection& connection, TimePoint now);
+    // The held connections as the room policy sees them.
+    const std::vector<RoomPolicy::Holder>& holders();
+    // Drops the connection that gives way to a newcomer from the address:
+    // false when none does.
+    bool makeRoom(uint32_t newcomer, TimePoint now);
+    // Answers a connection that finds no place 503, and closes it.
+    void refuse(int fd, uint32_t peer, const std::string& why, TimePoint now);
+    void drop(Connection& connection, RoomPolicy::Reason reason, TimePoint now);
     void stop();
 
     void onEvent(Connection& connection);
@@ -81,7 +87,12 @@ private:
     Site& _site;
     const size_t _placesPerAddress;
     RequestLog _log;
+    PlaceShares _shares;
+    const RoomPolicy _room{_shares};
     std::vector<std::unique_ptr<Connection>> _connections;
+    // Kept between uses, so that they are not allocated again each time.
+    std::vector<RoomPolicy::Holder> _holders;
+    std::vector<RoomPolicy::Candidate> _candidates;
     // The stop signals', the listener's, then one for each connection.
     std::vector<pollfd> _events;
     char _chunk[READ_CHUNK];

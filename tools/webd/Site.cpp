@@ -64,6 +64,16 @@ uint64_t Site::bodyLimit(const Request& request) {
     return uploadPageAt(request.path) ? RequestHeadReader::MAX_BODY : SMALL_BODY;
 }
 
+std::optional<Reply> Site::refusalBeforeBody(const Request& request) {
+    if (request.bodyLength > bodyLimit(request)) return Reply::refusal(413);
+    if (uploadPageAt(request.path) && MultipartReader::boundaryOf(request.contentType).empty()) {
+        Reply refusal = Reply::refusal(400);
+        refusal.note = "an upload that is not multipart/form-data";
+        return refusal;
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<IncomingUpload> Site::beginUpload(const Request& request, int& refusal) {
     const std::string boundary = MultipartReader::boundaryOf(request.contentType);
     if (request.method != "POST" || !uploadPageAt(request.path) || boundary.empty()) {

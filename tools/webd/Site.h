@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Reply.h"
@@ -20,7 +21,9 @@ class UploadStore;
 // - anything else is "404 Not Found", and methods other than GET, HEAD and
 //   POST are "501 Not Implemented".
 // A POST to a page that stores nothing may carry SMALL_BODY bytes at most:
-// its body is read and dropped, and a larger one is refused (413) at once.
+// its body is read and dropped, and a larger one is refused (413) at once,
+// as is a POST to an upload page that is not multipart/form-data (400),
+// which could never be stored.
 class Site {
 public:
     // The network test's replies: the address; a text that is not one; a
@@ -39,6 +42,8 @@ public:
 
     // The longest body the request's page takes.
     static uint64_t bodyLimit(const Request& request);
+    // The refusal of a POST whose body is never to be read, or none.
+    static std::optional<Reply> refusalBeforeBody(const Request& request);
 
     // Begins the body of a POST: an upload when the page takes one and the
     // body is multipart, else null (the body is then read and dropped), with

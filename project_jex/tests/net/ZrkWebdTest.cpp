@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConnectionPace.h"
 #include "HttpServer.h"
 #include "net/HttpRequest.h"
 #include "net/HttpUpload.h"
@@ -63,6 +65,18 @@ int connectFrom(uint32_t source, int port, bool bBlocking = true) {
     }
     if (fd >= 0 && !bBlocking) fcntl(fd, F_SETFL, O_NONBLOCK);
     return fd;
+}
+
+// Reads until the server closes, or until nothing came for the time given:
+// the reply's status line.
+std::string statusLine(int fd, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    timeval wait{time_t(limit.count()), 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string reply;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, size_t(got));
+    return reply.substr(0, reply.find("\r\n"));
 }
 
 // The lines of the log that hold the text.
@@ -382,6 +396,19 @@ TEST_F(ZrkWebd, APostToAPageThatStoresNothingCarriesASmallBody) {
     EXPECT_EQ("HTTP/1.0 200 OK", exchange("POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\na=b"));
 }
 
+// An upload page's body that is not multipart could never be stored: it is
+// refused as soon as its head is in, long before a body that keeps its pace
+// would be found too slow, and without the rest of it.
+TEST_F(ZrkWebd, AnUploadThatIsNotMultipartIsRefusedBeforeItsBody) {
+    const std::string head = "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: 122880\r\n\r\n";
+    const int fd = openStalled(head + std::string(4096 - head.size(), 'x'));
+    ASSERT_GE(fd, 0);
+    const auto soon =
+        std::chrono::duration_cast<std::chrono::seconds>(ConnectionPace::PAUSE_TIME / 2);
+    EXPECT_EQ("HTTP/1.0 400 Bad Request", statusLine(fd, soon));
+    close(fd);
+}
+
 // Each request is logged with its client's address, a few of one address's
 // requests in each window of the log's limiter.
 TEST_F(ZrkWebd, RequestsAreLoggedAtABoundedRatePerAddress) {
@@ -524,17 +551,6 @@ TEST(ZrkWebdStop, SignalStopsItCleanly) {
 
 namespace {
 
-// Reads until the server closes: the reply's status line.
-std::string statusLine(int fd) {
-    timeval wait{20, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    std::string reply;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, size_t(got));
-    return reply.substr(0, reply.find("\r\n"));
-}
-
 const char GET_HELP[] = "GET /zrk/onlinehelp.php HTTP/1.0\r\n\r\n";
 
 // Asks for a page from 127.0.0.1: the reply's status line.
@@ -571,10 +587,20 @@ TEST(ZrkWebdCrowd, ConnectionsBeyondWhatItHoldsWaitTheirTurn) {
     EXPECT_EQ(CLIENTS, answered);
 }
 
+// Crowds spread over addresses in other ways: client n from one of 64
+// addresses of one network, four each; and from a network of its own.
+uint32_t fourPerAddress(size_t client) {
+    return CROWD + uint32_t(client / 4);
+}
+
+uint32_t ownNetwork(size_t client) {
+    return 0x7F010001u + (uint32_t(client) << 8);
+}
+
 // Clients on a thread of their own until they are deleted (or for a minute
-// at most), client n from crowdAddress(n) or the address given: each sends
-// the head once connected and then, at the pace given, the next piece of a
-// body that never ends. A client whose connection the server closes comes
+// at most), client n from the address addressOf(n) gives: each sends
+// the head once connected and then, at the pace given, the next 4 KiB of
+// its body. A client whose connection the server closes comes
 // back when told to.
 class Crowd {
 public:
@@ -585,8 +611,9 @@ public:
         bool bComesBack = true;
     };
 
-    Crowd(int port, size_t size, const Manner& manner, uint32_t source = 0)
-        : _port(port), _manner(manner), _source(source) {
+    Crowd(int port, size_t size, const Manner& manner,
+          std::function<uint32_t(size_t)> addressOf = crowdAddress)
+        : _port(port), _manner(manner), _addressOf(std::move(addressOf)) {
         for (size_t i = 0; i < size; ++i) _clients.push_back(pollfd{open(i), POLLIN, 0});
         _thread = std::thread([this] { run(); });
     }
@@ -601,7 +628,7 @@ public:
 
 private:
     int open(size_t client) {
-        const int fd = connectFrom(_source != 0 ? _source : crowdAddress(client), _port, false);
+        const int fd = connectFrom(_addressOf(client), _port, false);
         if (fd >= 0) send(fd, _manner.head.data(), _manner.head.size(), MSG_NOSIGNAL);
         return fd;
     }
@@ -631,32 +658,36 @@ private:
 
     const int _port;
     const Manner _manner;
-    const uint32_t _source;
+    const std::function<uint32_t(size_t)> _addressOf;
     std::vector<pollfd> _clients;
     std::atomic<bool> _bStop{false};
     std::atomic<int> _closes{0};
     std::thread _thread;
 };
 
-// An upload that keeps sending, paced as on a real link, and then reads
+// An upload of one part from 127.0.0.1, paced as on a real link: its head
+// with the body's first piece, then a piece after each pause. It then reads
 // its reply: the reply's status line.
-std::string pacedUpload(int port, const std::string& data) {
-    const std::string body =
-        "--b\r\nContent-Disposition: form-data; name=\"crashScreenshot\"\r\n\r\n" + data +
-        "\r\n--b--\r\n";
+std::string pacedUpload(int port, const std::string& field, const std::string& data,
+                        size_t pieceBytes, std::chrono::milliseconds pause) {
+    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"" + field +
+                             "\"\r\n\r\n" + data + "\r\n--b--\r\n";
     const std::string head =
         "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
     const int fd = connectFrom(LOOPBACK, port);
     if (fd < 0) return "no connection";
-    bool bSent = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
-    constexpr size_t PIECE = 8192;
-    for (size_t at = 0; bSent && at < body.size(); at += PIECE) {
-        const size_t size = std::min(PIECE, body.size() - at);
-        bSent = send(fd, body.data() + at, size, MSG_NOSIGNAL) == ssize_t(size);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string piece = head;
+    for (size_t at = 0; at < body.size(); at += pieceBytes) {
+        piece += body.substr(at, pieceBytes);
+        if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) != ssize_t(piece.size())) {
+            close(fd);
+            return "cut off at " + std::to_string(at);
+        }
+        piece.clear();
+        std::this_thread::sleep_for(pause);
     }
-    const std::string status = bSent ? statusLine(fd) : "cut off while sending";
+    const std::string status = statusLine(fd);
     close(fd);
     return status;
 }
@@ -672,7 +703,8 @@ TEST(ZrkWebdCrowd, SilentClientsCutNobodyOff) {
     ASSERT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 20s));
     std::string screenshot(8 << 20, '\0');
     for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
-    EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), screenshot));
+    EXPECT_EQ("HTTP/1.0 200 OK",
+              pacedUpload(server.port(), "crashScreenshot", screenshot, 8192, 1ms));
     const std::vector<std::string> stored = server.uploads("crashreport");
     ASSERT_EQ(1u, stored.size());
     EXPECT_TRUE(WebServerProcess::readPart(stored[0], "01-crashScreenshot") == screenshot);
@@ -693,7 +725,7 @@ TEST(ZrkWebdCrowd, SlowSendersOfOneAddressHoldOnlyTheirShare) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS,
-                {SLOW_SENDER_HEAD, SLOW_SENDER_PACE, false}, LOOPBACK + 1);
+                {SLOW_SENDER_HEAD, SLOW_SENDER_PACE, false}, [](size_t) { return LOOPBACK + 1; });
     const int beyond = int(HttpServer::MAX_CONNECTIONS - HttpServer::PLACES_PER_ADDRESS);
     ASSERT_TRUE(waitFor([&] { return crowd.closes() >= beyond; }, 10s)) << crowd.closes();
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
@@ -710,29 +742,80 @@ TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {SLOW_SENDER_HEAD, SLOW_SENDER_PACE});
+    ASSERT_TRUE(
+        waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
+        << server.heldConnections();
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
-    EXPECT_GT(crowd.closes(), 0);
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
 
     // 16 KiB at 4 KiB a second.
-    const std::string part(16 << 10, 'u');
-    const std::string body =
-        "--b\r\nContent-Disposition: form-data; name=\"crashLog\"\r\n\r\n" + part + "\r\n--b--\r\n";
-    const int fd = connectFrom(LOOPBACK, server.port());
-    const std::string head =
-        "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
-    ASSERT_EQ(ssize_t(head.size()), send(fd, head.data(), head.size(), MSG_NOSIGNAL));
-    constexpr size_t PIECE = 2048;
-    for (size_t at = 0; at < body.size(); at += PIECE) {
-        std::this_thread::sleep_for(500ms);
-        const size_t size = std::min(PIECE, body.size() - at);
-        ASSERT_EQ(ssize_t(size), send(fd, body.data() + at, size, MSG_NOSIGNAL)) << at;
-    }
-    EXPECT_EQ("HTTP/1.0 200 OK", statusLine(fd));
-    close(fd);
+    const std::string log(16 << 10, 'u');
+    EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), "crashLog", log, 2048, 500ms));
     const std::vector<std::string> stored = server.uploads("crashreport");
     ASSERT_EQ(1u, stored.size());
-    EXPECT_EQ(part, WebServerProcess::readPart(stored[0], "01-crashLog"));
+    EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
+}
+
+// A crowd that sends the head of a 120 KiB upload with its first 4 KiB:
+// bodies that could be whole in time.
+std::string crowdHead() {
+    const std::string head =
+        "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: 122880\r\n"
+        "Content-Type: multipart/form-data; boundary=b\r\n\r\n";
+    return head + std::string(4096 - head.size(), 'x');
+}
+
+// Slow senders from as many networks as the server holds places, each
+// bringing 4 KiB every 8 s of a body that would be whole in time, fill it
+// and come back when dropped: as they hold their places for less than a
+// player sends, they make room for a request that waits, and for an
+// upload at 2 KiB/s.
+TEST(ZrkWebdCrowd, SlowSendersOfEveryNetworkMakeRoomForPlayers) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 8s}, ownNetwork);
+    ASSERT_TRUE(
+        waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
+        << server.heldConnections();
+    EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
+
+    const std::string log(16 << 10, 'u');
+    EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), "crashLog", log, 2048, 1s));
+    const std::vector<std::string> stored = server.uploads("crashreport");
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
+}
+
+// Senders from 64 addresses of one network, four each, fill the server
+// with bodies that keep a player's pace (4 KiB every 2 s): one more of
+// theirs finds no place, while a player's upload and request each take
+// one of theirs, and only those.
+TEST(ZrkWebdCrowd, ACrowdOfOneNetworkThatKeepsPaceMakesRoomForPlayers) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 2s, false},
+                fourPerAddress);
+    ASSERT_TRUE(
+        waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
+        << server.heldConnections();
+    const int more = connectFrom(fourPerAddress(0), server.port());
+    const std::string head = crowdHead();
+    send(more, head.data(), head.size(), MSG_NOSIGNAL);
+    EXPECT_EQ("HTTP/1.0 503 Service Unavailable", statusLine(more));
+    close(more);
+
+    const std::string log(16 << 10, 'u');
+    std::string uploaded;
+    std::thread upload([&] { uploaded = pacedUpload(server.port(), "crashLog", log, 2048, 1s); });
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() == 1; }, 5s));
+    EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
+    upload.join();
+    EXPECT_EQ("HTTP/1.0 200 OK", uploaded);
+    const std::vector<std::string> stored = server.uploads("crashreport");
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
+    EXPECT_EQ(2, crowd.closes());
 }
 
 // Uploads on their way in with the longest part names a part's head may

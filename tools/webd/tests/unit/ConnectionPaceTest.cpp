@@ -68,44 +68,89 @@ TEST(ConnectionPace, RoomComesFromSilenceOutsideABody) {
     EXPECT_EQ(at(1700), pace.lastProgress());
 }
 
-// A body is judged as a whole: it may make room once less of it has arrived
-// than the share of the body time that has passed, however its bytes come,
-// and never before it had the time to send.
-TEST(ConnectionPace, ABodyMayMakeRoomOnceItIsBehindAsAWhole) {
-    ConnectionPace pace(START);
-    pace.beginBody(at(0), 1000);
-    EXPECT_EQ(at(1000), pace.roomFrom());
-    pace.moved(500, at(100));
-    EXPECT_EQ(START + ConnectionPace::BODY_TIME / 2, pace.roomFrom());
-    pace.moved(500, at(200));
-    EXPECT_EQ(START + ConnectionPace::BODY_TIME, pace.roomFrom());
-    pace.beginReply(at(300));
-    EXPECT_EQ(at(1300), pace.roomFrom());
+// A body is judged as a whole: it is behind once less of it has arrived
+// than at its due pace since it began, however its bytes come, and never
+// before it had the time to send. Its due pace is FAIR_PACE, or for a large
+// body the pace that brings it whole in BODY_TIME.
+TEST(ConnectionPace, ABodyIsBehindOnceItFallsBelowItsDuePace) {
+    constexpr uint64_t LARGE = 64 << 20;
+    const double LARGE_MS_PER_BYTE = double(ConnectionPace::BODY_TIME.count()) / LARGE;
+    struct Case {
+        uint64_t length;
+        uint64_t arrived;
+        double behindFromMs;
+    };
+    const Case cases[] = {
+        {1000, 0, 1000},
+        {120 << 10, 512, 1000},
+        {120 << 10, 10240, 10000},
+        {120 << 10, 120 << 10, 120000},
+        {LARGE, 1 << 20, (1 << 20) * LARGE_MS_PER_BYTE},
+        {LARGE, LARGE / 2, ConnectionPace::BODY_TIME.count() / 2.0},
+        {LARGE, 2 * LARGE, double(ConnectionPace::BODY_TIME.count())},
+    };
+    for (const Case& c : cases) {
+        ConnectionPace pace(START - milliseconds(500));
+        pace.beginBody(START, c.length);
+        pace.moved(size_t(c.arrived), at(100));
+        const std::chrono::duration<double, std::milli> behindFrom = pace.roomFrom() - START;
+        EXPECT_NEAR(c.behindFromMs, behindFrom.count(), 0.001) << c.length << " " << c.arrived;
+        pace.beginReply(at(300));
+        EXPECT_EQ(at(1300), pace.roomFrom()) << "once answered";
+    }
 }
 
-// A crowd of slow senders, each sending 4 KiB every 0.8 s of a 64 MiB body,
-// holds the places while a connection waits: every one of them may make
-// room once it had the time to send, while an honest upload of a 100 KB
-// crash report at 2 KiB/s never may, from its first byte to its last.
-TEST(ConnectionPace, ASlowHonestUploadOutlastsACrowdOfSlowSenders) {
-    std::vector<ConnectionPace> crowd(256, ConnectionPace(START));
-    for (ConnectionPace& sender : crowd) sender.beginBody(at(0), 64 << 20);
-    constexpr uint64_t UPLOAD = 100000;
-    ConnectionPace honest(START);
-    honest.beginBody(at(0), UPLOAD);
-    uint64_t uploaded = 0;
-    for (int ms = 0; uploaded < UPLOAD; ms += 100) {
-        if (ms % 800 == 0) {
-            for (ConnectionPace& sender : crowd) sender.moved(4096, at(ms));
+// Crowds that hold the places while a connection waits, each connection
+// sending 4 KiB with its head and then 4 KiB at a steady pace: one of 64 MiB
+// bodies every 0.8 s, which could never be whole in time, and one of 120 KiB
+// bodies every 8 s, which could, but holds its place for less than a player
+// sends. Each is behind from some time on, while an honest upload of a
+// 100 KB crash report at 2 KiB/s never is, from its first byte to its last.
+TEST(ConnectionPace, ASlowHonestUploadOutlastsCrowdsOfSlowSenders) {
+    struct Crowd {
+        uint64_t length;
+        int pieceEveryMs;
+        int behindFromMs;
+    };
+    for (const Crowd& crowd : {Crowd{64 << 20, 800, 1000}, Crowd{120 << 10, 8000, 4000}}) {
+        std::vector<ConnectionPace> senders(256, ConnectionPace(START));
+        for (ConnectionPace& sender : senders) sender.beginBody(at(0), crowd.length);
+        constexpr uint64_t UPLOAD = 100000;
+        ConnectionPace honest(START);
+        honest.beginBody(at(0), UPLOAD);
+        uint64_t uploaded = 0;
+        for (int ms = 0; uploaded < UPLOAD; ms += 100) {
+            if (ms % crowd.pieceEveryMs == 0) {
+                for (ConnectionPace& sender : senders) sender.moved(4096, at(ms));
+            }
+            if (ms % 1000 == 0) {
+                honest.moved(2048, at(ms));
+                uploaded += 2048;
+            }
+            ASSERT_GT(honest.roomFrom(), at(ms)) << ms;
+            if (ms < crowd.behindFromMs) continue;
+            for (const ConnectionPace& sender : senders) {
+                ASSERT_LE(sender.roomFrom(), at(ms)) << crowd.length << " at " << ms;
+            }
         }
-        if (ms % 1000 == 0) {
-            honest.moved(2048, at(ms));
-            uploaded += 2048;
-        }
-        if (ms < ConnectionPace::ROOM_SILENCE.count()) continue;
-        for (const ConnectionPace& sender : crowd) ASSERT_LE(sender.roomFrom(), at(ms)) << ms;
-        ASSERT_GT(honest.roomFrom(), at(ms)) << ms;
     }
+}
+
+// What the share rule weighs: whether the request is still read, and what
+// the connection brought since it was taken, its head included.
+TEST(ConnectionPace, KnowsWhatItBroughtSinceItWasTaken) {
+    ConnectionPace pace(START);
+    EXPECT_TRUE(pace.isReading());
+    pace.moved(300, at(100));
+    pace.beginBody(at(200), 1000);
+    EXPECT_TRUE(pace.isReading());
+    pace.moved(1000, at(300));
+    pace.beginReply(at(400));
+    EXPECT_FALSE(pace.isReading());
+    pace.beginLinger(at(500));
+    EXPECT_FALSE(pace.isReading());
+    EXPECT_EQ(START, pace.taken());
+    EXPECT_EQ(1300u, pace.movedSinceTaken());
 }
 
 }  // namespace

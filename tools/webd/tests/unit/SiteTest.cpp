@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,35 @@ TEST_F(SiteTest, PagesThatStoreNothingTakeSmallBodies) {
     for (const char* path :
          {"/zrk/highscoreupload.php", "/zrk/careerupload.php", "/zrk/crashreport.php?x=1"}) {
         EXPECT_EQ(RequestHeadReader::MAX_BODY, Site::bodyLimit(request("POST", path))) << path;
+    }
+}
+
+// A body that could never be taken is refused before it is read, so that
+// its sender holds no place while it comes: one past its page's limit, and
+// an upload page's body that is not multipart, which could never be stored.
+TEST_F(SiteTest, BodiesThatCouldNeverBeTakenAreRefusedAtOnce) {
+    const std::string MULTIPART = "multipart/form-data; boundary=xyz";
+    struct Case {
+        const char* path;
+        std::string type;
+        uint64_t length;
+        int refusal;  // 0: the body is read
+    };
+    const Case cases[] = {
+        {"/zrk/crashreport.php", "", 122880, 400},
+        {"/zrk/highscoreupload.php?x=1", "text/plain", 856, 400},
+        {"/zrk/careerupload.php", "multipart/form-data", 856, 400},
+        {"/zrk/crashreport.php", MULTIPART, RequestHeadReader::MAX_BODY, 0},
+        {"/zrk/nettest.php", MULTIPART, Site::SMALL_BODY + 1, 413},
+        {"/zrk/nettest.php", MULTIPART, Site::SMALL_BODY, 0},
+        {"/", "", 3, 0},
+    };
+    for (const Case& c : cases) {
+        Request r = request("POST", c.path);
+        r.contentType = c.type;
+        r.bodyLength = c.length;
+        const std::optional<Reply> refusal = Site::refusalBeforeBody(r);
+        EXPECT_EQ(c.refusal, refusal ? refusal->code : 0) << c.path << " " << c.type;
     }
 }
 
