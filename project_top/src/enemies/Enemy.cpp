@@ -212,8 +212,10 @@ void Enemy::local_die(GameObject* fromObject) {
     if (_bCountInStats) playField()->waveStats.enemiesKilled.add(1);
 }
 
+// The items of an enemy that goes with its owner stay in their container,
+// which no removal leaves then, and go along.
 void Enemy::dropItems() {
-    if (!_carriedItems.get()) return;
+    if (!_carriedItems.get() || isGoing()) return;
     if (!_carriedItems->_firstChild) generateDrops();
     JexBase* layer = playField()->collectibleLayer;
     while (auto* item = static_cast<JexBase*>(_carriedItems->_firstChild)) {
