@@ -144,7 +144,7 @@ void Enemy::draw() {
     if (_motion.get()) _motion->draw();
     if (FontQuad* font = GLOBAL ? GLOBAL->_fontSmallOutline : nullptr) {
         font->drawTextAt(position.x, position.y, position.z, UColor(255, 255, 0, 255), 0,
-                         formatString("%d", _health));
+                         formatString("%d", int(_health)));
     }
 }
 
@@ -152,7 +152,7 @@ void Enemy::serializeState(Packet& packet) {
     GameObject::serializeState(packet);
     _carriedItems.serializeHeld(packet, &OwningRef::isBareContainer);
     _motion.serialize(packet);
-    packet.doInt(_health);
+    _health.serialize(packet);
 }
 
 void Enemy::netPostReplicate() {
