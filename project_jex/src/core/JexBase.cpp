@@ -205,7 +205,7 @@ void JexBase::releaseChildren() {
 }
 
 void JexBase::addChild(JexBase* child) {
-    if (!child || child->_dying || _dying) return;
+    if (!child || child->_dying) return;
     NetRole* role = JexNetwork::currentRole();
     if (role && this != role && role->root && role->root->isWithin(child)) {
         role->refuseCall("moving the root object");
@@ -215,13 +215,23 @@ void JexBase::addChild(JexBase* child) {
         role->refuseCall(refusal);
         return;
     }
-    if (!canAdopt(child)) return;
+    if (!canAdopt(child)) {
+        // In its destructor this object takes nothing new. An object made for
+        // it that nothing else owns would be left to nobody: it goes now, as
+        // it would have gone with this one.
+        if (isBeingDestroyed() && !child->_parent && !child->isHeldOutsideTree() &&
+            !isOwnedBy(child))
+            child->releaseWithOwner();
+        return;
+    }
     unlinkFromParent(child);
     addLast(child);
 }
 
 void JexBase::removeChild(JexBase* child) {
-    if (!child || child->_parent != this) return;
+    // A going child stays in the subtree that ends it: taken out, it would
+    // outlive it, parentless and owned by nobody.
+    if (!child || child->_parent != this || child->isGoing()) return;
     NetRole* role = JexNetwork::currentRole();
     if (role && role->root && role->root->isWithin(child)) {
         role->refuseCall("moving the root object");
@@ -233,6 +243,7 @@ void JexBase::removeChild(JexBase* child) {
         return;
     }
     unlinkChild(child);
+    child->_bTakenOut = true;
 }
 
 void JexBase::declareFields(FieldTable& table) {

@@ -70,11 +70,14 @@ public:
     // Moves the child here, out of any list that held it; refuses null and
     // any object that would become its own ancestor or is being destroyed.
     // While a role is current, moving its root anywhere but under the role
-    // is refused through the role.
+    // is refused through the role. Below an object that waits in a release
+    // queue the child goes along when it is freed; an object in its
+    // destructor takes nothing, and a child that nothing else owns goes at
+    // once instead.
     virtual void addChild(JexBase* child);
-    // Only unlinks an object that is a child of this one; the root (or what
-    // holds it) stays under its role, and what the root keeps for the
-    // session where the game placed it.
+    // Only unlinks an object that is a child of this one and not going; the
+    // root (or what holds it) stays under its role, and what the root keeps
+    // for the session where the game placed it.
     virtual void removeChild(JexBase* child);
     // Declares "objectUID" and the "StateBase" group. Called once per class,
     // on its first object that needs its fields: a class declares each of
@@ -128,6 +131,9 @@ public:
     // Its destructor runs: unlike an object waiting in a release queue, it
     // takes nothing new.
     bool isBeingDestroyed() const { return _dying && !_bRetired; }
+    // A removal took it out of a parent's list: left there, nothing but the
+    // end of its role's session would free it.
+    bool wasTakenOut() const { return _bTakenOut; }
     // Marks the object as being destroyed, then deletes it; while the
     // current role executes a message or ticks, the deletion waits for its
     // end (see ReleaseQueue), the object taken out of the game meanwhile.
@@ -243,6 +249,7 @@ private:
     // Taken out of the game and waiting in a release queue, its destructor
     // not yet begun.
     bool _bRetired = false;
+    bool _bTakenOut = false;
     // The object that holds this one outside the tree and releases it itself
     // (a motion driver, a queue, a member container): no parent may adopt
     // it, or both would delete it, and only the holder, having cleared it,

@@ -514,8 +514,11 @@ void Packet::doUString(UString& text, int maxLength, TextSource source) {
 
 bool Packet::doPointer2(JexBase*& object) {
     if (bWriting) {
-        int objectUID = object ? object->objectUID : 0;
-        JEX_ASSERT(objectUID >= 0);
+        // A released object has left the object space of every peer, its
+        // delete sent before: it travels as null. One that was never
+        // registered is the program's own fault.
+        JEX_ASSERT(!object || object->isValidUID() || object->isDying());
+        int objectUID = object && object->isValidUID() ? object->objectUID : 0;
         writeUInt(static_cast<uint32_t>(objectUID));
         return objectUID != 0;
     }

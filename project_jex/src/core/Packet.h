@@ -117,7 +117,7 @@ public:
     // A negative maxLength means no limit below BUFFERSIZE - 1.
     void doUString(UString& text, int maxLength = -1, TextSource source = OWN_TEXT);
     // An object reference by UID; false for a null reference, so that lists
-    // of references can end with one.
+    // of references can end with one. A released object is written as null.
     virtual bool doPointer2(JexBase*& object);
     void doResourcePointer2(JexBase*& resource);
     void doClassID(RuntimeClass*& runtimeClass);

@@ -1,6 +1,7 @@
 #include "core/RPC.h"
 
 #include "core/ErrorManager.h"
+#include "core/JexBase.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
@@ -39,8 +40,13 @@ bool RPC::executeRemotely() {
             formatString("the server's call '%s' on a client", getClass()->name.c_str()));
         return false;
     }
-    if (mustSendRemotely()) role->writeRPC(this, nullptr);
+    if (mustSendRemotely() && !isOnReleasedTarget()) role->writeRPC(this, nullptr);
     return true;
+}
+
+bool RPC::isOnReleasedTarget() const {
+    const JexBase* target = targetObject();
+    return target && !target->isValidUID() && target->isDying();
 }
 
 void RPC::executeEverywhere() {

@@ -56,6 +56,8 @@ public:
     // order; a call class of another form reports none.
     virtual const RuntimeClass* targetClass() const { return nullptr; }
     virtual std::vector<CallArgKind> argumentKinds() const { return {}; }
+    // The object the body runs on, where the call class knows it.
+    virtual const JexBase* targetObject() const { return nullptr; }
 
     // Runs the body when this side may: on the server when bOnServer is set,
     // on a client when bOnClients is set.
@@ -63,7 +65,8 @@ public:
     // Hands the call to the current role's command stream when the other
     // side needs it. A client starting a server call that clients may not
     // start is refused through the role (fatal outside a message); false
-    // then, and the call is not run here either.
+    // then, and the call is not run here either. A call on a released
+    // object runs here only: the other side has deleted it already.
     bool executeRemotely();
     // Both, in that order: the call as its sender makes it.
     void executeEverywhere();
@@ -83,6 +86,9 @@ protected:
     // that the body expects; anything else fails the packet.
     template <class T>
     static void serializeTarget(Packet& packet, T*& target);
+
+private:
+    bool isOnReleasedTarget() const;
 };
 
 #include "core/Packet.h"

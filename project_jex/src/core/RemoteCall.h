@@ -186,6 +186,7 @@ public:
     }
 
     const RuntimeClass* targetClass() const override { return &Target::classInfo; }
+    const JexBase* targetObject() const override { return target; }
     std::vector<CallArgKind> argumentKinds() const override { return {Args::kind()...}; }
 
     Target* target = nullptr;

@@ -55,9 +55,12 @@ NetRole::~NetRole() {
 // With every UID cleared, the tree below the role goes without a release
 // reaching any role, this one or one that is current now.
 //
-// An object made from a message may be held outside the tree by an object in
-// it (a motion by its enemy, a container by its owner), as a player who joins
-// a running game receives them. The tree goes first, so that such owners end
+// Registered objects outside the tree are ended too: those that messages
+// made and nothing adopted, and those that a removal took out of the tree
+// and nothing adopted again, which nothing else would ever end. An object
+// made from a message may be held outside the tree by an object in it (a
+// motion by its enemy, a container by its owner), as a player who joins a
+// running game receives them. The tree goes first, so that such owners end
 // what they hold; the objects wait meanwhile in a list that each leaves when
 // it is deleted, and only those that nobody held are ended after it. The
 // list is an engine object itself, as events climb from such an object to
@@ -67,7 +70,8 @@ void NetRole::releaseObjectSpace() {
     for (const auto& entry : objectMap) {
         JexBase* object = entry.second;
         object->objectUID = -1;
-        if (!object->_parent && _spawned.count(object)) unadopted.addLast(object);
+        if (!object->_parent && (_spawned.count(object) || object->wasTakenOut()))
+            unadopted.addLast(object);
     }
     objectMap.clear();
     _spawned.clear();

@@ -64,8 +64,9 @@ public:
     explicit NetRole(bool isServer);
     // Stops being current and empties the object space, so that nothing
     // reaches the role or its objects any more: every object is unregistered,
-    // those that messages made and nothing adopted are deleted, and the
-    // object tree then goes as an ordinary one.
+    // those outside the tree that messages made or a removal took out, and
+    // that nothing adopted, are deleted, and the object tree then goes as an
+    // ordinary one.
     ~NetRole() override;
 
     // One frame: the role's clock moves on by the engine's frame delta; every

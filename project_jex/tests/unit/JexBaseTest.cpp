@@ -420,6 +420,21 @@ TEST_F(JexBaseTest, ReleaseWithoutRoleDeletesEvenRegisteredObjects) {
     EXPECT_EQ((Log{"~r", "~p"}), log);
 }
 
+// Its destructor makes a new part for itself, as a destructor that runs
+// game code may.
+class SelfMender : public Probe {
+public:
+    using Probe::Probe;
+    ~SelfMender() override { addChild(new Probe("part", log)); }
+};
+
+// An object in its destructor takes nothing new; a part made for it goes
+// at once instead of being left to nobody.
+TEST_F(JexBaseTest, APartMadeForAnObjectInItsDestructorGoesAtOnce) {
+    (new SelfMender("mender", &log))->release();
+    EXPECT_EQ((Log{"~part", "~mender"}), log);
+}
+
 // ---- the list of all objects ------------------------------------------------------------
 
 std::vector<JexBase*> allObjects() {

@@ -705,7 +705,7 @@ TEST_F(PacketTest, LocalMisuseIsFatal) {
     EXPECT_FATAL(small.doInt(big), "Assertion failed");
     JexBase unregistered;
     JexBase* object = &unregistered;
-    EXPECT_FATAL(small.doPointer2(object), "objectUID >= 0");
+    EXPECT_FATAL(small.doPointer2(object), "isValidUID");
 }
 
 }  // namespace

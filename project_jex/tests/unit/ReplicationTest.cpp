@@ -35,6 +35,7 @@ public:
                           (role->bExecutesOnClient ? "c" : "-"));
         if (nested) nested(target, value);
     }
+    const JexBase* targetObject() const override { return target; }
     void call() {
         executeRemotely();
         executeLocally();
@@ -705,6 +706,85 @@ TEST_F(RootGuardTest, DeletingTheRootLocallyTakesItsTreeWithoutCallingItBack) {
     EXPECT_EQ(nullptr, client->tryFindObject(uidB));
     EXPECT_EQ((std::unordered_map<int32_t, JexBase*>{{loose->objectUID, clientLoose}}),
               client->objectMap);
+}
+
+// ---- what goes with a released object ---------------------------------------------------
+
+// Below the released a, b goes with it: taken out of the subtree, it would
+// outlive it, registered and owned by nobody.
+TEST_F(RootGuardTest, AGoingObjectStaysInTheSubtreeThatEndsIt) {
+    TestObject* c = spawnOnServer(b);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    Packet message(Packet::NETWORK, 64);
+    writeCall(message, kDeleteObject, {1, uidOf(a)});
+    writeCall(message, kRemoveChild, {uidOf(b), uidOf(c)});
+    message.rewindToRead();
+    const int live = liveObjects();
+    EXPECT_TRUE(receive(client.get(), message));
+    EXPECT_EQ(nullptr, client->tryFindObject(uidOf(c)));
+    EXPECT_EQ(live - 3, liveObjects());
+}
+
+// A body that releases its target and then gives it a new part: the part
+// goes along with the target when it is freed.
+TEST_F(RootGuardTest, APartAddedToAReleasedObjectGoesWithIt) {
+    EveryPeerCall::nested = [](JexBase* target, int) {
+        NetRole* role = JexNetwork::currentRole();
+        if (!role->isClient()) return;
+        static_cast<RootObject*>(role->root)->netDeleteObject(target);
+        target->addChild(new JexBase);
+    };
+    Packet message(Packet::NETWORK, 64);
+    writeCode(message, NetRole::RPCCALL);
+    writeClass(message, &EveryPeerCall::classInfo);
+    EveryPeerCall(onClient(a), 1).serialize(message);
+    message.rewindToRead();
+    const int live = liveObjects();
+    EXPECT_TRUE(receive(client.get(), message));
+    EXPECT_EQ(nullptr, client->tryFindObject(uidOf(a)));
+    EXPECT_EQ(live - 2, liveObjects());
+}
+
+// Counts its deletions.
+class Counted : public TestObject {
+public:
+    ~Counted() override { ++deleted; }
+    static inline int deleted = 0;
+};
+
+// What the game registered on the client and a message took out of the tree
+// has no owner left: the session's end frees it.
+TEST_F(RootGuardTest, WhatAMessageTookOutOfTheTreeGoesWithTheSession) {
+    Counted::deleted = 0;
+    auto* made = new Counted;
+    as(client.get(), [&] {
+        client->registerObject(made, 9000);
+        clientRoot->addChild(made);
+    });
+    Packet message(Packet::NETWORK, 64);
+    writeCall(message, kRemoveChild, {1, 9000});
+    message.rewindToRead();
+    EXPECT_TRUE(receive(client.get(), message));
+    EXPECT_EQ(nullptr, made->_parent);
+    client.reset();
+    EXPECT_EQ(1, Counted::deleted);
+}
+
+// The server ends a while a message runs, then its game names a in calls:
+// the deletion has gone out, so a call on a stays on the server and a call
+// naming it names nobody. The client takes all of it.
+TEST_F(RootGuardTest, CallsNamingAReleasedObjectNameNobody) {
+    const uint32_t uidA = uidOf(a);
+    as(server.get(), [&] {
+        ReleaseQueue::Scope executing(server->releaseQueue);
+        serverRoot->netDeleteObject(a);
+        ASSERT_FALSE(a->isValidUID());
+        EveryPeerCall(a, 5).call();
+        serverRoot->netAddChild(a);
+    });
+    EXPECT_TRUE(deliver(server.get(), client.get()));
+    EXPECT_EQ((std::vector<std::string>{"S5sc"}), bodyLog);
+    EXPECT_EQ(nullptr, client->tryFindObject(uidA));
 }
 
 TEST_F(ReplicationTest, RoleWithoutRootRefusesCallsThatNeedOne) {

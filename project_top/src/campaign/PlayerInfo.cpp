@@ -1,7 +1,6 @@
 #include "campaign/PlayerInfo.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "audio/Sound.h"
@@ -117,10 +116,6 @@ int64_t bonusPoints(int kind, int p) {
     }
 }
 
-int clampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 const char* text(TextId number) {
     return JEX->_language->getText(number);
 }
@@ -193,7 +188,8 @@ void PlayerInfo::serializeState(Packet& packet) {
     PlayerName::serialize(packet, _playerName);
     PlayerNumber::serialize(packet, _playerID);
     packet.doBool(_bOutOfLives);
-    for (GuardedInt* counter : {&_score, &_lives, &_food, &_superWeaponCount, &_nextExtraLife}) {
+    for (GuardedPeerInt* counter :
+         {&_score, &_lives, &_food, &_superWeaponCount, &_nextExtraLife}) {
         counter->serialize(packet);
     }
     int32_t step = _extraLifeStep.get();
@@ -261,7 +257,7 @@ void PlayerInfo::setLives(int lives) {
 }
 
 void PlayerInfo::addLives(int delta) {
-    setLives(clampToInt(int64_t(_lives.get()) + delta));
+    setLives(PeerInt::hold(int64_t(_lives.get()) + delta));
 }
 
 void PlayerInfo::setExtraLife(int nextExtraLife, int extraLifeStep) {
@@ -284,18 +280,18 @@ void PlayerInfo::setSuperWeaponCount(int count) {
     PlayerInfoSetSuperWeaponCountCall(this, count).executeEverywhere();
 }
 
-// The score stops at the largest number it can hold, and so do the extra-life
+// The score stops at the end of its range, and so do the extra-life
 // thresholds: the loop below ends whatever a peer or a saved game sent.
 void PlayerInfo::local_addScore(int amount) {
     if (_bOutOfLives) return;
-    _score.set(clampToInt(int64_t(_score.get()) + amount));
+    _score.set(int64_t(_score.get()) + amount);
     GameController::current()->waveStats.score.add(amount);
     // The bonus of an extra life adds points itself: only the outermost call
     // hands out lives, once for each step the score has passed.
     if (!_bAwardingExtraLives) {
         _bAwardingExtraLives = true;
-        while (_score.get() >= _nextExtraLife.get() && _nextExtraLife.get() < INT32_MAX) {
-            setExtraLife(clampToInt(int64_t(_nextExtraLife.get()) + _extraLifeStep.get()),
+        while (_score.get() >= _nextExtraLife.get() && _nextExtraLife.get() < PeerInt::LIMIT) {
+            setExtraLife(PeerInt::hold(int64_t(_nextExtraLife.get()) + _extraLifeStep.get()),
                          _extraLifeStep.get());
             giveBonus(BONUS_EXTRA_LIFE, 0);
             addLives(1);
@@ -337,7 +333,7 @@ void PlayerInfo::local_setExtraLife(int nextExtraLife, int extraLifeStep) {
 void PlayerInfo::local_setFood(int food) {
     _food.set(food);
     if (_food.get() < FOOD_PER_MISSILE) return;
-    setSuperWeaponCount(clampToInt(int64_t(_superWeaponCount.get()) + 1));
+    setSuperWeaponCount(PeerInt::hold(int64_t(_superWeaponCount.get()) + 1));
     giveBonus(BONUS_EXTRA_MISSILE, 0);
     _food.set(0);
 }
@@ -409,7 +405,7 @@ void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
     } else if (bonusEnum == BONUS_MEDALS) {
         second = formatString("(\f%d)", parameter);
     }
-    const int points = clampToInt(bonusPoints(bonusEnum, parameter));
+    const int points = PeerInt::hold(bonusPoints(bonusEnum, parameter));
     if (points >= 1) {
         addScore(points);
         second = Global::formatThousands(points);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "campaign/PlayerControls.h"
-#include "core/GuardedInt.h"
+#include "core/GuardedPeerInt.h"
 #include "core/JexBase.h"
 #include "core/ObjectRef.h"
 #include "core/UColor.h"
@@ -89,7 +89,7 @@ public:
     void setPointer(Vec3 p);
     void setPing(float ping);
     void setLives(int lives);
-    // The lives moved by delta, stopping at the limits of an int.
+    // The lives moved by delta, stopping at the ends of their range.
     void addLives(int delta);
     void setExtraLife(int nextExtraLife, int extraLifeStep);
     void addScore(int amount);
@@ -132,12 +132,12 @@ public:
     ObjectRefTo<PlayerObject> _playerObject{this};
     UString _playerName;
     int32_t _playerID = 0;
-    GuardedInt _score;
-    GuardedInt _lives{START_LIVES};
-    GuardedInt _food;
-    GuardedInt _superWeaponCount;
-    GuardedInt _nextExtraLife;
-    GuardedInt _extraLifeStep;
+    GuardedPeerInt _score;
+    GuardedPeerInt _lives{START_LIVES};
+    GuardedPeerInt _food;
+    GuardedPeerInt _superWeaponCount;
+    GuardedPeerInt _nextExtraLife;
+    GuardedPeerInt _extraLifeStep;
     float _ping = 0.0f;
     bool _bOutOfLives = false;
     // Set while an added score hands out its extra lives.

@@ -144,7 +144,7 @@ void Enemy::draw() {
     if (_motion.get()) _motion->draw();
     if (FontQuad* font = GLOBAL ? GLOBAL->_fontSmallOutline : nullptr) {
         font->drawTextAt(position.x, position.y, position.z, UColor(255, 255, 0, 255), 0,
-                         formatString("%d", _health));
+                         formatString("%d", int(_health)));
     }
 }
 
@@ -152,7 +152,7 @@ void Enemy::serializeState(Packet& packet) {
     GameObject::serializeState(packet);
     _carriedItems.serializeHeld(packet, &OwningRef::isBareContainer);
     _motion.serialize(packet);
-    packet.doInt(_health);
+    _health.serialize(packet);
 }
 
 void Enemy::netPostReplicate() {
@@ -212,8 +212,10 @@ void Enemy::local_die(GameObject* fromObject) {
     if (_bCountInStats) playField()->waveStats.enemiesKilled.add(1);
 }
 
+// The items of an enemy that goes with its owner stay in their container,
+// which no removal leaves then, and go along.
 void Enemy::dropItems() {
-    if (!_carriedItems.get()) return;
+    if (!_carriedItems.get() || isGoing()) return;
     if (!_carriedItems->_firstChild) generateDrops();
     JexBase* layer = playField()->collectibleLayer;
     while (auto* item = static_cast<JexBase*>(_carriedItems->_firstChild)) {

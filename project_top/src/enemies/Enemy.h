@@ -4,6 +4,7 @@
 
 #include "core/OwningRef.h"
 #include "core/Packet.h"
+#include "core/PeerInt.h"
 #include "core/UString.h"
 #include "enemies/DropKind.h"
 #include "world/AnimatorSequence.h"
@@ -86,7 +87,7 @@ public:
 
     OwningRefTo<AnimatorSequence> _motion{this};
     bool _bCountInStats = true;
-    int32_t _health = 0;
+    PeerInt _health;
     double _attackDelayMin = 0.0;
     double _attackDelayMax = 0.0;
     double _initialAttackDelay = 0.0;

@@ -31,9 +31,10 @@ void EnemyWaitingList::releaseFirstInto(EnemyGroup* group) {
     group->EnemyGroup::addMember(member);
 }
 
+// The members of a list that goes with its owner stay in it and go along.
 bool EnemyWaitingList::isEmpty() const {
     const JexBase* list = _list.get();
-    return !list || !list->_firstChild;
+    return !list || !list->_firstChild || list->isGoing();
 }
 
 void EnemyWaitingList::serialize(Packet& packet) {

@@ -25,6 +25,7 @@ public:
     void queue(Enemy* member);
     // The first waiting member wakes up and joins the group. Server side.
     void releaseFirstInto(EnemyGroup* group);
+    // No member waits, or none can leave: the list goes with its owner.
     bool isEmpty() const;
     // The container as an object reference. A reference read that is not a
     // loose container, or that would replace the one held, fails the packet.

@@ -63,7 +63,7 @@ void Weapon::paceAs(int weaponType) {
 
 void Weapon::serializeState(Packet& packet) {
     GameObject::serializeState(packet);
-    packet.doInt(_powerLevel);
+    _powerLevel.serialize(packet);
     packet.doHalf(_cost);
 }
 
@@ -143,6 +143,6 @@ void Weapon::local_setPowerLevel(int level) {
     _powerLevel = level;
     NetRole* role = JexNetwork::currentRole();
     if (role->isServer && role->gameType == NetHost::GAME_SOLO && level > 0 && GLOBAL) {
-        GLOBAL->_profiles.getCurrent().powerLevel = level;
+        GLOBAL->_profiles.getCurrent().powerLevel = _powerLevel;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/PeerInt.h"
 #include "world/GameObject.h"
 #include "world/WeaponType.h"
 
@@ -64,7 +65,7 @@ public:
     double _holdTime = 0.0;
     float _cost = 0.0f;
     bool _bTriggerHeld = false;
-    int32_t _powerLevel = -1;
+    PeerInt _powerLevel{-1};
 
 protected:
     // The type, its period and its cost.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/PeerInt.h"
 #include "core/Vec3.h"
 #include "world/GameObject.h"
 #include "world/ObjectRefNode.h"
@@ -44,7 +45,7 @@ public:
     static HitCircle* firstTarget(const JexBase& circles, Test test);
 
     int32_t damageType = 0;
-    int32_t damageAmount = 1;
+    PeerInt damageAmount{1};
     bool bDieOnImpact = true;
 
 protected:

@@ -126,7 +126,7 @@ void BulletBeam::serializeState(Packet& packet) {
     packet.doHalf(_coneHeading);
     packet.doHalf(_coneAngle);
     packet.doBool(_bFiring);
-    packet.doInt(damageAmount);
+    damageAmount.serialize(packet);
     packet.doHalf(_thickness);
     if (packet.isReading()) {
         _coneHeading = finiteOrZero(_coneHeading);

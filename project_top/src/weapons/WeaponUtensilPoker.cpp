@@ -90,7 +90,7 @@ WeaponUtensilPoker::WeaponUtensilPoker() {
 
 void WeaponUtensilPoker::serializeState(Packet& packet) {
     Weapon::serializeState(packet);
-    packet.doInt(_shotCount);
+    _shotCount.serialize(packet);
 }
 
 int WeaponUtensilPoker::spreadPhase() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/PeerInt.h"
 #include "players/Weapon.h"
 
 // Weapon type 6: a fan of one to seven forks whose number, spacing and kind
@@ -23,5 +24,5 @@ public:
     // The spread phase of the next shot: -1, 0, +1, 0 over the cycle.
     int spreadPhase() const;
 
-    int32_t _shotCount = 0;
+    PeerInt _shotCount;
 };

@@ -72,7 +72,7 @@ WeaponVulcanChaingun::WeaponVulcanChaingun() {
 
 void WeaponVulcanChaingun::serializeState(Packet& packet) {
     Weapon::serializeState(packet);
-    packet.doInt(_shotCounter);
+    _shotCounter.serialize(packet);
 }
 
 float WeaponVulcanChaingun::pitchOffset(int powerLevel) {

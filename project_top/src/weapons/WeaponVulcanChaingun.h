@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PeerInt.h"
 #include "players/Weapon.h"
 
 // Weapon type 3: a rapid gun putting one to five tracers straight up from
@@ -22,5 +23,5 @@ public:
     // rising by 0.1 a level to 0.5 from level 5 on.
     static float pitchOffset(int powerLevel);
 
-    int32_t _shotCounter = 0;
+    PeerInt _shotCounter;
 };

@@ -188,7 +188,7 @@ protected:
             const auto* enemy = dynamic_cast<const Enemy*>(object);
             if (!enemy || enemy->bDead) continue;
             left += formatString(" %s#%d at (%.0f, %.0f) health %d%s", typeid(*enemy).name(), uid,
-                                 enemy->position.x, enemy->position.y, enemy->_health,
+                                 enemy->position.x, enemy->position.y, int(enemy->_health),
                                  enemy->_bDormant ? " dormant" : "")
                         .str();
         }

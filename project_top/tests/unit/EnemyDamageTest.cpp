@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bosses/YolkEgg.h"
 #include "enemies/Chicken.h"
 #include "enemies/ChickenBalloon.h"
 #include "enemies/EggShip.h"
 #include "support/EnemySession.h"
+#include "support/YolkHenSphereResources.h"
 #include "world/HitCircle.h"
+#include "world/ObjectRefNode.h"
 
 namespace {
 
@@ -145,6 +152,75 @@ TEST_F(EnemyDamageTest, ALethalHitDiesOnceAndCountsOnlyTheHealthLeft) {
     EXPECT_EQ(std::vector<bool>{true}, spy->hits);
     EXPECT_EQ(1, spy->deaths);
     EXPECT_TRUE(spy->bDead);
+}
+
+// A group released while a message runs waits, out of the game, for the
+// message's end, and its members go with it. A member's circle is still in
+// the enemies' list and still has its holder: no scan takes it for a
+// target, so damage to every enemy passes it by.
+TEST_F(EnemyDamageTest, ACircleGoingWithAReleasedGroupIsNoTarget) {
+    DamageDummy* member = spawnDummy(Vec3(-100.0f, 0.0f, 0.0f), 10.0f).first;
+    DamageDummy* other = spawnDummy(Vec3(100.0f, 0.0f, 0.0f), 10.0f).first;
+    as(server.get(), [&] {
+        auto* group = new JexBase;
+        server->registerObject(group, 0);
+        controller()->waveLayer->addChild(group);
+        group->addChild(member);
+        ReleaseQueue::Scope executing(server->releaseQueue);
+        group->release();
+        ASSERT_TRUE(member->isGoing());
+        for (BasicLink* entry = controller()->enemyCircles._firstChild; entry;
+             entry = entry->_next) {
+            const HitCircle* circle = static_cast<ObjectRefNode*>(entry)->liveTarget();
+            EXPECT_FALSE(circle && circle->holder() == member);
+        }
+        controller()->damageAllEnemies(nullptr, 100, int(LASER), Vec3());
+        EXPECT_TRUE(member->hits.empty());
+        EXPECT_EQ(std::vector<int>{100}, other->hits);
+    });
+}
+
+// The yolk egg's look follows how far its health fell from the start.
+class YolkEggDamageTest : public EnemyDamageTest {
+protected:
+    void SetUp() override {
+        EnemyDamageTest::SetUp();
+        bossResources = std::make_unique<YolkHenSphereResources>(*textures);
+    }
+    void TearDown() override {
+        bossResources.reset();
+        EnemyDamageTest::TearDown();
+    }
+
+    std::unique_ptr<YolkHenSphereResources> bossResources;
+};
+
+// A peer pushes the egg's health below every floor, by a hit beyond an int
+// after a first one or by setting it: the health stays where the distance
+// from its start still holds, so the damage fraction is a number, and
+// beyond the egg's end.
+TEST_F(YolkEggDamageTest, AHealthPushedBelowEveryFloorKeepsItsDamageFraction) {
+    struct Case {
+        const char* name;
+        std::function<void(YolkEgg&)> push;
+    };
+    const Case cases[] = {
+        {"a hit, then a hit beyond an int",
+         [](YolkEgg& egg) {
+             egg.takeDamage(nullptr, 100, 1, egg.position, nullptr);
+             egg.takeDamage(nullptr, INT32_MAX, 1, egg.position, nullptr);
+         }},
+        {"the lowest int set", [](YolkEgg& egg) { egg.setHealth(INT32_MIN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* egg = buildInWave<YolkEgg>([](YolkEgg& made) { made.construct(); });
+        ASSERT_EQ(YolkEgg::INITIAL_HEALTH, egg->_health);
+        as(server.get(), [&] { c.push(*egg); });
+        const float fraction = egg->damageFraction();
+        EXPECT_TRUE(std::isfinite(fraction));
+        EXPECT_GE(fraction, 1.0f);
+    }
 }
 
 // A kill by the player's gun scores the enemy's points times 1, 3 or 9 on

@@ -227,6 +227,23 @@ TEST_F(EnemyGroupTest, ABatchKeepsItsCountInPlayUntilTheLastMemberDied) {
     EXPECT_EQ(nullptr, controllerOf(*client)->waveLayer->_firstChild);
 }
 
+// A batch released while the server ticks goes on to the tick's end: its
+// queued members stay in its list, which no removal leaves now, and go with
+// it, so its tick lets none in.
+TEST_F(EnemyGroupTest, AReleasedBatchLetsNoneOfItsQueueIn) {
+    auto* batch = makeGroup<EnemyGroupBatch>([](EnemyGroupBatch& g) { g.setCount(3); });
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i) queued.push_back(queueMember(batch)->objectUID);
+    as(server.get(), [&] {
+        ReleaseQueue::Scope ticking(server->releaseQueue);
+        batch->release();
+        ASSERT_TRUE(batch->_waiting.isEmpty());
+        batch->tick(clock, 0.01);
+        EXPECT_EQ(0, batch->countChildren());
+    });
+    for (int uid : queued) EXPECT_EQ(nullptr, server->tryFindObject(uid)) << uid;
+}
+
 // With a box of no size every leg after the first starts and ends at its
 // one point, leaving along the heading and coming back.
 TEST_F(EnemyGroupTest, AWanderingGroupWithAPointBoxLoopsThroughThePoint) {

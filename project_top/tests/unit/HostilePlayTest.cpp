@@ -406,6 +406,18 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putCall(m, kDeleteObject);
                                              putObject(m, s.root);
                                              putObject(m, s.record);
+                                         }},
+                             // Then the ship rams the boss and dies with no player to lose
+                             // a life.
+                             HostilePlay{"recordDeletedThenTheShipRamsTheBoss",
+                                         [](Packet& m, const PlayScene& s) {
+                                             putCall(m, kDeleteObject);
+                                             putObject(m, s.root);
+                                             putObject(m, s.record);
+                                             putCall(m, kShipCollide);
+                                             putObject(m, s.ship);
+                                             putObject(m, s.shipCircle);
+                                             putObject(m, s.bossCircle);
                                          }}),
                          [](const testing::TestParamInfo<HostilePlay>& info) {
                              return info.param.name;
