@@ -250,7 +250,17 @@ int Matchmaker::admit(const NetAddress& from) {
     } else {
         slot = _freeSlots.back();
         _freeSlots.pop_back();
-        _slots[size_t(slot)] = Registrant();
+        // Its lists keep what they took, so that a busy server's slots do
+        // not take memory anew for each newcomer.
+        Registrant& old = _slots[size_t(slot)];
+        Registrant fresh;
+        fresh.guests.swap(old.guests);
+        fresh.judged.swap(old.judged);
+        fresh.keptAway.swap(old.keptAway);
+        fresh.guests.clear();
+        fresh.judged.clear();
+        fresh.keptAway.clear();
+        old = std::move(fresh);
     }
     Registrant& registrant = _slots[size_t(slot)];
     registrant.address = from;
@@ -378,10 +388,9 @@ bool Matchmaker::aSilentHostIsFull(const Registrant& host, const GuestOfHost& gu
 // The addresses of one network come as cheaply as the ports of one address:
 // each holds a few games' share of hosts and of guests, and pairs within one
 // address (players behind one router) take nobody else's place.
-bool Matchmaker::sharesOfAddressesAndNetworks(const Registrant& registrant, bool bAsHost) const {
-    const uint32_t ip = registrant.address.getIP();
-    if (!bAsHost) return !_shares.guestsFromFull(ip);
-    return _shares.hostsFull(ip) == NetworkShares::NEITHER && !_shares.guestsToFull(ip);
+NetworkShares::Standing Matchmaker::sharesOfAddressesAndNetworks(
+    const Registrant& registrant) const {
+    return _shares.standingOf(registrant.address.getIP());
 }
 
 // The next guest of a network whose guest did not come would most likely not
@@ -425,12 +434,12 @@ void Matchmaker::fallSilent(int slot, double now) {
 }
 
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
-    return aGuestOncePerJoinTime(registrant) && sharesOfAddressesAndNetworks(registrant, false);
+    return aGuestOncePerJoinTime(registrant) && sharesOfAddressesAndNetworks(registrant).bMayGuest;
 }
 
 bool Matchmaker::mayHost(const Registrant& host, const Registrant& guest) const {
     return host.address.getIP() == guest.address.getIP() ||
-           sharesOfAddressesAndNetworks(host, true);
+           sharesOfAddressesAndNetworks(host).bMayHost;
 }
 
 bool Matchmaker::takesGuests(const Registrant& host) const {
@@ -615,8 +624,13 @@ void Matchmaker::placeHostsOf(uint32_t ip) {
 void Matchmaker::place(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
     const bool bWithRoom = takesGuests(registrant);
-    const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = registrant.bWaiting && sharesOfAddressesAndNetworks(registrant, true);
+    bool bGuest = false;
+    bool bHost = false;
+    if (registrant.bWaiting) {
+        const NetworkShares::Standing standing = sharesOfAddressesAndNetworks(registrant);
+        bGuest = standing.bMayGuest && aGuestOncePerJoinTime(registrant);
+        bHost = standing.bMayHost;
+    }
     if (!bWithRoom && !bGuest && !bHost) {
         unplace(registrant);
         return;

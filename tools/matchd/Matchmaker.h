@@ -330,7 +330,7 @@ private:
     bool notToTheSameHostAgain(const Registrant& guest, const Registrant& host) const;
     int roomOfAHost(const Registrant& host) const;
     bool aSilentHostIsFull(const Registrant& host, const GuestOfHost& guest) const;
-    bool sharesOfAddressesAndNetworks(const Registrant& registrant, bool bAsHost) const;
+    NetworkShares::Standing sharesOfAddressesAndNetworks(const Registrant& registrant) const;
     bool aNetworkThatDidNotComeIsKeptAway(const Registrant& guest, const Registrant& host) const;
     bool probationNeedsTwoNetworks(const Registrant& host) const;
     void fallSilent(int slot, double now);

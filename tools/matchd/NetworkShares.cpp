@@ -46,11 +46,16 @@ const std::vector<int>& NetworkShares::hostsOfNetwork(uint32_t ip) const {
     return network ? network->hosts : none;
 }
 
-bool NetworkShares::guestsFromFull(uint32_t ip) const {
-    const Share* address = find(_addresses, ip);
-    const Share* network = find(_networks, networkOf(ip));
-    return (address && address->guestsFrom >= _limits.guestsPerAddress) ||
-           (network && network->guestsFrom >= _limits.guestsPerNetwork);
+NetworkShares::Standing NetworkShares::standingOf(uint32_t ip) const {
+    Standing standing;
+    const auto weigh = [&](const Share* share, int hosts, int guests) {
+        if (!share) return;
+        standing.bMayHost &= share->hosts.size() < size_t(hosts) && share->guestsTo < guests;
+        standing.bMayGuest &= share->guestsFrom < guests;
+    };
+    weigh(find(_addresses, ip), _limits.hostsPerAddress, _limits.guestsPerAddress);
+    weigh(find(_networks, networkOf(ip)), _limits.hostsPerNetwork, _limits.guestsPerNetwork);
+    return standing;
 }
 
 bool NetworkShares::addGuest(uint32_t hostIP, uint32_t guestIP) {

@@ -46,9 +46,16 @@ public:
     // Whether the hosts of the address, or of its network, were sent as many
     // guests within the join time as they may be.
     bool guestsToFull(uint32_t ip) const;
-    // Whether the address, or its network, sent as many guests within the
-    // join time as it may.
-    bool guestsFromFull(uint32_t ip) const;
+
+    // What a registrant of the address may still be, by its shares alone.
+    struct Standing {
+        // Neither its address nor its network runs as many hosts as it may,
+        // nor were their hosts sent as many guests as they may be.
+        bool bMayHost = true;
+        // Neither its address nor its network sent as many guests as it may.
+        bool bMayGuest = true;
+    };
+    Standing standingOf(uint32_t ip) const;
     // A guest sent, and one whose join time is over. Each returns whether
     // the guests sent to the host's address or to its network reached or
     // left their bound, so that the hosts of its network are placed again.
