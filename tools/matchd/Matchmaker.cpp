@@ -612,7 +612,7 @@ void Matchmaker::putOnProbation(int slot, double now) {
     host.probationEnd = now + NO_SHOW_PROBATION;
     _probations.push_back({host.probationEnd, slot, host.id});
     if (!bAlready && mayLogAbout(host.address, now)) {
-        logLine("probation %s: guests sent there from two networks did not come",
+        logLine("probation %s: guests of several networks sent there did not come",
                 host.address.toString().c_str());
     }
 }
