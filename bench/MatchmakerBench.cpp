@@ -56,8 +56,8 @@ public:
         _datagram.rewindToWrite();
         Message::writeHeartbeat(_datagram, _heartbeats[size_t(index)]);
         _datagram.rewindToRead();
-        // Each from an address of its own, as players far apart.
-        _datagram.address = NetAddress(0x7F000001u + uint32_t(index), 40000);
+        // Each from a network of its own, as players far apart.
+        _datagram.address = NetAddress(0x7F000001u + (uint32_t(index) << 8), 40000);
         _matchmaker.receive(_datagram, _now);
         _matchmaker.advance(_now);
     }
@@ -178,6 +178,40 @@ void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 4096);
+
+// Newcomers that pair two by two, one telling the other to host, each from
+// a network of its own, a millisecond apart: every pairing follows a guest
+// until its join time is over (15 s, so about 7,500 guests at once), and the
+// hosts whose games never ran are forgotten 5 s later. A heartbeat's cost,
+// pairing, judging a guest and forgetting a host included, should not grow
+// with the guests followed.
+void BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd(benchmark::State& state) {
+    Matchmaker::Settings settings;
+    settings.capacity = int(state.range(0));
+    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    EngineScope scope;
+    CountingOutput output;
+    Matchmaker matchmaker(settings, output);
+    Packet datagram(Packet::NETWORK, 256);
+    const Message::Heartbeat heartbeat = registration();
+    double now = 0.0;
+    uint32_t next = 0;
+    for (auto _ : state) {
+        now += 0.001;
+        datagram.rewindToWrite();
+        Message::writeHeartbeat(datagram, heartbeat);
+        datagram.rewindToRead();
+        datagram.address =
+            NetAddress(0x7F000001u + ((next & 0xFFFF) << 8), uint16_t(40000 + (next >> 16)));
+        ++next;
+        matchmaker.receive(datagram, now);
+        matchmaker.advance(now);
+    }
+    if (output.matches < 2 * (state.iterations() / 2))
+        state.SkipWithError("newcomers did not pair");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd)->Arg(16384);
 
 // A flood of junk from one sender while the registrants wait: the server
 // drops each datagram for less than the cost of a heartbeat, and logs a few

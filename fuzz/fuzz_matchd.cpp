@@ -11,8 +11,8 @@
 // Operation / 3 is the number of seconds that pass before it. Bytes missing
 // at the end read as zero.
 //
-// The senders are 16 addresses of 16 ports each, so that one address can
-// reach its share of the capacity.
+// The senders are 16 addresses of 16 ports each, four addresses in each of
+// four networks, so that one address, and one network, can reach its share.
 //
 // Whatever the datagrams, the server keeps no more registrants than its
 // capacity, each reply reads cleanly as the reply of its kind, a match never
@@ -46,16 +46,22 @@ struct Engine {
 // address reach their share.
 constexpr int CAPACITY = 16;
 constexpr int PER_ADDRESS = 4;
-// Few enough that the hosts of one address reach their bound.
+// Few enough that the hosts of one address, and of one network, reach their
+// bounds.
 constexpr int HOSTS_PER_ADDRESS = 2;
+constexpr int HOSTS_PER_NETWORK = 3;
 // The most players of a game.
 constexpr int MOST_PLAYERS = 4;
+constexpr double GUEST_ARRIVAL_TIME = Matchmaker::GUEST_ARRIVAL_TIME;
 constexpr double GUEST_JOIN_TIME = Matchmaker::GUEST_JOIN_TIME;
+constexpr double NO_SHOW_MEMORY = Matchmaker::NO_SHOW_MEMORY;
 constexpr double GUEST_RETRY_TIME = Matchmaker::GUEST_RETRY_TIME;
 constexpr double NO_SHOW_PROBATION = Matchmaker::NO_SHOW_PROBATION;
 
 NetAddress senderAddress(uint8_t sender) {
-    return NetAddress(0x7F000001u + uint32_t(sender >> 4), uint16_t(40000 + (sender & 15)));
+    const uint32_t address = sender >> 4;
+    return NetAddress(0x7F000001u + ((address / 4) << 8) + address % 4,
+                      uint16_t(40000 + (sender & 15)));
 }
 
 // Reads the input front to back; past its end every byte is zero.
@@ -132,16 +138,20 @@ public:
     std::vector<Reply> replies;
 };
 
-// The matchmaker's rules kept plainly: every registrant in one list in the
-// order of registration, every guest sent in one list, and each heartbeat
-// scans them all; what has run out is dropped at every heartbeat and at every
-// passing of time, and whether a host takes guests is worked out anew each
-// time it is looked at.
+// The matchmaker's rules kept plainly: every registrant in one list, every
+// guest sent in one list, and each question answered by scanning them all;
+// what has run out is dropped at every heartbeat and at every passing of
+// time, and whether a host takes guests is worked out anew each time it is
+// looked at. Only what the rules keep on purpose is kept: whether a
+// registrant in line was fit to go as a guest, or to host, when it last
+// sent a heartbeat or joined the line, until it is found unfit when it
+// would be paired.
 class PlainMatchmaker {
 public:
     PlainMatchmaker(const Matchmaker::Settings& settings) : _settings(settings) {}
 
     void receive(Packet& datagram, double now) {
+        _now = now;
         int type = -1;
         if (!Message::readRequestType(datagram, type)) return;
         if (type == Message::LEAVE) {
@@ -157,6 +167,7 @@ public:
     }
 
     void advance(double now) {
+        _now = now;
         const double limit = now - _settings.forget;
         std::vector<Registrant> silent;
         for (const Registrant& r : _registrants) {
@@ -167,7 +178,7 @@ public:
         });
         for (const Registrant& r : silent) {
             forget(r.address);
-            if (r.bRunningHost) remember(endpoint(r.address));
+            if (r.bHost && r.heartbeat.bInGame) remember(endpoint(r.address));
         }
         expire(now);
         while (pairOne(now)) {
@@ -181,33 +192,65 @@ public:
 private:
     struct Guest {
         double sent;
+        long serial;
+        uint32_t network;
         bool bCounted = false;
-        bool bLastPlace = false;
+        bool bExcused = false;
+    };
+
+    struct Judged {
+        double time;
+        uint32_t network;
+        bool bNoShow;
     };
 
     struct Registrant {
         NetAddress address;
         Message::Heartbeat heartbeat;
+        long id = 0;
         double lastSeen = 0.0;
         // When it was last heard from, counted in heartbeats.
         long lastHeard = 0;
-        bool bWaiting = true;
-        bool bRunningHost = false;
+        long place = 0;
+        bool bWaiting = false;
+        bool bAsksForMatch = false;
+        bool bGuestFit = false;
+        bool bHostFit = false;
+        bool bHost = false;
+        int players = 0;
+        int most = 0;
+        double lastReport = -1e300;
+        bool bProven = false;
+        bool bSilent = false;
         double probationEnd = -1.0;
         std::vector<Guest> guests;
         int fewest = 0;
+        std::vector<Judged> judged;
+        std::vector<std::pair<uint32_t, double>> keptAway;
         bool bAvoids = false;
         uint64_t avoid = 0;
         bool bAnswered = false;
         double lastAnswered = 0.0;
     };
 
-    // A guest sent to a host.
+    // A guest sent to a host, until its join time is over.
     struct Sent {
+        double time;
+        long hostId;
+        long serial;
+        uint32_t hostIP;
+        uint32_t guestIP;
+        bool bShared;
+    };
+
+    // A guest sent, for the retry time.
+    struct Recent {
         double time;
         uint64_t guest;
         uint64_t host;
     };
+
+    static uint32_t networkOf(uint32_t ip) { return ip & 0xFFFFFF00u; }
 
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
         if (heartbeat.productId.find("ZRK") == UString::npos) {
@@ -222,12 +265,16 @@ private:
                                                endpoint(from)) != _remembered.end();
             if (!heartbeat.bReplyRequested && !(heartbeat.bInGame && bRemembered)) return;
             const char* refusal = nullptr;
+            const uint32_t ip = from.getIP();
             if (_registrants.size() >= size_t(_settings.capacity)) {
                 refusal = "The matchmaking server is full.";
-            } else if (countFrom(from.getIP()) >= _settings.perAddress) {
+            } else if (count([&](const Registrant& r) { return r.address.getIP() == ip; }) >=
+                       _settings.perAddress) {
                 refusal = "Too many players from your address.";
-            } else if (heartbeat.bInGame && hostsOf(from.getIP()) >= _settings.hostsPerAddress) {
+            } else if (heartbeat.bInGame && hostsOfAddress(ip) >= _settings.hostsPerAddress) {
                 refusal = "Too many games from your address.";
+            } else if (heartbeat.bInGame && hostsOfNetwork(ip) >= _settings.hostsPerNetwork) {
+                refusal = "Too many games from your network.";
             }
             if (refusal) {
                 if (heartbeat.bReplyRequested) sendError(from, refusal);
@@ -236,6 +283,8 @@ private:
             _registrants.emplace_back();
             registrant = &_registrants.back();
             registrant->address = from;
+            registrant->id = _nextId++;
+            registrant->place = _nextPlace++;
             unremember(endpoint(from));
         }
         Message::Heartbeat held = heartbeat;
@@ -245,61 +294,144 @@ private:
         registrant->lastSeen = now;
         registrant->lastHeard = ++_heard;
         if (held.bInGame) {
-            const bool bNewHost = !registrant->bRunningHost;
-            if (!bNewHost || hostsOf(from.getIP()) < _settings.hostsPerAddress) {
-                int arrived = bNewHost ? 0 : held.playersHere - registrant->heartbeat.playersHere;
-                for (Guest& guest : registrant->guests) {
-                    if (arrived > 0 && !guest.bCounted) {
-                        guest.bCounted = true;
-                        --arrived;
-                    }
-                }
-                registrant->fewest = std::min(registrant->fewest, held.playersHere);
-                registrant->bRunningHost = true;
-                registrant->bWaiting = false;
-                registrant->heartbeat = held;
-            }
+            onInGame(*registrant, held, now);
         } else if (held.bReplyRequested) {
-            registrant->bRunningHost = false;
-            registrant->bWaiting = !held.bDoNotMatch;
-            registrant->heartbeat = held;
-            const auto last = std::find_if(_recent.rbegin(), _recent.rend(), [&](const Sent& s) {
-                return s.guest == endpoint(from);
-            });
-            registrant->bAvoids = last != _recent.rend();
-            if (registrant->bAvoids) registrant->avoid = last->host;
-            if (!registrant->bAnswered || now - registrant->lastAnswered >= 1.0) {
-                registrant->bAnswered = true;
-                registrant->lastAnswered = now;
-                Packet reply(Packet::NETWORK, 64);
-                Message::writeRegistered(reply, _settings.interval);
-                replies.push_back(replyOf(reply, from));
-            }
-        } else if (!registrant->bRunningHost) {
+            onRegistration(*registrant, held, now);
+        } else if (!registrant->bHost) {
             registrant->heartbeat = held;
         }
+        judgeRoles(*registrant);
         while (pairOne(now)) {
         }
     }
 
-    // Guests whose join time is over, guests' retry times and probations.
-    void expire(double now) {
-        for (Registrant& r : _registrants) {
-            bool bNoShow = false;
-            while (!r.guests.empty() && r.guests.front().sent < now - GUEST_JOIN_TIME) {
-                bNoShow |= !r.guests.front().bCounted && !r.guests.front().bLastPlace;
-                r.guests.erase(r.guests.begin());
+    void onInGame(Registrant& host, const Message::Heartbeat& held, double now) {
+        const bool bNewHost = !host.bHost;
+        if (bNewHost) {
+            const uint32_t ip = host.address.getIP();
+            if (hostsOfAddress(ip) >= _settings.hostsPerAddress ||
+                hostsOfNetwork(ip) >= _settings.hostsPerNetwork) {
+                return;
             }
-            if (bNoShow) r.probationEnd = now + NO_SHOW_PROBATION;
+            host.bHost = true;
         }
-        _guestsToHosts.erase(
-            std::remove_if(_guestsToHosts.begin(), _guestsToHosts.end(),
-                           [&](const Sent& s) { return s.time < now - GUEST_JOIN_TIME; }),
-            _guestsToHosts.end());
+        int arrived = bNewHost ? 0 : held.playersHere - host.players;
+        for (Guest& guest : host.guests) {
+            if (arrived > 0 && !guest.bCounted) {
+                guest.bCounted = true;
+                host.bProven = true;
+                --arrived;
+            }
+        }
+        host.fewest = std::min(host.fewest, held.playersHere);
+        host.players = held.playersHere;
+        host.most = held.maxPlayers;
+        host.lastReport = now;
+        host.bSilent = false;
+        host.bWaiting = false;
+        host.bAsksForMatch = false;
+        host.heartbeat = held;
+    }
+
+    void onRegistration(Registrant& r, const Message::Heartbeat& held, double now) {
+        r.heartbeat = held;
+        r.bAsksForMatch = !held.bDoNotMatch;
+        if (r.bHost && r.guests.empty()) stopHosting(r);
+        if (!r.bHost) {
+            if (r.bWaiting) {
+                r.bWaiting = r.bAsksForMatch;
+            } else {
+                joinLine(r);
+            }
+        }
+        const Recent* last = lastTripOf(endpoint(r.address));
+        r.bAvoids = last != nullptr;
+        if (last) r.avoid = last->host;
+        if (!r.bAnswered || now - r.lastAnswered >= 1.0) {
+            r.bAnswered = true;
+            r.lastAnswered = now;
+            Packet reply(Packet::NETWORK, 64);
+            Message::writeRegistered(reply, _settings.interval);
+            replies.push_back(replyOf(reply, r.address));
+        }
+    }
+
+    void stopHosting(Registrant& r) {
+        r.bHost = false;
+        r.bSilent = false;
+    }
+
+    void joinLine(Registrant& r) {
+        r.bWaiting = r.bAsksForMatch;
+        if (r.bWaiting) r.place = _nextPlace++;
+    }
+
+    // Whether it may go as a guest, or host, as the registrant stands now.
+    void judgeRoles(Registrant& r) {
+        r.bGuestFit = r.bWaiting && mayGoAsGuest(r);
+        r.bHostFit = r.bWaiting && hostSharesOpen(r.address.getIP());
+    }
+
+    // Join times, and the retry times of guests.
+    void expire(double now) {
+        while (!_sent.empty() && _sent.front().time < now - GUEST_JOIN_TIME) {
+            const Sent late = _sent.front();
+            _sent.erase(_sent.begin());
+            endJoinTime(late, now);
+        }
         _recent.erase(
             std::remove_if(_recent.begin(), _recent.end(),
-                           [&](const Sent& s) { return s.time < now - GUEST_RETRY_TIME; }),
+                           [&](const Recent& s) { return s.time < now - GUEST_RETRY_TIME; }),
             _recent.end());
+    }
+
+    void endJoinTime(const Sent& late, double now) {
+        const auto host = std::find_if(_registrants.begin(), _registrants.end(),
+                                       [&](const Registrant& r) { return r.id == late.hostId; });
+        if (host == _registrants.end()) return;
+        const auto at = std::find_if(host->guests.begin(), host->guests.end(),
+                                     [&](const Guest& g) { return g.serial == late.serial; });
+        int onTheWay = 0;
+        for (const Guest& g : host->guests) onTheWay += !g.bCounted;
+        if (!at->bCounted && !at->bExcused && host->lastReport <= at->sent + GUEST_ARRIVAL_TIME &&
+            host->players + onTheWay >= host->most) {
+            host->bSilent = true;
+            for (Guest& g : host->guests) g.bExcused |= !g.bCounted;
+        }
+        const Guest guest = *at;
+        host->guests.erase(at);
+        if (!guest.bExcused) {
+            host->judged.erase(
+                std::remove_if(host->judged.begin(), host->judged.end(),
+                               [&](const Judged& j) { return j.time < now - NO_SHOW_MEMORY; }),
+                host->judged.end());
+            host->judged.push_back({now, guest.network, !guest.bCounted});
+            if (!guest.bCounted) {
+                host->keptAway.push_back({guest.network, now + NO_SHOW_MEMORY});
+                if (twoNetworksDidNotCome(*host)) {
+                    host->probationEnd = now + NO_SHOW_PROBATION;
+                    host->bProven = false;
+                    host->judged.clear();
+                }
+            }
+        }
+        if (host->bHost && !host->heartbeat.bInGame && host->guests.empty()) {
+            stopHosting(*host);
+            joinLine(*host);
+            judgeRoles(*host);
+        }
+    }
+
+    static bool twoNetworksDidNotCome(const Registrant& host) {
+        const auto noShows = std::count_if(host.judged.begin(), host.judged.end(),
+                                           [](const Judged& j) { return j.bNoShow; });
+        for (const Judged& one : host.judged) {
+            const auto ofItsNetwork =
+                std::count_if(host.judged.begin(), host.judged.end(),
+                              [&](const Judged& j) { return j.network == one.network; });
+            if (ofItsNetwork + 1 >= noShows) return false;
+        }
+        return noShows >= 2;
     }
 
     Registrant* find(const NetAddress& from) {
@@ -309,32 +441,63 @@ private:
         return nullptr;
     }
 
-    int countFrom(uint32_t ip) const {
-        return int(std::count_if(_registrants.begin(), _registrants.end(),
-                                 [&](const Registrant& r) { return r.address.getIP() == ip; }));
+    template <class Which>
+    int count(Which which) const {
+        return int(std::count_if(_registrants.begin(), _registrants.end(), which));
     }
 
-    int hostsOf(uint32_t ip) const {
-        return int(std::count_if(
-            _registrants.begin(), _registrants.end(),
-            [&](const Registrant& r) { return r.bRunningHost && r.address.getIP() == ip; }));
+    int hostsOfAddress(uint32_t ip) const {
+        return count([&](const Registrant& r) { return r.bHost && r.address.getIP() == ip; });
+    }
+
+    int hostsOfNetwork(uint32_t ip) const {
+        return count([&](const Registrant& r) {
+            return r.bHost && networkOf(r.address.getIP()) == networkOf(ip);
+        });
+    }
+
+    // Guests sent within the join time to the hosts of ip (bTo) or from it,
+    // of its address alone or of its whole network.
+    int guestsOf(uint32_t ip, bool bTo, bool bNetwork) const {
+        return int(std::count_if(_sent.begin(), _sent.end(), [&](const Sent& s) {
+            const uint32_t at = bTo ? s.hostIP : s.guestIP;
+            return s.bShared && (bNetwork ? networkOf(at) == networkOf(ip) : at == ip);
+        }));
+    }
+
+    bool guestsFull(uint32_t ip, bool bTo) const {
+        return guestsOf(ip, bTo, false) >= _settings.hostsPerAddress * (MOST_PLAYERS - 1) ||
+               guestsOf(ip, bTo, true) >= _settings.hostsPerNetwork * (MOST_PLAYERS - 1);
+    }
+
+    bool hostSharesOpen(uint32_t ip) const {
+        return hostsOfAddress(ip) < _settings.hostsPerAddress &&
+               hostsOfNetwork(ip) < _settings.hostsPerNetwork && !guestsFull(ip, true);
+    }
+
+    const Recent* lastTripOf(uint64_t guest) const {
+        const auto last = std::find_if(_recent.rbegin(), _recent.rend(),
+                                       [&](const Recent& s) { return s.guest == guest; });
+        return last != _recent.rend() ? &*last : nullptr;
+    }
+
+    bool mayGoAsGuest(const Registrant& r) const {
+        const Recent* last = lastTripOf(endpoint(r.address));
+        const bool bOncePerJoinTime = !last || _now - last->time >= GUEST_JOIN_TIME;
+        return bOncePerJoinTime && !guestsFull(r.address.getIP(), false);
     }
 
     static int room(const Registrant& host) {
-        const Message::Heartbeat& h = host.heartbeat;
         int onTheWay = 0;
         for (const Guest& guest : host.guests) onTheWay += guest.bCounted ? 0 : 1;
-        const int fewest = host.guests.empty() ? h.playersHere : host.fewest;
-        return h.maxPlayers - std::max(h.playersHere + onTheWay, fewest + int(host.guests.size()));
+        const int sent = int(host.guests.size());
+        const int fewest = sent == 0 ? host.players : host.fewest;
+        return host.most - std::max(host.players + onTheWay, fewest + sent);
     }
 
-    bool takesGuests(const Registrant& host, double now) const {
-        const uint32_t ip = host.address.getIP();
-        const int guestsOfAddress =
-            int(std::count_if(_guestsToHosts.begin(), _guestsToHosts.end(),
-                              [&](const Sent& s) { return uint32_t(s.host >> 16) == ip; }));
-        return host.bRunningHost && now >= host.probationEnd && room(host) > 0 &&
-               guestsOfAddress < _settings.hostsPerAddress * (MOST_PLAYERS - 1);
+    bool takesGuests(const Registrant& host) const {
+        return host.bHost && host.heartbeat.bInGame && !(_now < host.probationEnd) &&
+               !host.bSilent && room(host) > 0 && !guestsFull(host.address.getIP(), true);
     }
 
     static bool sameGame(const Registrant& a, const Registrant& b) {
@@ -343,57 +506,114 @@ private:
                (!a.heartbeat.bFriendsGame || a.heartbeat.keyword == b.heartbeat.keyword);
     }
 
-    static bool mayGoTo(const Registrant& guest, const Registrant& host) {
-        return &guest != &host && !(guest.bAvoids && guest.avoid == endpoint(host.address));
+    bool mayGoTo(const Registrant& guest, const Registrant& host) const {
+        const uint32_t network = networkOf(guest.address.getIP());
+        const bool bKeptAway = std::any_of(host.keptAway.begin(), host.keptAway.end(),
+                                           [&](const std::pair<uint32_t, double>& away) {
+                                               return away.first == network && _now < away.second;
+                                           });
+        return &guest != &host && !(guest.bAvoids && guest.avoid == endpoint(host.address)) &&
+               !bKeptAway;
     }
 
-    // The newest waiting registrant of a game is its guest: it goes to the
-    // first running host of its game that takes guests, else to the
-    // earliest other waiting one of its game; never to the one it avoids.
-    // The newest guests go first.
-    bool pairOne(double now) {
-        for (auto guest = _registrants.rbegin(); guest != _registrants.rend(); ++guest) {
-            if (!guest->bWaiting) continue;
-            const bool bNewestOfGame = std::none_of(
-                _registrants.rbegin(), guest,
-                [&](const Registrant& r) { return r.bWaiting && sameGame(r, *guest); });
-            if (!bNewestOfGame) continue;
-            for (Registrant& host : _registrants) {
-                if (!takesGuests(host, now) || !sameGame(host, *guest) || !mayGoTo(*guest, host)) {
-                    continue;
-                }
-                Guest sent{now};
-                sent.bLastPlace = room(host) == 1;
-                if (host.guests.empty()) host.fewest = host.heartbeat.playersHere;
-                host.guests.push_back(sent);
-                _guestsToHosts.push_back({now, endpoint(guest->address), endpoint(host.address)});
-                pair(host, *guest, now);
-                return true;
-            }
-            for (Registrant& host : _registrants) {
-                if (!host.bWaiting || !sameGame(host, *guest) || !mayGoTo(*guest, host)) continue;
-                const uint64_t hostEndpoint = endpoint(host.address);
-                const bool bSameAddress = host.address.getIP() == guest->address.getIP();
-                host.bWaiting = false;
-                pair(host, *guest, now);
-                if (bSameAddress) {
-                    forget(NetAddress(uint32_t(hostEndpoint >> 16), uint16_t(hostEndpoint)));
-                    remember(hostEndpoint);
-                }
-                return true;
+    // The guest's partner: the first running host with room of its game,
+    // hosts whose guests came first, then by place; else the first of its
+    // game fit to host in line.
+    Registrant* hostFor(const Registrant& guest, bool& bRunning) {
+        Registrant* best = nullptr;
+        const auto rank = [](const Registrant& r) { return (r.bProven ? 0 : 1L << 62) + r.place; };
+        for (Registrant& host : _registrants) {
+            if (takesGuests(host) && sameGame(host, guest) && mayGoTo(guest, host) &&
+                (!best || rank(host) < rank(*best))) {
+                best = &host;
             }
         }
-        return false;
+        bRunning = best != nullptr;
+        if (best) return best;
+        for (Registrant& host : _registrants) {
+            if (host.bWaiting && host.bHostFit && sameGame(host, guest) && mayGoTo(guest, host) &&
+                (!best || host.place < best->place)) {
+                best = &host;
+            }
+        }
+        return best;
     }
 
-    // The guest is forgotten; so is a host of its address that was waiting,
-    // by the caller.
-    void pair(const Registrant& host, Registrant& guest, double now) {
+    // The newest guest of all the games that can pair one is paired, or
+    // found unfit.
+    bool pairOne(double now) {
+        Registrant* guest = nullptr;
+        for (Registrant& newest : _registrants) {
+            if (!newest.bWaiting || !newest.bGuestFit) continue;
+            const bool bNewestOfGame =
+                std::none_of(_registrants.begin(), _registrants.end(), [&](const Registrant& r) {
+                    return r.bWaiting && r.bGuestFit && sameGame(r, newest) &&
+                           r.place > newest.place;
+                });
+            bool bRunning = false;
+            if (bNewestOfGame && hostFor(newest, bRunning) &&
+                (!guest || newest.place > guest->place)) {
+                guest = &newest;
+            }
+        }
+        if (!guest) return false;
+        if (!mayGoAsGuest(*guest)) {
+            guest->bGuestFit = false;
+            return true;
+        }
+        bool bRunning = false;
+        Registrant* host = hostFor(*guest, bRunning);
+        if (!bRunning && host->address.getIP() != guest->address.getIP() &&
+            !hostSharesOpen(host->address.getIP())) {
+            host->bHostFit = false;
+            return true;
+        }
+        pair(*host, *guest, now);
+        return true;
+    }
+
+    void pair(Registrant& host, Registrant& guest, double now) {
         sendMatch(host.address, true, guest);
         sendMatch(guest.address, false, host);
         if (_recent.size() >= size_t(_settings.capacity)) _recent.erase(_recent.begin());
         _recent.push_back({now, endpoint(guest.address), endpoint(host.address)});
+        const uint32_t guestIP = guest.address.getIP();
+        const long hostId = host.id;
         forget(NetAddress(guest.address));
+        Registrant& h = *std::find_if(_registrants.begin(), _registrants.end(),
+                                      [&](const Registrant& r) { return r.id == hostId; });
+        if (h.bHost) {
+            sendGuestTo(hostId, guestIP, now);
+        } else if (h.address.getIP() == guestIP) {
+            const uint64_t hostEndpoint = endpoint(h.address);
+            forget(NetAddress(h.address));
+            remember(hostEndpoint);
+        } else {
+            h.bWaiting = false;
+            h.bAsksForMatch = false;
+            h.bHost = true;
+            h.players = 1;
+            h.most = h.heartbeat.maxPlayers;
+            sendGuestTo(hostId, guestIP, now);
+        }
+    }
+
+    void sendGuestTo(long hostId, uint32_t guestIP, double now) {
+        if (_sent.size() >=
+            size_t(_settings.capacity) * Matchmaker::GUESTS_FOLLOWED_PER_REGISTRANT) {
+            const Sent oldest = _sent.front();
+            _sent.erase(_sent.begin());
+            endJoinTime(oldest, now);
+        }
+        Registrant& host = *std::find_if(_registrants.begin(), _registrants.end(),
+                                         [&](const Registrant& r) { return r.id == hostId; });
+        if (host.guests.empty()) host.fewest = host.players;
+        const long serial = _nextSerial++;
+        Guest guest{now, serial, networkOf(guestIP)};
+        host.guests.push_back(guest);
+        const uint32_t hostIP = host.address.getIP();
+        _sent.push_back({now, hostId, serial, hostIP, guestIP, hostIP != guestIP});
+        host.place = _nextPlace++;
     }
 
     void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
@@ -432,9 +652,13 @@ private:
     const Matchmaker::Settings _settings;
     std::vector<Registrant> _registrants;
     std::vector<uint64_t> _remembered;
-    std::vector<Sent> _guestsToHosts;
-    std::vector<Sent> _recent;
+    std::vector<Sent> _sent;
+    std::vector<Recent> _recent;
+    double _now = 0.0;
     long _heard = 0;
+    long _nextId = 0;
+    long _nextPlace = 0;
+    long _nextSerial = 0;
 };
 
 Message::Heartbeat heartbeatFrom(Input& input) {
@@ -463,6 +687,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.capacity = CAPACITY;
     settings.perAddress = PER_ADDRESS;
     settings.hostsPerAddress = HOSTS_PER_ADDRESS;
+    settings.hostsPerNetwork = HOSTS_PER_NETWORK;
     Matchmaker matchmaker(settings, output);
     PlainMatchmaker model(settings);
     Packet written(Packet::NETWORK, 512);

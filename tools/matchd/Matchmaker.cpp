@@ -11,18 +11,37 @@ namespace {
 
 // Replies are a few dozen bytes.
 constexpr int MAX_REPLY = 2048;
+// Added to the place of a running host none of whose guests came yet, so
+// that it is offered guests after every host whose guests came.
+constexpr long UNPROVEN = 1L << 62;
 
 bool sameGame(const MasterServerMessage::Heartbeat& a, const MasterServerMessage::Heartbeat& b) {
     return a.bFriendsGame == b.bFriendsGame && a.productId == b.productId &&
            (!a.bFriendsGame || a.keyword == b.keyword);
 }
 
+// A host and its guests together are sent no more guests within the join
+// time than as many games as they may run have free places.
+NetworkShares::Limits limitsOf(const Matchmaker::Settings& settings) {
+    NetworkShares::Limits limits;
+    limits.registrantsPerAddress = settings.perAddress;
+    limits.hostsPerAddress = settings.hostsPerAddress;
+    limits.hostsPerNetwork = settings.hostsPerNetwork;
+    limits.guestsPerAddress = settings.hostsPerAddress * (PlayerInfo::MAX_PLAYERS - 1);
+    limits.guestsPerNetwork = settings.hostsPerNetwork * (PlayerInfo::MAX_PLAYERS - 1);
+    return limits;
+}
+
 }  // namespace
 
 Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
-    : _settings(settings), _output(output), _reply(Packet::NETWORK, MAX_REPLY) {}
+    : _settings(settings),
+      _output(output),
+      _shares(limitsOf(settings)),
+      _reply(Packet::NETWORK, MAX_REPLY) {}
 
 void Matchmaker::receive(Packet& datagram, double now) {
+    _now = now;
     const NetAddress& from = datagram.address;
     int type = -1;
     if (!Message::readRequestType(datagram, type)) {
@@ -52,13 +71,15 @@ void Matchmaker::receive(Packet& datagram, double now) {
 // Registrants are listed by their last heartbeat, so the silent ones are at
 // the front.
 void Matchmaker::advance(double now) {
+    _now = now;
     const double limit = now - _settings.forget;
     while (_earliest >= 0 && _slots[size_t(_earliest)].lastSeen < limit) {
         const Registrant& silent = _slots[size_t(_earliest)];
         if (mayLogAbout(silent.address, now)) {
             logLine("forget %s: silent", silent.address.toString().c_str());
         }
-        const uint64_t silentHost = silent.bRunningHost ? endpoint(silent.address) : NO_ENDPOINT;
+        const bool bRunningHost = silent.bHost && silent.heartbeat.bInGame;
+        const uint64_t silentHost = bRunningHost ? endpoint(silent.address) : NO_ENDPOINT;
         forget(_earliest);
         if (silentHost != NO_ENDPOINT) rememberHost(silentHost);
     }
@@ -103,10 +124,9 @@ void Matchmaker::onHeartbeat(const NetAddress& from, Message::Heartbeat& heartbe
         onInGame(slot, heartbeat, now);
     } else if (heartbeat.bReplyRequested) {
         onRegistration(slot, heartbeat, bNewcomer, now);
-    } else if (!registrant.bRunningHost) {
+    } else if (!registrant.bHost) {
         // A waiting session's heartbeat keeps it, in the game it names. A
-        // running host's keeps it too, and changes nothing of what its
-        // in-game heartbeats report.
+        // host's keeps it too, and changes nothing of what it reported.
         registrant.heartbeat = heartbeat;
     }
     place(slot);
@@ -117,31 +137,36 @@ void Matchmaker::onHeartbeat(const NetAddress& from, Message::Heartbeat& heartbe
 // reports fewer while guests are on their way do not give it their places.
 void Matchmaker::onInGame(int slot, const Message::Heartbeat& heartbeat, double now) {
     Registrant& host = _slots[size_t(slot)];
-    const bool bNewHost = !host.bRunningHost;
+    const bool bNewHost = !host.bHost;
     if (bNewHost) {
-        if (hostsFull(host.address.getIP())) {
+        if (const NetworkShares::Whose full = _shares.hostsFull(host.address.getIP())) {
             if (mayLogAbout(host.address, now)) {
-                logLine("refuse %s: too many hosts from its address",
-                        host.address.toString().c_str());
+                logLine("refuse %s: too many hosts from its %s", host.address.toString().c_str(),
+                        NetworkShares::nameOf(full));
             }
             return;
         }
         becomeHost(slot);
     }
-    const Message::Heartbeat& last = host.heartbeat;
-    const bool bChanged = bNewHost || !sameGame(last, heartbeat) ||
-                          last.playersHere != heartbeat.playersHere ||
-                          last.maxPlayers != heartbeat.maxPlayers;
-    int arrived = bNewHost ? 0 : heartbeat.playersHere - last.playersHere;
+    const bool bChanged =
+        bNewHost || !host.heartbeat.bInGame || !sameGame(host.heartbeat, heartbeat) ||
+        host.players != heartbeat.playersHere || host.most != heartbeat.maxPlayers;
+    int arrived = bNewHost ? 0 : heartbeat.playersHere - host.players;
     for (GuestOfHost& guest : host.guests) {
         if (arrived <= 0) break;
         if (!guest.bCounted) {
             guest.bCounted = true;
+            host.bProven = true;
             --arrived;
         }
     }
     host.fewestPlayers = std::min(host.fewestPlayers, heartbeat.playersHere);
+    host.players = heartbeat.playersHere;
+    host.most = heartbeat.maxPlayers;
+    host.lastReport = now;
+    host.bSilent = false;
     host.bWaiting = false;
+    host.bAsksForMatch = false;
     host.heartbeat = heartbeat;
     if (bChanged && mayLogAbout(host.address, now)) {
         logLine("host %s: %d of %d players", host.address.toString().c_str(), heartbeat.playersHere,
@@ -149,15 +174,25 @@ void Matchmaker::onInGame(int slot, const Message::Heartbeat& heartbeat, double 
     }
 }
 
+// A host that registers again stays a host until its guests' join time is
+// over (toldToHostIsAHost); anyone else joins the line, or keeps its place
+// when it is in line already.
 void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
                                 double now) {
     Registrant& registrant = _slots[size_t(slot)];
     const Message::Heartbeat& last = registrant.heartbeat;
-    const bool bChanged = bNewcomer || registrant.bRunningHost || !sameGame(last, heartbeat) ||
+    const bool bChanged = bNewcomer || registrant.bHost || !sameGame(last, heartbeat) ||
                           last.bDoNotMatch != heartbeat.bDoNotMatch;
-    if (registrant.bRunningHost) stopHosting(slot);
-    registrant.bWaiting = !heartbeat.bDoNotMatch;
     registrant.heartbeat = heartbeat;
+    registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
+    if (registrant.bHost && registrant.guests.empty()) stopHosting(slot);
+    if (!registrant.bHost) {
+        if (registrant.bWaiting) {
+            registrant.bWaiting = registrant.bAsksForMatch;
+        } else {
+            joinLine(registrant);
+        }
+    }
     const auto lastHost = _lastHostOf.find(endpoint(registrant.address));
     registrant.avoid = lastHost != _lastHostOf.end() ? lastHost->second.host : NO_ENDPOINT;
     if (!registrant.bAnswered || now - registrant.lastAnswered >= REGISTERED_REPLY_SPACING) {
@@ -192,19 +227,19 @@ const Matchmaker::Refusal* Matchmaker::noRoomFor(const NetAddress& from,
                                         "Too many players from your address."};
     static const Refusal hostingAddress{"too many hosts from its address",
                                         "Too many games from your address."};
+    static const Refusal hostingNetwork{"too many hosts from its network",
+                                        "Too many games from your network."};
     if (_byEndpoint.size() >= size_t(_settings.capacity)) return &full;
-    const auto share = _addresses.find(from.getIP());
-    if (share != _addresses.end() && share->second.registrants >= _settings.perAddress) {
-        return &crowdedAddress;
+    if (_shares.registrantsFull(from.getIP())) return &crowdedAddress;
+    if (!heartbeat.bInGame) return nullptr;
+    switch (_shares.hostsFull(from.getIP())) {
+        case NetworkShares::ADDRESS:
+            return &hostingAddress;
+        case NetworkShares::NETWORK:
+            return &hostingNetwork;
+        default:
+            return nullptr;
     }
-    if (heartbeat.bInGame && hostsFull(from.getIP())) return &hostingAddress;
-    return nullptr;
-}
-
-bool Matchmaker::hostsFull(uint32_t ip) const {
-    const auto share = _addresses.find(ip);
-    return share != _addresses.end() &&
-           share->second.hosts.size() >= size_t(_settings.hostsPerAddress);
 }
 
 int Matchmaker::admit(const NetAddress& from) {
@@ -215,14 +250,25 @@ int Matchmaker::admit(const NetAddress& from) {
     } else {
         slot = _freeSlots.back();
         _freeSlots.pop_back();
-        _slots[size_t(slot)] = Registrant();
+        // Its lists keep what they took, so that a busy server's slots do
+        // not take memory anew for each newcomer.
+        Registrant& old = _slots[size_t(slot)];
+        Registrant fresh;
+        fresh.guests.swap(old.guests);
+        fresh.judged.swap(old.judged);
+        fresh.keptAway.swap(old.keptAway);
+        fresh.guests.clear();
+        fresh.judged.clear();
+        fresh.keptAway.clear();
+        old = std::move(fresh);
     }
     Registrant& registrant = _slots[size_t(slot)];
     registrant.address = from;
-    registrant.order = _nextOrder++;
+    registrant.id = _nextId++;
+    registrant.place = _nextPlace++;
     registrant.game = _games.end();
     _byEndpoint.emplace(endpoint(from), slot);
-    ++_addresses[from.getIP()].registrants;
+    _shares.addRegistrant(from.getIP());
     unrememberHost(endpoint(from));
     return slot;
 }
@@ -236,24 +282,176 @@ void Matchmaker::holdCounts(Message::Heartbeat& heartbeat) {
         heartbeat.bInGame ? std::min(std::max(heartbeat.playersHere, 1), heartbeat.maxPlayers) : 0;
 }
 
-// Pairs waiting registrants until nobody can be paired. The newest waiting
-// registrant that can be paired is the guest: it goes to the first running
-// host that takes guests, else to the one of its game that has waited
-// longest; never to the host it is not to be sent to.
+// Pairs until nobody can be paired: the newest guest of all goes first. A
+// guest or a host found unfit leaves that list, so each round pairs or
+// shortens a list.
 void Matchmaker::matchWaiting(double now) {
     while (!_pairable.empty()) {
         Game& game = std::prev(_pairable.end())->second->second;
-        const int guest = std::prev(game.waiting.end())->second;
-        const Registrant& newest = _slots[size_t(guest)];
-        int host = firstFor(game.hostsWithRoom, newest);
-        if (host < 0) host = firstFor(game.waiting, newest);
-        pair(host, guest, now);
+        const int guestSlot = newestIsTheGuest(game);
+        const Registrant& guest = _slots[size_t(guestSlot)];
+        if (!mayGoAsGuest(guest)) {
+            unlist(&Game::guests, guestSlot);
+            continue;
+        }
+        int host = aRunningHostWithRoomFirst(game, guest);
+        if (host < 0) {
+            host = theEarliestInLineHosts(game, guest);
+            if (!mayHost(_slots[size_t(host)], guest)) {
+                unlist(&Game::hosts, host);
+                continue;
+            }
+        }
+        pair(host, guestSlot, now);
     }
 }
 
+// Everyone older in line had its chance: the one that just came is the one
+// whose partner is looked for.
+int Matchmaker::newestIsTheGuest(const Game& game) const {
+    return std::prev(game.guests.end())->second;
+}
+
+// A game with free places heartbeats for guests, and its players wait for
+// them: it gets each new partner while it has room.
+int Matchmaker::aRunningHostWithRoomFirst(const Game& game, const Registrant& guest) const {
+    return firstFor(game.hostsWithRoom, guest);
+}
+
+// A host whose guests came has shown it takes them: it is offered guests
+// before one that never reported a guest, and placeEarnedOnce takes turns
+// among each.
+long Matchmaker::provenHostsFirst(const Registrant& host) const {
+    return (host.bProven ? 0 : UNPROVEN) + host.place;
+}
+
+// The registrant that waited longest has earned the game that begins.
+int Matchmaker::theEarliestInLineHosts(const Game& game, const Registrant& guest) const {
+    return firstFor(game.hosts, guest);
+}
+
+// A place in line is earned by waiting, once: a registrant that kept its
+// place after a match would be everybody's partner by registering again.
+void Matchmaker::placeEarnedOnce(Registrant& registrant) {
+    registrant.place = _nextPlace++;
+}
+
+// Whatever it says after its match, its guest is on the way: it does not
+// wait in line for another partner meanwhile, and its guest counts against
+// its shares and, with its own player, against its room.
+void Matchmaker::toldToHostIsAHost(int hostSlot) {
+    Registrant& host = _slots[size_t(hostSlot)];
+    host.bWaiting = false;
+    host.bAsksForMatch = false;
+    becomeHost(hostSlot);
+    host.players = 1;
+    host.most = host.heartbeat.maxPlayers;
+}
+
+// One sender that goes as a guest again and again takes a host's place each
+// time, and its players' time.
+bool Matchmaker::aGuestOncePerJoinTime(const Registrant& registrant) const {
+    const auto last = _lastHostOf.find(endpoint(registrant.address));
+    return last == _lastHostOf.end() || _now - last->second.sent >= GUEST_JOIN_TIME;
+}
+
+// A player whose game did not begin evidently could not join that host.
+// Another player of its address may go there: players behind one router
+// may all join one host.
+bool Matchmaker::notToTheSameHostAgain(const Registrant& guest, const Registrant& host) const {
+    return endpoint(host.address) != guest.avoid;
+}
+
+// Free places less the guests on their way, and within the join time the
+// guests sent count against the fewest players reported since, so that a
+// host that reports its guests and then reports them gone gets no more
+// guests in that time than it had free places.
+int Matchmaker::roomOfAHost(const Registrant& host) const {
+    const int sent = int(host.guests.size());
+    const int onTheWay = int(std::count_if(host.guests.begin(), host.guests.end(),
+                                           [](const GuestOfHost& g) { return !g.bCounted; }));
+    const int fewest = sent == 0 ? host.players : host.fewestPlayers;
+    return host.most - std::max(host.players + onTheWay, fewest + sent);
+}
+
+// The game heartbeats a second after each guest comes (or 5 s after a later
+// match), and not at all once it is full: a host that the guests on their
+// way would fill, and that has not reported since the guest would have
+// come, has most likely filled. A report after that tells it was not full.
+bool Matchmaker::aSilentHostIsFull(const Registrant& host, const GuestOfHost& guest) const {
+    const bool bReportedSince = host.lastReport > guest.sent + GUEST_ARRIVAL_TIME;
+    const int onTheWay = int(std::count_if(host.guests.begin(), host.guests.end(),
+                                           [](const GuestOfHost& g) { return !g.bCounted; }));
+    return !bReportedSince && host.players + onTheWay >= host.most;
+}
+
+// The addresses of one network come as cheaply as the ports of one address:
+// each holds a few games' share of hosts and of guests, and pairs within one
+// address (players behind one router) take nobody else's place.
+NetworkShares::Standing Matchmaker::sharesOfAddressesAndNetworks(
+    const Registrant& registrant) const {
+    return _shares.standingOf(registrant.address.getIP());
+}
+
+// The next guest of a network whose guest did not come would most likely not
+// come either, and take a place meanwhile: a network's guests are one
+// player, or one griefer, far more often than several.
+bool Matchmaker::aNetworkThatDidNotComeIsKeptAway(const Registrant& guest,
+                                                  const Registrant& host) const {
+    const uint32_t network = NetworkShares::networkOf(guest.address.getIP());
+    return std::none_of(host.keptAway.begin(), host.keptAway.end(),
+                        [&](const std::pair<uint32_t, double>& away) {
+                            return away.first == network && _now < away.second;
+                        });
+}
+
+// Anyone can register and not show, from any address of a network: no-shows
+// that one network's guests explain say nothing of the host. Arrivals are
+// counted, not named, so any judged guests as many as the no-shows may be
+// the ones that did not come; and a game reports its count, so a player
+// that leaves as a guest comes hides that guest: one no-show more than a
+// network explains may be the game's own. Two more are players waiting in
+// vain.
+bool Matchmaker::probationNeedsTwoNetworks(const Registrant& host) const {
+    const auto noShows = std::count_if(host.judged.begin(), host.judged.end(),
+                                       [](const JudgedGuest& j) { return j.bNoShow; });
+    for (const JudgedGuest& one : host.judged) {
+        const auto ofItsNetwork =
+            std::count_if(host.judged.begin(), host.judged.end(),
+                          [&](const JudgedGuest& j) { return j.network == one.network; });
+        if (ofItsNetwork + 1 >= noShows) return false;
+    }
+    return noShows >= 2;
+}
+
+void Matchmaker::fallSilent(int slot, double now) {
+    Registrant& host = _slots[size_t(slot)];
+    host.bSilent = true;
+    for (GuestOfHost& guest : host.guests) guest.bExcused |= !guest.bCounted;
+    if (mayLogAbout(host.address, now)) {
+        logLine("silent %s: counted as full until it reports", host.address.toString().c_str());
+    }
+}
+
+bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
+    return aGuestOncePerJoinTime(registrant) && sharesOfAddressesAndNetworks(registrant).bMayGuest;
+}
+
+bool Matchmaker::mayHost(const Registrant& host, const Registrant& guest) const {
+    return host.address.getIP() == guest.address.getIP() ||
+           sharesOfAddressesAndNetworks(host).bMayHost;
+}
+
+bool Matchmaker::takesGuests(const Registrant& host) const {
+    return host.bHost && host.heartbeat.bInGame && !host.bOnProbation && !host.bSilent &&
+           roomOfAHost(host) > 0 && !_shares.guestsToFull(host.address.getIP());
+}
+
 int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& guest) const {
-    for (const auto& [order, slot] : listed) {
-        if (order != guest.order && endpoint(_slots[size_t(slot)].address) != guest.avoid) {
+    for (const auto& [key, slot] : listed) {
+        const Registrant& host = _slots[size_t(slot)];
+        if (&host != &guest && notToTheSameHostAgain(guest, host) &&
+            aNetworkThatDidNotComeIsKeptAway(guest, host)) {
             return slot;
         }
     }
@@ -262,7 +460,7 @@ int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& gu
 
 void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     Registrant& host = _slots[size_t(hostSlot)];
-    Registrant& guest = _slots[size_t(guestSlot)];
+    const Registrant& guest = _slots[size_t(guestSlot)];
     sendMatch(host.address, true, guest);
     sendMatch(guest.address, false, host);
     if (mayLogAbout(guest.address, now)) {
@@ -270,51 +468,67 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
                 guest.address.toString().c_str());
     }
     rememberGuest(endpoint(guest.address), endpoint(host.address), now);
-    const bool bSameAddress = guest.address.getIP() == host.address.getIP();
+    const uint32_t guestIP = guest.address.getIP();
     forget(guestSlot);
-    if (host.bRunningHost) {
-        sendGuestTo(hostSlot, now);
-    } else if (bSameAddress) {
+    if (host.bHost) {
+        sendGuestTo(hostSlot, guestIP, now);
+    } else if (guestIP == host.address.getIP()) {
+        // Its game begins for a player of its own address, which takes
+        // nobody else's place: it is remembered rather than kept.
         const uint64_t toHost = endpoint(host.address);
         forget(hostSlot);
         rememberHost(toHost);
     } else {
-        host.bWaiting = false;
-        place(hostSlot);
+        toldToHostIsAHost(hostSlot);
+        sendGuestTo(hostSlot, guestIP, now);
     }
 }
 
-void Matchmaker::sendGuestTo(int hostSlot, double now) {
+void Matchmaker::sendGuestTo(int hostSlot, uint32_t guestIP, double now) {
+    if (_guestsSent.size() >= size_t(_settings.capacity) * GUESTS_FOLLOWED_PER_REGISTRANT) {
+        const GuestSent oldest = _guestsSent.front();
+        _guestsSent.pop_front();
+        endJoinTime(oldest, now);
+    }
     Registrant& host = _slots[size_t(hostSlot)];
-    GuestOfHost guest{now};
-    guest.bLastPlace = room(host) == 1;
-    if (host.guests.empty()) host.fewestPlayers = host.heartbeat.playersHere;
+    if (host.guests.empty()) host.fewestPlayers = host.players;
+    GuestOfHost guest{now, _nextSerial++, NetworkShares::networkOf(guestIP)};
     host.guests.push_back(guest);
-    const uint32_t ip = host.address.getIP();
-    _guestsSent.push_back({now, hostSlot, host.order, ip});
-    if (++_addresses[ip].guestsSent == guestsPerAddress()) placeHostsOf(ip);
+    const uint32_t hostIP = host.address.getIP();
+    const bool bShared = hostIP != guestIP;
+    _guestsSent.push_back({now, hostSlot, host.id, guest.serial, hostIP, guestIP, bShared});
+    if (bShared && _shares.addGuest(hostIP, guestIP)) placeHostsOf(hostIP);
+    placeEarnedOnce(host);
     place(hostSlot);
-}
-
-int Matchmaker::room(const Registrant& host) const {
-    const Message::Heartbeat& h = host.heartbeat;
-    const int onTheWay = int(std::count_if(host.guests.begin(), host.guests.end(),
-                                           [](const GuestOfHost& g) { return !g.bCounted; }));
-    const int fewest = host.guests.empty() ? h.playersHere : host.fewestPlayers;
-    return h.maxPlayers - std::max(h.playersHere + onTheWay, fewest + int(host.guests.size()));
 }
 
 void Matchmaker::becomeHost(int slot) {
     Registrant& host = _slots[size_t(slot)];
-    host.bRunningHost = true;
-    _addresses[host.address.getIP()].hosts.push_back(slot);
+    host.bHost = true;
+    _shares.addHost(host.address.getIP(), slot);
 }
 
 void Matchmaker::stopHosting(int slot) {
     Registrant& host = _slots[size_t(slot)];
-    host.bRunningHost = false;
-    std::vector<int>& hosts = _addresses[host.address.getIP()].hosts;
-    hosts.erase(std::find(hosts.begin(), hosts.end(), slot));
+    host.bHost = false;
+    host.bSilent = false;
+    _shares.removeHost(host.address.getIP(), slot);
+}
+
+void Matchmaker::joinLine(Registrant& registrant) {
+    registrant.bWaiting = registrant.bAsksForMatch;
+    if (registrant.bWaiting) placeEarnedOnce(registrant);
+}
+
+void Matchmaker::unlist(std::map<long, int> Game::*list, int slot) {
+    Registrant& registrant = _slots[size_t(slot)];
+    const Games::iterator game = registrant.game;
+    (game->second.*list).erase(registrant.listedKey);
+    (list == &Game::guests ? registrant.bListedGuest : registrant.bListedHost) = false;
+    if (!registrant.bListedGuest && !registrant.bListedHost && !registrant.bListedWithRoom) {
+        registrant.game = _games.end();
+    }
+    review(game);
 }
 
 // Guests and probations begin in the order of time, and each lasts as long
@@ -323,89 +537,131 @@ void Matchmaker::expire(double now) {
     while (!_guestsSent.empty() && _guestsSent.front().sent < now - GUEST_JOIN_TIME) {
         const GuestSent late = _guestsSent.front();
         _guestsSent.pop_front();
-        expireGuest(late, now);
+        endJoinTime(late, now);
     }
     while (!_probations.empty() && _probations.front().end <= now) {
-        const Probation over = _probations.front();
+        const HostDeadline over = _probations.front();
         _probations.pop_front();
         Registrant& host = _slots[size_t(over.slot)];
-        if (host.order != over.order || host.probationEnd != over.end) continue;
+        if (host.id != over.id || host.probationEnd != over.end) continue;
         host.bOnProbation = false;
-        place(over.slot);
+        if (host.bHost) place(over.slot);
+    }
+    // Its game may pair a guest of that network now.
+    while (!_keepingAway.empty() && _keepingAway.front().end <= now) {
+        const HostDeadline over = _keepingAway.front();
+        _keepingAway.pop_front();
+        const Registrant& host = _slots[size_t(over.slot)];
+        if (host.id == over.id && host.game != _games.end()) review(host.game);
     }
     while (!_recentGuests.empty() && _recentGuests.front().sent < now - GUEST_RETRY_TIME) {
         forgetOldestGuest();
     }
 }
 
-// A guest that the host's reports never counted had not come, unless it
-// took the last place, which a full game does not report.
-void Matchmaker::expireGuest(const GuestSent& late, double now) {
-    const auto share = _addresses.find(late.hostIP);
-    const bool bWasAtBound = share->second.guestsSent-- == guestsPerAddress();
-    if (bWasAtBound) placeHostsOf(late.hostIP);
-    if (share->second.registrants == 0 && share->second.guestsSent == 0) _addresses.erase(share);
-    Registrant& host = _slots[size_t(late.slot)];
-    if (host.order != late.order) return;
-    const GuestOfHost guest = host.guests.front();
-    host.guests.erase(host.guests.begin());
-    if (!guest.bCounted && !guest.bLastPlace) putOnProbation(late.slot, now);
-    place(late.slot);
+// By the end of its join time a guest that came has been counted, unless
+// its host fell silent with a full game; one that has not did not come. A
+// host told to host whose game never ran, and a host that registered again,
+// stop hosting with their last guest's join time.
+void Matchmaker::endJoinTime(const GuestSent& sent, double now) {
+    if (sent.bShared && _shares.removeGuest(sent.hostIP, sent.guestIP)) placeHostsOf(sent.hostIP);
+    Registrant& host = _slots[size_t(sent.slot)];
+    if (host.id != sent.hostId) return;
+    const auto at = std::find_if(host.guests.begin(), host.guests.end(),
+                                 [&](const GuestOfHost& g) { return g.serial == sent.serial; });
+    if (!at->bCounted && !at->bExcused && aSilentHostIsFull(host, *at)) fallSilent(sent.slot, now);
+    const GuestOfHost guest = *at;
+    host.guests.erase(at);
+    if (!guest.bExcused) {
+        std::vector<JudgedGuest>& judged = host.judged;
+        judged.erase(judged.begin(),
+                     std::find_if(judged.begin(), judged.end(), [&](const JudgedGuest& j) {
+                         return j.judged >= now - NO_SHOW_MEMORY;
+                     }));
+        judged.push_back({now, guest.network, !guest.bCounted});
+        if (!guest.bCounted) {
+            keepAway(sent.slot, guest.network, now);
+            if (probationNeedsTwoNetworks(host)) putOnProbation(sent.slot, now);
+        }
+    }
+    if (host.bHost && !host.heartbeat.bInGame && host.guests.empty()) {
+        stopHosting(sent.slot);
+        joinLine(host);
+    }
+    place(sent.slot);
+}
+
+void Matchmaker::keepAway(int slot, uint32_t network, double now) {
+    Registrant& host = _slots[size_t(slot)];
+    std::vector<std::pair<uint32_t, double>>& away = host.keptAway;
+    away.erase(std::remove_if(away.begin(), away.end(),
+                              [&](const std::pair<uint32_t, double>& a) {
+                                  return a.first == network || a.second <= now;
+                              }),
+               away.end());
+    away.emplace_back(network, now + NO_SHOW_MEMORY);
+    _keepingAway.push_back({now + NO_SHOW_MEMORY, slot, host.id});
 }
 
 void Matchmaker::putOnProbation(int slot, double now) {
     Registrant& host = _slots[size_t(slot)];
     const bool bAlready = host.bOnProbation;
     host.bOnProbation = true;
+    host.bProven = false;
+    host.judged.clear();
     host.probationEnd = now + NO_SHOW_PROBATION;
-    _probations.push_back({host.probationEnd, slot, host.order});
+    _probations.push_back({host.probationEnd, slot, host.id});
     if (!bAlready && mayLogAbout(host.address, now)) {
-        logLine("probation %s: a guest sent there did not come", host.address.toString().c_str());
+        logLine("probation %s: guests of several networks sent there did not come",
+                host.address.toString().c_str());
     }
 }
 
 void Matchmaker::placeHostsOf(uint32_t ip) {
-    const auto share = _addresses.find(ip);
-    if (share == _addresses.end()) return;
-    for (int slot : share->second.hosts) place(slot);
-}
-
-int Matchmaker::guestsPerAddress() const {
-    return _settings.hostsPerAddress * (PlayerInfo::MAX_PLAYERS - 1);
+    for (int slot : _shares.hostsOfNetwork(ip)) place(slot);
 }
 
 void Matchmaker::place(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
-    const Message::Heartbeat& h = registrant.heartbeat;
-    const auto share = _addresses.find(registrant.address.getIP());
-    const bool bTakesGuests = registrant.bRunningHost && !registrant.bOnProbation &&
-                              room(registrant) > 0 && share->second.guestsSent < guestsPerAddress();
-    if (!registrant.bWaiting && !bTakesGuests) {
+    const bool bWithRoom = takesGuests(registrant);
+    bool bGuest = false;
+    bool bHost = false;
+    if (registrant.bWaiting) {
+        const NetworkShares::Standing standing = sharesOfAddressesAndNetworks(registrant);
+        bGuest = standing.bMayGuest && aGuestOncePerJoinTime(registrant);
+        bHost = standing.bMayHost;
+    }
+    if (!bWithRoom && !bGuest && !bHost) {
         unplace(registrant);
         return;
     }
-    const GameView key(h.bFriendsGame, h.productId.str(),
-                       h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view());
-    if (registrant.game != _games.end() && GameOrder::view(registrant.game->first) == key) {
-        Game& game = registrant.game->second;
-        const bool bListed = registrant.bWaiting ? game.waiting.count(registrant.order) > 0
-                                                 : game.hostsWithRoom.count(registrant.order) > 0;
-        if (bListed) {
-            review(registrant.game);
-            return;
-        }
+    const long key = bWithRoom ? provenHostsFirst(registrant) : registrant.place;
+    const Message::Heartbeat& h = registrant.heartbeat;
+    const GameView view(h.bFriendsGame, h.productId.str(),
+                        h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view());
+    if (registrant.game != _games.end() && GameOrder::view(registrant.game->first) == view &&
+        registrant.bListedWithRoom == bWithRoom && registrant.bListedGuest == bGuest &&
+        registrant.bListedHost == bHost && registrant.listedKey == key) {
+        review(registrant.game);
+        return;
     }
     unplace(registrant);
-    auto game = _games.find(key);
+    auto game = _games.find(view);
     if (game == _games.end()) {
         game = _games
-                   .emplace(GameKey{h.bFriendsGame, std::string(std::get<1>(key)),
-                                    std::string(std::get<2>(key))},
+                   .emplace(GameKey{h.bFriendsGame, std::string(std::get<1>(view)),
+                                    std::string(std::get<2>(view))},
                             Game())
                    .first;
     }
-    (registrant.bWaiting ? game->second.waiting : game->second.hostsWithRoom)
-        .emplace(registrant.order, slot);
+    Game& g = game->second;
+    if (bWithRoom) g.hostsWithRoom.emplace(key, slot);
+    if (bGuest) g.guests.emplace(key, slot);
+    if (bHost) g.hosts.emplace(key, slot);
+    registrant.bListedWithRoom = bWithRoom;
+    registrant.bListedGuest = bGuest;
+    registrant.bListedHost = bHost;
+    registrant.listedKey = key;
     registrant.game = game;
     review(game);
 }
@@ -413,31 +669,34 @@ void Matchmaker::place(int slot) {
 void Matchmaker::unplace(Registrant& registrant) {
     if (registrant.game == _games.end()) return;
     const Games::iterator game = registrant.game;
-    game->second.waiting.erase(registrant.order);
-    game->second.hostsWithRoom.erase(registrant.order);
+    Game& g = game->second;
+    if (registrant.bListedWithRoom) g.hostsWithRoom.erase(registrant.listedKey);
+    if (registrant.bListedGuest) g.guests.erase(registrant.listedKey);
+    if (registrant.bListedHost) g.hosts.erase(registrant.listedKey);
+    registrant.bListedWithRoom = registrant.bListedGuest = registrant.bListedHost = false;
     registrant.game = _games.end();
     review(game);
 }
 
-// The newest waiting registrant can be paired when somebody else is there
-// for it, or two others, one of whom it may be sent to; if it cannot, nobody
-// of the game can.
+// The newest guest can be paired when a host with room, or another in line,
+// may take it; if it cannot, nobody of the game can until it leaves the
+// list.
 void Matchmaker::review(Games::iterator game) {
     Game& g = game->second;
-    bool bPairable = false;
-    if (!g.waiting.empty()) {
-        const Registrant& newest = _slots[size_t(std::prev(g.waiting.end())->second)];
-        const size_t others = g.hostsWithRoom.size() + g.waiting.size() - 1;
-        bPairable = others >= 2 || (others == 1 && (firstFor(g.hostsWithRoom, newest) >= 0 ||
-                                                    firstFor(g.waiting, newest) >= 0));
+    long pairableAs = -1;
+    if (!g.guests.empty()) {
+        const auto newest = std::prev(g.guests.end());
+        const Registrant& guest = _slots[size_t(newest->second)];
+        if (firstFor(g.hostsWithRoom, guest) >= 0 || firstFor(g.hosts, guest) >= 0) {
+            pairableAs = newest->first;
+        }
     }
-    const long pairableAs = bPairable ? std::prev(g.waiting.end())->first : -1;
     if (pairableAs != g.pairableAs) {
         if (g.pairableAs >= 0) _pairable.erase(g.pairableAs);
         if (pairableAs >= 0) _pairable.emplace(pairableAs, game);
         g.pairableAs = pairableAs;
     }
-    if (g.waiting.empty() && g.hostsWithRoom.empty()) _games.erase(game);
+    if (g.guests.empty() && g.hosts.empty() && g.hostsWithRoom.empty()) _games.erase(game);
 }
 
 void Matchmaker::touch(int slot) {
@@ -471,17 +730,14 @@ void Matchmaker::unlink(int slot) {
 
 void Matchmaker::forget(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
-    if (registrant.bRunningHost) stopHosting(slot);
+    if (registrant.bHost) stopHosting(slot);
     unplace(registrant);
     unlink(slot);
     _byEndpoint.erase(endpoint(registrant.address));
-    const auto share = _addresses.find(registrant.address.getIP());
-    if (--share->second.registrants == 0 && share->second.guestsSent == 0) {
-        _addresses.erase(share);
-    }
+    _shares.removeRegistrant(registrant.address.getIP());
     registrant.guests.clear();
-    // Guests sent to it and its probation no longer find it.
-    registrant.order = -1;
+    // What is kept about it for later no longer finds it.
+    registrant.id = -1;
     _freeSlots.push_back(slot);
 }
 
@@ -506,7 +762,7 @@ void Matchmaker::rememberGuest(uint64_t guest, uint64_t host, double now) {
     if (_recentGuests.size() >= size_t(_settings.capacity)) forgetOldestGuest();
     const long number = _nextGuestNumber++;
     _recentGuests.push_back({now, guest, number});
-    _lastHostOf[guest] = {host, number};
+    _lastHostOf[guest] = {host, number, now};
 }
 
 // A guest's last host goes with the last time it was sent.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Matchmaker.h"
@@ -115,6 +116,37 @@ protected:
             sockets.push_back(std::make_unique<NetConnection>(NetAddress(LOOPBACK + 16 + n, 0)));
         }
         return sockets;
+    }
+
+    // Sockets on count addresses of one network, 127.k.0.1 and on.
+    static std::vector<std::unique_ptr<NetConnection>> addressesOfOneNetwork(int k, int count) {
+        std::vector<std::unique_ptr<NetConnection>> sockets;
+        for (int n = 0; n < count; ++n) {
+            sockets.push_back(
+                std::make_unique<NetConnection>(NetAddress(networkAt(k) + 1 + uint32_t(n), 0)));
+        }
+        return sockets;
+    }
+
+    // Players from networks of their own, 127.k.0.1 and on from the first
+    // k given.
+    static std::vector<std::unique_ptr<NetConnection>> playersFromNetworksOfTheirOwn(int first,
+                                                                                     int count) {
+        std::vector<std::unique_ptr<NetConnection>> sockets;
+        for (int n = 0; n < count; ++n) {
+            sockets.push_back(
+                std::make_unique<NetConnection>(NetAddress(networkAt(first + n) + 1, 0)));
+        }
+        return sockets;
+    }
+
+    // The network 127.k.0.0/24.
+    static uint32_t networkAt(int k) { return 0x7F000000u | uint32_t(k) << 16; }
+
+    // The number of matches among the plain socket's replies.
+    static int matchesOf(NetConnection& socket) {
+        const std::vector<int> types = repliesTo(socket, nullptr);
+        return int(std::count(types.begin(), types.end(), int(MasterServerMessage::MATCH)));
     }
 
     std::unique_ptr<MatchServerProcess> matchd;
@@ -437,6 +469,105 @@ TEST_F(MatchmakingTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
         std::chrono::seconds(10)))
         << matchd->log();
     EXPECT_EQ(64, matched) << matchd->log();
+}
+
+// One socket that registers again at once after every match it is sent is
+// matched once in a guest's join time; the other players are matched with
+// each other.
+TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
+    NetConnection again(NetAddress(networkAt(1) + 1, 0));
+    sendHeartbeat(again, false);
+    ASSERT_TRUE(logged("register " + nameOf(again))) << matchd->log();
+    int matched = 0;
+    auto players = playersFromNetworksOfTheirOwn(100, 8);
+    for (auto& player : players) {
+        sendHeartbeat(*player, false);
+        // The server has paired whom it pairs before it reads on.
+        ASSERT_TRUE(logged("register " + nameOf(*player))) << matchd->log();
+        for (int n = matchesOf(again); n > 0; --n) {
+            ++matched;
+            sendHeartbeat(again, false);
+        }
+    }
+    ASSERT_TRUE(logged("hosts " + nameOf(*players[6]))) << matchd->log();
+    matched += matchesOf(again);
+    EXPECT_EQ(1, matched) << matchd->log();
+    EXPECT_EQ(4u, linesWith("match ")) << matchd->log();
+}
+
+// A host whose game filled with two guests within a second falls silent, as
+// a full game does: it is not put on probation, and takes players again once
+// it reports room. The host and the guests are plain sockets that keep the
+// game's timing.
+TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentIsNoHostOfNoShows) {
+    NetConnection host(NetAddress(networkAt(1) + 1, 0));
+    sendHeartbeat(host, false, 0, 4, true);
+    sendHeartbeat(host, true, 2, 4);
+    ASSERT_TRUE(logged("host " + nameOf(host) + ": 2 of 4 players")) << matchd->log();
+    auto players = playersFromNetworksOfTheirOwn(100, 3);
+    for (int n = 0; n < 2; ++n) {
+        sendHeartbeat(*players[size_t(n)], false);
+        ASSERT_TRUE(logged("hosts " + nameOf(*players[size_t(n)]))) << matchd->log();
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return linesWith("silent " + nameOf(host)) == 1; }, std::chrono::seconds(20)))
+        << matchd->log();
+    EXPECT_EQ(0u, linesWith("probation ")) << matchd->log();
+    // A player leaves its game.
+    sendHeartbeat(host, true, 3, 4);
+    sendHeartbeat(*players[2], false);
+    EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*players[2]))) << matchd->log();
+}
+
+// Hosts on many addresses of one network that report room and let nobody in
+// take a few games' share of the players: a network runs 8 hosts, and they
+// are sent 3 players each within a guest's join time. The others are
+// matched with each other.
+TEST_F(MatchmakingTest, HostsOfOneNetworkTakeAFewGamesPlayers) {
+    auto liars = addressesOfOneNetwork(1, 16);
+    for (auto& liar : liars) {
+        sendHeartbeat(*liar, false, 0, 4, true);
+        sendHeartbeat(*liar, true, 1, 4);
+    }
+    // Its report read, whether it made the last host one or not.
+    ASSERT_TRUE(waitFor([&] { return linesWith(" " + nameOf(*liars.back())) == 2; },
+                        std::chrono::seconds(5)))
+        << matchd->log();
+    auto players = playersFromNetworksOfTheirOwn(100, 32);
+    for (auto& player : players) sendHeartbeat(*player, false);
+    ASSERT_TRUE(logged("register " + nameOf(*players.back()))) << matchd->log();
+    int toLiars = 0;
+    for (auto& liar : liars) toLiars += matchesOf(*liar);
+    EXPECT_EQ(8u, linesWith("too many hosts from its network")) << matchd->log();
+    EXPECT_EQ(24, toLiars) << matchd->log();
+    EXPECT_EQ(28u, linesWith("match ")) << matchd->log();
+}
+
+// Players that register from addresses of one network and never come are
+// no sign of anything about the host they are sent to: it is not put on
+// probation, and their network is kept away from it while other players
+// still join it.
+TEST_F(MatchmakingTest, NoShowsFromOneNetworkKeepThatNetworkAwayAndNobodyElse) {
+    NetConnection host(NetAddress(networkAt(1) + 1, 0));
+    sendHeartbeat(host, false, 0, 4, true);
+    sendHeartbeat(host, true, 1, 4);
+    ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
+    auto griefers = addressesOfOneNetwork(2, 3);
+    for (int n = 0; n < 2; ++n) {
+        sendHeartbeat(*griefers[size_t(n)], false);
+        ASSERT_TRUE(logged("hosts " + nameOf(*griefers[size_t(n)]))) << matchd->log();
+    }
+    // The game heartbeats 5 s after a match.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    sendHeartbeat(host, true, 1, 4);
+    std::this_thread::sleep_for(std::chrono::seconds(11));
+    sendHeartbeat(*griefers[2], false);
+    ASSERT_TRUE(logged("register " + nameOf(*griefers[2]))) << matchd->log();
+    NetConnection player(NetAddress(networkAt(100) + 1, 0));
+    sendHeartbeat(player, false);
+    EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(player))) << matchd->log();
+    EXPECT_EQ(0u, linesWith("probation ")) << matchd->log();
+    EXPECT_EQ(0u, linesWith("hosts " + nameOf(*griefers[2]))) << matchd->log();
 }
 
 // The socket asks for room for a burst of registrations as large as the

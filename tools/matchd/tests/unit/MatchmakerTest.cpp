@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,9 +22,15 @@ using Pairs = std::vector<std::pair<int, int>>;
 
 constexpr uint16_t FIRST_PORT = 40000;
 
-// Player n sends from an address of its own, 127.0.0.1 + n, port 40000 + n.
+// Player n sends from an address of a network of its own, 127.x.y.1 with
+// x.y = n, port 40000 + n.
 NetAddress player(int n) {
-    return NetAddress(0x7F000001u + uint32_t(n), uint16_t(FIRST_PORT + n));
+    return NetAddress(0x7F000001u + (uint32_t(n) << 8), uint16_t(FIRST_PORT + n));
+}
+
+// Player n from address a of network k (127.64.k.1 + a), port 40000 + n.
+NetAddress player(int n, int k, int a) {
+    return NetAddress(0x7F400001u + (uint32_t(k) << 8) + uint32_t(a), uint16_t(FIRST_PORT + n));
 }
 
 int playerAt(const NetAddress& address) {
@@ -69,6 +76,7 @@ protected:
         s.capacity = 8;
         s.perAddress = 4;
         s.hostsPerAddress = 2;
+        s.hostsPerNetwork = 3;
         return s;
     }
 
@@ -123,9 +131,11 @@ protected:
 
     // Player n hosts a running game as the game's session makes one: it
     // registers to host at once, then reports its players in game.
-    void host(int n, int playersHere, int maxPlayers) {
-        send(n, hostsAtOnce());
-        send(n, inGame(playersHere, maxPlayers));
+    void host(int n, int playersHere, int maxPlayers) { host(player(n), playersHere, maxPlayers); }
+
+    void host(const NetAddress& from, int playersHere, int maxPlayers) {
+        send(from, hostsAtOnce());
+        send(from, inGame(playersHere, maxPlayers));
     }
 
     void leave(int n) { leave(player(n)); }
@@ -136,12 +146,26 @@ protected:
         arrive(from, datagram, 0.1);
     }
 
+    // Time passes with nothing received.
+    void wait(double seconds) {
+        now += seconds;
+        matchmaker->advance(now);
+    }
+
+    // A fresh matchmaker with these settings, as if the test began anew.
+    void restart(const Matchmaker::Settings& s = settings()) {
+        matchmaker.reset();
+        replies = Replies();
+        matchmaker = std::make_unique<Matchmaker>(s, replies);
+        now = 0.0;
+    }
+
     void arrive(const NetAddress& from, Packet& datagram, double after) {
         now += after;
         datagram.rewindToRead();
         datagram.address = from;
-        matchmaker.receive(datagram, now);
-        matchmaker.advance(now);
+        matchmaker->receive(datagram, now);
+        matchmaker->advance(now);
     }
 
     size_t linesWith(const std::string& text) const {
@@ -152,7 +176,7 @@ protected:
 
     EngineScope scope;
     Replies replies;
-    Matchmaker matchmaker{settings(), replies};
+    std::unique_ptr<Matchmaker> matchmaker = std::make_unique<Matchmaker>(settings(), replies);
     double now = 0.0;
 };
 
@@ -244,7 +268,7 @@ TEST_F(MatchmakerTest, AHostNobodyRegisteredGetsNoGuests) {
     for (int n = 1; n <= 8; ++n) send(n, registration());
     EXPECT_EQ(Pairs({{1, 2}, {3, 4}, {5, 6}, {7, 8}}), replies.pairs);
     EXPECT_EQ(1u, linesWith("dropped 127.0.0.1:40000: not registered"));
-    EXPECT_EQ(4u, matchmaker.registrantCount()) << "the hosts";
+    EXPECT_EQ(4u, matchmaker->registrantCount()) << "the hosts";
 }
 
 // A registered host that reports more room than any game has gets no more
@@ -256,9 +280,10 @@ TEST_F(MatchmakerTest, PlayerCountsAreHeldToWhatTheGameAllows) {
     EXPECT_EQ(1u, linesWith("host 127.0.0.1:40000: 1 of 4 players"));
 }
 
-// A waiting registrant is sent to a running host as soon as the host has
-// room: when it reports fewer players, or when a guest sent there has not
-// come within the join time, whoever's heartbeat comes next.
+// A waiting registrant is sent to a running host as soon as the host reports
+// room. A host whose guests on their way fill its game, and that says
+// nothing after they would have come, has filled: a full game sends no
+// heartbeat. It counts as full until it reports again.
 TEST_F(MatchmakerTest, AWaitingRegistrantGoesToAHostThatGetsRoom) {
     host(0, 2, 2);
     send(1, registration());
@@ -267,9 +292,13 @@ TEST_F(MatchmakerTest, AWaitingRegistrantGoesToAHostThatGetsRoom) {
 
     // Player 1 is on its way and takes the last place.
     send(2, registration());
-    send(3, friends("red"), 10.0);
+    wait(Matchmaker::GUEST_JOIN_TIME);
+    send(3, friends("red"));
     EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
-    send(3, friends("red"), 5.1);
+    EXPECT_EQ(1u, linesWith("silent 127.0.0.1:40000: counted as full until it reports"));
+    EXPECT_EQ(0u, linesWith("probation "));
+    // A player leaves its game.
+    send(0, inGame(1, 2));
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
 }
 
@@ -287,8 +316,8 @@ TEST_F(MatchmakerTest, AFullHostForgottenForItsSilenceComesBackWithRoom) {
     send(0, inGame(1, 2));
     send(1, inGame(1, 2));
     send(4, inGame(1, 2));
-    EXPECT_EQ(1u, linesWith("dropped 127.0.0.2:40001: not registered"));
-    EXPECT_EQ(1u, linesWith("dropped 127.0.0.5:40004: not registered"));
+    EXPECT_EQ(1u, linesWith("dropped 127.0.1.1:40001: not registered"));
+    EXPECT_EQ(1u, linesWith("dropped 127.0.4.1:40004: not registered"));
     send(3, registration());
     EXPECT_EQ(Pairs({{0, 2}}), replies.pairs);
 }
@@ -304,32 +333,49 @@ TEST_F(MatchmakerTest, AnArrivedGuestIsCountedOnce) {
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
 }
 
-// A host whose guest did not come within the join time, though the host had
-// room for it, takes no newcomers for a while: they pair with each other
-// instead. The player it reports after that is a later guest, whose place
-// is not given again; a guest that took its last place, which a full game
-// does not report, is no sign of anything.
-TEST_F(MatchmakerTest, AHostWhoseGuestNeverCameTakesNoNewcomersForAWhile) {
-    host(0, 1, 3);
-    send(1, registration());
-    send(2, registration(), 10.0);
-    EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
-    // Player 1 gave up; player 2 arrives.
-    send(0, inGame(2, 3), 6.0);
-    EXPECT_EQ(1u, linesWith("probation 127.0.0.1:40000: a guest sent there did not come"));
-    send(3, registration());
-    send(4, registration());
-    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {3, 4}}), replies.pairs);
-    send(0, inGame(2, 3), Matchmaker::NO_SHOW_PROBATION / 2);
-    send(5, registration(), Matchmaker::NO_SHOW_PROBATION / 2);
-    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {3, 4}, {0, 5}}), replies.pairs);
-    send(6, registration());
-    EXPECT_EQ(4u, replies.pairs.size());
-
-    host(7, 3, 4);
-    send(8, registration());
-    send(7, inGame(3, 4), Matchmaker::GUEST_JOIN_TIME + 0.1);
-    EXPECT_EQ(0u, linesWith("probation 127.0.0.8:40007"));
+// A guest that its host has not counted by the end of its join time did not
+// come, unless the host fell silent with a game the guests on their way
+// would fill. The network of a guest that did not come is kept away from
+// that host; a host whose no-shows are two more than one network's guests
+// takes no newcomers. Player 0 hosts the guests of the networks listed, and
+// after their join time a player of a new network (20) and one more of the
+// first guest's network (21) register.
+TEST_F(MatchmakerTest, HowAGuestThatWasNotCountedIsJudged) {
+    struct Case {
+        const char* name;
+        int playersHere;
+        std::vector<int> guestNetworks;
+        // The host reports after its guests would have come, counting none.
+        bool bReportsAfterwards;
+        bool bSilent;
+        bool bProbation;
+        Pairs pairsAfter;
+    };
+    const Case cases[] = {
+        {"the guests would fill its silent game", 2, {1, 2}, false, true, false, {{20, 21}}},
+        {"its game had room for them", 1, {1, 2}, false, false, false, {{0, 20}}},
+        {"it reported without them", 2, {1, 2}, true, false, false, {{0, 20}}},
+        {"three networks' guests", 1, {1, 2, 3}, true, false, true, {{20, 21}}},
+        {"one network's guests", 1, {1, 1, 1}, true, false, false, {{0, 20}}},
+    };
+    for (const Case& c : cases) {
+        restart();
+        host(0, c.playersHere, 4);
+        for (size_t i = 0; i < c.guestNetworks.size(); ++i) {
+            send(player(1 + int(i), c.guestNetworks[i], int(i)), registration());
+        }
+        ASSERT_EQ(c.guestNetworks.size(), replies.pairs.size()) << c.name;
+        if (c.bReportsAfterwards) {
+            send(0, inGame(c.playersHere, 4), Matchmaker::GUEST_ARRIVAL_TIME + 1.0);
+        }
+        wait(Matchmaker::GUEST_JOIN_TIME);
+        EXPECT_EQ(c.bSilent, linesWith("silent 127.0.0.1:40000") == 1) << c.name;
+        EXPECT_EQ(c.bProbation, linesWith("probation 127.0.0.1:40000") == 1) << c.name;
+        replies.pairs.clear();
+        send(20, registration());
+        send(player(21, c.guestNetworks[0], 9), registration());
+        EXPECT_EQ(c.pairsAfter, replies.pairs) << c.name;
+    }
 }
 
 // A host that reports each guest it is sent and then reports it gone again
@@ -389,16 +435,17 @@ TEST_F(MatchmakerTest, OneAddressRunsAFewHostsThatTakeGuests) {
     EXPECT_EQ(7, playersOfRouter());
 }
 
-// A guest that registers again soon after it was sent to a host, which it
-// evidently did not join, is not sent to that host again: when that host is
-// its only possible partner, it waits, until the retry time is over.
-// Another player of its address may go there.
-TEST_F(MatchmakerTest, AGuestThatRegistersAgainSoonIsNotSentToThatHostAgain) {
+// A guest that registers again within the retry time is not sent to the
+// host it was sent to: when that host is its only possible partner, it
+// waits, until the retry time is over. Another player of its address may go
+// there.
+TEST_F(MatchmakerTest, AGuestThatRegistersAgainIsNotSentToThatHostAgain) {
     host(0, 1, 4);
     send(1, registration());
-    send(1, registration(), 5.0);
-    send(0, inGame(2, 4));
+    send(0, inGame(2, 4), 4.0);
+    send(0, inGame(1, 4), 4.0);
     EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
+    send(1, registration(), Matchmaker::GUEST_JOIN_TIME);
     const NetAddress sameAddress(player(1).getIP(), 41001);
     send(sameAddress, registration());
     EXPECT_EQ(Pairs({{0, 1}, {0, 1001}}), replies.pairs);
@@ -407,14 +454,77 @@ TEST_F(MatchmakerTest, AGuestThatRegistersAgainSoonIsNotSentToThatHostAgain) {
     leave(2);
 
     send(3, registration());
-    send(3, registration(), 5.0);
-    send(0, inGame(4, 4));
-    send(0, inGame(3, 4));
+    send(0, inGame(3, 4), 4.0);
+    send(3, registration(), Matchmaker::GUEST_JOIN_TIME);
+    send(0, inGame(2, 4));
     EXPECT_EQ(4u, replies.pairs.size());
-    send(0, inGame(3, 4), Matchmaker::GUEST_RETRY_TIME);
+    send(0, inGame(2, 4), Matchmaker::GUEST_RETRY_TIME);
     send(3, registration());
     EXPECT_EQ(std::make_pair(0, 3), replies.pairs.back());
     EXPECT_EQ(5u, replies.pairs.size());
+}
+
+// One sender that registers again at once after every match is matched
+// once: told to host, it counts as a host for its guest's join time,
+// whatever it says; then it goes to the back of the line.
+TEST_F(MatchmakerTest, ARegistrantThatRegistersAgainAfterEveryMatchEarnsItsPlaceOnce) {
+    send(0, registration());
+    for (int n = 1; n <= 8; ++n) {
+        send(n, registration(), 0.25);
+        send(0, registration(), 0.0);
+    }
+    EXPECT_EQ(Pairs({{0, 1}, {2, 3}, {4, 5}, {6, 7}}), replies.pairs);
+    send(0, registration(), Matchmaker::GUEST_JOIN_TIME);
+    EXPECT_EQ(std::make_pair(8, 0), replies.pairs.back());
+}
+
+// A sender sent as a guest goes as a guest again only once the join time is
+// over; meanwhile it waits in line to host.
+TEST_F(MatchmakerTest, ASenderGoesAsAGuestOncePerJoinTime) {
+    host(10, 1, 4);
+    host(11, 1, 4);
+    send(0, registration());
+    send(0, registration());
+    EXPECT_EQ(Pairs({{10, 0}}), replies.pairs);
+    send(1, registration());
+    EXPECT_EQ(Pairs({{10, 0}, {11, 1}}), replies.pairs);
+    send(0, registration(), Matchmaker::GUEST_JOIN_TIME);
+    EXPECT_EQ(Pairs({{10, 0}, {11, 1}, {11, 0}}), replies.pairs);
+}
+
+// Running hosts with room take turns, and those whose guests came go first.
+TEST_F(MatchmakerTest, RunningHostsTakeTurnsAndProvenHostsGoFirst) {
+    host(0, 1, 4);
+    host(1, 1, 4);
+    send(2, registration());
+    send(3, registration());
+    EXPECT_EQ(Pairs({{0, 2}, {1, 3}}), replies.pairs);
+    send(0, inGame(1, 4));
+    send(1, inGame(2, 4));
+    for (int n = 4; n <= 6; ++n) send(n, registration());
+    EXPECT_EQ(Pairs({{0, 2}, {1, 3}, {1, 4}, {1, 5}, {0, 6}}), replies.pairs);
+}
+
+// One network holds a few games' share: of hosts, running or told to host,
+// and of the guests it sends within the join time.
+TEST_F(MatchmakerTest, OneNetworkHoldsAFewGamesShare) {
+    Matchmaker::Settings roomy = settings();
+    roomy.capacity = 64;
+    restart(roomy);
+    for (int a = 0; a < 4; ++a) host(player(10 + a, 1, a), 1, 4);
+    EXPECT_EQ(1u, linesWith("refuse 127.64.1.4:40013: too many hosts from its network"));
+
+    restart(roomy);
+    for (int a = 0; a < 4; ++a) {
+        send(player(30 + a, 3, a), friends(("k" + std::to_string(a)).c_str()));
+    }
+    for (int a = 0; a < 4; ++a) send(40 + a, friends(("k" + std::to_string(a)).c_str()));
+    EXPECT_EQ(Pairs({{30, 40}, {31, 41}, {32, 42}}), replies.pairs);
+
+    restart(roomy);
+    for (int n = 0; n < 4; ++n) host(n, 1, 4);
+    for (int a = 0; a < 10; ++a) send(player(50 + a, 5, a), registration());
+    EXPECT_EQ(9u, replies.pairs.size());
 }
 
 // A registrant that repeats itself costs the server an answer a second and
@@ -429,30 +539,31 @@ TEST_F(MatchmakerTest, ARegisteredSenderThatRepeatsItselfIsAnsweredAndLoggedSpar
 
     host(1, 1, 4);
     for (int i = 0; i < 1000; ++i) send(1, inGame(1, 4), 0.001);
-    EXPECT_EQ(1u, linesWith("host 127.0.0.2:40001"));
+    EXPECT_EQ(1u, linesWith("host 127.0.1.1:40001"));
     for (int i = 0; i < 1000; ++i) send(1, inGame(1 + i % 2, 4), 0.001);
-    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(" 127.0.0.2:40001"));
+    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(" 127.0.1.1:40001"));
     send(2, registration(), SenderLogLimiter::WINDOW_SECONDS);
-    EXPECT_EQ(1u, linesWith("more lines about 127.0.0.2:40001 were not logged"));
+    EXPECT_EQ(1u, linesWith("more lines about 127.0.1.1:40001 were not logged"));
 }
 
 // Players behind one router that pair with each other do not count against
 // their address, and pair as many as they are. One of them told to expect a
-// guest from elsewhere still counts, so that registrants that only pose as
-// hosts take no more than their address's share of the others.
+// guest from elsewhere still counts, as a registrant and as a host, so that
+// registrants that only pose as hosts take no more than their address's
+// share of the others.
 TEST_F(MatchmakerTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
     const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
     for (int n = 0; n < 16; ++n) send(behindRouter(n), registration());
     EXPECT_EQ(8u, replies.pairs.size());
     EXPECT_TRUE(replies.errors.empty());
-    EXPECT_EQ(0u, matchmaker.registrantCount());
+    EXPECT_EQ(0u, matchmaker->registrantCount());
 
     for (int n = 0; n < 4; ++n) {
         const std::string keyword = "k" + std::to_string(n);
         send(behindRouter(100 + n), friends(keyword.c_str()));
         send(1 + n, friends(keyword.c_str()));
     }
-    EXPECT_EQ(Pairs({{10100, 1}, {10101, 2}, {10102, 3}, {10103, 4}}),
+    EXPECT_EQ(Pairs({{10100, 1}, {10101, 2}}),
               Pairs(replies.pairs.begin() + 8, replies.pairs.end()));
     send(behindRouter(200), registration());
     EXPECT_EQ(std::vector<std::string>{"Too many players from your address."}, replies.errors);
@@ -476,10 +587,10 @@ TEST_F(MatchmakerTest, AnyoneWhoLeavesAGameIsNoLongerItsPartner) {
     send(2, friends("red"));
     send(0, friends("blue"), 50.0);
     send(2, friends("red"));
-    EXPECT_EQ(1u, linesWith("forget 127.0.0.4:40003: silent"));
+    EXPECT_EQ(1u, linesWith("forget 127.0.3.1:40003: silent"));
     send(4, registration());
     EXPECT_EQ(Pairs(), replies.pairs);
-    EXPECT_EQ(3u, matchmaker.registrantCount());
+    EXPECT_EQ(3u, matchmaker->registrantCount());
 
     send(5, friends("blue"));
     EXPECT_EQ(Pairs({{0, 5}}), replies.pairs);
@@ -500,11 +611,11 @@ TEST_F(MatchmakerTest, ItKeepsNoMoreThanItsCapacity) {
     send(8, registration());
     send(9, registration());
     EXPECT_EQ(std::vector<std::string>(2, "The matchmaking server is full."), replies.errors);
-    EXPECT_EQ(8u, matchmaker.registrantCount());
+    EXPECT_EQ(8u, matchmaker->registrantCount());
 
     leave(3);
     send(8, registration());
-    EXPECT_EQ(8u, matchmaker.registrantCount());
+    EXPECT_EQ(8u, matchmaker->registrantCount());
     EXPECT_EQ(9, replies.registered);
 }
 
@@ -516,7 +627,7 @@ TEST_F(MatchmakerTest, OneAddressHoldsNoMoreThanItsShare) {
     for (int n = 0; n < 5; ++n) send(behindRouter(n), friends(("k" + std::to_string(n)).c_str()));
     send(1, registration());
     EXPECT_EQ(std::vector<std::string>{"Too many players from your address."}, replies.errors);
-    EXPECT_EQ(5u, matchmaker.registrantCount());
+    EXPECT_EQ(5u, matchmaker->registrantCount());
     EXPECT_EQ(1u, linesWith("refuse 127.0.0.1:50004: too many from its address"));
 
     leave(behindRouter(0));
@@ -531,7 +642,7 @@ TEST_F(MatchmakerTest, AnotherProductIsRefused) {
     send(1, other);
     EXPECT_EQ(std::vector<std::string>(2, "Incompatible game."), replies.errors);
     EXPECT_EQ(Pairs(), replies.pairs);
-    EXPECT_EQ(0u, matchmaker.registrantCount());
+    EXPECT_EQ(0u, matchmaker->registrantCount());
 }
 
 // Whatever one sender sends that is dropped or refused, its lines are held
@@ -551,7 +662,7 @@ TEST_F(MatchmakerTest, LinesAboutDroppedDatagramsAreHeldBackForEachSender) {
     send(1, inGame(1, 4));
     const size_t held = SenderLogLimiter::LINES_PER_WINDOW;
     EXPECT_EQ(held, linesWith(" 127.0.0.1:40000: "));
-    EXPECT_EQ(1u, linesWith("dropped 127.0.0.2:40001: not registered"));
+    EXPECT_EQ(1u, linesWith("dropped 127.0.1.1:40001: not registered"));
 
     send(2, registration(), SenderLogLimiter::WINDOW_SECONDS);
     EXPECT_EQ(1u, linesWith(std::to_string(30 - held) +
