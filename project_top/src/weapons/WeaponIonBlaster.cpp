@@ -5,8 +5,7 @@
 #include "weapons/BulletIonBlasterStrong.h"
 #include "weapons/PlayerShots.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponIonBlaster, RuntimeClass::nameHash("WeaponIonBlaster"), Weapon,
-                           newInstanceOf<WeaponIonBlaster, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponIonBlaster, RuntimeClass::nameHash("WeaponIonBlaster"), Weapon, Creation::SENT);
 
 namespace {
 

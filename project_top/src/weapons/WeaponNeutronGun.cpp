@@ -6,8 +6,7 @@
 #include "weapons/BulletNeutron2.h"
 #include "weapons/PlayerShots.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponNeutronGun, RuntimeClass::nameHash("WeaponNeutronGun"), Weapon,
-                           newInstanceOf<WeaponNeutronGun, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponNeutronGun, RuntimeClass::nameHash("WeaponNeutronGun"), Weapon, Creation::SENT);
 
 namespace {
 
