@@ -5,7 +5,8 @@
 #include "weapons/BulletIonBlasterStrong.h"
 #include "weapons/PlayerShots.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponIonBlaster, RuntimeClass::nameHash("WeaponIonBlaster"), Weapon, Creation::SENT);
+JEX_REGISTER_CLASS_BY_HASH(WeaponIonBlaster, RuntimeClass::nameHash("WeaponIonBlaster"), Weapon,
+                           Creation::SENT);
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "weapons/BulletNeutron2.h"
 #include "weapons/PlayerShots.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponNeutronGun, RuntimeClass::nameHash("WeaponNeutronGun"), Weapon, Creation::SENT);
+JEX_REGISTER_CLASS_BY_HASH(WeaponNeutronGun, RuntimeClass::nameHash("WeaponNeutronGun"), Weapon,
+                           Creation::SENT);
 
 namespace {
 
