@@ -26,11 +26,19 @@ public:
 };
 
 // Registered once per test program, whichever tests include this.
-inline JEX_REGISTER_CLASS_HASHED(TestGun, GameObject, newInstanceOf<TestGun, BasicLink>);
+inline JEX_REGISTER_CLASS_HASHED(TestGun, GameObject, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(TestGunFireCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &TestGun::local_fire,
                         CallArg::Object<Enemy>, CallArg::Int, CallArg::Int);
 inline JEX_REGISTER_REMOTE_CALL(TestGunFireCall, RuntimeClass::nameHash("TestGunFireCall"));
+
+// A plain enemy that the tests' server sends: the game's own server sends
+// only its own kinds of enemy.
+class TestEnemy : public Enemy {
+    JEX_DECLARE_CLASS()
+};
+
+inline JEX_REGISTER_CLASS_HASHED(TestEnemy, Enemy, Creation::SENT);
 
 inline void TestGun::fire(Enemy* target, int amount, int damageType) {
     TestGunFireCall(this, target, amount, damageType).executeEverywhere();

@@ -1,7 +1,7 @@
 #include "support/TwoRoles.h"
 
-JEX_REGISTER_CLASS_BY_HASH(TestRoot, 0x7e570001u, RootObject, newInstanceOf<TestRoot, BasicLink>);
-JEX_REGISTER_CLASS_BY_HASH(TestObject, 0x7e570002u, JexBase, newInstanceOf<TestObject, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(TestRoot, 0x7e570001u, RootObject, Creation::ONCE);
+JEX_REGISTER_CLASS_BY_HASH(TestObject, 0x7e570002u, JexBase, Creation::SENT);
 
 void TestRoot::serializeState(Packet& packet) {
     RootObject::serializeState(packet);

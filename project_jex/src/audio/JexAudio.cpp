@@ -10,7 +10,7 @@
 #include "core/Logger.h"
 #include "files/MemoryIniFile.h"
 
-JEX_REGISTER_CLASS_BY_NAME(JexAudio, "JexAudio", JexAudio, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(JexAudio, "JexAudio", JexAudio, Creation::NONE);
 
 namespace {
 

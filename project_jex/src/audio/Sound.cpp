@@ -9,7 +9,7 @@
 #include "core/Logger.h"
 #include "files/MemoryFile.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Sound, "Sound", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(Sound, "Sound", JexBase, Creation::NONE);
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/TimeKeeper.h"
 #include "gfx/JexGraphics.h"
 
-JEX_REGISTER_CLASS_BY_NAME(SoundChannel, "SoundChannel", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(SoundChannel, "SoundChannel", JexBase, Creation::NONE);
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, newInstanceOf<BasicLink, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, Creation::NONE);
 
 BasicLink::~BasicLink() {
     if (_parent) _parent->unlinkChild(this);

@@ -11,7 +11,7 @@
 #include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Console, "Console", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(Console, "Console", JexBase, Creation::NONE);
 
 namespace {
 

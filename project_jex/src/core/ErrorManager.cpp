@@ -9,7 +9,7 @@
 #include "core/Logger.h"
 #include "files/FileSystem.h"
 
-JEX_REGISTER_CLASS_BY_NAME(ErrorManager, "ErrorManager", ErrorManager, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(ErrorManager, "ErrorManager", ErrorManager, Creation::NONE);
 
 namespace {
 std::atomic<ErrorManager::ServiceHook> sInputHook{nullptr};

@@ -29,7 +29,7 @@
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Jex, "Jex", Jex, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(Jex, "Jex", Jex, Creation::NONE);
 
 Jex* JEX = nullptr;
 

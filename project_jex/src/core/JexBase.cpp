@@ -17,7 +17,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
-JEX_REGISTER_CLASS_BY_NAME(JexBase, "JexBase", BasicLink, newInstanceOf<JexBase, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(JexBase, "JexBase", BasicLink, Creation::SENT);
 
 // The replicated operations of every engine object; each body runs on every peer.
 JEX_DECLARE_REMOTE_CALL(NetStateGotoCall, RPC::ON_SERVER | RPC::ON_CLIENTS,

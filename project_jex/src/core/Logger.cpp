@@ -5,7 +5,7 @@
 #include "core/Jex.h"
 #include "core/TimeValue.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Logger, "Logger", Logger, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(Logger, "Logger", Logger, Creation::NONE);
 
 Logger::Logger(TickSource ticks) : _path(fileName()), _ticks(ticks) {
     _stream = std::make_unique<FileStream>(_path, FileStream::MODE_WRITE);

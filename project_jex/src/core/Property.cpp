@@ -2,7 +2,7 @@
 
 #include "core/Packet.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Property, "Property", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(Property, "Property", JexBase, Creation::NONE);
 
 void Property::netSerialize(Packet& packet) {
     if (isExcludedBy(packet.flags)) return;

@@ -4,7 +4,7 @@
 
 #include "core/FieldTable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyBYTE, "PropertyBYTE", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyBYTE, "PropertyBYTE", Property, Creation::NONE);
 
 void PropertyBYTE::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::BYTE, flags, value, packet);

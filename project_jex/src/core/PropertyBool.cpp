@@ -2,7 +2,7 @@
 
 #include "core/FieldTable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyBool, "PropertyBool", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyBool, "PropertyBool", Property, Creation::NONE);
 
 void PropertyBool::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::BOOL, flags, value, packet);

@@ -2,7 +2,7 @@
 
 #include "core/Packet.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyContainer, "PropertyContainer", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyContainer, "PropertyContainer", Property, Creation::NONE);
 
 void PropertyContainer::serialize(Packet& packet) {
     for (BasicLink* node = _firstChild; node; node = node->_next) {

@@ -4,7 +4,7 @@
 
 #include "core/FieldTable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyDWORD, "PropertyDWORD", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyDWORD, "PropertyDWORD", Property, Creation::NONE);
 
 void PropertyDWORD::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::WORD, flags, value, packet);

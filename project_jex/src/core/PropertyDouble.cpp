@@ -4,7 +4,7 @@
 
 #include "core/FieldTable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyDouble, "PropertyDouble", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyDouble, "PropertyDouble", Property, Creation::NONE);
 
 void PropertyDouble::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::DOUBLE, flags, value, packet);

@@ -4,7 +4,7 @@
 
 #include "core/FieldTable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyFloat, "PropertyFloat", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyFloat, "PropertyFloat", Property, Creation::NONE);
 
 void PropertyFloat::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::FLOAT, flags, value, packet);

@@ -4,7 +4,7 @@
 
 #include "core/FieldTable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyInt, "PropertyInt", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyInt, "PropertyInt", Property, Creation::NONE);
 
 void PropertyInt::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::INT, flags, value, packet);

@@ -6,7 +6,7 @@
 #include "core/Jex.h"
 #include "files/ResourceManager.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyPointer, "PropertyPointer", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyPointer, "PropertyPointer", Property, Creation::NONE);
 
 void PropertyPointer::serialize(Packet& packet) {
     FieldTable::serializeObject(flags, *value, expectedClass, packet);

@@ -12,7 +12,7 @@ uint32_t colourWord(const UColor& c) {
 
 }  // namespace
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyUColor, "PropertyUColor", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyUColor, "PropertyUColor", Property, Creation::NONE);
 
 void PropertyUColor::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::COLOUR, flags, value, packet);

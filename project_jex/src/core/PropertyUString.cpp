@@ -2,7 +2,7 @@
 
 #include "core/FieldTable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(PropertyUString, "PropertyUString", Property, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(PropertyUString, "PropertyUString", Property, Creation::NONE);
 
 void PropertyUString::serialize(Packet& packet) {
     FieldTable::serializeValue(FieldTable::TEXT, flags, value, packet);

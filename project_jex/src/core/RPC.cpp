@@ -5,7 +5,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
-JEX_REGISTER_CLASS_BY_NAME(RPC, "RPC", RPC, newInstanceOf<RPC, RPC>);
+JEX_REGISTER_CLASS_BY_NAME(RPC, "RPC", RPC, Creation::NONE);
 
 namespace {
 

@@ -205,4 +205,4 @@ public:
 
 // Registers the call class Name under "_" and the eight hex digits of hash.
 #define JEX_REGISTER_REMOTE_CALL(Name, hash) \
-    JEX_REGISTER_CLASS_BY_HASH(Name, hash, RPC, newInstanceOf<Name, RPC>)
+    JEX_REGISTER_CLASS_BY_HASH(Name, hash, RPC, Creation::CALL)

@@ -6,7 +6,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
-JEX_REGISTER_CLASS_BY_HASH(RootObject, 0x04790976u, JexBase, newInstanceOf<RootObject, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(RootObject, 0x04790976u, JexBase, Creation::NONE);
 
 namespace {
 

@@ -3,9 +3,13 @@
 #include "core/FieldTable.h"
 #include "core/RuntimeClassManager.h"
 
-RuntimeClass::RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent,
+RuntimeClass::RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent, Creation creation,
                            ClassFactory factory, RuntimeClassManager* manager)
-    : name(name), hash(hash), factory(factory), parent(parent == this ? nullptr : parent) {
+    : name(name),
+      hash(hash),
+      creation(creation),
+      factory(factory),
+      parent(parent == this ? nullptr : parent) {
     (manager ? manager : RuntimeClassManager::getInstance())->add(this);
 }
 

@@ -5,7 +5,9 @@
 
 #include "core/UString.h"
 
+class BasicLink;
 class FieldTable;
+class RPC;
 class RuntimeClassManager;
 
 // Creates a new object of a registered class. The result points at the root of
@@ -19,6 +21,42 @@ void* newInstanceOf() {
     return static_cast<Root*>(new Class);
 }
 
+// What a message may make of a registered class. Only messages make objects
+// from the registry, and a server's message is outside input: each
+// registration states what may be made of its class, so that no class becomes
+// creatable by a server merely by being registered.
+enum class Creation : uint8_t {
+    // Nothing: engine services, resources, screens, and the bases and parts
+    // that no server of the game sends. A spawn of one is refused.
+    NONE,
+    // What the game's server sends: any number of objects, each spawned (by
+    // class or by name) and given one state copy; where each may go, the
+    // game's own checks on adoption say.
+    SENT,
+    // What a session has once: its root, and each object whose members hold
+    // the session's fixed parts by plain pointer. A role takes one spawn of
+    // the class in its life (the root only as object 1), and the game's
+    // checks on the root's state keep the others at their place; a second
+    // spawn is refused.
+    ONCE,
+    // A remote call: the receiver makes one call object of the class and
+    // reads each call of that class into it.
+    CALL,
+};
+
+// The factory that a registration's statement implies: none for what no
+// message makes, so that a class without one may be abstract.
+template <class Class, Creation creation>
+constexpr ClassFactory factoryOf() {
+    if constexpr (creation == Creation::NONE) {
+        return nullptr;
+    } else if constexpr (creation == Creation::CALL) {
+        return &newInstanceOf<Class, RPC>;
+    } else {
+        return &newInstanceOf<Class, BasicLink>;
+    }
+}
+
 // The run-time descriptor of one registered class: its name, the hash that
 // identifies it across builds, its network index and how to create it.
 // Descriptors are static objects, constructed before main.
@@ -27,8 +65,8 @@ public:
     // A root class passes itself as parent; it is stored as having none.
     // The manager is the process-wide registry except in tests that need a
     // registry of their own.
-    RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent, ClassFactory factory,
-                 RuntimeClassManager* manager = nullptr);
+    RuntimeClass(uint32_t hash, const char* name, RuntimeClass* parent, Creation creation,
+                 ClassFactory factory, RuntimeClassManager* manager = nullptr);
     virtual ~RuntimeClass();
 
     RuntimeClass(const RuntimeClass&) = delete;
@@ -47,6 +85,7 @@ public:
     UString name;
     uint32_t hash;
     int index = -1;
+    Creation creation;
     ClassFactory factory;
     RuntimeClass* next = nullptr;
     RuntimeClass* parent;
@@ -65,17 +104,17 @@ public:                                       \
     }
 
 // In the class's source file: register it under the given name; the hash is
-// computed from that name. The factory (or nullptr) comes last, e.g.
-// JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, newInstanceOf<Camera, BasicLink>).
-#define JEX_REGISTER_CLASS_BY_NAME(Class, name, Parent, ...)                              \
+// computed from that name. What a message may make of it comes last, e.g.
+// JEX_REGISTER_CLASS_BY_NAME(JexBase, "JexBase", BasicLink, Creation::SENT).
+#define JEX_REGISTER_CLASS_BY_NAME(Class, name, Parent, creation)                         \
     RuntimeClass Class::classInfo(RuntimeClass::nameHash(name), name, &Parent::classInfo, \
-                                  __VA_ARGS__)
+                                  creation, factoryOf<Class, creation>())
 
 // Register under a fixed hash, named "_" and that hash's eight hex digits.
-#define JEX_REGISTER_CLASS_BY_HASH(Class, hash, Parent, ...)                    \
+#define JEX_REGISTER_CLASS_BY_HASH(Class, hash, Parent, creation)               \
     RuntimeClass Class::classInfo(hash, RuntimeClass::hashedName(hash).c_str(), \
-                                  &Parent::classInfo, __VA_ARGS__)
+                                  &Parent::classInfo, creation, factoryOf<Class, creation>())
 
 // Register a class that has no given name under the hash of its own class name.
-#define JEX_REGISTER_CLASS_HASHED(Class, Parent, ...) \
-    JEX_REGISTER_CLASS_BY_HASH(Class, RuntimeClass::nameHash(#Class), Parent, __VA_ARGS__)
+#define JEX_REGISTER_CLASS_HASHED(Class, Parent, creation) \
+    JEX_REGISTER_CLASS_BY_HASH(Class, RuntimeClass::nameHash(#Class), Parent, creation)

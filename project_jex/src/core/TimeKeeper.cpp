@@ -3,7 +3,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 
-JEX_REGISTER_CLASS_BY_NAME(TimeKeeper, "TimeKeeper", TimeKeeper, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(TimeKeeper, "TimeKeeper", TimeKeeper, Creation::NONE);
 
 namespace {
 

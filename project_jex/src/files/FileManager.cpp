@@ -6,7 +6,7 @@
 #include "files/FileSystem.h"
 #include "files/WadFormat.h"
 
-JEX_REGISTER_CLASS_BY_NAME(FileManager, "FileManager", FileManager, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(FileManager, "FileManager", FileManager, Creation::NONE);
 
 FileManager::FileManager(bool bUseWad, bool bCreateWad) : bCreateWad(bCreateWad), bUseWad(bUseWad) {
     logComponent("FileManager", "Starting...");

@@ -5,7 +5,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 
-JEX_REGISTER_CLASS_BY_NAME(ResourceManager, "ResourceManager", ResourceManager, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(ResourceManager, "ResourceManager", ResourceManager, Creation::NONE);
 
 namespace {}  // namespace
 

@@ -8,7 +8,7 @@
 #include "core/Matrix4.h"
 #include "gfx/JexGraphics.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, newInstanceOf<Camera, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, Creation::NONE);
 
 namespace {
 

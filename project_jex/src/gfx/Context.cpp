@@ -5,7 +5,7 @@
 #include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Context, "Context", JexBase, newInstanceOf<Context, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(Context, "Context", JexBase, Creation::NONE);
 
 namespace {
 

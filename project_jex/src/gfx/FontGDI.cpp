@@ -7,7 +7,7 @@
 #include "core/Jex.h"
 #include "gfx/JexGraphics.h"
 
-JEX_REGISTER_CLASS_BY_NAME(FontGDI, "FontGDI", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(FontGDI, "FontGDI", JexBase, Creation::NONE);
 
 namespace {
 

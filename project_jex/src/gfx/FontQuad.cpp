@@ -12,7 +12,7 @@
 #include "gfx/Renderable.h"
 #include "gfx/Texture.h"
 
-JEX_REGISTER_CLASS_BY_NAME(FontQuad, "FontQuad", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(FontQuad, "FontQuad", JexBase, Creation::NONE);
 
 namespace {
 

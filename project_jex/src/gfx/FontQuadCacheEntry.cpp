@@ -11,7 +11,7 @@
 #include "gfx/Renderable.h"
 #include "gfx/Texture.h"
 
-JEX_REGISTER_CLASS_BY_NAME(FontQuadCacheEntry, "FontQuadCacheEntry", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(FontQuadCacheEntry, "FontQuadCacheEntry", JexBase, Creation::NONE);
 
 namespace {
 

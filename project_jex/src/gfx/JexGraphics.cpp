@@ -18,7 +18,7 @@
 #include "files/MemoryIniFile.h"
 #include "gfx/MemoryImageFile.h"
 
-JEX_REGISTER_CLASS_BY_NAME(JexGraphics, "JexGraphics", JexGraphics, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(JexGraphics, "JexGraphics", JexGraphics, Creation::NONE);
 
 namespace {
 

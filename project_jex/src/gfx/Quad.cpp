@@ -5,7 +5,7 @@
 #include "gfx/Renderable.h"
 #include "gfx/Texture.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Quad, "Quad", Skin, newInstanceOf<Quad, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(Quad, "Quad", Skin, Creation::NONE);
 
 namespace {
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;

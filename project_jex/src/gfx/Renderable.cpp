@@ -16,7 +16,7 @@
 #include "gfx/Vertex.h"
 #include "gfx/VertexBuffer.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Renderable, "Renderable", JexBase, newInstanceOf<Renderable, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(Renderable, "Renderable", JexBase, Creation::NONE);
 
 namespace {
 

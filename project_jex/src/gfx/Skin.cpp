@@ -2,7 +2,7 @@
 
 #include "gfx/Renderable.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Skin, "Skin", JexBase, newInstanceOf<Skin, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(Skin, "Skin", JexBase, Creation::NONE);
 
 Skin::Skin() {}
 

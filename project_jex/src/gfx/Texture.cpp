@@ -15,7 +15,7 @@
 #include "gfx/MosaicSkin.h"
 #include "gfx/Quad.h"
 
-JEX_REGISTER_CLASS_BY_NAME(Texture, "Texture", JexBase, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(Texture, "Texture", JexBase, Creation::NONE);
 
 namespace {
 

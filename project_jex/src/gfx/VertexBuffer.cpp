@@ -7,8 +7,7 @@
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 
-JEX_REGISTER_CLASS_BY_NAME(VertexBuffer, "VertexBuffer", JexBase,
-                           newInstanceOf<VertexBuffer, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(VertexBuffer, "VertexBuffer", JexBase, Creation::NONE);
 
 namespace {
 

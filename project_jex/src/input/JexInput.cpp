@@ -8,7 +8,7 @@
 #include "files/MemoryIniFile.h"
 #include "gfx/JexGraphics.h"
 
-JEX_REGISTER_CLASS_BY_NAME(JexInput, "JexInput", JexInput, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(JexInput, "JexInput", JexInput, Creation::NONE);
 
 namespace {
 

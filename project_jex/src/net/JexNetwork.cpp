@@ -11,7 +11,7 @@
 #include "net/LanDiscoverySettings.h"
 #include "net/WebServerSettings.h"
 
-JEX_REGISTER_CLASS_BY_NAME(JexNetwork, "JexNetwork", JexNetwork, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(JexNetwork, "JexNetwork", JexNetwork, Creation::NONE);
 
 JexNetwork::JexNetwork() {
     logComponent("JexNetwork", "Starting...");

@@ -329,48 +329,78 @@ void NetRole::dropRefusedSender(Packet& message) {
     if (sender->_parent == &nodes && !sender->isSkipped()) dropNode(sender, true);
 }
 
-RuntimeClass* NetRole::readCreatableClass(Packet& message, const RuntimeClass* base) {
+RuntimeClass* NetRole::readSpawnedClass(Packet& message) {
     RuntimeClass* runtimeClass = nullptr;
     message.doClassID(runtimeClass);
     if (!runtimeClass) return nullptr;
-    if (runtimeClass->isKindOf(base) && runtimeClass->factory) return runtimeClass;
-    message.setReadError();
+    const bool made =
+        runtimeClass->creation == Creation::SENT || runtimeClass->creation == Creation::ONCE;
+    if (made && runtimeClass->isKindOf(&JexBase::classInfo)) return runtimeClass;
+    refuse(message, formatString("a spawn of class '%s', which no server sends",
+                                 runtimeClass->name.c_str()));
     return nullptr;
+}
+
+// The root is object 1, and any other object that a session has once takes
+// its place from the root's state (the game checks it there). A role takes
+// each such class once in its life: a second object would not be the one
+// that the root and the game's checks know, and nothing would keep what it
+// points at alive.
+bool NetRole::mayMakeAt(Packet& message, const RuntimeClass& runtimeClass, int uid) {
+    if (runtimeClass.isKindOf(&RootObject::classInfo)) {
+        if (root || _madeOnce.test(runtimeClass.index)) {
+            refuse(message, "a second root object");
+        } else if (uid != 1) {
+            refuse(message, formatString("a root object at UID %d", uid));
+        }
+    } else if (runtimeClass.creation != Creation::ONCE) {
+        return true;
+    } else if (_madeOnce.test(runtimeClass.index)) {
+        refuse(message, formatString("a second object of class '%s', which a session has once",
+                                     runtimeClass.name.c_str()));
+    }
+    return !message.failed();
+}
+
+void NetRole::makeSpawned(RuntimeClass& runtimeClass, int uid) {
+    if (runtimeClass.creation == Creation::ONCE) _madeOnce.set(runtimeClass.index);
+    JexBase* object = createObject(&runtimeClass);
+    _spawned.insert(object);
+    _awaitingState.insert(object);
+    registerObject(object, uid);
 }
 
 // The object takes nextObjectUID, which a named spawn or a root's state may
 // have made unusable: taken, the root's, or the last one there is.
 void NetRole::receiveSpawn(Packet& message) {
-    RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
+    RuntimeClass* runtimeClass = readSpawnedClass(message);
     if (!runtimeClass) return;
     if (nextObjectUID < 2 || nextObjectUID == INT32_MAX || tryFindObject(nextObjectUID)) {
         message.setReadError();
         return;
     }
-    JexBase* object = createObject(runtimeClass);
-    _spawned.insert(object);
-    _awaitingState.insert(object);
-    registerObject(object, 0);
+    if (mayMakeAt(message, *runtimeClass, nextObjectUID)) makeSpawned(*runtimeClass, 0);
 }
 
 // A UID that is already taken would leave an object that nobody can reach or
-// delete, and a root of a class that is no RootObject could not serve as
-// one, so the message is refused instead.
+// delete, and an object at UID 1 of a class that is no RootObject could not
+// serve as the root, so the message is dropped instead.
 void NetRole::receiveSpawnNamed(Packet& message) {
-    RuntimeClass* runtimeClass = readCreatableClass(message, &JexBase::classInfo);
+    RuntimeClass* runtimeClass = readSpawnedClass(message);
     uint32_t uid = 0;
     message.doUInt(uid);
     if (!runtimeClass || message.failed()) return;
-    bool free =
-        uid > 0 && uid <= INT32_MAX && !tryFindObject(static_cast<int>(uid)) && !(uid == 1 && root);
-    if (!free || (uid == 1 && !runtimeClass->isKindOf(&RootObject::classInfo))) {
+    if (uid == 0 || uid > INT32_MAX) {
         message.setReadError();
         return;
     }
-    JexBase* object = createObject(runtimeClass);
-    _spawned.insert(object);
-    _awaitingState.insert(object);
-    registerObject(object, static_cast<int>(uid));
+    if (!mayMakeAt(message, *runtimeClass, static_cast<int>(uid))) return;
+    if (tryFindObject(static_cast<int>(uid)) ||
+        (uid == 1 && !runtimeClass->isKindOf(&RootObject::classInfo))) {
+        message.setReadError();
+        return;
+    }
+    makeSpawned(*runtimeClass, static_cast<int>(uid));
 }
 
 void NetRole::receiveCopy(Packet& message) {
@@ -421,8 +451,13 @@ void NetRole::unreadState(JexBase& object, BasicLink* lastChildBefore) {
 // The server is the authority: from outside it runs only the calls that
 // clients may make.
 void NetRole::receiveCall(Packet& message) {
-    RuntimeClass* callClass = readCreatableClass(message, &RPC::classInfo);
+    RuntimeClass* callClass = nullptr;
+    message.doClassID(callClass);
     if (!callClass) return;
+    if (callClass->creation != Creation::CALL) {
+        message.setReadError();
+        return;
+    }
     // Every argument is read afresh, so nothing of the class's last call
     // remains in the object.
     std::unique_ptr<RPC>& call = _callObjects[callClass];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -169,8 +170,16 @@ private:
     void writeCode(Packet& packet, int code);
     void writeClass(Packet& packet, RuntimeClass* runtimeClass);
     void countCommand(int code);
-    // A class read from a message that can make an object of the given base.
-    RuntimeClass* readCreatableClass(Packet& message, const RuntimeClass* base);
+    // The class of a spawn command: one that a server may make objects of.
+    // Any other is refused, and the result is null.
+    RuntimeClass* readSpawnedClass(Packet& message);
+    // Whether the role takes an object of the class at the UID: a root only
+    // as object 1, and what a session has once (Creation::ONCE) only as the
+    // first of its class; the spawn is refused otherwise.
+    bool mayMakeAt(Packet& message, const RuntimeClass& runtimeClass, int uid);
+    // A new object of the class, registered under the UID (0: the next one),
+    // that takes one state copy in this message.
+    void makeSpawned(RuntimeClass& runtimeClass, int uid);
     void receiveSpawn(Packet& message);
     void receiveSpawnNamed(Packet& message);
     void receiveCopy(Packet& message);
@@ -195,6 +204,9 @@ private:
     // copy, in the same message. A copy of any other object would overwrite
     // a live one that the game already relies on.
     std::unordered_set<JexBase*> _awaitingState;
+    // The classes that a session has once of which this role made an object
+    // from a message: a second one is refused, even once the first is gone.
+    std::bitset<RPCCOUNT> _madeOnce;
     // The state that an object taking its first copy was made with.
     Packet _stateBefore{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
     // The registered UIDs in order while the full state is written, kept so

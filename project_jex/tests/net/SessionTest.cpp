@@ -126,13 +126,12 @@ public:
     static inline int refused = 0;
 };
 
-JEX_REGISTER_CLASS_BY_HASH(SessionRoot, 0x5e550001u, RootObject,
-                           newInstanceOf<SessionRoot, BasicLink>);
-JEX_REGISTER_CLASS_BY_HASH(Ship, 0x5e550002u, JexBase, newInstanceOf<Ship, BasicLink>);
-JEX_REGISTER_CLASS_BY_HASH(JitterCall, 0x5e550003u, RPC, newInstanceOf<JitterCall, RPC>);
-JEX_REGISTER_CLASS_BY_HASH(FlashCall, 0x5e550004u, RPC, newInstanceOf<FlashCall, RPC>);
-JEX_REGISTER_CLASS_BY_HASH(SteerCall, 0x5e550005u, RPC, newInstanceOf<SteerCall, RPC>);
-JEX_REGISTER_CLASS_BY_HASH(ClaimCall, 0x5e550006u, RPC, newInstanceOf<ClaimCall, RPC>);
+JEX_REGISTER_CLASS_BY_HASH(SessionRoot, 0x5e550001u, RootObject, Creation::ONCE);
+JEX_REGISTER_CLASS_BY_HASH(Ship, 0x5e550002u, JexBase, Creation::SENT);
+JEX_REGISTER_CLASS_BY_HASH(JitterCall, 0x5e550003u, RPC, Creation::CALL);
+JEX_REGISTER_CLASS_BY_HASH(FlashCall, 0x5e550004u, RPC, Creation::CALL);
+JEX_REGISTER_CLASS_BY_HASH(SteerCall, 0x5e550005u, RPC, Creation::CALL);
+JEX_REGISTER_CLASS_BY_HASH(ClaimCall, 0x5e550006u, RPC, Creation::CALL);
 
 class SessionServer : public Server {
 public:
@@ -436,7 +435,7 @@ public:
 
     std::vector<uint8_t> bytes;
 };
-JEX_REGISTER_CLASS_BY_HASH(Ballast, 0x5e550007u, JexBase, newInstanceOf<Ballast, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Ballast, 0x5e550007u, JexBase, Creation::SENT);
 
 // A client that keeps the reasons it was refused for.
 class RefusedClient : public Client {

@@ -68,7 +68,7 @@ public:
     bool bHasExtra = false;
     int32_t extra = 0;
 };
-JEX_REGISTER_CLASS_HASHED(Gadget, JexBase, newInstanceOf<Gadget, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Gadget, JexBase, Creation::SENT);
 
 // A subclass without a descriptor of its own that declares one field more.
 class PlainGadget : public Gadget {

@@ -340,8 +340,7 @@ TEST_F(PacketTest, WritingATextOfBufferSizeIsFatal) {
 class PacketProbe : public JexBase {
     JEX_DECLARE_CLASS()
 };
-JEX_REGISTER_CLASS_BY_HASH(PacketProbe, 0x00c0ffeeu, JexBase,
-                           newInstanceOf<PacketProbe, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(PacketProbe, 0x00c0ffeeu, JexBase, Creation::SENT);
 
 TEST_F(PacketTest, ClassesTravelByIndexOrByHash) {
     RuntimeClassManager::getInstance()->buildIndex();

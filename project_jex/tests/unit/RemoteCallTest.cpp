@@ -27,7 +27,7 @@ public:
 
     std::vector<std::string> aims;
 };
-JEX_REGISTER_CLASS_HASHED(Turret, JexBase, newInstanceOf<Turret, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Turret, JexBase, Creation::SENT);
 
 constexpr uint32_t kAimHash = 0x7e57a100u;
 JEX_DECLARE_REMOTE_CALL(AimCall, RPC::ON_SERVER | RPC::ON_CLIENTS | RPC::CLIENT_MAY_CALL,

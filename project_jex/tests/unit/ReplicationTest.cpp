@@ -62,9 +62,9 @@ class RequestCall : public FlagCall<5> {
     JEX_DECLARE_CLASS()
     using FlagCall::FlagCall;
 };
-JEX_REGISTER_CLASS_BY_HASH(ClientCall, 0x7e570102u, RPC, newInstanceOf<ClientCall, RPC>);
-JEX_REGISTER_CLASS_BY_HASH(EveryPeerCall, 0x7e570103u, RPC, newInstanceOf<EveryPeerCall, RPC>);
-JEX_REGISTER_CLASS_BY_HASH(RequestCall, 0x7e570105u, RPC, newInstanceOf<RequestCall, RPC>);
+JEX_REGISTER_CLASS_BY_HASH(ClientCall, 0x7e570102u, RPC, Creation::CALL);
+JEX_REGISTER_CLASS_BY_HASH(EveryPeerCall, 0x7e570103u, RPC, Creation::CALL);
+JEX_REGISTER_CLASS_BY_HASH(RequestCall, 0x7e570105u, RPC, Creation::CALL);
 
 class ReplicationTest : public TwoRoles {
 public:
@@ -679,7 +679,7 @@ public:
         if (JexNetwork::currentRole() && parentObject()) parentObject()->releaseChildren();
     }
 };
-JEX_REGISTER_CLASS_BY_HASH(Clinger, 0x7e570106u, JexBase, newInstanceOf<Clinger, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Clinger, 0x7e570106u, JexBase, Creation::SENT);
 
 // A deletion that a message asks for waits for the message's end, and the
 // object leaves its parent's list at once: by the time its destructor runs,
@@ -788,11 +788,14 @@ TEST_F(RootGuardTest, CallsNamingAReleasedObjectNameNobody) {
 }
 
 TEST_F(ReplicationTest, RoleWithoutRootRefusesCallsThatNeedOne) {
+    // A root object that is not the role's root, which no message can make:
+    // the target of a deletion's call.
+    TestRoot otherRoot;
     NetRole bare(false);
+    as(&bare, [&] { bare.registerObject(&otherRoot, 12); });
     Packet objects(Packet::NETWORK, 64);
     writeSpawnNamed(objects, &TestObject::classInfo, 10);
     writeSpawnNamed(objects, &TestObject::classInfo, 11);
-    writeSpawnNamed(objects, &RootObject::classInfo, 12);
     writeCall(objects, kAddChild, {10, 11});
     objects.rewindToRead();
     ASSERT_TRUE(receive(&bare, objects));

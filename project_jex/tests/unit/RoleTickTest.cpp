@@ -31,12 +31,12 @@ class CountedCall : public RPC {
 public:
     CountedCall() : RPC(ON_CLIENTS) {}
 };
-JEX_REGISTER_CLASS_BY_HASH(CountedCall, 0x7e570301u, RPC, newInstanceOf<CountedCall, RPC>);
+JEX_REGISTER_CLASS_BY_HASH(CountedCall, 0x7e570301u, RPC, Creation::CALL);
 
 class PlainServer : public Server {
 public:
     PlainServer() : Server(GAME_NAME, 3.6, "Host", GAME_SOLO, 1) {}
-    RootObject* createRoot() override { return new RootObject; }
+    RootObject* createRoot() override { return new TestRoot; }
 };
 
 // Roles ticked frame by frame with a chosen frame length, on an engine with
@@ -176,7 +176,7 @@ TEST_F(RoleTickTest, DumpWritesEveryObjectToTheLog) {
     logger.reset();
     const std::string log = readFile(userDataFolder() / "ZRKXmasdemo.log");
     for (const char* line : {"dumpObjectMap(): Starting dump..", "dumpObjectMap(): Map size: 1",
-                             "(class=_04790976)", "dumpObjectMap(): Dump done."}) {
+                             "(class=_7e570001)", "dumpObjectMap(): Dump done."}) {
         EXPECT_NE(std::string::npos, log.find(line)) << line;
     }
 }

@@ -14,17 +14,17 @@ namespace {
 class TestShip : public BasicLink {
     JEX_DECLARE_CLASS()
 };
-JEX_REGISTER_CLASS_BY_NAME(TestShip, "TestShip", BasicLink, newInstanceOf<TestShip, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(TestShip, "TestShip", BasicLink, Creation::SENT);
 
 class TestMine : public TestShip {
     JEX_DECLARE_CLASS()
 };
-JEX_REGISTER_CLASS_BY_HASH(TestMine, 0x0000abcdu, TestShip, newInstanceOf<TestMine, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(TestMine, 0x0000abcdu, TestShip, Creation::SENT);
 
 class TestBeacon : public BasicLink {
     JEX_DECLARE_CLASS()
 };
-JEX_REGISTER_CLASS_HASHED(TestBeacon, BasicLink, nullptr);
+JEX_REGISTER_CLASS_HASHED(TestBeacon, BasicLink, Creation::NONE);
 
 // ---- name hash -------------------------------------------------------------
 
@@ -71,7 +71,8 @@ public:
         return addHashed(RuntimeClass::nameHash(name), name, parent);
     }
     RuntimeClass* addHashed(uint32_t hash, const char* name, RuntimeClass* parent = nullptr) {
-        classes.push_back(std::make_unique<RuntimeClass>(hash, name, parent, nullptr, &manager));
+        classes.push_back(
+            std::make_unique<RuntimeClass>(hash, name, parent, Creation::NONE, nullptr, &manager));
         return classes.back().get();
     }
     std::vector<std::string> sortedNames() {
@@ -225,8 +226,7 @@ TEST_F(GlobalRegistryTest, IndexIsSortedAndUnique) {
 }
 
 TEST_F(GlobalRegistryTest, CreatesByIndexAndByHash) {
-    for (RuntimeClass* wanted :
-         {&BasicLink::classInfo, &TestShip::classInfo, &TestMine::classInfo}) {
+    for (RuntimeClass* wanted : {&TestShip::classInfo, &TestMine::classInfo}) {
         std::unique_ptr<BasicLink> byIndex(
             static_cast<BasicLink*>(manager->classAt(wanted->index)->create()));
         std::unique_ptr<BasicLink> byHash(

@@ -2,8 +2,7 @@
 
 #include "blend/BlenderCamera.h"
 
-JEX_REGISTER_CLASS_BY_NAME(ContextBlender, "ContextBlender", Context,
-                           newInstanceOf<ContextBlender, BasicLink>);
+JEX_REGISTER_CLASS_BY_NAME(ContextBlender, "ContextBlender", Context, Creation::SENT);
 
 ContextBlender::ContextBlender() {
     _camera = std::make_unique<BlenderCamera>();

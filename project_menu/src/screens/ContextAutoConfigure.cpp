@@ -4,7 +4,7 @@
 #include "files/MemoryIniFile.h"
 
 // Never created by class: the post-loader builds it.
-JEX_REGISTER_CLASS_BY_NAME(ContextAutoConfigure, "ContextAutoConfigure", Context, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(ContextAutoConfigure, "ContextAutoConfigure", Context, Creation::NONE);
 
 ContextAutoConfigure::ContextAutoConfigure() {
     MemoryIniFile& config = *JEX->_config;

@@ -11,7 +11,7 @@
 #include "shell/MousePointer.h"
 #include "shell/ScreenFader.h"
 
-JEX_REGISTER_CLASS_BY_NAME(ContextManager, "ContextManager", Context, nullptr);
+JEX_REGISTER_CLASS_BY_NAME(ContextManager, "ContextManager", Context, Creation::NONE);
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChicken, 0xb7af9f8cu, Enemy, newInstanceOf<BossChicken, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChicken, 0xb7af9f8cu, Enemy, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(BossChickenConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossChicken::local_construct, CallArg::Half);

@@ -5,8 +5,7 @@
 #include "files/Resources.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChicken1, 0xada3914du, BossChicken,
-                           newInstanceOf<BossChicken1, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChicken1, 0xada3914du, BossChicken, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossChicken1ConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossChicken1::local_construct, CallArg::Half);

@@ -1,7 +1,6 @@
 #include "bosses/BossChicken2.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChicken2, 0xada3914eu, BossChicken,
-                           newInstanceOf<BossChicken2, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChicken2, 0xada3914eu, BossChicken, Creation::SENT);
 
 BossChicken2::BossChicken2() {
     _initialHealth = 60000;

@@ -1,7 +1,6 @@
 #include "bosses/BossChicken3.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChicken3, 0xada3914fu, BossChicken,
-                           newInstanceOf<BossChicken3, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChicken3, 0xada3914fu, BossChicken, Creation::SENT);
 
 BossChicken3::BossChicken3() {
     _initialHealth = 40000;

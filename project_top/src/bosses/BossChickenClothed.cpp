@@ -18,8 +18,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed, 0xc17a1ac9u, BossChicken,
-                           newInstanceOf<BossChickenClothed, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed, 0xc17a1ac9u, BossChicken, Creation::NONE);
 
 using ClothingStageArg = CallArg::Index<BossChickenClothed::MAX_STAGE + 1>;
 

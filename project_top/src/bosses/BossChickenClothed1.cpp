@@ -1,7 +1,6 @@
 #include "bosses/BossChickenClothed1.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed1, 0xf0bd742au, BossChickenClothed,
-                           newInstanceOf<BossChickenClothed1, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed1, 0xf0bd742au, BossChickenClothed, Creation::SENT);
 
 BossChickenClothed1::BossChickenClothed1() {
     _pieceCount = 7;

@@ -1,7 +1,6 @@
 #include "bosses/BossChickenClothed2.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed2, 0xf0bd742bu, BossChickenClothed,
-                           newInstanceOf<BossChickenClothed2, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed2, 0xf0bd742bu, BossChickenClothed, Creation::SENT);
 
 BossChickenClothed2::BossChickenClothed2() {
     _pieceCount = 9;

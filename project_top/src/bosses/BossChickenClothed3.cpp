@@ -1,7 +1,6 @@
 #include "bosses/BossChickenClothed3.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed3, 0xf0bd742cu, BossChickenClothed,
-                           newInstanceOf<BossChickenClothed3, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossChickenClothed3, 0xf0bd742cu, BossChickenClothed, Creation::SENT);
 
 BossChickenClothed3::BossChickenClothed3() {
     _pieceCount = 11;

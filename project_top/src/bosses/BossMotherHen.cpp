@@ -18,8 +18,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy,
-                           newInstanceOf<BossMotherHen, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossMotherHen, 0xbec34fe1u, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossMotherHenConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossMotherHen::local_construct);

@@ -22,8 +22,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossSphereShip, 0x4763e572u, Enemy,
-                           newInstanceOf<BossSphereShip, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossSphereShip, 0x4763e572u, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossSphereShipConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossSphereShip::local_construct);

@@ -22,7 +22,7 @@
 #include "world/PlayRoot.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossUfo, 0xe3d1d041u, EnemyGroup, newInstanceOf<BossUfo, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossUfo, 0xe3d1d041u, EnemyGroup, Creation::NONE);
 
 // Registered so that every peer's registry holds them: the variants'
 // construct calls run the base's construct work, and hits and deaths arrive

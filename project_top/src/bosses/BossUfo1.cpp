@@ -7,7 +7,7 @@
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossUfo1, 0x5e0bd8a2u, BossUfo, newInstanceOf<BossUfo1, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossUfo1, 0x5e0bd8a2u, BossUfo, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossUfo1ConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossUfo1::local_construct);

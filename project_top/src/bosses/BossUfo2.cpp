@@ -5,7 +5,7 @@
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossUfo2, 0x5e0bd8a3u, BossUfo, newInstanceOf<BossUfo2, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossUfo2, 0x5e0bd8a3u, BossUfo, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossUfo2ConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossUfo2::local_construct);

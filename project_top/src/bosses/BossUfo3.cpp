@@ -6,7 +6,7 @@
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossUfo3, 0x5e0bd8a4u, BossUfo, newInstanceOf<BossUfo3, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossUfo3, 0x5e0bd8a4u, BossUfo, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossUfo3ConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossUfo3::local_construct);

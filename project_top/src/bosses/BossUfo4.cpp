@@ -8,7 +8,7 @@
 #include "core/RemoteCall.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossUfo4, 0x5e0bd8a5u, BossUfo, newInstanceOf<BossUfo4, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossUfo4, 0x5e0bd8a5u, BossUfo, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossUfo4ConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossUfo4::local_construct);

@@ -24,8 +24,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup,
-                           newInstanceOf<BossYolkStar, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BossYolkStar, 0x1fd43737u, EnemyGroup, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BossYolkStarConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BossYolkStar::local_construct);

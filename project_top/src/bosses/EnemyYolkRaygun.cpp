@@ -16,8 +16,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyYolkRaygun, 0x88651375u, Enemy,
-                           newInstanceOf<EnemyYolkRaygun, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EnemyYolkRaygun, 0x88651375u, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnemyYolkRaygunConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyYolkRaygun::local_construct, CallArg::Half, CallArg::Half);

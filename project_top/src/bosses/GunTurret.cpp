@@ -10,7 +10,7 @@
 #include "shell/Global.h"
 #include "world/AnimatorSequence.h"
 
-JEX_REGISTER_CLASS_BY_HASH(GunTurret, 0x534846fau, Enemy, newInstanceOf<GunTurret, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(GunTurret, 0x534846fau, Enemy, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(GunTurretMountCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GunTurret::local_mount, CallArg::Vector2Half, CallArg::Half,

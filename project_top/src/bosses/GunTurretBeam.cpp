@@ -10,8 +10,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(GunTurretBeam, 0x97fe0012u, GunTurret,
-                           newInstanceOf<GunTurretBeam, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(GunTurretBeam, 0x97fe0012u, GunTurret, Creation::SENT);
 
 // Registered so that every peer's registry holds it; the bosses fire
 // through the turret's own call.

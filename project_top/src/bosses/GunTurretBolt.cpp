@@ -11,8 +11,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(GunTurretBolt, 0x97fe0015u, GunTurret,
-                           newInstanceOf<GunTurretBolt, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(GunTurretBolt, 0x97fe0015u, GunTurret, Creation::SENT);
 
 // Registered so that every peer's registry holds it; the bosses fire
 // through the turret's own call.

@@ -9,8 +9,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(GunTurretEgg, 0x97fe0013u, GunTurret,
-                           newInstanceOf<GunTurretEgg, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(GunTurretEgg, 0x97fe0013u, GunTurret, Creation::SENT);
 
 // Registered so that every peer's registry holds it; the bosses fire
 // through the turret's own call.

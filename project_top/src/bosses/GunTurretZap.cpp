@@ -12,8 +12,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(GunTurretZap, 0x97fe0011u, GunTurret,
-                           newInstanceOf<GunTurretZap, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(GunTurretZap, 0x97fe0011u, GunTurret, Creation::SENT);
 
 // Registered so that every peer's registry holds it; the bosses fire
 // through the turret's own call.

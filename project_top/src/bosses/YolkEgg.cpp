@@ -20,7 +20,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(YolkEgg, 0x1fd43738u, Enemy, newInstanceOf<YolkEgg, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(YolkEgg, 0x1fd43738u, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(YolkEggConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &YolkEgg::local_construct);

@@ -15,8 +15,7 @@
 #include "shell/Global.h"
 #include "widgets/Starfield.h"
 
-JEX_REGISTER_CLASS_BY_HASH(ContextBackground, 0x1cef93a5u, ContextBlender,
-                           newInstanceOf<ContextBackground, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(ContextBackground, 0x1cef93a5u, ContextBlender, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(ContextBackgroundSetVelocityCall, RPC::ON_CLIENTS,
                         &ContextBackground::local_setVelocity, CallArg::Vector2Half, CallArg::Bool);

@@ -6,8 +6,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 
-JEX_REGISTER_CLASS_BY_HASH(ContextOverlay, 0x7ecaa5e7u, Context,
-                           newInstanceOf<ContextOverlay, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(ContextOverlay, 0x7ecaa5e7u, Context, Creation::NONE);
 
 void ContextOverlay::tickContents(double t, double dt) {
     Context::tickContents(t, dt);

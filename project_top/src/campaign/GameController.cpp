@@ -47,8 +47,7 @@
 #include "world/ObjectRefNode.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(GameController, 0xff6c9f1eu, Context,
-                           newInstanceOf<GameController, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(GameController, 0xff6c9f1eu, Context, Creation::ONCE);
 
 namespace {
 
@@ -249,8 +248,10 @@ void GameController::serializeState(Packet& packet) {
                             &playerShotLayer, &midEffectLayer, &shipLayer, &topEffectLayer}) {
         packet.doObject(*layer);
     }
-    // A server's controller has every layer from its construction on.
-    if (packet.isReading() && !hasLayers()) {
+    // A server's controller has its parts from its construction on. Named
+    // twice, in another place or as the player list, a part would be a fixed
+    // part of the session where nothing keeps it.
+    if (packet.isReading() && !hasPartsInPlace()) {
         packet.setReadError();
         return;
     }
@@ -298,6 +299,24 @@ bool GameController::hasAnyPart() const {
         if (layer) return true;
     }
     return background || playField || hud;
+}
+
+bool GameController::hasPartsInPlace() const {
+    if (!hasLayers() || !background || !playField || !hud) return false;
+    if (background->_parent != this || playField->_parent != this || hud->_parent != this ||
+        background == playField) {
+        return false;
+    }
+    // The root's player list, read before, is the root's child: no layer.
+    const std::array<JexBase*, LAYER_COUNT> all = layers();
+    for (auto layer = all.begin(); layer != all.end(); ++layer) {
+        const bool placed = (*layer)->_parent == nullptr || (*layer)->_parent == playField;
+        if (!placed || (*layer)->getClass() != &JexBase::classInfo ||
+            std::find(all.begin(), layer, *layer) != layer) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GameController::hasPartWithin(const JexBase& subtree, bool withSelf) const {

@@ -226,6 +226,11 @@ private:
     std::array<JexBase*, LAYER_COUNT> layers() const;
     // Some part is there: the controller was constructed or has its state.
     bool hasAnyPart() const;
+    // As a state read from a server must leave them: every part there, each
+    // its own object; the background, play field and HUD the controller's
+    // children, the layers plain containers under the play field or not
+    // placed yet.
+    bool hasPartsInPlace() const;
     JexBase* createLayer();
     void restoreSavedGame();
     void tickServerChecks(double dt);

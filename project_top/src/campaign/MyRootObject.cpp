@@ -27,8 +27,7 @@
 #include "widgets/MessageLog.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(MyRootObject, 0xa0bbd901u, RootObject,
-                           newInstanceOf<MyRootObject, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(MyRootObject, 0xa0bbd901u, RootObject, Creation::ONCE);
 
 namespace {
 
@@ -99,8 +98,10 @@ void MyRootObject::serializeState(Packet& packet) {
     JexBase::serializeState(packet);
     packet.doObject(gameController);
     packet.doObject(playerInfoList);
-    // A server's root always holds both from its start.
-    if (packet.isReading() && (!gameController || !isPlayerList(playerInfoList))) {
+    // A server's root always holds both from its start, as its children.
+    if (packet.isReading() &&
+        (!gameController || !isPlayerList(playerInfoList) || gameController->_parent != this ||
+         playerInfoList->_parent != this)) {
         packet.setReadError();
         return;
     }

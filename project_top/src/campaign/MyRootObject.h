@@ -42,7 +42,8 @@ public:
     // The overlay (first local client only) or the game, then the chat entry.
     void draw() override;
     // The children, the controller, the player list and the overlay, then
-    // the role's next object UID, which a client continues from.
+    // the role's next object UID, which a client continues from. The
+    // controller and the player list read are the root's own children.
     void serializeState(Packet& packet) override;
     void declareFields(FieldTable& table) override;
     // Everything that reads the player list takes its children for records:

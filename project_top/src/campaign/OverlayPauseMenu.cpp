@@ -18,8 +18,7 @@
 #include "widgets/FramePanel.h"
 #include "widgets/MenuButton.h"
 
-JEX_REGISTER_CLASS_BY_HASH(OverlayPauseMenu, 0x058a88f5u, ContextOverlay,
-                           newInstanceOf<OverlayPauseMenu, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(OverlayPauseMenu, 0x058a88f5u, ContextOverlay, Creation::SENT);
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "world/ReplicatedSpawn.h"
 #include "world/WeaponType.h"
 
-JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, newInstanceOf<PlayerInfo, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, Creation::SENT);
 
 namespace {
 

@@ -18,8 +18,7 @@
 #include "shell/ScreenFader.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(OverlayStack, 0x02613118u, ContextOverlay,
-                           newInstanceOf<OverlayStack, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(OverlayStack, 0x02613118u, ContextOverlay, Creation::SENT);
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "particles/Smoke.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(Asteroid, 0xa71ad4fbu, Enemy, newInstanceOf<Asteroid, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Asteroid, 0xa71ad4fbu, Enemy, Creation::SENT);
 
 using AsteroidTypeArg = CallArg::Index<Asteroid::TYPE_COUNT>;
 using AsteroidSizeArg = CallArg::Index<Asteroid::SIZE_COUNT>;

@@ -17,7 +17,7 @@
 #include "world/ObjectRefNode.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(Bugle, 0x04ec3e0fu, Enemy, newInstanceOf<Bugle, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Bugle, 0x04ec3e0fu, Enemy, Creation::SENT);
 
 namespace {
 

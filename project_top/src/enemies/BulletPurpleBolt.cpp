@@ -2,7 +2,6 @@
 
 #include "core/Jex.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletPurpleBolt, BulletZigZag,
-                          newInstanceOf<BulletPurpleBolt, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletPurpleBolt, BulletZigZag, Creation::SENT);
 
 BulletPurpleBolt::BulletPurpleBolt() : BulletZigZag("bulletPurpleBolt:0") {}

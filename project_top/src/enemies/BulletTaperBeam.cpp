@@ -13,14 +13,10 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeam, 0x7e781044u, Bullet,
-                           newInstanceOf<BulletTaperBeam, BasicLink>);
-JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamGreen, 0x3fe5e4d5u, BulletTaperBeam,
-                           newInstanceOf<BulletTaperBeamGreen, BasicLink>);
-JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamRed, 0x9464c3ffu, BulletTaperBeam,
-                           newInstanceOf<BulletTaperBeamRed, BasicLink>);
-JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamYolk, 0x21014683u, BulletTaperBeam,
-                           newInstanceOf<BulletTaperBeamYolk, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeam, 0x7e781044u, Bullet, Creation::NONE);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamGreen, 0x3fe5e4d5u, BulletTaperBeam, Creation::SENT);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamRed, 0x9464c3ffu, BulletTaperBeam, Creation::SENT);
+JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeamYolk, 0x21014683u, BulletTaperBeam, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BulletTaperBeamConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletTaperBeam::local_construct, CallArg::Object<GameObject>,

@@ -4,8 +4,7 @@
 #include "particles/Flare.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletThickLaser, BulletVulcan,
-                          newInstanceOf<BulletThickLaser, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletThickLaser, BulletVulcan, Creation::SENT);
 
 BulletThickLaser::BulletThickLaser() {
     setSourceSkin("thickLaser:0");

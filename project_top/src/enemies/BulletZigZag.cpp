@@ -5,7 +5,7 @@
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletZigZag, Bullet, newInstanceOf<BulletZigZag, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletZigZag, Bullet, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BulletZigZagConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletZigZag::local_construct, CallArg::Vector2Half, CallArg::Half,

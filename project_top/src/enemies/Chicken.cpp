@@ -21,7 +21,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, newInstanceOf<Chicken, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Chicken, 0x1fba92f5u, Enemy, Creation::SENT);
 
 namespace {
 

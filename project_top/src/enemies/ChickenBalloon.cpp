@@ -18,8 +18,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(ChickenBalloon, 0x538a925cu, Enemy,
-                           newInstanceOf<ChickenBalloon, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(ChickenBalloon, 0x538a925cu, Enemy, Creation::SENT);
 
 namespace {
 

@@ -10,8 +10,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/PlayRoot.h"
 
-JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken,
-                           newInstanceOf<ChickenWanderer, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(ChickenWanderer, 0x1549cdc2u, Chicken, Creation::SENT);
 
 // The next leg goes in before the move (AnimatorSequence.h says why).
 void ChickenWanderer::tick(double t, double dt) {

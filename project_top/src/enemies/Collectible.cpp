@@ -10,7 +10,7 @@
 #include "world/ObjectRefNode.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(Collectible, GameObject, newInstanceOf<Collectible, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Collectible, GameObject, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(CollectibleTouchCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Collectible::local_touch, CallArg::Object<HitCircle>);

@@ -15,7 +15,7 @@
 #include "players/Weapon.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(CollectibleAtom, Collectible, newInstanceOf<CollectibleAtom, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(CollectibleAtom, Collectible, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(CollectibleAtomConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleAtom::local_construct, CallArg::Vector2Half);

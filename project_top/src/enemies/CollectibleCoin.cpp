@@ -15,7 +15,7 @@
 #include "net/RoleSection.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(CollectibleCoin, Collectible, newInstanceOf<CollectibleCoin, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(CollectibleCoin, Collectible, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(CollectibleCoinConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleCoin::local_construct,

@@ -16,7 +16,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(CollectibleFood, Collectible, newInstanceOf<CollectibleFood, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(CollectibleFood, Collectible, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(CollectibleFoodConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleFood::local_construct,

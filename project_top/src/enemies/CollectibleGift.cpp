@@ -16,7 +16,7 @@
 #include "players/Weapon.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(CollectibleGift, Collectible, newInstanceOf<CollectibleGift, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(CollectibleGift, Collectible, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(CollectibleGiftConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &CollectibleGift::local_construct,

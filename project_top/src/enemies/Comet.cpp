@@ -13,7 +13,7 @@
 #include "particles/SparkBurst.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(Comet, 0x04fb24f8u, Enemy, newInstanceOf<Comet, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Comet, 0x04fb24f8u, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(CometConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Comet::local_construct, CallArg::Vector2Half, CallArg::Half, CallArg::Half,

@@ -10,7 +10,7 @@
 #include "weapons/EffectEggBreak.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(Egg, Bullet, newInstanceOf<Egg, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Egg, Bullet, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EggLaunchCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Egg::local_launch,
                         CallArg::Vector2Half, CallArg::Half, CallArg::Half, CallArg::Bool,

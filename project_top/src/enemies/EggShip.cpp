@@ -16,7 +16,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EggShip, 0xb72ce087u, Enemy, newInstanceOf<EggShip, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EggShip, 0xb72ce087u, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EggShipConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EggShip::local_construct);

@@ -30,7 +30,7 @@
 #include "world/ReplicatedSpawn.h"
 #include "world/WeaponType.h"
 
-JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, newInstanceOf<Enemy, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Enemy, 0x051ea89eu, GameObject, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(rpcSpawned, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_construct);
 JEX_REGISTER_REMOTE_CALL(rpcSpawned, 0xd138fa06u);

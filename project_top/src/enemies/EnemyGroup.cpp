@@ -6,7 +6,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/PlayRoot.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyGroup, 0x405bf20bu, Enemy, newInstanceOf<EnemyGroup, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EnemyGroup, 0x405bf20bu, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnemyGroupConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyGroup::local_construct);

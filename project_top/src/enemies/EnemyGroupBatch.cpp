@@ -3,8 +3,7 @@
 #include "core/RemoteCall.h"
 #include "net/RoleSection.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyGroupBatch, 0x9de66903u, EnemyGroup,
-                           newInstanceOf<EnemyGroupBatch, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EnemyGroupBatch, 0x9de66903u, EnemyGroup, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnemyGroupBatchSetCountCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyGroupBatch::local_setCount, CallArg::Int);

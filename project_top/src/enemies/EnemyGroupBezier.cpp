@@ -6,8 +6,7 @@
 #include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyGroupBezier, 0x2a0926e4u, EnemyGroup,
-                           newInstanceOf<EnemyGroupBezier, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EnemyGroupBezier, 0x2a0926e4u, EnemyGroup, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnemyGroupBezierSetPathCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyGroupBezier::local_setPath, CallArg::Half, CallArg::Bool,

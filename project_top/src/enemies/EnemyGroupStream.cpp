@@ -3,8 +3,7 @@
 #include "core/RemoteCall.h"
 #include "net/RoleSection.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyGroupStream, 0xa78b27bcu, EnemyGroup,
-                           newInstanceOf<EnemyGroupStream, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EnemyGroupStream, 0xa78b27bcu, EnemyGroup, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnemyGroupStreamSetReleaseCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyGroupStream::local_setRelease, CallArg::HalfDouble,

@@ -13,7 +13,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyRocket, 0xc757c1a8u, Enemy, newInstanceOf<EnemyRocket, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EnemyRocket, 0xc757c1a8u, Enemy, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(EnemyRocketConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyRocket::local_construct);

@@ -12,8 +12,7 @@
 #include "world/PlayField.h"
 #include "world/PlayRoot.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyRocketHoming, 0x86bb21dau, EnemyRocket,
-                           newInstanceOf<EnemyRocketHoming, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(EnemyRocketHoming, 0x86bb21dau, EnemyRocket, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnemyRocketHomingConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyRocketHoming::local_construct, CallArg::Half);

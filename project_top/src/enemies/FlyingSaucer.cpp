@@ -18,8 +18,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy,
-                           newInstanceOf<FlyingSaucer, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(FlyingSaucer, 0x9b622c4cu, Enemy, Creation::SENT);
 
 using SaucerSizeArg = CallArg::Index<FlyingSaucer::SIZE_COUNT>;
 

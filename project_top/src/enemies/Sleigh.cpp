@@ -14,7 +14,7 @@
 #include "shell/Global.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(Sleigh, 0x1f838ac1u, Enemy, newInstanceOf<Sleigh, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Sleigh, 0x1f838ac1u, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(SleighConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Sleigh::local_construct, CallArg::Vector2Half, CallArg::Half,

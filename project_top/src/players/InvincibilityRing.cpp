@@ -14,8 +14,7 @@
 #include "shapes/RingQuad.h"
 #include "shell/Global.h"
 
-JEX_REGISTER_CLASS_BY_HASH(InvincibilityRing, 0xd42693c2u, ShipAttachment,
-                           newInstanceOf<InvincibilityRing, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(InvincibilityRing, 0xd42693c2u, ShipAttachment, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(InvincibilityRingConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &InvincibilityRing::local_construct, CallArg::Object<PlayerInfo>,

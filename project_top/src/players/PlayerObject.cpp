@@ -29,8 +29,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject,
-                           newInstanceOf<PlayerObject, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject, Creation::SENT);
 
 namespace {
 

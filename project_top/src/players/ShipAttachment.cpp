@@ -2,8 +2,7 @@
 
 #include "core/RemoteCall.h"
 
-JEX_REGISTER_CLASS_BY_HASH(ShipAttachment, 0x91fd4ac6u, GameObject,
-                           newInstanceOf<ShipAttachment, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(ShipAttachment, 0x91fd4ac6u, GameObject, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(ShipAttachmentConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &ShipAttachment::local_construct, CallArg::Object<PlayerInfo>);

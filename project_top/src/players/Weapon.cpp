@@ -8,7 +8,7 @@
 #include "players/PlayerObject.h"
 #include "shell/Global.h"
 
-JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, newInstanceOf<Weapon, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Weapon, GameObject, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(WeaponSetOwnerCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Weapon::local_setOwner, CallArg::Object<PlayerInfo>);

@@ -13,7 +13,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(Bullet, GameObject, newInstanceOf<Bullet, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Bullet, GameObject, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(BulletHitCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Bullet::local_hit,
                         CallArg::Object<HitCircle>);

@@ -3,8 +3,7 @@
 #include "campaign/PlayerInfo.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BulletAttached, 0x433c85c5u, Bullet,
-                           newInstanceOf<BulletAttached, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletAttached, 0x433c85c5u, Bullet, Creation::NONE);
 
 BulletAttached::BulletAttached() {
     bDieOnImpact = false;

@@ -20,8 +20,7 @@
 #include "players/PlayerObject.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BulletBeam, 0xf1eb74ffu, BulletAttached,
-                           newInstanceOf<BulletBeam, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletBeam, 0xf1eb74ffu, BulletAttached, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(BulletBeamConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletBeam::local_construct, CallArg::Object<PlayerInfo>,

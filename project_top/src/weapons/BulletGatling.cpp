@@ -4,7 +4,7 @@
 #include "particles/Flare.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletGatling, BulletVulcan, newInstanceOf<BulletGatling, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletGatling, BulletVulcan, Creation::SENT);
 
 BulletGatling::BulletGatling() {
     damageType = DAMAGE_SHOT;

@@ -8,7 +8,7 @@
 #include "particles/SparkBurst.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, newInstanceOf<BulletIonBlaster, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BulletIonBlasterConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletIonBlaster::local_construct, CallArg::Object<PlayerInfo>,

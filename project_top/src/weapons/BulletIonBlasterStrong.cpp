@@ -3,8 +3,7 @@
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletIonBlasterStrong, BulletIonBlaster,
-                          newInstanceOf<BulletIonBlasterStrong, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletIonBlasterStrong, BulletIonBlaster, Creation::SENT);
 
 BulletIonBlasterStrong::BulletIonBlasterStrong() {
     _extraRadius = 10.0f;

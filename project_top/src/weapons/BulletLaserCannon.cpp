@@ -12,8 +12,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BulletLaserCannon, 0x7de758ffu, BulletAttached,
-                           newInstanceOf<BulletLaserCannon, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletLaserCannon, 0x7de758ffu, BulletAttached, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BulletLaserCannonConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletLaserCannon::local_construct, CallArg::Object<PlayerInfo>,

@@ -2,7 +2,7 @@
 
 #include "effects/EffectLightning.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletLightning, BulletBeam, newInstanceOf<BulletLightning, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletLightning, BulletBeam, Creation::SENT);
 
 BulletLightning::BulletLightning() {
     damageType = DAMAGE_LIGHTNING;

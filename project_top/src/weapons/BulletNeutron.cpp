@@ -10,7 +10,7 @@
 #include "net/RoleSection.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, newInstanceOf<BulletNeutron, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BulletNeutronConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletNeutron::local_construct, CallArg::Object<PlayerInfo>,

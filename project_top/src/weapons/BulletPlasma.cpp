@@ -2,7 +2,7 @@
 
 #include "effects/EffectPlasma.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletPlasma, BulletBeam, newInstanceOf<BulletPlasma, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletPlasma, BulletBeam, Creation::SENT);
 
 BulletPlasma::BulletPlasma() {
     damageType = DAMAGE_PLASMA;

@@ -5,8 +5,7 @@
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
 
-JEX_REGISTER_CLASS_BY_HASH(BulletUtensilFork, 0x60e4ec1au, Bullet,
-                           newInstanceOf<BulletUtensilFork, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(BulletUtensilFork, 0x60e4ec1au, Bullet, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(BulletUtensilForkConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletUtensilFork::local_construct, CallArg::Object<PlayerInfo>,

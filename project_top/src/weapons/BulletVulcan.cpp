@@ -12,7 +12,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_HASHED(BulletVulcan, Bullet, newInstanceOf<BulletVulcan, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(BulletVulcan, Bullet, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(BulletVulcanConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &BulletVulcan::local_construct, CallArg::Object<PlayerInfo>,

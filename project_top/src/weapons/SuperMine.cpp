@@ -10,7 +10,7 @@
 #include "weapons/SuperBlast.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(SuperMine, 0x5fbd79f8u, GameObject, newInstanceOf<SuperMine, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(SuperMine, 0x5fbd79f8u, GameObject, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(SuperMineConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &SuperMine::local_construct, CallArg::Object<PlayerInfo>,

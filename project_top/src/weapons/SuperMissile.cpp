@@ -13,8 +13,7 @@
 #include "weapons/SuperBlast.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(SuperMissile, 0xe5e2cbc5u, GameObject,
-                           newInstanceOf<SuperMissile, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(SuperMissile, 0xe5e2cbc5u, GameObject, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(SuperMissileConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &SuperMissile::local_construct, CallArg::Object<PlayerInfo>,

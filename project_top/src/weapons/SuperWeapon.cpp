@@ -6,8 +6,7 @@
 #include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 
-JEX_REGISTER_CLASS_BY_HASH(SuperWeapon, 0x5c0828d9u, GameObject,
-                           newInstanceOf<SuperWeapon, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(SuperWeapon, 0x5c0828d9u, GameObject, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(SuperWeaponConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &SuperWeapon::local_construct, CallArg::Object<PlayerInfo>);

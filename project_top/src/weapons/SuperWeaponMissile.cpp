@@ -11,8 +11,7 @@
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(SuperWeaponMissile, 0x7596b9beu, SuperWeapon,
-                           newInstanceOf<SuperWeaponMissile, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(SuperWeaponMissile, 0x7596b9beu, SuperWeapon, Creation::SENT);
 
 // Registered so that every peer's registry holds it; launches arrive through
 // the base's fire call.

@@ -7,7 +7,7 @@
 #include "weapons/BulletBeam.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponBeam, 0x38dfc6c1u, Weapon, newInstanceOf<WeaponBeam, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponBeam, 0x38dfc6c1u, Weapon, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(WeaponBeamBeamsOnCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &WeaponBeam::local_beamsOn);

@@ -6,7 +6,7 @@
 #include "weapons/PlayerShots.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponIonBlaster, RuntimeClass::nameHash("WeaponIonBlaster"), Weapon,
-                           newInstanceOf<WeaponIonBlaster, BasicLink>);
+                           Creation::SENT);
 
 namespace {
 

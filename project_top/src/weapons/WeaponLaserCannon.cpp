@@ -16,8 +16,7 @@
 #include "weapons/PlayerShots.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, 0xd14f0981u, Weapon,
-                           newInstanceOf<WeaponLaserCannon, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, 0xd14f0981u, Weapon, Creation::SENT);
 
 // The type's own level and fire calls; levels and shots travel in the base's
 // calls, whose bodies reach the same operations. Registered so that every

@@ -6,8 +6,7 @@
 #include "core/RemoteCall.h"
 #include "weapons/BulletLightning.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponLightningFrier, 0x5a7f79ceu, WeaponBeam,
-                           newInstanceOf<WeaponLightningFrier, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponLightningFrier, 0x5a7f79ceu, WeaponBeam, Creation::SENT);
 
 // The type's own level call; levels travel in the base's call, whose body
 // reaches the same operation. Registered so that every peer's class index

@@ -7,7 +7,7 @@
 #include "weapons/PlayerShots.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponNeutronGun, RuntimeClass::nameHash("WeaponNeutronGun"), Weapon,
-                           newInstanceOf<WeaponNeutronGun, BasicLink>);
+                           Creation::SENT);
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include "core/RemoteCall.h"
 #include "weapons/BulletPlasma.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponPlasmaRifle, 0x05424628u, WeaponBeam,
-                           newInstanceOf<WeaponPlasmaRifle, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponPlasmaRifle, 0x05424628u, WeaponBeam, Creation::SENT);
 
 // The type's own level call; levels travel in the base's call, whose body
 // reaches the same operation. Registered so that every peer's class index

@@ -7,8 +7,7 @@
 #include "weapons/BulletUtensilForkStrong.h"
 #include "weapons/PlayerShots.h"
 
-JEX_REGISTER_CLASS_BY_HASH(WeaponUtensilPoker, 0x91f7945cu, Weapon,
-                           newInstanceOf<WeaponUtensilPoker, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(WeaponUtensilPoker, 0x91f7945cu, Weapon, Creation::SENT);
 
 // The type's own fire call; its shots travel in the base's fire call, whose
 // body reaches the same operation. Registered so that every peer's class

@@ -19,7 +19,7 @@
 #include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponVulcanChaingun, RuntimeClass::nameHash("WeaponVulcanChaingun"),
-                           Weapon, newInstanceOf<WeaponVulcanChaingun, BasicLink>);
+                           Weapon, Creation::SENT);
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/MotionDebugDraw.h"
 
-JEX_REGISTER_CLASS_BY_HASH(Animator, 0x75138ce4u, JexBase, newInstanceOf<Animator, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(Animator, 0x75138ce4u, JexBase, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(AnimatorSetAlphaDoneCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Animator::local_setAlphaDone, CallArg::Half);

@@ -8,8 +8,7 @@
 #include "gfx/Renderable.h"
 #include "world/AnimatorSequence.h"
 
-JEX_REGISTER_CLASS_BY_HASH(AnimatorMoveTo, 0xfc110939u, AnimatorTimed,
-                           newInstanceOf<AnimatorMoveTo, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(AnimatorMoveTo, 0xfc110939u, AnimatorTimed, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(AnimatorMoveToSetTargetCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &AnimatorMoveTo::local_setTarget, CallArg::Half, CallArg::Bool,

@@ -7,8 +7,7 @@
 #include "core/RemoteCall.h"
 #include "world/AnimatorSequence.h"
 
-JEX_REGISTER_CLASS_BY_HASH(AnimatorOrbit, 0x3ff65dc5u, AnimatorTimed,
-                           newInstanceOf<AnimatorOrbit, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(AnimatorOrbit, 0x3ff65dc5u, AnimatorTimed, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(AnimatorOrbitSetOrbitCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &AnimatorOrbit::local_setOrbit, CallArg::Half, CallArg::Bool,

@@ -6,8 +6,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/MotionDebugDraw.h"
 
-JEX_REGISTER_CLASS_BY_HASH(AnimatorPath, 0xe47bb6ffu, AnimatorTimed,
-                           newInstanceOf<AnimatorPath, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(AnimatorPath, 0xe47bb6ffu, AnimatorTimed, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(AnimatorPathAddPointCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &AnimatorPath::local_addPoint, CallArg::Vector2Half, CallArg::Vector2Half);

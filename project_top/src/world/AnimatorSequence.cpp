@@ -10,8 +10,7 @@
 #include "world/MotionGroup.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(AnimatorSequence, 0x7aa0cb6bu, JexBase,
-                           newInstanceOf<AnimatorSequence, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(AnimatorSequence, 0x7aa0cb6bu, JexBase, Creation::SENT);
 
 namespace {
 

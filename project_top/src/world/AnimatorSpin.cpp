@@ -5,8 +5,7 @@
 #include "core/RemoteCall.h"
 #include "world/AnimatorSequence.h"
 
-JEX_REGISTER_CLASS_BY_HASH(AnimatorSpin, 0x459503f4u, Animator,
-                           newInstanceOf<AnimatorSpin, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(AnimatorSpin, 0x459503f4u, Animator, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(AnimatorSpinSetSpinCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &AnimatorSpin::local_setSpin, CallArg::Half, CallArg::Half);

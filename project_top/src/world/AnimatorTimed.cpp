@@ -5,8 +5,7 @@
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
 
-JEX_REGISTER_CLASS_BY_HASH(AnimatorTimed, 0xbc40355du, Animator,
-                           newInstanceOf<AnimatorTimed, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(AnimatorTimed, 0xbc40355du, Animator, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(AnimatorTimedSetSpeedCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &AnimatorTimed::set, CallArg::Half, CallArg::Bool);

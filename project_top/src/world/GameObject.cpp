@@ -16,8 +16,7 @@
 #include "world/PlayRoot.h"
 #include "world/ReplicatedSpawn.h"
 
-JEX_REGISTER_CLASS_BY_HASH(GameObject, 0xf8477391u, Renderable,
-                           newInstanceOf<GameObject, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(GameObject, 0xf8477391u, Renderable, Creation::NONE);
 
 JEX_DECLARE_REMOTE_CALL(GameObjectSetOwnerCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GameObject::local_setOwner, CallArg::Object<PlayerInfo>);

@@ -15,7 +15,7 @@
 #include "net/NetRole.h"
 #include "world/GameObject.h"
 
-JEX_REGISTER_CLASS_BY_HASH(HitCircle, 0x988f6700u, JexBase, newInstanceOf<HitCircle, BasicLink>);
+JEX_REGISTER_CLASS_BY_HASH(HitCircle, 0x988f6700u, JexBase, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(HitCircleAttachCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &HitCircle::local_attach, CallArg::Object<GameObject>, CallArg::Vector2Half,

@@ -65,7 +65,7 @@ private:
     }
 };
 
-JEX_REGISTER_CLASS_HASHED(TestWave, GameObject, newInstanceOf<TestWave, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(TestWave, GameObject, Creation::SENT);
 JEX_DECLARE_REMOTE_CALL(TestWaveSpawnCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &TestWave::local_spawn);
 JEX_REGISTER_REMOTE_CALL(TestWaveSpawnCall, RuntimeClass::nameHash("TestWaveSpawnCall"));
@@ -217,7 +217,7 @@ TEST_F(EnemyGroupBonusTest, EveryPlayerGetsTheBonusOnEveryPeer) {
     auto* group = buildInWave<EnemyGroup>([](EnemyGroup& g) { g.construct(); });
     std::vector<Enemy*> members;
     for (int i = 0; i < 4; ++i) {
-        members.push_back(build<Enemy>(
+        members.push_back(build<TestEnemy>(
             [](Enemy& e) {
                 e.construct();
                 e.setHealth(10);

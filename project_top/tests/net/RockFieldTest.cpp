@@ -55,7 +55,7 @@ private:
     void cometField(float speed, float scaleMin, float scaleMax, double duration);
 };
 
-JEX_REGISTER_CLASS_HASHED(TestRockField, GameObject, newInstanceOf<TestRockField, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(TestRockField, GameObject, Creation::SENT);
 JEX_DECLARE_REMOTE_CALL(TestRockFieldSpawnCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &TestRockField::local_spawn, CallArg::Int);
 JEX_REGISTER_REMOTE_CALL(TestRockFieldSpawnCall, RuntimeClass::nameHash("TestRockFieldSpawnCall"));

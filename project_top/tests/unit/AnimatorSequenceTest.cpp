@@ -285,7 +285,7 @@ TEST_F(AnimatorSequenceTest, JoiningClientGetsTheWholeSequenceAndPlaysOnInStep) 
     EXPECT_NEAR(sequence->_relOutputHeading, copy->_relOutputHeading, 1e-3f);
     auto* orbit = static_cast<AnimatorOrbit*>(sequence->currentStep());
     auto* orbitCopy = static_cast<AnimatorOrbit*>(copy->currentStep());
-    ASSERT_EQ(&AnimatorOrbit::classInfo, orbitCopy->getClass());
+    ASSERT_EQ(&TestOrbit::classInfo, orbitCopy->getClass());
     EXPECT_NEAR(orbit->_orbitRadius, orbitCopy->_orbitRadius, 0.1f);
     EXPECT_NEAR(orbit->_alphaDone, orbitCopy->_alphaDone, 1e-3f);
     EXPECT_NEAR(orbit->_rate, orbitCopy->_rate, 1e-3f);

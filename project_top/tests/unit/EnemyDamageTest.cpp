@@ -42,7 +42,7 @@ public:
 
 }  // namespace
 
-JEX_REGISTER_CLASS_HASHED(DamageSpy, Enemy, newInstanceOf<DamageSpy, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(DamageSpy, Enemy, Creation::SENT);
 
 namespace {
 

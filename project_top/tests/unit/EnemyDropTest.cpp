@@ -23,7 +23,7 @@ protected:
 
     // An enemy with the table, placed at (x, y), killed on the server.
     void kill(const std::vector<Drop>& table, float x = 40.0f, float y = 80.0f) {
-        Enemy* enemy = buildInWave<Enemy>([&](Enemy& e) {
+        Enemy* enemy = buildInWave<TestEnemy>([&](Enemy& e) {
             e.construct();
             e.setHealth(1);
             e.setPosition(x, y, 0.0f);

@@ -22,7 +22,7 @@ protected:
     }
 
     Enemy* makeMember(int health, EnemyGroup* group) {
-        return build<Enemy>(
+        return build<TestEnemy>(
             [&](Enemy& e) {
                 e.construct();
                 e.setHealth(health);
@@ -32,7 +32,7 @@ protected:
 
     template <class Group>
     Enemy* queueMember(Group* group) {
-        return build<Enemy>(
+        return build<TestEnemy>(
             [](Enemy& e) {
                 e.construct();
                 e.setHealth(10);

@@ -17,8 +17,11 @@
 
 namespace {
 
-// A game object that records what reaches it on its own peer.
+// A game object that records what reaches it on its own peer; the tests'
+// server sends it.
 class Probe : public GameObject {
+    JEX_DECLARE_CLASS()
+
 public:
     void local_onStateChange() override { changes.push_back(state); }
     void local_collide(HitCircle* mine, HitCircle* other) override {
@@ -34,6 +37,8 @@ public:
     std::vector<std::pair<HitCircle*, HitCircle*>> collisions;
     std::vector<HitCircle*> hits;
 };
+
+JEX_REGISTER_CLASS_HASHED(Probe, GameObject, Creation::SENT);
 
 // A circle of a probe: its offset and radius.
 struct CircleSpec {

@@ -32,6 +32,11 @@ public:
     AnimatorSequence motion;
 };
 
+// An orbit step that the tests' server sends, as the game's never does.
+class TestOrbit : public AnimatorOrbit {
+    JEX_DECLARE_CLASS()
+};
+
 // Motion sequences and steps built on the server of a server and client pair
 // the way the game builds them: created, registered, given their parameters
 // and their hooks, then attached. The sequences hang under the root only so
@@ -98,7 +103,7 @@ protected:
 
     AnimatorOrbit* addOrbit(AnimatorSequence* sequence, float speed, bool bTimeBased, float cx,
                             float cy, float revolutions, bool bClockwise) {
-        return addStep<AnimatorOrbit>(sequence, [&](AnimatorOrbit& s) {
+        return addStep<TestOrbit>(sequence, [&](AnimatorOrbit& s) {
             s.setOrbit(speed, bTimeBased, cx, cy, 0.0f, revolutions, bClockwise);
         });
     }

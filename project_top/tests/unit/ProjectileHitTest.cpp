@@ -43,7 +43,7 @@ public:
 
 }  // namespace
 
-JEX_REGISTER_CLASS_HASHED(Target, Enemy, newInstanceOf<Target, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(Target, Enemy, Creation::SENT);
 
 namespace {
 

@@ -62,7 +62,7 @@ public:
     }
 };
 
-JEX_REGISTER_CLASS_HASHED(TestWaveBuilder, GameObject, newInstanceOf<TestWaveBuilder, BasicLink>);
+JEX_REGISTER_CLASS_HASHED(TestWaveBuilder, GameObject, Creation::SENT);
 JEX_DECLARE_REMOTE_CALL(TestWaveBuilderRunCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &TestWaveBuilder::local_run, CallArg::Int, CallArg::HalfDouble);
 JEX_REGISTER_REMOTE_CALL(TestWaveBuilderRunCall, RuntimeClass::nameHash("TestWaveBuilderRunCall"));

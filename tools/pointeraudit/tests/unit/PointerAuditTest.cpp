@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PointerAudit.h"
+#include "support/FixedPartHolders.h"
 #include "support/LibrarySources.h"
 
 namespace fs = std::filesystem;
@@ -56,10 +57,18 @@ const std::string kOwnWidget =
 const std::string kFixedPart =
     "placed once for the whole session where MyRootObject::fixedPlaceOf says: no call or state "
     "may remove it, adopt it elsewhere, hold it, release it or anything that owns it "
-    "(MyRootObject::keepsWithin, through parents and holders), and the controller is "
-    "constructed once, so the pointer lives as long as the role's tree";
+    "(MyRootObject::keepsWithin, through parents and holders), the controller is "
+    "constructed once, and a server makes no second object of a class that holds such parts "
+    "(Creation::ONCE), so the pointer lives as long as the role's tree";
 
-const std::vector<Excepted> kExceptions = {
+// The session's fixed parts, whose holders the game's tests read too.
+std::vector<Excepted> withFixedParts(std::vector<Excepted> exceptions) {
+    for (const FixedPartHolder& fixed : fixedPartHolders())
+        exceptions.push_back({fixed.holder, fixed.members, kFixedPart});
+    return exceptions;
+}
+
+const std::vector<Excepted> kExceptions = withFixedParts({
     // The engine's own bookkeeping.
     {"JexBase",
      {"heldOutsideTreeBy"},
@@ -179,22 +188,11 @@ const std::vector<Excepted> kExceptions = {
     {"ContextHud", {"_messengers.animation"}, kMadeHere},
     {"BossUfo", {"_engineSound"}, kMadeHere},
     {"SoundEmitter", {"_channel"}, kMadeHere},
-    // The session's fixed parts.
-    {"MyRootObject", {"playerInfoList", "gameController"}, kFixedPart},
-    {"GameController",
-     {"background", "playField", "hud", "enemyShotLayer", "collectibleLayer", "lowEffectLayer",
-      "waveLayer", "playerShotLayer", "midEffectLayer", "shipLayer", "topEffectLayer"},
-     kFixedPart},
-    // The controller's view of itself: references to its own members.
-    {"PlayField",
-     {"enemyShotLayer", "collectibleLayer", "lowEffectLayer", "waveLayer", "playerShotLayer",
-      "midEffectLayer", "shipLayer", "topEffectLayer"},
-     kFixedPart},
     {"PlayField",
      {"enemyCircles", "shipCircles"},
      "the controller's own member containers, which go with it; the references are the "
      "controller's own"},
-};
+});
 
 // The exception that covers a finding's member ("Class::member" or
 // "Class::member.part"), as it names it, or empty.
