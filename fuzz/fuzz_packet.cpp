@@ -22,32 +22,19 @@ Packet* readerOf(const uint8_t* data, size_t size, int flags) {
     return packet;
 }
 
-void putCode(Packet& message, uint8_t code) {
-    message.doBits(code, 2);
-}
-
-void putUInt(Packet& message, uint32_t value) {
-    message.doUInt(value);
-}
-
-// A root with two registered children, so that references can resolve. They
-// come from a state message, as a peer's objects do, so the role owns them.
+// A root with two registered children, so that references can resolve. The
+// role makes them itself, as a server makes its own tree: a server may send
+// no plain root, while the messages may still name, move and release these.
 NetRole* makeRole(bool isServer) {
     auto* role = new NetRole(isServer);
-    Packet state(Packet::NETWORK, 64);
-    RuntimeClass* classes[] = {&RootObject::classInfo, &JexBase::classInfo, &JexBase::classInfo};
-    for (uint32_t uid = 1; uid <= 3; ++uid) {
-        putCode(state, NetRole::SPAWNNAMED);
-        state.doClassID(classes[uid - 1]);
-        putUInt(state, uid);
+    THEROLE = role;
+    role->registerObject(new RootObject, 1);
+    for (int uid = 2; uid <= 3; ++uid) {
+        auto* child = new JexBase;
+        role->registerObject(child, uid);
+        role->root->addChild(child);
     }
-    putCode(state, NetRole::COPYOBJ);
-    putUInt(state, 1);
-    bool hasChildren = true;
-    state.doBool(hasChildren);
-    for (uint32_t uid : {2u, 3u, 0u}) putUInt(state, uid);
-    state.rewindToRead();
-    if (!role->processPacket(state) || role->root->countChildren() != 2) std::abort();
+    if (role->root->countChildren() != 2) std::abort();
     role->clearCommands();
     return role;
 }
