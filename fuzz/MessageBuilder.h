@@ -19,11 +19,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "campaign/PlayerInfo.h"
@@ -355,6 +357,27 @@ private:
     std::vector<Named> _objects;
 };
 
+inline bool endsWith(const std::string& name, const char* suffix) {
+    const size_t length = std::strlen(suffix);
+    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
+}
+
+// Structural calls change who owns or holds what.
+inline bool isStructural(const CallInfo& call) {
+    static const char* const kNames[] = {"NetAddChildCall",        "NetRemoveChildCall",
+                                         "NetReleaseChildrenCall", "RootDeleteObjectCall",
+                                         "SetOwnerCall",           "ConstructCall"};
+    for (const char* name : kNames) {
+        if (endsWith(call.name, name)) return true;
+    }
+    return false;
+}
+
+// Which of the calls that fit an object a list gives: all of them, the
+// structural ones, or the object's own: those whose target (or argument) is
+// of exactly its class.
+enum class Focus { ALL, STRUCTURAL, OWN };
+
 // A list of calls, and for each class of object the calls that act on an
 // object of it and those that take it as an argument, found once.
 class CallList {
@@ -363,34 +386,44 @@ public:
 
     const std::vector<const CallInfo*>& all() const { return _calls; }
 
-    const std::vector<const CallInfo*>& on(const RuntimeClass* objectClass) const {
-        auto found = _on.find(objectClass);
-        if (found != _on.end()) return found->second;
-        std::vector<const CallInfo*>& calls = _on[objectClass];
-        for (const CallInfo* call : _calls) {
-            if (objectClass->isKindOf(call->targetClass)) calls.push_back(call);
-        }
-        return calls;
+    const std::vector<const CallInfo*>& on(const RuntimeClass* objectClass,
+                                           Focus focus = Focus::ALL) const {
+        return found(_on, objectClass, focus, [&](const CallInfo& call) {
+            return focus == Focus::OWN ? call.targetClass == objectClass
+                                       : objectClass->isKindOf(call.targetClass);
+        });
     }
 
-    const std::vector<const CallInfo*>& naming(const RuntimeClass* objectClass) const {
-        auto found = _naming.find(objectClass);
-        if (found != _naming.end()) return found->second;
-        std::vector<const CallInfo*>& calls = _naming[objectClass];
-        for (const CallInfo* call : _calls) {
-            for (const CallArgKind& kind : call->arguments) {
-                if (!takes(kind, *objectClass)) continue;
-                calls.push_back(call);
-                break;
-            }
-        }
-        return calls;
+    const std::vector<const CallInfo*>& naming(const RuntimeClass* objectClass,
+                                               Focus focus = Focus::ALL) const {
+        return found(_naming, objectClass, focus, [&](const CallInfo& call) {
+            return std::any_of(call.arguments.begin(), call.arguments.end(),
+                               [&](const CallArgKind& kind) {
+                                   return focus == Focus::OWN ? kind.objectClass == objectClass
+                                                              : takes(kind, *objectClass);
+                               });
+        });
     }
 
 private:
+    using Found = std::map<std::pair<const RuntimeClass*, Focus>, std::vector<const CallInfo*>>;
+
+    template <class Fits>
+    const std::vector<const CallInfo*>& found(Found& cache, const RuntimeClass* objectClass,
+                                              Focus focus, Fits fits) const {
+        auto known = cache.find({objectClass, focus});
+        if (known != cache.end()) return known->second;
+        std::vector<const CallInfo*>& calls = cache[{objectClass, focus}];
+        for (const CallInfo* call : _calls) {
+            if (fits(*call) && (focus != Focus::STRUCTURAL || isStructural(*call)))
+                calls.push_back(call);
+        }
+        return calls;
+    }
+
     std::vector<const CallInfo*> _calls;
-    mutable std::map<const RuntimeClass*, std::vector<const CallInfo*>> _on;
-    mutable std::map<const RuntimeClass*, std::vector<const CallInfo*>> _naming;
+    mutable Found _on;
+    mutable Found _naming;
 };
 
 // One argument's value: for an object the UID it names (0 for null), for a
@@ -777,11 +810,12 @@ inline Creation pickCreation(Recipe& recipe, const StateObjects& objects) {
 // make) and, from a server, one in eight a creation (pickCreation). Each
 // command takes a selector byte. From the second command on, one call in
 // four acts on an object that the message has named or made (NamedObjects)
-// and one in four names one as an argument; the others, and the first, are
-// free. A free call then takes its class, its target (of the call's class;
-// one in eight of the session's parts, one in eight of any class) and a
-// choice for each argument; an object argument may be an object the message
-// named or made too. With a log, each command is described there on a line.
+// and one in four names one as an argument, with a call of those that fit
+// it: any of them, the structural ones or the object's own (Focus); the
+// others, and the first, are free. A free call then takes its class, its target (of the call's
+// class; one in eight of the session's parts, one in eight of any class) and a choice for each
+// argument; an object argument may be an object the message named or made too. With a log, each
+// command is described there on a line.
 inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sender,
                          BuiltMessage& message, std::string* log = nullptr) {
     static const CallList fromServer(callsFrom(Sender::SERVER));
@@ -823,10 +857,20 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
         const RuntimeClass* namedClass = nullptr;
         if (link != Link::FREE) {
             const Named& object = named.all()[recipe.index(named.all().size())];
-            const std::vector<const CallInfo*>& fitting =
-                link == Link::ON ? calls.on(object.objectClass) : calls.naming(object.objectClass);
-            if (!fitting.empty()) {
-                call = fitting[recipe.index(fitting.size())];
+            // Half the calls are any that fit, a quarter the structural ones,
+            // a quarter the object's own.
+            const Focus focus = selector / 64 < 2    ? Focus::ALL
+                                : selector / 64 == 2 ? Focus::STRUCTURAL
+                                                     : Focus::OWN;
+            const std::vector<const CallInfo*>* fitting =
+                link == Link::ON ? &calls.on(object.objectClass, focus)
+                                 : &calls.naming(object.objectClass, focus);
+            if (fitting->empty()) {
+                fitting = link == Link::ON ? &calls.on(object.objectClass)
+                                           : &calls.naming(object.objectClass);
+            }
+            if (!fitting->empty()) {
+                call = (*fitting)[recipe.index(fitting->size())];
                 if (link == Link::ON) {
                     target = object;
                 } else {

@@ -113,22 +113,6 @@ Case callCase(Sender sender, size_t state, const CallInfo& call, JexBase* target
     return made;
 }
 
-bool endsWith(const std::string& name, const char* suffix) {
-    const size_t length = std::strlen(suffix);
-    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
-}
-
-// Structural calls change who owns or holds what.
-bool isStructural(const CallInfo& call) {
-    static const char* const kNames[] = {"NetAddChildCall",        "NetRemoveChildCall",
-                                         "NetReleaseChildrenCall", "RootDeleteObjectCall",
-                                         "SetOwnerCall",           "ConstructCall"};
-    for (const char* name : kNames) {
-        if (endsWith(call.name, name)) return true;
-    }
-    return false;
-}
-
 // A child added or removed: on the fixed parts with every live object, a
 // sweep of its own (--every-object).
 bool isTreeCall(const CallInfo& call) {
@@ -595,13 +579,13 @@ void structuralFirsts(const Case& creation, const StateObjects& objects, std::ve
     JexBase* root = objects.find(1);
     if (!root) return;
     auto with = [&](const CallInfo* call, Named target, std::vector<ArgChoice> arguments,
-                    const char* shape) {
+                    std::string shape) {
         if (!call || !target.objectClass->isKindOf(call->targetClass)) return;
         Case made = creation;
         made.call = call;
         made.target = target;
         made.arguments = std::move(arguments);
-        made.shape = shape;
+        made.shape = std::move(shape);
         cases.push_back(std::move(made));
     };
     const Named rootNamed{1, root->getClass(), root};
@@ -613,11 +597,13 @@ void structuralFirsts(const Case& creation, const StateObjects& objects, std::ve
     for (size_t m = 0; m < creation.made.size(); ++m) {
         const NewObject& object = creation.made[m];
         const Named named{object.uid, object.objectClass, nullptr};
+        const std::string name = "new " + std::string(object.objectClass->name.c_str()) + " " +
+                                 std::to_string(object.uid);
         if (m == 0)
             with(add, {place->objectUID, place->getClass(), place}, {ArgChoice{object.uid}},
-                 "the new object under its place");
-        with(release, named, {}, "its children released");
-        with(remove, rootNamed, {ArgChoice{object.uid}}, "deleted");
+                 name + " under its place");
+        with(release, named, {}, name + " with its children released");
+        with(remove, rootNamed, {ArgChoice{object.uid}}, name + " deleted");
     }
 }
 
