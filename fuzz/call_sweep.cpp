@@ -7,11 +7,15 @@
 // or the first live object of its class, the scalars at zero; then the
 // scalars one at a time at each edge value of their encoding. A call on a
 // fixed part of the session takes every live object as its argument in
-// turn. Each message runs on a client that joins its state afresh (from a
-// client, on a server started from the state), in worker processes forked
-// from the sweep, so that one fault does not hide the next. Where fuzzing is
-// random, this is cheap and exhaustive. Every distinct fault is listed once,
-// with the first message that made it; the sweep fails when there is one.
+// turn. From a server, every registered class of the object tree is also
+// created (creationCases): by name and by class, with a copy of a live
+// object's state, and with a copy naming new parts. Each message runs on a
+// client that joins its state afresh (from a client, on a server started
+// from the state), in worker processes forked from the sweep, so that one
+// fault does not hide the next; a message that leaves memory allocated is
+// checked for leaks at once. Where fuzzing is random, this is cheap and
+// exhaustive. Every distinct fault is listed once, with the first message
+// that made it; the sweep fails when there is one.
 //
 //     zrk_call_sweep [--list] [--client] [--every-object] [--states 0,3,...]
 //                    [--jobs N] [--save FOLDER]
@@ -19,16 +23,16 @@
 //                    [--jobs N] [--save FOLDER]
 //
 // --pairs runs each case after a first step on the same state, for long runs
-// by hand. The first steps are the structural calls (a child added, removed
-// or released, an object deleted, an owner set, an object constructed again)
-// and the settings: every other call that takes a scalar, with its scalars
-// at zero, then at one. A first step is followed by the cases that relate
-// to it (every case on its target, then every call naming its target or an
-// object related to the target, on each class of target), then by every
-// case in a fixed shuffled order. Pair K takes the first step K modulo
-// their count and its next follower, so that every first step comes up
-// early, each with its related followers; it says where it stopped, for
-// --from.
+// by hand. The first steps are the creations, alone and followed by a
+// structural call on what they made; the structural calls (a child added,
+// removed or released, an object deleted, an owner set, an object
+// constructed again); and the settings: every other call that takes a
+// scalar, with its scalars at zero, then at one. A first step is followed by
+// the cases that relate to it (RelatedFollowers), then by every case in a
+// fixed shuffled order. Pairs come in blocks of kPairBlock of one first
+// step: block B takes the first step B modulo their count, so that every
+// first step comes up early, each with its related followers; it says where
+// it stopped, for --from.
 // --save writes each distinct fault's message as a plain input of the game's
 // fuzz target of that direction (the state byte, then the message).
 #include <fcntl.h>
