@@ -809,8 +809,9 @@ inline Creation pickCreation(Recipe& recipe, const StateObjects& objects) {
 // sender's classes (as a client, half of them of the calls a client may
 // make) and, from a server, one in eight a creation (pickCreation). Each
 // command takes a selector byte. From the second command on, one call in
-// four acts on an object that the message has named or made (NamedObjects)
-// and one in four names one as an argument, with a call of those that fit
+// four acts on an object that the message has named or made (NamedObjects;
+// half the time the object it made last) and one in four names one as an
+// argument, with a call of those that fit
 // it: any of them, the structural ones or the object's own (Focus); the
 // others, and the first, are free. A free call then takes its class, its target (of the call's
 // class; one in eight of the session's parts, one in eight of any class) and a choice for each
@@ -832,6 +833,7 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
     NewUIDs uids(objects);
     std::vector<int32_t> made;
     NamedObjects named;
+    Named newest{0, nullptr, nullptr};
     const int commands = 1 + recipe.byte() % kMostCommands;
     for (int c = 0; c < commands; ++c) {
         const uint8_t selector = recipe.byte();
@@ -840,6 +842,7 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
             const std::vector<NewObject> news = writeCreation(writer, creation, uids);
             for (const NewObject& object : news) made.push_back(object.uid);
             named.name(news);
+            newest = {news.front().uid, news.front().objectClass, nullptr};
             if (log) {
                 *log += creation.describe() + " into new object " +
                         std::to_string(news.front().uid) + "\n";
@@ -856,7 +859,10 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
         int32_t namedArgument = 0;
         const RuntimeClass* namedClass = nullptr;
         if (link != Link::FREE) {
-            const Named& object = named.all()[recipe.index(named.all().size())];
+            // Half the time the object that the message made last, which a
+            // server goes on to place and set up.
+            const Named& object =
+                newest.uid && selector & 8 ? newest : named.all()[recipe.index(named.all().size())];
             // Half the calls are any that fit, a quarter the structural ones,
             // a quarter the object's own.
             const Focus focus = selector / 64 < 2    ? Focus::ALL
