@@ -1,3 +1,9 @@
+# Every test has a time limit, so that one that hangs fails instead of holding
+# up the whole run: far above the longest test on two loaded cores (the whole
+# suite of the plain tree takes under ten minutes there), far below the
+# ninety minutes a CI run may take, even when the failed test runs once more.
+set(ZRK_TEST_TIMEOUT 900)
+
 # zrk_library(NAME DIR): one static library of every source in the layer
 # folders under DIR. Only DIR itself is an include folder, so includes name
 # the layer ("net/Packet.h").
@@ -80,7 +86,8 @@ function(zrk_tests lib)
         # that the shorter ones fill the time beside them.
         if(label STREQUAL "gl")
           gtest_discover_tests(${exe} NO_PRETTY_VALUES
-                               PROPERTIES LABELS ${label} COST 10 DISCOVERY_TIMEOUT 60
+                               PROPERTIES LABELS ${label} COST 10 TIMEOUT ${ZRK_TEST_TIMEOUT}
+                               DISCOVERY_TIMEOUT 60
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         else()
           # The slow end-to-end tests play the real program in real time: a
@@ -95,9 +102,11 @@ function(zrk_tests lib)
                                DISCOVERY_TIMEOUT 60
                                PROPERTIES LABELS ${label} COST 1000
                                RESOURCE_LOCK real-time-play PROCESSORS 2
+                               TIMEOUT ${ZRK_TEST_TIMEOUT}
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
           gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "-*EndToEndTest.*"
-                               PROPERTIES LABELS ${label} COST 100 DISCOVERY_TIMEOUT 60
+                               PROPERTIES LABELS ${label} COST 100 TIMEOUT ${ZRK_TEST_TIMEOUT}
+                               DISCOVERY_TIMEOUT 60
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         endif()
       else()
@@ -108,6 +117,7 @@ function(zrk_tests lib)
         foreach(shard RANGE ${last})
           add_test(NAME ${exe}_${shard} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
           set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${label}
+            TIMEOUT ${ZRK_TEST_TIMEOUT}
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZRK_TEST_SHARD_COUNT};GTEST_SHARD_INDEX=${shard}")
         endforeach()
       endif()

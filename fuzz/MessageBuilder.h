@@ -4,11 +4,14 @@
 // state, for the game's fuzz targets and the call sweep. Every registered
 // call reports its target's class and its arguments' kinds (RPC), so a
 // message is written from the registry alone: each argument of an object is
-// null, an object related to the target, one that an earlier call of the
-// message named or any live object (of the class the call expects, or on
-// purpose not); each scalar is an edge value of its
-// encoding (0, 1, -1, the type's limits, NaN and the infinities where a float
-// travels, the ends of an accepted range and one past them).
+// null, an object related to the target, one that an earlier command of the
+// message named or made, or any live object (of the class the call expects,
+// or on purpose not); each scalar is an edge value of its encoding (0, 1, -1,
+// the type's limits, NaN and the infinities where a float travels, the ends
+// of an accepted range and one past them). From a server, a message also
+// makes objects of any registered class of the object tree (Creation): by
+// name or by class, with a copy of a live object's state, whose references
+// may name new objects made for it.
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -16,11 +19,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "campaign/PlayerInfo.h"
@@ -91,11 +96,14 @@ inline std::vector<const CallInfo*> callsFrom(Sender sender) {
 // objects that each one is related to.
 class StateObjects {
 public:
-    explicit StateObjects(const NetRole& role) {
+    explicit StateObjects(const NetRole& role) : _nextUID(role.nextObjectUID) {
         for (const auto& entry : role.objectMap) _objects.push_back(entry.second);
         std::sort(_objects.begin(), _objects.end(),
                   [](const JexBase* a, const JexBase* b) { return a->objectUID < b->objectUID; });
         _highestUID = _objects.empty() ? 1 : _objects.back()->objectUID;
+        for (JexBase* object : _objects) {
+            if (isSessionPart(*object)) _sessionParts.push_back(object);
+        }
     }
 
     const std::vector<JexBase*>& all() const { return _objects; }
@@ -108,6 +116,21 @@ public:
         return found != _objects.end() && (*found)->objectUID == uid ? *found : nullptr;
     }
     int32_t highestUID() const { return _highestUID; }
+    // The UID that the receiver gives the next object it makes itself.
+    int32_t nextUID() const { return _nextUID; }
+
+    // The root, its registered children and theirs: what a session holds
+    // once (its controller, the controller's layers and parts, the player
+    // list), and what acts on the whole game.
+    const std::vector<JexBase*>& sessionParts() const { return _sessionParts; }
+
+    // The first live object of exactly the class, or null.
+    JexBase* firstOfExactly(const RuntimeClass* runtimeClass) const {
+        for (JexBase* object : ofClass(runtimeClass)) {
+            if (object->getClass() == runtimeClass) return object;
+        }
+        return nullptr;
+    }
 
     // The live objects of the class (or of any class for null).
     const std::vector<JexBase*>& ofClass(const RuntimeClass* runtimeClass) const {
@@ -164,6 +187,16 @@ public:
     }
 
 private:
+    static bool isSessionPart(const JexBase& object) {
+        const JexBase* at = &object;
+        for (int depth = 0; depth < 3 && at; ++depth) {
+            if (at->objectUID == 1) return true;
+            at = dynamic_cast<const JexBase*>(at->_parent);
+            if (at && !at->isValidUID()) return false;
+        }
+        return false;
+    }
+
     static JexBase* registeredOwner(const JexBase* object) {
         for (int i = 0; object && i < 64; ++i) {
             const JexBase* next = object->holder();
@@ -191,54 +224,159 @@ private:
     }
 
     std::vector<JexBase*> _objects;
+    std::vector<JexBase*> _sessionParts;
     mutable std::map<const RuntimeClass*, std::vector<JexBase*>> _byClass;
     int32_t _highestUID;
+    int32_t _nextUID;
 };
 
-// Whether an object argument of the kind takes the object: of its class, or
-// any object where the kind names no class.
-inline bool takes(const CallArgKind& kind, const JexBase& object) {
-    return kind.encoding == CallArgKind::OBJECT &&
-           (!kind.objectClass || object.getClass()->isKindOf(kind.objectClass));
+// Every registered class of the object tree, with or without a factory: what
+// a server could name in a spawn. Which of them a client takes, and where, is
+// the receiver's rule; the tools try them all.
+inline const std::vector<RuntimeClass*>& treeClasses() {
+    static const std::vector<RuntimeClass*> classes = [] {
+        std::vector<RuntimeClass*> found;
+        for (RuntimeClass* runtimeClass : RuntimeClassManager::getInstance()->classArray) {
+            if (runtimeClass->isKindOf(&JexBase::classInfo)) found.push_back(runtimeClass);
+        }
+        return found;
+    }();
+    return classes;
 }
 
-// The objects a message has named so far, as targets or arguments, with the
-// objects related to each (its parent, owner, player record, that player's
-// ship, their hit circles), in the order they came up. Later commands act on
-// them or name them, so that a message's calls form the chains that real
-// faults take: a value set on an object, then a call on it, on its parts or
-// with them.
+// A message being written. While a state is copied into it, each reference
+// to an object that `renamed` names is written as the UID given there (an
+// object the message makes), and each reference to a registered object is
+// noted in `noted` when that is set. Read, it is a plain packet.
+class BuiltMessage : public Packet {
+public:
+    explicit BuiltMessage(int capacity) : Packet(NETWORK, capacity) {}
+
+    bool doPointer2(JexBase*& object) override {
+        if (isReading() || !object) return Packet::doPointer2(object);
+        if (noted && object->isValidUID()) noted->push_back(object);
+        auto found = renamed.find(object);
+        if (found == renamed.end()) return Packet::doPointer2(object);
+        uint32_t uid = static_cast<uint32_t>(found->second);
+        doUInt(uid);
+        return true;
+    }
+
+    std::map<const JexBase*, int32_t> renamed;
+    std::vector<JexBase*>* noted = nullptr;
+};
+
+// The registered objects that the object's state names (its registered
+// children, the parts it points at), each once, itself left out.
+inline std::vector<JexBase*> referencesOf(JexBase& object) {
+    BuiltMessage scratch(Packet::DEFAULT_CAPACITY);
+    std::vector<JexBase*> noted;
+    scratch.noted = &noted;
+    object.serializeState(scratch);
+    std::vector<JexBase*> references;
+    for (JexBase* named : noted) {
+        if (named != &object &&
+            std::find(references.begin(), references.end(), named) == references.end())
+            references.push_back(named);
+    }
+    return references;
+}
+
+// Whether an object argument of the kind takes an object of the class: of
+// its class, or any object where the kind names no class.
+inline bool takes(const CallArgKind& kind, const RuntimeClass& objectClass) {
+    return kind.encoding == CallArgKind::OBJECT &&
+           (!kind.objectClass || objectClass.isKindOf(kind.objectClass));
+}
+
+inline bool takes(const CallArgKind& kind, const JexBase& object) {
+    return takes(kind, *object.getClass());
+}
+
+// An object that a message makes: its UID and class.
+struct NewObject {
+    int32_t uid;
+    const RuntimeClass* objectClass;
+};
+
+// An object that a message names: one of the state (live) or one that the
+// message makes (live is null).
+struct Named {
+    int32_t uid;
+    const RuntimeClass* objectClass;
+    JexBase* live;
+};
+
+// The objects a message has named or made so far, as targets or arguments,
+// with the objects related to each (its parent, owner, player record, that
+// player's ship, their hit circles; for a new object, the new parts made
+// with it), in the order they came up. Later commands act on them or name
+// them, so that a message's calls form the chains that real faults take: a
+// value set on an object, then a call on it, on its parts or with them.
 class NamedObjects {
 public:
     void name(JexBase* object) {
-        if (!object || has(object)) return;
-        _objects.push_back(object);
+        if (!object || has(object->objectUID)) return;
+        add(object);
         for (int r = 0; r < StateObjects::RELATIONS; ++r) {
             JexBase* related = StateObjects::related(object, StateObjects::Relation(r));
-            if (related && !has(related)) _objects.push_back(related);
+            if (related && !has(related->objectUID)) add(related);
+        }
+    }
+
+    // A new object and its parts.
+    void name(const std::vector<NewObject>& made) {
+        for (const NewObject& object : made) {
+            if (!has(object.uid)) _objects.push_back({object.uid, object.objectClass, nullptr});
         }
     }
 
     bool empty() const { return _objects.empty(); }
-    const std::vector<JexBase*>& all() const { return _objects; }
+    const std::vector<Named>& all() const { return _objects; }
 
     // The first named object that the argument kind takes, counting from
-    // start and going round, or null.
-    JexBase* taken(const CallArgKind& kind, size_t start) const {
+    // start and going round; 0 for none.
+    int32_t taken(const CallArgKind& kind, size_t start) const {
         for (size_t i = 0; i < _objects.size(); ++i) {
-            JexBase* object = _objects[(start + i) % _objects.size()];
-            if (takes(kind, *object)) return object;
+            const Named& object = _objects[(start + i) % _objects.size()];
+            if (takes(kind, *object.objectClass)) return object.uid;
         }
-        return nullptr;
+        return 0;
     }
 
 private:
-    bool has(const JexBase* object) const {
-        return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+    void add(JexBase* object) {
+        _objects.push_back({object->objectUID, object->getClass(), object});
     }
 
-    std::vector<JexBase*> _objects;
+    bool has(int32_t uid) const {
+        return std::any_of(_objects.begin(), _objects.end(),
+                           [&](const Named& named) { return named.uid == uid; });
+    }
+
+    std::vector<Named> _objects;
 };
+
+inline bool endsWith(const std::string& name, const char* suffix) {
+    const size_t length = std::strlen(suffix);
+    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
+}
+
+// Structural calls change who owns or holds what.
+inline bool isStructural(const CallInfo& call) {
+    static const char* const kNames[] = {"NetAddChildCall",        "NetRemoveChildCall",
+                                         "NetReleaseChildrenCall", "RootDeleteObjectCall",
+                                         "SetOwnerCall",           "ConstructCall"};
+    for (const char* name : kNames) {
+        if (endsWith(call.name, name)) return true;
+    }
+    return false;
+}
+
+// Which of the calls that fit an object a list gives: all of them, the
+// structural ones, or the object's own: those whose target (or argument) is
+// of exactly its class.
+enum class Focus { ALL, STRUCTURAL, OWN };
 
 // A list of calls, and for each class of object the calls that act on an
 // object of it and those that take it as an argument, found once.
@@ -248,34 +386,44 @@ public:
 
     const std::vector<const CallInfo*>& all() const { return _calls; }
 
-    const std::vector<const CallInfo*>& on(const RuntimeClass* objectClass) const {
-        auto found = _on.find(objectClass);
-        if (found != _on.end()) return found->second;
-        std::vector<const CallInfo*>& calls = _on[objectClass];
-        for (const CallInfo* call : _calls) {
-            if (objectClass->isKindOf(call->targetClass)) calls.push_back(call);
-        }
-        return calls;
+    const std::vector<const CallInfo*>& on(const RuntimeClass* objectClass,
+                                           Focus focus = Focus::ALL) const {
+        return found(_on, objectClass, focus, [&](const CallInfo& call) {
+            return focus == Focus::OWN ? call.targetClass == objectClass
+                                       : objectClass->isKindOf(call.targetClass);
+        });
     }
 
-    const std::vector<const CallInfo*>& naming(const JexBase& object) const {
-        auto found = _naming.find(object.getClass());
-        if (found != _naming.end()) return found->second;
-        std::vector<const CallInfo*>& calls = _naming[object.getClass()];
-        for (const CallInfo* call : _calls) {
-            for (const CallArgKind& kind : call->arguments) {
-                if (!takes(kind, object)) continue;
-                calls.push_back(call);
-                break;
-            }
-        }
-        return calls;
+    const std::vector<const CallInfo*>& naming(const RuntimeClass* objectClass,
+                                               Focus focus = Focus::ALL) const {
+        return found(_naming, objectClass, focus, [&](const CallInfo& call) {
+            return std::any_of(call.arguments.begin(), call.arguments.end(),
+                               [&](const CallArgKind& kind) {
+                                   return focus == Focus::OWN ? kind.objectClass == objectClass
+                                                              : takes(kind, *objectClass);
+                               });
+        });
     }
 
 private:
+    using Found = std::map<std::pair<const RuntimeClass*, Focus>, std::vector<const CallInfo*>>;
+
+    template <class Fits>
+    const std::vector<const CallInfo*>& found(Found& cache, const RuntimeClass* objectClass,
+                                              Focus focus, Fits fits) const {
+        auto known = cache.find({objectClass, focus});
+        if (known != cache.end()) return known->second;
+        std::vector<const CallInfo*>& calls = cache[{objectClass, focus}];
+        for (const CallInfo* call : _calls) {
+            if (fits(*call) && (focus != Focus::STRUCTURAL || isStructural(*call)))
+                calls.push_back(call);
+        }
+        return calls;
+    }
+
     std::vector<const CallInfo*> _calls;
-    mutable std::map<const RuntimeClass*, std::vector<const CallInfo*>> _on;
-    mutable std::map<const RuntimeClass*, std::vector<const CallInfo*>> _naming;
+    mutable Found _on;
+    mutable Found _naming;
 };
 
 // One argument's value: for an object the UID it names (0 for null), for a
@@ -468,7 +616,7 @@ private:
 // Writes commands into a message.
 class MessageWriter {
 public:
-    explicit MessageWriter(Packet& message) : _message(message) {}
+    explicit MessageWriter(BuiltMessage& message) : _message(message) {}
 
     void call(const CallInfo& call, int32_t targetUID, const std::vector<ArgChoice>& arguments) {
         putCode(NetRole::RPCCALL);
@@ -480,17 +628,29 @@ public:
             Edges::write(_message, call.arguments[i], arguments[i]);
     }
 
-    // A new object of the source's class under the UID, with the source's
-    // state: a spawn and its one state copy.
-    void copy(JexBase& source, int32_t uid) {
+    // A new object of the class under the UID.
+    void spawnNamed(RuntimeClass* objectClass, int32_t uid) {
         putCode(NetRole::SPAWNNAMED);
-        RuntimeClass* objectClass = source.getClass();
         _message.doClassID(objectClass);
         uint32_t wireUID = static_cast<uint32_t>(uid);
         _message.doUInt(wireUID);
+    }
+
+    // A new object of the class under the receiver's next UID.
+    void spawn(RuntimeClass* objectClass) {
+        putCode(NetRole::SPAWNOBJ);
+        _message.doClassID(objectClass);
+    }
+
+    // The source's state as the state of the object of the UID, each
+    // reference that `renamed` names written as its new UID.
+    void copy(JexBase& source, int32_t uid, const std::map<const JexBase*, int32_t>& renamed) {
         putCode(NetRole::COPYOBJ);
+        uint32_t wireUID = static_cast<uint32_t>(uid);
         _message.doUInt(wireUID);
+        _message.renamed = renamed;
         source.serializeState(_message);
+        _message.renamed.clear();
     }
 
 private:
@@ -499,8 +659,75 @@ private:
         _message.doBits(bits, 2);
     }
 
-    Packet& _message;
+    BuiltMessage& _message;
 };
+
+// How a message makes an object of a registered class: spawned by name (at a
+// UID of the message's choosing) or by class (at the receiver's next UID),
+// then, when there is a source, a copy of the source's state into it. With
+// new parts, each registered object that the source's state names (a child,
+// a part it points at) is first spawned new by name, of the same class, and
+// the copy names the new one instead: an object with parts of its own, as a
+// second controller with its layers or a second root with its controller.
+struct Creation {
+    RuntimeClass* objectClass = nullptr;
+    bool bByName = true;
+    JexBase* source = nullptr;
+    bool bNewParts = false;
+
+    std::string describe() const {
+        std::string text = std::string(bByName ? "spawn by name" : "spawn by class") + " of " +
+                           objectClass->name.c_str();
+        if (!source) return text;
+        return text + ", then a copy of " + typeName(*source) + " " +
+               std::to_string(source->objectUID) + (bNewParts ? " naming new parts" : "");
+    }
+};
+
+// The UIDs of the objects a message makes: by class, the receiver's next
+// ones; by name, ones well above them, so that the objects a body makes with
+// the next UIDs do not meet them.
+class NewUIDs {
+public:
+    static constexpr int32_t kNamedGap = 1000;
+
+    explicit NewUIDs(const StateObjects& objects)
+        : _nextNamed(std::max(objects.highestUID(), objects.nextUID()) + kNamedGap),
+          _nextSpawned(objects.nextUID()) {}
+
+    int32_t named() { return _nextNamed++; }
+    int32_t spawned() { return _nextSpawned++; }
+
+private:
+    int32_t _nextNamed;
+    int32_t _nextSpawned;
+};
+
+// Writes the creation; returns what it makes, the object first, then its new
+// parts. The current role must be the client that holds the source.
+inline std::vector<NewObject> writeCreation(MessageWriter& writer, const Creation& creation,
+                                            NewUIDs& uids) {
+    std::vector<NewObject> made(1);
+    std::map<const JexBase*, int32_t> renamed;
+    if (creation.source && creation.bNewParts) {
+        for (JexBase* part : referencesOf(*creation.source)) {
+            made.push_back({uids.named(), part->getClass()});
+            writer.spawnNamed(part->getClass(), made.back().uid);
+            renamed[part] = made.back().uid;
+        }
+    }
+    made.front() = {creation.bByName ? uids.named() : uids.spawned(), creation.objectClass};
+    if (creation.bByName)
+        writer.spawnNamed(creation.objectClass, made.front().uid);
+    else
+        writer.spawn(creation.objectClass);
+    if (creation.source) {
+        // The source's references to itself name the new object.
+        renamed[creation.source] = made.front().uid;
+        writer.copy(*creation.source, made.front().uid, renamed);
+    }
+    return made;
+}
 
 // Bytes read in order; past the end every read is 0.
 class Recipe {
@@ -541,28 +768,57 @@ inline std::string describeCall(const CallInfo& call, int32_t targetUID,
     return text + ")";
 }
 
-// The most commands a built message holds.
+// The most commands a built message holds (a creation counts as one).
 constexpr int kMostCommands = 8;
 
 // How a command relates to the commands before it in its message.
 enum class Link {
     FREE,  // any call, on any target
-    ON,    // a call that acts on an object the message named
-    WITH   // a call that takes an object the message named as an argument
+    ON,    // a call that acts on an object the message named or made
+    WITH   // a call that takes an object the message named or made as an argument
 };
+
+// A creation from the recipe: the class of any live object (whose state is
+// copied), of one of the session's parts (what a session holds once), or any
+// registered class of the tree (a copy of its first live object, if it has
+// one); by name or by class; without a copy, with a copy of the source, or
+// with a copy that names new parts.
+inline Creation pickCreation(Recipe& recipe, const StateObjects& objects) {
+    const uint8_t pick = recipe.byte();
+    Creation creation;
+    const std::vector<JexBase*>& all = objects.all();
+    const std::vector<JexBase*>& parts = objects.sessionParts();
+    if (pick % 4 < 2 || (pick % 4 == 2 && parts.empty())) {
+        creation.source = all[recipe.index(all.size())];
+    } else if (pick % 4 == 2) {
+        creation.source = parts[recipe.index(parts.size())];
+    } else {
+        const std::vector<RuntimeClass*>& classes = treeClasses();
+        creation.objectClass = classes[recipe.index(classes.size())];
+        creation.source = objects.firstOfExactly(creation.objectClass);
+    }
+    if (creation.source) creation.objectClass = creation.source->getClass();
+    creation.bByName = pick / 4 % 2 == 0;
+    const int copy = pick / 8 % 4;
+    if (copy == 0) creation.source = nullptr;
+    creation.bNewParts = copy >= 2;
+    return creation;
+}
 
 // Builds a message of 1 to 8 commands from the recipe's bytes: calls of the
 // sender's classes (as a client, half of them of the calls a client may
-// make) and, from a server, copies of live objects' states into new objects.
-// Each command takes a selector byte. From the second command on, one call
-// in four acts on an object that the message has named (NamedObjects) and
-// one in four names one as an argument; the others, and the first, are
-// free. A free call then takes its class, its target (of the call's class,
-// or one in eight of any class) and a choice for each argument; an object
-// argument may be an object the message named too. With a log, each command
-// is described there on a line.
+// make) and, from a server, one in eight a creation (pickCreation). Each
+// command takes a selector byte. From the second command on, one call in
+// four acts on an object that the message has named or made (NamedObjects;
+// half the time the object it made last) and one in four names one as an
+// argument, with a call of those that fit
+// it: any of them, the structural ones or the object's own (Focus); the
+// others, and the first, are free. A free call then takes its class, its target (of the call's
+// class; one in eight of the session's parts, one in eight of any class) and a choice for each
+// argument; an object argument may be an object the message named or made too. With a log, each
+// command is described there on a line.
 inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sender,
-                         Packet& message, std::string* log = nullptr) {
+                         BuiltMessage& message, std::string* log = nullptr) {
     static const CallList fromServer(callsFrom(Sender::SERVER));
     static const CallList fromClient(callsFrom(Sender::CLIENT));
     static const CallList clientMay = [] {
@@ -574,18 +830,22 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
     const std::vector<JexBase*>& all = objects.all();
     if (all.empty()) return;
     MessageWriter writer(message);
+    NewUIDs uids(objects);
     std::vector<int32_t> made;
     NamedObjects named;
+    Named newest{0, nullptr, nullptr};
     const int commands = 1 + recipe.byte() % kMostCommands;
     for (int c = 0; c < commands; ++c) {
         const uint8_t selector = recipe.byte();
         if (sender == Sender::SERVER && selector % 8 == 7) {
-            JexBase* source = all[recipe.index(all.size())];
-            made.push_back(objects.highestUID() + 1 + static_cast<int32_t>(made.size()));
-            writer.copy(*source, made.back());
+            const Creation creation = pickCreation(recipe, objects);
+            const std::vector<NewObject> news = writeCreation(writer, creation, uids);
+            for (const NewObject& object : news) made.push_back(object.uid);
+            named.name(news);
+            newest = {news.front().uid, news.front().objectClass, nullptr};
             if (log) {
-                *log += "copy of " + typeName(*source) + " " + std::to_string(source->objectUID) +
-                        " into new object " + std::to_string(made.back()) + "\n";
+                *log += creation.describe() + " into new object " +
+                        std::to_string(news.front().uid) + "\n";
             }
             continue;
         }
@@ -595,34 +855,61 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
                           : selector / 16 % 4 == 2               ? Link::ON
                                                                  : Link::WITH;
         const CallInfo* call = nullptr;
-        JexBase* target = nullptr;
-        JexBase* namedArgument = nullptr;
+        Named target{0, nullptr, nullptr};
+        int32_t namedArgument = 0;
+        const RuntimeClass* namedClass = nullptr;
         if (link != Link::FREE) {
-            JexBase* object = named.all()[recipe.index(named.all().size())];
-            const std::vector<const CallInfo*>& fitting =
-                link == Link::ON ? calls.on(object->getClass()) : calls.naming(*object);
-            if (!fitting.empty()) {
-                call = fitting[recipe.index(fitting.size())];
-                (link == Link::ON ? target : namedArgument) = object;
+            // Half the time the object that the message made last, which a
+            // server goes on to place and set up.
+            const Named& object =
+                newest.uid && selector & 8 ? newest : named.all()[recipe.index(named.all().size())];
+            // Half the calls are any that fit, a quarter the structural ones,
+            // a quarter the object's own.
+            const Focus focus = selector / 64 < 2    ? Focus::ALL
+                                : selector / 64 == 2 ? Focus::STRUCTURAL
+                                                     : Focus::OWN;
+            const std::vector<const CallInfo*>* fitting =
+                link == Link::ON ? &calls.on(object.objectClass, focus)
+                                 : &calls.naming(object.objectClass, focus);
+            if (fitting->empty()) {
+                fitting = link == Link::ON ? &calls.on(object.objectClass)
+                                           : &calls.naming(object.objectClass);
+            }
+            if (!fitting->empty()) {
+                call = (*fitting)[recipe.index(fitting->size())];
+                if (link == Link::ON) {
+                    target = object;
+                } else {
+                    namedArgument = object.uid;
+                    namedClass = object.objectClass;
+                }
             }
         }
         if (!call) call = calls.all()[recipe.index(calls.all().size())];
-        if (!target) {
+        if (!target.uid) {
             const uint8_t targetPick = recipe.byte();
-            const std::vector<JexBase*>& targets =
-                targetPick % 8 == 7 || objects.ofClass(call->targetClass).empty()
-                    ? all
-                    : objects.ofClass(call->targetClass);
-            target = targets[recipe.index(targets.size())];
+            const std::vector<JexBase*>& ofClass = objects.ofClass(call->targetClass);
+            const std::vector<JexBase*>& parts = objects.sessionParts();
+            JexBase* object = nullptr;
+            if (targetPick % 8 == 6 && !parts.empty()) {
+                object = parts[recipe.index(parts.size())];
+                if (!object->getClass()->isKindOf(call->targetClass)) object = nullptr;
+            }
+            if (!object) {
+                const std::vector<JexBase*>& targets =
+                    targetPick % 8 == 7 || ofClass.empty() ? all : ofClass;
+                object = targets[recipe.index(targets.size())];
+            }
+            target = {object->objectUID, object->getClass(), object};
         }
         std::vector<ArgChoice> arguments(call->arguments.size());
         for (size_t i = 0; i < call->arguments.size(); ++i) {
             const CallArgKind& kind = call->arguments[i];
             ArgChoice& choice = arguments[i];
             // The named object goes into the first argument that takes it.
-            if (namedArgument && takes(kind, *namedArgument)) {
-                choice.uid = namedArgument->objectUID;
-                namedArgument = nullptr;
+            if (namedArgument && takes(kind, *namedClass)) {
+                choice.uid = namedArgument;
+                namedArgument = 0;
                 continue;
             }
             const uint8_t pick = recipe.byte();
@@ -634,13 +921,19 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
             }
             // Null, a relation of the target, an object of the expected
             // class, any object, an object this message made, or one it
-            // named of the expected class.
+            // named or made of the expected class.
             const int which = pick % (StateObjects::RELATIONS + 5);
             JexBase* object = nullptr;
             if (which == 0) {
                 object = nullptr;
             } else if (which <= StateObjects::RELATIONS) {
-                object = StateObjects::related(target, StateObjects::Relation(which - 1));
+                const auto relation = StateObjects::Relation(which - 1);
+                if (target.live) {
+                    object = StateObjects::related(target.live, relation);
+                } else if (relation == StateObjects::SELF) {
+                    choice.uid = target.uid;
+                    continue;
+                }
             } else if (which == StateObjects::RELATIONS + 1) {
                 const std::vector<JexBase*>& expected = objects.ofClass(kind.objectClass);
                 if (!expected.empty()) object = expected[recipe.index(expected.size())];
@@ -652,13 +945,14 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
                     continue;
                 }
             } else if (!named.empty()) {
-                object = named.taken(kind, recipe.index(named.all().size()));
+                choice.uid = named.taken(kind, recipe.index(named.all().size()));
+                continue;
             }
             choice.uid = object ? object->objectUID : 0;
         }
-        writer.call(*call, target->objectUID, arguments);
-        if (log) *log += describeCall(*call, target->objectUID, arguments, objects) + "\n";
-        named.name(target);
+        writer.call(*call, target.uid, arguments);
+        if (log) *log += describeCall(*call, target.uid, arguments, objects) + "\n";
+        named.name(target.live);
         for (size_t i = 0; i < arguments.size(); ++i) {
             if (call->arguments[i].encoding == CallArgKind::OBJECT)
                 named.name(objects.find(arguments[i].uid));

@@ -3,6 +3,7 @@
 // The states of FuzzStates.h made once for the whole run: the whole state of
 // the server that played each one, from which a client joins it in one
 // message and a server starts its session again, neither playing it again.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,16 @@ namespace fuzzgame {
 // Frames a client plays after a message: enough for what the message left to
 // tick, die and be released.
 constexpr int kClientFramesAfter = 3;
-// Frames a server plays after a client's message.
-constexpr int kServerFramesAfter = 8;
+// Frames a server plays after a client's message: a second at least (a shot
+// or missile on its way), then on while a delayed state change is pending,
+// at most 5 s. A server started from a state's snapshot holds no pending
+// change (they stay local to the server that armed them), so each one was
+// started by the message or by what it led to: the longest, a wave that the
+// client's shots or missile clear, waits 3 s before the game goes on
+// (GameController::enterWaveCleared); a ship's death and respawn wait 1 s
+// each.
+constexpr int kServerFramesAfter = 20;
+constexpr int kServerMostFramesAfter = 100;
 
 // The whole state of a server whose game runs, the host UID of the client it
 // was made for, so that a client joining it holds the same ship, and the
@@ -125,9 +134,17 @@ inline std::unique_ptr<MyServer> startFromState(const ServerState& state) {
     return server;
 }
 
+// Whether an object of the role waits for a delayed state change.
+inline bool changesPending(const NetRole& role) {
+    return std::any_of(role.objectMap.begin(), role.objectMap.end(),
+                       [](const auto& entry) { return entry.second->stateLeft > 0.0; });
+}
+
 // A server started from the state executes the message as its first
-// client's and plays on for the frames; then it goes.
-inline void playServerMessage(const ServerState& state, Packet& message, int frames) {
+// client's and plays on for the frames, and then while a delayed state
+// change is pending, up to the most frames; then it goes.
+inline void playServerMessage(const ServerState& state, Packet& message, int frames,
+                              int mostFrames) {
     LoadedGame& game = LoadedGame::instance();
     std::unique_ptr<MyServer> server = startFromState(state);
     message.node = server->findNode(state.clientHostUID);
@@ -137,7 +154,7 @@ inline void playServerMessage(const ServerState& state, Packet& message, int fra
     }
     THEROLE = server.get();
     server->processPacket(message);
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < mostFrames && (i < frames || changesPending(*server)); ++i) {
         game.advanceClock();
         server->tick(game.time, kFrame);
     }
@@ -175,7 +192,7 @@ public:
 
     // Builds the message from the recipe, this view's client current. When
     // the plain input is written (FuzzMode.h), its calls are shown as well.
-    void build(Recipe& recipe, Sender sender, Packet& message) const {
+    void build(Recipe& recipe, Sender sender, BuiltMessage& message) const {
         THEROLE = _client.get();
         std::string log;
         buildMessage(recipe, objects, sender, message, writesPlainInput() ? &log : nullptr);

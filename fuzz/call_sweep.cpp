@@ -7,11 +7,15 @@
 // or the first live object of its class, the scalars at zero; then the
 // scalars one at a time at each edge value of their encoding. A call on a
 // fixed part of the session takes every live object as its argument in
-// turn. Each message runs on a client that joins its state afresh (from a
-// client, on a server started from the state), in worker processes forked
-// from the sweep, so that one fault does not hide the next. Where fuzzing is
-// random, this is cheap and exhaustive. Every distinct fault is listed once,
-// with the first message that made it; the sweep fails when there is one.
+// turn. From a server, every registered class of the object tree is also
+// created (creationCases): by name and by class, with a copy of a live
+// object's state, and with a copy naming new parts. Each message runs on a
+// client that joins its state afresh (from a client, on a server started
+// from the state), in worker processes forked from the sweep, so that one
+// fault does not hide the next; a message that leaves memory allocated is
+// checked for leaks at once. Where fuzzing is random, this is cheap and
+// exhaustive. Every distinct fault is listed once, with the first message
+// that made it; the sweep fails when there is one.
 //
 //     zrk_call_sweep [--list] [--client] [--every-object] [--states 0,3,...]
 //                    [--jobs N] [--save FOLDER]
@@ -19,19 +23,21 @@
 //                    [--jobs N] [--save FOLDER]
 //
 // --pairs runs each case after a first step on the same state, for long runs
-// by hand. The first steps are the structural calls (a child added, removed
-// or released, an object deleted, an owner set, an object constructed again)
-// and the settings: every other call that takes a scalar, with its scalars
-// at zero, then at one. A first step is followed by the cases that relate
-// to it (every case on its target, then every call naming its target or an
-// object related to the target, on each class of target), then by every
-// case in a fixed shuffled order. Pair K takes the first step K modulo
-// their count and its next follower, so that every first step comes up
-// early, each with its related followers; it says where it stopped, for
-// --from.
+// by hand. The first steps are the creations, alone and followed by a
+// structural call on what they made; the structural calls (a child added,
+// removed or released, an object deleted, an owner set, an object
+// constructed again); and the settings: every other call that takes a
+// scalar, with its scalars at zero, then at one. A first step is followed by
+// the cases that relate to it (RelatedFollowers), then by every case in a
+// fixed shuffled order. Pairs come in blocks of kPairBlock of one first
+// step: block B takes the first step B modulo their count, so that every
+// first step comes up early, each with its related followers; it says where
+// it stopped, for --from.
 // --save writes each distinct fault's message as a plain input of the game's
 // fuzz target of that direction (the state byte, then the message).
 #include <fcntl.h>
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +51,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -69,36 +76,45 @@ namespace {
 
 using namespace fuzzgame;
 
-// A message of one call: its class, target and arguments, and how the
-// arguments were chosen.
+// The pairs of one first step that a worker runs in a row.
+constexpr size_t kPairBlock = 4;
+
+// One step of a message: a call (its class, target and arguments, and how
+// the arguments were chosen), or a creation (MessageBuilder.h) with the
+// objects it makes, or a creation and then a call.
 struct Case {
-    Sender sender;
-    size_t state;
-    const CallInfo* call;
-    JexBase* target;
+    Sender sender = Sender::SERVER;
+    size_t state = 0;
+    const CallInfo* call = nullptr;
+    Named target{0, nullptr, nullptr};
     std::vector<ArgChoice> arguments;
     std::string shape;
+    std::optional<Creation> creation;
+    std::vector<NewObject> made;
 
     std::string describe() const {
-        return call->name + " on " + typeName(*target) + " " + std::to_string(target->objectUID) +
-               ", " + shape;
+        std::string text;
+        if (creation)
+            text = creation->describe() + " into new object " + std::to_string(made.front().uid);
+        if (!call) return text;
+        const std::string on = target.live ? typeName(*target.live)
+                                           : std::string("new ") + target.objectClass->name.c_str();
+        return text + (text.empty() ? "" : ", then ") + call->name + " on " + on + " " +
+               std::to_string(target.uid) + ", " + shape;
     }
 };
 
-bool endsWith(const std::string& name, const char* suffix) {
-    const size_t length = std::strlen(suffix);
-    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
-}
-
-// Structural calls change who owns or holds what.
-bool isStructural(const CallInfo& call) {
-    static const char* const kNames[] = {"NetAddChildCall",        "NetRemoveChildCall",
-                                         "NetReleaseChildrenCall", "RootDeleteObjectCall",
-                                         "SetOwnerCall",           "ConstructCall"};
-    for (const char* name : kNames) {
-        if (endsWith(call.name, name)) return true;
-    }
-    return false;
+// A case of a call on a live target.
+Case callCase(Sender sender, size_t state, const CallInfo& call, JexBase* target,
+              std::vector<ArgChoice> arguments, std::string shape) {
+    Case made;
+    made.sender = sender;
+    made.state = state;
+    made.call = &call;
+    made.target = {target->objectUID, target->getClass(), target};
+    made.arguments = std::move(arguments);
+    made.shape = std::move(shape);
+    return made;
 }
 
 // A child added or removed: on the fixed parts with every live object, a
@@ -131,7 +147,8 @@ std::vector<Case> casesOf(Sender sender, size_t state, const StateObjects& objec
                         made.arguments[i].edge == arguments[i].edge;
             if (bSame) return;
         }
-        cases.push_back({sender, state, &call, target, std::move(arguments), std::move(shape)});
+        cases.push_back(
+            callCase(sender, state, call, target, std::move(arguments), std::move(shape)));
     };
     const size_t count = call.arguments.size();
     bool bObjects = false;
@@ -280,7 +297,8 @@ std::vector<Case> settingCases(Sender sender, const std::vector<size_t>& states,
                         arguments[i].edge = edge;
                         shape += " " + Edges::text(kinds[i], arguments[i]);
                     }
-                    cases.push_back({sender, state, call, target, std::move(arguments), shape});
+                    cases.push_back(
+                        callCase(sender, state, *call, target, std::move(arguments), shape));
                 }
             }
         }
@@ -288,36 +306,69 @@ std::vector<Case> settingCases(Sender sender, const std::vector<size_t>& states,
     return cases;
 }
 
-// The followers of a first step that relate to it: the cases on its target,
-// and each call that takes the target or an object related to it (its
-// parent, owner, player record, that player's ship, their hit circles) as an
-// argument, on the targets the sweep takes, with that object in each
-// argument that takes it, the other objects the first live object of their
-// class and the scalars at zero. The calls whose argument expects the
-// object's own kind come before those that take any object: they act on
-// what the object is. The kinds are taken in turn (a case on the target, one
-// naming the target, one naming its parent, ...), so that each comes up
-// early.
+// The objects that a first step names: its target and each object argument
+// (what it deletes, adopts, removes or hands over), each with the objects
+// related to it (its parent, owner, player record, that player's ship, their
+// hit circles), each once, in that order.
+std::vector<JexBase*> namedBy(const Case& first, const StateObjects& objects) {
+    std::vector<JexBase*> named;
+    auto add = [&](JexBase* object) {
+        if (object && std::find(named.begin(), named.end(), object) == named.end())
+            named.push_back(object);
+    };
+    std::vector<JexBase*> direct = {first.target.live};
+    for (size_t i = 0; first.call && i < first.arguments.size(); ++i) {
+        if (first.call->arguments[i].encoding == CallArgKind::OBJECT)
+            direct.push_back(objects.find(first.arguments[i].uid));
+    }
+    for (JexBase* object : direct) {
+        if (!object) continue;
+        for (int r = 0; r < StateObjects::RELATIONS; ++r)
+            add(StateObjects::related(object, StateObjects::Relation(r)));
+    }
+    return named;
+}
+
+// The structural calls that a server may send, by name.
+const CallInfo* structuralCall(const char* name) {
+    for (const CallInfo* call : callsFrom(Sender::SERVER)) {
+        if (endsWith(call->name, name)) return call;
+    }
+    return nullptr;
+}
+
+// The followers of a first step that relate to it. For a call: the cases on
+// each object it names (namedBy: its target, its object arguments and their
+// relations), and each call that takes such an object as an argument, on the
+// targets the sweep takes, with that object in each argument that takes it,
+// the other objects the first live object of their class and the scalars at
+// zero. The calls whose argument expects the object's own kind come before
+// those that take any object: they act on what the object is. For a
+// creation: the calls on the new object (its class's own calls first), and
+// the structural calls that name it or one of its new parts (on the
+// session's parts, the source's parent, the new objects). The kinds are
+// taken in turn (a case on the target, one naming the target, one on its
+// parent, one naming its parent, ...), so that each comes up early.
 class RelatedFollowers {
 public:
     RelatedFollowers(const std::vector<Case>& cases, bool bEveryObject)
         : _bEveryObject(bEveryObject) {
-        for (const Case& one : cases) _casesOn[one.target].push_back(&one);
+        for (const Case& one : cases) {
+            if (one.call && !one.creation) _casesOn[one.target.live].push_back(&one);
+        }
     }
 
     std::vector<Case> of(const Case& first) const {
-        std::vector<std::vector<Case>> kinds(1);
-        auto on = _casesOn.find(first.target);
-        if (on != _casesOn.end()) {
-            for (const Case* one : on->second) kinds.front().push_back(*one);
+        std::vector<std::vector<Case>> kinds;
+        if (first.creation) {
+            kinds = ofCreation(first);
+        } else {
+            const StateObjects& objects = StateView::of(first.state).objects;
+            for (JexBase* object : namedBy(first, objects)) {
+                kinds.push_back(on(first, object));
+                kinds.push_back(naming(first, *object));
+            }
         }
-        std::vector<JexBase*> related;
-        for (int r = 0; r < StateObjects::RELATIONS; ++r) {
-            JexBase* object = StateObjects::related(first.target, StateObjects::Relation(r));
-            if (object && std::find(related.begin(), related.end(), object) == related.end())
-                related.push_back(object);
-        }
-        for (JexBase* object : related) kinds.push_back(naming(first, *object));
         std::vector<Case> followers;
         for (size_t at = 0;; ++at) {
             bool bAny = false;
@@ -331,45 +382,190 @@ public:
     }
 
 private:
+    // The cases on a live object: the sweep's own, or, for an object the
+    // sweep takes no call on, every call on it with the shapes of casesOf.
+    std::vector<Case> on(const Case& first, JexBase* object) const {
+        std::vector<Case> cases;
+        auto found = _casesOn.find(object);
+        if (found != _casesOn.end()) {
+            for (const Case* one : found->second) cases.push_back(*one);
+            return cases;
+        }
+        const StateObjects& objects = StateView::of(first.state).objects;
+        for (const CallInfo* call : callsFrom(first.sender)) {
+            if (!runsFrom(first.sender, *call) || !object->getClass()->isKindOf(call->targetClass))
+                continue;
+            std::vector<Case> made =
+                casesOf(first.sender, first.state, objects, *call, object, false, false);
+            cases.insert(cases.end(), made.begin(), made.end());
+        }
+        return cases;
+    }
+
     std::vector<Case> naming(const Case& first, JexBase& object) const {
         const StateObjects& objects = StateView::of(first.state).objects;
         const std::string shape = "naming " + typeName(object) + " " +
                                   std::to_string(object.objectUID) + " of the first step";
         std::vector<const CallInfo*> calls;
         for (const CallInfo* call : callsFrom(first.sender)) {
-            if (runsFrom(first.sender, *call) && expectation(*call, object) >= 0)
+            if (runsFrom(first.sender, *call) && expectation(*call, *object.getClass()) >= 0)
                 calls.push_back(call);
         }
         std::stable_sort(calls.begin(), calls.end(), [&](const CallInfo* a, const CallInfo* b) {
-            return expectation(*a, object) > expectation(*b, object);
+            return expectation(*a, *object.getClass()) > expectation(*b, *object.getClass());
         });
         std::vector<Case> cases;
         for (const CallInfo* call : calls) {
-            const std::vector<CallArgKind>& kinds = call->arguments;
-            std::vector<ArgChoice> arguments(kinds.size());
-            for (size_t i = 0; i < kinds.size(); ++i) {
-                if (takes(kinds[i], object)) {
-                    arguments[i].uid = object.objectUID;
-                } else if (kinds[i].encoding == CallArgKind::OBJECT) {
-                    const std::vector<JexBase*>& found = objects.ofClass(kinds[i].objectClass);
-                    if (!found.empty()) arguments[i].uid = found.front()->objectUID;
-                }
-            }
+            std::vector<ArgChoice> arguments =
+                withObject(*call, object.objectUID, *object.getClass(), objects, {});
             for (JexBase* target : targetsOf(objects, *call, _bEveryObject))
-                cases.push_back({first.sender, first.state, call, target, arguments, shape});
+                cases.push_back(
+                    callCase(first.sender, first.state, *call, target, arguments, shape));
         }
         return cases;
     }
 
-    // How closely the call's arguments expect the object: the depth of the
+    // The followers of a creation, in three kinds: the calls on the new
+    // object, the structural calls naming it, and those naming its parts.
+    std::vector<std::vector<Case>> ofCreation(const Case& first) const {
+        const StateObjects& objects = StateView::of(first.state).objects;
+        std::vector<std::vector<Case>> kinds(3);
+        const NewObject& object = first.made.front();
+        const Named target{object.uid, object.objectClass, nullptr};
+        // The class's own calls first, then those of its bases, nearest
+        // first.
+        std::vector<const CallInfo*> calls;
+        for (const CallInfo* call : callsFrom(first.sender)) {
+            if (object.objectClass->isKindOf(call->targetClass)) calls.push_back(call);
+        }
+        std::stable_sort(calls.begin(), calls.end(), [](const CallInfo* a, const CallInfo* b) {
+            return depth(a->targetClass) > depth(b->targetClass);
+        });
+        for (const CallInfo* call : calls) {
+            kinds[0].push_back(newCase(first, *call, target, zeros(*call, objects), "zeros"));
+            std::vector<ArgChoice> named = withMade(*call, first.made, objects);
+            if (!named.empty())
+                kinds[0].push_back(newCase(first, *call, target, named, "naming the new objects"));
+        }
+        for (size_t m = 0; m < first.made.size(); ++m) {
+            std::vector<Case>& kind = kinds[m == 0 ? 1 : 2];
+            for (Case& one : structuralNaming(first, first.made[m], objects))
+                kind.push_back(std::move(one));
+        }
+        return kinds;
+    }
+
+    // The structural calls on a new object, and those that take it as an
+    // argument, on the session's parts, the source's parent and the other
+    // new objects.
+    std::vector<Case> structuralNaming(const Case& first, const NewObject& object,
+                                       const StateObjects& objects) const {
+        std::vector<Named> targets;
+        if (first.creation->source) {
+            auto* parent = dynamic_cast<JexBase*>(first.creation->source->_parent);
+            if (parent && parent->isValidUID())
+                targets.push_back({parent->objectUID, parent->getClass(), parent});
+        }
+        for (JexBase* part : objects.sessionParts())
+            targets.push_back({part->objectUID, part->getClass(), part});
+        for (const NewObject& made : first.made)
+            targets.push_back({made.uid, made.objectClass, nullptr});
+        const std::string shape = "naming new " + std::string(object.objectClass->name.c_str()) +
+                                  " " + std::to_string(object.uid);
+        std::vector<Case> cases;
+        for (const CallInfo* call : callsFrom(first.sender)) {
+            if (!isStructural(*call)) continue;
+            if (object.objectClass->isKindOf(call->targetClass)) {
+                cases.push_back(newCase(first, *call, {object.uid, object.objectClass, nullptr},
+                                        zeros(*call, objects), "zeros"));
+            }
+            if (expectation(*call, *object.objectClass) < 0) continue;
+            const std::vector<ArgChoice> arguments =
+                withObject(*call, object.uid, *object.objectClass, objects, first.made);
+            for (const Named& target : targets) {
+                if (target.uid != object.uid && target.objectClass->isKindOf(call->targetClass))
+                    cases.push_back(newCase(first, *call, target, arguments, shape));
+            }
+        }
+        return cases;
+    }
+
+    static Case newCase(const Case& first, const CallInfo& call, const Named& target,
+                        std::vector<ArgChoice> arguments, std::string shape) {
+        Case made;
+        made.sender = first.sender;
+        made.state = first.state;
+        made.call = &call;
+        made.target = target;
+        made.arguments = std::move(arguments);
+        made.shape = std::move(shape);
+        return made;
+    }
+
+    // The scalars at zero, each object argument the first live object of its
+    // class.
+    static std::vector<ArgChoice> zeros(const CallInfo& call, const StateObjects& objects) {
+        std::vector<ArgChoice> arguments(call.arguments.size());
+        for (size_t i = 0; i < call.arguments.size(); ++i) {
+            if (call.arguments[i].encoding != CallArgKind::OBJECT) continue;
+            const std::vector<JexBase*>& found = objects.ofClass(call.arguments[i].objectClass);
+            if (!found.empty()) arguments[i].uid = found.front()->objectUID;
+        }
+        return arguments;
+    }
+
+    // As zeros, with the object in each argument that takes it; the other
+    // object arguments a new object that they take, if any.
+    static std::vector<ArgChoice> withObject(const CallInfo& call, int32_t uid,
+                                             const RuntimeClass& objectClass,
+                                             const StateObjects& objects,
+                                             const std::vector<NewObject>& made) {
+        std::vector<ArgChoice> arguments = zeros(call, objects);
+        for (size_t i = 0; i < call.arguments.size(); ++i) {
+            if (takes(call.arguments[i], objectClass)) {
+                arguments[i].uid = uid;
+                continue;
+            }
+            for (const NewObject& other : made) {
+                if (other.uid != uid && takes(call.arguments[i], *other.objectClass)) {
+                    arguments[i].uid = other.uid;
+                    break;
+                }
+            }
+        }
+        return arguments;
+    }
+
+    // As zeros, each object argument the first new object it takes; empty
+    // when none takes one.
+    static std::vector<ArgChoice> withMade(const CallInfo& call, const std::vector<NewObject>& made,
+                                           const StateObjects& objects) {
+        std::vector<ArgChoice> arguments = zeros(call, objects);
+        bool bAny = false;
+        for (size_t i = 0; i < call.arguments.size(); ++i) {
+            for (const NewObject& object : made) {
+                if (!takes(call.arguments[i], *object.objectClass)) continue;
+                arguments[i].uid = object.uid;
+                bAny = true;
+                break;
+            }
+        }
+        if (!bAny) arguments.clear();
+        return arguments;
+    }
+
+    static int depth(const RuntimeClass* runtimeClass) {
+        int depth = 0;
+        for (const RuntimeClass* base = runtimeClass; base; base = base->parent) ++depth;
+        return depth;
+    }
+
+    // How closely the call's arguments expect the class: the depth of the
     // nearest class of an argument that takes it, -1 for none.
-    static int expectation(const CallInfo& call, const JexBase& object) {
+    static int expectation(const CallInfo& call, const RuntimeClass& objectClass) {
         int nearest = -1;
         for (const CallArgKind& kind : call.arguments) {
-            if (!takes(kind, object)) continue;
-            int depth = 0;
-            for (const RuntimeClass* base = kind.objectClass; base; base = base->parent) ++depth;
-            nearest = std::max(nearest, depth);
+            if (takes(kind, objectClass)) nearest = std::max(nearest, depth(kind.objectClass));
         }
         return nearest;
     }
@@ -378,11 +574,102 @@ private:
     std::map<const JexBase*, std::vector<const Case*>> _casesOn;
 };
 
-// The message of the cases in order, all on the same state.
-std::unique_ptr<Packet> messageOf(const std::vector<Case>& cases) {
-    auto message = std::make_unique<Packet>(Packet::NETWORK, kBuiltMessageCapacity);
+// The creation followed by each structural call on what it made (see
+// creationCases).
+void structuralFirsts(const Case& creation, const StateObjects& objects, std::vector<Case>& cases) {
+    static const CallInfo* const add = structuralCall("NetAddChildCall");
+    static const CallInfo* const release = structuralCall("NetReleaseChildrenCall");
+    static const CallInfo* const remove = structuralCall("RootDeleteObjectCall");
+    JexBase* root = objects.find(1);
+    if (!root) return;
+    auto with = [&](const CallInfo* call, Named target, std::vector<ArgChoice> arguments,
+                    std::string shape) {
+        if (!call || !target.objectClass->isKindOf(call->targetClass)) return;
+        Case made = creation;
+        made.call = call;
+        made.target = target;
+        made.arguments = std::move(arguments);
+        made.shape = std::move(shape);
+        cases.push_back(std::move(made));
+    };
+    const Named rootNamed{1, root->getClass(), root};
+    JexBase* place = root;
+    if (JexBase* source = creation.creation->source) {
+        auto* parent = dynamic_cast<JexBase*>(source->_parent);
+        if (parent && parent->isValidUID()) place = parent;
+    }
+    for (size_t m = 0; m < creation.made.size(); ++m) {
+        const NewObject& object = creation.made[m];
+        const Named named{object.uid, object.objectClass, nullptr};
+        const std::string name = "new " + std::string(object.objectClass->name.c_str()) + " " +
+                                 std::to_string(object.uid);
+        if (m == 0)
+            with(add, {place->objectUID, place->getClass(), place}, {ArgChoice{object.uid}},
+                 name + " under its place");
+        with(release, named, {}, name + " with its children released");
+        with(remove, rootNamed, {ArgChoice{object.uid}}, name + " deleted");
+    }
+}
+
+// The creations: each registered class of the tree, by name and by class, in
+// the first state that holds an object of exactly that class (or the first
+// state), with a copy of that object's state, and again with a copy that
+// names new parts where the state names other objects; a class that no
+// state holds is spawned alone (a class without a factory shows the
+// refusal). With bStructural, each creation also comes followed by a
+// structural call on what it made, as first steps of pairs: the new object
+// added under the source's parent (or the root), released with its
+// children or deleted; a new part deleted or released with its children.
+std::vector<Case> creationCases(const std::vector<size_t>& states, bool bStructural) {
+    std::vector<Case> cases;
+    for (RuntimeClass* objectClass : treeClasses()) {
+        size_t state = states.front();
+        JexBase* source = nullptr;
+        for (size_t s : states) {
+            source = StateView::of(s).objects.firstOfExactly(objectClass);
+            if (source) {
+                state = s;
+                break;
+            }
+        }
+        const StateView& view = StateView::of(state);
+        THEROLE = &view.client();
+        const bool bParts = source && !referencesOf(*source).empty();
+        for (bool bByName : {true, false}) {
+            for (bool bNewParts : {false, true}) {
+                if (bNewParts && !bParts) continue;
+                Case made;
+                made.sender = Sender::SERVER;
+                made.state = state;
+                made.creation = Creation{objectClass, bByName, source, bNewParts};
+                BuiltMessage scratch(kBuiltMessageCapacity);
+                MessageWriter writer(scratch);
+                NewUIDs uids(view.objects);
+                made.made = writeCreation(writer, *made.creation, uids);
+                cases.push_back(made);
+                if (bStructural) structuralFirsts(made, view.objects, cases);
+            }
+        }
+        THEROLE = nullptr;
+    }
+    return cases;
+}
+
+// The message of the cases in order, all on the same state; a creation is
+// written as the client that holds its source.
+std::unique_ptr<BuiltMessage> messageOf(const std::vector<Case>& cases) {
+    auto message = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
     MessageWriter writer(*message);
-    for (const Case& one : cases) writer.call(*one.call, one.target->objectUID, one.arguments);
+    for (const Case& one : cases) {
+        if (one.creation) {
+            const StateView& view = StateView::of(one.state);
+            THEROLE = &view.client();
+            NewUIDs uids(view.objects);
+            writeCreation(writer, *one.creation, uids);
+            THEROLE = nullptr;
+        }
+        if (one.call) writer.call(*one.call, one.target.uid, one.arguments);
+    }
     return message;
 }
 
@@ -409,7 +696,17 @@ Fault faultOf(const std::string& output, int status) {
     static const std::regex kNumber("0x[0-9a-f]+|[-+]?[0-9][0-9.e+]*");
     std::smatch match;
     Fault fault;
-    if (std::regex_search(output, match, kUndefined)) {
+    if (output.find("LeakSanitizer: detected memory leaks") != std::string::npos &&
+        std::regex_search(output, match, kSanitizer)) {
+        // A leak is told apart by where its memory was allocated.
+        fault.report = "LeakSanitizer: " + match[2].str();
+        fault.key = "leak";
+        std::smatch caller;
+        if (std::regex_search(output, caller, kCaller)) {
+            fault.report += "\n    allocated in " + caller[1].str();
+            fault.key += " in " + caller[2].str();
+        }
+    } else if (std::regex_search(output, match, kUndefined)) {
         fault.report = match[1].str() + ": runtime error: " + match[2].str();
         fault.key = match[1].str() + ": " + std::regex_replace(match[2].str(), kNumber, "N");
         std::smatch caller;
@@ -439,14 +736,18 @@ Fault faultOf(const std::string& output, int status) {
 using Messages = std::function<std::vector<Case>(size_t)>;
 
 // Runs the messages in worker processes forked from the sweep, jobs of them
-// at once, worker w taking messages w, w + jobs, ... one after another, each
-// on a client that joins its state afresh, as a fuzz target runs its inputs.
-// A worker notes which message it runs; when a fault stops it, the message is
-// recorded with the fault, and a new worker goes on after it.
+// at once, each on a client that joins its state afresh, as a fuzz target
+// runs its inputs. The messages go to the workers in blocks: worker w takes
+// blocks w, w + jobs, ... one after another (a block of pairs shares its
+// first step, whose followers are found once). A worker notes which message
+// it runs; when a fault stops it, the message is recorded with the fault,
+// and a new worker goes on after it. A message that leaves memory allocated
+// is checked for leaks at once (as libFuzzer does), so that a leak is
+// blamed on the message that made it.
 class Runner {
 public:
-    Runner(int jobs, std::string save)
-        : _jobs(jobs), _save(std::move(save)), _scratch(fuzzscratch::folder()) {}
+    Runner(int jobs, size_t block, std::string save)
+        : _jobs(jobs), _block(block), _save(std::move(save)), _scratch(fuzzscratch::folder()) {}
 
     // Runs the messages until one is empty or the time is up (seconds, 0
     // for no limit); returns how many ran.
@@ -455,7 +756,7 @@ public:
         _deadline = seconds > 0 ? _start + std::chrono::seconds(seconds)
                                 : std::chrono::steady_clock::time_point::max();
         std::map<pid_t, int> workers;
-        for (int w = 0; w < _jobs; ++w) workers[startWorker(w, static_cast<size_t>(w))] = w;
+        for (int w = 0; w < _jobs; ++w) workers[startWorker(w, indexOf(w, 0))] = w;
         size_t ran = 0;
         while (!workers.empty()) {
             int status = 0;
@@ -465,14 +766,18 @@ public:
             if (worker == workers.end()) continue;
             const int w = worker->second;
             workers.erase(worker);
-            const size_t at = progressOf(w);
-            ran = std::max(ran, at);
+            const Progress at = progressOf(w);
+            ran += at.count;
+            _highest = std::max(_highest, at.index);
             if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
-            record(messages(at), outputOf(w), status);
-            workers[startWorker(w, at + static_cast<size_t>(_jobs))] = w;
+            record(messages(at.index), outputOf(w), status);
+            workers[startWorker(w, nextOf(w, at.index))] = w;
         }
         return ran;
     }
+
+    // The highest message index that a worker reached.
+    size_t highest() const { return _highest; }
 
     // Prints each distinct fault and how many messages made it; returns how
     // many there are.
@@ -489,6 +794,27 @@ public:
 
 private:
     static constexpr int kMessageSeconds = 30;
+    // The exit status of a worker whose message leaked.
+    static constexpr int kLeaked = 23;
+
+    struct Progress {
+        uint64_t index;
+        uint64_t count;
+    };
+
+    // The index of worker w's n-th message.
+    size_t indexOf(int w, size_t n) const {
+        return ((n / _block) * static_cast<size_t>(_jobs) + static_cast<size_t>(w)) * _block +
+               n % _block;
+    }
+
+    // The index of the message that worker w runs after the one of index i.
+    size_t nextOf(int w, size_t i) const {
+        const size_t n =
+            ((i / _block - static_cast<size_t>(w)) / static_cast<size_t>(_jobs)) * _block +
+            i % _block;
+        return indexOf(w, n + 1);
+    }
 
     struct Found {
         std::string report;
@@ -515,19 +841,30 @@ private:
         const int output = open(path(w, "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
-        size_t i = first;
-        for (;; i += static_cast<size_t>(_jobs)) {
-            const uint64_t note = i;
-            if (pwrite(progress, &note, sizeof note, 0) != sizeof note) _exit(3);
-            const std::vector<Case> cases = (*_messages)(i);
+        __sanitizer_install_malloc_and_free_hooks(countMalloc, countFree);
+        Progress note{first, 0};
+        for (;; note.index = nextOf(w, note.index)) {
+            const std::vector<Case> cases = (*_messages)(note.index);
             if (cases.empty() || std::chrono::steady_clock::now() >= _deadline) break;
+            ++note.count;
+            if (pwrite(progress, &note, sizeof note, 0) != sizeof note) _exit(3);
             if (ftruncate(STDERR_FILENO, 0) != 0 || lseek(STDERR_FILENO, 0, SEEK_SET) != 0)
                 _exit(3);
             alarm(kMessageSeconds);
+            mallocs = frees = 0;
             runMessage(cases);
+            if (mallocs > frees && __lsan_do_recoverable_leak_check()) _exit(kLeaked);
         }
+        // What the worker still holds is the states' and the run's own: its
+        // messages were checked one by one.
         _exit(0);
     }
+
+    // Allocations and releases while a message runs.
+    static inline size_t mallocs = 0;
+    static inline size_t frees = 0;
+    static void countMalloc(const volatile void*, size_t) { ++mallocs; }
+    static void countFree(const volatile void*) { ++frees; }
 
     static void runMessage(const std::vector<Case>& cases) {
         std::unique_ptr<Packet> message = messageOf(cases);
@@ -536,17 +873,17 @@ private:
         const BasicLink* newest = game.newestObject();
         const ServerState& state = serverStates()[cases.front().state];
         if (cases.front().sender == Sender::CLIENT)
-            playServerMessage(state, *message, kServerFramesAfter);
+            playServerMessage(state, *message, kServerFramesAfter, kServerMostFramesAfter);
         else
             playMessage(joinState(state), *message, kClientFramesAfter);
         game.checkObjectsLeft(newest);
     }
 
-    size_t progressOf(int w) const {
-        uint64_t note = 0;
+    Progress progressOf(int w) const {
+        Progress note{0, 0};
         std::ifstream file(path(w, "progress"), std::ios::binary);
         file.read(reinterpret_cast<char*>(&note), sizeof note);
-        return static_cast<size_t>(note);
+        return note;
     }
 
     std::string outputOf(int w) const {
@@ -581,6 +918,8 @@ private:
     const std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point _deadline;
     int _jobs;
+    size_t _block;
+    size_t _highest = 0;
     std::string _save;
     std::string _scratch;
     const Messages* _messages = nullptr;
@@ -643,15 +982,19 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < gameStates().size(); ++i) states.push_back(i);
     }
     LoadedGame::instance();
-    Runner runner(jobs, save);
-    const std::vector<Case> cases = allCases(sender, states, false, bEveryObject);
+    std::vector<Case> cases = allCases(sender, states, false, bEveryObject);
     if (!bPairs) {
+        if (sender == Sender::SERVER) {
+            const std::vector<Case> creations = creationCases(states, false);
+            cases.insert(cases.end(), creations.begin(), creations.end());
+        }
         std::printf("%zu cases in %zu states\n", cases.size(), states.size());
         if (bList) {
             for (const Case& one : cases)
                 std::printf("%zu: %s\n", one.state, one.describe().c_str());
             return 0;
         }
+        Runner runner(jobs, 1, save);
         const size_t ran = runner.run(
             [&](size_t i) {
                 return i < cases.size() ? std::vector<Case>{cases[i]} : std::vector<Case>{};
@@ -659,8 +1002,11 @@ int main(int argc, char** argv) {
             seconds);
         return runner.finish(ran) == 0 ? 0 : 1;
     }
-    std::vector<Case> firsts = allCases(sender, states, true, bEveryObject);
-    const size_t structural = firsts.size();
+    std::vector<Case> firsts;
+    if (sender == Sender::SERVER) firsts = creationCases(states, true);
+    const size_t creations = firsts.size();
+    const std::vector<Case> structural = allCases(sender, states, true, bEveryObject);
+    firsts.insert(firsts.end(), structural.begin(), structural.end());
     const std::vector<Case> settings = settingCases(sender, states, bEveryObject);
     firsts.insert(firsts.end(), settings.begin(), settings.end());
     // Per state, its cases in a fixed shuffled order.
@@ -673,21 +1019,29 @@ int main(int argc, char** argv) {
         followers[one->state].push_back(one);
         most = std::max(most, followers[one->state].size());
     }
-    // A first step's related followers, then the others: the pairs end when
-    // the longest of these lists has been run through.
-    const RelatedFollowers related(cases, bEveryObject);
-    size_t mostRelated = 0;
-    for (const Case& first : firsts) mostRelated = std::max(mostRelated, related.of(first).size());
-    std::printf("%zu first steps (%zu structural, %zu settings), %zu cases to follow them\n",
-                firsts.size(), structural, settings.size(), cases.size());
+    std::printf(
+        "%zu first steps (%zu creations, %zu structural, %zu settings), %zu cases to follow "
+        "them\n",
+        firsts.size(), creations, structural.size(), settings.size(), cases.size());
     if (firsts.empty()) return 0;
+    // A first step's related followers, then the others. Each worker takes
+    // the pairs in blocks of one first step: its related followers are found
+    // once a block.
+    const RelatedFollowers related(cases, bEveryObject);
+    size_t cachedFirst = SIZE_MAX;
+    std::vector<Case> mine;
+    Runner runner(jobs, kPairBlock, save);
     const size_t ran = runner.run(
         [&](size_t k) {
             k += from;
-            const size_t i = k % firsts.size();
-            size_t round = k / firsts.size();
-            if (round >= mostRelated + most) return std::vector<Case>{};
-            std::vector<Case> mine = related.of(firsts[i]);
+            const size_t block = k / kPairBlock;
+            const size_t i = block % firsts.size();
+            size_t round = block / firsts.size() * kPairBlock + k % kPairBlock;
+            if (round >= 2 * most) return std::vector<Case>{};
+            if (i != cachedFirst) {
+                mine = related.of(firsts[i]);
+                cachedFirst = i;
+            }
             if (round < mine.size()) return std::vector<Case>{firsts[i], mine[round]};
             round -= mine.size();
             const std::vector<const Case*>& next = followers[firsts[i].state];
@@ -695,6 +1049,7 @@ int main(int argc, char** argv) {
         },
         seconds);
     const int faults = runner.finish(ran);
-    std::printf("stopped near pair %zu (--from %zu goes on)\n", from + ran, from + ran);
+    const size_t next = from + runner.highest() + 1;
+    std::printf("stopped near pair %zu (--from %zu goes on)\n", next, next);
     return faults == 0 ? 0 : 1;
 }

@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // object is taken.
     std::unique_ptr<Packet> message;
     if (buildsCalls()) {
-        message = std::make_unique<Packet>(Packet::NETWORK, kBuiltMessageCapacity);
+        auto built = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
         Recipe recipe(data, size);
-        StateView::of(index).build(recipe, Sender::SERVER, *message);
+        StateView::of(index).build(recipe, Sender::SERVER, *built);
+        message = std::move(built);
         writePlainInput(index, *message);
         message->rewindToRead();
     } else {

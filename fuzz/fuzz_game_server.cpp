@@ -47,16 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // object is taken.
     std::unique_ptr<Packet> message;
     if (buildsCalls()) {
-        message = std::make_unique<Packet>(Packet::NETWORK, kBuiltMessageCapacity);
+        auto built = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
         Recipe calls(data, size);
-        StateView::of(index).build(calls, Sender::CLIENT, *message);
+        StateView::of(index).build(calls, Sender::CLIENT, *built);
+        message = std::move(built);
         writePlainInput(index, *message);
         message->rewindToRead();
     } else {
         message = messageOf(data, size);
     }
     const BasicLink* newest = game.newestObject();
-    playServerMessage(state, *message, kServerFramesAfter);
+    playServerMessage(state, *message, kServerFramesAfter, kServerMostFramesAfter);
     game.checkObjectsLeft(newest);
     return 0;
 }
