@@ -9,7 +9,7 @@
 // or on purpose not); each scalar is an edge value of its encoding (0, 1, -1,
 // the type's limits, NaN and the infinities where a float travels, the ends
 // of an accepted range and one past them). From a server, a message also
-// makes objects of any registered class of the object tree (Creation): by
+// makes objects of any registered class of the object tree (SpawnRecipe): by
 // name or by class, with a copy of a live object's state, whose references
 // may name new objects made for it.
 #include <cxxabi.h>
@@ -669,7 +669,7 @@ private:
 // a part it points at) is first spawned new by name, of the same class, and
 // the copy names the new one instead: an object with parts of its own, as a
 // second controller with its layers or a second root with its controller.
-struct Creation {
+struct SpawnRecipe {
     RuntimeClass* objectClass = nullptr;
     bool bByName = true;
     JexBase* source = nullptr;
@@ -705,7 +705,7 @@ private:
 
 // Writes the creation; returns what it makes, the object first, then its new
 // parts. The current role must be the client that holds the source.
-inline std::vector<NewObject> writeCreation(MessageWriter& writer, const Creation& creation,
+inline std::vector<NewObject> writeCreation(MessageWriter& writer, const SpawnRecipe& creation,
                                             NewUIDs& uids) {
     std::vector<NewObject> made(1);
     std::map<const JexBase*, int32_t> renamed;
@@ -783,9 +783,9 @@ enum class Link {
 // registered class of the tree (a copy of its first live object, if it has
 // one); by name or by class; without a copy, with a copy of the source, or
 // with a copy that names new parts.
-inline Creation pickCreation(Recipe& recipe, const StateObjects& objects) {
+inline SpawnRecipe pickCreation(Recipe& recipe, const StateObjects& objects) {
     const uint8_t pick = recipe.byte();
-    Creation creation;
+    SpawnRecipe creation;
     const std::vector<JexBase*>& all = objects.all();
     const std::vector<JexBase*>& parts = objects.sessionParts();
     if (pick % 4 < 2 || (pick % 4 == 2 && parts.empty())) {
@@ -838,7 +838,7 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
     for (int c = 0; c < commands; ++c) {
         const uint8_t selector = recipe.byte();
         if (sender == Sender::SERVER && selector % 8 == 7) {
-            const Creation creation = pickCreation(recipe, objects);
+            const SpawnRecipe creation = pickCreation(recipe, objects);
             const std::vector<NewObject> news = writeCreation(writer, creation, uids);
             for (const NewObject& object : news) made.push_back(object.uid);
             named.name(news);

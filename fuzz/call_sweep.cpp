@@ -89,7 +89,7 @@ struct Case {
     Named target{0, nullptr, nullptr};
     std::vector<ArgChoice> arguments;
     std::string shape;
-    std::optional<Creation> creation;
+    std::optional<SpawnRecipe> creation;
     std::vector<NewObject> made;
 
     std::string describe() const {
@@ -641,7 +641,7 @@ std::vector<Case> creationCases(const std::vector<size_t>& states, bool bStructu
                 Case made;
                 made.sender = Sender::SERVER;
                 made.state = state;
-                made.creation = Creation{objectClass, bByName, source, bNewParts};
+                made.creation = SpawnRecipe{objectClass, bByName, source, bNewParts};
                 BuiltMessage scratch(kBuiltMessageCapacity);
                 MessageWriter writer(scratch);
                 NewUIDs uids(view.objects);
