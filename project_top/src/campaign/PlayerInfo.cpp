@@ -43,6 +43,13 @@ bool isExtraLifeStep(int32_t step) {
 // from a peer would hand out a life for every few points, without end.
 using ExtraLifeStep = CallArg::CheckedInt<isExtraLifeStep, kExtraLifeSteps[0]>;
 
+// The most extra lives that one addition of points hands out. The game's own
+// awards pass one threshold at a time; a threshold set far below the score,
+// or a sum of points as large as a peer may send, would pass thousands, each
+// with a bonus of its own to show. Beyond this many the threshold moves on to
+// the first step above the score.
+constexpr int kMostExtraLivesAtOnce = 8;
+
 // A player number from a peer must be one that the session hands out.
 using PlayerNumber = CallArg::Index<PlayerInfo::MAX_PLAYERS>;
 
@@ -290,9 +297,16 @@ void PlayerInfo::local_addScore(int amount) {
     // hands out lives, once for each step the score has passed.
     if (!_bAwardingExtraLives) {
         _bAwardingExtraLives = true;
-        while (_score.get() >= _nextExtraLife.get() && _nextExtraLife.get() < PeerInt::LIMIT) {
-            setExtraLife(PeerInt::hold(int64_t(_nextExtraLife.get()) + _extraLifeStep.get()),
-                         _extraLifeStep.get());
+        for (int given = 0;
+             _score.get() >= _nextExtraLife.get() && _nextExtraLife.get() < PeerInt::LIMIT;
+             ++given) {
+            const int64_t step = _extraLifeStep.get();
+            if (given == kMostExtraLivesAtOnce) {
+                const int64_t passed = (int64_t(_score.get()) - _nextExtraLife.get()) / step + 1;
+                setExtraLife(PeerInt::hold(_nextExtraLife.get() + passed * step), int(step));
+                break;
+            }
+            setExtraLife(PeerInt::hold(_nextExtraLife.get() + step), int(step));
             giveBonus(BONUS_EXTRA_LIFE, 0);
             addLives(1);
         }

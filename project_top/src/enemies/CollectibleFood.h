@@ -36,7 +36,9 @@ public:
 
     Vec3 _acceleration{0.0f, -256.0f, 0.0f};
     int32_t _foodValue = 0;
-    int32_t _type = TYPE_COUNT;
+    // One of the kinds from the start: a server may call on a spawned item
+    // before, or instead of, constructing it.
+    int32_t _type = 0;
     Vec3 _velocity;
     float _spinRate;
     float _spinAngle;

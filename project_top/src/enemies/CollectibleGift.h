@@ -48,6 +48,8 @@ public:
     Texture* _bowTexture;
     Renderable _bow;
     float _animPhase;
-    int32_t _type = TYPE_COUNT;
+    // One of the kinds from the start: a server may call on a spawned item
+    // before, or instead of, constructing it.
+    int32_t _type = 0;
     Vec3 _velocity;
 };

@@ -113,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtraLifeCase{"heroTwoInOneAdd", 2, 0, 20000000, 7, 20100000, 30000000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A threshold far below the score, as a peer or a damaged save may set it:
+// one addition hands out eight lives, each with its bonus, and the threshold
+// moves to the first step above the score rather than a life for each of the
+// hundreds of steps it lies behind.
+TEST_F(SoloGame, AThresholdFarBelowTheScoreGivesEightLivesAndMovesAboveIt) {
+    startSolo(0);
+    onServer([&] {
+        record->setScore(500000000);
+        record->setExtraLife(1000000, 1000000);
+        record->addScore(0);
+    });
+    frames(2);
+    EXPECT_EQ(5 + 8, record->_lives.get());
+    EXPECT_EQ(500000000 + 8 * 50000, record->_score.get());
+    EXPECT_EQ(501000000, record->_nextExtraLife.get());
+    expectCopiesAgree();
+}
+
 // ---- food and missiles -------------------------------------------------------------
 
 struct FoodCase {

@@ -23,6 +23,7 @@
 #include "support/FixedPartHolders.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
+#include "world/HitCircle.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ using namespace hostile;
 
 // Far above the UIDs of the game, for what a message makes.
 constexpr uint32_t kNewUID = 100000;
+constexpr uint32_t kPostReplicate = 0x67719ab0u;
 
 void putSpawn(Packet& m, RuntimeClass* runtimeClass) {
     putCode(m, NetRole::SPAWNOBJ);
@@ -325,6 +327,53 @@ TEST_F(ServerCreationTest, NoHolderOfTheFixedPartsIsMadeTwice) {
     }
     playOn(*client);
     EXPECT_TRUE(hasJoined(*client));
+}
+
+// ---- what a server calls on before it constructs it ---------------------------------
+
+// A server may call on an object it spawned before it constructs it, or
+// never construct it: every class that a server may send takes the call that
+// shows it as its state says, made or not, and the client plays on.
+TEST_F(ServerCreationTest, EveryClassShowsItselfBeforeItIsConstructed) {
+    startJoinedGame();
+    uint32_t uid = kNewUID;
+    for (RuntimeClass* runtimeClass : RuntimeClassManager::getInstance()->classArray) {
+        if (!runtimeClass->isKindOf(&JexBase::classInfo) ||
+            runtimeClass->creation != Creation::SENT)
+            continue;
+        const uint32_t at = uid++;
+        ASSERT_TRUE(send(*client, [&](Packet& m) { putSpawnNamed(m, runtimeClass, at); }))
+            << runtimeClass->name.c_str();
+        JexBase* object = client->tryFindObject(static_cast<int>(at));
+        EXPECT_TRUE(send(*client, [&](Packet& m) {
+            putCall(m, kPostReplicate);
+            putObject(m, object);
+        })) << runtimeClass->name.c_str();
+    }
+    playOn(*client);
+    EXPECT_TRUE(hasJoined(*client));
+}
+
+// A gift that the server never constructed, touched by the ship: the ship
+// takes the weapon of the gift's first kind and the client plays on.
+TEST_F(ServerCreationTest, AGiftNeverConstructedIsOfItsFirstKind) {
+    startJoinedGame();
+    RuntimeClass* gift =
+        RuntimeClassManager::getInstance()->findByHash(RuntimeClass::nameHash("CollectibleGift"));
+    ASSERT_NE(nullptr, gift);
+    ASSERT_TRUE(send(*client, [&](Packet& m) { putSpawnNamed(m, gift, kNewUID); }));
+    PlayerObject* ship = shipOnClient();
+    auto* circle = static_cast<HitCircle*>(ship->_hitCircles._firstChild);
+    ASSERT_NE(nullptr, circle);
+    EXPECT_TRUE(send(*client, [&](Packet& m) {
+        putCall(m, RuntimeClass::nameHash("CollectibleTouchCall"));
+        putObject(m, client->tryFindObject(static_cast<int>(kNewUID)));
+        putObject(m, circle);
+    }));
+    playOn(*client);
+    EXPECT_TRUE(hasJoined(*client));
+    ASSERT_NE(nullptr, shipOnClient()->weapon());
+    EXPECT_EQ(0, shipOnClient()->weapon()->_weaponType);
 }
 
 }  // namespace
