@@ -31,7 +31,7 @@ JEX_REGISTER_CLASS_BY_HASH(PlayerInfo, 0x42d74159u, JexBase, Creation::SENT);
 
 namespace {
 
-constexpr int kExtraLifeSteps[3] = {1000000, 3000000, 10000000};
+constexpr const auto& kExtraLifeSteps = PlayerInfo::EXTRA_LIFE_STEPS;
 constexpr int kFirstWeaponName = TEXT_WEAPONNAME0;
 
 bool isExtraLifeStep(int32_t step) {

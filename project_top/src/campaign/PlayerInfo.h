@@ -37,6 +37,8 @@ public:
     static constexpr int START_LIVES = 5;
     static constexpr int FOOD_PER_MISSILE = 50;
     static constexpr int MAX_MISSILES = 99;
+    // The points between two extra lives at each difficulty.
+    static constexpr int EXTRA_LIFE_STEPS[3] = {1000000, 3000000, 10000000};
     // The longest ping the delayed pointer lags behind by: a slower link
     // would only make the ship trail further behind its player.
     static constexpr double MAX_PING = 1.0;
@@ -136,8 +138,10 @@ public:
     GuardedPeerInt _lives{START_LIVES};
     GuardedPeerInt _food;
     GuardedPeerInt _superWeaponCount;
-    GuardedPeerInt _nextExtraLife;
-    GuardedPeerInt _extraLifeStep;
+    // One of the game's steps from the start: a server may call on a record
+    // that it never constructed.
+    GuardedPeerInt _nextExtraLife{EXTRA_LIFE_STEPS[0]};
+    GuardedPeerInt _extraLifeStep{EXTRA_LIFE_STEPS[0]};
     float _ping = 0.0f;
     bool _bOutOfLives = false;
     // Set while an added score hands out its extra lives.

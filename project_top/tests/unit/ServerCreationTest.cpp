@@ -14,6 +14,7 @@
 #include "campaign/ContextBackground.h"
 #include "campaign/GameController.h"
 #include "campaign/MyRootObject.h"
+#include "campaign/PlayerInfo.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/Enemy.h"
 #include "gfx/Camera.h"
@@ -32,6 +33,7 @@ using namespace hostile;
 // Far above the UIDs of the game, for what a message makes.
 constexpr uint32_t kNewUID = 100000;
 constexpr uint32_t kPostReplicate = 0x67719ab0u;
+constexpr uint32_t kAddScore = 0x2b6a1ce1u;
 
 void putSpawn(Packet& m, RuntimeClass* runtimeClass) {
     putCode(m, NetRole::SPAWNOBJ);
@@ -374,6 +376,26 @@ TEST_F(ServerCreationTest, AGiftNeverConstructedIsOfItsFirstKind) {
     EXPECT_TRUE(hasJoined(*client));
     ASSERT_NE(nullptr, shipOnClient()->weapon());
     EXPECT_EQ(0, shipOnClient()->weapon()->_weaponType);
+}
+
+// A player record that the server never constructed, given a step's points:
+// it hands out one extra life at the game's first step, as a new record
+// does.
+TEST_F(ServerCreationTest, ARecordNeverConstructedGivesLivesAtTheFirstStep) {
+    startJoinedGame();
+    ASSERT_TRUE(
+        send(*client, [&](Packet& m) { putSpawnNamed(m, &PlayerInfo::classInfo, kNewUID); }));
+    auto* record = static_cast<PlayerInfo*>(client->tryFindObject(static_cast<int>(kNewUID)));
+    EXPECT_TRUE(send(*client, [&](Packet& m) {
+        putCall(m, kAddScore);
+        putObject(m, record);
+        int32_t points = PlayerInfo::EXTRA_LIFE_STEPS[0];
+        m.doInt(points);
+    }));
+    EXPECT_EQ(PlayerInfo::START_LIVES + 1, record->_lives.get());
+    EXPECT_EQ(2 * PlayerInfo::EXTRA_LIFE_STEPS[0], record->_nextExtraLife.get());
+    playOn(*client);
+    EXPECT_TRUE(hasJoined(*client));
 }
 
 }  // namespace
