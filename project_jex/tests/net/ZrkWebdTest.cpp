@@ -692,6 +692,24 @@ std::string pacedUpload(int port, const std::string& field, const std::string& d
     return status;
 }
 
+// Whether a crowd comes to hold every place of the server within 20 s: what
+// the crowd tests assume before a player comes.
+testing::AssertionResult everyPlaceHeld(const WebServerProcess& server) {
+    if (waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << server.heldConnections() << " places held";
+}
+
+// A player's 16 KiB crash log, sent 2 KiB at a time with the pause between,
+// is answered and stored whole.
+void expectPacedLogStored(const WebServerProcess& server, std::chrono::milliseconds pause) {
+    const std::string log(16 << 10, 'u');
+    EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), "crashLog", log, 2048, pause));
+    const std::vector<std::string> stored = server.uploads("crashreport");
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
+}
+
 // A crowd of silent clients, more than the server holds, that come back
 // whenever they are dropped, cut nobody else off: an upload that keeps
 // sending is stored whole, and ordinary requests are answered.
@@ -742,18 +760,12 @@ TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {SLOW_SENDER_HEAD, SLOW_SENDER_PACE});
-    ASSERT_TRUE(
-        waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
-        << server.heldConnections();
+    ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
     EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
 
     // 16 KiB at 4 KiB a second.
-    const std::string log(16 << 10, 'u');
-    EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), "crashLog", log, 2048, 500ms));
-    const std::vector<std::string> stored = server.uploads("crashreport");
-    ASSERT_EQ(1u, stored.size());
-    EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
+    expectPacedLogStored(server, 500ms);
 }
 
 // A crowd that sends the head of a 120 KiB upload with its first 4 KiB:
@@ -774,17 +786,10 @@ TEST(ZrkWebdCrowd, SlowSendersOfEveryNetworkMakeRoomForPlayers) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 8s}, ownNetwork);
-    ASSERT_TRUE(
-        waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
-        << server.heldConnections();
+    ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
     EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
-
-    const std::string log(16 << 10, 'u');
-    EXPECT_EQ("HTTP/1.0 200 OK", pacedUpload(server.port(), "crashLog", log, 2048, 1s));
-    const std::vector<std::string> stored = server.uploads("crashreport");
-    ASSERT_EQ(1u, stored.size());
-    EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
+    expectPacedLogStored(server, 1s);
 }
 
 // Senders from 64 addresses of one network, four each, fill the server
@@ -796,9 +801,7 @@ TEST(ZrkWebdCrowd, ACrowdOfOneNetworkThatKeepsPaceMakesRoomForPlayers) {
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 2s, false},
                 fourPerAddress);
-    ASSERT_TRUE(
-        waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
-        << server.heldConnections();
+    ASSERT_TRUE(everyPlaceHeld(server));
     const int more = connectFrom(fourPerAddress(0), server.port());
     const std::string head = crowdHead();
     send(more, head.data(), head.size(), MSG_NOSIGNAL);

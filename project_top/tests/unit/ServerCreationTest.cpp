@@ -117,6 +117,13 @@ protected:
     }
 
     bool logged(const std::string& line) { return logText().find(line) != std::string::npos; }
+
+    // The object that a server's spawn by name makes on the joined client;
+    // null when the client refused it.
+    JexBase* spawnOnClient(RuntimeClass* runtimeClass, uint32_t uid) {
+        if (!send(*client, [&](Packet& m) { putSpawnNamed(m, runtimeClass, uid); })) return nullptr;
+        return client->tryFindObject(static_cast<int>(uid));
+    }
 };
 
 // ---- what a server may not make ------------------------------------------------------
@@ -343,10 +350,8 @@ TEST_F(ServerCreationTest, EveryClassShowsItselfBeforeItIsConstructed) {
         if (!runtimeClass->isKindOf(&JexBase::classInfo) ||
             runtimeClass->creation != Creation::SENT)
             continue;
-        const uint32_t at = uid++;
-        ASSERT_TRUE(send(*client, [&](Packet& m) { putSpawnNamed(m, runtimeClass, at); }))
-            << runtimeClass->name.c_str();
-        JexBase* object = client->tryFindObject(static_cast<int>(at));
+        JexBase* object = spawnOnClient(runtimeClass, uid++);
+        ASSERT_NE(nullptr, object) << runtimeClass->name.c_str();
         EXPECT_TRUE(send(*client, [&](Packet& m) {
             putCall(m, kPostReplicate);
             putObject(m, object);
@@ -363,13 +368,14 @@ TEST_F(ServerCreationTest, AGiftNeverConstructedIsOfItsFirstKind) {
     RuntimeClass* gift =
         RuntimeClassManager::getInstance()->findByHash(RuntimeClass::nameHash("CollectibleGift"));
     ASSERT_NE(nullptr, gift);
-    ASSERT_TRUE(send(*client, [&](Packet& m) { putSpawnNamed(m, gift, kNewUID); }));
+    JexBase* unmade = spawnOnClient(gift, kNewUID);
+    ASSERT_NE(nullptr, unmade);
     PlayerObject* ship = shipOnClient();
     auto* circle = static_cast<HitCircle*>(ship->_hitCircles._firstChild);
     ASSERT_NE(nullptr, circle);
     EXPECT_TRUE(send(*client, [&](Packet& m) {
         putCall(m, RuntimeClass::nameHash("CollectibleTouchCall"));
-        putObject(m, client->tryFindObject(static_cast<int>(kNewUID)));
+        putObject(m, unmade);
         putObject(m, circle);
     }));
     playOn(*client);
@@ -383,9 +389,8 @@ TEST_F(ServerCreationTest, AGiftNeverConstructedIsOfItsFirstKind) {
 // does.
 TEST_F(ServerCreationTest, ARecordNeverConstructedGivesLivesAtTheFirstStep) {
     startJoinedGame();
-    ASSERT_TRUE(
-        send(*client, [&](Packet& m) { putSpawnNamed(m, &PlayerInfo::classInfo, kNewUID); }));
-    auto* record = static_cast<PlayerInfo*>(client->tryFindObject(static_cast<int>(kNewUID)));
+    auto* record = static_cast<PlayerInfo*>(spawnOnClient(&PlayerInfo::classInfo, kNewUID));
+    ASSERT_NE(nullptr, record);
     EXPECT_TRUE(send(*client, [&](Packet& m) {
         putCall(m, kAddScore);
         putObject(m, record);
