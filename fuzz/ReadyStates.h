@@ -196,6 +196,9 @@ public:
         THEROLE = _client.get();
         std::string log;
         const Observer observe = [&](const Packet& begun) {
+            // A fault that the message so far makes on the observing
+            // receiver stops the run there: its commands are shown first.
+            if (!log.empty()) std::fprintf(stderr, "The message so far:\n%s", log.c_str());
             std::vector<NewObject> made = madeBy(begun, sender);
             THEROLE = _client.get();
             return made;
