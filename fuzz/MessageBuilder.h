@@ -919,6 +919,8 @@ private:
         const std::vector<NewObject> news = writeCreation(_writer, creation, _uids);
         for (const NewObject& object : news) addMade(object);
         _newest = {news.front().uid, news.front().objectClass, nullptr};
+        step(std::hash<std::string>()(creation.objectClass->name.c_str()) * 4 +
+             (creation.source ? 1 : 0) + (creation.bNewParts ? 2 : 0));
         if (_log) {
             *_log += creation.describe() + " into new object " + std::to_string(news.front().uid) +
                      "\n";
@@ -971,6 +973,13 @@ private:
         // A construct call makes the parts of its target; a call on an object
         // the message made may make its parts too.
         if (endsWith(call->name, "ConstructCall") || isMade(target.uid)) _bUnobserved = true;
+        bool bNamesMade = false;
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (call->arguments[i].encoding == CallArgKind::OBJECT && isMade(arguments[i].uid))
+                bNamesMade = true;
+        }
+        step(std::hash<std::string>()(call->name) * 4 + (isMade(target.uid) ? 1 : 0) +
+             (bNamesMade ? 2 : 0));
     }
 
     // The object a linked call acts on or names: a quarter of the time the
@@ -1113,6 +1122,23 @@ private:
     Named _newest{0, nullptr, nullptr};
     // A call that may have made objects was written since the last look.
     bool _bUnobserved = false;
+    size_t _previousStep = 0;
+
+    // Each pair of consecutive commands' shapes (a creation's class and
+    // kind; a call's class, and whether it acts on or names what the
+    // message made) counts for libFuzzer as a feature of its own, so that
+    // an input that takes a new step of a chain is kept though the step
+    // reaches no new code, and the chain's next step grows from it.
+    void step(size_t shape) {
+        chainSteps()[(_previousStep * 31 + shape) % kChainSteps] = 1;
+        _previousStep = shape;
+    }
+    static constexpr size_t kChainSteps = 1 << 14;
+    static uint8_t* chainSteps() {
+        __attribute__((used, section("__libfuzzer_extra_counters"))) static uint8_t
+            steps[kChainSteps];
+        return steps;
+    }
 };
 
 // Builds a message of 1 to 8 commands from the recipe: a byte for the count,
