@@ -11,7 +11,9 @@
 // of an accepted range and one past them). From a server, a message also
 // makes objects of any registered class of the object tree (SpawnRecipe): by
 // name or by class, with a copy of a live object's state, whose references
-// may name new objects made for it.
+// may name new objects made for it. Watching a receiver execute the message
+// so far (Observer), the builder also names what the bodies of its calls
+// made there, as the layers of a controller that the message constructed.
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -692,13 +695,21 @@ public:
     static constexpr int32_t kNamedGap = 1000;
 
     explicit NewUIDs(const StateObjects& objects)
-        : _nextNamed(std::max(objects.highestUID(), objects.nextUID()) + kNamedGap),
+        : _firstNamed(std::max(objects.highestUID(), objects.nextUID()) + kNamedGap),
+          _nextNamed(_firstNamed),
           _nextSpawned(objects.nextUID()) {}
 
     int32_t named() { return _nextNamed++; }
     int32_t spawned() { return _nextSpawned++; }
 
+    // An object that the receiver made itself (a call's body) took the UID:
+    // its next ones come after it.
+    void takenByReceiver(int32_t uid) {
+        if (uid >= _nextSpawned && uid < _firstNamed) _nextSpawned = uid + 1;
+    }
+
 private:
+    int32_t _firstNamed;
     int32_t _nextNamed;
     int32_t _nextSpawned;
 };
@@ -729,7 +740,10 @@ inline std::vector<NewObject> writeCreation(MessageWriter& writer, const SpawnRe
     return made;
 }
 
-// Bytes read in order; past the end every read is 0.
+// Bytes read in order; past the end every read is 0. Each command of a
+// message reads a window of its own, of a fixed width, so that a mutation
+// that changes one command's choices (and how many bytes they read) leaves
+// the bytes, and so the choices, of the commands after it as they were.
 class Recipe {
 public:
     Recipe(const uint8_t* data, size_t size) : _data(data), _size(size) {}
@@ -740,8 +754,19 @@ public:
         for (int i = 0; i < 4; ++i) value = value << 8 | byte();
         return value;
     }
+    // Two bytes, for an index into a list not known yet.
+    size_t wide() { return static_cast<size_t>(byte()) << 8 | byte(); }
     // An index below count (which is above 0), from two bytes.
-    size_t index(size_t count) { return (static_cast<size_t>(byte()) << 8 | byte()) % count; }
+    size_t index(size_t count) { return wide() % count; }
+
+    // The next width bytes as a recipe of their own; this one goes on past
+    // them, whether they were read or not.
+    Recipe window(size_t width) {
+        const size_t start = std::min(_at, _size);
+        const size_t end = std::min(_at + width, _size);
+        _at += width;
+        return Recipe(_data + start, end - start);
+    }
 
 private:
     const uint8_t* _data;
@@ -749,14 +774,22 @@ private:
     size_t _at = 0;
 };
 
-// A call as a report names it: its class, its target and its arguments.
+// A call as a report names it: its class, its target and its arguments; an
+// object the message made by its UID and class.
 inline std::string describeCall(const CallInfo& call, int32_t targetUID,
                                 const std::vector<ArgChoice>& arguments,
-                                const StateObjects& objects) {
+                                const StateObjects& objects,
+                                const std::vector<Named>& made = {}) {
     auto nameOf = [&](int32_t uid) -> std::string {
         if (uid == 0) return "null";
-        const JexBase* object = objects.find(uid);
-        return (object ? typeName(*object) : std::string("new object")) + " " + std::to_string(uid);
+        if (const JexBase* object = objects.find(uid))
+            return typeName(*object) + " " + std::to_string(uid);
+        for (const Named& object : made) {
+            if (object.uid == uid)
+                return "new " + std::string(object.objectClass->name.c_str()) + " " +
+                       std::to_string(uid);
+        }
+        return "new object " + std::to_string(uid);
     };
     std::string text = call.name + " on " + nameOf(targetUID) + "(";
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -770,6 +803,10 @@ inline std::string describeCall(const CallInfo& call, int32_t targetUID,
 
 // The most commands a built message holds (a creation counts as one).
 constexpr int kMostCommands = 8;
+// The bytes of a recipe that each command reads: its choices (11 bytes for a
+// call) and its arguments' (one to five bytes each). With the byte of the
+// count of commands and the state's, the eight commands fit in 256 bytes.
+constexpr size_t kCommandBytes = 24;
 
 // How a command relates to the commands before it in its message.
 enum class Link {
@@ -779,18 +816,19 @@ enum class Link {
 };
 
 // A creation from the recipe: the class of any live object (whose state is
-// copied), of one of the session's parts (what a session holds once), or any
-// registered class of the tree (a copy of its first live object, if it has
-// one); by name or by class; without a copy, with a copy of the source, or
-// with a copy that names new parts.
+// copied), of one of the session's parts (what a session holds once: half
+// the time, as a second root or controller with parts of its own makes the
+// faults that matter), or any registered class of the tree (a copy of its
+// first live object, if it has one); by name or by class; without a copy,
+// with a copy of the source, or with a copy that names new parts.
 inline SpawnRecipe pickCreation(Recipe& recipe, const StateObjects& objects) {
     const uint8_t pick = recipe.byte();
     SpawnRecipe creation;
     const std::vector<JexBase*>& all = objects.all();
     const std::vector<JexBase*>& parts = objects.sessionParts();
-    if (pick % 4 < 2 || (pick % 4 == 2 && parts.empty())) {
+    if (pick % 4 == 0 || (pick % 4 < 3 && parts.empty())) {
         creation.source = all[recipe.index(all.size())];
-    } else if (pick % 4 == 2) {
+    } else if (pick % 4 < 3) {
         creation.source = parts[recipe.index(parts.size())];
     } else {
         const std::vector<RuntimeClass*>& classes = treeClasses();
@@ -805,69 +843,109 @@ inline SpawnRecipe pickCreation(Recipe& recipe, const StateObjects& objects) {
     return creation;
 }
 
-// Builds a message of 1 to 8 commands from the recipe's bytes: calls of the
-// sender's classes (as a client, half of them of the calls a client may
-// make) and, from a server, one in eight a creation (pickCreation). Each
-// command takes a selector byte. From the second command on, one call in
-// four acts on an object that the message has named or made (NamedObjects;
-// half the time the object it made last) and one in four names one as an
-// argument, with a call of those that fit
-// it: any of them, the structural ones or the object's own (Focus); the
-// others, and the first, are free. A free call then takes its class, its target (of the call's
-// class; one in eight of the session's parts, one in eight of any class) and a choice for each
-// argument; an object argument may be an object the message named or made too. With a log, each
-// command is described there on a line.
-inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sender,
-                         BuiltMessage& message, std::string* log = nullptr) {
-    static const CallList fromServer(callsFrom(Sender::SERVER));
-    static const CallList fromClient(callsFrom(Sender::CLIENT));
-    static const CallList clientMay = [] {
-        std::vector<const CallInfo*> calls;
-        for (const CallInfo* call : fromClient.all())
-            if (call->bClientMayCall) calls.push_back(call);
-        return CallList(calls);
-    }();
-    const std::vector<JexBase*>& all = objects.all();
-    if (all.empty()) return;
-    MessageWriter writer(message);
-    NewUIDs uids(objects);
-    std::vector<int32_t> made;
-    NamedObjects named;
-    Named newest{0, nullptr, nullptr};
-    const int commands = 1 + recipe.byte() % kMostCommands;
-    for (int c = 0; c < commands; ++c) {
-        const uint8_t selector = recipe.byte();
-        if (sender == Sender::SERVER && selector % 8 == 7) {
-            const SpawnRecipe creation = pickCreation(recipe, objects);
-            const std::vector<NewObject> news = writeCreation(writer, creation, uids);
-            for (const NewObject& object : news) made.push_back(object.uid);
-            named.name(news);
-            newest = {news.front().uid, news.front().objectClass, nullptr};
-            if (log) {
-                *log += creation.describe() + " into new object " +
-                        std::to_string(news.front().uid) + "\n";
-            }
-            continue;
+// Runs a message on a receiver that has just joined the state (or, for a
+// client's message, on a server started from it) and returns the registered
+// objects that the receiver then holds and the state did not, in UID order.
+// The builder learns from it the UIDs of what a call's body made (a
+// controller's layers, a player's ship), which no recipe could guess.
+using Observer = std::function<std::vector<NewObject>(const Packet& message)>;
+
+// Writes one message from a recipe, command by command (see buildMessage).
+class MessageBuild {
+public:
+    MessageBuild(const StateObjects& objects, Sender sender, BuiltMessage& message,
+                 const Observer& observe, std::string* log)
+        : _objects(objects),
+          _sender(sender),
+          _message(message),
+          _writer(message),
+          _uids(objects),
+          _observe(observe),
+          _log(log) {}
+
+    void command(Recipe& recipe) {
+        const uint8_t kind = recipe.byte();
+        if (_sender == Sender::SERVER && kind % 8 == 7)
+            creation(recipe);
+        else
+            call(recipe, kind);
+    }
+
+private:
+    // The choices that a call command reads first, each at a place of its
+    // own in the command's bytes.
+    struct CallChoices {
+        uint8_t link;
+        uint8_t objectPick;
+        size_t object;
+        uint8_t focus;
+        size_t call;
+        uint8_t targetPick;
+        size_t target;
+
+        explicit CallChoices(Recipe& recipe)
+            : link(recipe.byte()),
+              objectPick(recipe.byte()),
+              object(recipe.wide()),
+              focus(recipe.byte()),
+              call(recipe.wide()),
+              targetPick(recipe.byte()),
+              target(recipe.wide()) {}
+    };
+
+    static const CallList& fromServer() {
+        static const CallList calls(callsFrom(Sender::SERVER));
+        return calls;
+    }
+    static const CallList& fromClient() {
+        static const CallList calls(callsFrom(Sender::CLIENT));
+        return calls;
+    }
+    static const CallList& clientMay() {
+        static const CallList calls = [] {
+            std::vector<const CallInfo*> may;
+            for (const CallInfo* call : fromClient().all())
+                if (call->bClientMayCall) may.push_back(call);
+            return CallList(may);
+        }();
+        return calls;
+    }
+
+    void creation(Recipe& recipe) {
+        // A spawn by class takes the receiver's next UID: what the calls
+        // before it made comes first.
+        observe();
+        const SpawnRecipe creation = pickCreation(recipe, _objects);
+        const std::vector<NewObject> news = writeCreation(_writer, creation, _uids);
+        for (const NewObject& object : news) addMade(object);
+        _newest = {news.front().uid, news.front().objectClass, nullptr};
+        step(std::hash<std::string>()(creation.objectClass->name.c_str()) * 4 +
+             (creation.source ? 1 : 0) + (creation.bNewParts ? 2 : 0));
+        if (_log) {
+            *_log += creation.describe() + " into new object " + std::to_string(news.front().uid) +
+                     "\n";
         }
-        const CallList& calls =
-            sender == Sender::SERVER ? fromServer : (selector & 1 ? clientMay : fromClient);
-        const Link link = named.empty() || selector / 16 % 4 < 2 ? Link::FREE
-                          : selector / 16 % 4 == 2               ? Link::ON
+    }
+
+    void call(Recipe& recipe, uint8_t kind) {
+        const CallList& calls = _sender == Sender::SERVER ? fromServer()
+                                : kind & 1                ? clientMay()
+                                                          : fromClient();
+        const CallChoices choices(recipe);
+        const Link link = _named.empty() || choices.link % 8 < 2 ? Link::FREE
+                          : choices.link % 8 < 5                 ? Link::ON
                                                                  : Link::WITH;
         const CallInfo* call = nullptr;
         Named target{0, nullptr, nullptr};
-        int32_t namedArgument = 0;
-        const RuntimeClass* namedClass = nullptr;
+        Named argument{0, nullptr, nullptr};
         if (link != Link::FREE) {
-            // Half the time the object that the message made last, which a
-            // server goes on to place and set up.
-            const Named& object =
-                newest.uid && selector & 8 ? newest : named.all()[recipe.index(named.all().size())];
+            observe();
+            const Named object = namedObject(choices);
             // Half the calls are any that fit, a quarter the structural ones,
             // a quarter the object's own.
-            const Focus focus = selector / 64 < 2    ? Focus::ALL
-                                : selector / 64 == 2 ? Focus::STRUCTURAL
-                                                     : Focus::OWN;
+            const Focus focus = choices.focus % 4 < 2    ? Focus::ALL
+                                : choices.focus % 4 == 2 ? Focus::STRUCTURAL
+                                                         : Focus::OWN;
             const std::vector<const CallInfo*>* fitting =
                 link == Link::ON ? &calls.on(object.objectClass, focus)
                                  : &calls.naming(object.objectClass, focus);
@@ -876,40 +954,88 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
                                            : &calls.naming(object.objectClass);
             }
             if (!fitting->empty()) {
-                call = (*fitting)[recipe.index(fitting->size())];
-                if (link == Link::ON) {
-                    target = object;
-                } else {
-                    namedArgument = object.uid;
-                    namedClass = object.objectClass;
-                }
+                call = (*fitting)[choices.call % fitting->size()];
+                (link == Link::ON ? target : argument) = object;
             }
         }
-        if (!call) call = calls.all()[recipe.index(calls.all().size())];
-        if (!target.uid) {
-            const uint8_t targetPick = recipe.byte();
-            const std::vector<JexBase*>& ofClass = objects.ofClass(call->targetClass);
-            const std::vector<JexBase*>& parts = objects.sessionParts();
-            JexBase* object = nullptr;
-            if (targetPick % 8 == 6 && !parts.empty()) {
-                object = parts[recipe.index(parts.size())];
-                if (!object->getClass()->isKindOf(call->targetClass)) object = nullptr;
-            }
-            if (!object) {
-                const std::vector<JexBase*>& targets =
-                    targetPick % 8 == 7 || ofClass.empty() ? all : ofClass;
-                object = targets[recipe.index(targets.size())];
-            }
-            target = {object->objectUID, object->getClass(), object};
+        if (!call) call = calls.all()[choices.call % calls.all().size()];
+        if (!target.uid && argument.uid && choices.targetPick % 2 == 0)
+            target = namedTarget(*call, argument, choices.target);
+        if (!target.uid) target = freeTarget(*call, choices);
+        const std::vector<ArgChoice> arguments = pickArguments(recipe, *call, target, argument);
+        _writer.call(*call, target.uid, arguments);
+        if (_log) *_log += describeCall(*call, target.uid, arguments, _objects, _made) + "\n";
+        _named.name(target.live);
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (call->arguments[i].encoding == CallArgKind::OBJECT)
+                _named.name(_objects.find(arguments[i].uid));
         }
-        std::vector<ArgChoice> arguments(call->arguments.size());
-        for (size_t i = 0; i < call->arguments.size(); ++i) {
-            const CallArgKind& kind = call->arguments[i];
+        // A construct call makes the parts of its target; a call on an object
+        // the message made may make its parts too.
+        if (endsWith(call->name, "ConstructCall") || isMade(target.uid)) _bUnobserved = true;
+        bool bNamesMade = false;
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (call->arguments[i].encoding == CallArgKind::OBJECT && isMade(arguments[i].uid))
+                bNamesMade = true;
+        }
+        step(std::hash<std::string>()(call->name) * 4 + (isMade(target.uid) ? 1 : 0) +
+             (bNamesMade ? 2 : 0));
+    }
+
+    // The object a linked call acts on or names: a quarter of the time the
+    // object the message made last, which a server goes on to place and set
+    // up; a quarter one that the message or the body of one of its calls
+    // made; half the time any it named or made.
+    Named namedObject(const CallChoices& choices) const {
+        const int pick = choices.objectPick % 4;
+        if (pick == 0 && _newest.uid) return _newest;
+        const std::vector<Named>& pool = pick == 1 && !_made.empty() ? _made : _named.all();
+        return pool[choices.object % pool.size()];
+    }
+
+    // For a call that names an object, a target that the message named or
+    // made too (an object put under the root, a part handed to the new
+    // controller), other than the object itself; none when none fits.
+    Named namedTarget(const CallInfo& call, const Named& argument, size_t index) const {
+        std::vector<const Named*> fitting;
+        for (const Named& object : _named.all()) {
+            if (object.uid != argument.uid && object.objectClass->isKindOf(call.targetClass))
+                fitting.push_back(&object);
+        }
+        if (fitting.empty()) return {0, nullptr, nullptr};
+        return *fitting[index % fitting.size()];
+    }
+
+    // A live target of the call's class; one in eight of the session's
+    // parts, one in eight of any class.
+    Named freeTarget(const CallInfo& call, const CallChoices& choices) const {
+        const std::vector<JexBase*>& all = _objects.all();
+        const std::vector<JexBase*>& ofClass = _objects.ofClass(call.targetClass);
+        const std::vector<JexBase*>& parts = _objects.sessionParts();
+        JexBase* object = nullptr;
+        if (choices.targetPick % 8 == 6 && !parts.empty()) {
+            object = parts[choices.target % parts.size()];
+            if (!object->getClass()->isKindOf(call.targetClass)) object = nullptr;
+        }
+        if (!object) {
+            const std::vector<JexBase*>& targets =
+                choices.targetPick % 8 == 7 || ofClass.empty() ? all : ofClass;
+            object = targets[choices.target % targets.size()];
+        }
+        return {object->objectUID, object->getClass(), object};
+    }
+
+    std::vector<ArgChoice> pickArguments(Recipe& recipe, const CallInfo& call,
+                                         const Named& target, Named argument) {
+        const std::vector<JexBase*>& all = _objects.all();
+        std::vector<ArgChoice> arguments(call.arguments.size());
+        for (size_t i = 0; i < call.arguments.size(); ++i) {
+            const CallArgKind& kind = call.arguments[i];
             ArgChoice& choice = arguments[i];
             // The named object goes into the first argument that takes it.
-            if (namedArgument && takes(kind, *namedClass)) {
-                choice.uid = namedArgument;
-                namedArgument = 0;
+            if (argument.uid && takes(kind, *argument.objectClass)) {
+                choice.uid = argument.uid;
+                argument.uid = 0;
                 continue;
             }
             const uint8_t pick = recipe.byte();
@@ -935,28 +1061,111 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
                     continue;
                 }
             } else if (which == StateObjects::RELATIONS + 1) {
-                const std::vector<JexBase*>& expected = objects.ofClass(kind.objectClass);
+                const std::vector<JexBase*>& expected = _objects.ofClass(kind.objectClass);
                 if (!expected.empty()) object = expected[recipe.index(expected.size())];
             } else if (which == StateObjects::RELATIONS + 2) {
                 object = all[recipe.index(all.size())];
             } else if (which == StateObjects::RELATIONS + 3) {
-                if (!made.empty()) {
-                    choice.uid = made[recipe.byte() % made.size()];
+                observe();
+                if (!_made.empty()) {
+                    choice.uid = _made[recipe.byte() % _made.size()].uid;
                     continue;
                 }
-            } else if (!named.empty()) {
-                choice.uid = named.taken(kind, recipe.index(named.all().size()));
+            } else if (!_named.empty()) {
+                observe();
+                choice.uid = _named.taken(kind, recipe.index(_named.all().size()));
                 continue;
             }
             choice.uid = object ? object->objectUID : 0;
         }
-        writer.call(*call, target.uid, arguments);
-        if (log) *log += describeCall(*call, target.uid, arguments, objects) + "\n";
-        named.name(target.live);
-        for (size_t i = 0; i < arguments.size(); ++i) {
-            if (call->arguments[i].encoding == CallArgKind::OBJECT)
-                named.name(objects.find(arguments[i].uid));
+        return arguments;
+    }
+
+    // Learns what the calls written since the last look made on the
+    // receiver, when a later command may name it.
+    void observe() {
+        if (!_bUnobserved || !_observe) return;
+        _bUnobserved = false;
+        for (const NewObject& object : _observe(_message)) {
+            _uids.takenByReceiver(object.uid);
+            if (!isMade(object.uid)) {
+                addMade(object);
+                if (_log) {
+                    *_log += "  (the receiver made " + std::string(object.objectClass->name.c_str()) +
+                             " " + std::to_string(object.uid) + ")\n";
+                }
+            }
         }
+    }
+
+    void addMade(const NewObject& object) {
+        _made.push_back({object.uid, object.objectClass, nullptr});
+        _named.name(std::vector<NewObject>{object});
+    }
+
+    bool isMade(int32_t uid) const {
+        return std::any_of(_made.begin(), _made.end(),
+                           [&](const Named& object) { return object.uid == uid; });
+    }
+
+    const StateObjects& _objects;
+    const Sender _sender;
+    BuiltMessage& _message;
+    MessageWriter _writer;
+    NewUIDs _uids;
+    const Observer& _observe;
+    std::string* _log;
+    // What the message made: its creations, their new parts, and what the
+    // bodies of its calls made.
+    std::vector<Named> _made;
+    NamedObjects _named;
+    Named _newest{0, nullptr, nullptr};
+    // A call that may have made objects was written since the last look.
+    bool _bUnobserved = false;
+    size_t _previousStep = 0;
+
+    // Each pair of consecutive commands' shapes (a creation's class and
+    // kind; a call's class, and whether it acts on or names what the
+    // message made) counts for libFuzzer as a feature of its own, so that
+    // an input that takes a new step of a chain is kept though the step
+    // reaches no new code, and the chain's next step grows from it.
+    void step(size_t shape) {
+        chainSteps()[(_previousStep * 31 + shape) % kChainSteps] = 1;
+        _previousStep = shape;
+    }
+    static constexpr size_t kChainSteps = 1 << 14;
+    static uint8_t* chainSteps() {
+        __attribute__((used, section("__libfuzzer_extra_counters"))) static uint8_t
+            steps[kChainSteps];
+        return steps;
+    }
+};
+
+// Builds a message of 1 to 8 commands from the recipe: a byte for the count,
+// then a window of kCommandBytes for each command. Calls of the sender's
+// classes (as a client, half of them of the calls a client may make) and,
+// from a server, one in eight a creation (pickCreation). From the second
+// command on, a quarter of the calls are free; three in eight act on an
+// object that the message has named or made (NamedObjects; a quarter of the
+// time the object it made last, a quarter one it or a call's body made) and
+// three in eight name one as an argument, with a call of those that fit it:
+// any of them, the structural ones or the object's own (Focus); a call that
+// names one acts half the time on another that the message named or made.
+// A free call takes its class, its target (of the call's class; one in eight
+// of the session's parts, one in eight of any class) and a choice for each
+// argument; an object argument may be an object the message named or made
+// too. With an observer, what a construct call or a call on a new object
+// made on the receiver (Observer) is named by the commands after it. With a
+// log, each command is described there on a line.
+inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sender,
+                         BuiltMessage& message, std::string* log = nullptr,
+                         const Observer& observe = {}) {
+    if (objects.all().empty()) return;
+    MessageBuild build(objects, sender, message, observe, log);
+    const int commands = 1 + recipe.byte() % kMostCommands;
+    for (int c = 0; c < commands; ++c) {
+        Recipe command = recipe.window(kCommandBytes);
+        build.command(command);
     }
 }
 

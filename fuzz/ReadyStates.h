@@ -195,7 +195,16 @@ public:
     void build(Recipe& recipe, Sender sender, BuiltMessage& message) const {
         THEROLE = _client.get();
         std::string log;
-        buildMessage(recipe, objects, sender, message, writesPlainInput() ? &log : nullptr);
+        const Observer observe = [&](const Packet& begun) {
+            // A fault that the message so far makes on the observing
+            // receiver stops the run there: its commands are shown first.
+            if (!log.empty()) std::fprintf(stderr, "The message so far:\n%s", log.c_str());
+            std::vector<NewObject> made = madeBy(begun, sender);
+            THEROLE = _client.get();
+            return made;
+        };
+        buildMessage(recipe, objects, sender, message, writesPlainInput() ? &log : nullptr,
+                     observe);
         THEROLE = nullptr;
         if (!log.empty()) std::fprintf(stderr, "The message built:\n%s", log.c_str());
     }
@@ -203,8 +212,42 @@ public:
     NetRole& client() const { return *_client; }
 
 private:
-    explicit StateView(const ServerState& state) : _client(joinState(state)), objects(*_client) {}
+    explicit StateView(const ServerState& state)
+        : _state(state), _client(joinState(state)), objects(*_client) {}
 
+    // The registered objects that a receiver of the state holds after the
+    // message and that the state does not, in UID order: a client that
+    // joins the state afresh executes a server's message; a server started
+    // from it, the first client's. Neither plays a frame.
+    std::vector<NewObject> madeBy(const Packet& begun, Sender sender) const {
+        std::unique_ptr<Packet> message = messageOf(begun.data(), begun.getLength());
+        std::vector<NewObject> made;
+        auto collect = [&](NetRole& role) {
+            THEROLE = &role;
+            role.processPacket(*message);
+            for (const auto& entry : role.objectMap) {
+                if (!objects.find(entry.first))
+                    made.push_back({entry.first, entry.second->getClass()});
+            }
+            THEROLE = nullptr;
+        };
+        if (sender == Sender::SERVER) {
+            std::unique_ptr<MyClient> client = joinState(_state);
+            collect(*client);
+            client.reset();
+        } else {
+            std::unique_ptr<MyServer> server = startFromState(_state);
+            message->node = server->findNode(_state.clientHostUID);
+            collect(*server);
+            server.reset();
+        }
+        THEROLE = nullptr;
+        std::sort(made.begin(), made.end(),
+                  [](const NewObject& a, const NewObject& b) { return a.uid < b.uid; });
+        return made;
+    }
+
+    const ServerState& _state;
     std::unique_ptr<MyClient> _client;
 
 public:
