@@ -973,13 +973,28 @@ private:
         // A construct call makes the parts of its target; a call on an object
         // the message made may make its parts too.
         if (endsWith(call->name, "ConstructCall") || isMade(target.uid)) _bUnobserved = true;
-        bool bNamesMade = false;
+        size_t namedMade = 0;
         for (size_t i = 0; i < arguments.size(); ++i) {
-            if (call->arguments[i].encoding == CallArgKind::OBJECT && isMade(arguments[i].uid))
-                bNamesMade = true;
+            if (call->arguments[i].encoding == CallArgKind::OBJECT && !namedMade)
+                namedMade = madePlace(arguments[i].uid);
         }
-        step(std::hash<std::string>()(call->name) * 4 + (isMade(target.uid) ? 1 : 0) +
-             (bNamesMade ? 2 : 0));
+        step((std::hash<std::string>()(call->name) * kMadePlaces + madePlace(target.uid)) *
+                 kMadePlaces +
+             namedMade);
+    }
+
+    // Which of the objects the message made an object is, counting from 1
+    // in the order they were made (the parts a construct call made come in
+    // the receiver's order, a controller's layers one by one), 0 for one it
+    // did not make; the last place holds the objects past it. A chain's
+    // step on one part is a step of its own: deleting a controller's
+    // low-effect layer is kept apart from deleting its background.
+    static constexpr size_t kMadePlaces = 16;
+    size_t madePlace(int32_t uid) const {
+        for (size_t i = 0; i < _made.size(); ++i) {
+            if (_made[i].uid == uid) return std::min(i + 1, kMadePlaces - 1);
+        }
+        return 0;
     }
 
     // The object a linked call acts on or names: a quarter of the time the
@@ -1125,8 +1140,8 @@ private:
     size_t _previousStep = 0;
 
     // Each pair of consecutive commands' shapes (a creation's class and
-    // kind; a call's class, and whether it acts on or names what the
-    // message made) counts for libFuzzer as a feature of its own, so that
+    // kind; a call's class, and which of the objects the message made it
+    // acts on and names) counts for libFuzzer as a feature of its own, so that
     // an input that takes a new step of a chain is kept though the step
     // reaches no new code, and the chain's next step grows from it.
     void step(size_t shape) {
