@@ -916,15 +916,35 @@ private:
         // before it made comes first.
         observe();
         const SpawnRecipe creation = pickCreation(recipe, _objects);
+        // Half the new objects of a class that has a construct call are
+        // constructed right after, as the game's server makes its objects:
+        // what the call's body makes (a controller's layers) is there to name.
+        const bool bConstructed = recipe.byte() % 2 == 1;
         const std::vector<NewObject> news = writeCreation(_writer, creation, _uids);
         for (const NewObject& object : news) addMade(object);
         _newest = {news.front().uid, news.front().objectClass, nullptr};
-        step(std::hash<std::string>()(creation.objectClass->name.c_str()) * 4 +
-             (creation.source ? 1 : 0) + (creation.bNewParts ? 2 : 0));
         if (_log) {
             *_log += creation.describe() + " into new object " + std::to_string(news.front().uid) +
                      "\n";
         }
+        const CallInfo* construct = bConstructed ? constructCallOf(*creation.objectClass) : nullptr;
+        if (construct) {
+            const std::vector<ArgChoice> arguments = pickArguments(recipe, *construct, _newest, {});
+            _writer.call(*construct, _newest.uid, arguments);
+            _bUnobserved = true;
+            if (_log)
+                *_log += describeCall(*construct, _newest.uid, arguments, _objects, _made) + "\n";
+        }
+        step(std::hash<std::string>()(creation.objectClass->name.c_str()) * 8 +
+             (creation.source ? 1 : 0) + (creation.bNewParts ? 2 : 0) + (construct ? 4 : 0));
+    }
+
+    // The call that constructs an object of exactly the class, or null.
+    static const CallInfo* constructCallOf(const RuntimeClass& objectClass) {
+        for (const CallInfo* call : fromServer().on(&objectClass, Focus::OWN)) {
+            if (endsWith(call->name, "ConstructCall")) return call;
+        }
+        return nullptr;
     }
 
     void call(Recipe& recipe, uint8_t kind) {
@@ -1159,7 +1179,8 @@ private:
 // Builds a message of 1 to 8 commands from the recipe: a byte for the count,
 // then a window of kCommandBytes for each command. Calls of the sender's
 // classes (as a client, half of them of the calls a client may make) and,
-// from a server, one in eight a creation (pickCreation). From the second
+// from a server, one in eight a creation (pickCreation), half of them
+// constructed at once where the class has a construct call. From the second
 // command on, a quarter of the calls are free; three in eight act on an
 // object that the message has named or made (NamedObjects; a quarter of the
 // time the object it made last, a quarter one it or a call's body made) and
