@@ -1020,11 +1020,16 @@ private:
     // The object a linked call acts on or names: a quarter of the time the
     // object the message made last, which a server goes on to place and set
     // up; a quarter one that the message or the body of one of its calls
-    // made; half the time any it named or made.
+    // made (half of that, one that the last body to make any made: the parts
+    // of what was made, as a new controller's layers); half the time any it
+    // named or made.
     Named namedObject(const CallChoices& choices) const {
         const int pick = choices.objectPick % 4;
         if (pick == 0 && _newest.uid) return _newest;
-        const std::vector<Named>& pool = pick == 1 && !_made.empty() ? _made : _named.all();
+        const bool bParts = pick == 1 && choices.objectPick / 4 % 2 == 0 && !_newestParts.empty();
+        const std::vector<Named>& pool = bParts                       ? _newestParts
+                                         : pick == 1 && !_made.empty() ? _made
+                                                                       : _named.all();
         return pool[choices.object % pool.size()];
     }
 
@@ -1121,9 +1126,13 @@ private:
     void observe() {
         if (!_bUnobserved || !_observe) return;
         _bUnobserved = false;
+        bool bFirst = true;
         for (const NewObject& object : _observe(_message)) {
             _uids.takenByReceiver(object.uid);
             if (!isMade(object.uid)) {
+                if (bFirst) _newestParts.clear();
+                bFirst = false;
+                _newestParts.push_back({object.uid, object.objectClass, nullptr});
                 addMade(object);
                 if (_log) {
                     *_log += "  (the receiver made " + std::string(object.objectClass->name.c_str()) +
@@ -1155,6 +1164,8 @@ private:
     std::vector<Named> _made;
     NamedObjects _named;
     Named _newest{0, nullptr, nullptr};
+    // What the last call's body that made objects made.
+    std::vector<Named> _newestParts;
     // A call that may have made objects was written since the last look.
     bool _bUnobserved = false;
     size_t _previousStep = 0;

@@ -17,6 +17,7 @@
 #include "FuzzGame.h"
 #include "FuzzMode.h"
 #include "FuzzStates.h"
+#include "RecipeMutator.h"
 #include "ReadyStates.h"
 
 using namespace fuzzgame;

@@ -21,6 +21,7 @@
 #include "FuzzGame.h"
 #include "FuzzMode.h"
 #include "FuzzStates.h"
+#include "RecipeMutator.h"
 #include "ReadyStates.h"
 
 using namespace fuzzgame;

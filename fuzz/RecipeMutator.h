@@ -1,0 +1,174 @@
+#pragma once
+
+// libFuzzer's mutations for a recipe of the message builder (FuzzMode.h,
+// MessageBuilder.h). Its byte mutations change a command's choices; a chain
+// of commands grows, shrinks and meets the steps of another input only
+// command by command. So half the mutations act on whole commands: a
+// command's window copied to another place of the message, one taken out,
+// two swapped; and a cross-over puts a command of the other input into the
+// message. The count of commands follows each change, and the commands
+// around it keep their bytes, so a chain kept for one of its steps gains the
+// next step from any input that holds it.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "FuzzMode.h"
+#include "MessageBuilder.h"
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+namespace fuzzgame {
+
+class RecipeCommands {
+public:
+    // The state's byte and the count of commands come before the windows.
+    static constexpr size_t kHead = 2;
+
+    RecipeCommands(uint8_t* data, size_t size, size_t maxSize)
+        : _data(data), _size(size), _maxSize(maxSize) {}
+
+    // The windows in the input, counting a window cut short by its end.
+    size_t count() const {
+        if (_size < kHead) return 0;
+        const size_t held = (_size - kHead + kCommandBytes - 1) / kCommandBytes;
+        return std::min<size_t>(1 + _data[1] % kMostCommands, held);
+    }
+
+    // Copies the window into the message before the window at `at`; false
+    // when the message is full or the input has no room.
+    bool insert(size_t at, const uint8_t* window) {
+        const size_t n = count();
+        if (n >= size_t(kMostCommands) || end(n + 1) > _maxSize || at > n) return false;
+        uint8_t copied[kCommandBytes];
+        std::memcpy(copied, window, kCommandBytes);
+        fill(n);
+        std::memmove(place(at + 1), place(at), end(n) - start(at));
+        std::memcpy(place(at), copied, kCommandBytes);
+        setCount(n + 1);
+        return true;
+    }
+
+    bool remove(size_t at) {
+        const size_t n = count();
+        if (n < 2 || at >= n) return false;
+        fill(n);
+        std::memmove(place(at), place(at + 1), end(n) - start(at + 1));
+        setCount(n - 1);
+        return true;
+    }
+
+    bool swap(size_t a, size_t b) {
+        const size_t n = count();
+        if (a == b || a >= n || b >= n) return false;
+        fill(n);
+        uint8_t held[kCommandBytes];
+        std::memcpy(held, place(a), kCommandBytes);
+        std::memcpy(place(a), place(b), kCommandBytes);
+        std::memcpy(place(b), held, kCommandBytes);
+        return true;
+    }
+
+    // The window, whole (a window cut short is filled with zeros first).
+    const uint8_t* window(size_t at) {
+        fill(count());
+        return place(at);
+    }
+
+    size_t size() const { return _size; }
+
+private:
+    static size_t start(size_t window) { return kHead + window * kCommandBytes; }
+    static size_t end(size_t windows) { return start(windows); }
+    uint8_t* place(size_t window) { return _data + start(window); }
+
+    // The first n windows made whole: what the builder reads as zeros past
+    // the input's end is written out; what follows them is dropped.
+    void fill(size_t n) {
+        const size_t whole = end(n);
+        if (_size < whole) std::memset(_data + _size, 0, whole - _size);
+        _size = whole;
+    }
+
+    void setCount(size_t n) {
+        _data[1] = static_cast<uint8_t>((_data[1] / kMostCommands) * kMostCommands + (n - 1));
+    }
+
+    uint8_t* _data;
+    size_t _size;
+    size_t _maxSize;
+};
+
+// A command-wise mutation of the recipe, or 0 when none applies.
+inline size_t mutateCommands(uint8_t* data, size_t size, size_t maxSize, std::minstd_rand& random) {
+    RecipeCommands commands(data, size, maxSize);
+    const size_t n = commands.count();
+    if (n == 0) return 0;
+    const size_t a = random() % n;
+    const size_t b = random() % (n + 1);
+    bool bDone = false;
+    switch (random() % 3) {
+        case 0:
+            bDone = commands.insert(b, commands.window(a));
+            break;
+        case 1:
+            bDone = commands.remove(a);
+            break;
+        case 2:
+            bDone = commands.swap(a, b % n);
+            break;
+    }
+    return bDone ? commands.size() : 0;
+}
+
+// Half the time a command-wise mutation, else libFuzzer's own.
+inline size_t mutateRecipe(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    std::minstd_rand random(seed);
+    if (random() % 2 == 0) {
+        if (const size_t mutated = mutateCommands(data, size, maxSize, random)) return mutated;
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
+
+// The first input with one command of the second put in at a place of its own.
+inline size_t crossRecipes(const uint8_t* first, size_t firstSize, const uint8_t* second,
+                           size_t secondSize, uint8_t* out, size_t maxOutSize, unsigned seed) {
+    std::minstd_rand random(seed);
+    const size_t copied = std::min(firstSize, maxOutSize);
+    std::memcpy(out, first, copied);
+    RecipeCommands into(out, copied, maxOutSize);
+    if (secondSize < RecipeCommands::kHead || into.count() == 0) return copied;
+    uint8_t other[RecipeCommands::kHead + kMostCommands * kCommandBytes] = {};
+    const size_t otherSize = std::min(secondSize, sizeof other);
+    std::memcpy(other, second, otherSize);
+    RecipeCommands from(other, otherSize, sizeof other);
+    const size_t taken = random() % std::max<size_t>(from.count(), 1);
+    if (from.count() > 0) into.insert(random() % (into.count() + 1), from.window(taken));
+    return into.size();
+}
+
+}  // namespace fuzzgame
+
+// The fuzz target's mutations (this header is included by the target's one
+// source file): a plain message is mutated byte by byte, and two are crossed
+// by joining the first's start to the second's end.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned seed) {
+    if (fuzzgame::buildsCalls()) return fuzzgame::mutateRecipe(data, size, maxSize, seed);
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
+
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* first, size_t firstSize,
+                                            const uint8_t* second, size_t secondSize,
+                                            uint8_t* out, size_t maxOutSize, unsigned seed) {
+    if (fuzzgame::buildsCalls())
+        return fuzzgame::crossRecipes(first, firstSize, second, secondSize, out, maxOutSize, seed);
+    std::minstd_rand random(seed);
+    const size_t head = std::min<size_t>(random() % (firstSize + 1), maxOutSize);
+    const size_t from = random() % (secondSize + 1);
+    const size_t tail = std::min(secondSize - from, maxOutSize - head);
+    std::memcpy(out, first, head);
+    std::memcpy(out + head, second + from, tail);
+    return head + tail;
+}
