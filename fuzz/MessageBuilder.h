@@ -365,6 +365,9 @@ inline bool endsWith(const std::string& name, const char* suffix) {
     return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
 }
 
+// A construct call makes its target's parts, as a controller's layers.
+inline bool isConstruct(const CallInfo& call) { return endsWith(call.name, "ConstructCall"); }
+
 // Structural calls change who owns or holds what.
 inline bool isStructural(const CallInfo& call) {
     static const char* const kNames[] = {"NetAddChildCall",        "NetRemoveChildCall",
@@ -942,7 +945,7 @@ private:
     // The call that constructs an object of exactly the class, or null.
     static const CallInfo* constructCallOf(const RuntimeClass& objectClass) {
         for (const CallInfo* call : fromServer().on(&objectClass, Focus::OWN)) {
-            if (endsWith(call->name, "ConstructCall")) return call;
+            if (isConstruct(*call)) return call;
         }
         return nullptr;
     }
@@ -992,7 +995,7 @@ private:
         }
         // A construct call makes the parts of its target; a call on an object
         // the message made may make its parts too.
-        if (endsWith(call->name, "ConstructCall") || isMade(target.uid)) _bUnobserved = true;
+        if (isConstruct(*call) || isMade(target.uid)) _bUnobserved = true;
         size_t namedMade = 0;
         for (size_t i = 0; i < arguments.size(); ++i) {
             if (call->arguments[i].encoding == CallArgKind::OBJECT && !namedMade)
