@@ -73,9 +73,18 @@ function(zrk_tests lib)
       if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${exe} PRIVATE -Wno-char-subscripts)
       endif()
-      # Every test file reads the GoogleTest and GoogleMock headers, the
-      # larger part of its compile time: they are parsed once per program.
-      target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+      # Each test file alone spends most of its compile parsing,
+      # instantiating and generating the same framework and engine code: the
+      # files compile in batches, one translation unit each (a unity build),
+      # about three times faster. Names at a file's namespace scope are
+      # therefore unique within its program.
+      set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
+                            UNITY_BUILD_BATCH_SIZE ${ZRK_TEST_UNITY_BATCH})
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # A file's own types in the anonymous namespace are no longer in the
+        # main file of its translation unit, which is all this warns about.
+        target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+      endif()
       if(label STREQUAL "gl" OR label STREQUAL "slow")
         # A test that opens windows runs in a process of its own, and so on a
         # display of its own: what one such test leaves behind in its process

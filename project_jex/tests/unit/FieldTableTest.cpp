@@ -128,7 +128,7 @@ void fill(Gadget& g) {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const Packet& packet) {
+Bytes tableBytesOf(const Packet& packet) {
     return Bytes(packet.data(), packet.data() + packet.getLength());
 }
 
@@ -153,7 +153,7 @@ TEST_P(FieldTableTest, WalksFieldsAsTheirPropertyTreeWould) {
     Packet byTable(d.flags, 256), byTree(d.flags, 256);
     source.fieldTable().serialize(&source, byTable);
     handTree(source)->serialize(byTree);
-    ASSERT_EQ(bytesOf(byTree), bytesOf(byTable));
+    ASSERT_EQ(tableBytesOf(byTree), tableBytesOf(byTable));
 
     Gadget readByTable, readByTree;
     readByTable.bHasExtra = readByTree.bHasExtra = d.bHasExtra;

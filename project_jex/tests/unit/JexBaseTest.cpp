@@ -17,16 +17,17 @@
 #include "net/NetRole.h"
 #include "support/EngineScope.h"
 #include "support/InstalledService.h"
+#include "support/PacketBytes.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
 
 // An engine object that writes what happens to it into a shared log.
-class Probe : public JexBase {
+class TreeProbe : public JexBase {
 public:
-    Probe(std::string name, Log* log) : name(std::move(name)), log(log) {}
-    ~Probe() override { log->push_back("~" + name); }
+    TreeProbe(std::string name, Log* log) : name(std::move(name)), log(log) {}
+    ~TreeProbe() override { log->push_back("~" + name); }
 
     void tick(double t, double dt) override {
         log->push_back(name + ".tick");
@@ -67,7 +68,7 @@ public:
 
     std::string name;
     Log* log;
-    std::function<void(Probe*)> onTick;
+    std::function<void(TreeProbe*)> onTick;
     PointerEvent lastEvent;
     bool bHit = false;
     bool bConsumePreview = false;
@@ -79,15 +80,15 @@ std::vector<std::string> childNames(const JexBase& parent) {
     std::vector<std::string> names;
     for (BasicLink* c = parent._firstChild; c; c = c->_next) {
         EXPECT_EQ(&parent, c->_parent);
-        names.push_back(static_cast<Probe*>(c)->name);
+        names.push_back(static_cast<TreeProbe*>(c)->name);
     }
     return names;
 }
 
 class JexBaseTest : public testing::Test {
 protected:
-    Probe* add(JexBase& parent, const std::string& name) {
-        auto* p = new Probe(name, &log);
+    TreeProbe* add(JexBase& parent, const std::string& name) {
+        auto* p = new TreeProbe(name, &log);
         parent.addChild(p);
         return p;
     }
@@ -108,12 +109,12 @@ class WalkTest : public JexBaseTest, public testing::WithParamInterface<WalkCase
 
 TEST_P(WalkTest, VisitsLiveChildrenAndReleasesDeadOnes) {
     const std::string v = GetParam().visit;
-    Probe root("root", &log);
+    TreeProbe root("root", &log);
     add(root, "a");
     add(root, "dead")->bDead = true;
     add(root, "detached")->bDetached = true;
-    add(root, "dies")->onTick = [](Probe* p) { p->bDead = true; };
-    add(root, "quits")->onTick = [](Probe* p) { p->release(); };
+    add(root, "dies")->onTick = [](TreeProbe* p) { p->bDead = true; };
+    add(root, "quits")->onTick = [](TreeProbe* p) { p->release(); };
     add(root, "e");
 
     GetParam().walk(root);
@@ -148,7 +149,7 @@ TEST_F(JexBaseTest, TickRunsStateMachineOfEveryDepth) {
 // ---- state machine ------------------------------------------------------------
 
 TEST_F(JexBaseTest, RequestingThePendingStateAgainChangesNothingUnlessForced) {
-    Probe o("o", &log);
+    TreeProbe o("o", &log);
     o.setState(0, 0.0);
     EXPECT_TRUE(log.empty());
     o.setState(0, 0.0, true);
@@ -156,7 +157,7 @@ TEST_F(JexBaseTest, RequestingThePendingStateAgainChangesNothingUnlessForced) {
 }
 
 TEST_F(JexBaseTest, DelayedChangeHappensInTheTickThatEndsTheCountdown) {
-    Probe o("o", &log);
+    TreeProbe o("o", &log);
     o.setState(2, 0.0);
     log.clear();
     o.setState(5, 2.0);
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, RepeatTest,
                          });
 
 TEST_F(JexBaseTest, NegativeDelaySwitchesAtOnce) {
-    Probe o("o", &log);
+    TreeProbe o("o", &log);
     o.timeInState = 4.0;
     o.setState(7, -1.0);
     EXPECT_EQ(7, o.state);
@@ -220,17 +221,17 @@ protected:
         q = add(*p, "q");
         s = add(root, "s");
         t = add(root, "t");
-        for (Probe* o : {p, q, s, t}) o->bHit = true;
+        for (TreeProbe* o : {p, q, s, t}) o->bHit = true;
         t->bDetached = true;
     }
 
     JexBase* pick(int skip) { return root.pickUnderPointer(skip); }
 
-    Probe root{"root", &log};
-    Probe* p;
-    Probe* q;
-    Probe* s;
-    Probe* t;
+    TreeProbe root{"root", &log};
+    TreeProbe* p;
+    TreeProbe* q;
+    TreeProbe* s;
+    TreeProbe* t;
 };
 
 TEST_F(PickTest, CountsDownTopmostFirstChildrenBeforeParents) {
@@ -263,9 +264,9 @@ protected:
         leaf = add(*mid, "leaf");
     }
 
-    Probe root{"root", &log};
-    Probe* mid;
-    Probe* leaf;
+    TreeProbe root{"root", &log};
+    TreeProbe* mid;
+    TreeProbe* leaf;
     PointerEvent event;
 };
 
@@ -340,9 +341,9 @@ TEST_F(EventTest, ReferrersHoldersHearOfTheObjectInTurn) {
 // ---- children -------------------------------------------------------------------------
 
 TEST_F(JexBaseTest, AddChildMovesAnObjectOutOfItsOldParent) {
-    Probe a("a", &log);
-    Probe b("b", &log);
-    Probe* x = add(a, "x");
+    TreeProbe a("a", &log);
+    TreeProbe b("b", &log);
+    TreeProbe* x = add(a, "x");
     add(a, "y");
     add(b, "z");
     log.clear();
@@ -353,17 +354,17 @@ TEST_F(JexBaseTest, AddChildMovesAnObjectOutOfItsOldParent) {
 }
 
 TEST_F(JexBaseTest, AddingAChildAgainMovesItToTheEnd) {
-    Probe a("a", &log);
-    Probe* x = add(a, "x");
+    TreeProbe a("a", &log);
+    TreeProbe* x = add(a, "x");
     add(a, "y");
     a.addChild(x);
     EXPECT_EQ((std::vector<std::string>{"y", "x"}), childNames(a));
 }
 
 TEST_F(JexBaseTest, AddChildRefusesNullAndOwnAncestors) {
-    Probe root("root", &log);
-    Probe* x = add(root, "x");
-    Probe* y = add(*x, "y");
+    TreeProbe root("root", &log);
+    TreeProbe* x = add(root, "x");
+    TreeProbe* y = add(*x, "y");
     add(root, "w");
     log.clear();
     y->addChild(x);
@@ -379,9 +380,9 @@ TEST_F(JexBaseTest, AddChildRefusesNullAndOwnAncestors) {
 }
 
 TEST_F(JexBaseTest, RemoveChildLeavesOtherParentsChildrenAlone) {
-    Probe a("a", &log);
-    Probe b("b", &log);
-    Probe* x = add(a, "x");
+    TreeProbe a("a", &log);
+    TreeProbe b("b", &log);
+    TreeProbe* x = add(a, "x");
     add(a, "y");
     b.removeChild(x);
     b.removeChild(nullptr);
@@ -393,8 +394,8 @@ TEST_F(JexBaseTest, RemoveChildLeavesOtherParentsChildrenAlone) {
 }
 
 TEST_F(JexBaseTest, DestroyingReleasesChildrenLastFirstAndLeavesTheParent) {
-    Probe root("root", &log);
-    Probe* p = add(root, "p");
+    TreeProbe root("root", &log);
+    TreeProbe* p = add(root, "p");
     add(*p, "c1");
     add(*p, "c2");
     delete p;
@@ -403,7 +404,7 @@ TEST_F(JexBaseTest, DestroyingReleasesChildrenLastFirstAndLeavesTheParent) {
 }
 
 TEST_F(JexBaseTest, ReleaseChildrenEmptiesTheList) {
-    Probe root("root", &log);
+    TreeProbe root("root", &log);
     add(root, "a");
     add(root, "b");
     root.releaseChildren();
@@ -412,20 +413,20 @@ TEST_F(JexBaseTest, ReleaseChildrenEmptiesTheList) {
 }
 
 TEST_F(JexBaseTest, ReleaseWithoutRoleDeletesEvenRegisteredObjects) {
-    auto* registered = new Probe("r", &log);
+    auto* registered = new TreeProbe("r", &log);
     registered->objectUID = 12;
     registered->release();
-    auto* plain = new Probe("p", &log);
+    auto* plain = new TreeProbe("p", &log);
     plain->release();
     EXPECT_EQ((Log{"~r", "~p"}), log);
 }
 
 // Its destructor makes a new part for itself, as a destructor that runs
 // game code may.
-class SelfMender : public Probe {
+class SelfMender : public TreeProbe {
 public:
-    using Probe::Probe;
-    ~SelfMender() override { addChild(new Probe("part", log)); }
+    using TreeProbe::TreeProbe;
+    ~SelfMender() override { addChild(new TreeProbe("part", log)); }
 };
 
 // An object in its destructor takes nothing new; a part made for it goes
@@ -457,11 +458,11 @@ TEST_F(JexBaseTest, AllObjectsListHoldsExactlyTheLiveObjectsInOrder) {
 }
 
 TEST_F(JexBaseTest, ModeChangeReachesEveryLiveObjectInConstructionOrder) {
-    Probe first("first", &log);
-    auto* gone = new Probe("gone", &log);
-    Probe* nested = add(first, "nested");
+    TreeProbe first("first", &log);
+    auto* gone = new TreeProbe("gone", &log);
+    TreeProbe* nested = add(first, "nested");
     nested->bDetached = true;
-    Probe last("last", &log);
+    TreeProbe last("last", &log);
     delete gone;
     log.clear();
     JexBase::broadcastJEXmodeChange(3, 2);
@@ -497,12 +498,6 @@ TEST_F(JexBaseTest, DeclaresIdentityAndStateMachine) {
 
 // ---- replicated state ----------------------------------------------------------------
 
-using Bytes = std::vector<int>;
-
-Bytes bytesOf(const Packet& packet) {
-    return Bytes(packet.data(), packet.data() + packet.getLength());
-}
-
 // A client role (which writes no spawn commands) with registered objects:
 // parent (20) holding x (10), an unregistered object and y (11); lone (30)
 // without parent or children.
@@ -519,7 +514,7 @@ protected:
     }
 
     // Reads the bytes as the child list of the target.
-    bool readInto(JexBase& target, const Bytes& bytes,
+    bool readInto(JexBase& target, const PacketBytes& bytes,
                   void (JexBase::*serialize)(Packet&) = &JexBase::serializeState) {
         Packet packet(1, 64);
         for (int b : bytes) {
@@ -551,7 +546,7 @@ protected:
 TEST_F(ChildListTest, StateCarriesRegisteredChildrenEndedByNull) {
     Packet packet(1, 64);
     parent.serializeState(packet);
-    EXPECT_EQ((Bytes{0x01, 10, 11, 0}), bytesOf(packet));
+    EXPECT_EQ((PacketBytes{0x01, 10, 11, 0}), bytesOf(packet));
 
     parent.removeChild(x);
     parent.removeChild(y);
@@ -572,7 +567,7 @@ TEST_F(ChildListTest, StateOfAnObjectWithoutRegisteredChildrenIsTheBitAndNull) {
     x->addChild(new JexBase);
     x->serializeState(packet);
     // One bit byte holds both has-children bits: clear for lone, set for x.
-    EXPECT_EQ((Bytes{0x02, 0, 0}), bytesOf(packet));
+    EXPECT_EQ((PacketBytes{0x02, 0, 0}), bytesOf(packet));
     EXPECT_TRUE(readInto(lone, {0x01, 0}));
     EXPECT_EQ(nullptr, lone._firstChild);
 }
@@ -580,7 +575,7 @@ TEST_F(ChildListTest, StateOfAnObjectWithoutRegisteredChildrenIsTheBitAndNull) {
 struct BadListCase {
     const char* name;
     int targetUID;
-    Bytes bytes;
+    PacketBytes bytes;
     int childrenAfter;
 };
 
@@ -616,7 +611,8 @@ TEST_F(ChildListTest, FullSerialisationCarriesPropertiesMarkerAndChildren) {
     Packet packet(Packet::NETWORK | Packet::CLASS_BY_HASH, 64);
     parent.netSerialize(packet);
     // state, timeInState as a 16-bit float, the marker, then the children.
-    EXPECT_EQ((Bytes{3, 0x00, 0x3E, 0xFB, 0xFC, 0xFD, 0xFE, 0x01, 10, 11, 0}), bytesOf(packet));
+    EXPECT_EQ((PacketBytes{3, 0x00, 0x3E, 0xFB, 0xFC, 0xFD, 0xFE, 0x01, 10, 11, 0}),
+              bytesOf(packet));
 
     parent.removeChild(x);
     parent.removeChild(y);
@@ -643,7 +639,7 @@ TEST_F(ChildListTest, PointerPropertiesTravelAsUIDsOfTheExpectedClass) {
         bound = o;
         writer.serialize(packet);
     }
-    EXPECT_EQ((Bytes{10, 50, 10}), bytesOf(packet));
+    EXPECT_EQ((PacketBytes{10, 50, 10}), bytesOf(packet));
 
     packet.rewindToRead();
     JexBase* read = nullptr;
@@ -678,7 +674,7 @@ TEST_F(ChildListTest, StateMachineTravelsWithoutItsCountdown) {
     parent.setState(8, 4.0);
     Packet packet(1, 16);
     parent.serializeStateMachine(packet);
-    EXPECT_EQ((Bytes{6, 0x00, 0x38}), bytesOf(packet));
+    EXPECT_EQ((PacketBytes{6, 0x00, 0x38}), bytesOf(packet));
     packet.rewindToRead();
     lone.serializeStateMachine(packet);
     EXPECT_EQ(6, lone.state);

@@ -43,21 +43,21 @@ TEST(NetAddress, SetPortKeepsTheLow16Bits) {
     EXPECT_EQ(address.getPort(), 4464);
 }
 
-struct TextCase {
+struct AddressTextCase {
     const char* text;
     const char* expected;
 };
 
 // Numeric hosts and "localhost" need no name lookup.
 TEST(NetAddress, BuildsFromHostAndPortText) {
-    const TextCase cases[] = {
+    const AddressTextCase cases[] = {
         {"10.0.0.2:23006", "10.0.0.2:23006"}, {"10.0.0.2", "10.0.0.2:0"},
         {"10.0.0.2:abc", "10.0.0.2:0"},       {"10.0.0.2:12ab", "10.0.0.2:12"},
         {"10.0.0.2:70000", "10.0.0.2:4464"},  {"10.0.0.2:-1", "10.0.0.2:65535"},
         {"10.0.0.2: 7", "10.0.0.2:7"},        {"10.0.0.2:99999999999999999999", "10.0.0.2:65535"},
         {"localhost:5", "127.0.0.1:5"},
     };
-    for (const TextCase& c : cases) {
+    for (const AddressTextCase& c : cases) {
         EXPECT_EQ(NetAddress(UString(c.text)).toString().str(), c.expected) << c.text;
     }
     EXPECT_EQ(NetAddress(UString("localhost"), 5).toString().str(), "127.0.0.1:5");
@@ -83,13 +83,13 @@ TEST(NetAddress, SplitsAtTheFirstColon) {
     }
 }
 
-struct ParseCase {
+struct AddressParseCase {
     const char* text;
     bool expected;
 };
 
 TEST(NetAddress, ParseNeedsFourNumbersAndAPort) {
-    const ParseCase cases[] = {
+    const AddressParseCase cases[] = {
         {"1.2.3.4:5", true},
         {"1.2.3.4", false},
         {"999.1.2.3:5", true},
@@ -102,7 +102,7 @@ TEST(NetAddress, ParseNeedsFourNumbersAndAPort) {
         {"1.2.3.4:", false},
         {"99999999999999999999.1.1.1:1", true},
     };
-    for (const ParseCase& c : cases) {
+    for (const AddressParseCase& c : cases) {
         EXPECT_EQ(NetAddress::parse(c.text), c.expected) << c.text;
     }
 }
@@ -110,7 +110,7 @@ TEST(NetAddress, ParseNeedsFourNumbersAndAPort) {
 // Addresses from a server's reply: strictly four numbers 0 to 255 and a port
 // 1 to 65535, never a name to look up.
 TEST(NetAddress, ReadDottedTakesOnlyAnAddressInRange) {
-    const ParseCase cases[] = {
+    const AddressParseCase cases[] = {
         {"1.2.3.4:5678", true},
         {"255.255.255.255:65535\r\nmore", true},
         {"010.0.0.1:1", true},
@@ -127,7 +127,7 @@ TEST(NetAddress, ReadDottedTakesOnlyAnAddressInRange) {
          false},
         {"99999999999999999999.1.1.1:1", false},
     };
-    for (const ParseCase& c : cases) {
+    for (const AddressParseCase& c : cases) {
         NetAddress address(0x0A000001u, 7);
         EXPECT_EQ(NetAddress::readDotted(c.text, address), c.expected) << c.text;
         if (!c.expected) {

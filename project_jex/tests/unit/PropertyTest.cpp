@@ -37,7 +37,7 @@ struct Values {
 using Make = std::function<Property*(Values&)>;
 using Set = std::function<void(Values&)>;
 
-struct TextCase {
+struct PropertyTextCase {
     const char* name;
     Make make;
     Set set;
@@ -46,7 +46,7 @@ struct TextCase {
     bool bReadsText = true;
 };
 
-const TextCase kTextCases[] = {
+const PropertyTextCase kTextCases[] = {
     {"Byte", [](Values& v) { return new PropertyBYTE("b", 0, &v.byte); },
      [](Values& v) { v.byte = 200; }, "200"},
     {"BoolTrue", [](Values& v) { return new PropertyBool("f", 0, &v.flag); },
@@ -75,7 +75,7 @@ const TextCase kTextCases[] = {
      [](Values& v) { v.colour = UColor(0x11, 0x22, 0x33, 0x44); }, "44112233"},
 };
 
-class TextTest : public testing::TestWithParam<TextCase> {
+class TextTest : public testing::TestWithParam<PropertyTextCase> {
 protected:
     EngineScope engine;
 };
@@ -98,18 +98,18 @@ TEST_P(TextTest, ReadsItsOwnTextBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TextTest, testing::ValuesIn(kTextCases),
-                         [](const testing::TestParamInfo<TextCase>& info) {
+                         [](const testing::TestParamInfo<PropertyTextCase>& info) {
                              return info.param.name;
                          });
 
-struct ParseCase {
+struct PropertyParseCase {
     const char* name;
     Make make;
     const char* input;
     std::string text;
 };
 
-const ParseCase kParseCases[] = {
+const PropertyParseCase kPropertyParseCases[] = {
     {"ByteKeepsLowBits", [](Values& v) { return new PropertyBYTE("b", 0, &v.byte); }, "300", "44"},
     {"ByteIgnoresWords", [](Values& v) { return new PropertyBYTE("b", 0, &v.byte); }, "many", "7"},
     {"IntIgnoresWords", [](Values& v) { return new PropertyInt("i", 0, &v.integer); }, "abc", "5"},
@@ -123,7 +123,7 @@ const ParseCase kParseCases[] = {
     {"TextTakesAnything", [](Values& v) { return new PropertyUString("s", 0, &v.text); }, "", ""},
 };
 
-class ParseTest : public testing::TestWithParam<ParseCase> {
+class ParseTest : public testing::TestWithParam<PropertyParseCase> {
 protected:
     EngineScope engine;
 };
@@ -136,8 +136,8 @@ TEST_P(ParseTest, StoresWhatTheTextSays) {
     delete p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseTest, testing::ValuesIn(kParseCases),
-                         [](const testing::TestParamInfo<ParseCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Texts, ParseTest, testing::ValuesIn(kPropertyParseCases),
+                         [](const testing::TestParamInfo<PropertyParseCase>& info) {
                              return info.param.name;
                          });
 
@@ -314,7 +314,7 @@ TEST_F(ContainerTest, DirectionOnlyPropertiesLeaveWriterAndReaderOutOfStep) {
 // Every type through one packet and back.
 TEST_F(ContainerTest, EveryTypeSurvivesAPacket) {
     Values from;
-    for (const TextCase& c : kTextCases) c.set(from);
+    for (const PropertyTextCase& c : kTextCases) c.set(from);
     from.flag = true;
     from.real = 0.1f;
     Values to;
@@ -322,7 +322,7 @@ TEST_F(ContainerTest, EveryTypeSurvivesAPacket) {
     Packet packet(1, 512);
     PropertyContainer writer("w", 0);
     PropertyContainer reader("r", 0);
-    for (const TextCase& c : kTextCases) {
+    for (const PropertyTextCase& c : kTextCases) {
         writer.addLast(c.make(from));
         reader.addLast(c.make(to));
     }

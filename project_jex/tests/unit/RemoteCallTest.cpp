@@ -9,6 +9,7 @@
 
 #include "core/RemoteCall.h"
 #include "support/EngineScope.h"
+#include "support/PacketBytes.h"
 #include "support/TwoRoles.h"
 
 namespace {
@@ -34,12 +35,6 @@ JEX_DECLARE_REMOTE_CALL(AimCall, RPC::ON_SERVER | RPC::ON_CLIENTS | RPC::CLIENT_
                         &Turret::local_aim, CallArg::Int, CallArg::Word, CallArg::Object<Turret>);
 JEX_REGISTER_REMOTE_CALL(AimCall, kAimHash);
 
-using Bytes = std::vector<int>;
-
-Bytes bytesOf(const Packet& packet) {
-    return Bytes(packet.data(), packet.data() + packet.getLength());
-}
-
 class RemoteCallTest : public TwoRoles {
 protected:
     Turret* spawnTurret() {
@@ -52,7 +47,7 @@ protected:
     }
 
     // The call's bytes: the target, then the arguments in order.
-    Bytes argumentBytes(int32_t target, int32_t heading, uint32_t code, int32_t wingman) {
+    PacketBytes argumentBytes(int32_t target, int32_t heading, uint32_t code, int32_t wingman) {
         Packet packet(Packet::NETWORK, 32);
         uint32_t uid = uint32_t(target);
         packet.doUInt(uid);

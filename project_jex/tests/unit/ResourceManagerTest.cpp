@@ -14,7 +14,7 @@
 
 namespace {
 
-void toStderr() {
+void resourceErrorsToStderr() {
     dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
@@ -52,9 +52,10 @@ TEST_F(ResourceManagerTest, FindsByExactNameAndNamesByResource) {
 
 TEST_F(ResourceManagerTest, MissingRequiredAndDuplicateNamesAreFatal) {
     index.addResource("sfx/egg.ogg", &texture);
-    EXPECT_EXIT((toStderr(), index.find("sfx/egg2.ogg", true)), ::testing::ExitedWithCode(255),
+    EXPECT_EXIT((resourceErrorsToStderr(), index.find("sfx/egg2.ogg", true)),
+                ::testing::ExitedWithCode(255),
                 "Error: Could not find resource 'sfx/egg2\\.ogg'\\.\n Function: find\\(\\)");
-    EXPECT_EXIT((toStderr(), index.addResource("sfx/egg.ogg", &skin)),
+    EXPECT_EXIT((resourceErrorsToStderr(), index.addResource("sfx/egg.ogg", &skin)),
                 ::testing::ExitedWithCode(255),
                 "Error: Assertion failed\\.\n Statement: map\\.find\\(key\\)==map\\.end\\(\\)\n "
                 "Function: addResource\\(\\)");
@@ -70,11 +71,11 @@ TEST_F(ResourceManagerTest, TypedLookUpChecksTheClass) {
     EXPECT_EQ(index.findAs<Jingle>("jingle", true), &jingle);
     EXPECT_EQ(index.findAs<JexBase>("jingle", true), &jingle);
     EXPECT_EQ(index.findAs<Jingle>("missing", false), nullptr);
-    EXPECT_EXIT((toStderr(), index.findAs<Jingle>("chickenBody", false)),
+    EXPECT_EXIT((resourceErrorsToStderr(), index.findAs<Jingle>("chickenBody", false)),
                 ::testing::ExitedWithCode(255),
                 "Error: The resource 'chickenBody' is a JexBase, which its user cannot take\\.");
-    EXPECT_EXIT((toStderr(), index.findAs<Jingle>("missing", true)), ::testing::ExitedWithCode(255),
-                "Error: Could not find resource 'missing'\\.");
+    EXPECT_EXIT((resourceErrorsToStderr(), index.findAs<Jingle>("missing", true)),
+                ::testing::ExitedWithCode(255), "Error: Could not find resource 'missing'\\.");
 }
 
 }  // namespace

@@ -9,24 +9,24 @@
 
 namespace {
 
-struct TextCase {
+struct TimeTextCase {
     int64_t seconds;
     const char* text;
 };
 
-class TimeValueTextTest : public testing::TestWithParam<TextCase> {};
+class TimeValueTextTest : public testing::TestWithParam<TimeTextCase> {};
 
 TEST_P(TimeValueTextTest, PrintsUtcDateAndTime) {
     EXPECT_EQ(std::string(GetParam().text), TimeValue(GetParam().seconds).toText().str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, TimeValueTextTest,
-                         testing::Values(TextCase{0, "1970-01-01 00.00.00"},
-                                         TextCase{1242741807, "2009-05-19 14.03.27"},
-                                         TextCase{-1, "1969-12-31 23.59.59"},
+                         testing::Values(TimeTextCase{0, "1970-01-01 00.00.00"},
+                                         TimeTextCase{1242741807, "2009-05-19 14.03.27"},
+                                         TimeTextCase{-1, "1969-12-31 23.59.59"},
                                          // Past the end of 32-bit time.
-                                         TextCase{2147483648LL, "2038-01-19 03.14.08"},
-                                         TextCase{4102444800LL, "2100-01-01 00.00.00"}));
+                                         TimeTextCase{2147483648LL, "2038-01-19 03.14.08"},
+                                         TimeTextCase{4102444800LL, "2100-01-01 00.00.00"}));
 
 class TimeValueHalvesTest : public testing::TestWithParam<int64_t> {};
 

@@ -12,22 +12,18 @@
 #include "support/EffectTextures.h"
 #include "support/FakeClock.h"
 #include "support/InstalledService.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
 namespace {
-
-class TestGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 // A screen stack in a window over a screen that clears to black.
 class ContextManagerWindow : public WindowFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
-        global = std::make_unique<TestGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         GLOBAL = global.get();
         textures = std::make_unique<EffectTextures>();
         textures->bPainted = true;
@@ -79,7 +75,7 @@ protected:
         return all ? double(lit) / double(all) : 0.0;
     }
 
-    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     Context screen;
     std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<ContextManager> stack;

@@ -18,6 +18,7 @@
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/InstalledService.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 #include "widgets/ContextBackdrop.h"
@@ -27,11 +28,6 @@
 #include "widgets/MessageLog.h"
 
 namespace {
-
-class TestGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 const UColor kNight(16, 16, 40, 255);
 
@@ -58,7 +54,7 @@ protected:
         config->setBool("JexInput", "bTrackJoystick", false);
         input = std::make_unique<JexInput>();
         installedInput.emplace(engine.engine()._input, *input);
-        global = std::make_unique<TestGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         global->_fontMedium = font.get();
         GLOBAL = global.get();
     }
@@ -168,7 +164,7 @@ protected:
     std::unique_ptr<FontQuad> font;
     std::unique_ptr<JexInput> input;
     std::optional<InstalledService<JexInput>> installedInput;
-    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     std::unique_ptr<MemoryImageFile> picture;
 };
 

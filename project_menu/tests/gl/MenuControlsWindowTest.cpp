@@ -26,6 +26,7 @@
 #include "support/EffectTextures.h"
 #include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
 #include "support/Subprocess.h"
@@ -43,11 +44,6 @@
 #include "widgets/MenuTextField.h"
 
 namespace {
-
-class TestGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 constexpr uint32_t rgba(int r, int g, int b, int a) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
@@ -82,7 +78,7 @@ protected:
         medium = makeFont(2);
         small = makeFont(1);
         large = makeFont(2);
-        global = std::make_unique<TestGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         global->_fontMedium = medium.get();
         global->_fontSmall = small.get();
         global->_fontLarge = large.get();
@@ -119,7 +115,7 @@ protected:
     std::unique_ptr<FontQuad> medium;
     std::unique_ptr<FontQuad> small;
     std::unique_ptr<FontQuad> large;
-    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     Context screen;
 };
 

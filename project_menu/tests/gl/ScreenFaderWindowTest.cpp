@@ -7,15 +7,11 @@
 #include "screens/MenuGlobal.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
 namespace {
-
-class TestGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 // A window and a global object whose settings ask for the soft edges. Each
 // picture is the fader alone over white; a copy goes into the build folder
@@ -24,7 +20,7 @@ class ScreenFaderWindow : public WindowFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
-        global = std::make_unique<TestGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         global->_settings.detail = 1;
         GLOBAL = global.get();
     }
@@ -67,7 +63,7 @@ protected:
         return std::filesystem::path(ZRK_RUN_DIR).parent_path();
     }
 
-    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     std::unique_ptr<MemoryImageFile> picture;
 };
 

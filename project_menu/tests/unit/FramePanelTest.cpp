@@ -122,7 +122,7 @@ TEST_F(FramePanelTest, AnimatedPanelOpensDownwardOnAClickOnItsStrip) {
     EXPECT_EQ(frameOf(panel)->height, 160);
 }
 
-struct ClickCase {
+struct PanelClickCase {
     const char* name;
     float x;
     float y;
@@ -130,11 +130,11 @@ struct ClickCase {
     bool wasDown;
 };
 
-class ClickTest : public FramePanelTest, public ::testing::WithParamInterface<ClickCase> {};
+class ClickTest : public FramePanelTest, public ::testing::WithParamInterface<PanelClickCase> {};
 
 TEST_P(ClickTest, OnlyANewPressOnTheStripOpensThePanel) {
     FramePanelAnimated panel(0, -100, 0, "More", 320, 160, false);
-    const ClickCase& c = GetParam();
+    const PanelClickCase& c = GetParam();
     frame(panel, c.x, c.y, c.down, c.wasDown);
     EXPECT_FALSE(panel.bExpanded) << c.name;
     EXPECT_EQ(frameOf(panel)->height, 50) << c.name;
@@ -142,11 +142,12 @@ TEST_P(ClickTest, OnlyANewPressOnTheStripOpensThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, ClickTest,
-    ::testing::Values(ClickCase{"below the strip, inside the expanded area", 0, -100, true, false},
-                      ClickCase{"right of the strip", 170, -45, true, false},
-                      ClickCase{"above the strip", 0, -19, true, false},
-                      ClickCase{"button held since the frame before", 0, -45, true, true},
-                      ClickCase{"no button", 0, -45, false, false}));
+    ::testing::Values(PanelClickCase{"below the strip, inside the expanded area", 0, -100, true,
+                                     false},
+                      PanelClickCase{"right of the strip", 170, -45, true, false},
+                      PanelClickCase{"above the strip", 0, -19, true, false},
+                      PanelClickCase{"button held since the frame before", 0, -45, true, true},
+                      PanelClickCase{"no button", 0, -45, false, false}));
 
 TEST_F(FramePanelTest, CornerGlowFollowsThePointerAtFourPerSecond) {
     FramePanelAnimated panel(0, 0, 0, "", 320, 160, false);

@@ -12,16 +12,12 @@
 #include "support/EngineFixture.h"
 #include "support/FatalReport.h"
 #include "support/InstalledService.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "widgets/GUIitem.h"
 #include "widgets/GUIthemeMinimal.h"
 #include "widgets/GUIthemeStandard.h"
 
 namespace {
-
-class TestGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 const char* const kStyleTextures[] = {"gui-invisible",
                                       "gui-minimal-generic",
@@ -46,7 +42,7 @@ protected:
         for (const char* name : kStyleTextures) textures->add(name, 40, 40, 3);
         tiny = std::make_unique<FontQuad>();
         small = std::make_unique<FontQuad>();
-        global = std::make_unique<TestGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         global->_fontTiny = tiny.get();
         global->_fontSmall = small.get();
         GLOBAL = global.get();
@@ -81,7 +77,7 @@ protected:
     std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<FontQuad> tiny;
     std::unique_ptr<FontQuad> small;
-    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     PointerEventManager* manager = nullptr;
     std::optional<InstalledService<PointerEventManager>> installedManager;
 };

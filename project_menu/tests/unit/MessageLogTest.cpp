@@ -16,14 +16,10 @@
 #include "support/EngineFixture.h"
 #include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "widgets/MessageLog.h"
 
 namespace {
-
-class TestGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 // Whether the text is a run of whole symbols: no byte below 32 but the
 // escapes of complete references to code-page glyphs.
@@ -50,7 +46,7 @@ protected:
         font = std::make_unique<FontQuad>();
         font->addSourceTexture(textures->add("medium", 8, 12, 94), 33);
         font->addSourceTexture(textures->add("codePage", 12, 12, kCodePageGlyphs), 256);
-        global = std::make_unique<TestGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         global->_fontMedium = font.get();
         GLOBAL = global.get();
         log = std::make_unique<MessageLog>();
@@ -95,7 +91,7 @@ protected:
     std::optional<InstalledService<Logger>> installedLogger;
     std::unique_ptr<EffectTextures> textures;
     std::unique_ptr<FontQuad> font;
-    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     std::unique_ptr<MessageLog> log;
 };
 

@@ -27,7 +27,7 @@ public:
     std::vector<Vec3> drawn;
 };
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kStarNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Starfields drawn in a screen whose camera the test moves; the view is the
@@ -138,8 +138,8 @@ TEST_P(FarTest, AnyCameraPositionDrawsABoundedNumberOfTiles) {
 
 INSTANTIATE_TEST_SUITE_P(Cameras, FarTest,
                          ::testing::Values(FarCase{3e9f, -3e9f}, FarCase{-1e30f, 1e30f},
-                                           FarCase{3.4e38f, -3.4e38f}, FarCase{kNaN, 0},
-                                           FarCase{0, kNaN}, FarCase{kInfinity, 0},
+                                           FarCase{3.4e38f, -3.4e38f}, FarCase{kStarNaN, 0},
+                                           FarCase{0, kStarNaN}, FarCase{kInfinity, 0},
                                            FarCase{0, -kInfinity}));
 
 TEST_F(StarfieldTest, ZoomedOutViewIsCutAtTheTileBound) {

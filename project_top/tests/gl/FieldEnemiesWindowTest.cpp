@@ -25,14 +25,14 @@ namespace {
 // cell.
 constexpr float kCellWidth = 160.0f;
 constexpr float kCellHeight = 200.0f;
-const UColor kBackground(40, 40, 56, 255);
+const UColor kFieldBackground(40, 40, 56, 255);
 
 // The program's resources loaded as at start-up, over the run folder's
 // archives, and a window to draw the enemies in. The enemies are placed as
 // their client copies show them, without a game around them.
 class FieldEnemiesWindow : public LoadedSceneWindow {
 protected:
-    FieldEnemiesWindow() : LoadedSceneWindow(kBackground) {}
+    FieldEnemiesWindow() : LoadedSceneWindow(kFieldBackground) {}
 
     // The centre of a cell, column 0 to 4 from the left, row 0 to 2 from the top.
     static Vec3 cell(int column, int row) {
@@ -95,7 +95,8 @@ protected:
 
     // Pixels of the cell that differ from the background.
     int drawnIn(const MemoryImageFile& picture, int column, int row) const {
-        return differingPixels(picture, cell(column, row), kCellWidth, kCellHeight, kBackground);
+        return differingPixels(picture, cell(column, row), kCellWidth, kCellHeight,
+                               kFieldBackground);
     }
 };
 

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kHudFrame = 1.0 / 60;
 constexpr uint32_t kLocalHost = 7;
 constexpr int kScore = 123456;
-const UColor kBackground(20, 24, 40, 255);
+const UColor kHudBackground(20, 24, 40, 255);
 
 // The program's resources loaded as at start-up and a client role whose root
 // holds the given players, the first of them this host's, for a HUD to show.
@@ -67,7 +67,7 @@ protected:
     int drawnIn(const MemoryImageFile& picture, float left, float top, float right,
                 float bottom) const {
         return differingPixels(picture, Vec3((left + right) / 2, (top + bottom) / 2, 0.0f),
-                               right - left, top - bottom, kBackground);
+                               right - left, top - bottom, kHudBackground);
     }
 
     JexNetwork network;
@@ -79,13 +79,13 @@ TEST_F(HudWindow, ShowsTheHudForOneToFourPlayers) {
         SCOPED_TRACE(players);
         std::unique_ptr<NetRole> role = clientWith(players);
         Context scene;
-        scene._clearColour = kBackground;
+        scene._clearColour = kHudBackground;
         auto* hud = new ContextHud;
         scene.addLast(hud);
         hud->messageLine(2)->setText("Wave 1", 5.0);
         hud->messageLine(8)->setText("Ann: hello", 5.0);
         hud->addPopup(new BonusPopup("Bonus", "5,000", UColor(255, 200, 0, 255)));
-        for (double t = 0; t < 1.0; t += kFrame) hud->tickContents(t, kFrame);
+        for (double t = 0; t < 1.0; t += kHudFrame) hud->tickContents(t, kHudFrame);
         EXPECT_EQ(kScore, hud->shownScore(kScore));
         scene.draw();
         std::unique_ptr<MemoryImageFile> picture = readPixels();

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double kFrame = 0.05;
+constexpr double kPauseFrame = 0.05;
 // Where Ann and Bob hold their mice while the game is paused: clear of the
 // panel, the score panels and the scoreboard.
 const Vec3 kAnnPointer(-250.0f, -170.0f, 0.0f);
@@ -102,17 +102,17 @@ protected:
     // The server ticks, then each client with its own mouse where its
     // player holds it.
     void frame() {
-        FakeClock::ticks += static_cast<uint32_t>(kFrame * 1000.0 + 0.5);
+        FakeClock::ticks += static_cast<uint32_t>(kPauseFrame * 1000.0 + 0.5);
         Jex& jex = engine.engine();
         jex._frameTimer._prevTick = jex._frameTimer._lastTick;
-        jex._frameTimer._lastTick += kFrame;
+        jex._frameTimer._lastTick += kPauseFrame;
         ++jex._frameCount;
-        time += kFrame;
-        server->tick(time, kFrame);
+        time += kPauseFrame;
+        server->tick(time, kPauseFrame);
         for (Client& client : clients) {
             global->_contextManager->_pointerLayer->_mouseWorld = client.pointer;
             finishStoryScenes(*client.role);
-            client.role->tick(time, kFrame);
+            client.role->tick(time, kPauseFrame);
         }
     }
 

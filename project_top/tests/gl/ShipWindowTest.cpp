@@ -32,7 +32,7 @@ public:
     void createMainMenu() override {}
 };
 
-const UColor kBackground(20, 20, 40, 255);
+const UColor kShipBackground(20, 20, 40, 255);
 
 // A window with the ship's art loaded from the run folder's archive, as the
 // loader registers it, and the detail on. The picture goes into the build
@@ -71,8 +71,8 @@ protected:
         const int r = int(pixel & 0xFF);
         const int g = int((pixel >> 8) & 0xFF);
         const int b = int((pixel >> 16) & 0xFF);
-        return std::abs(r - kBackground.r) + std::abs(g - kBackground.g) +
-                   std::abs(b - kBackground.b) <
+        return std::abs(r - kShipBackground.r) + std::abs(g - kShipBackground.g) +
+                   std::abs(b - kShipBackground.b) <
                12;
     }
 
@@ -95,7 +95,7 @@ TEST_F(ShipWindow, ShipsBankWithTheirFlamesBehindThem) {
     std::array<Renderable, 5> ships;
     std::array<ExhaustSpaceship, 5> flames;
     Context scene;
-    scene._clearColour = kBackground;
+    scene._clearColour = kShipBackground;
     for (int i = 0; i < 5; ++i) {
         const float x = -300.0f + 150.0f * float(i);
         bool bMirrored = false;

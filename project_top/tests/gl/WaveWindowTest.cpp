@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr double kFrame = 0.05;
-const UColor kBackground(24, 24, 40, 255);
+constexpr double kWaveFrame = 0.05;
+const UColor kWaveBackground(24, 24, 40, 255);
 
 // Draws one layer of the play field on a plain background.
 class LayerView : public Context {
 public:
-    explicit LayerView(JexBase* layer) : _layer(layer) { _clearColour = kBackground; }
+    explicit LayerView(JexBase* layer) : _layer(layer) { _clearColour = kWaveBackground; }
     void drawContents() override { _layer->draw(); }
 
 private:
@@ -100,7 +100,7 @@ protected:
 
     // Server frames, then one frame as a client would show it (wings).
     void fly(double seconds) {
-        for (double t = 0.0; t < seconds; t += kFrame) tick();
+        for (double t = 0.0; t < seconds; t += kWaveFrame) tick();
         role->isServer = false;
         tick();
         role->isServer = true;
@@ -109,10 +109,10 @@ protected:
     void tick() {
         Jex& jex = engine.engine();
         jex._frameTimer._prevTick = jex._frameTimer._lastTick;
-        jex._frameTimer._lastTick += kFrame;
-        time += kFrame;
+        jex._frameTimer._lastTick += kWaveFrame;
+        time += kWaveFrame;
         THEROLE = role.get();
-        root->tick(time, kFrame);
+        root->tick(time, kWaveFrame);
         role->clearCommands();
         THEROLE = nullptr;
     }
@@ -126,7 +126,7 @@ protected:
     }
 
     int drawnIn(const MemoryImageFile& shot, float x, float y, float width, float height) const {
-        return differingPixels(shot, Vec3(x, y, 0.0f), width, height, kBackground);
+        return differingPixels(shot, Vec3(x, y, 0.0f), width, height, kWaveBackground);
     }
 
     JexNetwork network;

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr float kStraightDown = 3 * kHalfPi;
-const UColor kBackground(24, 24, 40, 255);
+const UColor kSphereBackground(24, 24, 40, 255);
 
 // The program's resources loaded as at start-up and a window that shows the
 // yolk star at rest at the top of the view with its guns on their stretches,
@@ -24,7 +24,7 @@ const UColor kBackground(24, 24, 40, 255);
 // client copies draw them.
 class YolkHenSphereWindow : public LoadedSceneWindow {
 protected:
-    YolkHenSphereWindow() : LoadedSceneWindow(kBackground) {}
+    YolkHenSphereWindow() : LoadedSceneWindow(kSphereBackground) {}
 
     // The star where its entry ends, its guns in the middle of their
     // stretches, hanging from the star's frame as their tick places them.
@@ -84,7 +84,7 @@ protected:
     float coverage(const MemoryImageFile& picture, Vec3 centre, float width, float height) {
         const float pixelsPerUnit = float(picture.width) / 800.0f;
         const float area = width * height * pixelsPerUnit * pixelsPerUnit;
-        return float(differingPixels(picture, centre, width, height, kBackground)) / area;
+        return float(differingPixels(picture, centre, width, height, kSphereBackground)) / area;
     }
 
     Vec3 gunPlaces[BossYolkStar::RAYGUNS];

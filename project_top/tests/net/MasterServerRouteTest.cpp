@@ -46,7 +46,7 @@ void writeMatchTo(Packet& datagram, const NetAddress& peer, bool bHostLocally) {
     MasterServerMessage::writeMatch(datagram, match);
 }
 
-struct RouteCase {
+struct MasterRouteCase {
     const char* name;
     bool bClientRole;
     // Sent from the matchmaking server's address and port, or from its
@@ -60,7 +60,8 @@ struct RouteCase {
 
 // During a game the matchmaking server's datagrams reach the roles' socket;
 // the session screen takes them and sends the probe through its own.
-class MasterServerRouteTest : public GameSession, public testing::WithParamInterface<RouteCase> {
+class MasterServerRouteTest : public GameSession,
+                              public testing::WithParamInterface<MasterRouteCase> {
 protected:
     void SetUp() override {
         GameSession::SetUp();
@@ -100,7 +101,7 @@ protected:
 };
 
 TEST_P(MasterServerRouteTest, OnlyTheMatchServersDatagramsReachTheSessionScreen) {
-    const RouteCase& c = GetParam();
+    const MasterRouteCase& c = GetParam();
     startServer(NetHost::GAME_INTERNET);
     if (c.bClientRole) {
         addClient("Ann", NetHost::GAME_INTERNET);
@@ -120,45 +121,44 @@ TEST_P(MasterServerRouteTest, OnlyTheMatchServersDatagramsReachTheSessionScreen)
 
 INSTANTIATE_TEST_SUITE_P(
     Datagrams, MasterServerRouteTest,
-    testing::Values(RouteCase{"matchToServer", false, true,
-                              [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, true); },
-                              true, "onInGameMasterServerPacket(): Sent probe."},
-                    RouteCase{"matchToClient", true, true,
-                              [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, true); },
-                              true, "onInGameMasterServerPacket(): Sent probe."},
-                    RouteCase{"guestMatch", false, true,
-                              [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, false); },
-                              false, "onInGameMasterServerPacket(): Duplicate packet?"},
-                    RouteCase{"otherPortIsAGameDatagram", false, false, writeDisconnect, false,
-                              "New DISCONNECT notify from 127.0.0.1"},
-                    RouteCase{"registeredIsIgnored", false, true,
-                              [](Packet& d, const NetAddress&) {
-                                  MasterServerMessage::writeRegistered(d, 30.0);
-                              },
-                              false, "Got in-game packet"},
-                    RouteCase{"truncated", false, true,
-                              [](Packet& d, const NetAddress& p) {
-                                  int type = MasterServerMessage::MATCH;
-                                  bool bHost = true;
-                                  d.doInt(type);
-                                  d.doBool(bHost);
-                              },
-                              false, "Dropped a malformed matchmaking datagram"},
-                    RouteCase{"wildcardPeer", true, true,
-                              [](Packet& d, const NetAddress& p) {
-                                  writeMatchTo(d, NetAddress(0, p.getPort()), true);
-                              },
-                              false, "Dropped a malformed matchmaking datagram"},
-                    RouteCase{"multicastPeer", false, true,
-                              [](Packet& d, const NetAddress& p) {
-                                  writeMatchTo(d, NetAddress(0xE0000001u, p.getPort()), true);
-                              },
-                              false, "Dropped a malformed matchmaking datagram"},
-                    RouteCase{"portZero", false, true,
-                              [](Packet& d, const NetAddress& p) {
-                                  writeMatchTo(d, NetAddress(p.getIP(), 0), true);
-                              },
-                              false, "Dropped a malformed matchmaking datagram"}),
+    testing::Values(
+        MasterRouteCase{"matchToServer", false, true,
+                        [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, true); }, true,
+                        "onInGameMasterServerPacket(): Sent probe."},
+        MasterRouteCase{"matchToClient", true, true,
+                        [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, true); }, true,
+                        "onInGameMasterServerPacket(): Sent probe."},
+        MasterRouteCase{"guestMatch", false, true,
+                        [](Packet& d, const NetAddress& p) { writeMatchTo(d, p, false); }, false,
+                        "onInGameMasterServerPacket(): Duplicate packet?"},
+        MasterRouteCase{"otherPortIsAGameDatagram", false, false, writeDisconnect, false,
+                        "New DISCONNECT notify from 127.0.0.1"},
+        MasterRouteCase{
+            "registeredIsIgnored", false, true,
+            [](Packet& d, const NetAddress&) { MasterServerMessage::writeRegistered(d, 30.0); },
+            false, "Got in-game packet"},
+        MasterRouteCase{"truncated", false, true,
+                        [](Packet& d, const NetAddress& p) {
+                            int type = MasterServerMessage::MATCH;
+                            bool bHost = true;
+                            d.doInt(type);
+                            d.doBool(bHost);
+                        },
+                        false, "Dropped a malformed matchmaking datagram"},
+        MasterRouteCase{"wildcardPeer", true, true,
+                        [](Packet& d, const NetAddress& p) {
+                            writeMatchTo(d, NetAddress(0, p.getPort()), true);
+                        },
+                        false, "Dropped a malformed matchmaking datagram"},
+        MasterRouteCase{"multicastPeer", false, true,
+                        [](Packet& d, const NetAddress& p) {
+                            writeMatchTo(d, NetAddress(0xE0000001u, p.getPort()), true);
+                        },
+                        false, "Dropped a malformed matchmaking datagram"},
+        MasterRouteCase{
+            "portZero", false, true,
+            [](Packet& d, const NetAddress& p) { writeMatchTo(d, NetAddress(p.getIP(), 0), true); },
+            false, "Dropped a malformed matchmaking datagram"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class NoSessionScreenTest : public GameSession {};

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool hasLine(const MessageLog& log, const std::string& text) {
+bool chatHasLine(const MessageLog& log, const std::string& text) {
     return std::any_of(log._lines.begin(), log._lines.end(),
                        [&](const UString& line) { return line.str() == text; });
 }
@@ -160,8 +160,8 @@ TEST_F(PauseMenuAndChatTest, TypedChatReachesTheServerLogAndEveryClient) {
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
     EXPECT_NE(std::string::npos, logText().find("Chat message: hi"));
-    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Ann: hi"));
-    EXPECT_TRUE(hasLine(*bob->messageLog.get(), "Ann: hi"));
+    EXPECT_TRUE(chatHasLine(*ann->messageLog.get(), "Ann: hi"));
+    EXPECT_TRUE(chatHasLine(*bob->messageLog.get(), "Ann: hi"));
 }
 
 TEST_F(PauseMenuAndChatTest, TheChatFieldStopsAtItsByteLimit) {

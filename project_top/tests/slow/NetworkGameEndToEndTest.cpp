@@ -236,7 +236,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 }
 
 // The game chooser's bottom row: Cancel, Help and Next.
-bool showsChooser(const Shot& shot) {
+bool showsSessionChooser(const Shot& shot) {
     return showsStars(*shot.picture) &&
            buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
 }
@@ -408,7 +408,7 @@ protected:
         player.on([&] {
             ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
             chooser = clickUntil(player.dataFolder(), kNextX, kNextY,
-                                 [](const Shot& shot) { return showsChooser(shot); });
+                                 [](const Shot& shot) { return showsSessionChooser(shot); });
         });
         ASSERT_TRUE(chooser.picture)
             << player.name << ": the wizard did not lead back to the chooser";

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kUp = kPi / 2.0f;
+constexpr float kLaserUp = kPi / 2.0f;
 
 // One ray as a level builds it: its class and its place.
 struct RayView {
@@ -28,7 +28,7 @@ struct RayView {
     float heading;
 };
 
-std::string kindOf(const JexBase* object) {
+std::string laserKindOf(const JexBase* object) {
     const std::type_info& type = typeid(*object);
     if (type == typeid(BulletLaserCannon)) return "R0";
     if (type == typeid(BulletLaserCannon1)) return "R1";
@@ -42,7 +42,7 @@ std::vector<RayView> raysOf(const Weapon& weapon) {
     for (BasicLink* node = weapon._firstChild; node; node = node->_next) {
         const auto* ray = static_cast<const GameObject*>(node);
         if (!ray->isSkipped()) {
-            rays.push_back({kindOf(ray), ray->position.x, ray->position.y, ray->_heading});
+            rays.push_back({laserKindOf(ray), ray->position.x, ray->position.y, ray->_heading});
         }
     }
     return rays;
@@ -80,14 +80,14 @@ TEST_F(LaserCannonTest, LevelsBuildTheirRaysOutsideInOnEveryPeer) {
     auto rays = [](const char* centre, const char* pair10, const char* pair20) {
         std::vector<RayView> set;
         if (pair20) {
-            set.push_back({pair20, 20, -10, kUp - kPi / 64});
-            set.push_back({pair20, -20, -10, kUp + kPi / 64});
+            set.push_back({pair20, 20, -10, kLaserUp - kPi / 64});
+            set.push_back({pair20, -20, -10, kLaserUp + kPi / 64});
         }
         if (pair10) {
-            set.push_back({pair10, 10, 5, kUp - kPi / 128});
-            set.push_back({pair10, -10, 5, kUp + kPi / 128});
+            set.push_back({pair10, 10, 5, kLaserUp - kPi / 128});
+            set.push_back({pair10, -10, 5, kLaserUp + kPi / 128});
         }
-        set.push_back({centre, 0, 12, kUp});
+        set.push_back({centre, 0, 12, kLaserUp});
         return set;
     };
     struct Case {

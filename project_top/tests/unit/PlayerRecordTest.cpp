@@ -719,7 +719,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, BubbleInViewTest,
 // ---- rams -------------------------------------------------------------------------------
 
 // An enemy that only counts what hits it.
-class DamageSpy : public GameObject {
+class RecordDamageSpy : public GameObject {
 public:
     int takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 location,
                    HitCircle* areaHit) override {
@@ -751,8 +751,8 @@ protected:
     }
 
     // An enemy with one circle of radius 10 right on the ship.
-    DamageSpy* enemyOnTheShip() {
-        auto* enemy = new DamageSpy;
+    RecordDamageSpy* enemyOnTheShip() {
+        auto* enemy = new RecordDamageSpy;
         as(server.get(), [&] {
             NetRole& role = *server;
             role.bExecutesOnServer = role.bExecutesOnClient = true;
@@ -771,7 +771,7 @@ protected:
 
 TEST_F(RamTest, AVulnerableShipRamsAnEnemyAndDies) {
     for (int i = 0; i < 100 && ship->state != PlayerObject::SHIP_PLAYING; ++i) frame();
-    DamageSpy* enemy = enemyOnTheShip();
+    RecordDamageSpy* enemy = enemyOnTheShip();
     frames(2);
     EXPECT_EQ(0, enemy->hits);
     EXPECT_EQ(PlayerObject::SHIP_PLAYING, ship->state);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kUp = kPi / 2.0f;
+constexpr float kFireUp = kPi / 2.0f;
 
 // One shot as a fire body made it: its class, its offset from the origin
 // and its heading.
@@ -44,14 +44,14 @@ Shots operator+(Shots a, const Shots& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-Shots centre(const char* kind, float dy = 0.0f, float heading = kUp) {
+Shots centre(const char* kind, float dy = 0.0f, float heading = kFireUp) {
     return {{kind, 0.0f, dy, heading}};
 }
 Shots pair(const char* kind, float dx, float dy, float turn) {
-    return {{kind, dx, dy, kUp - turn}, {kind, -dx, dy, kUp + turn}};
+    return {{kind, dx, dy, kFireUp - turn}, {kind, -dx, dy, kFireUp + turn}};
 }
 
-std::string kindOf(const JexBase* object) {
+std::string shotKindOf(const JexBase* object) {
     const std::type_info& type = typeid(*object);
     if (type == typeid(BulletIonBlaster)) return "ion";
     if (type == typeid(BulletIonBlasterStrong)) return "strong";
@@ -89,8 +89,8 @@ protected:
         const JexBase* layer = rootOf(role)->gameController->playerShotLayer;
         for (BasicLink* node = layer->_firstChild; node; node = node->_next) {
             const auto* shot = static_cast<const GameObject*>(node);
-            shots.push_back({kindOf(shot), shot->position.x - origin.x, shot->position.y - origin.y,
-                             shot->_heading});
+            shots.push_back({shotKindOf(shot), shot->position.x - origin.x,
+                             shot->position.y - origin.y, shot->_heading});
         }
         return shots;
     }
@@ -191,7 +191,7 @@ TEST_F(PointWeaponFireTest, UtensilPokerFansByPowerLevelInTheClosedPhase) {
     expectPatterns(UTENSIL_POKER,
                    {
                        {-1, {}},
-                       {0, centre("F", 0, kUp - kPi / 64)},
+                       {0, centre("F", 0, kFireUp - kPi / 64)},
                        {1, pair("F", 7, 0, 0)},
                        {2, centre("F") + pair("F", 10, -5, 0)},
                        {3, centre("F") + pair("F", 10, -5, 0)},
@@ -225,7 +225,7 @@ TEST_F(PointWeaponFireTest, UtensilPokerFanOpensAndClosesOverFourShots) {
             Shots expected;
             switch (level) {
                 case 0:
-                    expected = centre("F", 0, kUp + (open - 1.0f) * u);
+                    expected = centre("F", 0, kFireUp + (open - 1.0f) * u);
                     break;
                 case 1:
                     expected = pair("F", 7, 0, open * u);

@@ -29,7 +29,7 @@ struct Tracer {
 
 using Volley = std::vector<Tracer>;
 
-std::string kindOf(const JexBase* object) {
+std::string tracerKindOf(const JexBase* object) {
     const std::type_info& type = typeid(*object);
     if (type == typeid(BulletGatling)) return "G1";
     if (type == typeid(BulletGatling2)) return "G2";
@@ -58,7 +58,7 @@ protected:
              node = node->_next) {
             const auto* shot = static_cast<const GameObject*>(node);
             volley.push_back(
-                {kindOf(shot), shot->position.x - origin.x, shot->position.y - origin.y});
+                {tracerKindOf(shot), shot->position.x - origin.x, shot->position.y - origin.y});
         }
         return volley;
     }

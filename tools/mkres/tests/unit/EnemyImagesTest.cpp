@@ -15,7 +15,7 @@
 
 namespace {
 
-const ArtArchiveFixture::Needed kTextures[] = {
+const ArtArchiveFixture::Needed kEnemyTextures[] = {
     {ChickenImages::kBodyPath, 0, ChickenImages::kBodySkins},
     {ChickenImages::kWingsPath, 0, ChickenImages::kWingFrames},
     {ChickenImages::kBlinkPath, 0, 1},
@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(EnemyImagesTest, TexturesLoadWithTheSkinsTheirUsersIndex) {
-    expectSkins(kTextures, false);
+    expectSkins(kEnemyTextures, false);
 }
 
 // Sprites drawn with one transform line up only when their skins share the

@@ -3,17 +3,11 @@
 #include <vector>
 
 #include "ConnectionPace.h"
+#include "PaceClock.h"
 
 namespace {
 
 using std::chrono::milliseconds;
-using TimePoint = ConnectionPace::TimePoint;
-
-const TimePoint START = TimePoint() + std::chrono::hours(1);
-
-TimePoint at(int ms) {
-    return START + milliseconds(ms);
-}
 
 // The head must be whole in time, however its bytes come.
 TEST(ConnectionPace, HeadHasAFixedTime) {

@@ -13,10 +13,10 @@ namespace {
 
 using TimePoint = RequestLog::TimePoint;
 
-const TimePoint START = TimePoint() + std::chrono::hours(1);
+const TimePoint LOG_START = TimePoint() + std::chrono::hours(1);
 
-TimePoint at(double seconds) {
-    return START +
+TimePoint secondsIn(double seconds) {
+    return LOG_START +
            std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 
@@ -65,16 +65,16 @@ TEST_F(RequestLogTest, EachAddressHasAFewLinesInAWindow) {
     RequestLog log(_out, 16);
     const Reply ok;
     for (int i = 0; i < 100; ++i) {
-        log.request(CLIENT, get(("/page" + std::to_string(i)).c_str()), 0, ok, at(i * 0.01));
+        log.request(CLIENT, get(("/page" + std::to_string(i)).c_str()), 0, ok, secondsIn(i * 0.01));
     }
-    log.request(OTHER, get("/other"), 12, Reply::refusal(404), at(1.0));
+    log.request(OTHER, get("/other"), 12, Reply::refusal(404), secondsIn(1.0));
     EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(" 127.0.0.2 GET /page"));
     EXPECT_EQ(1u, linesWith(" 127.0.0.3 GET /other -> 404 Not Found (12 bytes in)\n"));
     EXPECT_EQ(0u, linesWith("not logged"));
 
-    log.flush(at(SenderLogLimiter::WINDOW_SECONDS));
+    log.flush(secondsIn(SenderLogLimiter::WINDOW_SECONDS));
     EXPECT_EQ(1u, linesWith(" 95 more lines about 127.0.0.2 were not logged\n"));
-    log.request(CLIENT, get("/again"), 0, ok, at(SenderLogLimiter::WINDOW_SECONDS));
+    log.request(CLIENT, get("/again"), 0, ok, secondsIn(SenderLogLimiter::WINDOW_SECONDS));
     EXPECT_EQ(1u, linesWith(" 127.0.0.2 GET /again -> 200 OK (0 bytes in)\n"));
 }
 

@@ -5,20 +5,14 @@
 #include <vector>
 
 #include "ConnectionPace.h"
+#include "PaceClock.h"
 #include "PlaceShares.h"
 #include "RoomPolicy.h"
 
 namespace {
 
 using std::chrono::milliseconds;
-using TimePoint = ConnectionPace::TimePoint;
 using Reason = RoomPolicy::Reason;
-
-const TimePoint START = TimePoint() + std::chrono::hours(1);
-
-TimePoint at(int ms) {
-    return START + milliseconds(ms);
-}
 
 uint32_t ip(int a, int b, int c, int d) {
     return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(d);

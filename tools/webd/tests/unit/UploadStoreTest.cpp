@@ -17,15 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string BOUNDARY = "b0undary";
+const std::string UPLOAD_BOUNDARY = "b0undary";
 
 std::string body(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string text;
     for (const auto& [name, data] : fields) {
-        text += "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"" + name +
+        text += "--" + UPLOAD_BOUNDARY + "\r\nContent-Disposition: form-data; name=\"" + name +
                 "\"; filename=\"" + name + ".bin\"\r\n\r\n" + data + "\r\n";
     }
-    return text + "--" + BOUNDARY + "--\r\n";
+    return text + "--" + UPLOAD_BOUNDARY + "--\r\n";
 }
 
 class UploadStoreTest : public ScratchFolder {
@@ -43,7 +43,8 @@ protected:
     // Sends a whole body; returns the stored folder's name, or the refusal as text.
     static std::string upload(UploadStore& store, const std::string& bytes) {
         int refusal = 0;
-        std::unique_ptr<IncomingUpload> upload = store.begin(BOUNDARY, bytes.size(), refusal);
+        std::unique_ptr<IncomingUpload> upload =
+            store.begin(UPLOAD_BOUNDARY, bytes.size(), refusal);
         if (!upload) return std::to_string(refusal);
         refusal = upload->write(bytes.data(), bytes.size());
         if (refusal != 0) return std::to_string(refusal);
@@ -105,7 +106,7 @@ TEST_F(UploadStoreTest, OneServerAtATimeUsesAStore) {
     std::unique_ptr<UploadStore> first = open();
     ASSERT_TRUE(first);
     int refusal = 0;
-    std::unique_ptr<IncomingUpload> arriving = first->begin(BOUNDARY, 100, refusal);
+    std::unique_ptr<IncomingUpload> arriving = first->begin(UPLOAD_BOUNDARY, 100, refusal);
     ASSERT_TRUE(arriving);
     std::string error;
     EXPECT_FALSE(UploadStore::open(folder(), 1 << 20, removed, error));
@@ -145,8 +146,8 @@ TEST_F(UploadStoreTest, QuotaHoldsForStoredAndArrivingUploads) {
     int refusal = 0;
     const std::string first = body({{"a", std::string(250, 'a')}});
     const std::string second = body({{"b", std::string(250, 'b')}});
-    std::unique_ptr<IncomingUpload> a = store->begin(BOUNDARY, first.size(), refusal);
-    std::unique_ptr<IncomingUpload> b = store->begin(BOUNDARY, second.size(), refusal);
+    std::unique_ptr<IncomingUpload> a = store->begin(UPLOAD_BOUNDARY, first.size(), refusal);
+    std::unique_ptr<IncomingUpload> b = store->begin(UPLOAD_BOUNDARY, second.size(), refusal);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(0, a->write(first.data(), first.size()));
     EXPECT_EQ(507, b->write(second.data(), second.size()));
@@ -178,10 +179,10 @@ TEST_F(UploadStoreTest, LongPartNamesAreCutAsEachPartBegins) {
                                                             {name, "x"});
     const std::string whole = body(fields);
     int refusal = 0;
-    std::unique_ptr<IncomingUpload> upload = store->begin(BOUNDARY, whole.size(), refusal);
+    std::unique_ptr<IncomingUpload> upload = store->begin(UPLOAD_BOUNDARY, whole.size(), refusal);
     ASSERT_TRUE(upload);
     // All but the last delimiter.
-    const size_t last = ("--" + BOUNDARY + "--\r\n").size();
+    const size_t last = ("--" + UPLOAD_BOUNDARY + "--\r\n").size();
     ASSERT_EQ(0, upload->write(whole.data(), whole.size() - last));
     ASSERT_EQ(MultipartReader::MAX_PARTS, upload->parts());
     const std::string line =
@@ -200,7 +201,7 @@ TEST_F(UploadStoreTest, MalformedUploadIsRefusedAndRemoved) {
     ASSERT_TRUE(store);
     const std::string cut = body({{"f", "data"}}).substr(0, 60);
     int refusal = 0;
-    std::unique_ptr<IncomingUpload> upload = store->begin(BOUNDARY, cut.size(), refusal);
+    std::unique_ptr<IncomingUpload> upload = store->begin(UPLOAD_BOUNDARY, cut.size(), refusal);
     ASSERT_TRUE(upload);
     EXPECT_EQ(0, upload->write(cut.data(), cut.size()));
     EXPECT_EQ("", store->store(*upload, "crashreport", refusal));

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <chrono>
+
+#include "ConnectionPace.h"
+
+// The pace tests' clock: times in milliseconds after a start an hour past
+// the clock's epoch, so that a time a little before the start is valid too.
+using TimePoint = ConnectionPace::TimePoint;
+
+inline const TimePoint START = TimePoint() + std::chrono::hours(1);
+
+inline TimePoint at(int ms) {
+    return START + std::chrono::milliseconds(ms);
+}
