@@ -87,6 +87,9 @@ wait_for_background_build() {
 # faster. Its debug information is the line tables alone, which is all that
 # the sanitizers' reports read: with them it builds about as fast as an
 # unoptimised tree with full debug information.
+# Every kind of test, as the test folders name them.
+ALL_LABELS='unit;net;gl;slow'
+
 SANITIZER_FLAGS="-O2 -gline-tables-only -DNDEBUG"
 SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo
                 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_FLAGS"
@@ -215,12 +218,15 @@ case "${1:-}" in
     ;;
   check)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF -DZRK_TEST_LABELS="$ALL_LABELS"
     run_ctest build
     ;;
   test)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON
+    # The unit and net tests run in the sanitizer tree, which checks them
+    # more closely than this tree could: here only the tests that open
+    # windows are built and run, beside the benchmarks.
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON -DZRK_TEST_LABELS='gl;slow'
     build_in_background "${SANITIZER_TREE[@]}"
     run_ctest build
     bench_smoke

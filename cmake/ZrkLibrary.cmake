@@ -4,6 +4,21 @@
 # ninety minutes a CI run may take, even when the failed test runs once more.
 set(ZRK_TEST_TIMEOUT 900)
 
+# zrk_unity_build(TARGET): TARGET's sources compile in batches of
+# ZRK_UNITY_BATCH, one translation unit each (a unity build). A source file
+# alone spends most of its compile on the engine's and the standard library's
+# headers and the code they instantiate, which a batch shares: the libraries
+# and test programs compile about three times faster. Names at a source
+# file's namespace scope are therefore unique within its target.
+function(zrk_unity_build target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZRK_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A file's own types in the anonymous namespace are no longer in the
+    # main file of its translation unit, which is all this warns about.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # zrk_library(NAME DIR): one static library of every source in the layer
 # folders under DIR. Only DIR itself is an include folder, so includes name
 # the layer ("net/Packet.h").
@@ -15,6 +30,7 @@ function(zrk_library name dir)
     file(WRITE ${sources} "")
   endif()
   add_library(${name} STATIC ${sources})
+  zrk_unity_build(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
   target_compile_definitions(${name} PUBLIC ZRK_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
 endfunction()
@@ -73,18 +89,7 @@ function(zrk_tests lib)
       if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${exe} PRIVATE -Wno-char-subscripts)
       endif()
-      # Each test file alone spends most of its compile parsing,
-      # instantiating and generating the same framework and engine code: the
-      # files compile in batches, one translation unit each (a unity build),
-      # about three times faster. Names at a file's namespace scope are
-      # therefore unique within its program.
-      set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
-                            UNITY_BUILD_BATCH_SIZE ${ZRK_TEST_UNITY_BATCH})
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        # A file's own types in the anonymous namespace are no longer in the
-        # main file of its translation unit, which is all this warns about.
-        target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
-      endif()
+      zrk_unity_build(${exe})
       if(label STREQUAL "gl" OR label STREQUAL "slow")
         # A test that opens windows runs in a process of its own, and so on a
         # display of its own: what one such test leaves behind in its process

@@ -35,7 +35,7 @@ Jex* JEX = nullptr;
 
 namespace {
 
-const char* const kSection = "Jex";
+const char* const kJexSection = "Jex";
 // Undrawn areas show red while the debug features are open.
 constexpr uint32_t kDebugClearColour = 0xFF0000FF;
 constexpr int kIdleSleepMs = 500;
@@ -85,7 +85,7 @@ Jex::Jex(StartUp) : _bStarted(true) {
     // clang-format on
     _logger->log("Ok.");
     startServices();
-    _frameTimer.start(_config->getDouble(kSection, "frameRate"));
+    _frameTimer.start(_config->getDouble(kJexSection, "frameRate"));
     readStaticConfiguration();
     _logger->log("%s(): %s", "Jex", "Started.");
 }
@@ -117,15 +117,16 @@ void Jex::startServices() {
 // Every key is written with its default when missing, then read back, so a
 // value in the file wins and the saved file holds every key.
 void Jex::readConfiguration() {
-    _config->getString(kSection, "warning",
+    _config->getString(kJexSection, "warning",
                        "Do NOT modify this file unless you are explicitly instructed to do so!");
-    debugLevel = _config->getInt(kSection, "debugLevel", 0);
-    bDebugLocked = _config->getInt(kSection, "debugCode", 1) != SecretSettings::debugUnlockCode();
+    debugLevel = _config->getInt(kJexSection, "debugLevel", 0);
+    bDebugLocked =
+        _config->getInt(kJexSection, "debugCode", 1) != SecretSettings::debugUnlockCode();
     if (bDebugLocked) debugLevel = 0;
-    _config->getDouble(kSection, "frameRate", 0.015);
-    maxFrameDuration = _config->getDouble(kSection, "maxFrameDuration", 0.5);
-    defaultLanguage = _config->getInt(kSection, "defaultLanguage", -1);
-    bTickWhilePaused = _config->getBool(kSection, "bTickWhilePaused", true);
+    _config->getDouble(kJexSection, "frameRate", 0.015);
+    maxFrameDuration = _config->getDouble(kJexSection, "maxFrameDuration", 0.5);
+    defaultLanguage = _config->getInt(kJexSection, "defaultLanguage", -1);
+    bTickWhilePaused = _config->getBool(kJexSection, "bTickWhilePaused", true);
 }
 
 // The edition's fixed settings: every key is required.
@@ -200,7 +201,7 @@ void Jex::deleteServices() {
 }
 
 void Jex::saveConfiguration() {
-    _config->setInt(kSection, "defaultLanguage", defaultLanguage);
+    _config->setInt(kJexSection, "defaultLanguage", defaultLanguage);
     int error = 0;
     if (!_config->save(&error)) {
         _logger->log("%s(): %s", "~Jex",

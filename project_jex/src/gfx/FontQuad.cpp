@@ -16,7 +16,7 @@ JEX_REGISTER_CLASS_BY_NAME(FontQuad, "FontQuad", JexBase, Creation::NONE);
 
 namespace {
 
-constexpr const char* kSection = "FontQuad";
+constexpr const char* kFontQuadSection = "FontQuad";
 constexpr const char* kTTLKey = "cacheTTLframes";
 constexpr int kDefaultTTL = 2;
 // Cache textures are square, and a string that fits a row is narrower.
@@ -142,8 +142,9 @@ void prepareHelper(Renderable& helper, const Matrix4& parent, UColor colour, con
 FontQuad::FontQuad() {
     MemoryIniFile* config = JEX->_config.get();
     if (!config) return;
-    if (!config->hasKey(kSection, kTTLKey)) config->setInt(kSection, kTTLKey, kDefaultTTL);
-    cacheTTLframes = config->getInt(kSection, kTTLKey);
+    if (!config->hasKey(kFontQuadSection, kTTLKey))
+        config->setInt(kFontQuadSection, kTTLKey, kDefaultTTL);
+    cacheTTLframes = config->getInt(kFontQuadSection, kTTLKey);
 }
 
 FontQuad::~FontQuad() {

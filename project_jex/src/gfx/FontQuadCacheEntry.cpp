@@ -15,7 +15,7 @@ JEX_REGISTER_CLASS_BY_NAME(FontQuadCacheEntry, "FontQuadCacheEntry", JexBase, Cr
 
 namespace {
 
-constexpr int kTopLeftAnchor = 7;
+constexpr int kFontQuadCacheEntryTopLeftAnchor = 7;
 
 bool liesWithin(const PixelRect& r, int width, int height) {
     return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
@@ -98,7 +98,7 @@ void FontQuadCacheEntry::fillCache(const char* bytes, int length) {
     _quad->pixelRect = PixelRect{rect.left, rect.top, bottom, right};
     _quad->uvRect = texture->pixelRectToUV(_quad->pixelRect);
     _quad->fitToTexture();
-    _quad->setOriginAnchor(kTopLeftAnchor);
+    _quad->setOriginAnchor(kFontQuadCacheEntryTopLeftAnchor);
     const PixelRect band{rect.left, rect.top,
                          std::min(rect.top + _font->_maxHeight, pDestMIF->height),
                          texture->realWidth};

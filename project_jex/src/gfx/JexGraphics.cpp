@@ -22,7 +22,7 @@ JEX_REGISTER_CLASS_BY_NAME(JexGraphics, "JexGraphics", JexGraphics, Creation::NO
 
 namespace {
 
-const char kSection[] = "JexGraphics";
+const char kJexGraphicsSection[] = "JexGraphics";
 
 // The window sizes a window request chooses from, smallest first.
 const JexGraphics::ScreenSize kWindowSizes[] = {
@@ -129,30 +129,35 @@ JexGraphics::~JexGraphics() {
 JexGraphics::Settings JexGraphics::readSettings(MemoryIniFile& config) {
     const Settings defaults;
     Settings s;
-    s.fovWidth = config.getInt(kSection, "fovWidth", defaults.fovWidth);
-    s.fovHeight = config.getInt(kSection, "fovHeight", defaults.fovHeight);
-    s.screenWidth = config.getInt(kSection, "screenWidth", defaults.screenWidth);
-    s.screenHeight = config.getInt(kSection, "screenHeight", defaults.screenHeight);
-    s.bFullScreen = config.getBool(kSection, "bFullScreen", defaults.bFullScreen);
-    s.bBilinearFilter = config.getBool(kSection, "bBilinearFilter", defaults.bBilinearFilter);
+    s.fovWidth = config.getInt(kJexGraphicsSection, "fovWidth", defaults.fovWidth);
+    s.fovHeight = config.getInt(kJexGraphicsSection, "fovHeight", defaults.fovHeight);
+    s.screenWidth = config.getInt(kJexGraphicsSection, "screenWidth", defaults.screenWidth);
+    s.screenHeight = config.getInt(kJexGraphicsSection, "screenHeight", defaults.screenHeight);
+    s.bFullScreen = config.getBool(kJexGraphicsSection, "bFullScreen", defaults.bFullScreen);
+    s.bBilinearFilter =
+        config.getBool(kJexGraphicsSection, "bBilinearFilter", defaults.bBilinearFilter);
     s.bUseReferenceDevice =
-        config.getBool(kSection, "bUseReferenceDevice", defaults.bUseReferenceDevice);
-    s.bUseHardwareTL = config.getBool(kSection, "bUseHardwareTL", defaults.bUseHardwareTL);
-    s.bUseVSync = config.getBool(kSection, "bUseVSync", defaults.bUseVSync);
-    s.bEnableFontCache = config.getBool(kSection, "bEnableFontCache", defaults.bEnableFontCache);
-    s.bBrokenAlphaOp = config.getBool(kSection, "bBrokenAlphaOp", defaults.bBrokenAlphaOp);
-    s.bTFACTORSupport = config.getBool(kSection, "bTFACTORSupport", defaults.bTFACTORSupport);
-    s.bSimulate256x256TextureHW =
-        config.getBool(kSection, "bSimulate256x256TextureHW", defaults.bSimulate256x256TextureHW);
+        config.getBool(kJexGraphicsSection, "bUseReferenceDevice", defaults.bUseReferenceDevice);
+    s.bUseHardwareTL =
+        config.getBool(kJexGraphicsSection, "bUseHardwareTL", defaults.bUseHardwareTL);
+    s.bUseVSync = config.getBool(kJexGraphicsSection, "bUseVSync", defaults.bUseVSync);
+    s.bEnableFontCache =
+        config.getBool(kJexGraphicsSection, "bEnableFontCache", defaults.bEnableFontCache);
+    s.bBrokenAlphaOp =
+        config.getBool(kJexGraphicsSection, "bBrokenAlphaOp", defaults.bBrokenAlphaOp);
+    s.bTFACTORSupport =
+        config.getBool(kJexGraphicsSection, "bTFACTORSupport", defaults.bTFACTORSupport);
+    s.bSimulate256x256TextureHW = config.getBool(kJexGraphicsSection, "bSimulate256x256TextureHW",
+                                                 defaults.bSimulate256x256TextureHW);
     return s;
 }
 
 void JexGraphics::writeScreenSettings(MemoryIniFile& config, const Settings& settings) {
-    config.setInt(kSection, "screenWidth", settings.screenWidth);
-    config.setInt(kSection, "screenHeight", settings.screenHeight);
-    config.setBool(kSection, "bFullScreen", settings.bFullScreen);
-    config.setBool(kSection, "bBilinearFilter", settings.bBilinearFilter);
-    config.setBool(kSection, "bUseVSync", settings.bUseVSync);
+    config.setInt(kJexGraphicsSection, "screenWidth", settings.screenWidth);
+    config.setInt(kJexGraphicsSection, "screenHeight", settings.screenHeight);
+    config.setBool(kJexGraphicsSection, "bFullScreen", settings.bFullScreen);
+    config.setBool(kJexGraphicsSection, "bBilinearFilter", settings.bBilinearFilter);
+    config.setBool(kJexGraphicsSection, "bUseVSync", settings.bUseVSync);
 }
 
 JexGraphics::Settings JexGraphics::currentSettings() const {

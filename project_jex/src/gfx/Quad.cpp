@@ -8,7 +8,7 @@
 JEX_REGISTER_CLASS_BY_NAME(Quad, "Quad", Skin, Creation::NONE);
 
 namespace {
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kQuadOpaqueWhite = 0xFFFFFFFF;
 }
 
 Quad::Quad() {
@@ -34,7 +34,7 @@ void Quad::setSize(float w, float h) {
         v.x = xs[i];
         v.y = ys[i];
         v.z = 0.0f;
-        v.setColour(kOpaqueWhite);
+        v.setColour(kQuadOpaqueWhite);
         if (bPositionUV) {
             v.u = (xs[i] - uvOffset.x) / float(pTexture->uvWidth);
             v.v = (-ys[i] - uvOffset.y) / float(pTexture->uvHeight);

@@ -20,10 +20,10 @@ JEX_REGISTER_CLASS_BY_NAME(Texture, "Texture", JexBase, Creation::NONE);
 namespace {
 
 constexpr GLint kRequestedFormat = GL_RGBA8;
-constexpr int kModeInactive = 2;
+constexpr int kTextureModeInactive = 2;
 constexpr int kModeLost = 1;
 
-JexGraphics* graphics() {
+JexGraphics* textureGraphics() {
     return JEX ? JEX->_graphics.get() : nullptr;
 }
 
@@ -39,7 +39,7 @@ int optionalInt(MemoryIniFile& ini, const UString& section, const char* key) {
     return ini.hasKey(section, key) ? ini.getInt(section, key) : 0;
 }
 
-bool liesWithin(const PixelRect& r, int width, int height) {
+bool textureLiesWithin(const PixelRect& r, int width, int height) {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
            r.bottom <= height;
 }
@@ -90,7 +90,7 @@ Texture::Texture(MemoryImageFile* image) {
 }
 
 Texture::~Texture() {
-    if (glTexHandle != 0 && graphics()) glDeleteTextures(1, &glTexHandle);
+    if (glTexHandle != 0 && textureGraphics()) glDeleteTextures(1, &glTexHandle);
 }
 
 void Texture::ditherForDisplay(MemoryImageFile& image, int bitsPerPixel, int ditherDepth,
@@ -104,7 +104,7 @@ std::unique_ptr<MemoryImageFile> Texture::loadImage() const {
     auto image = std::make_unique<MemoryImageFile>(fileName, false);
     // Without a device the depth is not known yet; the image is dithered
     // when the first bind loads it again.
-    const int bitsPerPixel = graphics() ? graphics()->bitsPerPixel : 32;
+    const int bitsPerPixel = textureGraphics() ? textureGraphics()->bitsPerPixel : 32;
     ditherForDisplay(*image, bitsPerPixel, JEX ? JEX->ditherDepth : 0, flags);
     return image;
 }
@@ -171,7 +171,7 @@ void Texture::createEmptyTexture(int width, int height, int createFlags) {
                                                     height, kRequestedFormat));
     uvWidth = realWidth = imageWidth = width;
     uvHeight = realHeight = imageHeight = height;
-    JexGraphics* device = graphics();
+    JexGraphics* device = textureGraphics();
     const bool bSimulate = device ? device->bSimulate256x256TextureHW
                                   : JexGraphics::Settings().bSimulate256x256TextureHW;
     if (bSimulate) {
@@ -212,7 +212,7 @@ void Texture::createTextures() {
 
 void Texture::copyImageData(const MemoryImageFile* sourceData, const PixelRect* sourceRect,
                             const PixelPoint* destPoint) {
-    if (!graphics()) return;
+    if (!textureGraphics()) return;
     JEX_ASSERT(glIsTexture(glTexHandle));
     GL_CHECKED(glBindTexture(GL_TEXTURE_2D, glTexHandle));
     PixelRect whole{0, 0, sourceData->height, sourceData->width};
@@ -258,7 +258,7 @@ void Texture::buildMosaic(const MemoryImageFile& image) {
     for (size_t s = 0; s < skins.size(); ++s) {
         const Quad* quad = static_cast<const Quad*>(skins[s].get());
         // A skin outside the image would address tiles that do not exist.
-        if (!liesWithin(quad->pixelRect, image.width, image.height)) {
+        if (!textureLiesWithin(quad->pixelRect, image.width, image.height)) {
             JEX_ERROR(
                 formatString("Skin %d lies outside the image '%s'.", int(s), fileName.c_str()));
         }
@@ -309,7 +309,7 @@ void Texture::repopulateTexture() {
 }
 
 void Texture::bind() {
-    if (!graphics()) return;
+    if (!textureGraphics()) return;
     if (!glIsTexture(glTexHandle)) {
         glTexHandle = 0;
         BasicLink* grandparent = _parent ? _parent->_parent : nullptr;
@@ -340,7 +340,7 @@ UVRect Texture::pixelRectToUV(PixelRect rect) const {
 }
 
 void Texture::onJEXmodeChange(int oldMode, int newMode) {
-    if (oldMode != kModeInactive || newMode != kModeLost || glTexHandle == 0) return;
-    if (graphics()) glDeleteTextures(1, &glTexHandle);
+    if (oldMode != kTextureModeInactive || newMode != kModeLost || glTexHandle == 0) return;
+    if (textureGraphics()) glDeleteTextures(1, &glTexHandle);
     glTexHandle = 0;
 }

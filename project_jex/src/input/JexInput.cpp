@@ -12,7 +12,7 @@ JEX_REGISTER_CLASS_BY_NAME(JexInput, "JexInput", JexInput, Creation::NONE);
 
 namespace {
 
-const char* const kSection = "JexInput";
+const char* const kJexInputSection = "JexInput";
 constexpr float kWheelStep = 120.0f;
 constexpr int kJoystickButtons = 32;
 
@@ -151,13 +151,13 @@ void JexInput::buildKeyMap() {
 
 void JexInput::readConfiguration() {
     MemoryIniFile& config = *JEX->_config;
-    bTrackKeyboard = config.getBool(kSection, "bTrackKeyboard", true);
-    bTrackMouse = config.getBool(kSection, "bTrackMouse", true);
-    bTrackJoystick = config.getBool(kSection, "bTrackJoystick", true);
-    bSwapMouseButtons = config.getBool(kSection, "bSwapMouseButtons", false);
-    _joystickDeadZone = config.getDouble(kSection, "joystickDeadZone", 0.2);
-    _repeatRate = config.getDouble(kSection, "repeatRate", 0.1);
-    _repeatDelay = config.getDouble(kSection, "repeatDelay", 0.25);
+    bTrackKeyboard = config.getBool(kJexInputSection, "bTrackKeyboard", true);
+    bTrackMouse = config.getBool(kJexInputSection, "bTrackMouse", true);
+    bTrackJoystick = config.getBool(kJexInputSection, "bTrackJoystick", true);
+    bSwapMouseButtons = config.getBool(kJexInputSection, "bSwapMouseButtons", false);
+    _joystickDeadZone = config.getDouble(kJexInputSection, "joystickDeadZone", 0.2);
+    _repeatRate = config.getDouble(kJexInputSection, "repeatRate", 0.1);
+    _repeatDelay = config.getDouble(kJexInputSection, "repeatDelay", 0.25);
 }
 
 // The handle is not kept: joystick events arrive through the event queue.

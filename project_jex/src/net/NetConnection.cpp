@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7F000001u;
+constexpr uint32_t kNetConnectionLoopback = 0x7F000001u;
 constexpr int allowBroadcasting = 1;
 
 UString lastErrorText() {
@@ -41,7 +41,7 @@ NetConnection::NetConnection(NetAddress address) : NetConnection(address, BindFa
 
 NetConnection::NetConnection(NetAddress address, BindFailure onBindFailure) : address(address) {
     JexNetwork* network = JEX->_network.get();
-    if (address.getIP() == kLoopback && network && network->bEmulateLocalhost) {
+    if (address.getIP() == kNetConnectionLoopback && network && network->bEmulateLocalhost) {
         openEmulated();
     } else {
         openSocket(onBindFailure);

@@ -8,7 +8,7 @@
 #include "gfx/Texture.h"
 
 namespace {
-constexpr unsigned kEaseOut = 2;
+constexpr unsigned kParticleEaseOut = 2;
 }  // namespace
 
 Particle::Particle(float x, float y, float z, float travel, float direction, double rate,
@@ -34,7 +34,7 @@ void Particle::tick(double t, double dt) {
         return;
     }
     Vec3 where;
-    interpolateVec3(where, _start, _end, p, kEaseOut);
+    interpolateVec3(where, _start, _end, p, kParticleEaseOut);
     const int frame = int(float(_texture->skins.size() - 1) * p);
     set(_texture->skins[size_t(frame)].get(), &where, nullptr, nullptr);
 }

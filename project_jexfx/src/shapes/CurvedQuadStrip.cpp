@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float kStraight = 0.001f;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kCurvedQuadStripOpaqueWhite = 0xFFFFFFFF;
 
 bool isStraight(float bend) {
     return std::fabs(bend) < kStraight;
@@ -37,7 +37,7 @@ void CurvedQuadStrip::resetStrip() {
     vertexBuffer.resize(2 * _pairs);
     for (int i = 0; i < vertexBuffer.vertexCount; ++i) {
         vertexBuffer.vertices[i].z = 0.0f;
-        vertexBuffer.vertices[i].setColour(kOpaqueWhite);
+        vertexBuffer.vertices[i].setColour(kCurvedQuadStripOpaqueWhite);
     }
     fitToTexture();
 }

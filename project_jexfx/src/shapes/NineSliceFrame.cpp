@@ -9,7 +9,7 @@
 namespace {
 constexpr int kRows = 3;
 constexpr int kRowVertices = 8;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kNineSliceFrameOpaqueWhite = 0xFFFFFFFF;
 }  // namespace
 
 NineSliceFrame::NineSliceFrame(Quad* source) : _source(source) {
@@ -56,7 +56,7 @@ void NineSliceFrame::setSize(float w, float h) {
                 v.y = ys[row + k];
                 v.v = vs[row + k];
                 v.z = 0.0f;
-                v.setColour(kOpaqueWhite);
+                v.setColour(kNineSliceFrameOpaqueWhite);
             }
         }
     }

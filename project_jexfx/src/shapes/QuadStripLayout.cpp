@@ -7,7 +7,7 @@
 #include "gfx/Texture.h"
 
 namespace {
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kQuadStripLayoutOpaqueWhite = 0xFFFFFFFF;
 }
 
 void drawWholeStrip(Quad& quad, Renderable* drawable) {
@@ -24,7 +24,7 @@ void copyStripTexture(Quad& strip, const Quad& source) {
     for (int i = 0; i < buffer.vertexCount; ++i) {
         Vertex& v = buffer.vertices[i];
         v.v = i % 2 == 0 ? strip.uvRect.vTop : strip.uvRect.vBottom;
-        v.setColour(kOpaqueWhite);
+        v.setColour(kQuadStripLayoutOpaqueWhite);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "shapes/QuadStripLayout.h"
 
 namespace {
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kRingQuadOpaqueWhite = 0xFFFFFFFF;
 }  // namespace
 
 RingQuad::RingQuad(int32_t segments) : _segments(segments) {
@@ -27,8 +27,8 @@ void RingQuad::copyTextureFrom(const Quad& source, float uLength) {
         inner.u = outer.u = uLength * float(i) / float(_segments);
         inner.v = uvRect.vTop;
         outer.v = uvRect.vBottom;
-        inner.setColour(kOpaqueWhite);
-        outer.setColour(kOpaqueWhite);
+        inner.setColour(kRingQuadOpaqueWhite);
+        outer.setColour(kRingQuadOpaqueWhite);
     }
     setRadii(0.0f, 0.0f);
 }

@@ -61,7 +61,7 @@ int viewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : kDefaultViewHeight;
 }
 
-UString text(TextId number) {
+UString contextIntroText(TextId number) {
     return JEX->_language->getText(number);
 }
 
@@ -96,8 +96,8 @@ void ContextIntro::tickContents(double t, double dt) {
 }
 
 void ContextIntro::showPresents() {
-    auto* presents =
-        new TextBox(0.0f, 0.0f, 0.0f, text(TEXT_VTPRESENTS), GLOBAL->_fontMedium, kWhite);
+    auto* presents = new TextBox(0.0f, 0.0f, 0.0f, contextIntroText(TEXT_VTPRESENTS),
+                                 GLOBAL->_fontMedium, kWhite);
     presents->fontFlags += FontQuad::ALIGN_HALF_LINE_DOWN;
     presents->lifetime = 3.0;
     presents->fadeInTime = 0.5;
@@ -113,8 +113,8 @@ void ContextIntro::showLogo() {
     logo->fadeOutTime = 1.0;
     addChild(logo);
     const float legalY = float(-(viewHeight() / 2) + 10);
-    auto* legal =
-        new TextBox(0.0f, legalY, 0.0f, text(TEXT_COPYRIGHT), GLOBAL->_fontSmall, kLegalColour);
+    auto* legal = new TextBox(0.0f, legalY, 0.0f, contextIntroText(TEXT_COPYRIGHT),
+                              GLOBAL->_fontSmall, kLegalColour);
     legal->fontFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
     legal->lifetime = 4.0;
     legal->fadeInTime = 1.0;
@@ -127,6 +127,7 @@ void ContextIntro::showLogo() {
 void ContextIntro::showStory() {
     auto* story = new ContextScroller();
     addChild(story);
-    story->addTitle(text(TEXT_INTRO11));
-    for (TextId row : kStoryRows) story->addLine(row == 0 ? UString() : text(row), UString());
+    story->addTitle(contextIntroText(TEXT_INTRO11));
+    for (TextId row : kStoryRows)
+        story->addLine(row == 0 ? UString() : contextIntroText(row), UString());
 }

@@ -27,7 +27,7 @@ constexpr double kRateMin = 2.0;
 constexpr double kRateMax = 3.0;
 constexpr float kSizeMin = 4.0f;
 constexpr float kSizeMax = 10.0f;
-const UColor kWhite(255, 255, 255, 255);
+const UColor kContextNetSpeedTestWhite(255, 255, 255, 255);
 constexpr float kLogLinesAbove = 5.0f;
 
 }  // namespace
@@ -36,7 +36,7 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
     bDeleteWhenFinished = true;
     _background.set(GLOBAL->_backdrop);
     addChild(new Explosion(kSparks, 0.0f, 0.0f, 0.0f, kTravelMin, kTravelMax, 0.0f, kTwoPi,
-                           kRateMin, kRateMax, kSizeMin, kSizeMax, kWhite));
+                           kRateMin, kRateMax, kSizeMin, kSizeMax, kContextNetSpeedTestWhite));
     MenuScreenLayout::addTitle(this, TEXT_FPSTESTTITLE);
     _log = new MessageLog();
     if (_log->_font)

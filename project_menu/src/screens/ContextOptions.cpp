@@ -16,12 +16,13 @@
 
 namespace {
 
-constexpr float kFirstButtonY = 100.0f;
-constexpr float kButtonPitch = 50.0f;
+constexpr float kContextOptionsFirstButtonY = 100.0f;
+constexpr float kContextOptionsButtonPitch = 50.0f;
 
 MenuButton* addColumnButton(ContextOptions* screen, int row, TextId caption) {
-    auto* button = new MenuButton(0.0f, kFirstButtonY - kButtonPitch * float(row), 0.0f,
-                                  MenuScreenLayout::text(caption), UString());
+    auto* button =
+        new MenuButton(0.0f, kContextOptionsFirstButtonY - kContextOptionsButtonPitch * float(row),
+                       0.0f, MenuScreenLayout::text(caption), UString());
     screen->addChild(button);
     return button;
 }

@@ -22,7 +22,7 @@ constexpr int kRowWidth = 192;
 constexpr float kColumnInset = 146.0f;
 constexpr float kSwapInset = 217.0f;
 constexpr float kTopRowY = 150.0f;
-constexpr float kRowPitch = 50.0f;
+constexpr float kContextOptionsControlsRowPitch = 50.0f;
 constexpr int kPlayer = 0;
 constexpr int32_t kMaxSensitivity = 4;
 // The fixed keys' names in the disabled colour, centred both ways.
@@ -73,29 +73,30 @@ ContextOptionsControls::ContextOptionsControls() {
     const float right = halfWidth - kColumnInset;
     MenuScreenLayout::addTitle(this, TEXT_CONTROLS);
     for (int row = 0; row < HighScoreRecord::ACTION_COUNT; ++row) {
-        addBinding(this, left, kTopRowY - kRowPitch * float(row),
+        addBinding(this, left, kTopRowY - kContextOptionsControlsRowPitch * float(row),
                    ContextOptionsControls2::ACTION_CAPTIONS[row],
                    &settings.key(kPlayer, ContextOptionsControls2::ACTIONS_ON_SCREEN[row]),
                    MenuItem::CAPTION_RIGHT);
     }
     addBinding(this, right, kTopRowY, TEXT_CONTROLSCHAT, &settings.chatKey, MenuItem::CAPTION_LEFT);
     const UString escapeName = JEX->_input ? JEX->_input->_keyNames[DIK_ESCAPE] : UString();
-    addFixedKey(this, right, kTopRowY - kRowPitch, TEXT_CONTROLSINGAMEMENU,
+    addFixedKey(this, right, kTopRowY - kContextOptionsControlsRowPitch, TEXT_CONTROLSINGAMEMENU,
                 TEXT_CONTROLSINGAMEMENUHINT, escapeName);
-    addFixedKey(this, right, kTopRowY - 2.0f * kRowPitch, TEXT_CONTROLSEMERGENCY,
-                TEXT_CONTROLSEMERGENCYHINT, MenuScreenLayout::text(TEXT_CONTROLSEMERGENCYCOMBO));
+    addFixedKey(this, right, kTopRowY - 2.0f * kContextOptionsControlsRowPitch,
+                TEXT_CONTROLSEMERGENCY, TEXT_CONTROLSEMERGENCYHINT,
+                MenuScreenLayout::text(TEXT_CONTROLSEMERGENCYCOMBO));
     auto* sensitivity = new MenuTextChoice(
-        right, kTopRowY - 4.0f * kRowPitch, 0.0f, MenuScreenLayout::text(TEXT_SENSITIVITY),
-        MenuScreenLayout::text(TEXT_SENSITIVITYHINT), &settings.mouseSensitivity, 0,
-        kMaxSensitivity, TEXT_ENUMSENSITIVITY0);
+        right, kTopRowY - 4.0f * kContextOptionsControlsRowPitch, 0.0f,
+        MenuScreenLayout::text(TEXT_SENSITIVITY), MenuScreenLayout::text(TEXT_SENSITIVITYHINT),
+        &settings.mouseSensitivity, 0, kMaxSensitivity, TEXT_ENUMSENSITIVITY0);
     sensitivity->_captionLocation = MenuItem::CAPTION_LEFT;
     sensitivity->setWidth(kRowWidth);
     addChild(sensitivity);
     // A row of its own: its long caption would meet the missile row's.
-    auto* swap = new MenuCheckBox(halfWidth - kSwapInset, kTopRowY - 6.0f * kRowPitch, 0.0f,
-                                  MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSE),
-                                  MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSEHINT),
-                                  &settings.bSwapMouseButtons);
+    auto* swap = new MenuCheckBox(
+        halfWidth - kSwapInset, kTopRowY - 6.0f * kContextOptionsControlsRowPitch, 0.0f,
+        MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSE),
+        MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSEHINT), &settings.bSwapMouseButtons);
     swap->_captionLocation = MenuItem::CAPTION_LEFT;
     addChild(swap);
     _player2Button = new MenuButton(right, MenuScreenLayout::bottomRowY(), 0.0f,

@@ -7,7 +7,7 @@
 
 namespace {
 
-void addCheckBox(Context* screen, float y, TextId caption, TextId hint, uint8_t* target) {
+void addGameplayCheckBox(Context* screen, float y, TextId caption, TextId hint, uint8_t* target) {
     screen->addChild(new MenuCheckBox(0.0f, y, 0.0f, MenuScreenLayout::text(caption),
                                       MenuScreenLayout::text(hint), target));
 }
@@ -19,8 +19,9 @@ ContextOptionsGameplay::ContextOptionsGameplay() {
     _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
     MenuScreenLayout::addTitle(this, TEXT_GAMEPLAY);
-    addCheckBox(this, 0.0f, TEXT_TUTORIAL, TEXT_TUTORIALHINT, &settings.bInGameHelp);
-    addCheckBox(this, -50.0f, TEXT_ALLOWCHEATS, TEXT_ALLOWCHEATSHINT, &settings.bAllowCheats);
+    addGameplayCheckBox(this, 0.0f, TEXT_TUTORIAL, TEXT_TUTORIALHINT, &settings.bInGameHelp);
+    addGameplayCheckBox(this, -50.0f, TEXT_ALLOWCHEATS, TEXT_ALLOWCHEATSHINT,
+                        &settings.bAllowCheats);
     MenuScreenLayout::addBackButton(this, TEXT_BACK);
 }
 

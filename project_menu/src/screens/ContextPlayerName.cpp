@@ -38,7 +38,7 @@ Sound* pop() {
     return findResource<Sound>("pop");
 }
 
-UString text(TextId id) {
+UString contextPlayerNameText(TextId id) {
     return UString(JEX->_language->getText(id));
 }
 
@@ -48,14 +48,14 @@ ContextPlayerName::ContextPlayerName() {
     bEscapeCloses = false;
     bDeleteWhenFinished = true;
     pop()->play();
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, text(TEXT_ENTERYOURNAME), kPanelWidth, kPanelHeight,
-                            true));
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, contextPlayerNameText(TEXT_ENTERYOURNAME),
+                            kPanelWidth, kPanelHeight, true));
     _nameText =
         new TextBox(0.0f, kNameY, 0.0f, UString(), GLOBAL->_fontLarge, UColor(255, 255, 255, 255));
     addChild(_nameText);
     _nameText->bShadow = false;
     _nameText->fontFlags = kNameFlags;
-    _okButton = new MenuButton(0.0f, kOkY, 0.0f, text(TEXT_OK), UString());
+    _okButton = new MenuButton(0.0f, kOkY, 0.0f, contextPlayerNameText(TEXT_OK), UString());
     addChild(_okButton);
     _okButton->setWidth(kOkWidth);
 }
@@ -99,15 +99,15 @@ void ContextPlayerName::type(int ch) {
 void ContextPlayerName::placeName(double t) {
     const bool bCursor = int(t * kBlinkRate) % 2 == 0;
     if (_name == _shownName && bCursor == bCursorShown && !_nameText->text.isEmpty()) return;
-    UString& text = _nameText->text;
-    text = _name;
-    text += kCursor;
+    UString& contextPlayerNameText = _nameText->text;
+    contextPlayerNameText = _name;
+    contextPlayerNameText += kCursor;
     int width = 0;
     int height = 0;
-    if (_nameText->font) _nameText->font->measureText(text, width, height);
+    if (_nameText->font) _nameText->font->measureText(contextPlayerNameText, width, height);
     _nameText->position.x = float(-(width / 2));
     _nameText->updateVisuals();
-    if (!bCursor) text.erase(text.length() - 1);
+    if (!bCursor) contextPlayerNameText.erase(contextPlayerNameText.length() - 1);
     _shownName = _name;
     bCursorShown = bCursor;
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr float kPanelWidth = 640.0f;
-constexpr float kPanelHeight = 384.0f;
+constexpr float kContextPlayersPanelWidth = 640.0f;
+constexpr float kContextPlayersPanelHeight = 384.0f;
 constexpr float kButtonY = -128.0f;
 constexpr float kButtonSpacing = 160.0f;
 constexpr int kButtonWidth = 160;
@@ -29,14 +29,14 @@ constexpr float kFirstRowTop = 150.0f;
 constexpr float kRowHeight = 30.0f;
 constexpr float kBulletX = -160.0f;
 // Centred on the line; the 2 means nothing to the font.
-constexpr int kNameFlags = FontQuad::ALIGN_HALF_LINE_DOWN | 2;
+constexpr int kContextPlayersNameFlags = FontQuad::ALIGN_HALF_LINE_DOWN | 2;
 constexpr int kBulletFlags = FontQuad::ALIGN_HALF_LINE_DOWN | FontQuad::ALIGN_CENTRE;
 // The fonts' bullet symbol.
 const char kBullet[] = {1, 0};
 const UColor kCurrentColour(255, 255, 255, 255);
 const UColor kOtherColour(192, 192, 192, 255);
 
-UString text(TextId id) {
+UString contextPlayersText(TextId id) {
     return UString(JEX->_language->getText(id));
 }
 
@@ -45,15 +45,19 @@ UString text(TextId id) {
 ContextPlayers::ContextPlayers() {
     bDeleteWhenFinished = true;
     findResource<Sound>("pop")->play();
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, text(TEXT_PLAYERS), kPanelWidth, kPanelHeight, true));
-    _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f, text(TEXT_ADDPLAYER), UString());
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, contextPlayersText(TEXT_PLAYERS),
+                            kContextPlayersPanelWidth, kContextPlayersPanelHeight, true));
+    _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f, contextPlayersText(TEXT_ADDPLAYER),
+                                UString());
     _addButton->setWidth(kButtonWidth);
     addChild(_addButton);
-    _deleteButton = new MenuButton(0.0f, kButtonY, 0.0f, text(TEXT_DELETEPLAYER), UString());
+    _deleteButton =
+        new MenuButton(0.0f, kButtonY, 0.0f, contextPlayersText(TEXT_DELETEPLAYER), UString());
     _deleteButton->setWidth(kButtonWidth);
-    _deleteButton->_confirmText = text(TEXT_CONFIRM);
+    _deleteButton->_confirmText = contextPlayersText(TEXT_CONFIRM);
     addChild(_deleteButton);
-    auto* done = new MenuButtonBack(kButtonSpacing, kButtonY, 0.0f, text(TEXT_DONE), UString());
+    auto* done = new MenuButtonBack(kButtonSpacing, kButtonY, 0.0f, contextPlayersText(TEXT_DONE),
+                                    UString());
     done->setWidth(kButtonWidth);
     addChild(done);
 }
@@ -104,8 +108,8 @@ void ContextPlayers::drawList() {
         const size_t length = strnlen(name, Profile::NAME_SIZE);
         if (_names[row].str().compare(0, std::string::npos, name, length) != 0)
             _names[row] = UString(name, length);
-        font->drawTextAt(kRowLeft, y, 0.0f, bCurrent ? kCurrentColour : kOtherColour, kNameFlags,
-                         _names[row]);
+        font->drawTextAt(kRowLeft, y, 0.0f, bCurrent ? kCurrentColour : kOtherColour,
+                         kContextPlayersNameFlags, _names[row]);
         if (bCurrent) font->drawTextAt(kBulletX, y, 0.0f, kCurrentColour, kBulletFlags, kBullet);
     }
 }

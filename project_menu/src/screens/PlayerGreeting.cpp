@@ -25,14 +25,14 @@ constexpr float kInvitationDrop = 280.0f;
 constexpr float kHalfAreaWidth = 100.0f;
 constexpr float kAreaHeight = 36.0f;
 
-int halfViewHeight() {
+int playerGreetingHalfViewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
 }
 
 }  // namespace
 
 PlayerGreeting::PlayerGreeting() {
-    const float top = float(halfViewHeight());
+    const float top = float(playerGreetingHalfViewHeight());
     _greetingText = new TextBox(0.0f, top - kGreetingDrop, 0.0f, UString(), GLOBAL->_fontMedium,
                                 UColor(0, 0, 0, 255));
     _greetingText->color = kGreetingColour;

@@ -27,7 +27,7 @@ const UColor kOpaqueBlack(0, 0, 0, 255);
 // configuration that fixes one language.
 constexpr int32_t kPickableLanguages = 5;
 // Stored volumes run from 0 to 24, full volume.
-constexpr int32_t kMaxVolume = 24;
+constexpr int32_t kLoaderMaxVolume = 24;
 
 using Manifest = ResourceManifest;
 
@@ -66,8 +66,8 @@ void startMenuMusic() {
     auto* music = findResource<SoundStream>(Manifest::kMenuMusic);
     JexAudio* audio = JEX->_audio.get();
     if (!audio) return;
-    audio->setMusicVolume(float(std::clamp(GLOBAL->_settings.musicVolume, 0, kMaxVolume)) /
-                          kMaxVolume);
+    audio->setMusicVolume(float(std::clamp(GLOBAL->_settings.musicVolume, 0, kLoaderMaxVolume)) /
+                          kLoaderMaxVolume);
     audio->setMusic(music);
 }
 

@@ -29,13 +29,13 @@ constexpr float kPanelMargin = 100.0f;
 // Two buttons sit this far left and right of the centre; a lone first one
 // is centred, a lone second one keeps its place on the right.
 constexpr float kButtonOffset = 85.0f;
-constexpr int kButtonWidth = 160;
+constexpr int kContextMessageBoxButtonWidth = 160;
 constexpr float kButtonRowLift = 25.0f;
 constexpr float kPopPitch = 1.0f;
 // The message wraps at three quarters of the view's width.
 constexpr float kWrapShare = 0.75f;
 constexpr int kDefaultViewWidth = 800;
-const UColor kWhite(255, 255, 255, 255);
+const UColor kContextMessageBoxWhite(255, 255, 255, 255);
 // Left-aligned for the runs of a line; the title keeps the text box's
 // centred default.
 constexpr int32_t kRunFlags = 3;
@@ -123,12 +123,12 @@ void ContextMessageBox::addButtons(int32_t captions) {
     if (!_caption1.isEmpty()) {
         const float x = captions == 1 ? _centre.x : _centre.x - kButtonOffset;
         _button1 = new MenuButton(x, row, _centre.z, _caption1, UString());
-        _button1->setWidth(kButtonWidth);
+        _button1->setWidth(kContextMessageBoxButtonWidth);
         addChild(_button1);
     }
     if (!_caption2.isEmpty()) {
         _button2 = new MenuButton(_centre.x + kButtonOffset, row, _centre.z, _caption2, UString());
-        _button2->setWidth(kButtonWidth);
+        _button2->setWidth(kContextMessageBoxButtonWidth);
         addChild(_button2);
     }
 }
@@ -137,7 +137,8 @@ void ContextMessageBox::addTexts(FontQuad* medium, FontQuad* large, JexBase* blo
     float pen = float(_height) / 2;
     if (!_title.isEmpty()) {
         if (large) {
-            addChild(plainText(_centre.x, _centre.y + pen, _centre.z, _title, large, kWhite));
+            addChild(plainText(_centre.x, _centre.y + pen, _centre.z, _title, large,
+                               kContextMessageBoxWhite));
             pen -= float(large->_maxHeight);
         }
         pen -= float(_step);
@@ -153,8 +154,9 @@ void ContextMessageBox::addLine(JexBase* line, FontQuad* medium, float y) {
     int32_t x = -(static_cast<TextLine*>(line)->width / 2);
     forEachLive(line, [&](JexBase* node) {
         const auto* run = static_cast<TextRun*>(node);
-        const UColor color =
-            run->color.toWord() == TEXT_DEFAULT_COLOR.toWord() ? kWhite : run->color;
+        const UColor color = run->color.toWord() == TEXT_DEFAULT_COLOR.toWord()
+                                 ? kContextMessageBoxWhite
+                                 : run->color;
         TextBox* box = plainText(_centre.x + float(x), y, _centre.z, run->text, medium, color);
         box->fontFlags = kRunFlags;
         addChild(box);

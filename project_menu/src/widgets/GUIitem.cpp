@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kHoverSpeed = 4.0;
+constexpr double kGUIitemHoverSpeed = 4.0;
 constexpr int kFrameSkins = 3;
 constexpr int kBlockedSkin = 0;
 constexpr int kNormalSkin = 1;
@@ -22,12 +22,12 @@ constexpr int kFocusedSkin = 2;
 // Captions outside the frame are cut only beyond this width.
 constexpr int kUnlimitedWidth = 9999;
 // The status line stands this far above the bottom of the view.
-constexpr int kHintLift = 4;
+constexpr int kGUIitemHintLift = 4;
 constexpr int kHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-const UColor kWhite(255, 255, 255, 255);
+const UColor kGUIitemWhite(255, 255, 255, 255);
 const UColor kBlack(0, 0, 0, 255);
 
-int viewHeight() {
+int guiItemViewHeight() {
     const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     return graphics ? graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
@@ -136,7 +136,7 @@ void GUIitem::sizeFrames() {
 void GUIitem::tick(double t, double dt) {
     JexBase::tick(t, dt);
     bHovered = isHovered();
-    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * kHoverSpeed, 0.0, 1.0);
+    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * kGUIitemHoverSpeed, 0.0, 1.0);
     if (isBlocked()) {
         _colour = _colourBlocked;
     } else {
@@ -174,11 +174,11 @@ void GUIitem::draw() {
 void GUIitem::drawHint() {
     FontQuad* font = GLOBAL ? GLOBAL->_fontSmall : nullptr;
     if (!font) return;
-    const float y = float(-(viewHeight() / 2) + kHintLift);
+    const float y = float(-(guiItemViewHeight() / 2) + kGUIitemHintLift);
     if (isBlocked()) {
-        font->drawTextAt(0.0f, y, 0.0f, kWhite, kHintFlags, _blockedHint);
+        font->drawTextAt(0.0f, y, 0.0f, kGUIitemWhite, kHintFlags, _blockedHint);
     } else {
-        font->drawTextShadowedAt(0.0f, y, 0.0f, kWhite, kHintFlags, _hint, 0.0f, -1.0f, 0.0f,
+        font->drawTextShadowedAt(0.0f, y, 0.0f, kGUIitemWhite, kHintFlags, _hint, 0.0f, -1.0f, 0.0f,
                                  kBlack);
     }
 }

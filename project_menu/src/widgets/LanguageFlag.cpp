@@ -14,7 +14,7 @@
 
 namespace {
 
-const UColor kWhite(255, 255, 255, 255);
+const UColor kLanguageFlagWhite(255, 255, 255, 255);
 const UColor kShadow(0, 0, 0, 64);
 constexpr float kShadowDrop = -4.0f;
 
@@ -48,7 +48,7 @@ void LanguageFlag::draw() {
     if (!bHovered || bHidden) return;
     FontQuad* font = GLOBAL->_fontMedium;
     if (!font) return;
-    font->drawTextShadowedAt(position.x + NAME_OFFSET_X, position.y, position.z, kWhite,
+    font->drawTextShadowedAt(position.x + NAME_OFFSET_X, position.y, position.z, kLanguageFlagWhite,
                              FontQuad::ALIGN_HALF_LINE_DOWN, _name, 0.0f, kShadowDrop, 0.0f,
                              kShadow);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kWidth = 50;
+constexpr int kMenuCheckBoxWidth = 50;
 const char kMark[] = "\x01";
 constexpr int kMarkFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 
@@ -13,7 +13,7 @@ constexpr int kMarkFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DO
 MenuCheckBox::MenuCheckBox(float x, float y, float z, const UString& caption, const UString& hint,
                            uint8_t* target)
     : MenuItem(x, y, z, caption, hint), _target(target) {
-    setWidth(kWidth);
+    setWidth(kMenuCheckBoxWidth);
 }
 
 MenuCheckBox::~MenuCheckBox() = default;

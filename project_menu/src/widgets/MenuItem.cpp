@@ -20,19 +20,19 @@ namespace {
 
 constexpr int kDefaultWidth = 256;
 // The caps at both ends keep their size; the middle stretches.
-constexpr int kCapWidth = 25;
+constexpr int kMenuItemCapWidth = 25;
 constexpr double kHighlightSpeed = 4.0;
-constexpr int kDefaultViewHeight = 600;
+constexpr int kMenuItemDefaultViewHeight = 600;
 // The hint line: centred, raised by one line height, 4 units above the
 // bottom edge of the view.
-constexpr int kHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-constexpr float kHintLift = 4.0f;
-constexpr float kCaptionGap = 5.0f;
-constexpr float kShadowDrop = -4.0f;
+constexpr int kMenuItemHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
+constexpr float kMenuItemHintLift = 4.0f;
+constexpr float kMenuItemCaptionGap = 5.0f;
+constexpr float kMenuItemShadowDrop = -4.0f;
 constexpr int kValueFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 const UColor kShadowColour(0, 0, 0, 64);
-const UColor kWhite(255, 255, 255, 255);
-const UColor kBlack(0, 0, 0, 255);
+const UColor kMenuItemWhite(255, 255, 255, 255);
+const UColor kMenuItemBlack(0, 0, 0, 255);
 // A disabled item's labels are dimmed, so that it reads without standing out
 // from the items that can be used.
 const UColor kDisabledPlate(168, 176, 196, 255);
@@ -45,8 +45,8 @@ bool textShadowsOn() {
     return graphics() && graphics()->bTextShadows;
 }
 
-int viewHeight() {
-    return graphics() ? graphics()->fovHeight : kDefaultViewHeight;
+int menuItemViewHeight() {
+    return graphics() ? graphics()->fovHeight : kMenuItemDefaultViewHeight;
 }
 
 uint8_t alphaOf(double level) {
@@ -62,7 +62,8 @@ MenuItem::MenuItem(float x, float y, float z, const UString& caption, const UStr
     updateVisuals();
     _highlightFrame.position = position;
     _highlightFrame.updateVisuals();
-    setFrameSkin(findResource<Texture>("gui-game-editbox"), kCapWidth, 0, 0, kCapWidth);
+    setFrameSkin(findResource<Texture>("gui-game-editbox"), kMenuItemCapWidth, 0, 0,
+                 kMenuItemCapWidth);
     setWidth(kDefaultWidth);
     _captionPlate = std::make_unique<LabelPlate>();
     _valuePlate = std::make_unique<LabelPlate>();
@@ -191,7 +192,7 @@ void MenuItem::drawPlate(LabelPlate& plate, const FontQuad* font, const Vec3& po
 // A dark copy of the frame 4 units below it.
 void MenuItem::drawFrameShadow() {
     Renderable shadow;
-    const Vec3 below(position.x, position.y + kShadowDrop, position.z);
+    const Vec3 below(position.x, position.y + kMenuItemShadowDrop, position.z);
     shadow.set(skin, &below, &rotation, &scale);
     shadow.color = kShadowColour;
     shadow.draw();
@@ -207,12 +208,12 @@ void MenuItem::drawHighlightFrame() {
 void MenuItem::drawHint() {
     FontQuad* small = GLOBAL ? GLOBAL->_fontSmall : nullptr;
     if (!small) return;
-    const float y = kHintLift - float(viewHeight() / 2);
+    const float y = kMenuItemHintLift - float(menuItemViewHeight() / 2);
     if (bDisabled)
-        small->drawTextAt(0.0f, y, 0.0f, kWhite, kHintFlags, _disabledHint);
+        small->drawTextAt(0.0f, y, 0.0f, kMenuItemWhite, kMenuItemHintFlags, _disabledHint);
     else
-        small->drawTextShadowedAt(0.0f, y, 0.0f, kWhite, kHintFlags, _hint, 0.0f, -1.0f, 0.0f,
-                                  kBlack);
+        small->drawTextShadowedAt(0.0f, y, 0.0f, kMenuItemWhite, kMenuItemHintFlags, _hint, 0.0f,
+                                  -1.0f, 0.0f, kMenuItemBlack);
 }
 
 bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
@@ -220,7 +221,7 @@ bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
     const float h = frameHeight();
     switch (_captionLocation) {
         case CAPTION_LEFT:
-            offset = Vec3(-w / 2 - kCaptionGap, 0.0f, 0.0f);
+            offset = Vec3(-w / 2 - kMenuItemCaptionGap, 0.0f, 0.0f);
             flags = FontQuad::ALIGN_RIGHT | FontQuad::ALIGN_HALF_LINE_DOWN;
             return true;
         case CAPTION_CENTRE:
@@ -228,11 +229,11 @@ bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
             flags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
             return true;
         case CAPTION_RIGHT:
-            offset = Vec3(w / 2 + kCaptionGap, 0.0f, 0.0f);
+            offset = Vec3(w / 2 + kMenuItemCaptionGap, 0.0f, 0.0f);
             flags = FontQuad::ALIGN_HALF_LINE_DOWN;
             return true;
         case CAPTION_ABOVE:
-            offset = Vec3(0.0f, h / 2 + kCaptionGap, 0.0f);
+            offset = Vec3(0.0f, h / 2 + kMenuItemCaptionGap, 0.0f);
             flags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
             return true;
         default:
@@ -247,7 +248,7 @@ void MenuItem::drawText(FontQuad* font, const Vec3& point, int flags, const UStr
     pen.set(nullptr, &point, &rotation, &scale);
     pen.color = _colour;
     if (bShadowed)
-        font->drawTextShadowed(&pen, flags, text, 0.0f, kShadowDrop, 0.0f, kShadowColour);
+        font->drawTextShadowed(&pen, flags, text, 0.0f, kMenuItemShadowDrop, 0.0f, kShadowColour);
     else
         font->drawText(&pen, flags, text);
 }

@@ -4,17 +4,17 @@
 
 namespace {
 
-constexpr int kWidth = 50;
+constexpr int kMenuRadioButtonWidth = 50;
 // The one-byte text of the mark symbol.
-const char kMark[] = "\x01";
-constexpr int kMarkFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
+const char kMenuRadioButtonMark[] = "\x01";
+constexpr int kMenuRadioButtonMarkFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 
 }  // namespace
 
 MenuRadioButton::MenuRadioButton(float x, float y, float z, const UString& caption,
                                  const UString& hint, int32_t* target, int32_t value)
     : MenuButton(x, y, z, caption, hint), _target(target), _value(value) {
-    setWidth(kWidth);
+    setWidth(kMenuRadioButtonWidth);
     _captionLocation = CAPTION_RIGHT;
 }
 
@@ -29,5 +29,6 @@ void MenuRadioButton::activate() {
 void MenuRadioButton::render() {
     MenuButton::render();
     if (!bHidden && *_target == _value)
-        drawText(_font, local2world(Vec3()), kMarkFlags, kMark, false);
+        drawText(_font, local2world(Vec3()), kMenuRadioButtonMarkFlags, kMenuRadioButtonMark,
+                 false);
 }

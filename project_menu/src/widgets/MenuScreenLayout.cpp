@@ -14,30 +14,30 @@ namespace {
 
 const UColor kTitleColour(255, 255, 255, 255);
 
-int viewWidth() {
+int menuScreenLayoutViewWidth() {
     return JEX->_graphics ? JEX->_graphics->fovWidth : 800;
 }
 
-int viewHeight() {
+int menuScreenLayoutViewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : 600;
 }
 
 }  // namespace
 
 int MenuScreenLayout::halfWidth() {
-    return viewWidth() / 2;
+    return menuScreenLayoutViewWidth() / 2;
 }
 
 int MenuScreenLayout::halfHeight() {
-    return viewHeight() / 2;
+    return menuScreenLayoutViewHeight() / 2;
 }
 
 int MenuScreenLayout::quarterWidth() {
-    return viewWidth() / 4;
+    return menuScreenLayoutViewWidth() / 4;
 }
 
 int MenuScreenLayout::quarterHeight() {
-    return viewHeight() / 4;
+    return menuScreenLayoutViewHeight() / 4;
 }
 
 UString MenuScreenLayout::text(TextId id) {

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int kBackspace = 8;
+constexpr int kMenuTextFieldBackspace = 8;
 // Blinks: 1/8 s shown, 1/8 s hidden.
-constexpr double kBlinkRate = 8.0;
+constexpr double kMenuTextFieldBlinkRate = 8.0;
 
 }  // namespace
 
@@ -39,11 +39,11 @@ void MenuTextField::tick(double t, double dt) {
         for (const char* typed = in->typedText(); *typed; ++typed) type(*typed);
     }
     copyToBuffer();
-    bCursorVisible = int64_t(t * kBlinkRate) % 2 == 0;
+    bCursorVisible = int64_t(t * kMenuTextFieldBlinkRate) % 2 == 0;
 }
 
 void MenuTextField::type(int character) {
-    if (character == kBackspace) {
+    if (character == kMenuTextFieldBackspace) {
         if (!_text.isEmpty()) _text.erase(_text.length() - 1);
         return;
     }

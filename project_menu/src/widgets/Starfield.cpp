@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kOpaqueBlack = 0xFF000000;
+constexpr uint32_t kStarfieldOpaqueBlack = 0xFF000000;
 constexpr double kLargestFloat = std::numeric_limits<float>::max();
 
 bool isFinite(const ViewRect& r) {
@@ -48,7 +48,7 @@ void Starfield::draw() {
     const ViewRect view = context->_camera->getVisibleRect(0.0f);
     if (!isFinite(view)) return;
     if (isScreenshotWithBlackSky()) {
-        DrawPrimitives::drawFilledRect(view, kOpaqueBlack);
+        DrawPrimitives::drawFilledRect(view, kStarfieldOpaqueBlack);
         return;
     }
     drawTiles(view.left, view.top, view.right, view.bottom);

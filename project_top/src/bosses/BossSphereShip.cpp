@@ -43,7 +43,7 @@ namespace {
 
 constexpr float kHopSpeed = 1.0f / BossSphereShip::HOP_SECONDS;
 
-float viewHeight() {
+float bossSphereShipViewHeight() {
     return float(JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight);
 }
 
@@ -76,7 +76,7 @@ void BossSphereShip::construct() {
 void BossSphereShip::local_construct() {
     Enemy::local_construct();
     setHealth(HEALTH);
-    const float h = viewHeight();
+    const float h = bossSphereShipViewHeight();
     addPathLeg(kHopSpeed, true, Vec3(0.0f, h * 1.5f * 0.5f, 0.0f), Vec3(),
                Vec3(0.0f, h * 0.5f * 0.5f, 0.0f), Vec3());
     addHitCircle(0.0f, 0.0f, 80.0f);

@@ -18,7 +18,7 @@ JEX_REGISTER_REMOTE_CALL(BossUfo2StateChangeCall, 0xd91d220au);
 
 namespace {
 
-constexpr BossUfo::AttackCycle kCycle{0.3f, 1.0 / 0.3, 0.1, 0.4, 4};
+constexpr BossUfo::AttackCycle kBossUfo2Cycle{0.3f, 1.0 / 0.3, 0.1, 0.4, 4};
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void BossUfo2::local_construct() {
 }
 
 void BossUfo2::local_onStateChange() {
-    runAttackCycle(kCycle);
+    runAttackCycle(kBossUfo2Cycle);
 }
 
 // Each volley fired so far spreads the aims 50 and 100 units further out.

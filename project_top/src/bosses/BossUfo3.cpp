@@ -19,7 +19,7 @@ JEX_REGISTER_REMOTE_CALL(BossUfo3StateChangeCall, 0x7c648fcbu);
 
 namespace {
 
-constexpr BossUfo::AttackCycle kCycle{0.35f, 1.0 / 0.35, 0.1, 0.4, 3};
+constexpr BossUfo::AttackCycle kBossUfo3Cycle{0.35f, 1.0 / 0.35, 0.1, 0.4, 3};
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void BossUfo3::local_construct() {
 }
 
 void BossUfo3::local_onStateChange() {
-    runAttackCycle(kCycle);
+    runAttackCycle(kBossUfo3Cycle);
 }
 
 void BossUfo3::aimTurrets(float v) {

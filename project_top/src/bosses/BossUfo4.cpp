@@ -21,7 +21,7 @@ JEX_REGISTER_REMOTE_CALL(BossUfo4StateChangeCall, 0x1fabfd8cu);
 
 namespace {
 
-constexpr BossUfo::AttackCycle kCycle{0.4f, 2.5, 0.1, 0.1, 8};
+constexpr BossUfo::AttackCycle kBossUfo4Cycle{0.4f, 2.5, 0.1, 0.1, 8};
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void BossUfo4::local_construct() {
 }
 
 void BossUfo4::local_onStateChange() {
-    runAttackCycle(kCycle);
+    runAttackCycle(kBossUfo4Cycle);
 }
 
 // The beams aim at both ends of the bottom edge and the zaps at a player

@@ -43,19 +43,20 @@ JEX_REGISTER_REMOTE_CALL(BossYolkStarDieCall, 0xef2b03fdu);
 
 namespace {
 
-constexpr float kStraightDown = 3 * kHalfPi;
+constexpr float kBossYolkStarStraightDown = 3 * kHalfPi;
 
 // The guns' stretches as fractions of half the view's width.
 const float kStretch[BossYolkStar::RAYGUNS][2] = {
     {-0.9f, -0.5f}, {-0.45f, -0.05f}, {0.05f, 0.45f}, {0.45f, 0.9f}};
 
-const char* const kCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4"};
+const char* const kBossYolkStarCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3",
+                                                "yolkCrack4"};
 
 int viewWidth() {
     return JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
 }
 
-int viewHeight() {
+int bossYolkStarViewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 
@@ -91,7 +92,7 @@ void BossYolkStar::setStage(int stage) {
 // into place; the circle's lowest point is the star's origin.
 void BossYolkStar::local_construct() {
     EnemyGroup::local_construct();
-    const float top = float(viewHeight() / 2);
+    const float top = float(bossYolkStarViewHeight() / 2);
     const float h = skin ? skin->height : 0.0f;
     _motion->setOutput(0.0f, top + 1.5f * h, 0.0f, 0.0f, 0.0f);
     auto* glide = ReplicatedSpawn::make<AnimatorMoveTo>();
@@ -136,7 +137,7 @@ void BossYolkStar::releaseChickens(int count, int batchSize) {
 void BossYolkStar::throwGift() {
     auto* gift = ReplicatedSpawn::make<CollectibleGift>();
     NetRandom& random = role().netRandom;
-    const float y = float(viewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float y = float(bossYolkStarViewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
     gift->construct(type, x, y, 0.0f);
@@ -146,7 +147,7 @@ void BossYolkStar::throwGift() {
 void BossYolkStar::throwAtom() {
     auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
     NetRandom& random = role().netRandom;
-    const float y = float(viewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float y = float(bossYolkStarViewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
     playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(atom));
@@ -163,7 +164,8 @@ void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kBossYolkStarCrackSounds[std::rand() % 4]), Vec3(x, y, z),
+                -0.25f, 0.25f);
     _lastCrackTime = now;
 }
 
@@ -198,10 +200,10 @@ void BossYolkStar::explode() {
         const float x = position.x + dx;
         const float y = position.y + dy;
         controller->topEffectLayer->addLast(new Smoke(20, x, y, position.z, 200.0f, 800.0f,
-                                                      kStraightDown, kPi, 0.25, 0.5, 5.0f, 10.0f,
-                                                      UColor(255, 128, 0, 255)));
+                                                      kBossYolkStarStraightDown, kPi, 0.25, 0.5,
+                                                      5.0f, 10.0f, UColor(255, 128, 0, 255)));
         controller->topEffectLayer->addLast(new SparkBurst(20, x, y, position.z, 400.0f, 1200.0f,
-                                                           kStraightDown, kPi,
+                                                           kBossYolkStarStraightDown, kPi,
                                                            UColor(255, 173, 0, 255), 0.4, 10.0f));
     }
     playSoundAt(findResource<Sound>("explosionBoss"), position, 0.0f, 0.0f);

@@ -32,7 +32,7 @@ JEX_REGISTER_REMOTE_CALL(EnemyYolkRaygunStateChangeCall, 0x95df4d5cu);
 
 namespace {
 
-constexpr float kStraightDown = 3 * kHalfPi;
+constexpr float kEnemyYolkRaygunStraightDown = 3 * kHalfPi;
 constexpr float kMoveSpeed = 150.0f;
 
 NetRandom& sharedRandom() {
@@ -58,7 +58,7 @@ void EnemyYolkRaygun::local_construct(float xMin, float xMax) {
     Enemy::local_construct();
     _movementXmin = xMin;
     _movementXmax = xMax;
-    rotation.z = kStraightDown;
+    rotation.z = kEnemyYolkRaygunStraightDown;
     updateVisuals();
     const float x0 =
         placeOnStretch(_movementXmin, sharedRandom().getF(_movementXmax - _movementXmin));
@@ -118,7 +118,7 @@ void EnemyYolkRaygun::moveToNewPlace() {
 // Every peer makes the same beam, so UIDs agree.
 void EnemyYolkRaygun::local_attack(float x, float y, float z, int) {
     auto* beam = ReplicatedSpawn::make<BulletTaperBeamYolk>();
-    beam->construct(this, x, y - BEAM_DROP, z, kStraightDown, kPi / 16.0f, 0.75f);
+    beam->construct(this, x, y - BEAM_DROP, z, kEnemyYolkRaygunStraightDown, kPi / 16.0f, 0.75f);
     ReplicatedSpawn::place(beam, playField()->enemyShotLayer);
 }
 

@@ -26,7 +26,7 @@ JEX_REGISTER_REMOTE_CALL(GunTurretFireCall, 0xaef123e3u);
 namespace {
 
 // The strip anchor at the left edge's middle: the arm starts at the mount.
-constexpr int kAnchorLeftMiddle = 4;
+constexpr int kGunTurretAnchorLeftMiddle = 4;
 // The head sits this far short of the arm's far end.
 constexpr float kHeadInset = 10.0f;
 
@@ -139,7 +139,7 @@ void GunTurret::makeArm() {
     strip->copyTextureFrom(*source);
     strip->_pairs = pairs;
     strip->resetStrip();
-    strip->setOriginAnchor(kAnchorLeftMiddle);
+    strip->setOriginAnchor(kGunTurretAnchorLeftMiddle);
     strip->setBend(_armBend.value);
     _arm.releaseSkin();
     _arm.skin = strip;

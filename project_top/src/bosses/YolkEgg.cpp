@@ -36,7 +36,7 @@ JEX_REGISTER_REMOTE_CALL(YolkEggDieCall, 0x63a774feu);
 
 namespace {
 
-int viewHeight() {
+int yolkEggViewHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 
@@ -84,7 +84,7 @@ void YolkEgg::construct() {
 void YolkEgg::local_construct() {
     Enemy::local_construct();
     setHealth(_initialHealth);
-    const int h = viewHeight();
+    const int h = yolkEggViewHeight();
     auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(0.2f, true);
     ReplicatedSpawn::announce(path);

@@ -162,11 +162,11 @@ UString playerKeyName(int action) {
     return keyName(GLOBAL->_settings.key(0, action));
 }
 
-float viewWidth() {
+float gameControllerViewWidth() {
     return Camera::fovWidth();
 }
 
-float viewHeight() {
+float gameControllerViewHeight() {
     return Camera::fovWidth() * Camera::aspect();
 }
 
@@ -431,7 +431,8 @@ void GameController::tickContents(double t, double dt) {
         const bool bDown = input->_keys[KEY_F1] && !input->_prevKeys[KEY_F1];
         const bool bUp = !input->_keys[KEY_F1] && input->_prevKeys[KEY_F1];
         if (bDown || bUp) {
-            const float eye = bDown ? -viewWidth() : -viewWidth() / 2.0f;
+            const float eye =
+                bDown ? -gameControllerViewWidth() : -gameControllerViewWidth() / 2.0f;
             _camera->_eye.z = eye;
             playField->_camera->_eye.z = eye;
         }
@@ -863,8 +864,8 @@ void GameController::topUpPowerLevels() {
     const int target = isPlanetsLastWave() ? planet / 2 + 2 : planet / 2 - 1;
     CampaignPlayers& players = CampaignPlayers::current();
     NetRandom& random = JexNetwork::currentRole()->netRandom;
-    const float halfWidth = viewWidth() * 0.5f;
-    const float halfHeight = viewHeight() * 0.5f;
+    const float halfWidth = gameControllerViewWidth() * 0.5f;
+    const float halfHeight = gameControllerViewHeight() * 0.5f;
     forEachPlayer([&](PlayerInfo& player) {
         const int level = players.weaponPowerLevel(player);
         if (level >= target) return;
@@ -888,8 +889,8 @@ void GameController::spawnWaveByKind(EnemyGroupStream* stream) {
         setVelocity(350.0f, false);
         setMessage(MESSENGER_TITLE, 0, formatString(text(TEXT_WAVEWARP), waveInPlanet + 1), 3.0f);
         if (waveInPlanet == 0) {
-            createZone(Vec3(0.0f, -0.9f * viewHeight() / 2.0f, 0.0f), 0.8f * viewWidth() / 2.0f,
-                       false);
+            createZone(Vec3(0.0f, -0.9f * gameControllerViewHeight() / 2.0f, 0.0f),
+                       0.8f * gameControllerViewWidth() / 2.0f, false);
         }
         if (waveInPlanet == 8) setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVEWARPB, UString(), 3.0f);
         spawnCometWave(stream);

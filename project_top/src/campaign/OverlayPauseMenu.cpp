@@ -22,7 +22,7 @@ JEX_REGISTER_CLASS_BY_HASH(OverlayPauseMenu, 0x058a88f5u, ContextOverlay, Creati
 
 namespace {
 
-UString text(TextId number) {
+UString overlayPauseMenuText(TextId number) {
     return UString(JEX->_language->getText(number));
 }
 
@@ -36,11 +36,14 @@ constexpr int kNameFlags = 3;
 }  // namespace
 
 OverlayPauseMenu::OverlayPauseMenu() {
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, text(TEXT_PAUSED), 384.0f, 256.0f, true));
-    auto* resume = new MenuButton(0.0f, 25.0f, 0.0f, text(TEXT_RESUME), text(TEXT_RESUMEHINT));
+    addChild(
+        new FramePanel(0.0f, 0.0f, 0.0f, overlayPauseMenuText(TEXT_PAUSED), 384.0f, 256.0f, true));
+    auto* resume = new MenuButton(0.0f, 25.0f, 0.0f, overlayPauseMenuText(TEXT_RESUME),
+                                  overlayPauseMenuText(TEXT_RESUMEHINT));
     addChild(resume);
     _resumeButton.set(resume);
-    auto* quit = new MenuButton(0.0f, -25.0f, 0.0f, text(TEXT_QUITGAME), text(TEXT_QUITGAMEHINT));
+    auto* quit = new MenuButton(0.0f, -25.0f, 0.0f, overlayPauseMenuText(TEXT_QUITGAME),
+                                overlayPauseMenuText(TEXT_QUITGAMEHINT));
     addChild(quit);
     _quitButton.set(quit);
 }

@@ -123,11 +123,11 @@ int64_t bonusPoints(int kind, int p) {
     }
 }
 
-const char* text(TextId number) {
+const char* playerInfoText(TextId number) {
     return JEX->_language->getText(number);
 }
 
-NetRole* role() {
+NetRole* playerInfoRole() {
     return JexNetwork::currentRole();
 }
 
@@ -220,7 +220,7 @@ void PlayerInfo::local_construct(uint32_t ownerHostUID, int playerID, UString pl
     _playerID = playerID;
     _playerName = playerName;
     createShip();
-    if (role()->isServer) restoreSavedGame();
+    if (playerInfoRole()->isServer) restoreSavedGame();
 }
 
 // Every peer runs this in the same order, so the ship and what it makes get
@@ -242,7 +242,7 @@ void PlayerInfo::restoreSavedGame() {
 }
 
 bool PlayerInfo::isLocal() const {
-    NetRole* current = role();
+    NetRole* current = playerInfoRole();
     return current && current->hostUID == _ownerHostUID;
 }
 
@@ -312,7 +312,7 @@ void PlayerInfo::local_addScore(int amount) {
         }
         _bAwardingExtraLives = false;
     }
-    if (amount <= 0 || role()->isServer) return;
+    if (amount <= 0 || playerInfoRole()->isServer) return;
     if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEPOINTSINDICATOR))
         return;
     const PlayerObject* playerShip = ship();
@@ -331,7 +331,7 @@ void PlayerInfo::local_setScore(int score) {
 void PlayerInfo::local_setLives(int lives) {
     if (_bOutOfLives) return;
     _lives.set(lives);
-    NetRole* current = role();
+    NetRole* current = playerInfoRole();
     if (current->isServer && current->gameType == NetHost::GAME_SOLO && GLOBAL) {
         GLOBAL->_profiles.getCurrent().lives = _lives.get();
     }
@@ -405,17 +405,17 @@ void PlayerInfo::giveBonus(int bonusEnum, int parameter) {
 
 void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
     if (bonusEnum < 0 || bonusEnum >= BONUS_COUNT) {
-        role()->refuseCall("Unknown bonus");
+        playerInfoRole()->refuseCall("Unknown bonus");
         return;
     }
-    UString first(text(TEXT_BONUSNAME0 + bonusEnum));
+    UString first(playerInfoText(TEXT_BONUSNAME0 + bonusEnum));
     UString second;
     if (bonusEnum == BONUS_WEAPON_SWITCH) {
         if (parameter < 0 || parameter >= WEAPON_TYPE_COUNT) {
-            role()->refuseCall("a weapon switch bonus for no weapon");
+            playerInfoRole()->refuseCall("a weapon switch bonus for no weapon");
             return;
         }
-        first = text(kFirstWeaponName + parameter);
+        first = playerInfoText(kFirstWeaponName + parameter);
     } else if (bonusEnum == BONUS_MEDALS) {
         second = formatString("(\f%d)", parameter);
     }
@@ -430,7 +430,7 @@ void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
 
 void PlayerInfo::showBonus(const UString& first, const UString& second, UColor colour,
                            const char* sound) const {
-    NetRole* current = role();
+    NetRole* current = playerInfoRole();
     if (current->isServer || current->hostUID != _ownerHostUID) return;
     RoleSection client(RoleSection::CLIENT_SECTION);
     if (ContextHud* hud = GameController::current()->hud)
@@ -441,7 +441,7 @@ void PlayerInfo::showBonus(const UString& first, const UString& second, UColor c
 void PlayerInfo::recordKill() {
     ++_killChain;
     _lastKillTime = JexNetwork::now();
-    if (!role()->isServer) return;
+    if (!playerInfoRole()->isServer) return;
     RoleSection server(RoleSection::SERVER_SECTION);
     const CareerStats& stats = GameController::current()->waveStats;
     if (stats.enemiesKilled.get() == 0 && stats.time < 5.0) giveBonus(BONUS_EARLY_BIRD, 0);
@@ -464,7 +464,7 @@ void PlayerInfo::sendChatMessage(const UString& message) {
 }
 
 void PlayerInfo::local_sendChatMessage(UString message) {
-    NetRole* current = role();
+    NetRole* current = playerInfoRole();
     const Node* sender = current->callerNode;
     if (sender && sender->nodeUID != _ownerHostUID) {
         logComponent("local_sendChatMessage",
@@ -493,7 +493,7 @@ void PlayerInfo::setInput(Vec3 pointerPos, Vec3 mouseDelta, bool bFireDown, bool
 // log line: a client that keeps sending it would otherwise fill the log.
 void PlayerInfo::local_setInput(Vec3 pointerPos, Vec3 mouseDelta, bool bFireDown, bool bAltFireDown,
                                 int key, char ascii, bool bStill) {
-    const Node* sender = role()->callerNode;
+    const Node* sender = playerInfoRole()->callerNode;
     if (sender && sender->nodeUID != _ownerHostUID) return;
     const int frame = JEX->_frameCount;
     if (lastInputFrame < frame) {
@@ -539,7 +539,7 @@ Vec3 PlayerInfo::getPointerLead() const {
 }
 
 void PlayerInfo::tick(double t, double dt) {
-    NetRole* current = role();
+    NetRole* current = playerInfoRole();
     if (current->isServer) {
         RoleSection server(RoleSection::SERVER_SECTION);
         judgeKillChain();
@@ -552,7 +552,7 @@ void PlayerInfo::tick(double t, double dt) {
 }
 
 void PlayerInfo::broadcastPointerAndPing() {
-    NetRole* current = role();
+    NetRole* current = playerInfoRole();
     if (!current->bNetworkTick) return;
     const int n = current->networkTickCount;
     if (n % 10 == 0) setPointer(_pointerPos);
@@ -576,7 +576,7 @@ void PlayerInfo::tickOwner(double dt) {
     moveByKeys(dt);
     readButtons();
     updateDelayedPointer(dt);
-    if (role()->bNetworkTick) sendInput();
+    if (playerInfoRole()->bNetworkTick) sendInput();
 }
 
 namespace {
@@ -634,7 +634,7 @@ void PlayerInfo::sendInput() {
 // The ping is taken within [0, MAX_PING]; a frame of no time leaves the
 // velocity at 0 instead of dividing by it.
 void PlayerInfo::updateDelayedPointer(double dt) {
-    NetRole* current = role();
+    NetRole* current = playerInfoRole();
     const auto* node = static_cast<const Node*>(current->nodes._firstChild);
     if (!node) return;
     const double now = JEX->getTime();

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr float kRowX = 64.0f;
-constexpr float kFirstRowY = 150.0f;
-constexpr float kRowPitch = 50.0f;
+constexpr float kContextCareerUnlockablesFirstRowY = 150.0f;
+constexpr float kContextCareerUnlockablesRowPitch = 50.0f;
 constexpr int kChoiceWidth = 128;
 
 struct Feature {
@@ -36,8 +36,9 @@ ContextCareerUnlockables::ContextCareerUnlockables() {
     MenuScreenLayout::addBackButton(this, TEXT_BACK);
     Profile& profile = GLOBAL->_profiles.getCurrent();
     for (int k = 0; k < Profile::UNLOCKABLE_COUNT; ++k)
-        addRow(kRowX, kFirstRowY - kRowPitch * float(k), 0.0f,
-               MenuScreenLayout::text(kFeatures[k].caption),
+        addRow(kRowX,
+               kContextCareerUnlockablesFirstRowY - kContextCareerUnlockablesRowPitch * float(k),
+               0.0f, MenuScreenLayout::text(kFeatures[k].caption),
                MenuScreenLayout::text(kFeatures[k].hint), &profile.switches[k],
                profile.earned[k] == 0);
 }

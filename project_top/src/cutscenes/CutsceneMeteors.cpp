@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "anim/CosmeticRandom.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
 #include "core/MathConstants.h"
@@ -11,15 +12,6 @@
 #include "language/TextIds.h"
 #include "particles/Explosion.h"
 #include "widgets/Starfield.h"
-
-namespace {
-
-// A cosmetic random number in [0, 1).
-float cosmeticRandom() {
-    return float(std::rand() & 0xffff) / 65536.0f;
-}
-
-}  // namespace
 
 CutsceneMeteors::CutsceneMeteors() {
     addToBubbleLayer(new Starfield(false));

@@ -11,12 +11,12 @@
 namespace {
 
 // Sine ease in and out.
-constexpr uint32_t kCurveSine = 5;
+constexpr uint32_t kCutsceneSignFlightCurveSine = 5;
 
 }  // namespace
 
 CutsceneSignFlight::CutsceneSignFlight(const std::vector<PathPoint>& path, const char* signSkin)
-    : _progress(kCurveSine, 1.0f, true, false) {
+    : _progress(kCutsceneSignFlightCurveSine, 1.0f, true, false) {
     for (const PathPoint& p : path) {
         _path.addPoint(Vec3(p.x, p.y, 0.0f), Vec3(p.tangentX, p.tangentY, 0.0f));
     }

@@ -17,9 +17,9 @@
 namespace {
 
 const UColor kMarkerColour(255, 255, 0, 255);
-const UColor kLabelColour(0, 255, 255, 255);
+const UColor kCutsceneStarMapLabelColour(0, 255, 255, 255);
 // Centred horizontally and raised by the font's tallest symbol.
-constexpr int kLabelFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
+constexpr int kCutsceneStarMapLabelFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
 
 }  // namespace
 
@@ -52,11 +52,11 @@ CutsceneStarMap::CutsceneStarMap(int cleared, SoundStream* music)
 
 void CutsceneStarMap::addLabel(int system) {
     const Vec3 at = _galaxyRoute.evaluate(_systemDistance[system], nullptr);
-    auto* label = new TextBox(std::trunc(at.x), std::trunc(at.y) + 10.0f, at.z,
-                              text(TEXT_PLANETNAME1 + system - 1),
-                              GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, kLabelColour);
+    auto* label = new TextBox(
+        std::trunc(at.x), std::trunc(at.y) + 10.0f, at.z, text(TEXT_PLANETNAME1 + system - 1),
+        GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, kCutsceneStarMapLabelColour);
     label->bShadow = false;
-    label->fontFlags = kLabelFlags;
+    label->fontFlags = kCutsceneStarMapLabelFlags;
     addChild(label);
 }
 

@@ -10,7 +10,7 @@
 #include "gfx/Skin.h"
 
 namespace {
-constexpr double kFullSizeAge = 2.0;
+constexpr double kEffectFlareBigFullSizeAge = 2.0;
 }  // namespace
 
 EffectFlareBig::EffectFlareBig(float x, float y, float z, double spawnRate)
@@ -31,7 +31,7 @@ void EffectFlareBig::tick(double t, double dt) {
     const int32_t target = std::min(int32_t(wanted), kMostStreaks);
     if (countChildren() < target) spawnPull();
     JexBase::tick(t, dt);
-    const float s = float(std::min(timeInState, kFullSizeAge));
+    const float s = float(std::min(timeInState, kEffectFlareBigFullSizeAge));
     rotation.z = float(t);
     updateVisuals();
     _glow.rotation.z = float(-t);

@@ -11,7 +11,7 @@
 namespace {
 // Two waves per second.
 constexpr float kWaveSpeed = 4 * kPi;
-constexpr int32_t kMiddleLeft = 4;
+constexpr int32_t kEffectPlasmaMiddleLeft = 4;
 }  // namespace
 
 EffectPlasma::EffectPlasma()
@@ -54,7 +54,7 @@ void EffectPlasma::setBeam(float length, float, bool bLocked) {
         pair[0].x = pair[1].x = point.baseX;
         pair[0].u = pair[1].u = point.baseU;
     }
-    quad->setOriginAnchor(kMiddleLeft);
+    quad->setOriginAnchor(kEffectPlasmaMiddleLeft);
     updateVisuals();
 }
 

@@ -27,7 +27,7 @@ JEX_REGISTER_REMOTE_CALL(CometDieCall, 0xcde750beu);
 
 namespace {
 
-const char* const kRockSounds[] = {"rock1", "rock2", "rock3", "rock4"};
+const char* const kCometRockSounds[] = {"rock1", "rock2", "rock3", "rock4"};
 
 }  // namespace
 
@@ -123,5 +123,5 @@ void Comet::local_die(GameObject* fromObject) {
     playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
                                                         50.0f * s, 300.0f * s, 0.0f, kTwoPi,
                                                         UColor(0xFFFF40C0u), 1.0, 6.0f * s));
-    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
+    playSoundAt(findResource<Sound>(kCometRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
 }

@@ -20,7 +20,7 @@ JEX_REGISTER_REMOTE_CALL(EnemyScooterConstructCall, 0x06f85967u);
 
 namespace {
 
-constexpr float kNarrowSpread = 0.012271847f;
+constexpr float kEnemyScooterNarrowSpread = 0.012271847f;
 
 }  // namespace
 
@@ -82,9 +82,9 @@ void EnemyScooter::ride(double dt) {
     _exhaustTimer = 0.0;
     const float b = float(k) * kTwoPi / float(views + 1) + kPi;
     const Vec3& at = _motion->_outputPos;
-    auto* puff =
-        new Smoke(1, at.x + 25.0f * std::cos(b), at.y - 6.0f + 15.0f * std::sin(b), at.z, 10.0f,
-                  12.0f, a + kPi, kNarrowSpread, 2.0, 2.0, 1.0f, 1.0f, UColor(0xFF808080u));
+    auto* puff = new Smoke(1, at.x + 25.0f * std::cos(b), at.y - 6.0f + 15.0f * std::sin(b), at.z,
+                           10.0f, 12.0f, a + kPi, kEnemyScooterNarrowSpread, 2.0, 2.0, 1.0f, 1.0f,
+                           UColor(0xFF808080u));
     if (ridesUp(a)) {
         playField()->topEffectLayer->addFirst(puff);
     } else {

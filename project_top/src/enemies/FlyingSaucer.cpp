@@ -36,15 +36,15 @@ JEX_REGISTER_REMOTE_CALL(FlyingSaucerAttackCall, 0x98cd2187u);
 
 namespace {
 
-constexpr float kStraightDown = 3 * kHalfPi;
+constexpr float kFlyingSaucerStraightDown = 3 * kHalfPi;
 
-struct SizeClass {
+struct FlyingSaucerSizeClass {
     float scale;
     float health;
     int points;
 };
 
-const SizeClass kSizes[FlyingSaucer::SIZE_COUNT] = {
+const FlyingSaucerSizeClass kFlyingSaucerSizes[FlyingSaucer::SIZE_COUNT] = {
     {0.5f, 100.0f, 3000},
     {0.75f, 200.0f, 4000},
     {1.0f, 300.0f, 5000},
@@ -74,7 +74,7 @@ void FlyingSaucer::construct(int size) {
 void FlyingSaucer::local_construct(int size) {
     Enemy::local_construct();
     _size = size;
-    const SizeClass& sizeClass = kSizes[size];
+    const FlyingSaucerSizeClass& sizeClass = kFlyingSaucerSizes[size];
     setHealth(scaleByPlanet(int(sizeClass.health), 100));
     addHitCircle(0.0f, 0.0f, 18.0f * sizeClass.scale);
     setScale(sizeClass.scale);
@@ -84,7 +84,7 @@ void FlyingSaucer::netPostReplicate() {
     Enemy::netPostReplicate();
     const int planet = playField()->planet;
     _attacksPerBurst = planet > 9 ? 3 : planet > 4 ? 2 : 1;
-    _points = kSizes[_size].points;
+    _points = kFlyingSaucerSizes[_size].points;
 }
 
 void FlyingSaucer::tick(double t, double dt) {
@@ -129,7 +129,7 @@ void FlyingSaucer::serializeState(Packet& packet) {
 // locally and none is sent.
 void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
     auto* shot = ReplicatedSpawn::make<BulletZigZag>();
-    shot->construct(x, y, z, kStraightDown, _shotSpeed);
+    shot->construct(x, y, z, kFlyingSaucerStraightDown, _shotSpeed);
     ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
     playSoundAt(findResource<Sound>("zigzagZap"), position, 0.0f, 0.0f);
 }

@@ -28,7 +28,7 @@ constexpr int kCaptionFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN
 constexpr int kCountFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 // The font pages' multiplication sign.
 constexpr char kTimesSymbol = 12;
-const UColor kWhite(255, 255, 255, 255);
+const UColor kMedalsDisplayWhite(255, 255, 255, 255);
 const UColor kHintColour(160, 160, 160, 255);
 const UColor kSilhouette(0, 0, 0, 128);
 // Offsets of the stacked copies in quarters of the display's radius, their
@@ -91,7 +91,8 @@ void MedalsDisplay::tick(double t, double dt) {
     JexBase::tick(t, dt);
     if (_count == 0 && _firstChild) {
         auto* icon = static_cast<Renderable*>(static_cast<JexBase*>(_firstChild));
-        lerpColour(icon->color, kWhite, kSilhouette, float(std::clamp(2.0 * t, 0.0, 1.0)));
+        lerpColour(icon->color, kMedalsDisplayWhite, kSilhouette,
+                   float(std::clamp(2.0 * t, 0.0, 1.0)));
     }
     const Context* context = JEX->_currentContext;
     const Vec3 pointer = context ? context->_mouseWorld : Vec3();
@@ -112,13 +113,13 @@ void MedalsDisplay::draw() {
     const float bottom = -float(MenuScreenLayout::halfHeight());
     if (_highlight == 1.0) {
         const float x = captionCentreX();
-        GLOBAL->_fontMedium->drawTextAt(x, bottom + kNameLift, 0.0f, kWhite, kCaptionFlags,
-                                        _medalName);
+        GLOBAL->_fontMedium->drawTextAt(x, bottom + kNameLift, 0.0f, kMedalsDisplayWhite,
+                                        kCaptionFlags, _medalName);
         GLOBAL->_fontSmall->drawTextAt(x, bottom + kHintLift, 0.0f, kHintColour, kCaptionFlags,
                                        _medalHint);
     }
     if (_count > 1)
         GLOBAL->_fontMedium->drawTextAt(float(int(position.x)),
                                         float(int(position.y - kCountDrop * boundsRadius)),
-                                        position.z, kWhite, kCountFlags, _countText);
+                                        position.z, kMedalsDisplayWhite, kCountFlags, _countText);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-float randomUnit() {
+float exhaustTrailRandomUnit() {
     return float(std::rand() & 0xFFFF) / 65536.0f;
 }
 
@@ -20,13 +20,13 @@ ExhaustTrail::ExhaustTrail() {
 void ExhaustTrail::reset() {
     for (ExhaustTrailParticle& particle : _particles) {
         respawn(particle);
-        particle._age = randomUnit();
+        particle._age = exhaustTrailRandomUnit();
     }
 }
 
 // Puffs from the middle of the line live longest and are largest.
 void ExhaustTrail::respawn(ExhaustTrailParticle& particle) const {
-    const float a = 2.0f * randomUnit() - 1.0f;
+    const float a = 2.0f * exhaustTrailRandomUnit() - 1.0f;
     particle._age = 0.0f;
     const float lateral = _width * 0.5f * a;
     particle._fadeRate = 4.0f * std::fabs(a) + 4.0f;

@@ -34,7 +34,7 @@ JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject, Creation::SENT
 namespace {
 
 // The speech bubble's corner stands this far beside and above the ship.
-constexpr float kBubbleOffset = 10.0f;
+constexpr float kPlayerObjectBubbleOffset = 10.0f;
 constexpr int kMaxSay = 256;
 // Installed by the weapons while the program starts.
 PlayerObject::SuperWeaponMaker gSuperWeaponMaker = nullptr;
@@ -66,20 +66,20 @@ int fovWidth() {
     return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
 }
 
-int fovHeight() {
+int playerObjectFovHeight() {
     return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 
-bool detailOn() {
+bool playerObjectDetailOn() {
     return GLOBAL && GLOBAL->_settings.detail > 0;
 }
 
-NetRole* role() {
+NetRole* playerObjectRole() {
     return JexNetwork::currentRole();
 }
 
 float networkPeriod() {
-    const NetRole* current = role();
+    const NetRole* current = playerObjectRole();
     return current ? float(current->networkPeriod) : 0.05f;
 }
 
@@ -124,9 +124,9 @@ JEX_REGISTER_REMOTE_CALL(PlayerObjectSetWeaponCall, 0x90a00ca8u);
 
 PlayerObject::PlayerObject()
     : _minX(float(20 - fovWidth() / 2)),
-      _maxY(float(fovHeight() / 2 - 60)),
+      _maxY(float(playerObjectFovHeight() / 2 - 60)),
       _maxX(float(fovWidth() / 2 - 20)),
-      _minY(float(90 - fovHeight() / 2)),
+      _minY(float(90 - playerObjectFovHeight() / 2)),
       _shipTexture(findResource<Texture>("spaceship")),
       _networkPredictor(0, 1.0f / networkPeriod(), true) {
     _sprite.skin = findResource<Skin>("spaceship:0");
@@ -203,7 +203,7 @@ void PlayerObject::setBlasterRecharging(bool bRecharging) {
 // Every client shows the overheat over any ship, not only its own player's.
 void PlayerObject::local_setBlasterRecharging(bool bRecharging) {
     _bBlasterRecharging = bRecharging;
-    if (role()->isServer || !bRecharging) return;
+    if (playerObjectRole()->isServer || !bRecharging) return;
     RoleSection client(RoleSection::CLIENT_SECTION);
     playField()->topEffectLayer->addLast(new FloatingText(
         GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, position.x, position.y + 20.0f, position.z,
@@ -254,7 +254,7 @@ void PlayerObject::local_onStateChange() {
 // The ship keeps its x and rises from 256 units below its spawn height.
 void PlayerObject::enterSpawning() {
     _exhaust.clearParticles();
-    setRefPosition(_refPosition.x, float(-(fovHeight() / 4)));
+    setRefPosition(_refPosition.x, float(-(playerObjectFovHeight() / 4)));
     kickback(-256.0f, 1.0f);
     setBlaster(1.0f);
     spawnInvincibilityRing();
@@ -285,7 +285,7 @@ void PlayerObject::enterKilled() {
     playField()->waveStats.livesLost.add(1);
     if (!owner->_bOutOfLives) {
         gotoState(SHIP_WAITING, 1.0);
-    } else if (role()->gameType != NetHost::GAME_SOLO) {
+    } else if (playerObjectRole()->gameType != NetHost::GAME_SOLO) {
         gotoState(SHIP_ZOMBIE, 1.0);
     }
 }
@@ -322,7 +322,7 @@ int PlayerObject::takeDamage(GameObject* fromObject, int amount, int damageType,
                              HitCircle* areaHit) {
     if (state != SHIP_PLAYING || isInvincible()) return 0;
     gotoState(SHIP_KILLED, 0.0);
-    if (!role()->isServer) showDeath();
+    if (!playerObjectRole()->isServer) showDeath();
     return amount;
 }
 
@@ -331,7 +331,7 @@ void PlayerObject::showDeath() const {
     JexBase* layer = playField()->topEffectLayer;
     const UColor white(255, 255, 255, 255);
     const Vec3& at = position;
-    if (detailOn()) {
+    if (playerObjectDetailOn()) {
         layer->addLast(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi, 1.0 / 0.5,
                                  1.0 / 0.33, 2.0f, 4.0f, white));
         layer->addLast(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
@@ -390,7 +390,8 @@ void PlayerObject::local_move(float x, float y, float z, bool bStill) {
     PlayerInfo* owner = _owner.get();
     if (!owner) return;
     if (owner->isLocal()) {
-        if (role()->gameType == NetHost::GAME_PLAYBACK || bStill) _refPosition = Vec3(x, y, z);
+        if (playerObjectRole()->gameType == NetHost::GAME_PLAYBACK || bStill)
+            _refPosition = Vec3(x, y, z);
         return;
     }
     owner->_delayedPointerDelta = Vec3(x - _refPosition.x, y - _refPosition.y, z - _refPosition.z);
@@ -427,7 +428,7 @@ int PlayerObject::bankFrame(float bank, int frames, bool& bMirrored) {
 void PlayerObject::tick(double t, double dt) {
     if (hasLostItsPlayer()) return;
     JexBase::tick(t, dt);
-    if (role()->isServer) {
+    if (playerObjectRole()->isServer) {
         tickServer();
     } else {
         tickClient(t, dt);
@@ -459,7 +460,7 @@ void PlayerObject::tickServer() {
     _refPosition.z += owner->mousePositionDelta.z;
     clampRefPosition();
     placeAtRefPosition();
-    if (role()->bNetworkTick) move(_refPosition.x, _refPosition.y, owner->bNotMoving);
+    if (playerObjectRole()->bNetworkTick) move(_refPosition.x, _refPosition.y, owner->bNotMoving);
     checkOverheat();
     const auto* primary = static_cast<const HitCircle*>(_hitCircles._firstChild);
     // clang-format off
@@ -491,7 +492,7 @@ void PlayerObject::tickClient(double t, double dt) {
     bankAndFrame(dt);
     _exhaust.position = Vec3(position.x, position.y - 12.0f, position.z);
     _exhaust.updateVisuals();
-    if (detailOn()) placeWingTrails();
+    if (playerObjectDetailOn()) placeWingTrails();
     const Vec3& velocity = owner->_delayedPointerVelocity;
     const float hyperspace = playField()->hyperspaceLevel();
     _exhaust.setThrust(ExhaustSpaceship::BASE_WIDTH,
@@ -531,10 +532,12 @@ void PlayerObject::bankAndFrame(double dt) {
 // height needs below the view's top.
 void PlayerObject::placeSpeechBubble() {
     const Skin* frame = _speechBubble.skin;
-    const float right = position.x + kBubbleOffset + frame->width;
+    const float right = position.x + kPlayerObjectBubbleOffset + frame->width;
     const bool bLeft = right > float(fovWidth() / 2);
-    const float x = bLeft ? position.x - kBubbleOffset : position.x + kBubbleOffset;
-    const float y = std::min(position.y + kBubbleOffset, float(fovHeight() / 2) - frame->height);
+    const float x =
+        bLeft ? position.x - kPlayerObjectBubbleOffset : position.x + kPlayerObjectBubbleOffset;
+    const float y = std::min(position.y + kPlayerObjectBubbleOffset,
+                             float(playerObjectFovHeight() / 2) - frame->height);
     _speechBubble.position = Vec3(x, y, position.z);
     _speechBubble.scale = Vec3(bLeft ? -1.0f : 1.0f, 1.0f, 1.0f);
     _speechBubble.updateVisuals();
@@ -557,20 +560,20 @@ void PlayerObject::draw() {
     if (state != SHIP_SPAWNING && state != SHIP_PLAYING) return;
     GameObject::draw();
     const PlayerInfo* owner = _owner.get();
-    if (role()->gameType == NetHost::GAME_INTERNET && owner && owner->isLocal()) {
+    if (playerObjectRole()->gameType == NetHost::GAME_INTERNET && owner && owner->isLocal()) {
         _predictorSprite.draw();
     }
     drawAttachments(true);
     _exhaust.draw();
     if (Weapon* current = _weapon.get()) current->draw();
     if (JexBase* launcher = _superWeapon.get()) launcher->draw();
-    if (detailOn()) {
+    if (playerObjectDetailOn()) {
         _wingTrailLeft.draw();
         _wingTrailRight.draw();
     }
     _sprite.draw();
     drawAttachments(false);
-    if (!role()->isServer) {
+    if (!playerObjectRole()->isServer) {
         RoleSection client(RoleSection::CLIENT_SECTION);
         _speechBubble.draw();
     }

@@ -36,23 +36,23 @@ constexpr Pacing kPacing[WEAPON_TYPE_COUNT] = {
 };
 
 // Installed by the weapons while the program starts.
-Weapon::Maker gMaker = nullptr;
+Weapon::Maker gWeaponMaker = nullptr;
 
 }  // namespace
 
 Weapon::Weapon() = default;
 
 bool Weapon::installMaker(Maker maker) {
-    gMaker = maker;
+    gWeaponMaker = maker;
     return true;
 }
 
 Weapon* Weapon::createByType(int weaponType) {
-    if (!gMaker) {
+    if (!gWeaponMaker) {
         JEX_ERROR("There is no weapon maker.");
         return nullptr;
     }
-    return gMaker(weaponType);
+    return gWeaponMaker(weaponType);
 }
 
 void Weapon::paceAs(int weaponType) {

@@ -49,7 +49,7 @@ constexpr float kMapScale = 0.5f;
 // The pushpin of a matched peer; skin 0 marks the player's own place.
 constexpr int kPeerPushpinSkin = 1;
 
-UString text(int id) {
+UString contextNetManagerText(int id) {
     return UString(JEX->_language->getText(TextId(id)));
 }
 
@@ -110,14 +110,15 @@ ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNo
     _messageLog->_origin = Vec3(0.0f, h - kLogDrop, 0.0f);
     _messageLog->_maxLines = kLogLines;
     addChild(_messageLog);
-    _cancelButton =
-        new MenuButton(kCancelInset - w, kButtonLift - h, 0.0f, text(TEXT_CANCEL), UString());
+    _cancelButton = new MenuButton(kCancelInset - w, kButtonLift - h, 0.0f,
+                                   contextNetManagerText(TEXT_CANCEL), UString());
     _cancelButton->setWidth(kCancelWidth);
     addChild(_cancelButton);
-    _tryAgainButton = new MenuButton(0.0f, kButtonLift - h, 0.0f, text(TEXT_TRYAGAIN), UString());
+    _tryAgainButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
+                                     contextNetManagerText(TEXT_TRYAGAIN), UString());
     addChild(_tryAgainButton);
-    _startAnywayButton =
-        new MenuButton(0.0f, kButtonLift - h, 0.0f, text(TEXT_STARTANYWAY), UString());
+    _startAnywayButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
+                                        contextNetManagerText(TEXT_STARTANYWAY), UString());
     addChild(_startAnywayButton);
     hideButton(_tryAgainButton);
     hideButton(_startAnywayButton);
@@ -255,7 +256,7 @@ void ContextNetManager::setTimeout(double seconds) {
 }
 
 void ContextNetManager::addStatus(int textId) {
-    _messageLog->addMessage(text(textId));
+    _messageLog->addMessage(contextNetManagerText(textId));
 }
 
 void ContextNetManager::hideButton(MenuButton* button) {
@@ -361,8 +362,8 @@ void ContextNetManager::onStopped() {
 void ContextNetManager::onTimeout() {
     switch (state) {
         case STATE_REGISTERING:
-            _messageLog->addMessage(
-                formatString(text(TEXT_NETMANAGERATTEMPTNORESPONSE).c_str(), _attempt + 1));
+            _messageLog->addMessage(formatString(
+                contextNetManagerText(TEXT_NETMANAGERATTEMPTNORESPONSE).c_str(), _attempt + 1));
             _attempt += 1;
             if (_attempt >= REGISTER_ATTEMPTS) {
                 addStatus(TEXT_NETMANAGERRUNWIZARD);
@@ -510,8 +511,8 @@ void ContextNetManager::onRegistrationReply(Packet& datagram, int type) {
             logComponent("tickContents", "Dropped a malformed error reply.");
             return;
         }
-        _messageLog->addMessage(
-            formatString(text(TEXT_NETMANAGERRECEIVEDERROR).c_str(), reason.c_str()));
+        _messageLog->addMessage(formatString(
+            contextNetManagerText(TEXT_NETMANAGERRECEIVEDERROR).c_str(), reason.c_str()));
         setState(STATE_STOPPED, 0.0);
     } else if (type == MasterServerMessage::REGISTERED) {
         double interval = 0.0;
@@ -539,8 +540,8 @@ void ContextNetManager::onMatchReply(Packet& datagram, int type) {
     }
     bHostLocally = match.bHostLocally;
     _peerAddress = match.peer;
-    _messageLog->addMessage(
-        formatString(text(TEXT_NETMANAGERMATCHEDWITH).c_str(), _peerAddress.toString().c_str()));
+    _messageLog->addMessage(formatString(contextNetManagerText(TEXT_NETMANAGERMATCHEDWITH).c_str(),
+                                         _peerAddress.toString().c_str()));
     showPeerLocation(match.location);
     sendProbe(_peerAddress);
     if (bHostLocally) {

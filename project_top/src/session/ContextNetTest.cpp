@@ -23,7 +23,7 @@ bool isNewPress(int key) {
     return input && input->_keys[key] && !input->_prevKeys[key];
 }
 
-double gameVersion() {
+double contextNetTestGameVersion() {
     return std::atof(GAME_VERSION);
 }
 
@@ -39,10 +39,10 @@ void giveEndpoint(NetRole& role) {
 
 // A new role makes itself the current one; the screen's own objects are not
 // the role's, so the current role goes back to what it was.
-class KeepCurrentRole {
+class ContextNetTestKeepCurrentRole {
 public:
-    KeepCurrentRole() : _saved(THEROLE) {}
-    ~KeepCurrentRole() { THEROLE = _saved; }
+    ContextNetTestKeepCurrentRole() : _saved(THEROLE) {}
+    ~ContextNetTestKeepCurrentRole() { THEROLE = _saved; }
 
 private:
     NetRole* _saved;
@@ -63,9 +63,9 @@ ContextNetTest::~ContextNetTest() {
 }
 
 void ContextNetTest::startHost() {
-    KeepCurrentRole keep;
-    _server = std::make_unique<MyServer>(GAME_NAME, gameVersion(), playerName(), NetHost::GAME_LAN,
-                                         MAX_NODES);
+    ContextNetTestKeepCurrentRole keep;
+    _server = std::make_unique<MyServer>(GAME_NAME, contextNetTestGameVersion(), playerName(),
+                                         NetHost::GAME_LAN, MAX_NODES);
     giveEndpoint(*_server);
     _server->startSession();
 }
@@ -85,8 +85,9 @@ void ContextNetTest::drawContents() {
 }
 
 void ContextNetTest::addClient() {
-    KeepCurrentRole keep;
-    auto* client = new MyClient(GAME_NAME, gameVersion(), playerName(), NetHost::GAME_LAN);
+    ContextNetTestKeepCurrentRole keep;
+    auto* client =
+        new MyClient(GAME_NAME, contextNetTestGameVersion(), playerName(), NetHost::GAME_LAN);
     giveEndpoint(*client);
     client->start(NetAddress("localhost", _server->connection->address.getPort()));
     addChild(client);

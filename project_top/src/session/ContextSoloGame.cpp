@@ -30,9 +30,9 @@ constexpr float kDifficultyIndent = 80.0f;
 constexpr float kDifficultyPitch = 40.0f;
 constexpr float kDifficultyScale = 0.75f;
 constexpr float kCareerInset = 178.0f;
-constexpr float kPanelY = 16.0f;
-constexpr float kPanelWidth = 320.0f;
-constexpr float kPanelHeight = 346.0f;
+constexpr float kContextSoloGamePanelY = 16.0f;
+constexpr float kContextSoloGamePanelWidth = 320.0f;
+constexpr float kContextSoloGamePanelHeight = 346.0f;
 constexpr float kCareerTopY = 100.0f;
 constexpr float kCareerPitch = 50.0f;
 constexpr int32_t kHardest = 2;
@@ -97,8 +97,9 @@ void ContextSoloGame::addMissionColumn() {
 void ContextSoloGame::addCareerPanel() {
     using Parts = MenuScreenParts;
     const float x = float(Parts::halfWidth()) - kCareerInset;
-    auto* panel = new FramePanelAnimated(x, kPanelY, 0.0f, Parts::text(TEXT_MYCAREER), kPanelWidth,
-                                         kPanelHeight, false);
+    auto* panel =
+        new FramePanelAnimated(x, kContextSoloGamePanelY, 0.0f, Parts::text(TEXT_MYCAREER),
+                               kContextSoloGamePanelWidth, kContextSoloGamePanelHeight, false);
     MenuButton** buttons[] = {&_medalsButton, &_statisticsButton, &_unlockablesButton,
                               &_uploadCareerButton};
     const TextId captions[] = {TEXT_MEDALS, TEXT_STATISTICS, TEXT_UNLOCKABLES, TEXT_UPLOADCAREER};

@@ -28,7 +28,7 @@ struct Row {
     bool bFriendsGame;
 };
 
-const Row kRows[ContextStartGame::CHOICE_COUNT] = {
+const Row kContextStartGameRows[ContextStartGame::CHOICE_COUNT] = {
     {TEXT_LOCALGAME, TEXT_LOCALGAMETEXT, NetHost::GAME_SOLO, false, false},
     {TEXT_DOUBLEGAME, TEXT_DOUBLEGAMETEXT, NetHost::GAME_TWO_PLAYERS, false, false},
     {TEXT_LANGAME, TEXT_LANGAMETEXT, NetHost::GAME_LAN, true, false},
@@ -37,8 +37,8 @@ const Row kRows[ContextStartGame::CHOICE_COUNT] = {
     {TEXT_PLAYBACKGAME, TEXT_PLAYBACKGAMETEXT, NetHost::GAME_PLAYBACK, false, false},
 };
 
-constexpr float kFirstRowY = 150.0f;
-constexpr float kRowPitch = 75.0f;
+constexpr float kContextStartGameFirstRowY = 150.0f;
+constexpr float kContextStartGameRowPitch = 75.0f;
 constexpr float kDescriptionIndent = 30.0f;
 constexpr float kDescriptionDrop = 15.0f;
 
@@ -52,10 +52,11 @@ ContextStartGame::ContextStartGame() {
     const int rows = JEX->bDebugLocked ? CHOICE_PLAYBACK : CHOICE_COUNT;
     const float x = -float(Parts::halfWidth() / 2);
     for (int k = 0; k < rows; ++k) {
-        const float y = kFirstRowY - kRowPitch * float(k);
-        addChild(
-            new MenuRadioButton(x, y, 0.0f, Parts::text(kRows[k].caption), UString(), &_choice, k));
-        Parts::addLine(*this, x + kDescriptionIndent, y - kDescriptionDrop, kRows[k].description);
+        const float y = kContextStartGameFirstRowY - kContextStartGameRowPitch * float(k);
+        addChild(new MenuRadioButton(x, y, 0.0f, Parts::text(kContextStartGameRows[k].caption),
+                                     UString(), &_choice, k));
+        Parts::addLine(*this, x + kDescriptionIndent, y - kDescriptionDrop,
+                       kContextStartGameRows[k].description);
     }
     addChild(Parts::backButton(TEXT_CANCEL));
     _nextButton = Parts::nextButton();
@@ -75,7 +76,7 @@ void ContextStartGame::tickContents(double t, double dt) {
 }
 
 void ContextStartGame::startChosenGame() {
-    const Row& row = kRows[_choice];
+    const Row& row = kContextStartGameRows[_choice];
     logComponent("tickContents",
                  formatString("Starting net manager for gametype %d, bFriendsGame=%d", row.gameType,
                               int(row.bFriendsGame)));

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kTitleDrop = 50.0f;
 constexpr float kButtonInset = 100.0f;
-constexpr float kButtonLift = 50.0f;
+constexpr float kMenuScreenPartsButtonLift = 50.0f;
 const UColor kTitleColour(255, 255, 255, 255);
 const UColor kLineColour(128, 0, 0, 255);
 
@@ -49,16 +49,16 @@ void MenuScreenParts::addLine(JexBase& screen, float x, float y, TextId id) {
 }
 
 MenuButtonBack* MenuScreenParts::backButton(TextId caption) {
-    auto* button =
-        new MenuButtonBack(kButtonInset - float(halfWidth()), kButtonLift - float(halfHeight()),
-                           0.0f, text(caption), UString());
+    auto* button = new MenuButtonBack(kButtonInset - float(halfWidth()),
+                                      kMenuScreenPartsButtonLift - float(halfHeight()), 0.0f,
+                                      text(caption), UString());
     button->setWidth(BOTTOM_BUTTON_WIDTH);
     return button;
 }
 
 MenuButton* MenuScreenParts::bottomButton(float x, TextId caption) {
-    auto* button =
-        new MenuButton(x, kButtonLift - float(halfHeight()), 0.0f, text(caption), UString());
+    auto* button = new MenuButton(x, kMenuScreenPartsButtonLift - float(halfHeight()), 0.0f,
+                                  text(caption), UString());
     button->setWidth(BOTTOM_BUTTON_WIDTH);
     return button;
 }

@@ -27,7 +27,8 @@ public:
     bool divert(Packet& datagram) override { return MasterServerRoute::divert(datagram); }
 };
 
-ScreenSessionLink gLink;
-[[maybe_unused]] const bool kInstalled = SessionLink::install(&gLink);
+ScreenSessionLink gScreenSessionLinkLink;
+[[maybe_unused]] const bool kScreenSessionLinkInstalled =
+    SessionLink::install(&gScreenSessionLinkLink);
 
 }  // namespace

@@ -47,7 +47,7 @@ constexpr double kSoundFade = 0.25;
 constexpr float kTopAllowance = 16.0f;
 constexpr float kDebugConeLength = 400.0f;
 
-int32_t fovHeight() {
+int32_t bulletBeamFovHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 
@@ -61,7 +61,7 @@ Vec3 minus(const Vec3& a, const Vec3& b) {
 }
 
 // A finite number or 0: the beam's sizes come from the wire.
-float finiteOrZero(float value) {
+float bulletBeamFiniteOrZero(float value) {
     return std::isfinite(value) ? value : 0.0f;
 }
 
@@ -112,12 +112,12 @@ void BulletBeam::impact(HitCircle* areaHit, float x, float y, float z) {
 void BulletBeam::local_construct(PlayerInfo* owner, Vec3 offset, float coneHeading, float coneAngle,
                                  int amount, float thickness) {
     local_setOwner(owner);
-    position = Vec3(finiteOrZero(offset.x), finiteOrZero(offset.y), 0.0f);
+    position = Vec3(bulletBeamFiniteOrZero(offset.x), bulletBeamFiniteOrZero(offset.y), 0.0f);
     updateVisuals();
     damageAmount = amount;
-    _coneHeading = finiteOrZero(coneHeading);
-    _coneAngle = finiteOrZero(coneAngle);
-    _thickness = finiteOrZero(thickness);
+    _coneHeading = bulletBeamFiniteOrZero(coneHeading);
+    _coneAngle = bulletBeamFiniteOrZero(coneAngle);
+    _thickness = bulletBeamFiniteOrZero(thickness);
 }
 
 void BulletBeam::serializeState(Packet& packet) {
@@ -128,9 +128,9 @@ void BulletBeam::serializeState(Packet& packet) {
     damageAmount.serialize(packet);
     packet.doHalf(_thickness);
     if (packet.isReading()) {
-        _coneHeading = finiteOrZero(_coneHeading);
-        _coneAngle = finiteOrZero(_coneAngle);
-        _thickness = finiteOrZero(_thickness);
+        _coneHeading = bulletBeamFiniteOrZero(_coneHeading);
+        _coneAngle = bulletBeamFiniteOrZero(_coneAngle);
+        _thickness = bulletBeamFiniteOrZero(_thickness);
     }
 }
 
@@ -156,7 +156,7 @@ void BulletBeam::pulse() {
     const Vec3 from = origin();
     HitCircle* chosen = nearestInCone(from);
     if (chosen) {
-        const float reach = float(fovHeight() / 2) + kTopAllowance - from.y;
+        const float reach = float(bulletBeamFovHeight() / 2) + kTopAllowance - from.y;
         const Vec3 d = minus(chosen->_center, from);
         const float angle = std::atan2(d.y, d.x);
         const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - chosen->_radius;
@@ -288,7 +288,7 @@ void BulletBeam::placeLocked(const Vec3& from, const HitCircle& circle, float fl
 
 void BulletBeam::placeFree(const Vec3& from) {
     if (EffectBeamBase* effect = _beamEffect.get()) {
-        effect->setBeam(float(fovHeight()), 0.0f, false);
+        effect->setBeam(float(bulletBeamFovHeight()), 0.0f, false);
         const Vec3 turn(0.0f, 0.0f, _coneHeading);
         const Vec3 widen(1.0f, _thickness, 1.0f);
         effect->set(nullptr, &from, &turn, &widen);

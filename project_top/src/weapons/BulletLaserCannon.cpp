@@ -25,7 +25,7 @@ JEX_REGISTER_REMOTE_CALL(BulletLaserCannonSetImpactCall, 0x5a35049au);
 
 namespace {
 
-int32_t fovHeight() {
+int32_t bulletLaserCannonFovHeight() {
     return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 
@@ -87,7 +87,7 @@ HitCircle* BulletLaserCannon::nearestTouched(const Vec3& from, float& length,
 }
 
 void BulletLaserCannon::pulse() {
-    float length = float(fovHeight());
+    float length = float(bulletLaserCannonFovHeight());
     float impactAngle = 0.0f;
     const Vec3 from = origin();
     if (HitCircle* nearest = nearestTouched(from, length, impactAngle)) {

@@ -47,7 +47,7 @@ int patternOf(int powerLevel) {
     return powerLevel < 20 ? 10 : 11;
 }
 
-void spawn(Weapon& weapon, Kind kind, float x, float y, float z, float heading) {
+void spawnIon(Weapon& weapon, Kind kind, float x, float y, float z, float heading) {
     if (kind == STRONG) {
         PlayerShots::spawn<BulletIonBlasterStrong>(weapon, x, y, z, heading);
     } else {
@@ -68,12 +68,12 @@ void WeaponIonBlaster::local_fire(float x, float y, float z) {
             if (pattern[i] == NO_SHOT) continue;
             const Slot& slot = kSlots[i];
             if (i == CENTRE) {
-                spawn(*this, pattern[i], x, y, z, kHalfPi);
+                spawnIon(*this, pattern[i], x, y, z, kHalfPi);
                 continue;
             }
             const float turn = float(slot.tilt) * kTilt;
-            spawn(*this, pattern[i], x + slot.dx, y + slot.dy, z, kHalfPi - turn);
-            spawn(*this, pattern[i], x - slot.dx, y + slot.dy, z, kHalfPi + turn);
+            spawnIon(*this, pattern[i], x + slot.dx, y + slot.dy, z, kHalfPi - turn);
+            spawnIon(*this, pattern[i], x - slot.dx, y + slot.dy, z, kHalfPi + turn);
         }
     }
     PlayerShots::recoil(*this, "defaultWeaponSound", Vec3(x, y, z));

@@ -30,7 +30,7 @@ JEX_REGISTER_REMOTE_CALL(WeaponLaserCannonFireCall, 0xa46992cau);
 
 namespace {
 
-constexpr float kUp = kPi / 2.0f;
+constexpr float kWeaponLaserCannonUp = kPi / 2.0f;
 
 // The ray classes of the centre, pair 10 and pair 20 by level 0 to 10 and
 // from 20 (-1: no ray).
@@ -94,12 +94,12 @@ void WeaponLaserCannon::local_setPowerLevel(int level) {
     if (level < 0) return;
     const RaySet& set = kRaySets[level >= 20 ? 11 : std::min(level, 10)];
     if (set.pair20 >= 0) {
-        addRay(*this, set.pair20, 20.0f, -10.0f, kUp - kPi / 64.0f);
-        addRay(*this, set.pair20, -20.0f, -10.0f, kUp + kPi / 64.0f);
+        addRay(*this, set.pair20, 20.0f, -10.0f, kWeaponLaserCannonUp - kPi / 64.0f);
+        addRay(*this, set.pair20, -20.0f, -10.0f, kWeaponLaserCannonUp + kPi / 64.0f);
     }
     if (set.pair10 >= 0) {
-        addRay(*this, set.pair10, 10.0f, 5.0f, kUp - kPi / 128.0f);
-        addRay(*this, set.pair10, -10.0f, 5.0f, kUp + kPi / 128.0f);
+        addRay(*this, set.pair10, 10.0f, 5.0f, kWeaponLaserCannonUp - kPi / 128.0f);
+        addRay(*this, set.pair10, -10.0f, 5.0f, kWeaponLaserCannonUp + kPi / 128.0f);
     }
-    addRay(*this, set.centre, 0.0f, 12.0f, kUp);
+    addRay(*this, set.centre, 0.0f, 12.0f, kWeaponLaserCannonUp);
 }

@@ -38,11 +38,12 @@ Weapon* createWeapon(int weaponType) {
     }
 }
 
-JexBase* createSuperWeapon(PlayerInfo* owner) {
+JexBase* weaponMakersCreateSuperWeapon(PlayerInfo* owner) {
     return SuperWeaponMissile::createFor(owner);
 }
 
-[[maybe_unused]] const bool kInstalled = Weapon::installMaker(&createWeapon) &&
-                                         PlayerObject::installSuperWeaponMaker(&createSuperWeapon);
+[[maybe_unused]] const bool kWeaponMakersInstalled =
+    Weapon::installMaker(&createWeapon) &&
+    PlayerObject::installSuperWeaponMaker(&weaponMakersCreateSuperWeapon);
 
 }  // namespace

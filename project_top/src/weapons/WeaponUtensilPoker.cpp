@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kStep = kPi / 64.0f;
 
-enum Kind { NO_FORK, PLAIN, STRONG };
+enum ForkKind { NO_FORK, PLAIN_FORK, STRONG_FORK };
 
 // The pairs: offset of the right fork and angular step in units of π/64.
 struct Pair {
@@ -38,47 +38,47 @@ constexpr Pair kPair30 = {30, -15, 6};
 // Kinds by pattern (levels 0 to 9, 10 to 19, 20 on): centre, pair 10,
 // pair 20, pair 30. Levels 0 to 2 have slots of their own (below).
 struct Pattern {
-    Kind centre;
-    Kind pair10;
-    Kind pair20;
-    Kind pair30;
+    ForkKind centre;
+    ForkKind pair10;
+    ForkKind pair20;
+    ForkKind pair30;
 };
 
-constexpr Pattern kPatterns[12] = {
+constexpr Pattern kForkPatterns[12] = {
     {},
     {},
     {},
-    {PLAIN, PLAIN, NO_FORK, NO_FORK},
-    {STRONG, PLAIN, NO_FORK, NO_FORK},
-    {PLAIN, PLAIN, PLAIN, NO_FORK},
-    {STRONG, PLAIN, PLAIN, NO_FORK},
-    {PLAIN, STRONG, PLAIN, NO_FORK},
-    {STRONG, STRONG, PLAIN, NO_FORK},
-    {PLAIN, STRONG, STRONG, NO_FORK},
-    {STRONG, STRONG, STRONG, NO_FORK},
-    {STRONG, STRONG, STRONG, PLAIN},
+    {PLAIN_FORK, PLAIN_FORK, NO_FORK, NO_FORK},
+    {STRONG_FORK, PLAIN_FORK, NO_FORK, NO_FORK},
+    {PLAIN_FORK, PLAIN_FORK, PLAIN_FORK, NO_FORK},
+    {STRONG_FORK, PLAIN_FORK, PLAIN_FORK, NO_FORK},
+    {PLAIN_FORK, STRONG_FORK, PLAIN_FORK, NO_FORK},
+    {STRONG_FORK, STRONG_FORK, PLAIN_FORK, NO_FORK},
+    {PLAIN_FORK, STRONG_FORK, STRONG_FORK, NO_FORK},
+    {STRONG_FORK, STRONG_FORK, STRONG_FORK, NO_FORK},
+    {STRONG_FORK, STRONG_FORK, STRONG_FORK, PLAIN_FORK},
 };
 
-int patternOf(int powerLevel) {
+int forkPatternOf(int powerLevel) {
     if (powerLevel < 10) return powerLevel;
     return powerLevel < 20 ? 10 : 11;
 }
 
-void spawn(Weapon& weapon, Kind kind, float x, float y, float z, float heading) {
-    if (kind == STRONG) {
+void spawnFork(Weapon& weapon, ForkKind kind, float x, float y, float z, float heading) {
+    if (kind == STRONG_FORK) {
         PlayerShots::spawn<BulletUtensilForkStrong>(weapon, x, y, z, heading);
-    } else if (kind == PLAIN) {
+    } else if (kind == PLAIN_FORK) {
         PlayerShots::spawn<BulletUtensilFork>(weapon, x, y, z, heading);
     }
 }
 
 // Both forks of a pair: the right one turns right by step + w·step.
-void spawnPair(Weapon& weapon, Kind kind, const Pair& pair, int w, float x, float y, float z) {
+void spawnPair(Weapon& weapon, ForkKind kind, const Pair& pair, int w, float x, float y, float z) {
     if (kind == NO_FORK) return;
     const float step = pair.steps * kStep;
     const float turn = step + float(w) * step;
-    spawn(weapon, kind, x + pair.dx, y + pair.dy, z, kHalfPi - turn);
-    spawn(weapon, kind, x - pair.dx, y + pair.dy, z, kHalfPi + turn);
+    spawnFork(weapon, kind, x + pair.dx, y + pair.dy, z, kHalfPi - turn);
+    spawnFork(weapon, kind, x - pair.dx, y + pair.dy, z, kHalfPi + turn);
 }
 
 }  // namespace
@@ -99,22 +99,22 @@ int WeaponUtensilPoker::spreadPhase() const {
 
 void WeaponUtensilPoker::local_fire(float x, float y, float z) {
     const int w = spreadPhase();
-    switch (_powerLevel < 0 ? -1 : patternOf(_powerLevel)) {
+    switch (_powerLevel < 0 ? -1 : forkPatternOf(_powerLevel)) {
         case -1:
             break;
         case 0:
-            spawn(*this, PLAIN, x, y, z, kHalfPi + float(w) * kStep);
+            spawnFork(*this, PLAIN_FORK, x, y, z, kHalfPi + float(w) * kStep);
             break;
         case 1:
-            spawnPair(*this, PLAIN, kPair7, w, x, y, z);
+            spawnPair(*this, PLAIN_FORK, kPair7, w, x, y, z);
             break;
         case 2:
-            spawn(*this, PLAIN, x, y, z, kHalfPi);
-            spawnPair(*this, PLAIN, kPair10Narrow, w, x, y, z);
+            spawnFork(*this, PLAIN_FORK, x, y, z, kHalfPi);
+            spawnPair(*this, PLAIN_FORK, kPair10Narrow, w, x, y, z);
             break;
         default: {
-            const Pattern& pattern = kPatterns[patternOf(_powerLevel)];
-            spawn(*this, pattern.centre, x, y, z, kHalfPi);
+            const Pattern& pattern = kForkPatterns[forkPatternOf(_powerLevel)];
+            spawnFork(*this, pattern.centre, x, y, z, kHalfPi);
             spawnPair(*this, pattern.pair10, kPair10, w, x, y, z);
             spawnPair(*this, pattern.pair20, kPair20, w, x, y, z);
             spawnPair(*this, pattern.pair30, kPair30, w, x, y, z);

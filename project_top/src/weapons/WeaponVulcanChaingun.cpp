@@ -46,7 +46,7 @@ constexpr int kQuadKinds[8][4] = {
     {2, 2, 2, 2}, {3, 2, 2, 2}, {3, 3, 2, 2}, {3, 3, 3, 3},
 };
 
-void spawn(Weapon& weapon, int kind, float x, float y, float z) {
+void spawnTracer(Weapon& weapon, int kind, float x, float y, float z) {
     BulletVulcan* shot = nullptr;
     switch (kind) {
         case 1:
@@ -83,18 +83,18 @@ void WeaponVulcanChaingun::local_fire(float x, float y, float z) {
     const Barrels at = barrelsOf(_shotCounter);
     const int level = _powerLevel;
     if (level == 0) {
-        spawn(*this, 1, x + at.single, y + 10.0f, z);
+        spawnTracer(*this, 1, x + at.single, y + 10.0f, z);
     } else if (level == 1 || level == 2) {
-        if (level == 2) spawn(*this, 1, x + at.centre, y + 10.0f, z);
-        spawn(*this, 1, x - at.a, y + 10.0f, z);
-        spawn(*this, 1, x + at.a, y + 10.0f, z);
+        if (level == 2) spawnTracer(*this, 1, x + at.centre, y + 10.0f, z);
+        spawnTracer(*this, 1, x - at.a, y + 10.0f, z);
+        spawnTracer(*this, 1, x + at.a, y + 10.0f, z);
     } else if (level >= 3) {
         const int* kinds = kQuadKinds[std::min(level, 10) - 3];
-        spawn(*this, kinds[0], x - at.a, y + 10.0f, z);
-        spawn(*this, kinds[1], x + at.a, y + 10.0f, z);
-        spawn(*this, kinds[2], x - at.b, y - 15.0f, z);
-        spawn(*this, kinds[3], x + at.b, y - 15.0f, z);
-        if (level >= 20) spawn(*this, 3, x + at.centre, y + 10.0f, z);
+        spawnTracer(*this, kinds[0], x - at.a, y + 10.0f, z);
+        spawnTracer(*this, kinds[1], x + at.a, y + 10.0f, z);
+        spawnTracer(*this, kinds[2], x - at.b, y - 15.0f, z);
+        spawnTracer(*this, kinds[3], x + at.b, y - 15.0f, z);
+        if (level >= 20) spawnTracer(*this, 3, x + at.centre, y + 10.0f, z);
     }
     if (PlayerObject* ship = ownerShip()) ship->kickback(-8.0f, 4.0f);
     ++_shotCounter;
