@@ -190,9 +190,13 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     quitWithTheButton(program);
 
     // The log reaches its file as a whole at the end.
-    const double started = postLoaderTime();
-    ASSERT_GE(started, 0.0) << log();
-    EXPECT_LT(intro.engineTime - started, kSplashSeconds) << "the splash was not skipped";
+    ASSERT_GE(postLoaderTime(), 0.0) << log();
+    // The splash started after the picture of the language picker: had it
+    // run its whole time, the intro would have come later than this. Timed
+    // from the picker rather than from the program's start, the time the
+    // test takes to find and click the flag on a crowded machine does not
+    // count.
+    EXPECT_LT(intro.engineTime - picker.engineTime, kSplashSeconds) << "the splash was not skipped";
     EXPECT_NE(log().find("Changing profile to 'Ann Tester'..."), std::string::npos)
         << "the typed name did not become the current profile";
 
