@@ -103,11 +103,17 @@ SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # as many run at once as there are cores. The slow end-to-end tests play the
 # real program in real time: they run one at a time (see zrk_tests). A
 # failed test runs once more, and its first failure stays in the log.
+# run_ctest DIR PARALLEL [ctest options...]
 run_ctest() {
-  local dir=$1; shift
+  local dir=$1 parallel=$2; shift 2
   (cd "$ROOT/$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
-     ctest --output-on-failure --repeat until-pass:2 -j "$((JOBS * 2))" "$@")
+     ctest --output-on-failure --repeat until-pass:2 -j "$parallel" "$@")
 }
+
+# The tests that open windows draw in software, on the processor: with
+# nothing but them, as many run at once as there are cores, but at least
+# four, so that two run beside a real-time test, which counts for two.
+WINDOW_TESTS_AT_ONCE=$(( JOBS > 4 ? JOBS : 4 ))
 
 # Runs each benchmark once, briefly: a broken benchmark fails the run; its
 # figures mean nothing here. The menu backdrop's benchmark opens a window on
@@ -219,7 +225,7 @@ case "${1:-}" in
   check)
     install_missing
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF -DZRK_TEST_LABELS="$ALL_LABELS"
-    run_ctest build
+    run_ctest build "$((JOBS * 2))"
     ;;
   test)
     install_missing
@@ -228,12 +234,12 @@ case "${1:-}" in
     # windows are built and run, beside the benchmarks.
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON -DZRK_TEST_LABELS='gl;slow'
     build_in_background "${SANITIZER_TREE[@]}"
-    run_ctest build
+    run_ctest build "$WINDOW_TESTS_AT_ONCE"
     bench_smoke
     wait_for_background_build
     # Leaks are errors; only the outside libraries' own are suppressed.
     LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-      run_ctest build-asan -L 'unit|net'
+      run_ctest build-asan "$((JOBS * 2))" -L 'unit|net'
     run_fuzzers 10
     ;;
   fuzz)

@@ -38,6 +38,8 @@ constexpr int kCreditsButtonY = 100;
 constexpr int kQuitButtonX = 100;
 constexpr int kQuitButtonY = 50;
 constexpr double kSplashSeconds = 3.5;
+// The splash logo's lifetime, within the splash's own.
+constexpr double kLogoSeconds = 2.5;
 constexpr double kIntroSeconds = 90.0;
 const char kPostLoaderLine[] = "initPostLoader(): Global initialization complete at t=";
 
@@ -191,12 +193,19 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
 
     // The log reaches its file as a whole at the end.
     ASSERT_GE(postLoaderTime(), 0.0) << log();
-    // The splash started after the picture of the language picker: had it
-    // run its whole time, the intro would have come later than this. Timed
-    // from the picker rather than from the program's start, the time the
-    // test takes to find and click the flag on a crowded machine does not
-    // count.
-    EXPECT_LT(intro.engineTime - picker.engineTime, kSplashSeconds) << "the splash was not skipped";
+    // The splash was skipped if the intro came before the splash could have
+    // ended on its own, by either of two bounds on when it started: after
+    // the picture of the language picker, and at most 2.5 s (its logo's
+    // lifetime) before the first picture that showed the logo lit, which
+    // leaves 1 s of its 3.5. A crowded machine may miss one bound, as the
+    // test's own steps take longer there, but seldom both.
+    const bool beforeFromPicker = intro.engineTime - picker.engineTime < kSplashSeconds;
+    const bool beforeFromLogo =
+        intro.engineTime - splash.engineTime < kSplashSeconds - kLogoSeconds;
+    EXPECT_TRUE(beforeFromPicker || beforeFromLogo)
+        << "the splash was not skipped: the intro came " << intro.engineTime - picker.engineTime
+        << " s after the picker and " << intro.engineTime - splash.engineTime
+        << " s after the logo";
     EXPECT_NE(log().find("Changing profile to 'Ann Tester'..."), std::string::npos)
         << "the typed name did not become the current profile";
 
