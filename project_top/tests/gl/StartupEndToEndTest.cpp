@@ -162,7 +162,10 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
         30s);
     ASSERT_TRUE(splash.picture) << "no splash";
     keep(splash, "startup-splash.png");
-    tapKeys("space");
+    // Held as a player holds a key: a tap shorter than one of the game's
+    // frames on a crowded machine may fall between two of its looks at
+    // the keys.
+    holdKeys("space", 250ms);
     const Shot intro = shootUntil(
         [](const Shot& shot) {
             return showsStars(*shot.picture) && !showsMenuButtons(*shot.picture);
