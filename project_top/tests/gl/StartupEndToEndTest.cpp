@@ -162,15 +162,16 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
         30s);
     ASSERT_TRUE(splash.picture) << "no splash";
     keep(splash, "startup-splash.png");
-    // Held as a player holds a key: a tap shorter than one of the game's
-    // frames on a crowded machine may fall between two of its looks at
-    // the keys.
-    holdKeys("space", 250ms);
+    // The game looks at the keys once a frame, and a frame of a crowded
+    // machine can outlast a short press: the key is held until the intro
+    // shows, as a player holds it until something happens.
+    pressKeys("space");
     const Shot intro = shootUntil(
         [](const Shot& shot) {
             return showsStars(*shot.picture) && !showsMenuButtons(*shot.picture);
         },
         20s);
+    releaseKeys("space");
     ASSERT_TRUE(intro.picture) << "no intro";
     keep(intro, "startup-intro.png");
 
