@@ -2,6 +2,7 @@
 
 #include "anim/TimedSprite.h"
 #include "core/Jex.h"
+#include "core/Logger.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 
@@ -20,3 +21,7 @@ ContextSplash::ContextSplash() {
 }
 
 ContextSplash::~ContextSplash() = default;
+
+void ContextSplash::onDeactivate(bool bClosing) {
+    if (bClosing) logComponent("onDeactivate", formatString("Splash ends after %.3lf sec.", _time));
+}

@@ -11,5 +11,9 @@ public:
     ContextSplash();
     ~ContextSplash() override;
 
+    // Logs the splash's age on its own clock as it closes: below DURATION
+    // when a key or click cut it short.
+    void onDeactivate(bool bClosing) override;
+
     static constexpr double DURATION = 3.5;
 };

@@ -38,10 +38,8 @@ constexpr int kCreditsButtonY = 100;
 constexpr int kQuitButtonX = 100;
 constexpr int kQuitButtonY = 50;
 constexpr double kSplashSeconds = 3.5;
-// The splash logo's lifetime, within the splash's own.
-constexpr double kLogoSeconds = 2.5;
 constexpr double kIntroSeconds = 90.0;
-const char kPostLoaderLine[] = "initPostLoader(): Global initialization complete at t=";
+const char kSplashEndLine[] = "onDeactivate(): Splash ends after ";
 
 // The splash: black all round, the maker's logo lit in the middle.
 bool showsSplash(const MemoryImageFile& picture) {
@@ -101,16 +99,6 @@ protected:
         return ProgramPictures::shootUntil(dataFolder, test, limit, keys);
     }
 
-    // The engine's clock when the loading ended and the start-up screens were
-    // pushed; negative until the log's lines reach the file, which for a
-    // running program is not before its buffer fills.
-    double postLoaderTime() const {
-        const std::string text = log();
-        const size_t found = text.find(kPostLoaderLine);
-        if (found == std::string::npos) return -1.0;
-        return std::atof(text.c_str() + found + sizeof kPostLoaderLine - 1);
-    }
-
     static void keep(const Shot& shot, const char* fileName) {
         ASSERT_TRUE(shot.picture);
         EXPECT_TRUE(ProgramPictures::keep(shot, fileName));
@@ -154,24 +142,23 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     ASSERT_TRUE(clickAt(kGermanFlagX, kGermanFlagY));
 
     // The auto-configuration screen takes one frame, then the splash shows;
-    // the fire key ends it before its time.
+    // the fire key ends it before its time. The key goes down with each
+    // picture's key, so that it reaches the splash in the frame of the first
+    // picture that shows its logo lit, with at least 1 s of the splash left,
+    // however long the test takes to look at the pictures. The language
+    // picker and the auto-configuration screen take no key.
     const Shot splash = shootUntil(
         [&](const Shot& shot) {
             return shot.engineTime > picker.engineTime && showsSplash(*shot.picture);
         },
-        30s);
+        30s, "F9 space");
     ASSERT_TRUE(splash.picture) << "no splash";
     keep(splash, "startup-splash.png");
-    // The game looks at the keys once a frame, and a frame of a crowded
-    // machine can outlast a short press: the key is held until the intro
-    // shows, as a player holds it until something happens.
-    pressKeys("space");
     const Shot intro = shootUntil(
         [](const Shot& shot) {
             return showsStars(*shot.picture) && !showsMenuButtons(*shot.picture);
         },
         20s);
-    releaseKeys("space");
     ASSERT_TRUE(intro.picture) << "no intro";
     keep(intro, "startup-intro.png");
 
@@ -195,21 +182,13 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     keep(menu, "startup-main-menu.png");
     quitWithTheButton(program);
 
-    // The log reaches its file as a whole at the end.
-    ASSERT_GE(postLoaderTime(), 0.0) << log();
-    // The splash was skipped if the intro came before the splash could have
-    // ended on its own, by either of two bounds on when it started: after
-    // the picture of the language picker, and at most 2.5 s (its logo's
-    // lifetime) before the first picture that showed the logo lit, which
-    // leaves 1 s of its 3.5. A crowded machine may miss one bound, as the
-    // test's own steps take longer there, but seldom both.
-    const bool beforeFromPicker = intro.engineTime - picker.engineTime < kSplashSeconds;
-    const bool beforeFromLogo =
-        intro.engineTime - splash.engineTime < kSplashSeconds - kLogoSeconds;
-    EXPECT_TRUE(beforeFromPicker || beforeFromLogo)
-        << "the splash was not skipped: the intro came " << intro.engineTime - picker.engineTime
-        << " s after the picker and " << intro.engineTime - splash.engineTime
-        << " s after the logo";
+    // The log reaches its file as a whole at the end. The splash's age as it
+    // closed is on its own clock, which is what its 3.5 s are counted on.
+    const std::string text = log();
+    const size_t splashEnd = text.find(kSplashEndLine);
+    ASSERT_NE(splashEnd, std::string::npos) << text;
+    EXPECT_LT(std::atof(text.c_str() + splashEnd + sizeof kSplashEndLine - 1), kSplashSeconds)
+        << "the splash was not skipped";
     EXPECT_NE(log().find("Changing profile to 'Ann Tester'..."), std::string::npos)
         << "the typed name did not become the current profile";
 
