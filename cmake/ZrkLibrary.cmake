@@ -7,8 +7,8 @@ set(ZRK_TEST_TIMEOUT 900)
 # zrk_unity_build(TARGET): TARGET's sources compile in batches of
 # ZRK_UNITY_BATCH, one translation unit each (a unity build). A source file
 # alone spends most of its compile on the engine's and the standard library's
-# headers and the code they instantiate, which a batch shares: the test
-# programs compile about three times faster. Names at a source
+# headers and the code they instantiate, which a batch shares: the libraries
+# and test programs compile about three times faster. Names at a source
 # file's namespace scope are therefore unique within its target.
 function(zrk_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZRK_UNITY_BATCH})
@@ -30,6 +30,7 @@ function(zrk_library name dir)
     file(WRITE ${sources} "")
   endif()
   add_library(${name} STATIC ${sources})
+  zrk_unity_build(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
   target_compile_definitions(${name} PUBLIC ZRK_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -207,9 +207,12 @@ std::string exceptionFor(const std::string& found) {
 }
 
 // The arguments of the build's own compile command for the game library,
-// whose include folders reach all four libraries.
+// whose include folders reach all four libraries. The library compiles in
+// batches (a unity build), whose sources the build writes into the
+// library's own folder of the build tree.
 std::vector<std::string> libraryArguments() {
-    return compileArgumentsFor(ZRK_BUILD_DIR, kRoot + "/project_top/src/");
+    return compileArgumentsFor(ZRK_BUILD_DIR,
+                               std::string(ZRK_BUILD_DIR) + "/CMakeFiles/project_top.dir/");
 }
 
 // A translation unit that includes each of the given headers.
