@@ -87,6 +87,9 @@ wait_for_background_build() {
 # faster. Its debug information is the line tables alone, which is all that
 # the sanitizers' reports read: with them it builds about as fast as an
 # unoptimised tree with full debug information.
+# Every kind of test, as the test folders name them.
+ALL_LABELS='unit;net;gl;slow'
+
 SANITIZER_FLAGS="-O2 -gline-tables-only -DNDEBUG"
 SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo
                 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_FLAGS"
@@ -100,11 +103,17 @@ SANITIZER_TREE=(build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # as many run at once as there are cores. The slow end-to-end tests play the
 # real program in real time: they run one at a time (see zrk_tests). A
 # failed test runs once more, and its first failure stays in the log.
+# run_ctest DIR PARALLEL [ctest options...]
 run_ctest() {
-  local dir=$1; shift
+  local dir=$1 parallel=$2; shift 2
   (cd "$ROOT/$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
-     ctest --output-on-failure --repeat until-pass:2 -j "$((JOBS * 2))" "$@")
+     ctest --output-on-failure --repeat until-pass:2 -j "$parallel" "$@")
 }
+
+# The tests that open windows draw in software, on the processor: with
+# nothing but them, as many run at once as there are cores, but at least
+# four, so that two run beside a real-time test, which counts for two.
+WINDOW_TESTS_AT_ONCE=$(( JOBS > 4 ? JOBS : 4 ))
 
 # Runs each benchmark once, briefly: a broken benchmark fails the run; its
 # figures mean nothing here. The menu backdrop's benchmark opens a window on
@@ -215,19 +224,22 @@ case "${1:-}" in
     ;;
   check)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF
-    run_ctest build
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF -DZRK_TEST_LABELS="$ALL_LABELS"
+    run_ctest build "$((JOBS * 2))"
     ;;
   test)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON
+    # The unit and net tests run in the sanitizer tree, which checks them
+    # more closely than this tree could: here only the tests that open
+    # windows are built and run, beside the benchmarks.
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON -DZRK_TEST_LABELS='gl;slow'
     build_in_background "${SANITIZER_TREE[@]}"
-    run_ctest build
+    run_ctest build "$WINDOW_TESTS_AT_ONCE"
     bench_smoke
     wait_for_background_build
     # Leaks are errors; only the outside libraries' own are suppressed.
     LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-      run_ctest build-asan -L 'unit|net'
+      run_ctest build-asan "$((JOBS * 2))" -L 'unit|net'
     run_fuzzers 10
     ;;
   fuzz)
