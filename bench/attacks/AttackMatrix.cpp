@@ -1,0 +1,53 @@
+// zrk_attack_matrix: plays each attack case against the programs given and
+// prints one row per case: the attack, what it costs the attacker and what
+// the honest players beside it got.
+//
+//   zrk_attack_matrix [--matchd PROGRAM] [--webd PROGRAM] [CASE...]
+//
+// The programs default to the build's own; give an older build's to compare.
+// Every client is on a loopback address of its own (127.a.b.c stands for the
+// address c of the /24 127.a.b, of the /16 127.a), so nothing leaves the
+// machine.
+
+#include "AttackMatrix.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+bool AttackOptions::plays(const std::string& label) const {
+    if (cases.empty()) return true;
+    for (const std::string& wanted : cases) {
+        if (label.rfind(wanted, 0) == 0) return true;
+    }
+    return false;
+}
+
+int main(int argc, char** argv) {
+    AttackOptions options;
+    options.matchd = std::string(ZRK_TOOLS_DIR) + "/zrk-matchd";
+    options.webd = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--matchd") == 0 && i + 1 < argc) {
+            options.matchd = argv[++i];
+        } else if (std::strcmp(argv[i], "--webd") == 0 && i + 1 < argc) {
+            options.webd = argv[++i];
+        } else if (argv[i][0] != '-') {
+            options.cases.push_back(argv[i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--matchd PROGRAM] [--webd PROGRAM] [CASE...]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    std::vector<AttackRow> rows = playMatchdAttacks(options);
+    for (AttackRow& row : playWebdAttacks(options)) rows.push_back(row);
+    std::printf("| case | attack | attacker's cost | honest players' share |\n");
+    std::printf("|---|---|---|---|\n");
+    for (const AttackRow& row : rows) {
+        std::printf("| %s | %s | %s | %s |\n", row.label.c_str(), row.attack.c_str(),
+                    row.cost.c_str(), row.honestShare.c_str());
+    }
+    return 0;
+}

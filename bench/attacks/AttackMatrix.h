@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One row of the attack matrix: a crowd's attack on one of the servers, what
+// it spends, and what the honest players beside it got.
+struct AttackRow {
+    // "1", "2a", ...: the case it plays.
+    std::string label;
+    std::string attack;
+    // Addresses, networks, datagrams or bytes a second.
+    std::string cost;
+    // What the honest players got: "63 of 64 play (median wait 0.4 s)".
+    std::string honestShare;
+};
+
+// Where the programs under attack are, and how long each case plays.
+struct AttackOptions {
+    std::string matchd;
+    std::string webd;
+    // The cases to play ("1", "5"); all when empty.
+    std::vector<std::string> cases;
+    bool plays(const std::string& label) const;
+};
+
+// The matchmaking server's cases (1 to 4) and the web server's (5); each
+// plays those options.cases names, in order.
+std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options);
+std::vector<AttackRow> playWebdAttacks(const AttackOptions& options);

@@ -1,0 +1,5 @@
+#include "AttackMatrix.h"
+
+std::vector<AttackRow> playMatchdAttacks(const AttackOptions&) {
+    return {};
+}
