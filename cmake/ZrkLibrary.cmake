@@ -45,6 +45,8 @@ function(zrk_test_support)
   # fixtures only need its headers.
   target_include_directories(zrk_test_support PUBLIC
                              $<TARGET_PROPERTY:project_jex,INTERFACE_INCLUDE_DIRECTORIES>)
+  # The crowds of internet players write the game's matchmaking datagrams.
+  target_include_directories(zrk_test_support PRIVATE ${CMAKE_SOURCE_DIR}/project_top/src)
   target_link_libraries(zrk_test_support PUBLIC ZRK::deps GTest::gtest)
   add_dependencies(zrk_test_support project_jex)
   target_compile_definitions(zrk_test_support PUBLIC ZRK_RUN_DIR="${ZRK_RUN_DIR}"

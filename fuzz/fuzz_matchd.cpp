@@ -1,18 +1,22 @@
 // Plays a crowd of senders to one matchmaking server: the input is a list of
 // operations, each an operation byte and a sender byte, which stand for:
-// - operation % 3 == 1: a heartbeat, written with the game's own writer from
+// - operation % 4 == 1: a heartbeat, written with the game's own writer from
 //   a flags byte (1 in game, 2 reply requested, 4 do not match, 8 friends
 //   game, 16 this product, 32 keyword "alpha" rather than "beta", 64 another
 //   edition of this product), the players here and the most players as
 //   little-endian 32-bit integers, the search range and the version above
 //   3.6 in tenths as bytes;
-// - operation % 3 == 0: a raw datagram, a length byte and then its bytes;
-// - operation % 3 == 2: a leave.
-// Operation / 3 is the number of seconds that pass before it. Bytes missing
+// - operation % 4 == 0: a raw datagram, a length byte and then its bytes;
+// - operation % 4 == 2: a leave;
+// - operation % 4 == 3: a crowd, the same heartbeat (one player of four)
+//   from the sender and the senders after it, a count byte (1 to 32) and a
+//   flags byte, so that the places a crowd takes fill in a few bytes.
+// Operation / 4 is the number of seconds that pass before it. Bytes missing
 // at the end read as zero.
 //
 // The senders are 16 addresses of 16 ports each, four addresses in each of
-// four networks, so that one address, and one network, can reach its share.
+// four /24s, two in each of two /16s, so that the places they share are
+// shared at every level.
 //
 // Whatever the datagrams, the server keeps no more registrants than its
 // capacity, each reply reads cleanly as the reply of its kind, a match never
@@ -20,8 +24,11 @@
 // plain model of its rules that keeps every registrant in one list and
 // scans them all.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,25 +49,21 @@ struct Engine {
     Jex jex;
 };
 
-// Small enough that a crowd of senders fills it, and a few ports of one
-// address reach their share.
+// Small enough that a crowd of senders fills it and the places it shares,
+// so that the rule that shares them decides.
 constexpr int CAPACITY = 16;
-constexpr int PER_ADDRESS = 4;
-// Few enough that the hosts of one address, and of one network, reach their
-// bounds.
-constexpr int HOSTS_PER_ADDRESS = 2;
-constexpr int HOSTS_PER_NETWORK = 3;
 // The most players of a game.
 constexpr int MOST_PLAYERS = 4;
-constexpr double GUEST_ARRIVAL_TIME = Matchmaker::GUEST_ARRIVAL_TIME;
 constexpr double GUEST_JOIN_TIME = Matchmaker::GUEST_JOIN_TIME;
 constexpr double NO_SHOW_MEMORY = Matchmaker::NO_SHOW_MEMORY;
 constexpr double GUEST_RETRY_TIME = Matchmaker::GUEST_RETRY_TIME;
 constexpr double NO_SHOW_PROBATION = Matchmaker::NO_SHOW_PROBATION;
 
+// Sender byte: address (high four bits) and port (low four bits). The 16
+// addresses lie in two /16s of two /24s of four addresses each.
 NetAddress senderAddress(uint8_t sender) {
     const uint32_t address = sender >> 4;
-    return NetAddress(0x7F000001u + ((address / 4) << 8) + address % 4,
+    return NetAddress(0x7F000001u + ((address / 8) << 16) + ((address / 4 % 2) << 8) + address % 4,
                       uint16_t(40000 + (sender & 15)));
 }
 
@@ -141,11 +144,11 @@ public:
 // The matchmaker's rules kept plainly: every registrant in one list, every
 // guest sent in one list, and each question answered by scanning them all;
 // what has run out is dropped at every heartbeat and at every passing of
-// time, and whether a host takes guests is worked out anew each time it is
-// looked at. Only what the rules keep on purpose is kept: whether a
-// registrant in line was fit to go as a guest, or to host, when it last
-// sent a heartbeat or joined the line, until it is found unfit when it
-// would be paired.
+// time, whether a host takes guests is worked out anew each time it is
+// looked at, and what each network holds is summed anew each time it is
+// asked. Only what the rules keep on purpose is kept: whether a registrant
+// in line was fit to go as a guest when it last sent a heartbeat or joined
+// the line, until it is found unfit when it would be paired.
 class PlainMatchmaker {
 public:
     PlainMatchmaker(const Matchmaker::Settings& settings) : _settings(settings) {}
@@ -155,8 +158,7 @@ public:
         int type = -1;
         if (!Message::readRequestType(datagram, type)) return;
         if (type == Message::LEAVE) {
-            forget(datagram.address);
-            unremember(endpoint(datagram.address));
+            onLeave(datagram.address);
             return;
         }
         Message::Heartbeat heartbeat;
@@ -177,7 +179,7 @@ public:
             return a.lastHeard < b.lastHeard;
         });
         for (const Registrant& r : silent) {
-            forget(r.address);
+            forget(r.id);
             if (r.bHost && r.heartbeat.bInGame) remember(endpoint(r.address));
         }
         expire(now);
@@ -193,15 +195,12 @@ private:
     struct Guest {
         double sent;
         long serial;
-        uint32_t network;
+        uint32_t ip;
         bool bCounted = false;
+        bool bOnTheWay = false;
+        bool bUnnamed = false;
         bool bExcused = false;
-    };
-
-    struct Judged {
-        double time;
-        uint32_t network;
-        bool bNoShow;
+        bool bReportedSoon = false;
     };
 
     struct Registrant {
@@ -215,42 +214,124 @@ private:
         bool bWaiting = false;
         bool bAsksForMatch = false;
         bool bGuestFit = false;
-        bool bHostFit = false;
         bool bHost = false;
         int players = 0;
         int most = 0;
-        double lastReport = -1e300;
         bool bProven = false;
         bool bSilent = false;
         double probationEnd = -1.0;
         std::vector<Guest> guests;
         int fewest = 0;
-        std::vector<Judged> judged;
+        // Named no-shows: when, and the /16.
+        std::vector<std::pair<double, uint32_t>> noShows;
         std::vector<std::pair<uint32_t, double>> keptAway;
         bool bAvoids = false;
         uint64_t avoid = 0;
         bool bAnswered = false;
         double lastAnswered = 0.0;
+        double showsGameBy = -1.0;
     };
 
-    // A guest sent to a host, until its join time is over.
+    // A guest sent to a host, until its join time is over, in the order
+    // sent.
     struct Sent {
         double time;
         long hostId;
         long serial;
         uint32_t hostIP;
         uint32_t guestIP;
-        bool bShared;
+        bool bToRunningHost;
+        bool bToProvenHost;
+        bool bCounted = false;
+        bool bHostLeft = false;
+        bool bGuestLeft = false;
     };
 
-    // A guest sent, for the retry time.
+    // A guest sent, for the retry time, in the order sent.
     struct Recent {
         double time;
         uint64_t guest;
         uint64_t host;
+        // Its guest sent while followed; -1 for none.
+        long serial;
     };
 
-    static uint32_t networkOf(uint32_t ip) { return ip & 0xFFFFFF00u; }
+    static uint32_t groupOf(uint32_t ip, int level) {
+        static const uint32_t masks[] = {0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu};
+        return ip & masks[level];
+    }
+    static int levelApart(uint32_t a, uint32_t b) {
+        int level = 0;
+        while (level < 3 && groupOf(a, level) == groupOf(b, level)) ++level;
+        return level;
+    }
+    // What each group holds, of the holders listed, level by level.
+    struct Sums {
+        std::map<uint32_t, long> held[3];
+
+        explicit Sums(const std::vector<uint32_t>& holders) {
+            for (uint32_t h : holders) {
+                for (int level = 0; level < 3; ++level) ++held[level][groupOf(h, level)];
+            }
+        }
+        long of(uint32_t ip, int level) const {
+            const auto found = held[level].find(groupOf(ip, level));
+            return found != held[level].end() ? found->second : 0;
+        }
+        // The group holding the most within the group of ip at level - 1
+        // (of all at level 0), the highest of those holding as much.
+        std::pair<long, uint32_t> heaviestAt(uint32_t ip, int level) const {
+            std::pair<long, uint32_t> heaviest{0, 0};
+            for (const auto& [group, count] : held[level]) {
+                if (level > 0 && groupOf(group, level - 1) != groupOf(ip, level - 1)) continue;
+                heaviest = std::max(heaviest, std::make_pair(count, group));
+            }
+            return heaviest;
+        }
+    };
+    // The rule that shares a full place between networks: the address whose
+    // holder gives way to a newcomer of ip.
+    static std::optional<uint32_t> giverTo(const std::vector<uint32_t>& holders, uint32_t ip) {
+        const Sums sums(holders);
+        for (int level = 0; level < 3; ++level) {
+            const long own = sums.of(ip, level);
+            const auto [held, key] = sums.heaviestAt(ip, level);
+            if (held > 0 && key != groupOf(ip, level) && held > own + 1) {
+                uint32_t group = key;
+                for (int below = level + 1; below < 3; ++below) {
+                    group = sums.heaviestAt(group, below).second;
+                }
+                return group;
+            }
+            if (own == 0) break;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<uint32_t> registrantIPs() const {
+        std::vector<uint32_t> ips;
+        for (const Registrant& r : _registrants) ips.push_back(r.address.getIP());
+        return ips;
+    }
+    std::vector<uint32_t> followedIPs() const {
+        std::vector<uint32_t> ips;
+        for (const Sent& s : _sent) ips.push_back(s.guestIP);
+        return ips;
+    }
+    std::vector<uint32_t> onTheirWay() const {
+        std::vector<uint32_t> ips;
+        for (const Registrant& r : _registrants) {
+            for (const Guest& g : r.guests) {
+                if (g.bOnTheWay) ips.push_back(r.address.getIP());
+            }
+        }
+        return ips;
+    }
+    std::vector<uint32_t> failedMatches() const {
+        std::vector<uint32_t> ips;
+        for (const auto& [time, ip] : _failed) ips.push_back(ip);
+        return ips;
+    }
 
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
         if (heartbeat.productId.find("ZRK") == UString::npos) {
@@ -264,21 +345,18 @@ private:
             const bool bRemembered = std::find(_remembered.begin(), _remembered.end(),
                                                endpoint(from)) != _remembered.end();
             if (!heartbeat.bReplyRequested && !(heartbeat.bInGame && bRemembered)) return;
-            const char* refusal = nullptr;
-            const uint32_t ip = from.getIP();
             if (_registrants.size() >= size_t(_settings.capacity)) {
-                refusal = "The matchmaking server is full.";
-            } else if (count([&](const Registrant& r) { return r.address.getIP() == ip; }) >=
-                       _settings.perAddress) {
-                refusal = "Too many players from your address.";
-            } else if (heartbeat.bInGame && hostsOfAddress(ip) >= _settings.hostsPerAddress) {
-                refusal = "Too many games from your address.";
-            } else if (heartbeat.bInGame && hostsOfNetwork(ip) >= _settings.hostsPerNetwork) {
-                refusal = "Too many games from your network.";
-            }
-            if (refusal) {
-                if (heartbeat.bReplyRequested) sendError(from, refusal);
-                return;
+                const auto giver = giverTo(registrantIPs(), from.getIP());
+                if (!giver) {
+                    if (heartbeat.bReplyRequested)
+                        sendError(from, "The matchmaking server is full.");
+                    return;
+                }
+                long newest = -1;
+                for (const Registrant& r : _registrants) {
+                    if (r.address.getIP() == *giver) newest = std::max(newest, r.id);
+                }
+                forget(newest);
             }
             _registrants.emplace_back();
             registrant = &_registrants.back();
@@ -307,26 +385,29 @@ private:
 
     void onInGame(Registrant& host, const Message::Heartbeat& held, double now) {
         const bool bNewHost = !host.bHost;
-        if (bNewHost) {
-            const uint32_t ip = host.address.getIP();
-            if (hostsOfAddress(ip) >= _settings.hostsPerAddress ||
-                hostsOfNetwork(ip) >= _settings.hostsPerNetwork) {
-                return;
-            }
-            host.bHost = true;
-        }
-        int arrived = bNewHost ? 0 : held.playersHere - host.players;
-        for (Guest& guest : host.guests) {
-            if (arrived > 0 && !guest.bCounted) {
-                guest.bCounted = true;
-                host.bProven = true;
+        host.bHost = true;
+        if (!bNewHost) {
+            const int change = held.playersHere - host.players;
+            int onTheWay = 0;
+            for (const Guest& g : host.guests) onTheWay += !g.bCounted;
+            const bool bAmbiguous = change < 0 || (change > 0 && change < onTheWay);
+            int arrived = std::max(change, 0);
+            for (Guest& g : host.guests) {
+                if (g.bCounted) continue;
+                g.bUnnamed |= bAmbiguous;
+                g.bReportedSoon |= now <= g.sent + Matchmaker::REPORT_AFTER_MATCH;
+                if (arrived == 0) continue;
                 --arrived;
+                g.bCounted = true;
+                host.bProven |= g.bOnTheWay;
+                g.bOnTheWay = false;
+                for (Sent& s : _sent) s.bCounted |= s.serial == g.serial;
             }
         }
+        host.showsGameBy = -1.0;
         host.fewest = std::min(host.fewest, held.playersHere);
         host.players = held.playersHere;
         host.most = held.maxPlayers;
-        host.lastReport = now;
         host.bSilent = false;
         host.bWaiting = false;
         host.bAsksForMatch = false;
@@ -343,6 +424,11 @@ private:
             } else {
                 joinLine(r);
             }
+            if (!held.bDoNotMatch) {
+                r.showsGameBy = -1.0;
+            } else if (r.showsGameBy < 0.0) {
+                r.showsGameBy = now + GUEST_JOIN_TIME;
+            }
         }
         const Recent* last = lastTripOf(endpoint(r.address));
         r.bAvoids = last != nullptr;
@@ -356,6 +442,20 @@ private:
         }
     }
 
+    void onLeave(const NetAddress& from) {
+        if (Registrant* r = find(from)) {
+            for (const Guest& g : r->guests) {
+                for (Sent& s : _sent) s.bHostLeft |= s.serial == g.serial;
+            }
+            forget(r->id);
+            return;
+        }
+        if (const Recent* last = lastTripOf(endpoint(from))) {
+            for (Sent& s : _sent) s.bGuestLeft |= s.serial == last->serial;
+        }
+        unremember(endpoint(from));
+    }
+
     void stopHosting(Registrant& r) {
         r.bHost = false;
         r.bSilent = false;
@@ -366,19 +466,25 @@ private:
         if (r.bWaiting) r.place = _nextPlace++;
     }
 
-    // Whether it may go as a guest, or host, as the registrant stands now.
-    void judgeRoles(Registrant& r) {
-        r.bGuestFit = r.bWaiting && mayGoAsGuest(r);
-        r.bHostFit = r.bWaiting && hostSharesOpen(r.address.getIP());
-    }
+    // Whether it may go as a guest, as the registrant stands now.
+    void judgeRoles(Registrant& r) { r.bGuestFit = r.bWaiting && mayGoAsGuest(r); }
 
-    // Join times, and the retry times of guests.
     void expire(double now) {
         while (!_sent.empty() && _sent.front().time < now - GUEST_JOIN_TIME) {
             const Sent late = _sent.front();
             _sent.erase(_sent.begin());
             endJoinTime(late, now);
         }
+        std::vector<long> due;
+        for (const Registrant& r : _registrants) {
+            if (r.showsGameBy >= 0.0 && r.showsGameBy <= now) due.push_back(r.id);
+        }
+        for (long id : due) forget(id);
+        _failed.erase(std::remove_if(_failed.begin(), _failed.end(),
+                                     [&](const std::pair<double, uint32_t>& f) {
+                                         return f.first < now - NO_SHOW_MEMORY;
+                                     }),
+                      _failed.end());
         _recent.erase(
             std::remove_if(_recent.begin(), _recent.end(),
                            [&](const Recent& s) { return s.time < now - GUEST_RETRY_TIME; }),
@@ -386,33 +492,41 @@ private:
     }
 
     void endJoinTime(const Sent& late, double now) {
-        const auto host = std::find_if(_registrants.begin(), _registrants.end(),
-                                       [&](const Registrant& r) { return r.id == late.hostId; });
-        if (host == _registrants.end()) return;
+        Registrant* host = byId(late.hostId);
+        if (!host) {
+            failedMatch(late, false, now);
+            return;
+        }
         const auto at = std::find_if(host->guests.begin(), host->guests.end(),
                                      [&](const Guest& g) { return g.serial == late.serial; });
-        int onTheWay = 0;
-        for (const Guest& g : host->guests) onTheWay += !g.bCounted;
-        if (!at->bCounted && !at->bExcused && host->lastReport <= at->sent + GUEST_ARRIVAL_TIME &&
-            host->players + onTheWay >= host->most) {
+        if (!at->bCounted && !at->bExcused && host->bProven && !at->bReportedSoon) {
             host->bSilent = true;
             for (Guest& g : host->guests) g.bExcused |= !g.bCounted;
         }
         const Guest guest = *at;
         host->guests.erase(at);
-        if (!guest.bExcused) {
-            host->judged.erase(
-                std::remove_if(host->judged.begin(), host->judged.end(),
-                               [&](const Judged& j) { return j.time < now - NO_SHOW_MEMORY; }),
-                host->judged.end());
-            host->judged.push_back({now, guest.network, !guest.bCounted});
-            if (!guest.bCounted) {
-                host->keptAway.push_back({guest.network, now + NO_SHOW_MEMORY});
-                if (twoNetworksDidNotCome(*host)) {
-                    host->probationEnd = now + NO_SHOW_PROBATION;
-                    host->bProven = false;
-                    host->judged.clear();
-                }
+        const bool bNamedNoShow = !guest.bCounted && !guest.bExcused && !guest.bUnnamed;
+        failedMatch(late, bNamedNoShow, now);
+        if (bNamedNoShow) {
+            const uint32_t network = groupOf(guest.ip, 0);
+            host->noShows.erase(std::remove_if(host->noShows.begin(), host->noShows.end(),
+                                               [&](const std::pair<double, uint32_t>& n) {
+                                                   return n.first < now - NO_SHOW_MEMORY;
+                                               }),
+                                host->noShows.end());
+            host->noShows.push_back({now, network});
+            host->keptAway.push_back({network, now + NO_SHOW_MEMORY});
+            long most = 0;
+            for (const auto& one : host->noShows) {
+                most = std::max(most, long(std::count_if(host->noShows.begin(), host->noShows.end(),
+                                                         [&](const std::pair<double, uint32_t>& n) {
+                                                             return n.second == one.second;
+                                                         })));
+            }
+            if (long(host->noShows.size()) >= most + 2) {
+                host->probationEnd = now + NO_SHOW_PROBATION;
+                host->bProven = false;
+                host->noShows.clear();
             }
         }
         if (host->bHost && !host->heartbeat.bInGame && host->guests.empty()) {
@@ -422,16 +536,19 @@ private:
         }
     }
 
-    static bool twoNetworksDidNotCome(const Registrant& host) {
-        const auto noShows = std::count_if(host.judged.begin(), host.judged.end(),
-                                           [](const Judged& j) { return j.bNoShow; });
-        for (const Judged& one : host.judged) {
-            const auto ofItsNetwork =
-                std::count_if(host.judged.begin(), host.judged.end(),
-                              [&](const Judged& j) { return j.network == one.network; });
-            if (ofItsNetwork + 1 >= noShows) return false;
+    void failedMatch(const Sent& s, bool bNamedNoShow, double now) {
+        if (s.bCounted) return;
+        uint32_t silent = 0;
+        if (s.bToRunningHost) {
+            if (bNamedNoShow && !s.bGuestLeft) {
+                silent = s.guestIP;
+            } else if (!s.bToProvenHost && s.bGuestLeft) {
+                silent = s.hostIP;
+            }
+        } else if (s.bHostLeft != s.bGuestLeft) {
+            silent = s.bHostLeft ? s.guestIP : s.hostIP;
         }
-        return noShows >= 2;
+        if (silent != 0) _failed.push_back({now, silent});
     }
 
     Registrant* find(const NetAddress& from) {
@@ -441,38 +558,11 @@ private:
         return nullptr;
     }
 
-    template <class Which>
-    int count(Which which) const {
-        return int(std::count_if(_registrants.begin(), _registrants.end(), which));
-    }
-
-    int hostsOfAddress(uint32_t ip) const {
-        return count([&](const Registrant& r) { return r.bHost && r.address.getIP() == ip; });
-    }
-
-    int hostsOfNetwork(uint32_t ip) const {
-        return count([&](const Registrant& r) {
-            return r.bHost && networkOf(r.address.getIP()) == networkOf(ip);
-        });
-    }
-
-    // Guests sent within the join time to the hosts of ip (bTo) or from it,
-    // of its address alone or of its whole network.
-    int guestsOf(uint32_t ip, bool bTo, bool bNetwork) const {
-        return int(std::count_if(_sent.begin(), _sent.end(), [&](const Sent& s) {
-            const uint32_t at = bTo ? s.hostIP : s.guestIP;
-            return s.bShared && (bNetwork ? networkOf(at) == networkOf(ip) : at == ip);
-        }));
-    }
-
-    bool guestsFull(uint32_t ip, bool bTo) const {
-        return guestsOf(ip, bTo, false) >= _settings.hostsPerAddress * (MOST_PLAYERS - 1) ||
-               guestsOf(ip, bTo, true) >= _settings.hostsPerNetwork * (MOST_PLAYERS - 1);
-    }
-
-    bool hostSharesOpen(uint32_t ip) const {
-        return hostsOfAddress(ip) < _settings.hostsPerAddress &&
-               hostsOfNetwork(ip) < _settings.hostsPerNetwork && !guestsFull(ip, true);
+    Registrant* byId(long id) {
+        for (Registrant& r : _registrants) {
+            if (r.id == id) return &r;
+        }
+        return nullptr;
     }
 
     const Recent* lastTripOf(uint64_t guest) const {
@@ -484,7 +574,10 @@ private:
     bool mayGoAsGuest(const Registrant& r) const {
         const Recent* last = lastTripOf(endpoint(r.address));
         const bool bOncePerJoinTime = !last || _now - last->time >= GUEST_JOIN_TIME;
-        return bOncePerJoinTime && !guestsFull(r.address.getIP(), false);
+        const bool bFollowed = _sent.size() < size_t(_settings.capacity) *
+                                                  Matchmaker::GUESTS_FOLLOWED_PER_REGISTRANT ||
+                               giverTo(followedIPs(), r.address.getIP()).has_value();
+        return bOncePerJoinTime && bFollowed;
     }
 
     static int room(const Registrant& host) {
@@ -497,7 +590,7 @@ private:
 
     bool takesGuests(const Registrant& host) const {
         return host.bHost && host.heartbeat.bInGame && !(_now < host.probationEnd) &&
-               !host.bSilent && room(host) > 0 && !guestsFull(host.address.getIP(), true);
+               !host.bSilent && room(host) > 0;
     }
 
     static bool sameGame(const Registrant& a, const Registrant& b) {
@@ -506,42 +599,69 @@ private:
                (!a.heartbeat.bFriendsGame || a.heartbeat.keyword == b.heartbeat.keyword);
     }
 
-    bool mayGoTo(const Registrant& guest, const Registrant& host) const {
-        const uint32_t network = networkOf(guest.address.getIP());
+    bool mayGoTo(const Registrant& guest, const Registrant& host, const Sums& failed) const {
+        const uint32_t network = groupOf(guest.address.getIP(), 0);
         const bool bKeptAway = std::any_of(host.keptAway.begin(), host.keptAway.end(),
                                            [&](const std::pair<uint32_t, double>& away) {
                                                return away.first == network && _now < away.second;
                                            });
+        const uint32_t a = guest.address.getIP();
+        const uint32_t b = host.address.getIP();
+        const int level = levelApart(a, b);
+        const bool bNeitherFailedMore =
+            level == 3 || (failed.of(a, level) <= failed.of(b, level) + 1 &&
+                           failed.of(b, level) <= failed.of(a, level) + 1);
         return &guest != &host && !(guest.bAvoids && guest.avoid == endpoint(host.address)) &&
-               !bKeptAway;
+               !bKeptAway && bNeitherFailedMore;
     }
 
-    // The guest's partner: the first running host with room of its game,
-    // hosts whose guests came first, then by place; else the first of its
-    // game fit to host in line.
-    Registrant* hostFor(const Registrant& guest, bool& bRunning) {
-        Registrant* best = nullptr;
-        const auto rank = [](const Registrant& r) { return (r.bProven ? 0 : 1L << 62) + r.place; };
-        for (Registrant& host : _registrants) {
-            if (takesGuests(host) && sameGame(host, guest) && mayGoTo(guest, host) &&
-                (!best || rank(host) < rank(*best))) {
-                best = &host;
-            }
+    // Where a running host stands in the turns: its /16, /24 and address
+    // by the guests on their way to each, then its place.
+    static std::array<long, 7> turnOf(const Registrant& host, const Sums& onTheWay) {
+        const uint32_t ip = host.address.getIP();
+        std::array<long, 7> turn{};
+        for (int level = 0; level < 3; ++level) {
+            turn[size_t(2 * level)] = onTheWay.of(ip, level);
+            turn[size_t(2 * level + 1)] = long(groupOf(ip, level));
         }
-        bRunning = best != nullptr;
-        if (best) return best;
-        for (Registrant& host : _registrants) {
-            if (host.bWaiting && host.bHostFit && sameGame(host, guest) && mayGoTo(guest, host) &&
-                (!best || host.place < best->place)) {
-                best = &host;
+        turn[6] = host.place;
+        return turn;
+    }
+
+    // The guest's partner: the running host with room of its game whose
+    // guests came, by turns; else the earliest of its game in line; else
+    // the running host with room none of whose guests came, by turns, of a
+    // /16 with no guest on its way.
+    Registrant* hostFor(const Registrant& guest, const Sums& onTheWay, const Sums& failed) {
+        for (bool bProven : {true, false}) {
+            Registrant* best = nullptr;
+            if (!bProven) {
+                for (Registrant& host : _registrants) {
+                    if (host.bWaiting && sameGame(host, guest) && mayGoTo(guest, host, failed) &&
+                        (!best || host.place < best->place)) {
+                        best = &host;
+                    }
+                }
+                if (best) return best;
             }
+            for (Registrant& host : _registrants) {
+                if (takesGuests(host) && host.bProven == bProven && sameGame(host, guest) &&
+                    mayGoTo(guest, host, failed) &&
+                    (bProven || onTheWay.of(host.address.getIP(), 0) == 0) &&
+                    (!best || turnOf(host, onTheWay) < turnOf(*best, onTheWay))) {
+                    best = &host;
+                }
+            }
+            if (best) return best;
         }
-        return best;
+        return nullptr;
     }
 
     // The newest guest of all the games that can pair one is paired, or
     // found unfit.
     bool pairOne(double now) {
+        const Sums onTheWay(onTheirWay());
+        const Sums failed(failedMatches());
         Registrant* guest = nullptr;
         for (Registrant& newest : _registrants) {
             if (!newest.bWaiting || !newest.bGuestFit) continue;
@@ -550,8 +670,7 @@ private:
                     return r.bWaiting && r.bGuestFit && sameGame(r, newest) &&
                            r.place > newest.place;
                 });
-            bool bRunning = false;
-            if (bNewestOfGame && hostFor(newest, bRunning) &&
+            if (bNewestOfGame && hostFor(newest, onTheWay, failed) &&
                 (!guest || newest.place > guest->place)) {
                 guest = &newest;
             }
@@ -561,59 +680,76 @@ private:
             guest->bGuestFit = false;
             return true;
         }
-        bool bRunning = false;
-        Registrant* host = hostFor(*guest, bRunning);
-        if (!bRunning && host->address.getIP() != guest->address.getIP() &&
-            !hostSharesOpen(host->address.getIP())) {
-            host->bHostFit = false;
-            return true;
-        }
-        pair(*host, *guest, now);
+        pair(*hostFor(*guest, onTheWay, failed), *guest, now);
         return true;
     }
 
     void pair(Registrant& host, Registrant& guest, double now) {
         sendMatch(host.address, true, guest);
         sendMatch(guest.address, false, host);
-        if (_recent.size() >= size_t(_settings.capacity)) _recent.erase(_recent.begin());
-        _recent.push_back({now, endpoint(guest.address), endpoint(host.address)});
+        const uint64_t toGuest = endpoint(guest.address);
+        const uint64_t toHost = endpoint(host.address);
         const uint32_t guestIP = guest.address.getIP();
         const long hostId = host.id;
-        forget(NetAddress(guest.address));
-        Registrant& h = *std::find_if(_registrants.begin(), _registrants.end(),
-                                      [&](const Registrant& r) { return r.id == hostId; });
+        forget(guest.id);
+        Registrant& h = *byId(hostId);
+        long serial = -1;
         if (h.bHost) {
-            sendGuestTo(hostId, guestIP, now);
+            serial = sendGuestTo(hostId, guestIP, now);
         } else if (h.address.getIP() == guestIP) {
-            const uint64_t hostEndpoint = endpoint(h.address);
-            forget(NetAddress(h.address));
-            remember(hostEndpoint);
+            forget(hostId);
+            remember(toHost);
         } else {
             h.bWaiting = false;
             h.bAsksForMatch = false;
             h.bHost = true;
+            h.showsGameBy = -1.0;
             h.players = 1;
             h.most = h.heartbeat.maxPlayers;
-            sendGuestTo(hostId, guestIP, now);
+            serial = sendGuestTo(hostId, guestIP, now);
         }
+        rememberGuest(toGuest, toHost, serial, now);
     }
 
-    void sendGuestTo(long hostId, uint32_t guestIP, double now) {
+    long sendGuestTo(long hostId, uint32_t guestIP, double now) {
+        std::optional<Sent> gaveWay;
         if (_sent.size() >=
             size_t(_settings.capacity) * Matchmaker::GUESTS_FOLLOWED_PER_REGISTRANT) {
-            const Sent oldest = _sent.front();
-            _sent.erase(_sent.begin());
-            endJoinTime(oldest, now);
+            const uint32_t giver = *giverTo(followedIPs(), guestIP);
+            const auto oldest = std::find_if(_sent.begin(), _sent.end(),
+                                             [&](const Sent& s) { return s.guestIP == giver; });
+            gaveWay = *oldest;
+            _sent.erase(oldest);
         }
-        Registrant& host = *std::find_if(_registrants.begin(), _registrants.end(),
-                                         [&](const Registrant& r) { return r.id == hostId; });
+        Registrant& host = *byId(hostId);
         if (host.guests.empty()) host.fewest = host.players;
         const long serial = _nextSerial++;
-        Guest guest{now, serial, networkOf(guestIP)};
-        host.guests.push_back(guest);
         const uint32_t hostIP = host.address.getIP();
-        _sent.push_back({now, hostId, serial, hostIP, guestIP, hostIP != guestIP});
+        _sent.push_back(
+            {now, hostId, serial, hostIP, guestIP, host.heartbeat.bInGame, host.bProven});
+        Guest guest{now, serial, guestIP};
+        guest.bOnTheWay = hostIP != guestIP;
+        host.guests.push_back(guest);
         host.place = _nextPlace++;
+        if (gaveWay) endJoinTime(*gaveWay, now);
+        return serial;
+    }
+
+    void rememberGuest(uint64_t guest, uint64_t host, long serial, double now) {
+        _recent.erase(std::remove_if(_recent.begin(), _recent.end(),
+                                     [&](const Recent& r) { return r.guest == guest; }),
+                      _recent.end());
+        const uint32_t ip = uint32_t(guest >> 16);
+        if (_recent.size() >= size_t(_settings.capacity)) {
+            std::vector<uint32_t> ips;
+            for (const Recent& r : _recent) ips.push_back(uint32_t(r.guest >> 16));
+            const auto giver = giverTo(ips, ip);
+            if (!giver) return;
+            _recent.erase(std::find_if(_recent.begin(), _recent.end(), [&](const Recent& r) {
+                return uint32_t(r.guest >> 16) == *giver;
+            }));
+        }
+        _recent.push_back({now, guest, host, serial});
     }
 
     void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
@@ -632,16 +768,24 @@ private:
         replies.push_back(replyOf(reply, to));
     }
 
-    void forget(const NetAddress& address) {
-        _registrants.erase(
-            std::remove_if(_registrants.begin(), _registrants.end(),
-                           [&](const Registrant& r) { return r.address.sameEndpoint(address); }),
-            _registrants.end());
+    void forget(long id) {
+        _registrants.erase(std::remove_if(_registrants.begin(), _registrants.end(),
+                                          [&](const Registrant& r) { return r.id == id; }),
+                           _registrants.end());
     }
 
     void remember(uint64_t host) {
+        const uint32_t ip = uint32_t(host >> 16);
+        if (_remembered.size() >= size_t(_settings.capacity)) {
+            std::vector<uint32_t> ips;
+            for (uint64_t r : _remembered) ips.push_back(uint32_t(r >> 16));
+            const auto giver = giverTo(ips, ip);
+            if (!giver) return;
+            _remembered.erase(std::find_if(_remembered.begin(), _remembered.end(), [&](uint64_t r) {
+                return uint32_t(r >> 16) == *giver;
+            }));
+        }
         _remembered.push_back(host);
-        if (_remembered.size() > size_t(_settings.capacity)) _remembered.erase(_remembered.begin());
     }
 
     void unremember(uint64_t host) {
@@ -654,6 +798,7 @@ private:
     std::vector<uint64_t> _remembered;
     std::vector<Sent> _sent;
     std::vector<Recent> _recent;
+    std::vector<std::pair<double, uint32_t>> _failed;
     double _now = 0.0;
     long _heard = 0;
     long _nextId = 0;
@@ -661,8 +806,7 @@ private:
     long _nextSerial = 0;
 };
 
-Message::Heartbeat heartbeatFrom(Input& input) {
-    const uint8_t flags = input.byte();
+Message::Heartbeat fromFlags(uint8_t flags) {
     Message::Heartbeat h;
     h.bInGame = flags & 1;
     h.bReplyRequested = flags & 2;
@@ -670,10 +814,25 @@ Message::Heartbeat heartbeatFrom(Input& input) {
     h.bFriendsGame = flags & 8;
     h.productId = !(flags & 16) ? "OtherGame" : (flags & 64) ? "ZRKXmasdemoPlus" : "ZRKXmasdemo";
     h.keyword = (flags & 32) ? "alpha" : "beta";
+    return h;
+}
+
+Message::Heartbeat heartbeatFrom(Input& input) {
+    Message::Heartbeat h = fromFlags(input.byte());
     h.playersHere = input.int32();
     h.maxPlayers = input.int32();
     h.searchRange = input.byte();
     h.version = 3.6 + input.byte() / 10.0;
+    return h;
+}
+
+// One heartbeat of a crowd: the players of one game of four, one of them
+// here when it runs.
+Message::Heartbeat crowdHeartbeat(uint8_t flags) {
+    Message::Heartbeat h = fromFlags(flags);
+    h.playersHere = 1;
+    h.maxPlayers = 4;
+    h.version = 3.6;
     return h;
 }
 
@@ -685,48 +844,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckedOutput output;
     Matchmaker::Settings settings;
     settings.capacity = CAPACITY;
-    settings.perAddress = PER_ADDRESS;
-    settings.hostsPerAddress = HOSTS_PER_ADDRESS;
-    settings.hostsPerNetwork = HOSTS_PER_NETWORK;
     Matchmaker matchmaker(settings, output);
     PlainMatchmaker model(settings);
     Packet written(Packet::NETWORK, 512);
     Packet datagram(Packet::NETWORK, 512);
     double now = 0.0;
-    while (!input.atEnd()) {
-        const uint8_t operation = input.byte();
-        const uint8_t sender = input.byte();
-        now += operation / 3;
-        written.rewindToWrite();
-        switch (operation % 3) {
-            case 0:
-                input.bytes(written, input.byte());
-                break;
-            case 1:
-                Message::writeHeartbeat(written, heartbeatFrom(input));
-                break;
-            default:
-                Message::writeLeave(written);
-        }
-        // The same datagram comes to the matchmaker and to its model.
-        const auto arrive = [&]() -> Packet& {
+    // The same datagram comes to the matchmaker and to its model.
+    const auto arrive = [&](const NetAddress& from) {
+        const auto copy = [&]() -> Packet& {
             datagram.rewindToWrite();
             if (written.getLength() > 0) {
                 datagram.doBytes(const_cast<uint8_t*>(written.data()), written.getLength());
             }
             datagram.rewindToRead();
-            datagram.address = senderAddress(sender);
+            datagram.address = from;
             return datagram;
         };
-        matchmaker.receive(arrive(), now);
+        matchmaker.receive(copy(), now);
         matchmaker.advance(now);
-        model.receive(arrive(), now);
+        model.receive(copy(), now);
         model.advance(now);
         if (matchmaker.registrantCount() > size_t(CAPACITY)) __builtin_trap();
         if (output.replies != model.replies) __builtin_trap();
         if (matchmaker.registrantCount() != model.registrantCount()) __builtin_trap();
         output.replies.clear();
         model.replies.clear();
+    };
+    while (!input.atEnd()) {
+        const uint8_t operation = input.byte();
+        const uint8_t sender = input.byte();
+        now += operation / 4;
+        written.rewindToWrite();
+        switch (operation % 4) {
+            case 0:
+                input.bytes(written, input.byte());
+                break;
+            case 1:
+                Message::writeHeartbeat(written, heartbeatFrom(input));
+                break;
+            case 2:
+                Message::writeLeave(written);
+                break;
+            default: {
+                // A crowd: one heartbeat from each of several senders in a row.
+                const int count = 1 + input.byte() % 32;
+                Message::writeHeartbeat(written, crowdHeartbeat(input.byte()));
+                for (int n = 0; n < count; ++n) arrive(senderAddress(uint8_t(sender + n)));
+                continue;
+            }
+        }
+        arrive(senderAddress(sender));
     }
     return 0;
 }

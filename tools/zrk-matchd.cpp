@@ -2,16 +2,14 @@
 // one the game's internet sessions register with.
 //
 //   zrk-matchd --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]
-//              [--capacity COUNT] [--per-address COUNT] [--hosts-per-address COUNT]
-//              [--hosts-per-network COUNT]
+//              [--capacity COUNT]
 //   zrk-matchd --help
 //
 // It speaks the game's matchmaking datagrams and nothing else, by the rules of
 // the Matchmaker (matchd/Matchmaker.h): it registers heartbeats, pairs
 // waiting registrants, forgets those that leave or fall silent, and keeps at
-// most the capacity of registrants (4096), at most the per-address limit
-// (32) of them from one IPv4 address, of which at most the hosts' limit (4)
-// are hosts, and at most 8 hosts from one network (a /24).
+// most the capacity of registrants (4096), shared between networks once it
+// is full (shares/AddressShares.h).
 // Every event is one line on standard output, held to a bounded rate for
 // each sender. It listens on 0.0.0.0 unless told otherwise; tests bind it to
 // 127.0.0.1.
@@ -89,19 +87,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
             settings.forget = std::atof(value);
         } else if (key == "--capacity") {
             settings.capacity = std::atoi(value);
-        } else if (key == "--per-address") {
-            settings.perAddress = std::atoi(value);
-        } else if (key == "--hosts-per-address") {
-            settings.hostsPerAddress = std::atoi(value);
-        } else if (key == "--hosts-per-network") {
-            settings.hostsPerNetwork = std::atoi(value);
         } else {
             return false;
         }
     }
     return options.port > 0 && options.port < 65536 && settings.interval > 0.0 &&
-           settings.forget > 0.0 && settings.capacity > 0 && settings.perAddress > 0 &&
-           settings.hostsPerAddress > 0 && settings.hostsPerNetwork > 0 && argc % 2 == 1;
+           settings.forget > 0.0 && settings.capacity > 0 && argc % 2 == 1;
 }
 
 void printUsage(FILE* to, const char* program) {
@@ -109,25 +100,16 @@ void printUsage(FILE* to, const char* program) {
     std::fprintf(
         to,
         "usage: %s --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]\n"
-        "       [--capacity COUNT] [--per-address COUNT] [--hosts-per-address COUNT]\n"
-        "       [--hosts-per-network COUNT]\n"
+        "       [--capacity COUNT]\n"
         "  --port PORT          the UDP port to listen on\n"
         "  --bind A.B.C.D       the address to listen on (0.0.0.0: all of them)\n"
         "  --interval SECONDS   seconds between a player's heartbeats (%.0f)\n"
         "  --forget SECONDS     a player silent this long is forgotten (%.0f)\n"
-        "  --capacity COUNT     players kept at most (%d)\n"
-        "  --per-address COUNT  players kept at most from one IP address (%d), so that\n"
-        "                       one address cannot fill the server; players behind one\n"
-        "                       router share an address, and several stay well below it;\n"
-        "                       players that pair with others of their address, and\n"
-        "                       guests once sent, do not count\n"
-        "  --hosts-per-address COUNT\n"
-        "                       games that take players, at most, from one IP address\n"
-        "                       (%d): running, or told to host a player who is on the way\n"
-        "  --hosts-per-network COUNT\n"
-        "                       the same from one network, the addresses a.b.c.* (%d)\n",
-        program, defaults.interval, defaults.forget, defaults.capacity, defaults.perAddress,
-        defaults.hostsPerAddress, defaults.hostsPerNetwork);
+        "  --capacity COUNT     players kept at most (%d); once it is full, a newcomer\n"
+        "                       takes the place of a player of the network that holds\n"
+        "                       the most, when that holds more than its own (/16\n"
+        "                       networks first, then their /24s, then their addresses)\n",
+        program, defaults.interval, defaults.forget, defaults.capacity);
 }
 
 int receiveBufferWanted(const Options& options) {

@@ -16,9 +16,11 @@
 extern char** environ;
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
-                                       double forget, int capacity, int perAddress)
+                                       double forget, int capacity,
+                                       const std::string& otherProgram)
     : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
-    const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-matchd";
+    const std::string program =
+        otherProgram.empty() ? std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" : otherProgram;
     std::vector<std::string> args = {program,
                                      "--port",
                                      std::to_string(_port),
@@ -31,10 +33,6 @@ MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, doub
     if (capacity > 0) {
         args.push_back("--capacity");
         args.push_back(std::to_string(capacity));
-    }
-    if (perAddress > 0) {
-        args.push_back("--per-address");
-        args.push_back(std::to_string(perAddress));
     }
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -11,10 +11,10 @@
 class MatchServerProcess {
 public:
     // Heartbeat interval and forget time in seconds, as the server takes them,
-    // how many registrants it keeps and how many of them from one address
-    // (0: its own defaults).
+    // and how many registrants it keeps (0: its default). The program is the
+    // build's own unless another is given (an older build's, to compare).
     MatchServerProcess(const std::filesystem::path& folder, double interval, double forget,
-                       int capacity = 0, int perAddress = 0);
+                       int capacity = 0, const std::string& program = std::string());
     ~MatchServerProcess();
     MatchServerProcess(const MatchServerProcess&) = delete;
     MatchServerProcess& operator=(const MatchServerProcess&) = delete;
@@ -22,6 +22,7 @@ public:
     // Whether it came up and said so in its log.
     bool isListening() const { return _bListening; }
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     std::string log() const;
 
 private:

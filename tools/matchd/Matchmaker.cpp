@@ -11,25 +11,16 @@ namespace {
 
 // Replies are a few dozen bytes.
 constexpr int MAX_REPLY = 2048;
-// Added to the place of a running host none of whose guests came yet, so
-// that it is offered guests after every host whose guests came.
-constexpr long UNPROVEN = 1L << 62;
 
 bool sameGame(const MasterServerMessage::Heartbeat& a, const MasterServerMessage::Heartbeat& b) {
     return a.bFriendsGame == b.bFriendsGame && a.productId == b.productId &&
            (!a.bFriendsGame || a.keyword == b.keyword);
 }
 
-// A host and its guests together are sent no more guests within the join
-// time than as many games as they may run have free places.
-NetworkShares::Limits limitsOf(const Matchmaker::Settings& settings) {
-    NetworkShares::Limits limits;
-    limits.registrantsPerAddress = settings.perAddress;
-    limits.hostsPerAddress = settings.hostsPerAddress;
-    limits.hostsPerNetwork = settings.hostsPerNetwork;
-    limits.guestsPerAddress = settings.hostsPerAddress * (PlayerInfo::MAX_PLAYERS - 1);
-    limits.guestsPerNetwork = settings.hostsPerNetwork * (PlayerInfo::MAX_PLAYERS - 1);
-    return limits;
+// The /16 a guest came from, as no-shows are kept: its /24s are as cheap
+// to come by as the ports of one address.
+uint32_t networkOf(uint32_t ip) {
+    return AddressShares::groupOf(ip, AddressShares::NETWORK16);
 }
 
 }  // namespace
@@ -37,7 +28,11 @@ NetworkShares::Limits limitsOf(const Matchmaker::Settings& settings) {
 Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
     : _settings(settings),
       _output(output),
-      _shares(limitsOf(settings)),
+      _seats(size_t(settings.capacity), SharedPlaces<int>::Goes::NEWEST),
+      _rememberedHosts(size_t(settings.capacity), SharedPlaces<uint64_t>::Goes::OLDEST),
+      _followed(size_t(settings.capacity) * GUESTS_FOLLOWED_PER_REGISTRANT,
+                SharedPlaces<GuestSent>::Goes::OLDEST),
+      _recentGuests(size_t(settings.capacity), SharedPlaces<RecentGuest>::Goes::OLDEST),
       _reply(Packet::NETWORK, MAX_REPLY) {}
 
 void Matchmaker::receive(Packet& datagram, double now) {
@@ -49,13 +44,7 @@ void Matchmaker::receive(Packet& datagram, double now) {
         return;
     }
     if (type == Message::LEAVE) {
-        const int slot = find(from);
-        if (slot >= 0) {
-            forget(slot);
-            if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
-        } else {
-            unrememberHost(endpoint(from));
-        }
+        onLeave(from, now);
         return;
     }
     Message::Heartbeat heartbeat;
@@ -107,14 +96,15 @@ void Matchmaker::onHeartbeat(const NetAddress& from, Message::Heartbeat& heartbe
             }
             return;
         }
-        if (const Refusal* refusal = noRoomFor(from, heartbeat)) {
+        slot = admit(from, now);
+        if (slot < 0) {
             if (mayLogAbout(from, now)) {
-                logLine("refuse %s: %s", from.toString().c_str(), refusal->why);
+                logLine("refuse %s: full, and nobody holds more than its network",
+                        from.toString().c_str());
             }
-            if (heartbeat.bReplyRequested) sendError(from, refusal->text);
+            if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
             return;
         }
-        slot = admit(from);
     }
     holdCounts(heartbeat);
     Registrant& registrant = _slots[size_t(slot)];
@@ -138,28 +128,12 @@ void Matchmaker::onHeartbeat(const NetAddress& from, Message::Heartbeat& heartbe
 void Matchmaker::onInGame(int slot, const Message::Heartbeat& heartbeat, double now) {
     Registrant& host = _slots[size_t(slot)];
     const bool bNewHost = !host.bHost;
-    if (bNewHost) {
-        if (const NetworkShares::Whose full = _shares.hostsFull(host.address.getIP())) {
-            if (mayLogAbout(host.address, now)) {
-                logLine("refuse %s: too many hosts from its %s", host.address.toString().c_str(),
-                        NetworkShares::nameOf(full));
-            }
-            return;
-        }
-        becomeHost(slot);
-    }
+    if (bNewHost) becomeHost(slot);
     const bool bChanged =
         bNewHost || !host.heartbeat.bInGame || !sameGame(host.heartbeat, heartbeat) ||
         host.players != heartbeat.playersHere || host.most != heartbeat.maxPlayers;
-    int arrived = bNewHost ? 0 : heartbeat.playersHere - host.players;
-    for (GuestOfHost& guest : host.guests) {
-        if (arrived <= 0) break;
-        if (!guest.bCounted) {
-            guest.bCounted = true;
-            host.bProven = true;
-            --arrived;
-        }
-    }
+    if (!bNewHost) arrivalsAreNamed(host, heartbeat.playersHere - host.players);
+    host.showsGameBy = -1.0;
     host.fewestPlayers = std::min(host.fewestPlayers, heartbeat.playersHere);
     host.players = heartbeat.playersHere;
     host.most = heartbeat.maxPlayers;
@@ -192,9 +166,16 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
         } else {
             joinLine(registrant);
         }
+        if (heartbeat.bDoNotMatch) {
+            aHostAtOnceShowsItsGame(slot, now);
+        } else {
+            registrant.showsGameBy = -1.0;
+        }
     }
     const auto lastHost = _lastHostOf.find(endpoint(registrant.address));
-    registrant.avoid = lastHost != _lastHostOf.end() ? lastHost->second.host : NO_ENDPOINT;
+    registrant.avoid = lastHost != _lastHostOf.end()
+                           ? _recentGuests.holderOf(lastHost->second)->host
+                           : NO_ENDPOINT;
     if (!registrant.bAnswered || now - registrant.lastAnswered >= REGISTERED_REPLY_SPACING) {
         sendRegistered(registrant.address);
         registrant.bAnswered = true;
@@ -220,29 +201,21 @@ bool Matchmaker::mayComeIn(const NetAddress& from, const Message::Heartbeat& hea
            (heartbeat.bInGame && _rememberedAt.count(endpoint(from)) > 0);
 }
 
-const Matchmaker::Refusal* Matchmaker::noRoomFor(const NetAddress& from,
-                                                 const Message::Heartbeat& heartbeat) const {
-    static const Refusal full{"full", "The matchmaking server is full."};
-    static const Refusal crowdedAddress{"too many from its address",
-                                        "Too many players from your address."};
-    static const Refusal hostingAddress{"too many hosts from its address",
-                                        "Too many games from your address."};
-    static const Refusal hostingNetwork{"too many hosts from its network",
-                                        "Too many games from your network."};
-    if (_byEndpoint.size() >= size_t(_settings.capacity)) return &full;
-    if (_shares.registrantsFull(from.getIP())) return &crowdedAddress;
-    if (!heartbeat.bInGame) return nullptr;
-    switch (_shares.hostsFull(from.getIP())) {
-        case NetworkShares::ADDRESS:
-            return &hostingAddress;
-        case NetworkShares::NETWORK:
-            return &hostingNetwork;
-        default:
-            return nullptr;
+// A full server gives the newcomer the place of the newest registrant of
+// the network that holds the most, when that holds more than the
+// newcomer's own.
+int Matchmaker::admit(const NetAddress& from, double now) {
+    const SharedPlaces<int>::Taken taken = _seats.take(from.getIP(), -1);
+    if (taken.handle == SharedPlaces<int>::NONE) return -1;
+    if (taken.gaveWay) {
+        Registrant& gone = _slots[size_t(*taken.gaveWay)];
+        gone.seat = SharedPlaces<int>::NONE;
+        if (mayLogAbout(gone.address, now)) {
+            logLine("forget %s: its place went to %s, of a network that holds fewer",
+                    gone.address.toString().c_str(), from.toString().c_str());
+        }
+        forget(*taken.gaveWay);
     }
-}
-
-int Matchmaker::admit(const NetAddress& from) {
     int slot;
     if (_freeSlots.empty()) {
         slot = int(_slots.size());
@@ -255,20 +228,21 @@ int Matchmaker::admit(const NetAddress& from) {
         Registrant& old = _slots[size_t(slot)];
         Registrant fresh;
         fresh.guests.swap(old.guests);
-        fresh.judged.swap(old.judged);
+        fresh.noShows.swap(old.noShows);
         fresh.keptAway.swap(old.keptAway);
         fresh.guests.clear();
-        fresh.judged.clear();
+        fresh.noShows.clear();
         fresh.keptAway.clear();
         old = std::move(fresh);
     }
     Registrant& registrant = _slots[size_t(slot)];
     registrant.address = from;
     registrant.id = _nextId++;
+    registrant.seat = taken.handle;
+    *_seats.holderOf(taken.handle) = slot;
     registrant.place = _nextPlace++;
     registrant.game = _games.end();
     _byEndpoint.emplace(endpoint(from), slot);
-    _shares.addRegistrant(from.getIP());
     unrememberHost(endpoint(from));
     return slot;
 }
@@ -290,17 +264,16 @@ void Matchmaker::matchWaiting(double now) {
         Game& game = std::prev(_pairable.end())->second->second;
         const int guestSlot = newestIsTheGuest(game);
         const Registrant& guest = _slots[size_t(guestSlot)];
+        const int host = hostFor(game, guest);
+        if (host < 0) {
+            // A failed match counted since the game was last looked at keeps
+            // its guest from the hosts it had.
+            review(std::prev(_pairable.end())->second);
+            continue;
+        }
         if (!mayGoAsGuest(guest)) {
             unlist(&Game::guests, guestSlot);
             continue;
-        }
-        int host = aRunningHostWithRoomFirst(game, guest);
-        if (host < 0) {
-            host = theEarliestInLineHosts(game, guest);
-            if (!mayHost(_slots[size_t(host)], guest)) {
-                unlist(&Game::hosts, host);
-                continue;
-            }
         }
         pair(host, guestSlot, now);
     }
@@ -313,21 +286,42 @@ int Matchmaker::newestIsTheGuest(const Game& game) const {
 }
 
 // A game with free places heartbeats for guests, and its players wait for
-// them: it gets each new partner while it has room.
-int Matchmaker::aRunningHostWithRoomFirst(const Game& game, const Registrant& guest) const {
-    return firstFor(game.hostsWithRoom, guest);
-}
-
-// A host whose guests came has shown it takes them: it is offered guests
-// before one that never reported a guest, and placeEarnedOnce takes turns
-// among each.
-long Matchmaker::provenHostsFirst(const Registrant& host) const {
-    return (host.bProven ? 0 : UNPROVEN) + host.place;
+// them: it gets each new partner while it has room, if it has shown that it
+// takes them. Guests are what hosts take from the players, so the hosts'
+// networks take turns at them: a crowd of hosts gets its network's turns.
+int Matchmaker::provenHostsFirst(const Game& game, const Registrant& guest) const {
+    const auto first = game.provenWithRoom.first([&](uint32_t, const HostInTurn& host) {
+        return mayGoTo(guest, _slots[size_t(host.second)]);
+    });
+    return first ? first->second.second : -1;
 }
 
 // The registrant that waited longest has earned the game that begins.
 int Matchmaker::theEarliestInLineHosts(const Game& game, const Registrant& guest) const {
     return firstFor(game.hosts, guest);
+}
+
+// A host that has let nobody in yet may be a liar as well as a new game: it
+// gets a guest that nobody else takes, and only while no guest is on its way
+// to its /16. A host's count tells how many of its guests came, not which:
+// while only one is on its way, one that does not come is known; and hosts
+// that let nobody in cost the players one guest at a time, however many of
+// them one /16 runs.
+int Matchmaker::unprovenHostsLast(const Game& game, const Registrant& guest) const {
+    const uint64_t noGuestOnItsWay = 0;
+    const auto first = game.unprovenWithRoom.first(
+        [&](uint32_t, const HostInTurn& host) {
+            return mayGoTo(guest, _slots[size_t(host.second)]);
+        },
+        noGuestOnItsWay);
+    return first ? first->second.second : -1;
+}
+
+int Matchmaker::hostFor(const Game& game, const Registrant& guest) const {
+    int host = provenHostsFirst(game, guest);
+    if (host < 0) host = theEarliestInLineHosts(game, guest);
+    if (host < 0) host = unprovenHostsLast(game, guest);
+    return host;
 }
 
 // A place in line is earned by waiting, once: a registrant that kept its
@@ -352,7 +346,8 @@ void Matchmaker::toldToHostIsAHost(int hostSlot) {
 // time, and its players' time.
 bool Matchmaker::aGuestOncePerJoinTime(const Registrant& registrant) const {
     const auto last = _lastHostOf.find(endpoint(registrant.address));
-    return last == _lastHostOf.end() || _now - last->second.sent >= GUEST_JOIN_TIME;
+    return last == _lastHostOf.end() ||
+           _now - _recentGuests.holderOf(last->second)->sent >= GUEST_JOIN_TIME;
 }
 
 // A player whose game did not begin evidently could not join that host.
@@ -374,23 +369,39 @@ int Matchmaker::roomOfAHost(const Registrant& host) const {
     return host.most - std::max(host.players + onTheWay, fewest + sent);
 }
 
-// The game heartbeats a second after each guest comes (or 5 s after a later
-// match), and not at all once it is full: a host that the guests on their
-// way would fill, and that has not reported since the guest would have
-// come, has most likely filled. A report after that tells it was not full.
-bool Matchmaker::aSilentHostIsFull(const Registrant& host, const GuestOfHost& guest) const {
-    const bool bReportedSince = host.lastReport > guest.sent + GUEST_ARRIVAL_TIME;
-    const int onTheWay = int(std::count_if(host.guests.begin(), host.guests.end(),
-                                           [](const GuestOfHost& g) { return !g.bCounted; }));
-    return !bReportedSince && host.players + onTheWay >= host.most;
+// Guests come, and players leave, between two reports: when the host reports
+// as many more as are on their way, they all came; when fewer, any of them
+// may be the ones that did not, and when it reports fewer, a player that
+// left may hide one that came: then none is named.
+void Matchmaker::arrivalsAreNamed(Registrant& host, int change) {
+    int onTheWay = 0;
+    for (const GuestOfHost& guest : host.guests) onTheWay += !guest.bCounted;
+    const bool bAmbiguous = change < 0 || (change > 0 && change < onTheWay);
+    int arrived = std::max(change, 0);
+    for (GuestOfHost& guest : host.guests) {
+        if (guest.bCounted) continue;
+        guest.bUnnamed |= bAmbiguous;
+        guest.bReportedSoon |= _now <= guest.sent + REPORT_AFTER_MATCH;
+        if (arrived == 0) continue;
+        --arrived;
+        guest.bCounted = true;
+        // A guest of its own address proves nothing of what it does for
+        // others.
+        host.bProven |= guest.bOnTheWay;
+        GuestSent* sent = _followed.holderOf(guest.followed);
+        if (sent && sent->serial == guest.serial) sent->bCounted = true;
+        arrivedOrJudged(host, guest);
+    }
 }
 
-// The addresses of one network come as cheaply as the ports of one address:
-// each holds a few games' share of hosts and of guests, and pairs within one
-// address (players behind one router) take nobody else's place.
-NetworkShares::Standing Matchmaker::sharesOfAddressesAndNetworks(
-    const Registrant& registrant) const {
-    return _shares.standingOf(registrant.address.getIP());
+// A running game with room reports 5 s after each match at the latest
+// (sooner when its guest comes), and not at all once it is full: a host that
+// sent nothing in that time had filled, with the guests on their way, and
+// those are not its no-shows; it counts as full until it reports again. A
+// host that never let a guest in is given no such benefit: a liar falls
+// silent as a full game does.
+bool Matchmaker::aSilentProvenHostIsFull(const Registrant& host, const GuestOfHost& guest) const {
+    return host.bProven && !guest.bReportedSoon;
 }
 
 // The next guest of a network whose guest did not come would most likely not
@@ -398,7 +409,7 @@ NetworkShares::Standing Matchmaker::sharesOfAddressesAndNetworks(
 // player, or one griefer, far more often than several.
 bool Matchmaker::aNetworkThatDidNotComeIsKeptAway(const Registrant& guest,
                                                   const Registrant& host) const {
-    const uint32_t network = NetworkShares::networkOf(guest.address.getIP());
+    const uint32_t network = networkOf(guest.address.getIP());
     return std::none_of(host.keptAway.begin(), host.keptAway.end(),
                         [&](const std::pair<uint32_t, double>& away) {
                             return away.first == network && _now < away.second;
@@ -406,22 +417,26 @@ bool Matchmaker::aNetworkThatDidNotComeIsKeptAway(const Registrant& guest,
 }
 
 // Anyone can register and not show, from any address of a network: no-shows
-// that one network's guests explain say nothing of the host. Arrivals are
-// counted, not named, so any judged guests as many as the no-shows may be
-// the ones that did not come; and a game reports its count, so a player
-// that leaves as a guest comes hides that guest: one no-show more than a
-// network explains may be the game's own. Two more are players waiting in
-// vain.
+// that one network's guests explain say nothing of the host. And a game
+// reports its count, so a player that leaves as another comes hides that
+// one: one no-show more than a network explains may be the game's own. Two
+// more are players waiting in vain.
 bool Matchmaker::probationNeedsTwoNetworks(const Registrant& host) const {
-    const auto noShows = std::count_if(host.judged.begin(), host.judged.end(),
-                                       [](const JudgedGuest& j) { return j.bNoShow; });
-    for (const JudgedGuest& one : host.judged) {
-        const auto ofItsNetwork =
-            std::count_if(host.judged.begin(), host.judged.end(),
-                          [&](const JudgedGuest& j) { return j.network == one.network; });
-        if (ofItsNetwork + 1 >= noShows) return false;
+    long most = 0;
+    for (const NoShow& one : host.noShows) {
+        most = std::max(
+            most,
+            long(std::count_if(host.noShows.begin(), host.noShows.end(),
+                               [&](const NoShow& other) { return other.network == one.network; })));
     }
-    return noShows >= 2;
+    return long(host.noShows.size()) >= most + 2;
+}
+
+void Matchmaker::aHostAtOnceShowsItsGame(int slot, double now) {
+    Registrant& registrant = _slots[size_t(slot)];
+    if (registrant.showsGameBy >= 0.0) return;
+    registrant.showsGameBy = now + GUEST_JOIN_TIME;
+    _gamesDue.push_back({registrant.showsGameBy, slot, registrant.id});
 }
 
 void Matchmaker::fallSilent(int slot, double now) {
@@ -433,29 +448,32 @@ void Matchmaker::fallSilent(int slot, double now) {
     }
 }
 
+// A guest sent is followed through its join time; once the guests followed
+// are as many as they may be, one of a network that holds more gives way.
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
-    return aGuestOncePerJoinTime(registrant) && sharesOfAddressesAndNetworks(registrant).bMayGuest;
-}
-
-bool Matchmaker::mayHost(const Registrant& host, const Registrant& guest) const {
-    return host.address.getIP() == guest.address.getIP() ||
-           sharesOfAddressesAndNetworks(host).bMayHost;
+    return aGuestOncePerJoinTime(registrant) && _followed.hasRoomFor(registrant.address.getIP());
 }
 
 bool Matchmaker::takesGuests(const Registrant& host) const {
     return host.bHost && host.heartbeat.bInGame && !host.bOnProbation && !host.bSilent &&
-           roomOfAHost(host) > 0 && !_shares.guestsToFull(host.address.getIP());
+           roomOfAHost(host) > 0;
+}
+
+bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
+    return &host != &guest && notToTheSameHostAgain(guest, host) &&
+           aNetworkThatDidNotComeIsKeptAway(guest, host) && neitherFailedMore(guest, host);
 }
 
 int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& guest) const {
     for (const auto& [key, slot] : listed) {
-        const Registrant& host = _slots[size_t(slot)];
-        if (&host != &guest && notToTheSameHostAgain(guest, host) &&
-            aNetworkThatDidNotComeIsKeptAway(guest, host)) {
-            return slot;
-        }
+        if (mayGoTo(guest, _slots[size_t(slot)])) return slot;
     }
     return -1;
+}
+
+TurnOrder<Matchmaker::HostInTurn>& Matchmaker::turnsOf(const Registrant& host) const {
+    Game& game = host.game->second;
+    return host.bListedProven ? game.provenWithRoom : game.unprovenWithRoom;
 }
 
 void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
@@ -467,52 +485,101 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
         logLine("match %s hosts %s", host.address.toString().c_str(),
                 guest.address.toString().c_str());
     }
-    rememberGuest(endpoint(guest.address), endpoint(host.address), now);
+    const uint64_t toGuest = endpoint(guest.address);
+    const uint64_t toHost = endpoint(host.address);
     const uint32_t guestIP = guest.address.getIP();
     forget(guestSlot);
+    std::pair<FollowedHandle, long> followed{SharedPlaces<GuestSent>::NONE, -1};
     if (host.bHost) {
-        sendGuestTo(hostSlot, guestIP, now);
+        followed = sendGuestTo(hostSlot, guestIP, now);
     } else if (guestIP == host.address.getIP()) {
         // Its game begins for a player of its own address, which takes
         // nobody else's place: it is remembered rather than kept.
-        const uint64_t toHost = endpoint(host.address);
         forget(hostSlot);
         rememberHost(toHost);
     } else {
         toldToHostIsAHost(hostSlot);
-        sendGuestTo(hostSlot, guestIP, now);
+        followed = sendGuestTo(hostSlot, guestIP, now);
     }
+    rememberGuest(toGuest, toHost, followed, now);
 }
 
-void Matchmaker::sendGuestTo(int hostSlot, uint32_t guestIP, double now) {
-    if (_guestsSent.size() >= size_t(_settings.capacity) * GUESTS_FOLLOWED_PER_REGISTRANT) {
-        const GuestSent oldest = _guestsSent.front();
-        _guestsSent.pop_front();
-        endJoinTime(oldest, now);
+void Matchmaker::onLeave(const NetAddress& from, double now) {
+    const int slot = find(from);
+    if (slot >= 0) {
+        for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
+            GuestSent* sent = _followed.holderOf(guest.followed);
+            if (sent && sent->serial == guest.serial) sent->bHostLeft = true;
+        }
+        forget(slot);
+        if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
+        return;
     }
+    const auto last = _lastHostOf.find(endpoint(from));
+    if (last != _lastHostOf.end()) {
+        const RecentGuest& recent = *_recentGuests.holderOf(last->second);
+        if (recent.followed != SharedPlaces<GuestSent>::NONE) {
+            GuestSent* sent = _followed.holderOf(recent.followed);
+            if (sent && sent->serial == recent.serial) sent->bGuestLeft = true;
+        }
+    }
+    unrememberHost(endpoint(from));
+}
+
+std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot, uint32_t guestIP,
+                                                                    double now) {
     Registrant& host = _slots[size_t(hostSlot)];
     if (host.guests.empty()) host.fewestPlayers = host.players;
-    GuestOfHost guest{now, _nextSerial++, NetworkShares::networkOf(guestIP)};
-    host.guests.push_back(guest);
     const uint32_t hostIP = host.address.getIP();
-    const bool bShared = hostIP != guestIP;
-    _guestsSent.push_back({now, hostSlot, host.id, guest.serial, hostIP, guestIP, bShared});
-    if (bShared && _shares.addGuest(hostIP, guestIP)) placeHostsOf(hostIP);
+    const long serial = _nextSerial++;
+    const SharedPlaces<GuestSent>::Taken taken = _followed.take(
+        guestIP,
+        {now, hostSlot, host.id, serial, hostIP, guestIP, host.heartbeat.bInGame, host.bProven});
+    _followedAt.push_back({now, taken.handle, serial});
+    GuestOfHost guest{now, serial, guestIP, taken.handle};
+    // A guest of the host's own address takes nobody else's turn.
+    guest.bOnTheWay = hostIP != guestIP;
+    if (guest.bOnTheWay) {
+        _onTheirWay.add(hostIP, 1);
+        rerank(hostIP);
+    }
+    host.guests.push_back(guest);
     placeEarnedOnce(host);
     place(hostSlot);
+    if (taken.gaveWay) endJoinTime(*taken.gaveWay, now);
+    return {taken.handle, serial};
+}
+
+void Matchmaker::arrivedOrJudged(Registrant& host, GuestOfHost& guest) {
+    if (!guest.bOnTheWay) return;
+    guest.bOnTheWay = false;
+    _onTheirWay.remove(host.address.getIP(), 1);
+    rerank(host.address.getIP());
+}
+
+// The hosts of the address's networks take their turns, in every game, by
+// what their networks now hold, and a game whose newest guest may now go to
+// one of them, or no longer, is looked at again.
+void Matchmaker::rerank(uint32_t ip) {
+    const auto games = _gamesInTurnOf.find(AddressShares::groupOf(ip, AddressShares::NETWORK16));
+    if (games == _gamesInTurnOf.end()) return;
+    for (const auto& [game, listed] : games->second) {
+        game->second.provenWithRoom.rerank(ip, _onTheirWay);
+        game->second.unprovenWithRoom.rerank(ip, _onTheirWay);
+        review(game);
+    }
 }
 
 void Matchmaker::becomeHost(int slot) {
     Registrant& host = _slots[size_t(slot)];
     host.bHost = true;
-    _shares.addHost(host.address.getIP(), slot);
+    host.showsGameBy = -1.0;
 }
 
 void Matchmaker::stopHosting(int slot) {
     Registrant& host = _slots[size_t(slot)];
     host.bHost = false;
     host.bSilent = false;
-    _shares.removeHost(host.address.getIP(), slot);
 }
 
 void Matchmaker::joinLine(Registrant& registrant) {
@@ -534,10 +601,15 @@ void Matchmaker::unlist(std::map<long, int> Game::*list, int slot) {
 // Guests and probations begin in the order of time, and each lasts as long
 // as the others of its kind, so the ones that are over come first.
 void Matchmaker::expire(double now) {
-    while (!_guestsSent.empty() && _guestsSent.front().sent < now - GUEST_JOIN_TIME) {
-        const GuestSent late = _guestsSent.front();
-        _guestsSent.pop_front();
-        endJoinTime(late, now);
+    while (!_followedAt.empty() && _followedAt.front().sent < now - GUEST_JOIN_TIME) {
+        const FollowedAt late = _followedAt.front();
+        _followedAt.pop_front();
+        const GuestSent* sent = _followed.holderOf(late.handle);
+        // One that gave way to a later guest was judged then.
+        if (!sent || sent->serial != late.serial) continue;
+        const GuestSent judged = *sent;
+        _followed.release(late.handle);
+        endJoinTime(judged, now);
     }
     while (!_probations.empty() && _probations.front().end <= now) {
         const HostDeadline over = _probations.front();
@@ -554,8 +626,31 @@ void Matchmaker::expire(double now) {
         const Registrant& host = _slots[size_t(over.slot)];
         if (host.id == over.id && host.game != _games.end()) review(host.game);
     }
-    while (!_recentGuests.empty() && _recentGuests.front().sent < now - GUEST_RETRY_TIME) {
-        forgetOldestGuest();
+    while (!_gamesDue.empty() && _gamesDue.front().end <= now) {
+        const HostDeadline due = _gamesDue.front();
+        _gamesDue.pop_front();
+        const Registrant& registrant = _slots[size_t(due.slot)];
+        if (registrant.id != due.id || registrant.showsGameBy != due.end) continue;
+        if (mayLogAbout(registrant.address, now)) {
+            logLine("forget %s: showed no game to host", registrant.address.toString().c_str());
+        }
+        forget(due.slot);
+    }
+    bool bFailedMatchesGone = false;
+    while (!_failedAt.empty() && _failedAt.front().first < now - NO_SHOW_MEMORY) {
+        _failedMatches.remove(_failedAt.front().second, 1);
+        _failedAt.pop_front();
+        bFailedMatchesGone = true;
+    }
+    // Registrants of their networks may be paired with others again.
+    if (bFailedMatchesGone) {
+        for (auto game = _games.begin(); game != _games.end();) review(game++);
+    }
+    while (!_recentAt.empty() && _recentAt.front().sent < now - GUEST_RETRY_TIME) {
+        const RecentAt old = _recentAt.front();
+        _recentAt.pop_front();
+        const RecentGuest* recent = _recentGuests.holderOf(old.handle);
+        if (recent && recent->number == old.number) forgetRecentGuest(old.handle);
     }
 }
 
@@ -564,31 +659,72 @@ void Matchmaker::expire(double now) {
 // host told to host whose game never ran, and a host that registered again,
 // stop hosting with their last guest's join time.
 void Matchmaker::endJoinTime(const GuestSent& sent, double now) {
-    if (sent.bShared && _shares.removeGuest(sent.hostIP, sent.guestIP)) placeHostsOf(sent.hostIP);
     Registrant& host = _slots[size_t(sent.slot)];
-    if (host.id != sent.hostId) return;
+    if (host.id != sent.hostId) {
+        aFailedMatchCountsAgainstTheSilent(sent, false, now);
+        return;
+    }
     const auto at = std::find_if(host.guests.begin(), host.guests.end(),
                                  [&](const GuestOfHost& g) { return g.serial == sent.serial; });
-    if (!at->bCounted && !at->bExcused && aSilentHostIsFull(host, *at)) fallSilent(sent.slot, now);
+    if (!at->bCounted && !at->bExcused && aSilentProvenHostIsFull(host, *at)) {
+        fallSilent(sent.slot, now);
+    }
+    arrivedOrJudged(host, *at);
     const GuestOfHost guest = *at;
     host.guests.erase(at);
-    if (!guest.bExcused) {
-        std::vector<JudgedGuest>& judged = host.judged;
-        judged.erase(judged.begin(),
-                     std::find_if(judged.begin(), judged.end(), [&](const JudgedGuest& j) {
-                         return j.judged >= now - NO_SHOW_MEMORY;
-                     }));
-        judged.push_back({now, guest.network, !guest.bCounted});
-        if (!guest.bCounted) {
-            keepAway(sent.slot, guest.network, now);
-            if (probationNeedsTwoNetworks(host)) putOnProbation(sent.slot, now);
-        }
+    const bool bNamedNoShow = !guest.bCounted && !guest.bExcused && !guest.bUnnamed;
+    aFailedMatchCountsAgainstTheSilent(sent, bNamedNoShow, now);
+    if (bNamedNoShow) {
+        const uint32_t network = networkOf(guest.ip);
+        std::vector<NoShow>& noShows = host.noShows;
+        noShows.erase(noShows.begin(),
+                      std::find_if(noShows.begin(), noShows.end(), [&](const NoShow& n) {
+                          return n.judged >= now - NO_SHOW_MEMORY;
+                      }));
+        noShows.push_back({now, network});
+        keepAway(sent.slot, network, now);
+        if (probationNeedsTwoNetworks(host)) putOnProbation(sent.slot, now);
     }
     if (host.bHost && !host.heartbeat.bInGame && host.guests.empty()) {
         stopHosting(sent.slot);
         joinLine(host);
     }
     place(sent.slot);
+}
+
+// A session leaves the server whenever it stops: one whose game did not
+// begin leaves within seconds of its match. A griefer that registers and
+// then neither joins nor hosts says nothing at all.
+void Matchmaker::aFailedMatchCountsAgainstTheSilent(const GuestSent& sent, bool bNamedNoShow,
+                                                    double now) {
+    if (sent.bCounted) return;
+    uint32_t silent = 0;
+    if (sent.bToRunningHost) {
+        if (bNamedNoShow && !sent.bGuestLeft) {
+            silent = sent.guestIP;
+        } else if (!sent.bToProvenHost && sent.bGuestLeft) {
+            silent = sent.hostIP;
+        }
+    } else if (sent.bHostLeft != sent.bGuestLeft) {
+        silent = sent.bHostLeft ? sent.guestIP : sent.hostIP;
+    }
+    if (silent == 0) return;
+    _failedMatches.add(silent, 1);
+    _failedAt.emplace_back(now, silent);
+    const NetAddress who(silent, 0);
+    if (mayLogAbout(who, now)) {
+        logLine("failed match: counted against %s, which did not keep it", who.toString().c_str());
+    }
+}
+
+bool Matchmaker::neitherFailedMore(const Registrant& a, const Registrant& b) const {
+    const uint32_t ofA = a.address.getIP();
+    const uint32_t ofB = b.address.getIP();
+    const int level = AddressShares::levelApart(ofA, ofB);
+    if (level == AddressShares::LEVELS) return true;
+    const uint64_t failedA = _failedMatches.heldBy(ofA, level);
+    const uint64_t failedB = _failedMatches.heldBy(ofB, level);
+    return failedA <= failedB + 1 && failedB <= failedA + 1;
 }
 
 void Matchmaker::keepAway(int slot, uint32_t network, double now) {
@@ -608,7 +744,7 @@ void Matchmaker::putOnProbation(int slot, double now) {
     const bool bAlready = host.bOnProbation;
     host.bOnProbation = true;
     host.bProven = false;
-    host.judged.clear();
+    host.noShows.clear();
     host.probationEnd = now + NO_SHOW_PROBATION;
     _probations.push_back({host.probationEnd, slot, host.id});
     if (!bAlready && mayLogAbout(host.address, now)) {
@@ -617,31 +753,24 @@ void Matchmaker::putOnProbation(int slot, double now) {
     }
 }
 
-void Matchmaker::placeHostsOf(uint32_t ip) {
-    for (int slot : _shares.hostsOfNetwork(ip)) place(slot);
-}
-
 void Matchmaker::place(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
     const bool bWithRoom = takesGuests(registrant);
-    bool bGuest = false;
-    bool bHost = false;
-    if (registrant.bWaiting) {
-        const NetworkShares::Standing standing = sharesOfAddressesAndNetworks(registrant);
-        bGuest = standing.bMayGuest && aGuestOncePerJoinTime(registrant);
-        bHost = standing.bMayHost;
-    }
+    const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
+    const bool bHost = registrant.bWaiting;
     if (!bWithRoom && !bGuest && !bHost) {
         unplace(registrant);
         return;
     }
-    const long key = bWithRoom ? provenHostsFirst(registrant) : registrant.place;
+    const long key = registrant.place;
+    const bool bProven = bWithRoom && registrant.bProven;
     const Message::Heartbeat& h = registrant.heartbeat;
     const GameView view(h.bFriendsGame, h.productId.str(),
                         h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view());
     if (registrant.game != _games.end() && GameOrder::view(registrant.game->first) == view &&
         registrant.bListedWithRoom == bWithRoom && registrant.bListedGuest == bGuest &&
-        registrant.bListedHost == bHost && registrant.listedKey == key) {
+        registrant.bListedHost == bHost && registrant.listedKey == key &&
+        registrant.bListedProven == bProven) {
         review(registrant.game);
         return;
     }
@@ -655,13 +784,18 @@ void Matchmaker::place(int slot) {
                    .first;
     }
     Game& g = game->second;
-    if (bWithRoom) g.hostsWithRoom.emplace(key, slot);
+    if (bWithRoom) {
+        const uint32_t ip = registrant.address.getIP();
+        (bProven ? g.provenWithRoom : g.unprovenWithRoom).insert(ip, {key, slot}, _onTheirWay);
+        ++_gamesInTurnOf[AddressShares::groupOf(ip, AddressShares::NETWORK16)][game];
+    }
     if (bGuest) g.guests.emplace(key, slot);
     if (bHost) g.hosts.emplace(key, slot);
     registrant.bListedWithRoom = bWithRoom;
     registrant.bListedGuest = bGuest;
     registrant.bListedHost = bHost;
     registrant.listedKey = key;
+    registrant.bListedProven = bProven;
     registrant.game = game;
     review(game);
 }
@@ -670,7 +804,14 @@ void Matchmaker::unplace(Registrant& registrant) {
     if (registrant.game == _games.end()) return;
     const Games::iterator game = registrant.game;
     Game& g = game->second;
-    if (registrant.bListedWithRoom) g.hostsWithRoom.erase(registrant.listedKey);
+    if (registrant.bListedWithRoom) {
+        const uint32_t ip = registrant.address.getIP();
+        turnsOf(registrant).erase(ip, {registrant.listedKey, int(&registrant - _slots.data())});
+        const auto games =
+            _gamesInTurnOf.find(AddressShares::groupOf(ip, AddressShares::NETWORK16));
+        if (--games->second[game] == 0) games->second.erase(game);
+        if (games->second.empty()) _gamesInTurnOf.erase(games);
+    }
     if (registrant.bListedGuest) g.guests.erase(registrant.listedKey);
     if (registrant.bListedHost) g.hosts.erase(registrant.listedKey);
     registrant.bListedWithRoom = registrant.bListedGuest = registrant.bListedHost = false;
@@ -687,7 +828,7 @@ void Matchmaker::review(Games::iterator game) {
     if (!g.guests.empty()) {
         const auto newest = std::prev(g.guests.end());
         const Registrant& guest = _slots[size_t(newest->second)];
-        if (firstFor(g.hostsWithRoom, guest) >= 0 || firstFor(g.hosts, guest) >= 0) {
+        if (hostFor(g, guest) >= 0) {
             pairableAs = newest->first;
         }
     }
@@ -696,7 +837,10 @@ void Matchmaker::review(Games::iterator game) {
         if (pairableAs >= 0) _pairable.emplace(pairableAs, game);
         g.pairableAs = pairableAs;
     }
-    if (g.guests.empty() && g.hosts.empty() && g.hostsWithRoom.empty()) _games.erase(game);
+    if (g.guests.empty() && g.hosts.empty() && g.provenWithRoom.empty() &&
+        g.unprovenWithRoom.empty()) {
+        _games.erase(game);
+    }
 }
 
 void Matchmaker::touch(int slot) {
@@ -734,43 +878,50 @@ void Matchmaker::forget(int slot) {
     unplace(registrant);
     unlink(slot);
     _byEndpoint.erase(endpoint(registrant.address));
-    _shares.removeRegistrant(registrant.address.getIP());
+    if (registrant.seat != SharedPlaces<int>::NONE) _seats.release(registrant.seat);
+    registrant.seat = SharedPlaces<int>::NONE;
+    for (GuestOfHost& guest : registrant.guests) arrivedOrJudged(registrant, guest);
     registrant.guests.clear();
+    registrant.showsGameBy = -1.0;
     // What is kept about it for later no longer finds it.
     registrant.id = -1;
     _freeSlots.push_back(slot);
 }
 
-// A registrant is never among them: coming in takes it out.
+// A registrant is never among them: coming in takes it out. Once they are as
+// many as the capacity, the longest remembered of the network that holds
+// the most is forgotten; a host of that network itself is not remembered.
 void Matchmaker::rememberHost(uint64_t endpoint) {
-    if (_rememberedHosts.size() >= size_t(_settings.capacity)) {
-        _rememberedAt.erase(_rememberedHosts.front());
-        _rememberedHosts.pop_front();
-    }
-    _rememberedAt.emplace(endpoint, _rememberedHosts.insert(_rememberedHosts.end(), endpoint));
+    const SharedPlaces<uint64_t>::Taken taken = _rememberedHosts.take(ipOf(endpoint), endpoint);
+    if (taken.gaveWay) _rememberedAt.erase(*taken.gaveWay);
+    if (taken.handle != SharedPlaces<uint64_t>::NONE) _rememberedAt.emplace(endpoint, taken.handle);
 }
 
 void Matchmaker::unrememberHost(uint64_t endpoint) {
     const auto remembered = _rememberedAt.find(endpoint);
     if (remembered == _rememberedAt.end()) return;
-    _rememberedHosts.erase(remembered->second);
+    _rememberedHosts.release(remembered->second);
     _rememberedAt.erase(remembered);
 }
 
-// The guests kept are at most the capacity: the oldest go first.
-void Matchmaker::rememberGuest(uint64_t guest, uint64_t host, double now) {
-    if (_recentGuests.size() >= size_t(_settings.capacity)) forgetOldestGuest();
+// The guests kept are at most the capacity: the oldest of the network that
+// holds the most go first.
+void Matchmaker::rememberGuest(uint64_t guest, uint64_t host,
+                               std::pair<FollowedHandle, long> followed, double now) {
+    const auto last = _lastHostOf.find(guest);
+    if (last != _lastHostOf.end()) forgetRecentGuest(last->second);
     const long number = _nextGuestNumber++;
-    _recentGuests.push_back({now, guest, number});
-    _lastHostOf[guest] = {host, number, now};
+    const SharedPlaces<RecentGuest>::Taken taken = _recentGuests.take(
+        ipOf(guest), {guest, host, number, now, followed.first, followed.second});
+    if (taken.gaveWay) _lastHostOf.erase(taken.gaveWay->guest);
+    if (taken.handle == SharedPlaces<RecentGuest>::NONE) return;
+    _lastHostOf.emplace(guest, taken.handle);
+    _recentAt.push_back({now, taken.handle, number});
 }
 
-// A guest's last host goes with the last time it was sent.
-void Matchmaker::forgetOldestGuest() {
-    const RecentGuest oldest = _recentGuests.front();
-    _recentGuests.pop_front();
-    const auto last = _lastHostOf.find(oldest.guest);
-    if (last != _lastHostOf.end() && last->second.number == oldest.number) _lastHostOf.erase(last);
+void Matchmaker::forgetRecentGuest(SharedPlaces<RecentGuest>::Handle handle) {
+    _lastHostOf.erase(_recentGuests.holderOf(handle)->guest);
+    _recentGuests.release(handle);
 }
 
 // The counts of ended windows are taken before a sender is admitted, so that

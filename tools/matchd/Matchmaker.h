@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "NetworkShares.h"
+#include "AddressShares.h"
+#include "SharedPlaces.h"
+#include "TurnOrder.h"
 #include "core/Packet.h"
 #include "net/NetAddress.h"
 #include "net/SenderLogLimiter.h"
@@ -40,34 +41,46 @@ public:
 //   exceptions are the hosts it remembers: a running host forgotten for its
 //   silence (a full game sends no heartbeats until a player leaves it), and
 //   a registrant told to host a guest of its own address, whose game begins
-//   after its match. Their in-game heartbeat brings them in; the latest of
-//   them, as many as the capacity, are remembered until they leave.
-// - It keeps at most the capacity of registrants, and at most the
-//   per-address limit of them from one IPv4 address. A newcomer beyond
-//   either is refused with an error until others are forgotten. Guests once
-//   sent, and players behind one router that pair with each other, do not
-//   count, so that such players may pair as many as they are.
+//   after its match. Their in-game heartbeat brings them in.
 // - A registration repeated by a registrant is answered at most once in
 //   REGISTERED_REPLY_SPACING. Player counts are held to what the game
 //   allows: at most PlayerInfo::MAX_PLAYERS, and a running host counts its
 //   own player.
 //
+// The places a crowd can take from the players are shared by the rule of
+// AddressShares (one /16 network, one /24 of it, one address each holds no
+// more than its share once they are contended). Each names its holders:
+// - registrant places, at most the capacity: a newcomer of a network that
+//   holds less than another takes the place of that network's newest
+//   registrant, and is refused "full" when nobody holds more than its own;
+// - the running hosts with room take turns at guests by the guests on their
+//   way to their networks, the network holding the fewest first;
+// - the guests followed through their join time, and the hosts remembered,
+//   each at most a few times the capacity: the oldest of the network that
+//   holds the most goes first.
+// Guests once sent, and players behind one address that pair with each
+// other, hold nothing, so that such players may pair as many as they are.
+//
 // The pairing policy: the game's sessions wait in one line for each game
 // (the product, the kind of game and, for a friends game, its keyword).
 // Each rule is a function of this class, named below, with its reason.
 // - newestIsTheGuest: the newest registrant in line is the next guest.
-// - aRunningHostWithRoomFirst: a guest goes to a running host with room
-//   before anyone in line, as the game expects of a game with free places.
-// - provenHostsFirst: among those, hosts whose guests came go first, then
-//   by their places in line.
+// - provenHostsFirst: it goes to a running host with room whose guests came
+//   before, as the game expects of a game with free places; the hosts'
+//   networks take their turns, then their places in line.
 // - theEarliestInLineHosts: else the earliest other registrant in line
-//   hosts it; both are told the other's address as the server sees it.
+//   hosts it. Both are told the other's address as the server sees it.
+// - unprovenHostsLast: else to a running host none of whose guests of
+//   other addresses came yet, by the same turns, while no guest is on its
+//   way to its /16: it has one on its way at a time, so that a guest that
+//   does not come is named, and the hosts of a /16 that let nobody in cost
+//   the players one guest at a time.
 // - placeEarnedOnce: after a match a registrant goes to the back of the
 //   line: a running host behind the other running hosts, a registrant that
 //   comes back after its match behind everyone.
 // - toldToHostIsAHost: a registrant told to host counts as a host for its
 //   guest's join time (GUEST_JOIN_TIME), whatever it says meanwhile: it is
-//   out of the line, its guest counts against its room and its shares, and
+//   out of the line, its guest counts against its room and its network, and
 //   it takes more guests only once its in-game heartbeats report room.
 // - aGuestOncePerJoinTime: a sender goes as a guest at most once in a join
 //   time.
@@ -76,21 +89,34 @@ public:
 // - roomOfAHost: a running host's room is what its in-game heartbeats
 //   report free, less the guests on their way; within the join time the
 //   guests sent to it count against the fewest players it reported since.
-// - aSilentHostIsFull: a host that has not reported a guest by the end of
-//   its join time, nor anything since the guest would have come, and whose
-//   game the guests on their way would fill, counts as full until it
-//   reports again, and those guests are not its no-shows: a full game sends
-//   no heartbeat.
-// - sharesOfAddressesAndNetworks: one address, and one network (a /24),
-//   holds at most its share of hosts (running or told to host), of guests
-//   sent to its hosts and of guests it sends within the join time (see
-//   NetworkShares); pairs within one address do not count.
+// - arrivalsAreNamed: the players a host reports more are the guests on
+//   their way when they are as many; fewer, or a count that went down (a
+//   player that left may hide one that came), name nobody.
+// - aSilentProvenHostIsFull: a host whose guests came before, that has not
+//   reported a guest by the end of its join time, nor anything within
+//   REPORT_AFTER_MATCH of its sending, counts as full until it reports
+//   again, and those guests are not its no-shows: a game with room reports
+//   5 s after a match, a full game sends no heartbeat. A host that never let
+//   a guest in is not excused so.
 // - aNetworkThatDidNotComeIsKeptAway: a host is sent no guests for
-//   NO_SHOW_MEMORY from a network whose guest did not come there.
-// - probationNeedsTwoNetworks: a host whose guests judged within
-//   NO_SHOW_MEMORY hold two no-shows more than the guests of any single
-//   network takes no newcomers for NO_SHOW_PROBATION.
-// Whether a registrant in line may go as a guest, or host, is judged when it
+//   NO_SHOW_MEMORY from a /16 network whose named guest did not come there.
+// - probationNeedsTwoNetworks: a host whose named no-shows within
+//   NO_SHOW_MEMORY are two more than those of any single /16 takes no
+//   newcomers for NO_SHOW_PROBATION.
+// - aFailedMatchCountsAgainstTheSilent: a session whose game does not
+//   begin stops and leaves the server at once. So of two partners whose
+//   game did not begin within the join time, one that left tried and one
+//   that said nothing did not: the match counts against the network of the
+//   silent one for NO_SHOW_MEMORY. A running host's word is taken about a
+//   guest that said nothing and that its count names as not come; a guest
+//   that left failed to get into a host none of whose guests came before.
+// - neitherFailedMore: two registrants are not paired when one's network
+//   holds two failed matches more than the other's, compared where the two
+//   part: registrants that never keep a match are paired with each other.
+// - aHostAtOnceShowsItsGame: a registrant that asks to host at once and
+//   shows no game within a join time of its registration is forgotten: it is
+//   neither in line nor a host, and would hold its place for nothing.
+// Whether a registrant in line may go as a guest is judged when it
 // registers or sends a heartbeat, and again when it would be paired; one
 // found unfit then waits outside that role until its next heartbeat.
 //
@@ -113,18 +139,11 @@ public:
         double forget = 90.0;
         // Registrants kept at most.
         int capacity = 4096;
-        // Registrants kept at most from one IPv4 address: players behind one
-        // router share theirs, and several of them stay well below this.
-        int perAddress = 32;
-        // Hosts, at most, of one IPv4 address: a few games behind one router.
-        int hostsPerAddress = 4;
-        // Hosts, at most, of one network: a few routers' games.
-        int hostsPerNetwork = 8;
     };
 
-    // A matched guest waits 3 s before it connects and gives up 5 s later.
-    static constexpr double GUEST_ARRIVAL_TIME = 8.0;
-    // A guest sent to a host counts against its room and its shares this
+    // A running host with room reports 5 s after a match at the latest.
+    static constexpr double REPORT_AFTER_MATCH = 6.0;
+    // A guest sent to a host counts against its room and its network this
     // long, whatever the host reports, and is then judged: its host reports
     // it a second after it came, or 5 s after a later match, unless its game
     // is full.
@@ -140,8 +159,9 @@ public:
     // Senders whose lines the log keeps apart: more than register in one
     // window of the limiter on a busy server.
     static constexpr size_t LOGGED_SENDERS = 1024;
-    // Guests sent and followed at most, as many as the capacity's games
-    // take: under a flood of pairings the oldest join times end early.
+    // Guests followed through their join time at most, as many as the
+    // capacity's games take, and hosts remembered at most, as many as the
+    // capacity.
     static constexpr int GUESTS_FOLLOWED_PER_REGISTRANT = 3;
 
     Matchmaker(const Settings& settings, MatchmakerOutput& output);
@@ -151,9 +171,10 @@ public:
     // One datagram, ready to read, from datagram.address.
     void receive(Packet& datagram, double now);
     // What the passing of time does: forgets the registrants silent for
-    // longer than the forget time, judges the guests past their join time
-    // and lets them and the ends of probations give hosts room, and logs
-    // how many lines about each sender were held back.
+    // longer than the forget time and those that showed no game they were
+    // to host, judges the guests past their join time and lets them and the
+    // ends of probations give hosts room, and logs how many lines about each
+    // sender were held back.
     void advance(double now);
 
     size_t registrantCount() const { return _byEndpoint.size(); }
@@ -180,36 +201,69 @@ private:
             return view(a) < view(b);
         }
     };
+    // A running host with room as it waits for its turn: its place in line
+    // and its slot.
+    using HostInTurn = std::pair<long, int>;
     // The registrants of one game that pairing looks at, named by their
     // slots: those in line by their places, and the running hosts that take
-    // guests in the order they are offered guests.
+    // guests in their turns, those whose guests came apart.
     struct Game {
         // In line, and fit to go as a guest.
         std::map<long, int> guests;
-        // In line, and fit to host.
+        // In line, and so fit to host.
         std::map<long, int> hosts;
-        std::map<long, int> hostsWithRoom;
+        TurnOrder<HostInTurn> provenWithRoom;
+        TurnOrder<HostInTurn> unprovenWithRoom;
         // When it can pair somebody, its newest guest's place, under which
         // _pairable lists it; else -1.
         long pairableAs = -1;
     };
     using Games = std::map<GameKey, Game, GameOrder>;
 
+    // A guest sent to a host, followed until its join time is over: when,
+    // to which registrant, and between which addresses.
+    struct GuestSent {
+        double sent;
+        int slot;
+        long hostId;
+        long serial;
+        uint32_t hostIP;
+        uint32_t guestIP;
+        // The host ran its game when the guest was sent, and a guest had
+        // come to it before.
+        bool bToRunningHost;
+        bool bToProvenHost;
+        // The host reported it.
+        bool bCounted = false;
+        // Each side left the server within the join time: its session
+        // stopped, since its game did not begin.
+        bool bHostLeft = false;
+        bool bGuestLeft = false;
+    };
+    using FollowedHandle = SharedPlaces<GuestSent>::Handle;
     // A guest sent to a host, as the host keeps it.
     struct GuestOfHost {
         double sent;
         long serial;
-        uint32_t network;
+        uint32_t ip;
+        FollowedHandle followed;
         // The host reported one more player for it.
         bool bCounted = false;
+        // It holds a place among the guests on their way to its host's
+        // network.
+        bool bOnTheWay = false;
+        // The host's count named nobody while it was on its way: neither
+        // its coming nor its staying away says anything.
+        bool bUnnamed = false;
         // The host fell silent while it was on its way.
         bool bExcused = false;
+        // The host reported within REPORT_AFTER_MATCH of its sending.
+        bool bReportedSoon = false;
     };
-    // A guest whose join time is over, as its host keeps it for a while.
-    struct JudgedGuest {
+    // A named guest that did not come, as its host keeps it for a while.
+    struct NoShow {
         double judged;
         uint32_t network;
-        bool bNoShow;
     };
 
     struct Registrant {
@@ -224,12 +278,17 @@ private:
         // Unique to this registrant, so that what is kept about it for later
         // tells it from a later one in its slot (-1 once forgotten).
         long id = 0;
+        // Its registrant place.
+        SharedPlaces<int>::Handle seat = SharedPlaces<int>::NONE;
         // Its place in line: the higher, the later.
         long place = 0;
         // In line for a partner.
         bool bWaiting = false;
         // Registered to be matched since its last match.
         bool bAsksForMatch = false;
+        // Asked to host at once and has shown no game since: by when it
+        // shows one (aHostAtOnceShowsItsGame), else negative.
+        double showsGameBy = -1.0;
         // Counts as a host: its game runs, or it was told to host a guest
         // whose join time is not over.
         bool bHost = false;
@@ -248,53 +307,53 @@ private:
         // fewest players it reported since the oldest of them was sent.
         std::vector<GuestOfHost> guests;
         int fewestPlayers = 0;
-        // Its guests judged within NO_SHOW_MEMORY, oldest first (none that
-        // an excuse covered).
-        std::vector<JudgedGuest> judged;
+        // Its named no-shows within NO_SHOW_MEMORY, oldest first.
+        std::vector<NoShow> noShows;
         // The networks it is sent no guests from, each until its time.
         std::vector<std::pair<uint32_t, double>> keptAway;
         // The host it is not sent to (NO_ENDPOINT: none).
         uint64_t avoid = NO_ENDPOINT;
         // The game whose lists hold it, or none (the end of the games), the
-        // lists, and its key in them.
+        // lists, and its keys in them.
         Games::iterator game;
         bool bListedGuest = false;
         bool bListedHost = false;
         bool bListedWithRoom = false;
+        bool bListedProven = false;
         long listedKey = 0;
         // Its neighbours in the list of registrants by last heartbeat.
         int earlier = -1;
         int later = -1;
     };
-    // A guest sent to a host: when, to which registrant, and between which
-    // addresses.
-    struct GuestSent {
+    // A guest followed, as the join times end in the order they began.
+    struct FollowedAt {
         double sent;
-        int slot;
-        long hostId;
+        FollowedHandle handle;
         long serial;
-        uint32_t hostIP;
-        uint32_t guestIP;
-        // It counts against the shares: host and guest are of two addresses.
-        bool bShared;
     };
-    // A probation, or the end of a network's keeping away from a host.
+    // A probation, the end of a network's keeping away from a host, or the
+    // time by which a host at once shows its game.
     struct HostDeadline {
         double end;
         int slot;
         long id;
     };
-    // A guest sent to a host, numbered in the order of sending.
+    // A guest sent to a host, numbered in the order of sending, and the
+    // last host it was sent to.
     struct RecentGuest {
-        double sent;
         uint64_t guest;
-        long number;
-    };
-    // The last host a guest was sent to, and when.
-    struct GuestsLastHost {
         uint64_t host;
         long number;
         double sent;
+        // Its guest sent, while it is followed (NONE for a pair of one
+        // address), and that guest's serial.
+        FollowedHandle followed;
+        long serial;
+    };
+    struct RecentAt {
+        double sent;
+        SharedPlaces<RecentGuest>::Handle handle;
+        long number;
     };
 
     static constexpr uint64_t NO_ENDPOINT = ~uint64_t(0);
@@ -306,44 +365,50 @@ private:
     int find(const NetAddress& from) const;
     // Whether a stranger's heartbeat may bring it in.
     bool mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const;
-    // Why a newcomer is refused: for the log, and for the newcomer.
-    struct Refusal {
-        const char* why;
-        const char* text;
-    };
-    // Why there is no room for the sender's heartbeat to bring in one more
-    // registrant; nullptr when there is room.
-    const Refusal* noRoomFor(const NetAddress& from, const Message::Heartbeat& heartbeat) const;
-    // Makes a slot for a newcomer.
-    int admit(const NetAddress& from);
+    // Gives the newcomer a registrant place and a slot; -1 when the place is
+    // refused.
+    int admit(const NetAddress& from, double now);
     static void holdCounts(Message::Heartbeat& heartbeat);
 
     // The pairing policy (see the class comment), rule by rule.
     void matchWaiting(double now);
     int newestIsTheGuest(const Game& game) const;
-    int aRunningHostWithRoomFirst(const Game& game, const Registrant& guest) const;
-    long provenHostsFirst(const Registrant& host) const;
+    int provenHostsFirst(const Game& game, const Registrant& guest) const;
     int theEarliestInLineHosts(const Game& game, const Registrant& guest) const;
+    int unprovenHostsLast(const Game& game, const Registrant& guest) const;
     void placeEarnedOnce(Registrant& registrant);
     void toldToHostIsAHost(int hostSlot);
     bool aGuestOncePerJoinTime(const Registrant& registrant) const;
     bool notToTheSameHostAgain(const Registrant& guest, const Registrant& host) const;
     int roomOfAHost(const Registrant& host) const;
-    bool aSilentHostIsFull(const Registrant& host, const GuestOfHost& guest) const;
-    NetworkShares::Standing sharesOfAddressesAndNetworks(const Registrant& registrant) const;
+    void arrivalsAreNamed(Registrant& host, int change);
+    bool aSilentProvenHostIsFull(const Registrant& host, const GuestOfHost& guest) const;
     bool aNetworkThatDidNotComeIsKeptAway(const Registrant& guest, const Registrant& host) const;
     bool probationNeedsTwoNetworks(const Registrant& host) const;
+    void aFailedMatchCountsAgainstTheSilent(const GuestSent& sent, bool bNamedNoShow, double now);
+    bool neitherFailedMore(const Registrant& a, const Registrant& b) const;
+    void aHostAtOnceShowsItsGame(int slot, double now);
     void fallSilent(int slot, double now);
 
-    // Whether the registrant in line may go as a guest, or host the guest.
+    // Whether the registrant in line may go as a guest.
     bool mayGoAsGuest(const Registrant& registrant) const;
-    bool mayHost(const Registrant& host, const Registrant& guest) const;
     bool takesGuests(const Registrant& host) const;
+    // Whether the guest may go to the host, by the rules about that pair.
+    bool mayGoTo(const Registrant& guest, const Registrant& host) const;
     // The first of the registrants listed that the guest may be sent to;
     // -1 when none.
     int firstFor(const std::map<long, int>& listed, const Registrant& guest) const;
+    // The host the guest goes to, by the rules above; -1 when none.
+    int hostFor(const Game& game, const Registrant& guest) const;
+    TurnOrder<HostInTurn>& turnsOf(const Registrant& host) const;
     void pair(int hostSlot, int guestSlot, double now);
-    void sendGuestTo(int hostSlot, uint32_t guestIP, double now);
+    // Follows a guest sent: the handle and serial it is followed by.
+    std::pair<FollowedHandle, long> sendGuestTo(int hostSlot, uint32_t guestIP, double now);
+    // A session left the server: a registrant, or a guest sent.
+    void onLeave(const NetAddress& from, double now);
+    // The guest no longer holds a place on its way to its host.
+    void arrivedOrJudged(Registrant& host, GuestOfHost& guest);
+    void rerank(uint32_t ip);
     void becomeHost(int slot);
     void stopHosting(int slot);
     // Joins the line at its back when it asks for a match.
@@ -357,9 +422,6 @@ private:
     void endJoinTime(const GuestSent& sent, double now);
     void keepAway(int slot, uint32_t network, double now);
     void putOnProbation(int slot, double now);
-    // Places again the hosts of a network whose guests reach or leave its
-    // bound.
-    void placeHostsOf(uint32_t ip);
     // Puts the registrant into the lists of its game that its state asks
     // for.
     void place(int slot);
@@ -368,13 +430,15 @@ private:
     void review(Games::iterator game);
     void touch(int slot);
     void unlink(int slot);
-    // Forgets a registrant: it leaves every list, its shares and its slot.
+    // Forgets a registrant: it leaves every list, its place and its slot.
     void forget(int slot);
     void rememberHost(uint64_t endpoint);
     void unrememberHost(uint64_t endpoint);
-    void rememberGuest(uint64_t guest, uint64_t host, double now);
-    void forgetOldestGuest();
+    void rememberGuest(uint64_t guest, uint64_t host, std::pair<FollowedHandle, long> followed,
+                       double now);
+    void forgetRecentGuest(SharedPlaces<RecentGuest>::Handle handle);
     static uint64_t endpoint(const NetAddress& address);
+    static uint32_t ipOf(uint64_t endpoint) { return uint32_t(endpoint >> 16); }
 
     // Whether a line about the sender may be logged now.
     bool mayLogAbout(const NetAddress& sender, double now);
@@ -387,30 +451,48 @@ private:
 
     const Settings _settings;
     MatchmakerOutput& _output;
-    NetworkShares _shares;
     // The time of the datagram or the passing of time at hand.
     double _now = 0.0;
     // Registrants live in slots that are used again once they are forgotten.
     std::vector<Registrant> _slots;
     std::vector<int> _freeSlots;
     std::unordered_map<uint64_t, int> _byEndpoint;
-    // The hosts remembered though not registrants, the latest last, and
-    // where each stands among them.
-    std::list<uint64_t> _rememberedHosts;
-    std::unordered_map<uint64_t, std::list<uint64_t>::iterator> _rememberedAt;
+    SharedPlaces<int> _seats;
+    // The guests on their way to each host's address, of another address:
+    // the hosts' networks take turns by them. The games whose running hosts
+    // with room include some of each /16, and how many, so that their turns
+    // follow what the /16 holds.
+    AddressShares _onTheirWay;
+    struct InPlaceOrder {
+        bool operator()(Games::iterator a, Games::iterator b) const {
+            return &a->second < &b->second;
+        }
+    };
+    std::unordered_map<uint32_t, std::map<Games::iterator, int, InPlaceOrder>> _gamesInTurnOf;
+    // The hosts remembered though not registrants.
+    SharedPlaces<uint64_t> _rememberedHosts;
+    std::unordered_map<uint64_t, SharedPlaces<uint64_t>::Handle> _rememberedAt;
     Games _games;
     // The games that can pair somebody, by their newest guest's place: the
     // newest of them all is the next guest.
     std::map<long, Games::iterator> _pairable;
-    // Every guest sent, oldest first, until its join time is over.
-    std::deque<GuestSent> _guestsSent;
+    // Every guest sent, until its join time is over; the oldest first in
+    // _followedAt.
+    SharedPlaces<GuestSent> _followed;
+    std::deque<FollowedAt> _followedAt;
     long _nextSerial = 0;
     std::deque<HostDeadline> _probations;
     std::deque<HostDeadline> _keepingAway;
-    // The guests sent within the retry time, oldest first, and the last host
-    // each was sent to.
-    std::deque<RecentGuest> _recentGuests;
-    std::unordered_map<uint64_t, GuestsLastHost> _lastHostOf;
+    std::deque<HostDeadline> _gamesDue;
+    // The failed matches counted against each network, and when, the oldest
+    // first.
+    AddressShares _failedMatches;
+    std::deque<std::pair<double, uint32_t>> _failedAt;
+    // The guests sent within the retry time, the oldest first in
+    // _recentAt, and the last of them for each guest.
+    SharedPlaces<RecentGuest> _recentGuests;
+    std::deque<RecentAt> _recentAt;
+    std::unordered_map<uint64_t, SharedPlaces<RecentGuest>::Handle> _lastHostOf;
     long _nextGuestNumber = 0;
     // The registrant heard from longest ago, and the one heard from last.
     int _earliest = -1;

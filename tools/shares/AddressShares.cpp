@@ -15,9 +15,12 @@ void AddressShares::add(uint32_t address, uint64_t amount) {
         const uint32_t key = groupOf(address, level);
         Group& group = _groups[level][key];
         Ranking& ranking = rankingAbove(address, level);
-        if (group.held > 0) ranking.erase({group.held, key});
+        if (group.held > 0) {
+            rerank(ranking, group.held, key, group.held + amount);
+        } else {
+            ranking.emplace(amount, key);
+        }
         group.held += amount;
-        ranking.emplace(group.held, key);
     }
     _total += amount;
 }
@@ -31,11 +34,11 @@ void AddressShares::remove(uint32_t address, uint64_t amount) {
         const auto found = _groups[level].find(key);
         Group& group = found->second;
         Ranking& ranking = rankingAbove(address, level);
-        ranking.erase({group.held, key});
-        group.held -= amount;
-        if (group.held > 0) {
-            ranking.emplace(group.held, key);
+        if (group.held > amount) {
+            rerank(ranking, group.held, key, group.held - amount);
+            group.held -= amount;
         } else {
+            ranking.erase({group.held, key});
             _groups[level].erase(found);
         }
     }
@@ -88,6 +91,14 @@ bool AddressShares::goesBefore(uint32_t a, uint32_t b) const {
         if (ofA != ofB) return ofA < ofB;
     }
     return false;
+}
+
+// The group's node moves within its ranking, so that a holder that comes
+// and goes allocates nothing.
+void AddressShares::rerank(Ranking& ranking, uint64_t held, uint32_t key, uint64_t now) {
+    auto node = ranking.extract({held, key});
+    node.value().first = now;
+    ranking.insert(std::move(node));
 }
 
 const AddressShares::Group* AddressShares::find(uint32_t address, int level) const {

@@ -99,6 +99,7 @@ private:
     };
     using Groups = std::unordered_map<uint32_t, Group>;
 
+    static void rerank(Ranking& ranking, uint64_t held, uint32_t key, uint64_t now);
     const Group* find(uint32_t address, int level) const;
     Ranking& rankingAbove(uint32_t address, int level);
     const Ranking& rankingAbove(uint32_t address, int level) const;

@@ -9,9 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "Matchmaker.h"
 #include "SessionScreens.h"
-#include "campaign/PlayerInfo.h"
 #include "core/Packet.h"
 #include "net/NetConnection.h"
 #include "net/SenderLogLimiter.h"
@@ -66,6 +64,13 @@ protected:
         heartbeat.maxPlayers = maxPlayers;
         Packet datagram(Packet::NETWORK, 256);
         MasterServerMessage::writeHeartbeat(datagram, heartbeat);
+        from.sendRaw(&datagram, server());
+    }
+
+    // The game's leave, as a session sends it when it stops.
+    void sendLeave(NetConnection& from) {
+        Packet datagram(Packet::NETWORK, 64);
+        MasterServerMessage::writeLeave(datagram);
         from.sendRaw(&datagram, server());
     }
 
@@ -333,24 +338,31 @@ TEST_F(MatchmakingTest, AHostThatNeverRegisteredIsSentNobody) {
         << matchd->log();
 }
 
-// Players behind one router share its address, which holds at most its
-// share of the server: a session beyond it is told so, while a player from
-// another address still registers.
-TEST_F(MatchmakingTest, OneAddressHoldsNoMoreThanItsShare) {
+// A full server gives a newcomer of another network the place of the newest
+// player of the network that holds the most; a newcomer of that network
+// itself is told that the server is full.
+TEST_F(MatchmakingTest, AFullServerGivesAnotherNetworkAPlace) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 0, 1);
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 2);
     ASSERT_TRUE(matchd->isListening());
     setMatchServer(server());
-    ContextNetManager* first = open(NetHost::GAME_INTERNET);
-    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
-    ContextNetManager* second = open(NetHost::GAME_INTERNET);
-    ASSERT_TRUE(stepUntil([&] { return second->state == State::STATE_STOPPED; }, 60))
+    ContextNetManager* red = open(NetHost::GAME_INTERNET, true, false, "red");
+    ContextNetManager* blue = open(NetHost::GAME_INTERNET, true, false, "blue");
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return red->state == State::STATE_WAITING_FOR_MATCH &&
+                   blue->state == State::STATE_WAITING_FOR_MATCH;
+        },
+        60));
+    ContextNetManager* green = open(NetHost::GAME_INTERNET, true, false, "green");
+    ASSERT_TRUE(stepUntil([&] { return green->state == State::STATE_STOPPED; }, 60))
         << matchd->log();
-    EXPECT_TRUE(hasStatus(*second, "Received error: Too many players from your address."));
+    EXPECT_TRUE(hasStatus(*green, "Received error: The matchmaking server is full."));
 
-    NetConnection elsewhere(NetAddress(LOOPBACK + 1, 0));
+    NetConnection elsewhere(NetAddress(networkAt(1) + 1, 0));
     sendHeartbeat(elsewhere, false);
     EXPECT_TRUE(logged("register " + nameOf(elsewhere))) << matchd->log();
+    EXPECT_TRUE(logged("its place went to " + nameOf(elsewhere))) << matchd->log();
 }
 
 // A flood from one sender gets a few lines, and the count of the others
@@ -399,30 +411,26 @@ TEST_F(MatchmakingTest, AHostThatCyclesItsCountGetsItsFreePlacesAndNoMore) {
     EXPECT_EQ(3u, linesWith("match " + nameOf(host) + " hosts ")) << matchd->log();
 }
 
-// One address runs a few hosts that take guests: many hosts of one address
-// that each report room draw a few games' guests, and the other players are
-// matched with each other.
-TEST_F(MatchmakingTest, ManyHostsOfOneAddressTakeAFewGamesGuests) {
+// Many hosts of one address that report room and that nobody has seen a
+// guest come to have one guest on their way at a time between them, and
+// the other players are matched with each other.
+TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeOneGuestAtATime) {
     std::vector<std::unique_ptr<NetConnection>> hosts;
     for (int n = 0; n < 8; ++n) {
-        hosts.push_back(std::make_unique<NetConnection>(NetAddress(0u, 0)));
+        hosts.push_back(std::make_unique<NetConnection>(NetAddress(networkAt(1) + 1, 0)));
         sendHeartbeat(*hosts.back(), false, 0, 4, true);
         sendHeartbeat(*hosts.back(), true, 1, 4);
     }
-    ASSERT_TRUE(logged("register " + nameOf(*hosts.back()))) << matchd->log();
-    auto players = playersFromTheirOwnAddresses(32);
+    ASSERT_TRUE(waitFor([&] { return linesWith("host " + nameOf(*hosts.back())) == 1; },
+                        std::chrono::seconds(5)))
+        << matchd->log();
+    auto players = playersFromNetworksOfTheirOwn(100, 32);
     for (auto& player : players) sendHeartbeat(*player, false);
     ASSERT_TRUE(logged("register " + nameOf(*players.back()))) << matchd->log();
-    int hostsWithGuests = 0;
     int guests = 0;
-    for (auto& host : hosts) {
-        const int matches = int(repliesTo(*host, nullptr).size()) - 1;
-        hostsWithGuests += matches > 0;
-        guests += std::max(matches, 0);
-    }
-    const Matchmaker::Settings defaults;
-    EXPECT_EQ(defaults.hostsPerAddress, hostsWithGuests) << matchd->log();
-    EXPECT_EQ(defaults.hostsPerAddress * (PlayerInfo::MAX_PLAYERS - 1), guests) << matchd->log();
+    for (auto& host : hosts) guests += matchesOf(*host);
+    EXPECT_EQ(1, guests) << matchd->log();
+    EXPECT_EQ(16u, linesWith("match ")) << matchd->log();
 }
 
 // A registered sender that repeats its registration, or its report as a
@@ -495,20 +503,24 @@ TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
     EXPECT_EQ(4u, linesWith("match ")) << matchd->log();
 }
 
-// A host whose game filled with two guests within a second falls silent, as
-// a full game does: it is not put on probation, and takes players again once
-// it reports room. The host and the guests are plain sockets that keep the
-// game's timing.
+// A host whose guests came before and whose game then filled falls silent,
+// as a full game does: it is not put on probation, and takes players again
+// once it reports room. The host and the guests are plain sockets that keep
+// the game's timing.
 TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentIsNoHostOfNoShows) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
     sendHeartbeat(host, false, 0, 4, true);
     sendHeartbeat(host, true, 2, 4);
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 2 of 4 players")) << matchd->log();
     auto players = playersFromNetworksOfTheirOwn(100, 3);
-    for (int n = 0; n < 2; ++n) {
-        sendHeartbeat(*players[size_t(n)], false);
-        ASSERT_TRUE(logged("hosts " + nameOf(*players[size_t(n)]))) << matchd->log();
-    }
+    sendHeartbeat(*players[0], false);
+    ASSERT_TRUE(logged("hosts " + nameOf(*players[0]))) << matchd->log();
+    // Its guest came.
+    sendHeartbeat(host, true, 3, 4);
+    ASSERT_TRUE(logged("host " + nameOf(host) + ": 3 of 4 players")) << matchd->log();
+    sendHeartbeat(*players[1], false);
+    ASSERT_TRUE(logged("hosts " + nameOf(*players[1]))) << matchd->log();
+    // The game is full and says nothing.
     ASSERT_TRUE(
         waitFor([&] { return linesWith("silent " + nameOf(host)) == 1; }, std::chrono::seconds(20)))
         << matchd->log();
@@ -519,55 +531,59 @@ TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentIsNoHostOfNoShows) {
     EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*players[2]))) << matchd->log();
 }
 
-// Hosts on many addresses of one network that report room and let nobody in
-// take a few games' share of the players: a network runs 8 hosts, and they
-// are sent 3 players each within a guest's join time. The others are
-// matched with each other.
-TEST_F(MatchmakingTest, HostsOfOneNetworkTakeAFewGamesPlayers) {
-    auto liars = addressesOfOneNetwork(1, 16);
-    for (auto& liar : liars) {
-        sendHeartbeat(*liar, false, 0, 4, true);
-        sendHeartbeat(*liar, true, 1, 4);
+// A guest that a host never let in counts against the host's network when
+// the guest leaves the server, as the game does when its game does not
+// begin; once that network holds two such failed matches more than a
+// player's, the player is matched with somebody else.
+TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
+    NetConnection liar(NetAddress(networkAt(1) + 1, 0));
+    sendHeartbeat(liar, false, 0, 4, true);
+    sendHeartbeat(liar, true, 1, 4);
+    ASSERT_TRUE(logged("host " + nameOf(liar) + ": 1 of 4 players")) << matchd->log();
+    auto players = playersFromNetworksOfTheirOwn(100, 4);
+    for (int n = 0; n < 2; ++n) {
+        NetConnection& player = *players[size_t(n)];
+        sendHeartbeat(player, false);
+        ASSERT_TRUE(logged("match " + nameOf(liar) + " hosts " + nameOf(player))) << matchd->log();
+        // It gives up and leaves; its join time ends.
+        sendLeave(player);
+        const std::string counted =
+            "failed match: counted against " + NetAddress(liar.address.getIP(), 0).toString().str();
+        ASSERT_TRUE(
+            waitFor([&] { return linesWith(counted) == size_t(n + 1); }, std::chrono::seconds(20)))
+            << matchd->log();
     }
-    // Its report read, whether it made the last host one or not.
-    ASSERT_TRUE(waitFor([&] { return linesWith(" " + nameOf(*liars.back())) == 2; },
-                        std::chrono::seconds(5)))
+    sendHeartbeat(*players[2], false);
+    sendHeartbeat(*players[3], false);
+    EXPECT_TRUE(logged("match " + nameOf(*players[2]) + " hosts " + nameOf(*players[3])))
         << matchd->log();
-    auto players = playersFromNetworksOfTheirOwn(100, 32);
-    for (auto& player : players) sendHeartbeat(*player, false);
-    ASSERT_TRUE(logged("register " + nameOf(*players.back()))) << matchd->log();
-    int toLiars = 0;
-    for (auto& liar : liars) toLiars += matchesOf(*liar);
-    EXPECT_EQ(8u, linesWith("too many hosts from its network")) << matchd->log();
-    EXPECT_EQ(24, toLiars) << matchd->log();
-    EXPECT_EQ(28u, linesWith("match ")) << matchd->log();
+    EXPECT_EQ(2u, linesWith("match " + nameOf(liar) + " hosts ")) << matchd->log();
 }
 
-// Players that register from addresses of one network and never come are
-// no sign of anything about the host they are sent to: it is not put on
-// probation, and their network is kept away from it while other players
-// still join it.
-TEST_F(MatchmakingTest, NoShowsFromOneNetworkKeepThatNetworkAwayAndNobodyElse) {
+// A host none of whose guests came yet has one guest on its way at a time,
+// so that a guest that does not come is named: its network is kept away
+// from that host, the host is not put on probation, and a player of another
+// network joins it.
+TEST_F(MatchmakingTest, ANoShowKeepsItsNetworkAwayAndNobodyElse) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
     sendHeartbeat(host, false, 0, 4, true);
     sendHeartbeat(host, true, 1, 4);
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
-    auto griefers = addressesOfOneNetwork(2, 3);
-    for (int n = 0; n < 2; ++n) {
-        sendHeartbeat(*griefers[size_t(n)], false);
-        ASSERT_TRUE(logged("hosts " + nameOf(*griefers[size_t(n)]))) << matchd->log();
-    }
+    auto griefers = addressesOfOneNetwork(2, 2);
+    sendHeartbeat(*griefers[0], false);
+    ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*griefers[0])))
+        << matchd->log();
     // The game heartbeats 5 s after a match.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     sendHeartbeat(host, true, 1, 4);
     std::this_thread::sleep_for(std::chrono::seconds(11));
-    sendHeartbeat(*griefers[2], false);
-    ASSERT_TRUE(logged("register " + nameOf(*griefers[2]))) << matchd->log();
     NetConnection player(NetAddress(networkAt(100) + 1, 0));
     sendHeartbeat(player, false);
     EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(player))) << matchd->log();
+    sendHeartbeat(*griefers[1], false);
+    ASSERT_TRUE(logged("register " + nameOf(*griefers[1]))) << matchd->log();
     EXPECT_EQ(0u, linesWith("probation ")) << matchd->log();
-    EXPECT_EQ(0u, linesWith("hosts " + nameOf(*griefers[2]))) << matchd->log();
+    EXPECT_EQ(0u, linesWith(nameOf(host) + " hosts " + nameOf(*griefers[1]))) << matchd->log();
 }
 
 // The socket asks for room for a burst of registrations as large as the

@@ -22,15 +22,17 @@ using Pairs = std::vector<std::pair<int, int>>;
 
 constexpr uint16_t FIRST_PORT = 40000;
 
-// Player n sends from an address of a network of its own, 127.x.y.1 with
-// x.y = n, port 40000 + n.
+// Player n sends from an address of a /16 network of its own, 127.n.0.1 (n
+// below 250), port 40000 + n.
 NetAddress player(int n) {
-    return NetAddress(0x7F000001u + (uint32_t(n) << 8), uint16_t(FIRST_PORT + n));
+    return NetAddress(0x7F000001u + (uint32_t(n % 256) << 16) + (uint32_t(n / 256) << 8),
+                      uint16_t(FIRST_PORT + n));
 }
 
-// Player n from address a of network k (127.64.k.1 + a), port 40000 + n.
+// Player n from address a of the /24 k of one /16 (127.250.k.1 + a), port
+// 40000 + n.
 NetAddress player(int n, int k, int a) {
-    return NetAddress(0x7F400001u + (uint32_t(k) << 8) + uint32_t(a), uint16_t(FIRST_PORT + n));
+    return NetAddress(0x7FFA0001u + (uint32_t(k) << 8) + uint32_t(a), uint16_t(FIRST_PORT + n));
 }
 
 int playerAt(const NetAddress& address) {
@@ -74,9 +76,6 @@ protected:
         Matchmaker::Settings s;
         s.forget = 90.0;
         s.capacity = 8;
-        s.perAddress = 4;
-        s.hostsPerAddress = 2;
-        s.hostsPerNetwork = 3;
         return s;
     }
 
@@ -275,31 +274,21 @@ TEST_F(MatchmakerTest, AHostNobodyRegisteredGetsNoGuests) {
 // guests than a game of four takes, its own player counted.
 TEST_F(MatchmakerTest, PlayerCountsAreHeldToWhatTheGameAllows) {
     host(0, 0, 255);
-    for (int n = 1; n <= 4; ++n) send(n, registration());
+    send(1, registration());
+    send(0, inGame(2, 255), 4.0);
+    for (int n = 2; n <= 4; ++n) send(n, registration());
     EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {0, 3}}), replies.pairs);
     EXPECT_EQ(1u, linesWith("host 127.0.0.1:40000: 1 of 4 players"));
 }
 
 // A waiting registrant is sent to a running host as soon as the host reports
-// room. A host whose guests on their way fill its game, and that says
-// nothing after they would have come, has filled: a full game sends no
-// heartbeat. It counts as full until it reports again.
+// room.
 TEST_F(MatchmakerTest, AWaitingRegistrantGoesToAHostThatGetsRoom) {
     host(0, 2, 2);
     send(1, registration());
+    EXPECT_EQ(Pairs(), replies.pairs);
     send(0, inGame(1, 2));
     EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
-
-    // Player 1 is on its way and takes the last place.
-    send(2, registration());
-    wait(Matchmaker::GUEST_JOIN_TIME);
-    send(3, friends("red"));
-    EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
-    EXPECT_EQ(1u, linesWith("silent 127.0.0.1:40000: counted as full until it reports"));
-    EXPECT_EQ(0u, linesWith("probation "));
-    // A player leaves its game.
-    send(0, inGame(1, 2));
-    EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
 }
 
 // A full game sends no heartbeats, so its host is forgotten as silent; when
@@ -316,8 +305,8 @@ TEST_F(MatchmakerTest, AFullHostForgottenForItsSilenceComesBackWithRoom) {
     send(0, inGame(1, 2));
     send(1, inGame(1, 2));
     send(4, inGame(1, 2));
-    EXPECT_EQ(1u, linesWith("dropped 127.0.1.1:40001: not registered"));
-    EXPECT_EQ(1u, linesWith("dropped 127.0.4.1:40004: not registered"));
+    EXPECT_EQ(1u, linesWith("dropped 127.1.0.1:40001: not registered"));
+    EXPECT_EQ(1u, linesWith("dropped 127.4.0.1:40004: not registered"));
     send(3, registration());
     EXPECT_EQ(Pairs({{0, 2}}), replies.pairs);
 }
@@ -334,46 +323,63 @@ TEST_F(MatchmakerTest, AnArrivedGuestIsCountedOnce) {
 }
 
 // A guest that its host has not counted by the end of its join time did not
-// come, unless the host fell silent with a game the guests on their way
-// would fill. The network of a guest that did not come is kept away from
-// that host; a host whose no-shows are two more than one network's guests
-// takes no newcomers. Player 0 hosts the guests of the networks listed, and
-// after their join time a player of a new network (20) and one more of the
-// first guest's network (21) register.
+// come, unless its count named nobody, or the host, whose guests came
+// before, sent nothing within REPORT_AFTER_MATCH of the guests' sending (a
+// game with room reports 5 s after a match; a full one says nothing). The
+// network of a guest that did not come is kept away from that host; a host
+// whose named no-shows are two more than one network's takes no newcomers.
+// Player 0 runs a game whose first guest came, then reports its count and
+// is sent the guests of the networks listed; after their join time a
+// player of a new network (20) and one more of the first guest's network
+// (21) register.
 TEST_F(MatchmakerTest, HowAGuestThatWasNotCountedIsJudged) {
     struct Case {
         const char* name;
         int playersHere;
         std::vector<int> guestNetworks;
-        // The host reports after its guests would have come, counting none.
-        bool bReportsAfterwards;
+        // What the host reports 5 s after the guests were sent; none when
+        // it says nothing.
+        int reported;
         bool bSilent;
         bool bProbation;
         Pairs pairsAfter;
     };
     const Case cases[] = {
-        {"the guests would fill its silent game", 2, {1, 2}, false, true, false, {{20, 21}}},
-        {"its game had room for them", 1, {1, 2}, false, false, false, {{0, 20}}},
-        {"it reported without them", 2, {1, 2}, true, false, false, {{0, 20}}},
-        {"three networks' guests", 1, {1, 2, 3}, true, false, true, {{20, 21}}},
-        {"one network's guests", 1, {1, 1, 1}, true, false, false, {{0, 20}}},
+        {"it said nothing: its game filled", 2, {1, 2}, -1, true, false, {{20, 21}}},
+        {"it reported without them", 2, {1, 2}, 2, false, false, {{0, 20}}},
+        {"three networks' guests", 1, {1, 2, 3}, 1, false, true, {{20, 21}}},
+        {"one network's guests", 1, {1, 1, 1}, 1, false, false, {{0, 20}}},
+        {"one of two came: either may be the one", 1, {1, 2}, 2, false, false, {{0, 20}, {0, 21}}},
+        {"a player left: it may hide one that came",
+         2,
+         {1, 2},
+         1,
+         false,
+         false,
+         {{0, 20}, {0, 21}}},
     };
     for (const Case& c : cases) {
         restart();
-        host(0, c.playersHere, 4);
+        host(0, 1, 4);
+        send(9, registration());
+        send(0, inGame(2, 4), 4.0);
+        send(0, inGame(c.playersHere, 4), Matchmaker::GUEST_JOIN_TIME);
+        // Guest i from 127.(100 + its network).0.(1 + i).
+        const auto guest = [&](int n, int network, int i) {
+            return NetAddress(0x7F000001u + (uint32_t(100 + network) << 16) + uint32_t(i),
+                              uint16_t(FIRST_PORT + n));
+        };
         for (size_t i = 0; i < c.guestNetworks.size(); ++i) {
-            send(player(1 + int(i), c.guestNetworks[i], int(i)), registration());
+            send(guest(1 + int(i), c.guestNetworks[i], int(i)), registration());
         }
-        ASSERT_EQ(c.guestNetworks.size(), replies.pairs.size()) << c.name;
-        if (c.bReportsAfterwards) {
-            send(0, inGame(c.playersHere, 4), Matchmaker::GUEST_ARRIVAL_TIME + 1.0);
-        }
+        ASSERT_EQ(1 + c.guestNetworks.size(), replies.pairs.size()) << c.name;
+        if (c.reported >= 0) send(0, inGame(c.reported, 4), 5.0);
         wait(Matchmaker::GUEST_JOIN_TIME);
         EXPECT_EQ(c.bSilent, linesWith("silent 127.0.0.1:40000") == 1) << c.name;
         EXPECT_EQ(c.bProbation, linesWith("probation 127.0.0.1:40000") == 1) << c.name;
         replies.pairs.clear();
         send(20, registration());
-        send(player(21, c.guestNetworks[0], 9), registration());
+        send(guest(21, c.guestNetworks[0], 9), registration());
         EXPECT_EQ(c.pairsAfter, replies.pairs) << c.name;
     }
 }
@@ -399,40 +405,29 @@ TEST_F(MatchmakerTest, AHostThatCyclesItsCountGetsItsFreePlacesAndNoMore) {
     EXPECT_EQ(0u, linesWith("probation "));
 }
 
-// One address runs a few hosts that take guests, and they take no more
-// guests together within the join time than as many games have free
-// places, however often they leave and come back.
-TEST_F(MatchmakerTest, OneAddressRunsAFewHostsThatTakeGuests) {
+// Running hosts whose guests came take turns at the guests by network: the
+// /16 holding the fewest guests on their way goes first, so four hosts of
+// one address take no more turns than one host of another /16.
+TEST_F(MatchmakerTest, HostsOfOneNetworkTakeTurnsWithOthers) {
     const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
-    for (int n = 0; n < 4; ++n) {
-        send(behindRouter(n), hostsAtOnce());
-        send(behindRouter(n), inGame(1, 4));
+    std::vector<NetAddress> hosts;
+    for (int n = 0; n < 4; ++n) hosts.push_back(behindRouter(n));
+    hosts.push_back(player(5));
+    // Each host's game is filled by a guest that came, and then two of its
+    // players leave: it has shown it takes guests, and has room for two.
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        host(hosts[i], 3, 4);
+        send(10 + int(i), registration());
+        send(hosts[i], inGame(4, 4), 4.0);
     }
-    EXPECT_EQ(2u, linesWith("too many hosts from its address"));
-    const auto playersOfRouter = [&] {
-        int count = 0;
-        for (const auto& [hostPort, guest] : replies.pairs) count += hostPort >= 10000;
-        return count;
-    };
-    for (int n = 1; n <= 8; ++n) send(n, registration());
-    EXPECT_EQ(6, playersOfRouter());
-    EXPECT_EQ(Pairs({{7, 8}}), Pairs(replies.pairs.end() - 1, replies.pairs.end()));
-    std::set<int> hosts;
-    for (const auto& pair : replies.pairs) hosts.insert(pair.first);
-    EXPECT_EQ(std::set<int>({10000, 10001, 7}), hosts);
-
-    // Others of the address run hosts in their place, and take no guests
-    // until the join time is over.
-    leave(behindRouter(0));
-    leave(behindRouter(1));
-    send(behindRouter(2), inGame(1, 4));
-    send(behindRouter(3), inGame(1, 4));
-    send(9, registration());
-    send(10, registration());
-    EXPECT_EQ(6, playersOfRouter());
-    send(behindRouter(2), inGame(1, 4), Matchmaker::GUEST_JOIN_TIME);
-    send(11, registration());
-    EXPECT_EQ(7, playersOfRouter());
+    ASSERT_EQ(5u, replies.pairs.size());
+    wait(Matchmaker::GUEST_JOIN_TIME);
+    for (const NetAddress& host : hosts) send(host, inGame(2, 4));
+    replies.pairs.clear();
+    for (int n = 20; n < 26; ++n) send(n, registration());
+    std::vector<bool> toTheRouter;
+    for (const auto& pair : replies.pairs) toTheRouter.push_back(pair.first != 5);
+    EXPECT_EQ(std::vector<bool>({true, false, true, false, true, true}), toTheRouter);
 }
 
 // A guest that registers again within the retry time is not sent to the
@@ -482,49 +477,48 @@ TEST_F(MatchmakerTest, ARegistrantThatRegistersAgainAfterEveryMatchEarnsItsPlace
 // over; meanwhile it waits in line to host.
 TEST_F(MatchmakerTest, ASenderGoesAsAGuestOncePerJoinTime) {
     host(10, 1, 4);
-    host(11, 1, 4);
-    send(0, registration());
     send(0, registration());
     EXPECT_EQ(Pairs({{10, 0}}), replies.pairs);
-    send(1, registration());
-    EXPECT_EQ(Pairs({{10, 0}, {11, 1}}), replies.pairs);
+    send(0, registration());
+    host(11, 1, 4);
+    EXPECT_EQ(Pairs({{10, 0}}), replies.pairs);
     send(0, registration(), Matchmaker::GUEST_JOIN_TIME);
-    EXPECT_EQ(Pairs({{10, 0}, {11, 1}, {11, 0}}), replies.pairs);
+    EXPECT_EQ(Pairs({{10, 0}, {11, 0}}), replies.pairs);
 }
 
-// Running hosts with room take turns, and those whose guests came go first.
-TEST_F(MatchmakerTest, RunningHostsTakeTurnsAndProvenHostsGoFirst) {
+// A guest goes to a running host whose guests came before, else to the
+// earliest in line, else to a running host none of whose guests came yet,
+// which has one guest on its way at a time.
+TEST_F(MatchmakerTest, ProvenHostsFirstThenTheLineThenUnprovenHosts) {
     host(0, 1, 4);
     host(1, 1, 4);
     send(2, registration());
     send(3, registration());
     EXPECT_EQ(Pairs({{0, 2}, {1, 3}}), replies.pairs);
-    send(0, inGame(1, 4));
-    send(1, inGame(2, 4));
-    for (int n = 4; n <= 6; ++n) send(n, registration());
-    EXPECT_EQ(Pairs({{0, 2}, {1, 3}, {1, 4}, {1, 5}, {0, 6}}), replies.pairs);
+    send(1, inGame(2, 4), 4.0);
+    send(4, registration());
+    send(5, registration());
+    EXPECT_EQ(Pairs({{0, 2}, {1, 3}, {1, 4}, {1, 5}}), replies.pairs);
+    // Host 1's game is full with its guests on their way, and host 0 has its
+    // one on its way: the next two pair with each other.
+    send(6, registration());
+    send(7, registration());
+    EXPECT_EQ(std::make_pair(6, 7), replies.pairs.back());
+    // Host 0's guest did not come: it gets the next.
+    wait(Matchmaker::GUEST_JOIN_TIME);
+    send(8, registration());
+    EXPECT_EQ(std::make_pair(0, 8), replies.pairs.back());
 }
 
-// One network holds a few games' share: of hosts, running or told to host,
-// and of the guests it sends within the join time.
-TEST_F(MatchmakerTest, OneNetworkHoldsAFewGamesShare) {
-    Matchmaker::Settings roomy = settings();
-    roomy.capacity = 64;
-    restart(roomy);
-    for (int a = 0; a < 4; ++a) host(player(10 + a, 1, a), 1, 4);
-    EXPECT_EQ(1u, linesWith("refuse 127.64.1.4:40013: too many hosts from its network"));
-
-    restart(roomy);
-    for (int a = 0; a < 4; ++a) {
-        send(player(30 + a, 3, a), friends(("k" + std::to_string(a)).c_str()));
-    }
-    for (int a = 0; a < 4; ++a) send(40 + a, friends(("k" + std::to_string(a)).c_str()));
-    EXPECT_EQ(Pairs({{30, 40}, {31, 41}, {32, 42}}), replies.pairs);
-
-    restart(roomy);
-    for (int n = 0; n < 4; ++n) host(n, 1, 4);
-    for (int a = 0; a < 10; ++a) send(player(50 + a, 5, a), registration());
-    EXPECT_EQ(9u, replies.pairs.size());
+// Hosts none of whose guests came yet have one guest on their way at a time
+// for their whole /16: a crowd of them spread over its addresses and /24s
+// costs the players one guest at a time, while the others pair with each
+// other.
+TEST_F(MatchmakerTest, UnprovenHostsOfOneNetworkTakeOneGuestAtATime) {
+    for (int a = 0; a < 4; ++a) host(player(10 + a, a, 0), 1, 4);
+    host(20, 1, 4);
+    for (int n = 30; n < 34; ++n) send(n, registration());
+    EXPECT_EQ(Pairs({{20, 30}, {10, 31}, {32, 33}}), replies.pairs);
 }
 
 // A registrant that repeats itself costs the server an answer a second and
@@ -539,34 +533,33 @@ TEST_F(MatchmakerTest, ARegisteredSenderThatRepeatsItselfIsAnsweredAndLoggedSpar
 
     host(1, 1, 4);
     for (int i = 0; i < 1000; ++i) send(1, inGame(1, 4), 0.001);
-    EXPECT_EQ(1u, linesWith("host 127.0.1.1:40001"));
+    EXPECT_EQ(1u, linesWith("host 127.1.0.1:40001"));
     for (int i = 0; i < 1000; ++i) send(1, inGame(1 + i % 2, 4), 0.001);
-    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(" 127.0.1.1:40001"));
+    EXPECT_EQ(size_t(SenderLogLimiter::LINES_PER_WINDOW), linesWith(" 127.1.0.1:40001"));
     send(2, registration(), SenderLogLimiter::WINDOW_SECONDS);
-    EXPECT_EQ(1u, linesWith("more lines about 127.0.1.1:40001 were not logged"));
+    EXPECT_EQ(1u, linesWith("more lines about 127.1.0.1:40001 were not logged"));
 }
 
-// Players behind one router that pair with each other do not count against
-// their address, and pair as many as they are. One of them told to expect a
-// guest from elsewhere still counts, as a registrant and as a host, so that
-// registrants that only pose as hosts take no more than their address's
-// share of the others.
+// Players behind one router that pair with each other hold no place, and
+// pair as many as they are; they register as many as they are, and games
+// that run behind the address take its players too.
 TEST_F(MatchmakerTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
+    Matchmaker::Settings roomy = settings();
+    roomy.capacity = 64;
+    restart(roomy);
     const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
     for (int n = 0; n < 16; ++n) send(behindRouter(n), registration());
     EXPECT_EQ(8u, replies.pairs.size());
-    EXPECT_TRUE(replies.errors.empty());
     EXPECT_EQ(0u, matchmaker->registrantCount());
 
-    for (int n = 0; n < 4; ++n) {
-        const std::string keyword = "k" + std::to_string(n);
-        send(behindRouter(100 + n), friends(keyword.c_str()));
-        send(1 + n, friends(keyword.c_str()));
+    for (int n = 0; n < 6; ++n) host(behindRouter(100 + n), 1, 4);
+    for (int n = 0; n < 12; ++n) send(behindRouter(200 + n), registration());
+    EXPECT_EQ(20u, replies.pairs.size());
+    for (int n = 0; n < 40; ++n) {
+        send(behindRouter(300 + n), friends(("k" + std::to_string(n)).c_str()));
     }
-    EXPECT_EQ(Pairs({{10100, 1}, {10101, 2}}),
-              Pairs(replies.pairs.begin() + 8, replies.pairs.end()));
-    send(behindRouter(200), registration());
-    EXPECT_EQ(std::vector<std::string>{"Too many players from your address."}, replies.errors);
+    EXPECT_TRUE(replies.errors.empty());
+    EXPECT_EQ(46u, matchmaker->registrantCount());
 }
 
 // Registrants that change their game, leave or fall silent are no longer
@@ -587,7 +580,7 @@ TEST_F(MatchmakerTest, AnyoneWhoLeavesAGameIsNoLongerItsPartner) {
     send(2, friends("red"));
     send(0, friends("blue"), 50.0);
     send(2, friends("red"));
-    EXPECT_EQ(1u, linesWith("forget 127.0.3.1:40003: silent"));
+    EXPECT_EQ(1u, linesWith("forget 127.3.0.1:40003: silent"));
     send(4, registration());
     EXPECT_EQ(Pairs(), replies.pairs);
     EXPECT_EQ(3u, matchmaker->registrantCount());
@@ -619,20 +612,140 @@ TEST_F(MatchmakerTest, ItKeepsNoMoreThanItsCapacity) {
     EXPECT_EQ(9, replies.registered);
 }
 
-// Players behind one router share its address: each address holds its share
-// of the capacity and no more, so that one address cannot shut the others
-// out.
-TEST_F(MatchmakerTest, OneAddressHoldsNoMoreThanItsShare) {
+// A full server gives a newcomer of a network that holds less the place of
+// the newest registrant of the network that holds the most, /16s first;
+// a newcomer of that network itself is refused.
+TEST_F(MatchmakerTest, AFullServerSharesItsPlacesByNetwork) {
     const auto behindRouter = [](int n) { return NetAddress(0x7F000001u, uint16_t(50000 + n)); };
-    for (int n = 0; n < 5; ++n) send(behindRouter(n), friends(("k" + std::to_string(n)).c_str()));
-    send(1, registration());
-    EXPECT_EQ(std::vector<std::string>{"Too many players from your address."}, replies.errors);
-    EXPECT_EQ(5u, matchmaker->registrantCount());
-    EXPECT_EQ(1u, linesWith("refuse 127.0.0.1:50004: too many from its address"));
+    const auto game = [](int n) { return friends(("k" + std::to_string(n)).c_str()); };
+    for (int n = 0; n < 7; ++n) send(behindRouter(n), game(n));
+    send(1, game(100));
+    EXPECT_EQ(8u, matchmaker->registrantCount());
+    // Another /16 takes the router's newest place.
+    send(2, game(101));
+    EXPECT_EQ(1u, linesWith("forget 127.0.0.1:50006: its place went to 127.2.0.1:40002"));
+    // The router's own newcomer is refused: nobody holds more.
+    send(behindRouter(7), game(7));
+    EXPECT_EQ(std::vector<std::string>(1, "The matchmaking server is full."), replies.errors);
+    EXPECT_EQ(1u, linesWith("refuse 127.0.0.1:50007: full"));
+    // Another address of the router's /24 takes a place of the router.
+    send(NetAddress(0x7F000002u, 50100), game(8));
+    EXPECT_EQ(1u, linesWith("forget 127.0.0.1:50005: its place went to 127.0.0.2:50100"));
+    EXPECT_EQ(8u, matchmaker->registrantCount());
+}
 
-    leave(behindRouter(0));
-    send(behindRouter(4), friends("k4"));
-    EXPECT_EQ(6, replies.registered);
+// A registrant that asks to host at once holds a place only while its game
+// may yet begin: one that shows no game within a join time of its
+// registration is forgotten, however often it registers again; one whose
+// game runs stays.
+TEST_F(MatchmakerTest, AHostAtOnceThatShowsNoGameIsForgotten) {
+    send(0, hostsAtOnce());
+    host(1, 1, 4);
+    send(0, hostsAtOnce(), 10.0);
+    wait(Matchmaker::GUEST_JOIN_TIME - 10.0 + 0.1);
+    EXPECT_EQ(1u, linesWith("forget 127.0.0.1:40000: showed no game to host"));
+    EXPECT_EQ(1u, matchmaker->registrantCount());
+    // Registering to be matched instead makes it a registrant like any
+    // other.
+    send(2, hostsAtOnce());
+    send(2, registration(), 1.0);
+    wait(Matchmaker::GUEST_JOIN_TIME);
+    EXPECT_EQ(0u, linesWith("forget 127.2.0.1:40002"));
+}
+
+// A host none of whose guests came yet is sent one at a time, so that one
+// that does not come is named: its /16 alone is kept away from the host, and
+// a guest that came is never taken for it.
+TEST_F(MatchmakerTest, ANoShowIsNamedAndItsNetworkAloneIsKeptAway) {
+    host(0, 1, 4);
+    send(1, registration());
+    send(2, registration());
+    EXPECT_EQ(Pairs({{0, 1}}), replies.pairs);
+    // Player 1 never comes; player 2, waiting, goes when its join time ends.
+    wait(Matchmaker::GUEST_JOIN_TIME);
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}}), replies.pairs);
+    send(0, inGame(2, 4), 4.0);
+    // Another of player 1's /16 waits; another of player 2's goes.
+    send(NetAddress(player(1).getIP() + 256, 41001), registration());
+    send(NetAddress(player(2).getIP() + 256, 41002), registration());
+    EXPECT_EQ(Pairs({{0, 1}, {0, 2}, {0, 1002}}), replies.pairs);
+}
+
+// A session whose game does not begin stops and leaves at once: of two
+// partners whose game did not begin, the one that said nothing failed the
+// match, and it counts against its network. A running host's count is taken
+// as its word about a guest that said nothing; a guest that left failed to
+// get in, unless guests came to that host before. Each case pairs player 1
+// with player 2 (host first) and lets the join time pass.
+TEST_F(MatchmakerTest, AFailedMatchCountsAgainstTheSideThatSaidNothing) {
+    struct Case {
+        const char* name;
+        // Player 1's game: 0 in line, 1 running, 2 running with a guest
+        // that came.
+        int host;
+        bool bHostLeaves;
+        bool bGuestLeaves;
+        const char* counted;
+    };
+    const Case cases[] = {
+        {"the host left", 0, true, false, "127.2.0.1"},
+        {"the guest left", 0, false, true, "127.1.0.1"},
+        {"both left", 0, true, true, nullptr},
+        {"neither left", 0, false, false, nullptr},
+        {"a host that let nobody in: the guest left", 1, false, true, "127.1.0.1"},
+        {"a host that let nobody in: the guest said nothing", 1, false, false, "127.2.0.1"},
+        {"a host that let guests in: the guest said nothing", 2, false, false, "127.2.0.1"},
+        {"a host that let guests in: the guest left", 2, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        restart();
+        if (c.host == 0) {
+            send(1, registration());
+        } else {
+            host(1, 1, 4);
+        }
+        if (c.host == 2) {
+            send(9, registration());
+            send(1, inGame(2, 4), 4.0);
+            wait(Matchmaker::GUEST_JOIN_TIME);
+        }
+        send(2, registration());
+        ASSERT_EQ(std::make_pair(1, 2), replies.pairs.back()) << c.name;
+        if (c.bHostLeaves) leave(1);
+        if (c.bGuestLeaves) leave(2);
+        if (c.host > 0) send(1, inGame(c.host, 4), 5.0);
+        wait(Matchmaker::GUEST_JOIN_TIME);
+        EXPECT_EQ(c.counted ? 1u : 0u, linesWith("failed match: ")) << c.name;
+        if (c.counted) {
+            EXPECT_EQ(1u, linesWith(std::string("failed match: counted against ") + c.counted))
+                << c.name;
+        }
+    }
+}
+
+// Registrants of a network that holds two failed matches more than
+// another's are not paired with its registrants: they pair with each other,
+// and the others with each other.
+TEST_F(MatchmakerTest, NetworksThatFailMatchesArePairedWithEachOther) {
+    // Griefers of the /24s of one /16 fail two matches with players who leave.
+    for (int n = 0; n < 2; ++n) {
+        send(10 + n, registration());
+        send(player(20 + n, n, 0), registration());
+        leave(10 + n);
+    }
+    wait(Matchmaker::GUEST_JOIN_TIME);
+    ASSERT_EQ(2u, linesWith("failed match: counted against 127.250."));
+    replies.pairs.clear();
+    send(12, registration());
+    send(player(22, 2, 0), registration());
+    send(player(23, 3, 0), registration());
+    send(13, registration());
+    EXPECT_EQ(Pairs({{22, 23}, {12, 13}}), replies.pairs);
+    // The failed matches are forgotten in time.
+    replies.pairs.clear();
+    send(14, registration(), Matchmaker::NO_SHOW_MEMORY);
+    send(player(24, 4, 0), registration());
+    EXPECT_EQ(Pairs({{14, 24}}), replies.pairs);
 }
 
 TEST_F(MatchmakerTest, AnotherProductIsRefused) {
@@ -662,7 +775,7 @@ TEST_F(MatchmakerTest, LinesAboutDroppedDatagramsAreHeldBackForEachSender) {
     send(1, inGame(1, 4));
     const size_t held = SenderLogLimiter::LINES_PER_WINDOW;
     EXPECT_EQ(held, linesWith(" 127.0.0.1:40000: "));
-    EXPECT_EQ(1u, linesWith("dropped 127.0.1.1:40001: not registered"));
+    EXPECT_EQ(1u, linesWith("dropped 127.1.0.1:40001: not registered"));
 
     send(2, registration(), SenderLogLimiter::WINDOW_SECONDS);
     EXPECT_EQ(1u, linesWith(std::to_string(30 - held) +

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/MatchCrowd.h"
+
+// The crowds that a matchmaking server meets on the internet, beside honest
+// players, as cases that the tests and the attack matrix play alike: on the
+// matchmaker's rules with a clock of their own, or against the program in
+// real time. Loopback addresses stand for networks: 127.a.b.c is address c
+// of the /24 127.a.b, of the /16 127.a.
+struct MatchAttackCase {
+    std::string label;
+    std::string attack;
+    // How long the case plays, in seconds.
+    double seconds;
+    // The attacker's addresses and networks, for its cost.
+    int addresses;
+    int networks24;
+    int networks16;
+    std::function<void(MatchCrowd&)> populate;
+    // The honest players that must play for the case to pass, of those
+    // that do not host at once.
+    int mustPlay;
+};
+
+// The server's settings the cases are played with are its defaults: the
+// heartbeat interval 30 s, the forget time 90 s, the capacity 4096.
+std::vector<MatchAttackCase> matchAttackCases();
+
+// The address of the /16 127.a, the /24 127.a.b, and address c in it.
+uint32_t loopbackAddress(int a, int b, int c);
+
+// "128 addresses, 1 /24, 1 /16, 100.0 datagrams/s (3.3 KiB/s)".
+std::string attackCost(const MatchAttackCase& attack, const MatchCrowd& crowd);

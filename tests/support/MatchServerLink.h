@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <unordered_map>
+
+#include "support/MatchCrowd.h"
+
+// A crowd's endpoints as UDP sockets on loopback addresses of their own
+// (127.a.b.c, any of which a socket may bind), talking to a matchmaking
+// server program in real time.
+class MatchServerLink : public MatchLink {
+public:
+    // step: the seconds a step of the crowd waits.
+    explicit MatchServerLink(const NetAddress& server, double step = 0.005);
+    ~MatchServerLink() override;
+    MatchServerLink(const MatchServerLink&) = delete;
+    MatchServerLink& operator=(const MatchServerLink&) = delete;
+
+    NetAddress open(uint32_t ip) override;
+    void close(const NetAddress& endpoint) override;
+    void send(const NetAddress& from, Packet& datagram) override;
+    bool receive(const NetAddress& at, Packet& reply) override;
+    double now() const override;
+    void step() override;
+
+private:
+    static uint64_t keyOf(const NetAddress& address) {
+        return uint64_t(address.getIP()) << 16 | address.getPort();
+    }
+
+    const NetAddress _server;
+    const double _step;
+    const std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+    std::unordered_map<uint64_t, int> _sockets;
+};

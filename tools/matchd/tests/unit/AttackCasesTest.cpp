@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+
+#include "MatchmakerLink.h"
+#include "support/EngineScope.h"
+#include "support/MatchAttacks.h"
+
+// The crowds of the attack matrix, played on the matchmaker's rules with a
+// clock of their own: each case's honest players play as many as it asks.
+void PrintTo(const MatchAttackCase& attack, std::ostream* out) {
+    *out << attack.label;
+}
+
+namespace {
+
+class AttackCasesTest : public ::testing::TestWithParam<MatchAttackCase> {
+protected:
+    EngineScope scope;
+};
+
+TEST_P(AttackCasesTest, HonestPlayersPlay) {
+    const MatchAttackCase& attack = GetParam();
+    MatchmakerLink link;
+    MatchCrowd crowd(link);
+    attack.populate(crowd);
+    crowd.runUntil(attack.seconds);
+    std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
+                attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
+    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttackCasesTest, ::testing::ValuesIn(matchAttackCases()),
+                         [](const auto& info) { return "case" + info.param.label; });
+
+}  // namespace

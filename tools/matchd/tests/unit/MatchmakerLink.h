@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "Matchmaker.h"
+#include "support/MatchCrowd.h"
+
+// The matchmaker's rules as a crowd's server, on a clock of the crowd's own
+// that moves on a step at a time: a case that takes minutes against the
+// program plays in a moment, the same way each time.
+class MatchmakerLink : public MatchLink, private MatchmakerOutput {
+public:
+    static constexpr double STEP = 0.01;
+
+    explicit MatchmakerLink(const Matchmaker::Settings& settings = Matchmaker::Settings())
+        : _matchmaker(settings, *this) {}
+
+    NetAddress open(uint32_t ip) override {
+        uint16_t& port = _nextPort.try_emplace(ip, uint16_t(40000)).first->second;
+        return NetAddress(ip, port++);
+    }
+
+    void close(const NetAddress& endpoint) override { _replies.erase(keyOf(endpoint)); }
+
+    void send(const NetAddress& from, Packet& datagram) override {
+        datagram.rewindToRead();
+        datagram.address = from;
+        _matchmaker.receive(datagram, _now);
+    }
+
+    bool receive(const NetAddress& at, Packet& reply) override {
+        const auto waiting = _replies.find(keyOf(at));
+        if (waiting == _replies.end() || waiting->second.empty()) return false;
+        std::vector<uint8_t>& bytes = waiting->second.front();
+        reply.rewindToWrite();
+        if (!bytes.empty()) reply.doBytes(bytes.data(), int(bytes.size()));
+        reply.rewindToRead();
+        waiting->second.pop_front();
+        return true;
+    }
+
+    double now() const override { return _now; }
+
+    void step() override {
+        _now += STEP;
+        _matchmaker.advance(_now);
+    }
+
+    const std::vector<std::string>& lines() const { return _lines; }
+    Matchmaker& matchmaker() { return _matchmaker; }
+
+private:
+    static uint64_t keyOf(const NetAddress& address) {
+        return uint64_t(address.getIP()) << 16 | address.getPort();
+    }
+
+    void send(const Packet& datagram, const NetAddress& to) override {
+        _replies[keyOf(to)].emplace_back(datagram.data(), datagram.data() + datagram.getLength());
+    }
+
+    void log(const char* line) override { _lines.emplace_back(line); }
+
+    Matchmaker _matchmaker;
+    double _now = 0.0;
+    std::unordered_map<uint32_t, uint16_t> _nextPort;
+    std::unordered_map<uint64_t, std::deque<std::vector<uint8_t>>> _replies;
+    std::vector<std::string> _lines;
+};
