@@ -538,17 +538,16 @@ private:
 
     void failedMatch(const Sent& s, bool bNamedNoShow, double now) {
         if (s.bCounted) return;
-        uint32_t silent = 0;
         if (s.bToRunningHost) {
             if (bNamedNoShow && !s.bGuestLeft) {
-                silent = s.guestIP;
+                _failed.push_back({now, s.guestIP});
             } else if (!s.bToProvenHost && s.bGuestLeft) {
-                silent = s.hostIP;
+                _failed.push_back({now, s.hostIP});
             }
-        } else if (s.bHostLeft != s.bGuestLeft) {
-            silent = s.bHostLeft ? s.guestIP : s.hostIP;
+            return;
         }
-        if (silent != 0) _failed.push_back({now, silent});
+        if (!s.bHostLeft) _failed.push_back({now, s.hostIP});
+        if (!s.bGuestLeft) _failed.push_back({now, s.guestIP});
     }
 
     Registrant* find(const NetAddress& from) {

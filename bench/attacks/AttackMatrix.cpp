@@ -2,9 +2,10 @@
 // prints one row per case: the attack, what it costs the attacker and what
 // the honest players beside it got.
 //
-//   zrk_attack_matrix [--matchd PROGRAM] [--webd PROGRAM] [CASE...]
+//   zrk_attack_matrix [--matchd PROGRAM] [--webd PROGRAM] [--short] [CASE...]
 //
 // The programs default to the build's own; give an older build's to compare.
+// --short plays the brief cases that the tests play.
 // Every client is on a loopback address of its own (127.a.b.c stands for the
 // address c of the /24 127.a.b, of the /16 127.a), so nothing leaves the
 // machine.
@@ -33,10 +34,13 @@ int main(int argc, char** argv) {
             options.matchd = argv[++i];
         } else if (std::strcmp(argv[i], "--webd") == 0 && i + 1 < argc) {
             options.webd = argv[++i];
+        } else if (std::strcmp(argv[i], "--short") == 0) {
+            options.bShort = true;
         } else if (argv[i][0] != '-') {
             options.cases.push_back(argv[i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--matchd PROGRAM] [--webd PROGRAM] [CASE...]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--matchd PROGRAM] [--webd PROGRAM] [--short] [CASE...]\n",
                          argv[0]);
             return 2;
         }

@@ -21,6 +21,8 @@ struct AttackOptions {
     std::string webd;
     // The cases to play ("1", "5"); all when empty.
     std::vector<std::string> cases;
+    // The brief cases that the tests play, rather than the full ones.
+    bool bShort = false;
     bool plays(const std::string& label) const;
 };
 

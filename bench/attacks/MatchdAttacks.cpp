@@ -35,12 +35,13 @@ std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options) {
     static Jex jex;
     JEX = &jex;
     std::vector<AttackRow> rows;
-    for (const MatchAttackCase& attack : matchAttackCases()) {
+    for (const MatchAttackCase& attack :
+         options.bShort ? shortMatchAttackCases() : matchAttackCases()) {
         if (!options.plays(attack.label)) continue;
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("zrk-attack-" + attack.label);
         std::filesystem::create_directories(folder);
-        MatchServerProcess server(folder, INTERVAL, FORGET, 0, options.matchd);
+        MatchServerProcess server(folder, INTERVAL, FORGET, attack.capacity, options.matchd);
         if (!server.isListening()) {
             rows.push_back({attack.label, attack.attack, "-", "the server did not start"});
             continue;

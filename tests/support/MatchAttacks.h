@@ -16,6 +16,8 @@ struct MatchAttackCase {
     std::string attack;
     // How long the case plays, in seconds.
     double seconds;
+    // The server's capacity (0: its default).
+    int capacity;
     // The attacker's addresses and networks, for its cost.
     int addresses;
     int networks24;
@@ -26,9 +28,13 @@ struct MatchAttackCase {
     int mustPlay;
 };
 
-// The server's settings the cases are played with are its defaults: the
-// heartbeat interval 30 s, the forget time 90 s, the capacity 4096.
+// The server's settings the cases are played with are its defaults (the
+// heartbeat interval 30 s, the forget time 90 s, the capacity 4096) unless
+// a case names a capacity.
 std::vector<MatchAttackCase> matchAttackCases();
+// The cases in brief, each playing for seconds against a smaller server, so
+// that the tests play them against the program.
+std::vector<MatchAttackCase> shortMatchAttackCases();
 
 // The address of the /16 127.a, the /24 127.a.b, and address c in it.
 uint32_t loopbackAddress(int a, int b, int c);

@@ -642,10 +642,7 @@ void Matchmaker::expire(double now) {
         _failedAt.pop_front();
         bFailedMatchesGone = true;
     }
-    // Registrants of their networks may be paired with others again.
-    if (bFailedMatchesGone) {
-        for (auto game = _games.begin(); game != _games.end();) review(game++);
-    }
+    if (bFailedMatchesGone) reviewEveryGame();
     while (!_recentAt.empty() && _recentAt.front().sent < now - GUEST_RETRY_TIME) {
         const RecentAt old = _recentAt.front();
         _recentAt.pop_front();
@@ -694,24 +691,30 @@ void Matchmaker::endJoinTime(const GuestSent& sent, double now) {
 
 // A session leaves the server whenever it stops: one whose game did not
 // begin leaves within seconds of its match. A griefer that registers and
-// then neither joins nor hosts says nothing at all.
+// then neither joins nor hosts says nothing at all; two that are paired with
+// each other both fail their match.
 void Matchmaker::aFailedMatchCountsAgainstTheSilent(const GuestSent& sent, bool bNamedNoShow,
                                                     double now) {
     if (sent.bCounted) return;
-    uint32_t silent = 0;
     if (sent.bToRunningHost) {
         if (bNamedNoShow && !sent.bGuestLeft) {
-            silent = sent.guestIP;
+            countFailedMatch(sent.guestIP, now);
         } else if (!sent.bToProvenHost && sent.bGuestLeft) {
-            silent = sent.hostIP;
+            countFailedMatch(sent.hostIP, now);
         }
-    } else if (sent.bHostLeft != sent.bGuestLeft) {
-        silent = sent.bHostLeft ? sent.guestIP : sent.hostIP;
+        return;
     }
-    if (silent == 0) return;
-    _failedMatches.add(silent, 1);
-    _failedAt.emplace_back(now, silent);
-    const NetAddress who(silent, 0);
+    if (!sent.bHostLeft) countFailedMatch(sent.hostIP, now);
+    if (!sent.bGuestLeft) countFailedMatch(sent.guestIP, now);
+}
+
+// Only one of two that said nothing may be the one that did not begin the
+// game: when the other left, it is.
+void Matchmaker::countFailedMatch(uint32_t ip, double now) {
+    _failedMatches.add(ip, 1);
+    _failedAt.emplace_back(now, ip);
+    reviewEveryGame();
+    const NetAddress who(ip, 0);
     if (mayLogAbout(who, now)) {
         logLine("failed match: counted against %s, which did not keep it", who.toString().c_str());
     }
@@ -841,6 +844,12 @@ void Matchmaker::review(Games::iterator game) {
         g.unprovenWithRoom.empty()) {
         _games.erase(game);
     }
+}
+
+// What networks hold of failed matches decides who may be paired with whom
+// in every game.
+void Matchmaker::reviewEveryGame() {
+    for (auto game = _games.begin(); game != _games.end();) review(game++);
 }
 
 void Matchmaker::touch(int slot) {

@@ -106,8 +106,8 @@ public:
 // - aFailedMatchCountsAgainstTheSilent: a session whose game does not
 //   begin stops and leaves the server at once. So of two partners whose
 //   game did not begin within the join time, one that left tried and one
-//   that said nothing did not: the match counts against the network of the
-//   silent one for NO_SHOW_MEMORY. A running host's word is taken about a
+//   that said nothing did not: the match counts against the network of
+//   each silent one for NO_SHOW_MEMORY. A running host's word is taken about a
 //   guest that said nothing and that its count names as not come; a guest
 //   that left failed to get into a host none of whose guests came before.
 // - neitherFailedMore: two registrants are not paired when one's network
@@ -386,6 +386,7 @@ private:
     bool aNetworkThatDidNotComeIsKeptAway(const Registrant& guest, const Registrant& host) const;
     bool probationNeedsTwoNetworks(const Registrant& host) const;
     void aFailedMatchCountsAgainstTheSilent(const GuestSent& sent, bool bNamedNoShow, double now);
+    void countFailedMatch(uint32_t ip, double now);
     bool neitherFailedMore(const Registrant& a, const Registrant& b) const;
     void aHostAtOnceShowsItsGame(int slot, double now);
     void fallSilent(int slot, double now);
@@ -428,6 +429,7 @@ private:
     void unplace(Registrant& registrant);
     // Keeps _pairable up to date with the game, and drops it when empty.
     void review(Games::iterator game);
+    void reviewEveryGame();
     void touch(int slot);
     void unlink(int slot);
     // Forgets a registrant: it leaves every list, its place and its slot.

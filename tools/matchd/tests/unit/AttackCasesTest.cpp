@@ -22,7 +22,9 @@ protected:
 
 TEST_P(AttackCasesTest, HonestPlayersPlay) {
     const MatchAttackCase& attack = GetParam();
-    MatchmakerLink link;
+    Matchmaker::Settings settings;
+    if (attack.capacity > 0) settings.capacity = attack.capacity;
+    MatchmakerLink link(settings);
     MatchCrowd crowd(link);
     attack.populate(crowd);
     crowd.runUntil(attack.seconds);
@@ -32,6 +34,8 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttackCasesTest, ::testing::ValuesIn(matchAttackCases()),
+                         [](const auto& info) { return "case" + info.param.label; });
+INSTANTIATE_TEST_SUITE_P(ShortCases, AttackCasesTest, ::testing::ValuesIn(shortMatchAttackCases()),
                          [](const auto& info) { return "case" + info.param.label; });
 
 }  // namespace

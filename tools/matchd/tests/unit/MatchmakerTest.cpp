@@ -691,7 +691,7 @@ TEST_F(MatchmakerTest, AFailedMatchCountsAgainstTheSideThatSaidNothing) {
         {"the host left", 0, true, false, "127.2.0.1"},
         {"the guest left", 0, false, true, "127.1.0.1"},
         {"both left", 0, true, true, nullptr},
-        {"neither left", 0, false, false, nullptr},
+        {"neither left", 0, false, false, "127.1.0.1 127.2.0.1"},
         {"a host that let nobody in: the guest left", 1, false, true, "127.1.0.1"},
         {"a host that let nobody in: the guest said nothing", 1, false, false, "127.2.0.1"},
         {"a host that let guests in: the guest said nothing", 2, false, false, "127.2.0.1"},
@@ -714,12 +714,16 @@ TEST_F(MatchmakerTest, AFailedMatchCountsAgainstTheSideThatSaidNothing) {
         if (c.bHostLeaves) leave(1);
         if (c.bGuestLeaves) leave(2);
         if (c.host > 0) send(1, inGame(c.host, 4), 5.0);
-        wait(Matchmaker::GUEST_JOIN_TIME);
-        EXPECT_EQ(c.counted ? 1u : 0u, linesWith("failed match: ")) << c.name;
-        if (c.counted) {
-            EXPECT_EQ(1u, linesWith(std::string("failed match: counted against ") + c.counted))
-                << c.name;
+        wait(Matchmaker::GUEST_JOIN_TIME + 1.0);
+        std::vector<std::string> counted;
+        for (const std::string& line : replies.lines) {
+            if (line.rfind("failed match: counted against ", 0) == 0) {
+                counted.push_back(line.substr(30, line.find(':', 30) - 30));
+            }
         }
+        std::string names;
+        for (const std::string& name : counted) names += (names.empty() ? "" : " ") + name;
+        EXPECT_EQ(c.counted ? c.counted : "", names) << c.name;
     }
 }
 
@@ -741,7 +745,12 @@ TEST_F(MatchmakerTest, NetworksThatFailMatchesArePairedWithEachOther) {
     send(player(23, 3, 0), registration());
     send(13, registration());
     EXPECT_EQ(Pairs({{22, 23}, {12, 13}}), replies.pairs);
-    // The failed matches are forgotten in time.
+    // The failed matches are forgotten in time: the last of them, of the
+    // griefers paired with each other, once its join time is over. (The
+    // hosts whose games never began leave the line.)
+    wait(Matchmaker::GUEST_JOIN_TIME + 1.0);
+    leave(12);
+    leave(player(22, 2, 0));
     replies.pairs.clear();
     send(14, registration(), Matchmaker::NO_SHOW_MEMORY);
     send(player(24, 4, 0), registration());

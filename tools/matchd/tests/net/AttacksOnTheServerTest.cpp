@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "support/EngineScope.h"
+#include "support/MatchAttacks.h"
+#include "support/MatchServerLink.h"
+#include "support/MatchServerProcess.h"
+#include "support/ScratchFolder.h"
+
+// The crowds of the attack matrix in brief, against the program in real
+// time, each beside honest players as the game's session screen plays
+// them: they play as many as the case asks.
+void PrintTo(const MatchAttackCase& attack, std::ostream* out) {
+    *out << attack.label;
+}
+
+namespace {
+
+class AttacksOnTheServerTest : public ScratchFolder,
+                               public ::testing::WithParamInterface<MatchAttackCase> {
+protected:
+    EngineScope scope;
+};
+
+TEST_P(AttacksOnTheServerTest, HonestPlayersPlay) {
+    const MatchAttackCase& attack = GetParam();
+    MatchServerProcess server(root, 30.0, 90.0, attack.capacity);
+    ASSERT_TRUE(server.isListening());
+    MatchServerLink link(NetAddress(0x7F000001u, uint16_t(server.port())));
+    MatchCrowd crowd(link);
+    attack.populate(crowd);
+    crowd.runUntil(attack.seconds);
+    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay)
+        << attack.attack << ": " << crowd.honestShare() << "\n"
+        << server.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttacksOnTheServerTest,
+                         ::testing::ValuesIn(shortMatchAttackCases()),
+                         [](const auto& info) { return "case" + info.param.label; });
+
+}  // namespace
