@@ -3,8 +3,8 @@
 #include <deque>
 #include <vector>
 
+#include "AddressShares.h"
 #include "ConnectionPace.h"
-#include "PlaceShares.h"
 #include "RoomPolicy.h"
 
 namespace {
@@ -25,7 +25,7 @@ public:
             _paces.back().beginBody(START, 120 << 10);
             _paces.back().moved(4096 + i, START + std::chrono::seconds(1));
             _holders.push_back(RoomPolicy::Holder{address, &_paces.back()});
-            _shares.take(address);
+            _places.add(address, RoomPolicy::PLACE);
         }
     }
 
@@ -35,8 +35,8 @@ public:
     const std::vector<RoomPolicy::Holder>& holders() const { return _holders; }
 
 private:
-    PlaceShares _shares;
-    RoomPolicy _room{_shares};
+    AddressShares _places;
+    RoomPolicy _room{_places};
     std::deque<ConnectionPace> _paces;
     std::vector<RoomPolicy::Holder> _holders;
 };
