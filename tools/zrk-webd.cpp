@@ -9,11 +9,13 @@
 // the network test and the pages the menus link to (webd/Site.h), keeps the
 // uploads in the store folder (webd/UploadStore.h), and serves every
 // connection from one event loop (webd/HttpServer.h) until SIGTERM or
-// SIGINT. Its connections are shared out between networks by one rule
-// (shares/AddressShares.h): once every place is held, the cheapest
-// connections make room for those who wait (webd/RoomPolicy.h). Every
-// request is logged as one line on standard output, at a bounded rate for
-// each client address.
+// SIGINT. Its connections and its store are shared out between networks by
+// one rule (shares/AddressShares.h): once every place is held, the cheapest
+// connections make room for those who wait (webd/RoomPolicy.h), and once the
+// store is full, the newest uploads of the network holding the most make
+// room for another network's (webd/StoreShares.h). Every request, and every
+// upload removed, is logged as one line on standard output, at a bounded
+// rate for each client address.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -64,8 +66,9 @@ const char* const USAGE =
     "                       the matchmaking server the network test answers\n"
     "  --nettest KIND       the network test's reply: address (the default), text,\n"
     "                       missing, noheader, huge or control\n"
-    "  --quota MIB          the MiB the stored uploads may take at most (1024);\n"
-    "                       an upload past it is refused with 507\n"
+    "  --quota MIB          the MiB the stored uploads may take at most (1024); an\n"
+    "                       upload past it takes the room of the newest uploads of\n"
+    "                       the network that holds the most, or is refused with 507\n"
     "It serves %zu connections at once; once all are held, a newcomer takes the\n"
     "place of a connection of the network that holds the most.\n"
     "SIGTERM or SIGINT stops it; the uploads still arriving are removed.\n";
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> removed;
     std::string error;
     std::unique_ptr<UploadStore> store =
-        UploadStore::open(options.store, options.quotaBytes, removed, error);
+        UploadStore::open(options.store, options.quotaBytes, log, removed, error);
     if (!store) {
         fprintf(stderr, "zrk-webd: %s\n", error.c_str());
         return 1;
@@ -173,6 +176,13 @@ int main(int argc, char** argv) {
     for (const std::string& name : removed) {
         printf("Removed the unfinished upload %s of an earlier run\n", name.c_str());
     }
+    printf(
+        "The store takes %llu of %llu bytes; %zu of its uploads name no client and are held "
+        "as %s\n",
+        static_cast<unsigned long long>(store->storedBytes()),
+        static_cast<unsigned long long>(options.quotaBytes),
+        store->uploadsOf(UploadStore::UNKNOWN_CLIENT),
+        dottedIpv4(UploadStore::UNKNOWN_CLIENT).c_str());
     Site site(options.matchmaker, options.nettest, *store);
     HttpServer server(listener, site, log);
     printf("zrk-webd listening on %s:%d, storing in %s\n", host.c_str(), options.port,

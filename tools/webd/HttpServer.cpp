@@ -353,7 +353,7 @@ void HttpServer::startRequest(Connection& connection, const char* early, size_t 
         respond(connection, *refusal);
         return;
     }
-    connection.upload = _site.beginUpload(request, connection.refusal);
+    connection.upload = _site.beginUpload(request, connection.peer, connection.refusal);
     connection.stage = Connection::Stage::BODY;
     const size_t bodyBytes = size_t(std::min<uint64_t>(size, request.bodyLength));
     const TimePoint now = Clock::now();

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "AddressShares.h"
 #include "AddressText.h"
 #include "Reply.h"
 #include "RequestHeadReader.h"
@@ -46,6 +47,17 @@ void RequestLog::request(uint32_t peer, const Request& request, uint64_t bodyByt
             request.target.empty() ? "-" : printable(request.target).c_str(), reply.code,
             reply.reason.c_str(), static_cast<unsigned long long>(bodyBytes),
             reply.note.empty() ? "" : ", ", reply.note.c_str());
+}
+
+void RequestLog::removed(uint32_t newcomer, const std::string& upload, uint64_t bytes,
+                         uint32_t holder, TimePoint now) {
+    flush(now);
+    if (!_limiter.admit(NetAddress(newcomer, 0), seconds(now))) return;
+    fprintf(_out,
+            "%s %s made room: removed %s of %s (%llu bytes), whose %s holds more of the store\n",
+            timestamp().c_str(), dottedIpv4(newcomer).c_str(), upload.c_str(),
+            dottedIpv4(holder).c_str(), static_cast<unsigned long long>(bytes),
+            groupName(AddressShares::levelApart(holder, newcomer)));
 }
 
 void RequestLog::flush(TimePoint now) {

@@ -145,7 +145,8 @@ TEST_F(ZrkWebd, ScoreRecordIsStoredByteForByte) {
     EXPECT_EQ(0u, folder.rfind(_store + "/highscoreupload-", 0));
     EXPECT_EQ(record, readFile(folder + "/01-HSTfile"));
     EXPECT_EQ("01-HSTfile\tHSTfile\tZRKXmasdemo.hst\n", readFile(folder + "/parts.txt"));
-    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder),
+    EXPECT_EQ("127.0.0.1\n", readFile(folder + "/client.txt"));
+    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(folder),
                                std::filesystem::directory_iterator()));
 }
 
@@ -427,6 +428,64 @@ TEST(ZrkWebdQuota, UploadPastTheQuotaIsRefusedAndNotStored) {
     EXPECT_EQ((std::vector<std::string>{"crashreport-1", "crashreport-2"}), stored);
     EXPECT_EQ(std::string(300 << 10, 'L'),
               WebServerProcess::readPart(server.store() + "/crashreport-2", "01-crashLog"));
+}
+
+// A store of 1 MiB filled from one address of one /16 (4 KiB uploads until
+// one is refused, then 100 bytes ones until one is refused): a player's
+// high-score upload from another /16 takes the room of the crowd's newest
+// upload, also once the server was started again on the store, and the
+// player's earlier upload stays.
+TEST(ZrkWebdQuota, AStoreOneNetworkFilledTakesAnotherNetworksUpload) {
+    const std::string store = testing::TempDir() + "zrk-webd-shared-" + std::to_string(getpid());
+    std::filesystem::remove_all(store);
+    const std::vector<std::string> options = {"--quota", "1", "--store", store};
+    constexpr uint32_t CROWD_ADDRESS = 0x7F010001u;
+    const auto fill = [&](const WebServerProcess& server) {
+        std::string status;
+        for (const size_t size : {4096, 100}) {
+            const std::string data(size, 'c');
+            // More than a store of 1 MiB holds of them, however it counts them.
+            for (int i = 0; i < 300; ++i) {
+                status = pacedUpload(server.port(), "crashScreenshot", data, data.size(), 0ms,
+                                     CROWD_ADDRESS);
+                if (status != "HTTP/1.0 200 OK") break;
+            }
+        }
+        return status;
+    };
+    std::string record(856, '\0');
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>(i * 7);
+    const auto sendScore = [&](const WebServerProcess& server) {
+        return pacedUpload(server.port(), "HSTfile", record, record.size(), 0ms, PLAYER_ADDRESS,
+                           "/zrk/highscoreupload.php");
+    };
+    // The store's folders of the page's uploads.
+    const auto uploadsOf = [&](const std::string& page) {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(store)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(page + "-", 0) == 0) found.push_back(entry.path().string());
+        }
+        return found;
+    };
+    for (int run = 1; run <= 2; ++run) {
+        WebServerProcess server("address", WebServerProcess::MATCHMAKER, options);
+        ASSERT_TRUE(server.isListening()) << "run " << run;
+        EXPECT_EQ("HTTP/1.0 507 Insufficient Storage", fill(server)) << "run " << run;
+        const size_t crowds = uploadsOf("crashreport").size();
+        ASSERT_LT(0u, crowds) << "run " << run;
+        EXPECT_EQ("HTTP/1.0 200 OK", sendScore(server)) << "run " << run;
+        EXPECT_EQ(crowds - 1, uploadsOf("crashreport").size()) << "run " << run;
+        const std::vector<std::string> scores = uploadsOf("highscoreupload");
+        ASSERT_EQ(size_t(run), scores.size()) << "run " << run;
+        for (const std::string& score : scores) {
+            EXPECT_EQ(record, WebServerProcess::readPart(score, "01-HSTfile")) << score;
+        }
+        EXPECT_NE(std::string::npos,
+                  server.log().find(" 127.0.0.1 made room: removed crashreport-"))
+            << server.log();
+    }
+    std::filesystem::remove_all(store);
 }
 
 }  // namespace
