@@ -143,6 +143,17 @@ TEST_F(RoomPolicyTest, RoomComesOnceSomeoneMayGiveWayToAnOutsider) {
     EXPECT_EQ(at(1000), roomFrom()) << "a /16 of two";
 }
 
+// Room for one newcomer comes once one of the holders that may give way to
+// it had its first second, or once one is behind: a newcomer that finds no
+// place yet knows how long it would wait for one.
+TEST_F(RoomPolicyTest, RoomForANewcomerComesWithItsFirstGiver) {
+    hold(ip(127, 1, 1, 1), at(0), 40960);
+    for (int i = 0; i < 3; ++i) hold(ip(127, 2, 1, 1), at(300 + 100 * i), 40960);
+    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 3, 0, 1))) << "from the /16 of three";
+    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 2, 2, 1))) << "from its /24 of three";
+    EXPECT_EQ(at(40000), _room.roomFor(_holders, ip(127, 2, 1, 1))) << "only their pace";
+}
+
 // A crowd that holds a place from each of many /24s of one /16, beside a
 // player's four uploads under way from one address of another /16: the
 // crowd's newcomers never take the player's places, however the crowd keeps

@@ -326,6 +326,22 @@ TEST_F(UploadStoreTest, AnUploadUnderWayIsNeverRemoved) {
     EXPECT_EQ("crashreport-2", store->store(*crowdUpload, "crashreport", refusal));
 }
 
+// What an upload under way has brought counts for its group: it takes no
+// stored upload of a group that holds no more than its own.
+TEST_F(UploadStoreTest, WhatArrivesCountsForItsGroup) {
+    std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+    ASSERT_TRUE(store);
+    const uint32_t player = clientIp(20, 0, 0, 1);
+    int refusal = 0;
+    const std::string large = body({{"f", std::string(9 * BLOCK, 'c')}});
+    std::unique_ptr<IncomingUpload> crowdUpload =
+        store->begin(UPLOAD_BOUNDARY, large.size(), clientIp(10, 1, 0, 1), refusal);
+    ASSERT_TRUE(crowdUpload);
+    for (int i = 0; i < 2; ++i) upload(*store, oneBlockBody(), player);
+    EXPECT_EQ(507, crowdUpload->write(large.data(), large.size()));
+    EXPECT_EQ(2u, store->uploadsOf(player));
+}
+
 // However long a part's names, an upload keeps of them only what its list
 // and its files' names use, from the moment the part begins; the list holds
 // them cut.
