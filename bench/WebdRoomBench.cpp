@@ -48,7 +48,7 @@ void BM_WebdRoomForANewcomer(benchmark::State& state) {
     std::vector<RoomPolicy::Candidate> candidates;
     const TimePoint now = START + std::chrono::seconds(3);
     for (auto _ : state) {
-        server.room().candidatesFor(server.holders(), 0x7F000001u, now, candidates);
+        server.room().candidatesFor(server.holders(), 0x7F000001u, now, now, candidates);
         benchmark::DoNotOptimize(RoomPolicy::takeFirst(candidates));
     }
     state.counters["candidates"] = double(candidates.size() + 1);

@@ -6,6 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+uint32_t fromTwentyFoursOfOneSixteen(size_t client) {
+    return 0x7F010001u + (uint32_t(client) << 8);
+}
+
+uint32_t fromSixteensOfTheirOwn(size_t client) {
+    return 0x7F000001u + (uint32_t(client + 1) << 16);
+}
+
 int connectFrom(uint32_t source, int port, bool bBlocking) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -33,6 +41,17 @@ std::string statusLine(int fd, std::chrono::seconds limit) {
     ssize_t got;
     while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, size_t(got));
     return reply.substr(0, reply.find("\r\n"));
+}
+
+std::string fetchPage(int port, const std::string& path, std::chrono::seconds limit,
+                      uint32_t source) {
+    const int fd = connectFrom(source, port);
+    if (fd < 0) return "no connection";
+    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    const std::string status = statusLine(fd, limit);
+    close(fd);
+    return status;
 }
 
 std::string pacedUpload(int port, const std::string& field, const std::string& data,

@@ -18,6 +18,11 @@
 // The address players connect from.
 constexpr uint32_t PLAYER_ADDRESS = 0x7F000001u;
 
+// Where a crowd's client n connects from: each from one of the 256 /24s of
+// the /16 127.1, or each from a /16 of its own, 127.1 to 127.255.
+uint32_t fromTwentyFoursOfOneSixteen(size_t client);
+uint32_t fromSixteensOfTheirOwn(size_t client);
+
 // A connection to the server on 127.0.0.1 from the source address (host
 // order); -1 when none could be made.
 int connectFrom(uint32_t source, int port, bool bBlocking = true);
@@ -25,6 +30,12 @@ int connectFrom(uint32_t source, int port, bool bBlocking = true);
 // Reads until the server closes, or until nothing came for the time given:
 // the reply's status line.
 std::string statusLine(int fd, std::chrono::seconds limit = std::chrono::seconds(20));
+
+// Asks for the page from the source address: the reply's status line, empty
+// when none came within the limit.
+std::string fetchPage(int port, const std::string& path,
+                      std::chrono::seconds limit = std::chrono::seconds(20),
+                      uint32_t source = PLAYER_ADDRESS);
 
 // An upload of one part from the source address, paced as on a real link:
 // its head with the body's first piece, then a piece after each pause. It

@@ -8,7 +8,11 @@ ConnectionPace::ConnectionPace(TimePoint taken)
 void ConnectionPace::beginBody(TimePoint now, uint64_t length, bool bToStore) {
     begin(Phase::BODY, now);
     _bodyLength = length;
-    _bAwaitingPart = bToStore;
+    _storage = bToStore ? Storage::AWAITING_PART : Storage::NONE;
+}
+
+void ConnectionPace::partBegun() {
+    if (_storage == Storage::AWAITING_PART) _storage = Storage::STORING;
 }
 
 void ConnectionPace::begin(Phase phase, TimePoint now) {
@@ -18,7 +22,7 @@ void ConnectionPace::begin(Phase phase, TimePoint now) {
     _sinceProgress = 0;
     _bodyLength = 0;
     _bodyArrived = 0;
-    _bAwaitingPart = false;
+    _storage = Storage::NONE;
 }
 
 void ConnectionPace::moved(size_t bytes, TimePoint now) {
@@ -46,7 +50,7 @@ ConnectionPace::TimePoint ConnectionPace::deadline() const {
 
 ConnectionPace::TimePoint ConnectionPace::roomFrom() const {
     if (_phase != Phase::BODY) return _progress + ROOM_SILENCE;
-    if (_bAwaitingPart) return _started + ROOM_SILENCE;
+    if (_storage == Storage::AWAITING_PART) return _started + ROOM_SILENCE;
     using Seconds = std::chrono::duration<double>;
     const double duePace = std::max(FAIR_PACE, double(_bodyLength) / Seconds(BODY_TIME).count());
     const Seconds due(double(std::min(_bodyArrived, _bodyLength)) / duePace);

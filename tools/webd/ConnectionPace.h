@@ -51,7 +51,7 @@ public:
     // A body of length bytes begins; one to be stored stores nothing until
     // its first part begins.
     void beginBody(TimePoint now, uint64_t length, bool bToStore = false);
-    void partBegun() { _bAwaitingPart = false; }
+    void partBegun();
     void beginReply(TimePoint now) { begin(Phase::REPLY, now); }
     void beginLinger(TimePoint now) { begin(Phase::LINGER, now); }
     // Bytes of the head or the body arrived, or of the reply went.
@@ -66,12 +66,18 @@ public:
 
     // Whether its request is still being read: the head or the body.
     bool isReading() const { return _phase == Phase::HEAD || _phase == Phase::BODY; }
+    // Whether its body is an upload under way: one to be stored that began
+    // a part.
+    bool isStoring() const { return _storage == Storage::STORING; }
     // When it was taken, and the bytes it moved since then.
     TimePoint taken() const { return _taken; }
     uint64_t movedSinceTaken() const { return _moved; }
 
 private:
     enum class Phase { HEAD, BODY, REPLY, LINGER };
+    // What its body stores: nothing ever, nothing yet (no part begun), or
+    // its parts.
+    enum class Storage { NONE, AWAITING_PART, STORING };
 
     void begin(Phase phase, TimePoint now);
 
@@ -84,6 +90,5 @@ private:
     // The body's length and what of it has arrived, while it arrives.
     uint64_t _bodyLength = 0;
     uint64_t _bodyArrived = 0;
-    // A body to be stored none of whose parts has begun.
-    bool _bAwaitingPart = false;
+    Storage _storage = Storage::NONE;
 };

@@ -185,12 +185,12 @@ void HttpServer::placeNewcomers() {
 // refused; true, with the time to try again, while one will come for it in
 // time.
 bool HttpServer::place(Newcomer& newcomer, TimePoint now) {
-    if (_connections.size() < MAX_CONNECTIONS || makeRoom(newcomer.peer, now)) {
+    if (_connections.size() < MAX_CONNECTIONS || makeRoom(newcomer, now)) {
         _connections.push_back(
             std::make_unique<Connection>(newcomer.fd, newcomer.peer, now, _places));
         return false;
     }
-    newcomer.retry = _room.roomFor(holders(), newcomer.peer);
+    newcomer.retry = _room.roomFor(holders(), newcomer.peer, newcomer.came + PLACE_WAIT);
     if (newcomer.retry - newcomer.came > PLACE_WAIT) {
         refuse(newcomer.fd, newcomer.peer, "every place is held", now);
         return false;
@@ -206,8 +206,8 @@ const std::vector<RoomPolicy::Holder>& HttpServer::holders() {
     return _holders;
 }
 
-bool HttpServer::makeRoom(uint32_t newcomer, TimePoint now) {
-    _room.candidatesFor(holders(), newcomer, now, _candidates);
+bool HttpServer::makeRoom(const Newcomer& newcomer, TimePoint now) {
+    _room.candidatesFor(holders(), newcomer.peer, now, newcomer.came + PLACE_WAIT, _candidates);
     while (!_candidates.empty()) {
         const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(_candidates);
         Connection& connection = *_connections[candidate.holder];
@@ -217,7 +217,7 @@ bool HttpServer::makeRoom(uint32_t newcomer, TimePoint now) {
             isReadable(connection.fd)) {
             continue;
         }
-        drop(connection, candidate, newcomer, now);
+        drop(connection, candidate, newcomer.peer, now);
         return true;
     }
     return false;

@@ -75,9 +75,9 @@ private:
     bool place(Newcomer& newcomer, TimePoint now);
     // The held connections as the room policy sees them.
     const std::vector<RoomPolicy::Holder>& holders();
-    // Drops the connection that gives way to a newcomer from the address:
-    // false when none does.
-    bool makeRoom(uint32_t newcomer, TimePoint now);
+    // Drops the connection that gives way to the newcomer: false when none
+    // does.
+    bool makeRoom(const Newcomer& newcomer, TimePoint now);
     // Answers a connection that finds no place 503, and closes it.
     void refuse(int fd, uint32_t peer, const std::string& why, TimePoint now);
     // Drops the connection that gives way to a newcomer from the address.

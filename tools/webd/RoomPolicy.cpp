@@ -30,12 +30,19 @@ RoomPolicy::TimePoint RoomPolicy::roomFrom(const std::vector<Holder>& holders) c
     return from;
 }
 
-RoomPolicy::TimePoint RoomPolicy::roomFor(const std::vector<Holder>& holders,
-                                          uint32_t newcomer) const {
+bool RoomPolicy::isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time) {
+    return std::any_of(holders.begin(), holders.end(),
+                       [time](const Holder& holder) { return holder.pace->roomFrom() <= time; });
+}
+
+RoomPolicy::TimePoint RoomPolicy::roomFor(const std::vector<Holder>& holders, uint32_t newcomer,
+                                          TimePoint waitsUntil) const {
+    const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
     TimePoint from = TimePoint::max();
     for (const Holder& holder : holders) {
         from = std::min(from, holder.pace->roomFrom());
-        if (_places.asGiverTo(holder.address, newcomer, PLACE)) {
+        if (!(bUploadsKept && holder.pace->isStoring()) &&
+            _places.asGiverTo(holder.address, newcomer, PLACE)) {
             from = std::min(from, shareFrom(*holder.pace));
         }
     }
@@ -43,13 +50,14 @@ RoomPolicy::TimePoint RoomPolicy::roomFor(const std::vector<Holder>& holders,
 }
 
 void RoomPolicy::candidatesFor(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                               std::vector<Candidate>& candidates) const {
+                               TimePoint waitsUntil, std::vector<Candidate>& candidates) const {
+    const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
     candidates.clear();
     for (size_t i = 0; i < holders.size(); ++i) {
         const ConnectionPace& pace = *holders[i].pace;
         Candidate candidate{i, Reason::BEHIND, pace.roomFrom(), {}, 0};
         if (candidate.behindFrom > now) {
-            if (shareFrom(pace) > now) continue;
+            if (shareFrom(pace) > now || (bUploadsKept && pace.isStoring())) continue;
             const std::optional<AddressShares::Standing> standing =
                 _places.asGiverTo(holders[i].address, newcomer, PLACE);
             if (!standing) continue;

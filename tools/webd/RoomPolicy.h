@@ -30,7 +30,11 @@
 //   holds less, a player's upload under way among them. Only a connection
 //   whose request is still read gives way by share, and only after
 //   ROOM_SILENCE: one just taken has had no time to send, and an answered
-//   one is on its way out.
+//   one is on its way out. An upload under way (ConnectionPace::isStoring)
+//   gives way by share last: only to a newcomer that no connection behind
+//   makes room for before its wait for a place is over, so that a crowd's
+//   bodies that store nothing, which are behind after their first second,
+//   go first even while they are new.
 // A newcomer that no connection gives way to finds no place.
 class RoomPolicy {
 public:
@@ -65,19 +69,24 @@ public:
     // From when some holder may give way to a newcomer of a /16 that holds
     // no place: before then, none who waits is worth taking.
     TimePoint roomFrom(const std::vector<Holder>& holders) const;
-    // From when some holder may give way to a newcomer from the address, if
-    // nothing more arrives and nobody comes or goes.
-    TimePoint roomFor(const std::vector<Holder>& holders, uint32_t newcomer) const;
-    // The holders that may give way to a newcomer from the address, in no
-    // order.
+    // From when some holder may give way to a newcomer from the address
+    // that waits for a place until the time given, if nothing more arrives
+    // and nobody comes or goes.
+    TimePoint roomFor(const std::vector<Holder>& holders, uint32_t newcomer,
+                      TimePoint waitsUntil) const;
+    // The holders that may give way now to a newcomer from the address that
+    // waits for a place until the time given, in no order.
     void candidatesFor(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                       std::vector<Candidate>& candidates) const;
+                       TimePoint waitsUntil, std::vector<Candidate>& candidates) const;
     // Takes the one to go first out of candidates, which holds one at least.
     // Mostly the first goes, so the candidates are not sorted whole.
     static Candidate takeFirst(std::vector<Candidate>& candidates);
 
 private:
     static TimePoint shareFrom(const ConnectionPace& pace);
+    // Whether some holder is behind by the time given: uploads under way
+    // then keep their places.
+    static bool isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time);
 
     const AddressShares& _places;
 };

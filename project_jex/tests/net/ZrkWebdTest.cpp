@@ -618,11 +618,7 @@ const char GET_HELP[] = "GET /zrk/onlinehelp.php HTTP/1.0\r\n\r\n";
 
 // Asks for a page from 127.0.0.1: the reply's status line.
 std::string getHelp(int port) {
-    const int fd = connectFrom(PLAYER_ADDRESS, port);
-    send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
-    const std::string status = statusLine(fd);
-    close(fd);
-    return status;
+    return fetchPage(port, "/zrk/onlinehelp.php");
 }
 
 // More connections than the server holds at once arrive while it is busy
@@ -650,14 +646,10 @@ TEST(ZrkWebdCrowd, ConnectionsBeyondWhatItHoldsWaitTheirTurn) {
     EXPECT_EQ(CLIENTS, answered);
 }
 
-// Crowds spread over addresses in other ways: client n from one of 64
-// addresses of one network, four each; and from a network of its own.
+// A crowd spread over addresses in another way: client n from one of 64
+// addresses of one network, four each.
 uint32_t fourPerAddress(size_t client) {
     return CROWD + uint32_t(client / 4);
-}
-
-uint32_t ownNetwork(size_t client) {
-    return 0x7F010001u + (uint32_t(client) << 8);
 }
 
 // Whether a crowd comes to hold every place of the server within 20 s: what
@@ -758,7 +750,8 @@ std::string crowdHead() {
 TEST(ZrkWebdCrowd, SlowSendersOfEveryNetworkMakeRoomForPlayers) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
-    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 8s}, ownNetwork);
+    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 8s},
+                fromTwentyFoursOfOneSixteen);
     ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
     EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
@@ -803,38 +796,49 @@ std::string storesNothingHead() {
     return head + std::string(4096 - head.size(), 'x');
 }
 
-// A crowd of one /16, a connection from each of its 256 /24s, each sending
-// a body that stores nothing at 1.1 KiB/s, comes while four uploads of a
-// player are under way from one address of another /16 (75 KiB/s each):
-// the crowd fills every place, and its newcomers wait, but the player's
-// requests are all answered, and not one of the uploads is dropped.
-TEST(ZrkWebdCrowd, ACrowdOfOneSixteenThatStoresNothingCutsNoPlayerOff) {
-    WebServerProcess server;
-    ASSERT_TRUE(server.isListening());
-    constexpr size_t UPLOADS = 4;
+// A crowd, a connection from each of the 256 /24s of one /16 or from each
+// of 255 /16s, each sending a body that stores nothing at 1.1 KiB/s, comes
+// while four uploads of a player are under way from one address of another
+// /16 (75 KiB/s each): the crowd fills every place, and its newcomers wait,
+// but the player's requests are all answered, and not one of the uploads is
+// dropped.
+TEST(ZrkWebdCrowd, ACrowdThatStoresNothingCutsNoPlayerOff) {
+    struct Spread {
+        const char* name;
+        size_t size;
+        uint32_t (*addressOf)(size_t);
+    };
     std::string screenshot(640 << 10, '\0');
     for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
-    std::vector<std::string> uploaded(UPLOADS);
-    std::vector<std::thread> uploads;
-    for (size_t i = 0; i < UPLOADS; ++i) {
-        uploads.emplace_back([&, i] {
-            uploaded[i] = pacedUpload(server.port(), "crashScreenshot", screenshot, 7680, 100ms);
-        });
-    }
-    ASSERT_TRUE(waitFor([&] { return server.heldConnections() == UPLOADS; }, 5s));
-    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {storesNothingHead(), 1s, false, 1126},
-                ownNetwork);
-    ASSERT_TRUE(everyPlaceHeld(server));
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port())) << "request " << i;
-    }
-    for (std::thread& upload : uploads) upload.join();
-    for (size_t i = 0; i < UPLOADS; ++i) EXPECT_EQ("HTTP/1.0 200 OK", uploaded[i]) << i;
-    const std::vector<std::string> stored = server.uploads("crashreport");
-    ASSERT_EQ(UPLOADS, stored.size());
-    for (const std::string& upload : stored) {
-        EXPECT_TRUE(WebServerProcess::readPart(upload, "01-crashScreenshot") == screenshot)
-            << upload;
+    for (const Spread& spread : {Spread{"256 /24s of one /16", 256, fromTwentyFoursOfOneSixteen},
+                                 Spread{"255 /16s", 255, fromSixteensOfTheirOwn}}) {
+        SCOPED_TRACE(spread.name);
+        WebServerProcess server;
+        ASSERT_TRUE(server.isListening());
+        constexpr size_t UPLOADS = 4;
+        std::vector<std::string> uploaded(UPLOADS);
+        std::vector<std::thread> uploads;
+        for (size_t i = 0; i < UPLOADS; ++i) {
+            uploads.emplace_back([&, i] {
+                uploaded[i] =
+                    pacedUpload(server.port(), "crashScreenshot", screenshot, 7680, 100ms);
+            });
+        }
+        ASSERT_TRUE(waitFor([&] { return server.heldConnections() == UPLOADS; }, 5s));
+        Crowd crowd(server.port(), spread.size, {storesNothingHead(), 1s, false, 1126},
+                    spread.addressOf);
+        EXPECT_TRUE(everyPlaceHeld(server));
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port())) << "request " << i;
+        }
+        for (std::thread& upload : uploads) upload.join();
+        for (size_t i = 0; i < UPLOADS; ++i) EXPECT_EQ("HTTP/1.0 200 OK", uploaded[i]) << i;
+        const std::vector<std::string> stored = server.uploads("crashreport");
+        EXPECT_EQ(UPLOADS, stored.size());
+        for (const std::string& upload : stored) {
+            EXPECT_TRUE(WebServerProcess::readPart(upload, "01-crashScreenshot") == screenshot)
+                << upload;
+        }
     }
 }
 

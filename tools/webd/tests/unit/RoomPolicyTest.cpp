@@ -41,7 +41,7 @@ protected:
     // The holders that give way to a newcomer from the address, in order.
     std::vector<size_t> rank(uint32_t newcomer, TimePoint now, Reason reason) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.candidatesFor(_holders, newcomer, now, candidates);
+        _room.candidatesFor(_holders, newcomer, now, now, candidates);
         std::vector<size_t> order;
         while (!candidates.empty()) {
             const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(candidates);
@@ -72,7 +72,7 @@ TEST_F(RoomPolicyTest, TheMostBehindGoesFirst) {
     EXPECT_EQ((std::vector<size_t>{3}), rank(crowd, at(1000), Reason::BEHIND));
     EXPECT_TRUE(rank(crowd, at(999), Reason::BEHIND).empty());
     std::vector<RoomPolicy::Candidate> candidates;
-    _room.candidatesFor(_holders, ip(127, 0, 0, 1), at(5000), candidates);
+    _room.candidatesFor(_holders, ip(127, 0, 0, 1), at(5000), at(5000), candidates);
     ASSERT_EQ(4u, candidates.size());
     for (int i = 0; i < 3; ++i) RoomPolicy::takeFirst(candidates);
     EXPECT_EQ(Reason::SHARE, candidates[0].reason) << "the one that keeps its pace";
@@ -149,9 +149,11 @@ TEST_F(RoomPolicyTest, RoomComesOnceSomeoneMayGiveWayToAnOutsider) {
 TEST_F(RoomPolicyTest, RoomForANewcomerComesWithItsFirstGiver) {
     hold(ip(127, 1, 1, 1), at(0), 40960);
     for (int i = 0; i < 3; ++i) hold(ip(127, 2, 1, 1), at(300 + 100 * i), 40960);
-    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 3, 0, 1))) << "from the /16 of three";
-    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 2, 2, 1))) << "from its /24 of three";
-    EXPECT_EQ(at(40000), _room.roomFor(_holders, ip(127, 2, 1, 1))) << "only their pace";
+    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 3, 0, 1), at(0)))
+        << "from the /16 of three";
+    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 2, 2, 1), at(0)))
+        << "from its /24 of three";
+    EXPECT_EQ(at(40000), _room.roomFor(_holders, ip(127, 2, 1, 1), at(0))) << "only their pace";
 }
 
 // A crowd that holds a place from each of many /24s of one /16, beside a
@@ -165,7 +167,7 @@ TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
     const TimePoint now = at(4000);
     for (const uint32_t newcomer : {ip(127, 1, 252, 1), ip(127, 1, 0, 1), ip(127, 1, 0, 2)}) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.candidatesFor(_holders, newcomer, now, candidates);
+        _room.candidatesFor(_holders, newcomer, now, now, candidates);
         EXPECT_TRUE(candidates.empty()) << newcomer;
     }
     const std::vector<size_t> order = rank(player, now, Reason::SHARE);
@@ -180,6 +182,27 @@ TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
         idle.moved(40000, at(0));
     }
     EXPECT_EQ(252u, rank(ip(127, 1, 252, 1), now, Reason::BEHIND).size());
+}
+
+// An upload under way gives way by share only to a newcomer that no
+// connection behind will make room for before its wait is over: the new
+// bodies of a crowd of many /16s that store nothing go first, once they
+// are behind, though the player's /16 holds the most.
+TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayByShareLast) {
+    for (int i = 0; i < 4; ++i) hold(ip(127, 0, 0, 1), at(0), 100 << 10, true);
+    for (int i = 1; i <= 3; ++i) hold(ip(127, i, 0, 1), at(2000), 0, true);
+    const uint32_t newcomer = ip(127, 9, 0, 1);
+    std::vector<RoomPolicy::Candidate> candidates;
+    _room.candidatesFor(_holders, newcomer, at(2500), at(4500), candidates);
+    EXPECT_TRUE(candidates.empty()) << "the crowd is behind before the wait is over";
+    EXPECT_EQ(at(3000), _room.roomFor(_holders, newcomer, at(4500)));
+    EXPECT_EQ((std::vector<size_t>{4, 5, 6}), rank(newcomer, at(3000), Reason::BEHIND));
+
+    // A newcomer that waits no longer takes a place of the /16 that holds
+    // the most.
+    _room.candidatesFor(_holders, newcomer, at(2500), at(2900), candidates);
+    EXPECT_EQ(4u, candidates.size());
+    EXPECT_EQ(at(1000), _room.roomFor(_holders, newcomer, at(2900)));
 }
 
 }  // namespace
