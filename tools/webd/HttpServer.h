@@ -36,8 +36,9 @@ struct Request;
 // uploads still arriving, and returns.
 class HttpServer {
 public:
-    // Each may hold a socket and a file open, which keeps the server well
-    // inside the usual limit of 1024 descriptors.
+    // Each may hold a socket and a file open, and as many newcomers may
+    // wait for a place, a socket each, which keeps the server well inside
+    // the usual limit of 1024 descriptors.
     static constexpr size_t MAX_CONNECTIONS = 256;
     // The largest read from a socket; also bounds what an upload buffers.
     static constexpr size_t READ_CHUNK = 65536;

@@ -49,7 +49,6 @@ public:
     Stored takeNewest(uint32_t holder);
 
     size_t uploadsOf(uint32_t client) const;
-    uint64_t heldBy(uint32_t address, int level) const { return _bytes.heldBy(address, level); }
 
 private:
     AddressShares _bytes;

@@ -785,6 +785,9 @@ TEST(ZrkWebdCrowd, ACrowdOfOneNetworkThatKeepsPaceMakesRoomForPlayers) {
     ASSERT_EQ(1u, stored.size());
     EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
     EXPECT_EQ(2, crowd.closes());
+    EXPECT_NE(std::string::npos,
+              server.log().find(" dropped for 127.0.0.1, whose /24 holds fewer places: "))
+        << server.log();
 }
 
 // The head of a body of 300 KiB, with its first 4 KiB, that never holds its
@@ -839,6 +842,12 @@ TEST(ZrkWebdCrowd, ACrowdThatStoresNothingCutsNoPlayerOff) {
             EXPECT_TRUE(WebServerProcess::readPart(upload, "01-crashScreenshot") == screenshot)
                 << upload;
         }
+        // The bodies that stored nothing gave way with what of their first 4 KiB
+        // came after their heads.
+        const std::string log = server.log();
+        EXPECT_NE(std::string::npos, log.find(" dropped for 127.0.0.1")) << log;
+        EXPECT_NE(std::string::npos, log.find(": no part begun in 3975 of 307200 body bytes"))
+            << log;
     }
 }
 
