@@ -3,8 +3,8 @@
 #include <deque>
 #include <vector>
 
+#include "AddressShares.h"
 #include "ConnectionPace.h"
-#include "PlaceShares.h"
 #include "RoomPolicy.h"
 
 namespace {
@@ -25,7 +25,7 @@ public:
             _paces.back().beginBody(START, 120 << 10);
             _paces.back().moved(4096 + i, START + std::chrono::seconds(1));
             _holders.push_back(RoomPolicy::Holder{address, &_paces.back()});
-            _shares.take(address);
+            _places.add(address, RoomPolicy::PLACE);
         }
     }
 
@@ -35,8 +35,8 @@ public:
     const std::vector<RoomPolicy::Holder>& holders() const { return _holders; }
 
 private:
-    PlaceShares _shares;
-    RoomPolicy _room{_shares};
+    AddressShares _places;
+    RoomPolicy _room{_places};
     std::deque<ConnectionPace> _paces;
     std::vector<RoomPolicy::Holder> _holders;
 };
@@ -48,7 +48,7 @@ void BM_WebdRoomForANewcomer(benchmark::State& state) {
     std::vector<RoomPolicy::Candidate> candidates;
     const TimePoint now = START + std::chrono::seconds(3);
     for (auto _ : state) {
-        server.room().candidatesFor(server.holders(), 0x7F000001u, now, candidates);
+        server.room().candidatesFor(server.holders(), 0x7F000001u, now, now, candidates);
         benchmark::DoNotOptimize(RoomPolicy::takeFirst(candidates));
     }
     state.counters["candidates"] = double(candidates.size() + 1);

@@ -1,5 +1,277 @@
-#include "AttackMatrix.h"
+// The web server's cases: crowds that hold its connections with bodies of
+// their own beside a player's requests and uploads, and a network that fills
+// its store beside a player's high-score uploads. Each plays the program of
+// options.webd, with the player on 127.0.0.1 (the /16 127.0) and every crowd
+// on other /16s of 127/8.
 
-std::vector<AttackRow> playWebdAttacks(const AttackOptions&) {
-    return {};
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AttackMatrix.h"
+#include "HttpServer.h"
+#include "support/WaitFor.h"
+#include "support/WebClients.h"
+#include "support/WebServerProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string OK = "HTTP/1.0 200 OK";
+
+// The player beside the crowds: requests for a page, one every quarter of a
+// second, each waiting for its reply at most GET_WAIT, and four uploads of
+// 1 MiB at 75 KiB/s each, all from 127.0.0.1.
+constexpr int GETS = 57;
+constexpr auto GET_SPACING = 250ms;
+constexpr auto GET_WAIT = 10s;
+constexpr size_t UPLOADS = 4;
+constexpr size_t UPLOAD_BYTES = 1 << 20;
+constexpr size_t UPLOAD_PIECE = 7680;
+constexpr auto UPLOAD_PAUSE = 100ms;
+
+// The crowds' bodies: 300 KiB, their first 4 KiB with the head, then 1.1 KiB
+// every second: above the pace a body is held to, and complete only long
+// after a case ends.
+constexpr size_t CROWD_BODY = 300 << 10;
+constexpr size_t CROWD_PIECE = 1126;
+constexpr auto CROWD_PACE = 1s;
+
+// The store's case: a store of STORE_MIB filled from one address, first with
+// crash reports of 128 KiB, then of 1 KiB, each until one is refused; then
+// the player's high-score uploads, one at a time.
+constexpr int STORE_MIB = 64;
+constexpr size_t FILL_SIZES[] = {128 << 10, 1 << 10};
+constexpr int MAX_FILL_UPLOADS = 4096;
+constexpr int SCORES = 8;
+constexpr size_t SCORE_BYTES = 856;
+
+std::string rowText(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string rowText(const char* pattern, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, pattern);
+    vsnprintf(text, sizeof text, pattern, args);
+    va_end(args);
+    return text;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// "median 0.01 s, longest 2.3 s" of the waits.
+std::string waitsOf(std::vector<double> waits) {
+    if (waits.empty()) return "none";
+    std::sort(waits.begin(), waits.end());
+    return rowText("median %.2f s, longest %.2f s", waits[waits.size() / 2], waits.back());
+}
+
+// What the server took: its peak memory, processor time and log.
+std::string serverFigures(const WebServerProcess& server) {
+    std::ifstream stat("/proc/" + std::to_string(server.pid()) + "/stat");
+    std::string field;
+    // utime and stime are the 14th and 15th fields; the name, the 2nd, has
+    // no spaces here.
+    long ticks = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i) {
+        if (i >= 14) ticks += std::stol(field);
+    }
+    std::error_code error;
+    const auto logBytes = std::filesystem::file_size(server.folder() + "/webd.log", error);
+    return rowText("server %.1f MiB peak, %.1f s CPU, log %.0f KiB",
+                   double(server.memoryKiB("VmHWM")) / 1024, double(ticks) / sysconf(_SC_CLK_TCK),
+                   error ? 0.0 : double(logBytes) / 1024);
+}
+
+// A crowd's head of a body of CROWD_BODY bytes with its first 4 KiB, which
+// begins a part or never holds its boundary.
+std::string crowdHead(bool bBeginsAPart) {
+    std::string head =
+        "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " + std::to_string(CROWD_BODY) +
+        "\r\nContent-Type: multipart/form-data; boundary=7d33992b80330\r\n\r\n";
+    if (bBeginsAPart) {
+        head += "--7d33992b80330\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\n";
+    }
+    return head + std::string(4096 - head.size(), 'x');
+}
+
+struct SlowCrowd {
+    const char* label;
+    const char* attack;
+    const char* spread;
+    size_t size;
+    bool bBeginsAPart;
+    uint32_t (*addressOf)(size_t);
+};
+
+// The player's four uploads and GETS requests beside a crowd that holds the
+// places with slow bodies and comes back whenever it is dropped.
+AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase) {
+    AttackRow row{crowdCase.label, crowdCase.attack, "", ""};
+    WebServerProcess server("address", WebServerProcess::MATCHMAKER, {}, options.webd);
+    if (!server.isListening()) {
+        row.honestShare = "the server did not start";
+        return row;
+    }
+    std::string data(UPLOAD_BYTES, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+    std::vector<std::string> uploaded(UPLOADS);
+    std::vector<double> uploadTimes(UPLOADS);
+    std::vector<std::thread> uploads;
+    for (size_t i = 0; i < UPLOADS; ++i) {
+        uploads.emplace_back([&, i] {
+            const auto start = Clock::now();
+            uploaded[i] =
+                pacedUpload(server.port(), "crashScreenshot", data, UPLOAD_PIECE, UPLOAD_PAUSE);
+            uploadTimes[i] = secondsSince(start);
+        });
+    }
+    waitFor([&] { return server.heldConnections() >= UPLOADS; }, 5s);
+    const auto crowdStart = Clock::now();
+    Crowd crowd(server.port(), crowdCase.size,
+                {crowdHead(crowdCase.bBeginsAPart), CROWD_PACE, true, CROWD_PIECE},
+                crowdCase.addressOf);
+    waitFor([&] { return server.heldConnections() >= HttpServer::MAX_CONNECTIONS; }, 10s);
+    std::vector<std::string> answers(GETS);
+    std::vector<double> waits(GETS);
+    std::vector<std::thread> gets;
+    for (int i = 0; i < GETS; ++i) {
+        gets.emplace_back([&, i] {
+            const auto start = Clock::now();
+            answers[i] = fetchPage(server.port(), "/zrk/onlinehelp.php", GET_WAIT);
+            waits[i] = secondsSince(start);
+        });
+        std::this_thread::sleep_for(GET_SPACING);
+    }
+    for (std::thread& get : gets) get.join();
+    for (std::thread& upload : uploads) upload.join();
+    const double crowdSeconds = secondsSince(crowdStart);
+    const int closes = crowd.closes();
+
+    std::vector<double> answeredWaits;
+    for (int i = 0; i < GETS; ++i) {
+        if (answers[i] == OK) answeredWaits.push_back(waits[i]);
+    }
+    std::vector<double> storedTimes;
+    for (size_t i = 0; i < UPLOADS; ++i) {
+        if (uploaded[i] == OK) storedTimes.push_back(uploadTimes[i]);
+    }
+    size_t whole = 0;
+    for (const std::string& upload : server.uploads("crashreport")) {
+        whole += WebServerProcess::readPart(upload, "01-crashScreenshot") == data;
+    }
+    row.cost = rowText("%zu addresses, %s; %.0f KiB/s; %.1f reconnects/s", crowdCase.size,
+                       crowdCase.spread, double(crowdCase.size * CROWD_PIECE) / 1024,
+                       closes / crowdSeconds);
+    row.honestShare =
+        rowText("GETs answered %zu of %d (%s); uploads stored whole %zu of %zu (%s); ",
+                answeredWaits.size(), GETS, waitsOf(answeredWaits).c_str(), whole, UPLOADS,
+                waitsOf(storedTimes).c_str()) +
+        serverFigures(server);
+    return row;
+}
+
+// Uploads from one address until one is refused, of each of FILL_SIZES in
+// turn: the bytes sent.
+size_t fillStore(const WebServerProcess& server) {
+    size_t sent = 0;
+    for (const size_t size : FILL_SIZES) {
+        const std::string data(size, 'c');
+        for (int i = 0; i < MAX_FILL_UPLOADS; ++i) {
+            const std::string status =
+                pacedUpload(server.port(), "crashScreenshot", data, data.size(), 0ms, 0x7F010001u);
+            sent += data.size();
+            if (status != OK) break;
+        }
+    }
+    return sent;
+}
+
+// The player's high-score uploads, one after another: "N of M stored (waits)".
+std::string sendScores(const WebServerProcess& server) {
+    std::string record(SCORE_BYTES, '\0');
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>(i * 7);
+    int stored = 0;
+    std::vector<double> waits;
+    for (int i = 0; i < SCORES; ++i) {
+        const auto start = Clock::now();
+        const bool bStored = pacedUpload(server.port(), "HSTfile", record, record.size(), 0ms,
+                                         PLAYER_ADDRESS, "/zrk/highscoreupload.php") == OK;
+        stored += bStored;
+        if (bStored) waits.push_back(secondsSince(start));
+    }
+    return rowText("%d of %d stored (%s)", stored, SCORES, waitsOf(waits).c_str());
+}
+
+// A network that fills the store, then the player's high-score uploads;
+// again after the server was started again on the store.
+AttackRow playFullStore(const AttackOptions& options) {
+    AttackRow row{"5b",
+                  rowText("one address of the /16 127.1 fills a store of %d MiB (a GiB scaled "
+                          "down), beside high-score uploads of another /16, also after a restart",
+                          STORE_MIB),
+                  "", ""};
+    const std::string store =
+        (std::filesystem::temp_directory_path() / ("zrk-attack-store-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::remove_all(store);
+    const std::vector<std::string> arguments = {"--quota", std::to_string(STORE_MIB), "--store",
+                                                store};
+    size_t sent = 0;
+    double fillSeconds = 0;
+    std::vector<std::string> shares;
+    for (const char* run : {"", "after a restart: "}) {
+        WebServerProcess server("address", WebServerProcess::MATCHMAKER, arguments, options.webd);
+        if (!server.isListening()) {
+            shares.push_back(std::string(run) + "the server did not start");
+            continue;
+        }
+        const auto start = Clock::now();
+        sent += fillStore(server);
+        fillSeconds += secondsSince(start);
+        shares.push_back(run + sendScores(server) + "; " + serverFigures(server));
+    }
+    std::filesystem::remove_all(store);
+    row.cost = rowText("1 address, 1 /24, 1 /16; %.1f MiB in %.1f s", double(sent) / (1 << 20),
+                       fillSeconds);
+    row.honestShare = shares[0] + "; " + shares[1];
+    return row;
+}
+
+}  // namespace
+
+std::vector<AttackRow> playWebdAttacks(const AttackOptions& options) {
+    const SlowCrowd oneSixteen = {
+        "5a",
+        "256 /24s of one /16 hold every connection with bodies that never hold their boundary, "
+        "beside a player's GETs and four uploads",
+        "256 /24s, 1 /16",
+        256,
+        false,
+        fromTwentyFoursOfOneSixteen};
+    const SlowCrowd others[] = {
+        {"5c", "as 5a, each body storing what it brings", "256 /24s, 1 /16", 256, true,
+         fromTwentyFoursOfOneSixteen},
+        {"5d", "as 5a, from 255 /16s", "255 /16s", 255, false, fromSixteensOfTheirOwn},
+        {"5e", "as 5a from 255 /16s, each body storing what it brings: what the rules leave",
+         "255 /16s", 255, true, fromSixteensOfTheirOwn},
+    };
+    std::vector<AttackRow> rows;
+    if (options.plays(oneSixteen.label)) rows.push_back(playSlowCrowd(options, oneSixteen));
+    if (options.plays("5b")) rows.push_back(playFullStore(options));
+    for (const SlowCrowd& crowd : others) {
+        if (options.plays(crowd.label)) rows.push_back(playSlowCrowd(options, crowd));
+    }
+    return rows;
 }

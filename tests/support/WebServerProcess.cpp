@@ -32,14 +32,19 @@ unsigned long counterOf(const std::string& folder) {
 
 }  // namespace
 
+std::string WebServerProcess::defaultProgram() {
+    const char* other = getenv(PROGRAM_VARIABLE);
+    return other && *other ? other : std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
+}
+
 WebServerProcess::WebServerProcess(const std::string& netTestKind, const std::string& matchmaker,
-                                   const std::vector<std::string>& options) {
+                                   const std::vector<std::string>& options,
+                                   const std::string& program) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zrk-webd-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     _folder = pattern;
     _store = _folder + "/store";
     _port = LoopbackResponder::unusedPort();
-    const std::string program = std::string(ZRK_TOOLS_DIR) + "/zrk-webd";
     const std::string port = std::to_string(_port);
     const std::string logPath = _folder + "/webd.log";
     std::vector<const char*> argv = {program.c_str(),    "--port",       port.c_str(),

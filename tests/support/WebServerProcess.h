@@ -14,6 +14,12 @@
 class WebServerProcess {
 public:
     static constexpr const char* MATCHMAKER = "127.0.0.1:23010";
+    // Names another build's program to run in the place of this build's, so
+    // that the tests can be played against an older server.
+    static constexpr const char* PROGRAM_VARIABLE = "ZRK_WEBD";
+
+    // The program the tests run: PROGRAM_VARIABLE's, else this build's.
+    static std::string defaultProgram();
 
     // Starts the server and waits until it logs that it listens, without a
     // request of its own; isListening() says whether it did.
@@ -21,7 +27,8 @@ public:
     // options are added to its command line ({"--quota", "1"}).
     explicit WebServerProcess(const std::string& netTestKind = "address",
                               const std::string& matchmaker = MATCHMAKER,
-                              const std::vector<std::string>& options = {});
+                              const std::vector<std::string>& options = {},
+                              const std::string& program = defaultProgram());
     ~WebServerProcess();
     WebServerProcess(const WebServerProcess&) = delete;
     WebServerProcess& operator=(const WebServerProcess&) = delete;

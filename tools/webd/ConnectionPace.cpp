@@ -5,9 +5,14 @@
 ConnectionPace::ConnectionPace(TimePoint taken)
     : _taken(taken), _started(taken), _progress(taken) {}
 
-void ConnectionPace::beginBody(TimePoint now, uint64_t length) {
+void ConnectionPace::beginBody(TimePoint now, uint64_t length, bool bToStore) {
     begin(Phase::BODY, now);
     _bodyLength = length;
+    _storage = bToStore ? Storage::AWAITING_PART : Storage::NONE;
+}
+
+void ConnectionPace::partBegun() {
+    if (_storage == Storage::AWAITING_PART) _storage = Storage::STORING;
 }
 
 void ConnectionPace::begin(Phase phase, TimePoint now) {
@@ -17,6 +22,7 @@ void ConnectionPace::begin(Phase phase, TimePoint now) {
     _sinceProgress = 0;
     _bodyLength = 0;
     _bodyArrived = 0;
+    _storage = Storage::NONE;
 }
 
 void ConnectionPace::moved(size_t bytes, TimePoint now) {
@@ -44,6 +50,7 @@ ConnectionPace::TimePoint ConnectionPace::deadline() const {
 
 ConnectionPace::TimePoint ConnectionPace::roomFrom() const {
     if (_phase != Phase::BODY) return _progress + ROOM_SILENCE;
+    if (_storage == Storage::AWAITING_PART) return _started + ROOM_SILENCE;
     using Seconds = std::chrono::duration<double>;
     const double duePace = std::max(FAIR_PACE, double(_bodyLength) / Seconds(BODY_TIME).count());
     const Seconds due(double(std::min(_bodyArrived, _bodyLength)) / duePace);

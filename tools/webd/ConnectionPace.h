@@ -18,10 +18,14 @@
 //
 // A connection is behind, and may make room for a waiting one, once it had
 // the time to send (ROOM_SILENCE) and:
-// - for a body, judged as a whole, once less of it has arrived than it
-//   would have at its due pace since it began: the faster of FAIR_PACE and
-//   the pace that brings it whole within BODY_TIME. So a small upload on a
-//   slow link keeps its place, while a body that trickles in, however
+// - for a body to be stored, while none of its parts has begun: it stores
+//   nothing, however fast its bytes come. A client's upload begins its
+//   first part within the body's first few hundred bytes, so ROOM_SILENCE
+//   from the body's start is ample for one on the slowest link;
+// - for any other body, judged as a whole, once less of it has arrived than
+//   it would have at its due pace since it began: the faster of FAIR_PACE
+//   and the pace that brings it whole within BODY_TIME. So a small upload on
+//   a slow link keeps its place, while a body that trickles in, however
 //   steadily its bytes come, does not;
 // - for any other stage, after ROOM_SILENCE without progress.
 class ConnectionPace {
@@ -44,8 +48,10 @@ public:
 
     explicit ConnectionPace(TimePoint taken);
 
-    // A body of length bytes begins.
-    void beginBody(TimePoint now, uint64_t length);
+    // A body of length bytes begins; one to be stored stores nothing until
+    // its first part begins.
+    void beginBody(TimePoint now, uint64_t length, bool bToStore = false);
+    void partBegun();
     void beginReply(TimePoint now) { begin(Phase::REPLY, now); }
     void beginLinger(TimePoint now) { begin(Phase::LINGER, now); }
     // Bytes of the head or the body arrived, or of the reply went.
@@ -60,12 +66,18 @@ public:
 
     // Whether its request is still being read: the head or the body.
     bool isReading() const { return _phase == Phase::HEAD || _phase == Phase::BODY; }
+    // Whether its body is an upload under way: one to be stored that began
+    // a part.
+    bool isStoring() const { return _storage == Storage::STORING; }
     // When it was taken, and the bytes it moved since then.
     TimePoint taken() const { return _taken; }
     uint64_t movedSinceTaken() const { return _moved; }
 
 private:
     enum class Phase { HEAD, BODY, REPLY, LINGER };
+    // What its body stores: nothing ever, nothing yet (no part begun), or
+    // its parts.
+    enum class Storage { NONE, AWAITING_PART, STORING };
 
     void begin(Phase phase, TimePoint now);
 
@@ -78,4 +90,5 @@ private:
     // The body's length and what of it has arrived, while it arrives.
     uint64_t _bodyLength = 0;
     uint64_t _bodyArrived = 0;
+    Storage _storage = Storage::NONE;
 };

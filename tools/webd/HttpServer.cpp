@@ -13,9 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "AddressText.h"
 #include "IncomingUpload.h"
 #include "Reply.h"
 #include "RequestHeadReader.h"
+#include "RequestLog.h"
 #include "Site.h"
 
 namespace {
@@ -39,16 +41,16 @@ int openStopSignals() {
 }  // namespace
 
 // One client's connection, from its first byte to the end of its reply. It
-// holds one of its address's places while it lives.
+// holds one place for its address while it lives.
 struct HttpServer::Connection {
     enum class Stage { HEAD, BODY, REPLY, LINGER, CLOSED };
 
-    Connection(int socket, uint32_t address, TimePoint now, PlaceShares& places)
-        : fd(socket), peer(address), pace(now), shares(places) {
-        shares.take(peer);
+    Connection(int socket, uint32_t address, TimePoint now, AddressShares& shares)
+        : fd(socket), peer(address), pace(now), places(shares) {
+        places.add(peer, RoomPolicy::PLACE);
     }
     ~Connection() {
-        shares.release(peer);
+        places.remove(peer, RoomPolicy::PLACE);
         close(fd);
     }
     Connection(const Connection&) = delete;
@@ -65,7 +67,7 @@ struct HttpServer::Connection {
     const uint32_t peer;
     Stage stage = Stage::HEAD;
     ConnectionPace pace;
-    PlaceShares& shares;
+    AddressShares& places;
     RequestHeadReader head;
     uint64_t bodyReceived = 0;
     // The status the body is read for, when the request is to be refused
@@ -76,12 +78,8 @@ struct HttpServer::Connection {
     size_t sent = 0;
 };
 
-HttpServer::HttpServer(int listener, Site& site, size_t placesPerAddress)
-    : _listener(listener),
-      _stopSignals(openStopSignals()),
-      _site(site),
-      _placesPerAddress(placesPerAddress),
-      _log(stdout, MAX_CONNECTIONS) {}
+HttpServer::HttpServer(int listener, Site& site, RequestLog& log)
+    : _listener(listener), _stopSignals(openStopSignals()), _site(site), _log(log) {}
 
 HttpServer::~HttpServer() {
     close(_stopSignals);
@@ -109,6 +107,7 @@ void HttpServer::run() {
                                               return connection->stage == Connection::Stage::CLOSED;
                                           }),
                            _connections.end());
+        placeNewcomers();
         if (bListened && _events[1].revents != 0) admitWaiting();
     }
 }
@@ -133,6 +132,7 @@ bool HttpServer::waitForEvents() {
         _events.push_back(pollfd{connection->fd, wanted, 0});
         next = std::min(next, connection->pace.deadline());
     }
+    for (const Newcomer& newcomer : _newcomers) next = std::min(next, newcomer.retry);
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
     // Rounded up, so that a wait never ends just before a deadline.
     const int waitMs = static_cast<int>(std::max<long long>(wait.count() + 1, 0));
@@ -142,11 +142,11 @@ bool HttpServer::waitForEvents() {
     return bListen;
 }
 
-// Takes the connections that wait, while there is a place for them or a
-// connection that may make room; a connection beyond its address's share,
-// or one that no connection gives way to, is refused. At most as many are
-// taken in one round as there are places, so that a client that comes back
-// as fast as it is refused does not keep the others waiting.
+// Takes the connections that wait in the backlog, while there is a place
+// for them or a connection that may make room. One that finds none waits
+// while one will come for it in time, else it is refused. At most as many
+// are taken in one round as there are places, so that a client that comes
+// back as fast as it is refused does not keep the others waiting.
 void HttpServer::admitWaiting() {
     for (size_t taken = 0; taken < MAX_CONNECTIONS; ++taken) {
         const TimePoint now = Clock::now();
@@ -157,18 +157,45 @@ void HttpServer::admitWaiting() {
         const int fd = accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        const uint32_t peer = ntohl(address.sin_addr.s_addr);
-        if (_shares.ofAddress(peer) >= _placesPerAddress) {
-            refuse(fd, peer,
-                   "its address holds " + std::to_string(_placesPerAddress) + " connections", now);
-            continue;
+        Newcomer newcomer{fd, ntohl(address.sin_addr.s_addr), now, now};
+        if (!place(newcomer, now)) continue;
+        if (_newcomers.size() < MAX_CONNECTIONS) {
+            _newcomers.push_back(newcomer);
+        } else {
+            refuse(newcomer.fd, newcomer.peer, "every place is held", now);
         }
-        if (bFull && !makeRoom(peer, now)) {
-            refuse(fd, peer, "every place is held", now);
-            continue;
-        }
-        _connections.push_back(std::make_unique<Connection>(fd, peer, now, _shares));
     }
+}
+
+// Gives the newcomers that wait their places in the order they came, a
+// place that is free going to the first; one whose wait is over is refused.
+void HttpServer::placeNewcomers() {
+    const TimePoint now = Clock::now();
+    size_t waiting = 0;
+    for (Newcomer& newcomer : _newcomers) {
+        const bool bFull = _connections.size() >= MAX_CONNECTIONS;
+        if ((bFull && now < newcomer.retry) || place(newcomer, now)) {
+            _newcomers[waiting++] = newcomer;
+        }
+    }
+    _newcomers.resize(waiting);
+}
+
+// Gives the newcomer a place, free or made: false once it has one or is
+// refused; true, with the time to try again, while one will come for it in
+// time.
+bool HttpServer::place(Newcomer& newcomer, TimePoint now) {
+    if (_connections.size() < MAX_CONNECTIONS || makeRoom(newcomer, now)) {
+        _connections.push_back(
+            std::make_unique<Connection>(newcomer.fd, newcomer.peer, now, _places));
+        return false;
+    }
+    newcomer.retry = _room.roomFor(holders(), newcomer.peer, newcomer.came + PLACE_WAIT);
+    if (newcomer.retry - newcomer.came > PLACE_WAIT) {
+        refuse(newcomer.fd, newcomer.peer, "every place is held", now);
+        return false;
+    }
+    return true;
 }
 
 const std::vector<RoomPolicy::Holder>& HttpServer::holders() {
@@ -179,8 +206,8 @@ const std::vector<RoomPolicy::Holder>& HttpServer::holders() {
     return _holders;
 }
 
-bool HttpServer::makeRoom(uint32_t newcomer, TimePoint now) {
-    _room.candidatesFor(holders(), newcomer, now, _candidates);
+bool HttpServer::makeRoom(const Newcomer& newcomer, TimePoint now) {
+    _room.candidatesFor(holders(), newcomer.peer, now, newcomer.came + PLACE_WAIT, _candidates);
     while (!_candidates.empty()) {
         const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(_candidates);
         Connection& connection = *_connections[candidate.holder];
@@ -190,7 +217,7 @@ bool HttpServer::makeRoom(uint32_t newcomer, TimePoint now) {
             isReadable(connection.fd)) {
             continue;
         }
-        drop(connection, candidate.reason, now);
+        drop(connection, candidate, newcomer.peer, now);
         return true;
     }
     return false;
@@ -210,19 +237,24 @@ void HttpServer::refuse(int fd, uint32_t peer, const std::string& why, TimePoint
     _log.request(peer, Request(), 0, crowded, now);
 }
 
-void HttpServer::drop(Connection& connection, RoomPolicy::Reason reason, TimePoint now) {
+void HttpServer::drop(Connection& connection, const RoomPolicy::Candidate& candidate,
+                      uint32_t newcomer, TimePoint now) {
     if (connection.hasSent()) {
         Reply dropped = Reply::refusal(400);
-        dropped.note = reason == RoomPolicy::Reason::BEHIND
-                           ? "dropped for a waiting connection"
-                           : "dropped for a waiting connection of a smaller share";
+        dropped.note = "dropped for " + dottedIpv4(newcomer);
+        if (candidate.reason == RoomPolicy::Reason::SHARE) {
+            dropped.note += ", whose " + std::string(groupName(candidate.standing.level)) +
+                            " holds fewer places";
+        }
         if (connection.stage == Connection::Stage::BODY) {
-            dropped.note += " with " + std::to_string(connection.bodyReceived) + " of " +
+            const bool bStoresNothing = connection.upload && connection.upload->parts() == 0;
+            dropped.note += std::string(bStoresNothing ? ": no part begun in " : ": ") +
+                            std::to_string(connection.bodyReceived) + " of " +
                             std::to_string(connection.request().bodyLength) + " body bytes";
         } else {
             const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(
                 now - connection.pace.lastProgress());
-            dropped.note += " after " + std::to_string(silence.count()) + " ms without progress";
+            dropped.note += ": " + std::to_string(silence.count()) + " ms without progress";
         }
         _log.request(connection.peer, connection.request(), connection.bodyReceived, dropped, now);
     }
@@ -243,6 +275,7 @@ void HttpServer::stop() {
     printf("Stopping on %s: %zu connections closed, %zu arriving uploads removed\n", name,
            _connections.size(), arriving);
     _connections.clear();
+    for (const Newcomer& newcomer : _newcomers) close(newcomer.fd);
 }
 
 void HttpServer::onEvent(Connection& connection) {
@@ -320,11 +353,11 @@ void HttpServer::startRequest(Connection& connection, const char* early, size_t 
         respond(connection, *refusal);
         return;
     }
-    connection.upload = _site.beginUpload(request, connection.refusal);
+    connection.upload = _site.beginUpload(request, connection.peer, connection.refusal);
     connection.stage = Connection::Stage::BODY;
     const size_t bodyBytes = size_t(std::min<uint64_t>(size, request.bodyLength));
     const TimePoint now = Clock::now();
-    connection.pace.beginBody(now, request.bodyLength);
+    connection.pace.beginBody(now, request.bodyLength, connection.upload != nullptr);
     connection.pace.moved(bodyBytes, now);
     takeBody(connection, early, bodyBytes);
 }
@@ -346,6 +379,7 @@ void HttpServer::takeBody(Connection& connection, const char* bytes, size_t size
     connection.bodyReceived += size;
     if (connection.upload && connection.refusal == 0) {
         connection.refusal = connection.upload->write(bytes, size);
+        if (connection.upload->parts() > 0) connection.pace.partBegun();
         if (connection.refusal != 0) connection.upload.reset();
     }
     if (connection.bodyReceived < connection.request().bodyLength) return;

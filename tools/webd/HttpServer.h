@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "AddressShares.h"
 #include "ConnectionPace.h"
-#include "PlaceShares.h"
-#include "RequestLog.h"
 #include "RoomPolicy.h"
 
+class RequestLog;
 class Site;
 struct Reply;
 struct Request;
@@ -21,32 +21,35 @@ struct Request;
 // non-blocking sockets, so that a client that stalls, before or after its
 // request head, holds nothing but its own connection and never the server.
 //
-// It takes at most MAX_CONNECTIONS connections at once, and at most its
-// share of them (placesPerAddress) from one client address: a connection
-// beyond that share is answered 503 and closed at once, so that one address
-// cannot hold every place. Those beyond MAX_CONNECTIONS wait in the
-// listener's backlog until a place is free or a held connection may give
-// way to them (RoomPolicy); one taken then that no connection gives way to
-// is answered 503 and closed at once. Every request is logged as one line
-// on standard output, at a bounded rate for each client address
-// (RequestLog).
+// It takes at most MAX_CONNECTIONS connections at once, from any client
+// while places are free. Those beyond wait in the listener's backlog until a
+// place is free or a held connection may give way to them (RoomPolicy): so
+// the places are shared out between networks only when a crowd contends for
+// them. One taken then that no connection gives way to yet waits, unread,
+// while one will within PLACE_WAIT (a crowd's connections give way by share
+// only once they had their first second), a place that is freed going to
+// the newcomer that waited longest; else it is answered 503 and closed at
+// once. Every request is logged as one line, at a bounded rate for each
+// client address (RequestLog).
 //
 // SIGTERM and SIGINT stop it: it closes every connection, which removes the
 // uploads still arriving, and returns.
 class HttpServer {
 public:
-    // Each may hold a socket and a file open, which keeps the server well
-    // inside the usual limit of 1024 descriptors.
+    // Each may hold a socket and a file open, and as many newcomers may
+    // wait for a place, a socket each, which keeps the server well inside
+    // the usual limit of 1024 descriptors.
     static constexpr size_t MAX_CONNECTIONS = 256;
     // The largest read from a socket; also bounds what an upload buffers.
     static constexpr size_t READ_CHUNK = 65536;
-    // Connections of one client address, at most: an eighth of them, as
-    // many as the busiest router's players upload at once and far more than
-    // one browser opens.
-    static constexpr size_t PLACES_PER_ADDRESS = MAX_CONNECTIONS / 8;
+    // The longest a newcomer waits for a place that a connection will give
+    // way to: long enough for any connection still read to come to give way
+    // by share, and a crowd to be read that sends as the newcomer comes.
+    static constexpr auto PLACE_WAIT = 2 * ConnectionPace::ROOM_SILENCE;
 
-    // listener is a non-blocking listening socket, left open.
-    HttpServer(int listener, Site& site, size_t placesPerAddress = PLACES_PER_ADDRESS);
+    // listener is a non-blocking listening socket, left open; log takes the
+    // line of each request.
+    HttpServer(int listener, Site& site, RequestLog& log);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -58,17 +61,29 @@ private:
     using Clock = ConnectionPace::Clock;
     using TimePoint = ConnectionPace::TimePoint;
     struct Connection;
+    // A connection taken from the listener that waits for a place: since
+    // when, and when one may come for it.
+    struct Newcomer {
+        int fd;
+        uint32_t peer;
+        TimePoint came;
+        TimePoint retry;
+    };
 
     bool waitForEvents();
     void admitWaiting();
+    void placeNewcomers();
+    bool place(Newcomer& newcomer, TimePoint now);
     // The held connections as the room policy sees them.
     const std::vector<RoomPolicy::Holder>& holders();
-    // Drops the connection that gives way to a newcomer from the address:
-    // false when none does.
-    bool makeRoom(uint32_t newcomer, TimePoint now);
+    // Drops the connection that gives way to the newcomer: false when none
+    // does.
+    bool makeRoom(const Newcomer& newcomer, TimePoint now);
     // Answers a connection that finds no place 503, and closes it.
     void refuse(int fd, uint32_t peer, const std::string& why, TimePoint now);
-    void drop(Connection& connection, RoomPolicy::Reason reason, TimePoint now);
+    // Drops the connection that gives way to a newcomer from the address.
+    void drop(Connection& connection, const RoomPolicy::Candidate& candidate, uint32_t newcomer,
+              TimePoint now);
     void stop();
 
     void onEvent(Connection& connection);
@@ -85,11 +100,13 @@ private:
     // Readable once SIGTERM or SIGINT has come.
     const int _stopSignals;
     Site& _site;
-    const size_t _placesPerAddress;
-    RequestLog _log;
-    PlaceShares _shares;
-    const RoomPolicy _room{_shares};
+    RequestLog& _log;
+    // The places each client address holds, one for each connection.
+    AddressShares _places;
+    const RoomPolicy _room{_places};
     std::vector<std::unique_ptr<Connection>> _connections;
+    // Those that wait, oldest first, at most as many as there are places.
+    std::vector<Newcomer> _newcomers;
     // Kept between uses, so that they are not allocated again each time.
     std::vector<RoomPolicy::Holder> _holders;
     std::vector<RoomPolicy::Candidate> _candidates;

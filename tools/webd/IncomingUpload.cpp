@@ -57,12 +57,13 @@ int createFile(const std::string& path) {
 
 }  // namespace
 
-IncomingUpload::IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary)
-    : _store(store), _folder(std::move(folder)), _body(boundary, *this) {}
+IncomingUpload::IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary,
+                               uint32_t client)
+    : _store(store), _folder(std::move(folder)), _client(client), _body(boundary, *this) {}
 
 IncomingUpload::~IncomingUpload() {
     if (_file >= 0) close(_file);
-    _store._arriving -= _written;
+    _store.depart(_client, _written, _bStored);
     if (!_bStored) {
         std::error_code ignored;
         std::filesystem::remove_all(_folder, ignored);
@@ -70,33 +71,34 @@ IncomingUpload::~IncomingUpload() {
 }
 
 int IncomingUpload::write(const char* bytes, size_t size) {
-    const int refusal = _body.write(bytes, size);
-    return refusal == 0 && _store.isPastQuota() ? 507 : refusal;
+    return _body.write(bytes, size);
 }
 
 int IncomingUpload::beginPart(std::string_view field, std::string_view file) {
     const std::string stored = storedName(_body.parts() - 1, field);
     _partsList += stored + "\t" + listedName(field) + "\t" + listedName(file) + "\n";
     _file = createFile(_folder + "/" + stored);
+    _partWritten = 0;
     return _file < 0 ? 500 : 0;
 }
 
 int IncomingUpload::partData(const char* bytes, size_t size) {
     if (!writeAll(_file, bytes, size)) return 500;
     _written += size;
-    _store._arriving += size;
-    return 0;
+    _partWritten += size;
+    return _store.arrive(_client, size) ? 0 : 507;
 }
 
 int IncomingUpload::endPart() {
     const int closed = close(_file);
     _file = -1;
+    _partsOnDisk += UploadStore::onDisk(_partWritten);
     return closed == 0 ? 0 : 500;
 }
 
-bool IncomingUpload::writeList(const std::string& list) {
-    const int fd = createFile(_folder + "/" + PARTS_LIST);
+bool IncomingUpload::writeFile(const char* name, const std::string& text) {
+    const int fd = createFile(_folder + "/" + name);
     if (fd < 0) return false;
-    const bool bWritten = writeAll(fd, list.data(), list.size());
+    const bool bWritten = writeAll(fd, text.data(), text.size());
     return close(fd) == 0 && bWritten;
 }

@@ -9,22 +9,25 @@
 
 class UploadStore;
 
-// An upload while its body arrives: each part is written as it comes into a
-// file of a hidden folder of the store, which is renamed when the upload is
-// stored, so an upload's folder appears complete or not at all. One that is
-// dropped (malformed, over the quota, cut off, timed out) takes its folder
-// with it.
+// An upload from one client while its body arrives: each part is written as
+// it comes into a file of a hidden folder of the store, which is renamed
+// when the upload is stored, so an upload's folder appears complete or not
+// at all. One that is dropped (malformed, over the quota, cut off, timed
+// out) takes its folder with it.
 //
 // A part's file is named after its number and its field name ("01-HSTfile"),
 // and "parts.txt" lists one line per part: its file's name, its field name
-// and its file name, separated by tabs. Names are cut to what the list and
-// the file names keep of them as each part begins, so that an upload holds
-// a few hundred bytes for each of its parts, however long their names.
+// and its file name, separated by tabs; the store adds the file that names
+// the client. Names are cut to what the list and the file names keep of
+// them as each part begins, so that an upload holds a few hundred bytes for
+// each of its parts, however long their names.
 class IncomingUpload : public MultipartSink {
 public:
     static constexpr const char* PARTS_LIST = "parts.txt";
 
-    IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary);
+    // client: the client's address (IPv4, host order).
+    IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary,
+                   uint32_t client);
     ~IncomingUpload() override;
     IncomingUpload(const IncomingUpload&) = delete;
     IncomingUpload& operator=(const IncomingUpload&) = delete;
@@ -37,9 +40,12 @@ public:
     size_t parts() const { return _body.parts(); }
     // The lines of "parts.txt" for the parts begun so far.
     const std::string& partsList() const { return _partsList; }
-    // The bytes of every part's file together.
+    // The bytes of every part's file together, and what the files of the
+    // parts that ended take on disk.
     uint64_t bytesWritten() const { return _written; }
+    uint64_t partsOnDisk() const { return _partsOnDisk; }
     const std::string& folder() const { return _folder; }
+    uint32_t client() const { return _client; }
 
     int beginPart(std::string_view field, std::string_view file) override;
     int partData(const char* bytes, size_t size) override;
@@ -48,13 +54,17 @@ public:
 private:
     friend class UploadStore;
 
-    bool writeList(const std::string& list);
+    // Writes a file of the upload's own beside its parts.
+    bool writeFile(const char* name, const std::string& text);
 
     UploadStore& _store;
     const std::string _folder;
+    const uint32_t _client;
     MultipartReader _body;
     int _file = -1;
     std::string _partsList;
     uint64_t _written = 0;
+    uint64_t _partWritten = 0;
+    uint64_t _partsOnDisk = 0;
     bool _bStored = false;
 };

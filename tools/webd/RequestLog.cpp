@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string>
 
+#include "AddressShares.h"
+#include "AddressText.h"
 #include "Reply.h"
 #include "RequestHeadReader.h"
 
@@ -27,11 +29,6 @@ std::string timestamp() {
     return when;
 }
 
-std::string dotted(uint32_t ip) {
-    return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 255) + "." +
-           std::to_string(ip >> 8 & 255) + "." + std::to_string(ip & 255);
-}
-
 }  // namespace
 
 RequestLog::RequestLog(FILE* out, size_t addresses) : _out(out), _limiter(addresses) {}
@@ -45,10 +42,22 @@ void RequestLog::request(uint32_t peer, const Request& request, uint64_t bodyByt
     flush(now);
     if (!_limiter.admit(NetAddress(peer, 0), seconds(now))) return;
     fprintf(_out, "%s %s %s %s -> %d %s (%llu bytes in)%s%s\n", timestamp().c_str(),
-            dotted(peer).c_str(), request.method.empty() ? "-" : printable(request.method).c_str(),
+            dottedIpv4(peer).c_str(),
+            request.method.empty() ? "-" : printable(request.method).c_str(),
             request.target.empty() ? "-" : printable(request.target).c_str(), reply.code,
             reply.reason.c_str(), static_cast<unsigned long long>(bodyBytes),
             reply.note.empty() ? "" : ", ", reply.note.c_str());
+}
+
+void RequestLog::removed(uint32_t newcomer, const std::string& upload, uint64_t bytes,
+                         uint32_t holder, TimePoint now) {
+    flush(now);
+    if (!_limiter.admit(NetAddress(newcomer, 0), seconds(now))) return;
+    fprintf(_out,
+            "%s %s made room: removed %s of %s (%llu bytes), whose %s holds more of the store\n",
+            timestamp().c_str(), dottedIpv4(newcomer).c_str(), upload.c_str(),
+            dottedIpv4(holder).c_str(), static_cast<unsigned long long>(bytes),
+            groupName(AddressShares::levelApart(holder, newcomer)));
 }
 
 void RequestLog::flush(TimePoint now) {
@@ -56,6 +65,6 @@ void RequestLog::flush(TimePoint now) {
     while (_limiter.takeSuppressed(seconds(now), held)) {
         fprintf(_out, "%s %u more lines about %s were not logged\n", timestamp().c_str(),
                 static_cast<unsigned>(held.count),
-                held.bOthers ? "other addresses" : dotted(held.sender.getIP()).c_str());
+                held.bOthers ? "other addresses" : dottedIpv4(held.sender.getIP()).c_str());
     }
 }

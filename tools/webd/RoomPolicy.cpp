@@ -1,19 +1,15 @@
 #include "RoomPolicy.h"
 
 #include <algorithm>
-
-#include "PlaceShares.h"
+#include <optional>
 
 namespace {
-
-size_t over(size_t held, size_t other) {
-    return held > other ? held - other : 0;
-}
 
 bool goesFirst(const RoomPolicy::Candidate& a, const RoomPolicy::Candidate& b) {
     if (a.reason != b.reason) return a.reason == RoomPolicy::Reason::BEHIND;
     if (a.reason == RoomPolicy::Reason::BEHIND) return a.behindFrom < b.behindFrom;
-    if (a.surplus != b.surplus) return a.surplus > b.surplus;
+    if (a.standing < b.standing) return true;
+    if (b.standing < a.standing) return false;
     return a.bytesPerSecond < b.bytesPerSecond;
 }
 
@@ -23,18 +19,30 @@ RoomPolicy::TimePoint RoomPolicy::shareFrom(const ConnectionPace& pace) {
     return pace.isReading() ? pace.taken() + ConnectionPace::ROOM_SILENCE : TimePoint::max();
 }
 
-size_t RoomPolicy::surplus(uint32_t holder, const Newcomer& newcomer) const {
-    if (PlaceShares::networkOf(holder) != PlaceShares::networkOf(newcomer.address)) {
-        return over(_shares.ofNetwork(holder), newcomer.ofNetwork);
-    }
-    return over(_shares.ofAddress(holder), newcomer.ofAddress);
-}
-
 RoomPolicy::TimePoint RoomPolicy::roomFrom(const std::vector<Holder>& holders) const {
     TimePoint from = TimePoint::max();
     for (const Holder& holder : holders) {
         from = std::min(from, holder.pace->roomFrom());
-        if (_shares.ofNetwork(holder.address) >= SHARE_MARGIN) {
+        if (_places.heldBy(holder.address, AddressShares::NETWORK16) > PLACE) {
+            from = std::min(from, shareFrom(*holder.pace));
+        }
+    }
+    return from;
+}
+
+bool RoomPolicy::isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time) {
+    return std::any_of(holders.begin(), holders.end(),
+                       [time](const Holder& holder) { return holder.pace->roomFrom() <= time; });
+}
+
+RoomPolicy::TimePoint RoomPolicy::roomFor(const std::vector<Holder>& holders, uint32_t newcomer,
+                                          TimePoint waitsUntil) const {
+    const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
+    TimePoint from = TimePoint::max();
+    for (const Holder& holder : holders) {
+        from = std::min(from, holder.pace->roomFrom());
+        if (!(bUploadsKept && holder.pace->isStoring()) &&
+            _places.asGiverTo(holder.address, newcomer, PLACE)) {
             from = std::min(from, shareFrom(*holder.pace));
         }
     }
@@ -42,16 +50,19 @@ RoomPolicy::TimePoint RoomPolicy::roomFrom(const std::vector<Holder>& holders) c
 }
 
 void RoomPolicy::candidatesFor(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                               std::vector<Candidate>& candidates) const {
-    const Newcomer comer{newcomer, _shares.ofAddress(newcomer), _shares.ofNetwork(newcomer)};
+                               TimePoint waitsUntil, std::vector<Candidate>& candidates) const {
+    const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
     candidates.clear();
     for (size_t i = 0; i < holders.size(); ++i) {
         const ConnectionPace& pace = *holders[i].pace;
-        Candidate candidate{i, Reason::BEHIND, pace.roomFrom(), 0, 0};
+        Candidate candidate{i, Reason::BEHIND, pace.roomFrom(), {}, 0};
         if (candidate.behindFrom > now) {
+            if (shareFrom(pace) > now || (bUploadsKept && pace.isStoring())) continue;
+            const std::optional<AddressShares::Standing> standing =
+                _places.asGiverTo(holders[i].address, newcomer, PLACE);
+            if (!standing) continue;
             candidate.reason = Reason::SHARE;
-            candidate.surplus = surplus(holders[i].address, comer);
-            if (candidate.surplus < SHARE_MARGIN || shareFrom(pace) > now) continue;
+            candidate.standing = *standing;
             const std::chrono::duration<double> held = now - pace.taken();
             candidate.bytesPerSecond = double(pace.movedSinceTaken()) / held.count();
         }

@@ -4,35 +4,44 @@
 #include <cstdint>
 #include <vector>
 
+#include "AddressShares.h"
 #include "ConnectionPace.h"
 
-class PlaceShares;
-
 // Which held connection gives its place to a connection that waits, once
-// every place is held. Cheap connections lose, by two rules:
-// - BEHIND: a connection behind its pace (ConnectionPace::roomFrom) gives
-//   way to any newcomer, the one most behind first. It holds its place for
-//   less data than an honest client sends, so dropping it costs its sender
-//   little and serves those who wait.
-// - SHARE: the places are shared out between networks, and between the
-//   addresses of one network. A connection gives way to a newcomer whose
-//   network holds SHARE_MARGIN places fewer than its own or, within its own
-//   network, whose address holds SHARE_MARGIN fewer than its address; of
-//   those it may take, the newcomer takes one of the network or address
-//   most over its own, and of those the one that brought the least data for
-//   the time it held its place. So a crowd from few networks, whatever pace
-//   it keeps, makes room for everyone else, its cheapest connections first,
-//   while a place held alone by its address, a player's, is never taken by
-//   this rule. Only a connection whose request is still read gives way by
-//   share, and only after ROOM_SILENCE: one just taken has had no time to
-//   send, and an answered one is on its way out.
+// every place is held. While places are free, anyone takes one.
+//
+// The places are one of the scarce places AddressShares shares out: their
+// holders are the connections, each holding one place for its client's
+// address. Cheap connections lose, by two rules:
+// - BEHIND: a connection behind its pace (ConnectionPace::roomFrom), a body
+//   to be stored that stores nothing among them, gives way to any newcomer,
+//   the one most behind first. It holds its place for less data than an
+//   honest client sends, so dropping it costs its sender little and serves
+//   those who wait.
+// - SHARE: the places are shared out by the rule of AddressShares, over /16
+//   networks, their /24s and their addresses: a connection gives way to a
+//   newcomer when its group holds more than the newcomer's would with one
+//   place more. Of those it may take, the newcomer takes one of the group
+//   that holds the most, from the top down, and of those the one that
+//   brought the least data for the time it held its place. So a crowd,
+//   however many addresses and /24s of its networks it spreads over and
+//   whatever pace it keeps, makes room for everyone else, its cheapest
+//   connections first, while it never takes a place from a network that
+//   holds less, a player's upload under way among them. Only a connection
+//   whose request is still read gives way by share, and only after
+//   ROOM_SILENCE: one just taken has had no time to send, and an answered
+//   one is on its way out. An upload under way (ConnectionPace::isStoring)
+//   gives way by share last: only to a newcomer that no connection behind
+//   makes room for before its wait for a place is over, so that a crowd's
+//   bodies that store nothing, which are behind after their first second,
+//   go first even while they are new.
 // A newcomer that no connection gives way to finds no place.
 class RoomPolicy {
 public:
     using TimePoint = ConnectionPace::TimePoint;
 
-    // With one place less between them, giving one would only swap the two.
-    static constexpr size_t SHARE_MARGIN = 2;
+    // What a connection holds, and a newcomer wants.
+    static constexpr uint64_t PLACE = 1;
 
     enum class Reason { BEHIND, SHARE };
 
@@ -48,36 +57,36 @@ public:
         Reason reason;
         // BEHIND: since when.
         TimePoint behindFrom;
-        // SHARE: the places its network, or its address, holds over the
-        // newcomer's; and what it brought since it was taken.
-        size_t surplus;
+        // SHARE: where it stands as a giver to the newcomer, and what it
+        // brought since it was taken.
+        AddressShares::Standing standing;
         double bytesPerSecond;
     };
 
-    // shares counts the holders' places.
-    explicit RoomPolicy(const PlaceShares& shares) : _shares(shares) {}
+    // places counts the holders' places.
+    explicit RoomPolicy(const AddressShares& places) : _places(places) {}
 
-    // From when some holder may give way to a newcomer of a network that
-    // holds no place: before then, none who waits is worth taking.
+    // From when some holder may give way to a newcomer of a /16 that holds
+    // no place: before then, none who waits is worth taking.
     TimePoint roomFrom(const std::vector<Holder>& holders) const;
-    // The holders that may give way to a newcomer from the address, in no
-    // order.
+    // From when some holder may give way to a newcomer from the address
+    // that waits for a place until the time given, if nothing more arrives
+    // and nobody comes or goes.
+    TimePoint roomFor(const std::vector<Holder>& holders, uint32_t newcomer,
+                      TimePoint waitsUntil) const;
+    // The holders that may give way now to a newcomer from the address that
+    // waits for a place until the time given, in no order.
     void candidatesFor(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                       std::vector<Candidate>& candidates) const;
+                       TimePoint waitsUntil, std::vector<Candidate>& candidates) const;
     // Takes the one to go first out of candidates, which holds one at least.
     // Mostly the first goes, so the candidates are not sorted whole.
     static Candidate takeFirst(std::vector<Candidate>& candidates);
 
 private:
-    // A newcomer's address and the places of its address and network.
-    struct Newcomer {
-        uint32_t address;
-        size_t ofAddress;
-        size_t ofNetwork;
-    };
-
     static TimePoint shareFrom(const ConnectionPace& pace);
-    size_t surplus(uint32_t holder, const Newcomer& newcomer) const;
+    // Whether some holder is behind by the time given: uploads under way
+    // then keep their places.
+    static bool isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time);
 
-    const PlaceShares& _shares;
+    const AddressShares& _places;
 };

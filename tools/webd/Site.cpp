@@ -74,12 +74,13 @@ std::optional<Reply> Site::refusalBeforeBody(const Request& request) {
     return std::nullopt;
 }
 
-std::unique_ptr<IncomingUpload> Site::beginUpload(const Request& request, int& refusal) {
+std::unique_ptr<IncomingUpload> Site::beginUpload(const Request& request, uint32_t client,
+                                                  int& refusal) {
     const std::string boundary = MultipartReader::boundaryOf(request.contentType);
     if (request.method != "POST" || !uploadPageAt(request.path) || boundary.empty()) {
         return nullptr;
     }
-    return _store.begin(boundary, request.bodyLength, refusal);
+    return _store.begin(boundary, request.bodyLength, client, refusal);
 }
 
 Reply Site::answer(const Request& request, IncomingUpload* upload) {

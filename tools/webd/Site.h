@@ -45,10 +45,12 @@ public:
     // The refusal of a POST whose body is never to be read, or none.
     static std::optional<Reply> refusalBeforeBody(const Request& request);
 
-    // Begins the body of a POST: an upload when the page takes one and the
-    // body is multipart, else null (the body is then read and dropped), with
-    // refusal set when the store cannot take it.
-    std::unique_ptr<IncomingUpload> beginUpload(const Request& request, int& refusal);
+    // Begins the body of a POST from the client's address (IPv4, host
+    // order): an upload when the page takes one and the body is multipart,
+    // else null (the body is then read and dropped), with refusal set when
+    // the store cannot take it.
+    std::unique_ptr<IncomingUpload> beginUpload(const Request& request, uint32_t client,
+                                                int& refusal);
 
     // The reply to a request whose body, if any, has arrived: upload is the
     // one beginUpload made, or null.

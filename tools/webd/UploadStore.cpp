@@ -5,16 +5,68 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
+#include "AddressText.h"
 #include "IncomingUpload.h"
+#include "RequestLog.h"
+
+namespace {
+
+// The numbers of names the store writes stay below a billion.
+constexpr size_t MAX_NUMBER_DIGITS = 9;
+
+// The kind and number of an upload's folder name, "<kind>-<number>": a kind
+// of lower-case letters, a number as the store writes it; false for any
+// other name.
+bool readUploadName(const std::string& name, std::string& kind, uint32_t& number) {
+    const size_t dash = name.rfind('-');
+    if (dash == std::string::npos || dash == 0) return false;
+    const std::string digits = name.substr(dash + 1);
+    if (digits.empty() || digits.size() > MAX_NUMBER_DIGITS || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return isdigit(uint8_t(c)); }) ||
+        !std::all_of(name.begin(), name.begin() + dash,
+                     [](char c) { return islower(uint8_t(c)); })) {
+        return false;
+    }
+    kind = name.substr(0, dash);
+    number = uint32_t(strtoul(digits.c_str(), nullptr, 10));
+    return true;
+}
+
+// The client a stored upload's folder names; UNKNOWN_CLIENT when its file is
+// missing or does not hold an address alone.
+uint32_t readClient(const std::filesystem::path& upload) {
+    const int fd = ::open((upload / UploadStore::CLIENT_FILE).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return UploadStore::UNKNOWN_CLIENT;
+    // More than an address and its line end ever takes.
+    char text[32];
+    const ssize_t got = read(fd, text, sizeof text);
+    close(fd);
+    if (got <= 0) return UploadStore::UNKNOWN_CLIENT;
+    std::string_view line(text, size_t(got));
+    if (line.back() == '\n') line.remove_suffix(1);
+    return parseDottedIpv4(line).value_or(UploadStore::UNKNOWN_CLIENT);
+}
+
+}  // namespace
+
+uint64_t UploadStore::onDisk(uint64_t fileBytes) {
+    return std::max<uint64_t>(1, (fileBytes + BLOCK_BYTES - 1) / BLOCK_BYTES) * BLOCK_BYTES;
+}
 
 std::unique_ptr<UploadStore> UploadStore::open(const std::string& folder, uint64_t quotaBytes,
-                                               std::vector<std::string>& removed,
+                                               RequestLog& log, std::vector<std::string>& removed,
                                                std::string& error) {
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
         error = "cannot create " + folder + ": " + strerror(errno);
@@ -31,14 +83,14 @@ std::unique_ptr<UploadStore> UploadStore::open(const std::string& folder, uint64
         close(lock);
         return nullptr;
     }
-    std::unique_ptr<UploadStore> store(new UploadStore(folder, quotaBytes, lock));
+    std::unique_ptr<UploadStore> store(new UploadStore(folder, quotaBytes, lock, log));
     store->removeLeftovers(removed);
     store->countStored();
     return store;
 }
 
-UploadStore::UploadStore(std::string folder, uint64_t quotaBytes, int lock)
-    : _folder(std::move(folder)), _quota(quotaBytes), _lock(lock) {}
+UploadStore::UploadStore(std::string folder, uint64_t quotaBytes, int lock, RequestLog& log)
+    : _folder(std::move(folder)), _quota(quotaBytes), _lock(lock), _log(log) {}
 
 UploadStore::~UploadStore() {
     close(_lock);
@@ -57,20 +109,44 @@ void UploadStore::removeLeftovers(std::vector<std::string>& removed) {
 }
 
 void UploadStore::countStored() {
+    std::vector<std::pair<uint32_t, StoreShares::Stored>> uploads;
     std::error_code error;
-    for (const auto& upload : std::filesystem::directory_iterator(_folder, error)) {
-        if (upload.path().filename().string().rfind('.', 0) == 0 || !upload.is_directory(error)) {
+    for (const auto& folder : std::filesystem::directory_iterator(_folder, error)) {
+        const std::string name = folder.path().filename().string();
+        if (name.rfind('.', 0) == 0 || !folder.is_directory(error)) continue;
+        uint64_t bytes = BLOCK_BYTES;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path(), error)) {
+            if (file.is_regular_file(error)) bytes += onDisk(file.file_size(error));
+        }
+        _stored += bytes;
+        std::string kind;
+        uint32_t number = 0;
+        if (!readUploadName(name, kind, number) ||
+            !std::filesystem::is_regular_file(folder.path() / IncomingUpload::PARTS_LIST, error)) {
             continue;
         }
-        for (const auto& file : std::filesystem::directory_iterator(upload.path(), error)) {
-            if (file.is_regular_file(error)) _stored += file.file_size(error);
-        }
+        uploads.push_back({readClient(folder.path()), {number, kindIndex(kind), bytes}});
+        _counter = std::max(_counter, number);
     }
+    std::sort(uploads.begin(), uploads.end(),
+              [](const auto& a, const auto& b) { return a.second.number < b.second.number; });
+    for (const auto& [client, upload] : uploads) _shares.keep(client, upload, 0);
+}
+
+uint32_t UploadStore::kindIndex(const std::string& kind) {
+    const auto found = std::find(_kinds.begin(), _kinds.end(), kind);
+    if (found != _kinds.end()) return uint32_t(found - _kinds.begin());
+    _kinds.push_back(kind);
+    return uint32_t(_kinds.size() - 1);
+}
+
+std::string UploadStore::nameOf(const StoreShares::Stored& upload) const {
+    return _kinds[upload.kind] + "-" + std::to_string(upload.number);
 }
 
 std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, uint64_t length,
-                                                   int& refusal) {
-    if (_stored + length > _quota) {
+                                                   uint32_t client, int& refusal) {
+    if (_stored + length > _quota && !_shares.giverTo(client, length)) {
         refusal = 507;
         return nullptr;
     }
@@ -84,19 +160,48 @@ std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, 
             return nullptr;
         }
     }
-    return std::make_unique<IncomingUpload>(*this, std::move(incoming), boundary);
+    return std::make_unique<IncomingUpload>(*this, std::move(incoming), boundary, client);
+}
+
+bool UploadStore::arrive(uint32_t client, uint64_t bytes) {
+    _arriving += bytes;
+    _shares.arrive(client, bytes);
+    return makeRoom(client, 0, _arriving);
+}
+
+void UploadStore::depart(uint32_t client, uint64_t written, bool bStored) {
+    _arriving -= written;
+    if (!bStored) _shares.depart(client, written);
+}
+
+bool UploadStore::makeRoom(uint32_t client, uint64_t wanted, uint64_t needed) {
+    while (_stored + needed > _quota) {
+        const std::optional<uint32_t> giver = _shares.giverTo(client, wanted);
+        if (!giver) return false;
+        const StoreShares::Stored upload = _shares.takeNewest(*giver);
+        const std::string name = nameOf(upload);
+        std::error_code error;
+        std::filesystem::remove_all(_folder + "/" + name, error);
+        // What could not be removed still takes its room.
+        if (!error) _stored -= upload.bytes;
+        _log.removed(client, name, upload.bytes, *giver, std::chrono::steady_clock::now());
+    }
+    return true;
 }
 
 std::string UploadStore::store(IncomingUpload& upload, const std::string& kind, int& refusal) {
     refusal = upload._body.finish();
     if (refusal != 0) return std::string();
     const std::string list = upload.partsList();
-    const uint64_t size = upload.bytesWritten() + list.size();
-    if (_stored + size > _quota) {
+    const std::string client = dottedIpv4(upload.client()) + "\n";
+    const uint64_t size =
+        BLOCK_BYTES + upload.partsOnDisk() + onDisk(list.size()) + onDisk(client.size());
+    if (!makeRoom(upload.client(), size - upload.bytesWritten(), size)) {
         refusal = 507;
         return std::string();
     }
-    if (!upload.writeList(list)) {
+    if (!upload.writeFile(IncomingUpload::PARTS_LIST, list) ||
+        !upload.writeFile(CLIENT_FILE, client)) {
         refusal = 500;
         return std::string();
     }
@@ -116,5 +221,6 @@ std::string UploadStore::store(IncomingUpload& upload, const std::string& kind, 
     }
     upload._bStored = true;
     _stored += size;
+    _shares.keep(upload.client(), {_counter, kindIndex(kind), size}, upload.bytesWritten());
     return name;
 }

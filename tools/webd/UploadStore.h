@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-class IncomingUpload;
+#include "StoreShares.h"
 
-// The folder that uploads are stored in, one folder each, held to a quota.
+class IncomingUpload;
+class RequestLog;
+
+// The folder that uploads are stored in, one folder each, held to a quota
+// that is shared out between the clients' networks.
 //
 // One server at a time uses a store: it holds a lock on the folder while it
 // runs, which the system releases however the server ends. So the hidden
@@ -16,54 +20,95 @@ class IncomingUpload;
 // over when the next one opens the store, and are removed.
 //
 // The stored uploads (the store's visible folders) and those on their way in
-// are held together to the quota: an upload whose body would not fit beside
-// what is stored is refused at once, one is refused as soon as the bytes
-// written for all arriving uploads would take the store past the quota, and
-// one is stored only when its files fit. Only bytes actually received count
-// for the arriving ones, so that clients that announce large bodies and send
-// nothing cannot use the quota up.
+// are held together to the quota. What a stored upload takes is counted as a
+// file system stores it, each file and the folder in whole blocks, so that
+// many small uploads take their room on disk and in the server's memory from
+// the quota. When an upload would take the store past it (its body's length
+// beside what is stored, as it begins; the bytes written for all arriving
+// uploads, as its bytes arrive; its files, as it is stored), the stored
+// uploads of the group the rule of StoreShares names give way, each removed
+// and logged, until it fits; when the rule names nobody, the upload is
+// refused (507). Only bytes actually received count for the arriving ones,
+// so that clients that announce large bodies and send nothing can neither
+// use the quota up nor have anything removed.
+//
+// Each stored upload names its client's address in its folder's
+// CLIENT_FILE, so that a store opened again knows who holds what. Folders
+// named as uploads ("<kind>-<number>", with the list of their parts) that
+// name no client, such as those of a server that wrote no such file, are
+// held together by UNKNOWN_CLIENT. Other visible folders count against the
+// quota and are never removed.
 class UploadStore {
 public:
     static constexpr const char* INCOMING_PREFIX = ".incoming-";
+    // "192.0.2.7\n".
+    static constexpr const char* CLIENT_FILE = "client.txt";
+    // An address no client connects from: a group of its own.
+    static constexpr uint32_t UNKNOWN_CLIENT = 0;
+    // The unit a file system stores files and folders in.
+    static constexpr uint64_t BLOCK_BYTES = 4096;
+
+    // What a file of the size takes on disk: a block at least.
+    static uint64_t onDisk(uint64_t fileBytes);
 
     // Opens the folder, which is made when missing, and counts what it
     // stores. Returns null, with the reason in error, when the folder cannot
     // be made or another server uses it. removed lists the left-over folders
-    // it removed.
+    // it removed; log takes a line for each stored upload removed later.
     static std::unique_ptr<UploadStore> open(const std::string& folder, uint64_t quotaBytes,
-                                             std::vector<std::string>& removed, std::string& error);
+                                             RequestLog& log, std::vector<std::string>& removed,
+                                             std::string& error);
     ~UploadStore();
     UploadStore(const UploadStore&) = delete;
     UploadStore& operator=(const UploadStore&) = delete;
 
-    // Begins receiving a multipart upload whose body has the given length.
-    // Returns null with the status to refuse it with when it cannot be taken.
+    // Begins receiving a multipart upload from the client's address (IPv4,
+    // host order) whose body has the given length. Returns null with the
+    // status to refuse it with when it cannot be taken.
     std::unique_ptr<IncomingUpload> begin(const std::string& boundary, uint64_t length,
-                                          int& refusal);
+                                          uint32_t client, int& refusal);
 
-    // Stores a complete upload as the next folder named "<kind>-<counter>"
+    // Stores a complete upload as the next folder named "<kind>-<number>"
     // and returns that folder's name; empty, with the status to refuse it
-    // with, when it fails.
+    // with, when it fails. Numbers go on from the highest the store holds,
+    // so that they give the order in which uploads came, also across runs.
     std::string store(IncomingUpload& upload, const std::string& kind, int& refusal);
 
     uint64_t storedBytes() const { return _stored; }
     // The bytes written so far for the uploads on their way in.
     uint64_t arrivingBytes() const { return _arriving; }
+    // The stored uploads of a client's address.
+    size_t uploadsOf(uint32_t client) const { return _shares.uploadsOf(client); }
 
 private:
     friend class IncomingUpload;
 
-    UploadStore(std::string folder, uint64_t quotaBytes, int lock);
+    UploadStore(std::string folder, uint64_t quotaBytes, int lock, RequestLog& log);
     void removeLeftovers(std::vector<std::string>& removed);
     void countStored();
-    bool isPastQuota() const { return _stored + _arriving > _quota; }
+    uint32_t kindIndex(const std::string& kind);
+    std::string nameOf(const StoreShares::Stored& upload) const;
+
+    // Bytes of an upload of the client arrived: false when they take the
+    // store past the quota and no stored upload gives way.
+    bool arrive(uint32_t client, uint64_t bytes);
+    // An upload with the bytes written for it goes, stored or not.
+    void depart(uint32_t client, uint64_t written, bool bStored);
+    // Removes stored uploads, by the rule, for the client that wants the
+    // bytes more than it holds, until needed bytes fit beside the stored
+    // ones: false when none is left to give way.
+    bool makeRoom(uint32_t client, uint64_t wanted, uint64_t needed);
 
     const std::string _folder;
     const uint64_t _quota;
     // The folder, open and locked.
     const int _lock;
+    RequestLog& _log;
     uint64_t _stored = 0;
     uint64_t _arriving = 0;
-    unsigned _counter = 0;
+    StoreShares _shares;
+    // The kinds of the stored uploads' names, by their index.
+    std::vector<std::string> _kinds;
+    uint32_t _counter = 0;
     unsigned _incomingCounter = 0;
 };

@@ -27,56 +27,23 @@
 #include "net/HttpUpload.h"
 #include "net/SenderLogLimiter.h"
 #include "support/LoopbackResponder.h"
+#include "support/Subprocess.h"
 #include "support/UploadWait.h"
 #include "support/WaitFor.h"
+#include "support/WebClients.h"
 #include "support/WebServerProcess.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t LOOPBACK = 0x7F000001u;
 // The loopback addresses of crowds of clients begin here.
 constexpr uint32_t CROWD = 0x7F000100u;
+// How many of a crowd's clients share one of its addresses.
+constexpr size_t CLIENTS_PER_CROWD_ADDRESS = 32;
 
-// A crowd's client n shares its address with as many others as the server
-// gives one address places, so that the crowd's addresses each hold their
-// share.
 uint32_t crowdAddress(size_t client) {
-    return CROWD + uint32_t(client / HttpServer::PLACES_PER_ADDRESS);
-}
-
-// A connection to the server on 127.0.0.1 from the source address (host
-// order); -1 when none could be made.
-int connectFrom(uint32_t source, int port, bool bBlocking = true) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(source);
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(LOOPBACK);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    if (fd >= 0 && !bBlocking) fcntl(fd, F_SETFL, O_NONBLOCK);
-    return fd;
-}
-
-// Reads until the server closes, or until nothing came for the time given:
-// the reply's status line.
-std::string statusLine(int fd, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    timeval wait{time_t(limit.count()), 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    std::string reply;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, size_t(got));
-    return reply.substr(0, reply.find("\r\n"));
+    return CROWD + uint32_t(client / CLIENTS_PER_CROWD_ADDRESS);
 }
 
 // The lines of the log that hold the text.
@@ -123,7 +90,7 @@ protected:
     }
 
     // A connection that has sent the given bytes and then nothing more.
-    static int openStalled(const std::string& sent, uint32_t source = LOOPBACK) {
+    static int openStalled(const std::string& sent, uint32_t source = PLAYER_ADDRESS) {
         int fd = connectFrom(source, _port);
         if (fd >= 0 && ::send(fd, sent.data(), sent.size(), 0) != ssize_t(sent.size())) {
             close(fd);
@@ -133,7 +100,7 @@ protected:
     }
 
     // Sends a whole request on a connection of its own: the reply's status line.
-    static std::string exchange(const std::string& request, uint32_t source = LOOPBACK) {
+    static std::string exchange(const std::string& request, uint32_t source = PLAYER_ADDRESS) {
         int fd = openStalled(request, source);
         std::string reply;
         char buffer[4096];
@@ -178,7 +145,8 @@ TEST_F(ZrkWebd, ScoreRecordIsStoredByteForByte) {
     EXPECT_EQ(0u, folder.rfind(_store + "/highscoreupload-", 0));
     EXPECT_EQ(record, readFile(folder + "/01-HSTfile"));
     EXPECT_EQ("01-HSTfile\tHSTfile\tZRKXmasdemo.hst\n", readFile(folder + "/parts.txt"));
-    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder),
+    EXPECT_EQ("127.0.0.1\n", readFile(folder + "/client.txt"));
+    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(folder),
                                std::filesystem::directory_iterator()));
 }
 
@@ -462,9 +430,104 @@ TEST(ZrkWebdQuota, UploadPastTheQuotaIsRefusedAndNotStored) {
               WebServerProcess::readPart(server.store() + "/crashreport-2", "01-crashLog"));
 }
 
+// A store of 1 MiB filled from one address of one /16 (4 KiB uploads until
+// one is refused, then 100 bytes ones until one is refused): a player's
+// high-score upload from another /16 takes the room of the crowd's newest
+// upload, also once the server was started again on the store, and the
+// player's earlier upload stays.
+TEST(ZrkWebdQuota, AStoreOneNetworkFilledTakesAnotherNetworksUpload) {
+    const std::string store = testing::TempDir() + "zrk-webd-shared-" + std::to_string(getpid());
+    std::filesystem::remove_all(store);
+    const std::vector<std::string> options = {"--quota", "1", "--store", store};
+    constexpr uint32_t CROWD_ADDRESS = 0x7F010001u;
+    const auto fill = [&](const WebServerProcess& server) {
+        std::string status;
+        for (const size_t size : {4096, 100}) {
+            const std::string data(size, 'c');
+            // More than a store of 1 MiB holds of them, however it counts them.
+            for (int i = 0; i < 300; ++i) {
+                status = pacedUpload(server.port(), "crashScreenshot", data, data.size(), 0ms,
+                                     CROWD_ADDRESS);
+                if (status != "HTTP/1.0 200 OK") break;
+            }
+        }
+        return status;
+    };
+    std::string record(856, '\0');
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>(i * 7);
+    const auto sendScore = [&](const WebServerProcess& server) {
+        return pacedUpload(server.port(), "HSTfile", record, record.size(), 0ms, PLAYER_ADDRESS,
+                           "/zrk/highscoreupload.php");
+    };
+    // The store's folders of the page's uploads.
+    const auto uploadsOf = [&](const std::string& page) {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(store)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(page + "-", 0) == 0) found.push_back(entry.path().string());
+        }
+        return found;
+    };
+    for (int run = 1; run <= 2; ++run) {
+        WebServerProcess server("address", WebServerProcess::MATCHMAKER, options);
+        ASSERT_TRUE(server.isListening()) << "run " << run;
+        EXPECT_EQ("HTTP/1.0 507 Insufficient Storage", fill(server)) << "run " << run;
+        const size_t crowds = uploadsOf("crashreport").size();
+        ASSERT_LT(0u, crowds) << "run " << run;
+        EXPECT_EQ("HTTP/1.0 200 OK", sendScore(server)) << "run " << run;
+        EXPECT_EQ(crowds - 1, uploadsOf("crashreport").size()) << "run " << run;
+        const std::vector<std::string> scores = uploadsOf("highscoreupload");
+        ASSERT_EQ(size_t(run), scores.size()) << "run " << run;
+        for (const std::string& score : scores) {
+            EXPECT_EQ(record, WebServerProcess::readPart(score, "01-HSTfile")) << score;
+        }
+        EXPECT_NE(std::string::npos,
+                  server.log().find(" 127.0.0.1 made room: removed crashreport-"))
+            << server.log();
+    }
+    std::filesystem::remove_all(store);
+}
+
 }  // namespace
 
 namespace {
+
+// The server listens on the address it is given, and only there; a text
+// that is not four dotted numbers is no address, and the command line is
+// refused.
+TEST(ZrkWebdStart, ListensOnTheAddressItIsGiven) {
+    WebServerProcess server("address", WebServerProcess::MATCHMAKER, {"--bind", "127.0.0.2"});
+    ASSERT_TRUE(server.isListening());
+    EXPECT_NE(
+        std::string::npos,
+        server.log().find("zrk-webd listening on 127.0.0.2:" + std::to_string(server.port()) + ","))
+        << server.log();
+    const auto connectTo = [&](uint32_t host) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server.port()));
+        address.sin_addr.s_addr = htonl(host);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        close(fd);
+        return -1;
+    };
+    EXPECT_EQ(-1, connectTo(PLAYER_ADDRESS));
+    const int fd = connectTo(PLAYER_ADDRESS + 1);
+    ASSERT_GE(fd, 0);
+    const std::string get = "GET /zrk/onlinehelp.php HTTP/1.0\r\n\r\n";
+    send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+    EXPECT_EQ("HTTP/1.0 200 OK", statusLine(fd));
+    close(fd);
+    for (const char* bind : {"127.0.0", "localhost", "127.0.0.256", "127.0.0.01"}) {
+        const ProgramRun run =
+            runCapturingAll({WebServerProcess::defaultProgram(), "--port",
+                             std::to_string(server.port()), "--store", server.folder() + "/refused",
+                             "--matchmaker", WebServerProcess::MATCHMAKER, "--bind", bind});
+        EXPECT_EQ(2, run.status) << bind;
+        EXPECT_NE(std::string::npos, run.output.find("--bind A.B.C.D")) << run.output;
+    }
+}
 
 // The hidden folders of uploads that were arriving when a server was
 // stopped are removed at the next start, whatever process left them: a
@@ -555,11 +618,7 @@ const char GET_HELP[] = "GET /zrk/onlinehelp.php HTTP/1.0\r\n\r\n";
 
 // Asks for a page from 127.0.0.1: the reply's status line.
 std::string getHelp(int port) {
-    const int fd = connectFrom(LOOPBACK, port);
-    send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
-    const std::string status = statusLine(fd);
-    close(fd);
-    return status;
+    return fetchPage(port, "/zrk/onlinehelp.php");
 }
 
 // More connections than the server holds at once arrive while it is busy
@@ -587,109 +646,10 @@ TEST(ZrkWebdCrowd, ConnectionsBeyondWhatItHoldsWaitTheirTurn) {
     EXPECT_EQ(CLIENTS, answered);
 }
 
-// Crowds spread over addresses in other ways: client n from one of 64
-// addresses of one network, four each; and from a network of its own.
+// A crowd spread over addresses in another way: client n from one of 64
+// addresses of one network, four each.
 uint32_t fourPerAddress(size_t client) {
     return CROWD + uint32_t(client / 4);
-}
-
-uint32_t ownNetwork(size_t client) {
-    return 0x7F010001u + (uint32_t(client) << 8);
-}
-
-// Clients on a thread of their own until they are deleted (or for a minute
-// at most), client n from the address addressOf(n) gives: each sends
-// the head once connected and then, at the pace given, the next 4 KiB of
-// its body. A client whose connection the server closes comes
-// back when told to.
-class Crowd {
-public:
-    struct Manner {
-        std::string head;
-        // 0: the body never begins.
-        std::chrono::milliseconds pace{0};
-        bool bComesBack = true;
-    };
-
-    Crowd(int port, size_t size, const Manner& manner,
-          std::function<uint32_t(size_t)> addressOf = crowdAddress)
-        : _port(port), _manner(manner), _addressOf(std::move(addressOf)) {
-        for (size_t i = 0; i < size; ++i) _clients.push_back(pollfd{open(i), POLLIN, 0});
-        _thread = std::thread([this] { run(); });
-    }
-    ~Crowd() {
-        _bStop = true;
-        _thread.join();
-        for (const pollfd& client : _clients) close(client.fd);
-    }
-
-    // How often the server closed one of them.
-    int closes() const { return _closes; }
-
-private:
-    int open(size_t client) {
-        const int fd = connectFrom(_addressOf(client), _port, false);
-        if (fd >= 0) send(fd, _manner.head.data(), _manner.head.size(), MSG_NOSIGNAL);
-        return fd;
-    }
-
-    void run() {
-        static const std::string piece(4096, 'x');
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        auto nextPiece = std::chrono::steady_clock::now() + _manner.pace;
-        while (!_bStop && std::chrono::steady_clock::now() < limit) {
-            if (_manner.pace.count() > 0 && std::chrono::steady_clock::now() >= nextPiece) {
-                nextPiece += _manner.pace;
-                for (const pollfd& client : _clients) {
-                    if (client.fd >= 0) send(client.fd, piece.data(), piece.size(), MSG_NOSIGNAL);
-                }
-            }
-            if (poll(_clients.data(), _clients.size(), 50) <= 0) continue;
-            for (size_t i = 0; i < _clients.size(); ++i) {
-                pollfd& client = _clients[i];
-                char bytes[512];
-                if (client.revents == 0 || recv(client.fd, bytes, sizeof bytes, 0) > 0) continue;
-                close(client.fd);
-                client.fd = _manner.bComesBack ? open(i) : -1;
-                ++_closes;
-            }
-        }
-    }
-
-    const int _port;
-    const Manner _manner;
-    const std::function<uint32_t(size_t)> _addressOf;
-    std::vector<pollfd> _clients;
-    std::atomic<bool> _bStop{false};
-    std::atomic<int> _closes{0};
-    std::thread _thread;
-};
-
-// An upload of one part from 127.0.0.1, paced as on a real link: its head
-// with the body's first piece, then a piece after each pause. It then reads
-// its reply: the reply's status line.
-std::string pacedUpload(int port, const std::string& field, const std::string& data,
-                        size_t pieceBytes, std::chrono::milliseconds pause) {
-    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"" + field +
-                             "\"\r\n\r\n" + data + "\r\n--b--\r\n";
-    const std::string head =
-        "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
-    const int fd = connectFrom(LOOPBACK, port);
-    if (fd < 0) return "no connection";
-    std::string piece = head;
-    for (size_t at = 0; at < body.size(); at += pieceBytes) {
-        piece += body.substr(at, pieceBytes);
-        if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) != ssize_t(piece.size())) {
-            close(fd);
-            return "cut off at " + std::to_string(at);
-        }
-        piece.clear();
-        std::this_thread::sleep_for(pause);
-    }
-    const std::string status = statusLine(fd);
-    close(fd);
-    return status;
 }
 
 // Whether a crowd comes to hold every place of the server within 20 s: what
@@ -716,7 +676,7 @@ void expectPacedLogStored(const WebServerProcess& server, std::chrono::milliseco
 TEST(ZrkWebdCrowd, SilentClientsCutNobodyOff) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
-    Crowd crowd(server.port(), 300, Crowd::Manner());
+    Crowd crowd(server.port(), 300, Crowd::Manner(), crowdAddress);
     // Once the crowd fills the server, its silent ones make room for others.
     ASSERT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 20s));
     std::string screenshot(8 << 20, '\0');
@@ -737,19 +697,21 @@ const std::string SLOW_SENDER_HEAD =
 constexpr auto SLOW_SENDER_PACE = 800ms;
 
 // Slow senders of one address, as many as the server holds, each sending
-// 4 KiB every 0.8 s of a body of 64 MiB: they hold their address's share of
-// the places, those beyond it are answered at once, and others are served.
-TEST(ZrkWebdCrowd, SlowSendersOfOneAddressHoldOnlyTheirShare) {
+// 4 KiB every 0.8 s of a body of 64 MiB: while places are free they take
+// them all, and once they hold every one, a newcomer of another address
+// takes the place of one of theirs.
+TEST(ZrkWebdCrowd, SlowSendersOfOneAddressMakeRoomForOthers) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS,
-                {SLOW_SENDER_HEAD, SLOW_SENDER_PACE, false}, [](size_t) { return LOOPBACK + 1; });
-    const int beyond = int(HttpServer::MAX_CONNECTIONS - HttpServer::PLACES_PER_ADDRESS);
-    ASSERT_TRUE(waitFor([&] { return crowd.closes() >= beyond; }, 10s)) << crowd.closes();
-    EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
-    EXPECT_EQ(beyond, crowd.closes());
-    EXPECT_NE(std::string::npos, server.log().find(" 127.0.0.2 - - -> 503 Service Unavailable"))
-        << server.log();
+                {SLOW_SENDER_HEAD, SLOW_SENDER_PACE, false},
+                [](size_t) { return PLAYER_ADDRESS + 1; });
+    ASSERT_TRUE(everyPlaceHeld(server));
+    EXPECT_EQ(0, crowd.closes()) << "refused while places were free";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port())) << "request " << i;
+    }
+    EXPECT_LE(1, crowd.closes());
 }
 
 // Slow senders from many addresses, each within its share, fill the
@@ -759,7 +721,8 @@ TEST(ZrkWebdCrowd, SlowSendersOfOneAddressHoldOnlyTheirShare) {
 TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
-    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {SLOW_SENDER_HEAD, SLOW_SENDER_PACE});
+    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {SLOW_SENDER_HEAD, SLOW_SENDER_PACE},
+                crowdAddress);
     ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
     EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
@@ -768,12 +731,14 @@ TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
     expectPacedLogStored(server, 500ms);
 }
 
-// A crowd that sends the head of a 120 KiB upload with its first 4 KiB:
-// bodies that could be whole in time.
+// A crowd that sends the head of a 120 KiB upload with its first 4 KiB, a
+// part begun: bodies that store what they bring and could be whole in
+// time.
 std::string crowdHead() {
     const std::string head =
         "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: 122880\r\n"
-        "Content-Type: multipart/form-data; boundary=b\r\n\r\n";
+        "Content-Type: multipart/form-data; boundary=b\r\n\r\n"
+        "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\n";
     return head + std::string(4096 - head.size(), 'x');
 }
 
@@ -785,7 +750,8 @@ std::string crowdHead() {
 TEST(ZrkWebdCrowd, SlowSendersOfEveryNetworkMakeRoomForPlayers) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
-    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 8s}, ownNetwork);
+    Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 8s},
+                fromTwentyFoursOfOneSixteen);
     ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
     EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
@@ -819,6 +785,70 @@ TEST(ZrkWebdCrowd, ACrowdOfOneNetworkThatKeepsPaceMakesRoomForPlayers) {
     ASSERT_EQ(1u, stored.size());
     EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
     EXPECT_EQ(2, crowd.closes());
+    EXPECT_NE(std::string::npos,
+              server.log().find(" dropped for 127.0.0.1, whose /24 holds fewer places: "))
+        << server.log();
+}
+
+// The head of a body of 300 KiB, with its first 4 KiB, that never holds its
+// boundary: it stores nothing, however steadily it comes.
+std::string storesNothingHead() {
+    const std::string head =
+        "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: 307200\r\n"
+        "Content-Type: multipart/form-data; boundary=7d33992b80330\r\n\r\n";
+    return head + std::string(4096 - head.size(), 'x');
+}
+
+// A crowd, a connection from each of the 256 /24s of one /16 or from each
+// of 255 /16s, each sending a body that stores nothing at 1.1 KiB/s, comes
+// while four uploads of a player are under way from one address of another
+// /16 (75 KiB/s each): the crowd fills every place, and its newcomers wait,
+// but the player's requests are all answered, and not one of the uploads is
+// dropped.
+TEST(ZrkWebdCrowd, ACrowdThatStoresNothingCutsNoPlayerOff) {
+    struct Spread {
+        const char* name;
+        size_t size;
+        uint32_t (*addressOf)(size_t);
+    };
+    std::string screenshot(640 << 10, '\0');
+    for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
+    for (const Spread& spread : {Spread{"256 /24s of one /16", 256, fromTwentyFoursOfOneSixteen},
+                                 Spread{"255 /16s", 255, fromSixteensOfTheirOwn}}) {
+        SCOPED_TRACE(spread.name);
+        WebServerProcess server;
+        ASSERT_TRUE(server.isListening());
+        constexpr size_t UPLOADS = 4;
+        std::vector<std::string> uploaded(UPLOADS);
+        std::vector<std::thread> uploads;
+        for (size_t i = 0; i < UPLOADS; ++i) {
+            uploads.emplace_back([&, i] {
+                uploaded[i] =
+                    pacedUpload(server.port(), "crashScreenshot", screenshot, 7680, 100ms);
+            });
+        }
+        ASSERT_TRUE(waitFor([&] { return server.heldConnections() == UPLOADS; }, 5s));
+        Crowd crowd(server.port(), spread.size, {storesNothingHead(), 1s, false, 1126},
+                    spread.addressOf);
+        EXPECT_TRUE(everyPlaceHeld(server));
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port())) << "request " << i;
+        }
+        for (std::thread& upload : uploads) upload.join();
+        for (size_t i = 0; i < UPLOADS; ++i) EXPECT_EQ("HTTP/1.0 200 OK", uploaded[i]) << i;
+        const std::vector<std::string> stored = server.uploads("crashreport");
+        EXPECT_EQ(UPLOADS, stored.size());
+        for (const std::string& upload : stored) {
+            EXPECT_TRUE(WebServerProcess::readPart(upload, "01-crashScreenshot") == screenshot)
+                << upload;
+        }
+        // The bodies that stored nothing gave way with what of their first 4 KiB
+        // came after their heads.
+        const std::string log = server.log();
+        EXPECT_NE(std::string::npos, log.find(" dropped for 127.0.0.1")) << log;
+        EXPECT_NE(std::string::npos, log.find(": no part begun in 3975 of 307200 body bytes"))
+            << log;
+    }
 }
 
 // Uploads on their way in with the longest part names a part's head may

@@ -94,6 +94,30 @@ TEST(ConnectionPace, ABodyIsBehindOnceItFallsBelowItsDuePace) {
     }
 }
 
+// A body to be stored that stores nothing, none of its parts begun, is
+// behind once it had ROOM_SILENCE from its start to begin one, however fast
+// its bytes come; once a part began, its pace is judged as any body's.
+TEST(ConnectionPace, ABodyThatStoresNothingIsBehindOnceItHadTimeToBeginAPart) {
+    ConnectionPace upload(START);
+    upload.beginBody(at(100), 120 << 10, true);
+    upload.moved(60 << 10, at(200));
+    EXPECT_EQ(at(1100), upload.roomFrom());
+    upload.partBegun();
+    EXPECT_EQ(at(100 + 60000), upload.roomFrom());
+
+    // A body read for no upload is judged by its pace alone.
+    ConnectionPace dropped(START);
+    dropped.beginBody(at(100), 120 << 10);
+    dropped.moved(60 << 10, at(200));
+    EXPECT_EQ(at(100 + 60000), dropped.roomFrom());
+
+    // Its reply is judged as any reply.
+    ConnectionPace answered(START);
+    answered.beginBody(at(100), 120 << 10, true);
+    answered.beginReply(at(300));
+    EXPECT_EQ(at(1300), answered.roomFrom());
+}
+
 // Crowds that hold the places while a connection waits, each connection
 // sending 4 KiB with its head and then 4 KiB at a steady pace: one of 64 MiB
 // bodies every 0.8 s, which could never be whole in time, and one of 120 KiB

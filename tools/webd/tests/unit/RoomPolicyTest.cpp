@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <vector>
 
+#include "AddressShares.h"
 #include "ConnectionPace.h"
 #include "PaceClock.h"
-#include "PlaceShares.h"
 #include "RoomPolicy.h"
 
 namespace {
@@ -18,43 +19,29 @@ uint32_t ip(int a, int b, int c, int d) {
     return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(d);
 }
 
-TEST(PlaceShares, CountsPlacesByAddressAndNetwork) {
-    PlaceShares shares;
-    for (uint32_t address :
-         {ip(10, 0, 0, 1), ip(10, 0, 0, 1), ip(10, 0, 0, 200), ip(10, 0, 1, 1)}) {
-        shares.take(address);
-    }
-    EXPECT_EQ(2u, shares.ofAddress(ip(10, 0, 0, 1)));
-    EXPECT_EQ(3u, shares.ofNetwork(ip(10, 0, 0, 77)));
-    EXPECT_EQ(1u, shares.ofNetwork(ip(10, 0, 1, 255)));
-    shares.release(ip(10, 0, 0, 1));
-    shares.release(ip(10, 0, 0, 1));
-    shares.release(ip(10, 0, 0, 1));
-    EXPECT_EQ(0u, shares.ofAddress(ip(10, 0, 0, 1)));
-    EXPECT_EQ(1u, shares.ofNetwork(ip(10, 0, 0, 1)));
-    EXPECT_EQ(0u, shares.ofAddress(ip(10, 0, 2, 1)));
-}
-
 // Every place held by connections made here, each taken at a time of its
 // own and moving its request on as told.
 class RoomPolicyTest : public ::testing::Test {
 protected:
     // A connection of the address taken at the time, whose body of a 120 KiB
-    // upload then brings bytes at once.
-    ConnectionPace& hold(uint32_t address, TimePoint taken, uint64_t bytes = 0) {
+    // upload then brings bytes at once; one to be stored has begun its
+    // first part.
+    ConnectionPace& hold(uint32_t address, TimePoint taken, uint64_t bytes = 0,
+                         bool bToStore = false) {
         _paces.emplace_back(taken);
         ConnectionPace& pace = _paces.back();
-        pace.beginBody(taken, 120 << 10);
+        pace.beginBody(taken, 120 << 10, bToStore);
         pace.moved(size_t(bytes), taken);
+        if (bytes > 0) pace.partBegun();
         _holders.push_back(RoomPolicy::Holder{address, &pace});
-        _shares.take(address);
+        _places.add(address, RoomPolicy::PLACE);
         return pace;
     }
 
     // The holders that give way to a newcomer from the address, in order.
     std::vector<size_t> rank(uint32_t newcomer, TimePoint now, Reason reason) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.candidatesFor(_holders, newcomer, now, candidates);
+        _room.candidatesFor(_holders, newcomer, now, now, candidates);
         std::vector<size_t> order;
         while (!candidates.empty()) {
             const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(candidates);
@@ -66,8 +53,8 @@ protected:
 
     TimePoint roomFrom() const { return _room.roomFrom(_holders); }
 
-    PlaceShares _shares;
-    RoomPolicy _room{_shares};
+    AddressShares _places;
+    RoomPolicy _room{_places};
     std::deque<ConnectionPace> _paces;
     std::vector<RoomPolicy::Holder> _holders;
 };
@@ -85,31 +72,33 @@ TEST_F(RoomPolicyTest, TheMostBehindGoesFirst) {
     EXPECT_EQ((std::vector<size_t>{3}), rank(crowd, at(1000), Reason::BEHIND));
     EXPECT_TRUE(rank(crowd, at(999), Reason::BEHIND).empty());
     std::vector<RoomPolicy::Candidate> candidates;
-    _room.candidatesFor(_holders, ip(127, 0, 0, 1), at(5000), candidates);
+    _room.candidatesFor(_holders, ip(127, 0, 0, 1), at(5000), at(5000), candidates);
     ASSERT_EQ(4u, candidates.size());
     for (int i = 0; i < 3; ++i) RoomPolicy::takeFirst(candidates);
     EXPECT_EQ(Reason::SHARE, candidates[0].reason) << "the one that keeps its pace";
 }
 
-// Between networks, a place goes from the network most over the
-// newcomer's, by two places at least, and there from the connection that
-// brought the least data for the time it held its place.
-TEST_F(RoomPolicyTest, PlacesAreSharedBetweenNetworks) {
-    for (int i = 0; i < 4; ++i) hold(ip(10, 0, 1, 1 + i), at(0), 40003 - i);
-    for (int i = 0; i < 3; ++i) hold(ip(10, 0, 2, 1), at(0), 40000);
-    hold(ip(10, 0, 3, 1), at(0), 40000);
-    hold(ip(10, 0, 3, 2), at(0), 100000);
-    hold(ip(10, 0, 4, 1), at(0), 8000);
+// Between /16 networks first: a place goes from the /16 that holds the
+// most, there from its /24 that holds the most, there from its address that
+// holds the most, and of those from the connection that brought the least
+// data for the time it held its place; never from a group that holds no
+// more than the newcomer's would with one place more.
+TEST_F(RoomPolicyTest, PlacesAreSharedFromTheTopDown) {
+    for (int i = 0; i < 3; ++i) hold(ip(10, 1, 1, 1), at(0), 40003 - i);
+    hold(ip(10, 1, 2, 1), at(0), 40000);
+    // Three /24s of one /16, a place each: one crowd.
+    for (int i = 0; i < 3; ++i) hold(ip(10, 2, 1 + i, 1), at(0), 40006 - i);
+    hold(ip(10, 3, 1, 1), at(0), 40000);
     const TimePoint now = at(4000);
-    // Of 10.0.1.0/24's four, the cheapest first; then 10.0.2.0/24's three;
-    // then 10.0.3.0/24's two. 10.0.4.0/24 holds one place: never over by two.
-    EXPECT_EQ((std::vector<size_t>{3, 2, 1, 0, 4, 5, 6, 7, 8}),
-              rank(ip(10, 0, 9, 1), now, Reason::SHARE));
-    // A newcomer of a network holding two: only from the one holding four.
-    EXPECT_EQ((std::vector<size_t>{3, 2, 1, 0}), rank(ip(10, 0, 3, 3), now, Reason::SHARE));
-    // One of the address holding 10.0.2.0/24's three: from nobody, as the
-    // shares would cross.
-    EXPECT_TRUE(rank(ip(10, 0, 2, 1), now, Reason::SHARE).empty());
+    const std::vector<size_t> fromTheTop = {2, 1, 0, 3, 6, 5, 4};
+    EXPECT_EQ(fromTheTop, rank(ip(20, 0, 0, 1), now, Reason::SHARE)) << "of a /16 holding none";
+    EXPECT_EQ(fromTheTop, rank(ip(10, 3, 1, 2), now, Reason::SHARE)) << "of a /16 holding one";
+    // Within its own /16, from the /24 holding three places.
+    EXPECT_EQ((std::vector<size_t>{2, 1, 0}), rank(ip(10, 1, 2, 2), now, Reason::SHARE));
+    // The crowd's newcomer takes nothing: its /16 holds three, and its
+    // /24s one each.
+    EXPECT_TRUE(rank(ip(10, 2, 9, 1), now, Reason::SHARE).empty());
+    EXPECT_TRUE(rank(ip(10, 1, 1, 1), now, Reason::SHARE).empty()) << "its own address";
 }
 
 // Within one network, a place goes from the address most over the
@@ -144,14 +133,76 @@ TEST_F(RoomPolicyTest, OnlyAConnectionPastItsFirstSecondThatIsStillReadGoesBySha
 }
 
 // The listener is worth waking once some connection may give way to a
-// newcomer of a network that holds no place: once one is behind, or once
-// one of a network holding two places had its first second.
+// newcomer of a /16 that holds no place: once one is behind, or once one of
+// a /16 holding two places had its first second.
 TEST_F(RoomPolicyTest, RoomComesOnceSomeoneMayGiveWayToAnOutsider) {
-    hold(ip(127, 0, 1, 1), at(0), 40960);
-    hold(ip(127, 0, 2, 1), at(0), 40960);
+    hold(ip(127, 1, 1, 1), at(0), 40960);
+    hold(ip(127, 2, 1, 1), at(0), 40960);
     EXPECT_EQ(at(40000), roomFrom()) << "only their pace";
-    hold(ip(127, 0, 2, 2), at(300), 40960);
-    EXPECT_EQ(at(1000), roomFrom()) << "a network of two";
+    hold(ip(127, 2, 2, 1), at(300), 40960);
+    EXPECT_EQ(at(1000), roomFrom()) << "a /16 of two";
+}
+
+// Room for one newcomer comes once one of the holders that may give way to
+// it had its first second, or once one is behind: a newcomer that finds no
+// place yet knows how long it would wait for one.
+TEST_F(RoomPolicyTest, RoomForANewcomerComesWithItsFirstGiver) {
+    hold(ip(127, 1, 1, 1), at(0), 40960);
+    for (int i = 0; i < 3; ++i) hold(ip(127, 2, 1, 1), at(300 + 100 * i), 40960);
+    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 3, 0, 1), at(0)))
+        << "from the /16 of three";
+    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 2, 2, 1), at(0)))
+        << "from its /24 of three";
+    EXPECT_EQ(at(40000), _room.roomFor(_holders, ip(127, 2, 1, 1), at(0))) << "only their pace";
+}
+
+// A crowd that holds a place from each of many /24s of one /16, beside a
+// player's four uploads under way from one address of another /16: the
+// crowd's newcomers never take the player's places, however the crowd keeps
+// its pace, and the player's newcomer takes the crowd's.
+TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
+    const uint32_t player = ip(127, 0, 0, 1);
+    for (int i = 0; i < 4; ++i) hold(player, at(0), 100 << 10, true);
+    for (int i = 0; i < 252; ++i) hold(ip(127, 1, i, 1), at(0), 40000, true);
+    const TimePoint now = at(4000);
+    for (const uint32_t newcomer : {ip(127, 1, 252, 1), ip(127, 1, 0, 1), ip(127, 1, 0, 2)}) {
+        std::vector<RoomPolicy::Candidate> candidates;
+        _room.candidatesFor(_holders, newcomer, now, now, candidates);
+        EXPECT_TRUE(candidates.empty()) << newcomer;
+    }
+    const std::vector<size_t> order = rank(player, now, Reason::SHARE);
+    ASSERT_EQ(252u, order.size());
+    EXPECT_EQ(4u, *std::min_element(order.begin(), order.end()));
+
+    // Bodies to be stored none of whose parts began store nothing: they
+    // give way even to their own crowd, the player's places never.
+    for (int i = 0; i < 252; ++i) {
+        ConnectionPace& idle = _paces[4 + size_t(i)];
+        idle.beginBody(at(0), 300 << 10, true);
+        idle.moved(40000, at(0));
+    }
+    EXPECT_EQ(252u, rank(ip(127, 1, 252, 1), now, Reason::BEHIND).size());
+}
+
+// An upload under way gives way by share only to a newcomer that no
+// connection behind will make room for before its wait is over: the new
+// bodies of a crowd of many /16s that store nothing go first, once they
+// are behind, though the player's /16 holds the most.
+TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayByShareLast) {
+    for (int i = 0; i < 4; ++i) hold(ip(127, 0, 0, 1), at(0), 100 << 10, true);
+    for (int i = 1; i <= 3; ++i) hold(ip(127, i, 0, 1), at(2000), 0, true);
+    const uint32_t newcomer = ip(127, 9, 0, 1);
+    std::vector<RoomPolicy::Candidate> candidates;
+    _room.candidatesFor(_holders, newcomer, at(2500), at(4500), candidates);
+    EXPECT_TRUE(candidates.empty()) << "the crowd is behind before the wait is over";
+    EXPECT_EQ(at(3000), _room.roomFor(_holders, newcomer, at(4500)));
+    EXPECT_EQ((std::vector<size_t>{4, 5, 6}), rank(newcomer, at(3000), Reason::BEHIND));
+
+    // A newcomer that waits no longer takes a place of the /16 that holds
+    // the most.
+    _room.candidatesFor(_holders, newcomer, at(2500), at(2900), candidates);
+    EXPECT_EQ(4u, candidates.size());
+    EXPECT_EQ(at(1000), _room.roomFor(_holders, newcomer, at(2900)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "IncomingUpload.h"
+#include "RequestLog.h"
 #include "Site.h"
 #include "UploadStore.h"
 #include "support/ScratchFolder.h"
@@ -19,7 +21,7 @@ protected:
         ScratchFolder::SetUp();
         std::vector<std::string> removed;
         std::string error;
-        store = UploadStore::open(root.string() + "/store", 1 << 20, removed, error);
+        store = UploadStore::open(root.string() + "/store", 1 << 20, log, removed, error);
         ASSERT_TRUE(store) << error;
     }
 
@@ -37,7 +39,7 @@ protected:
         r.contentType = type;
         r.bodyLength = body.size();
         int refusal = 0;
-        std::unique_ptr<IncomingUpload> upload = site.beginUpload(r, refusal);
+        std::unique_ptr<IncomingUpload> upload = site.beginUpload(r, 0x7F000001u, refusal);
         EXPECT_EQ(0, refusal);
         if (upload) {
             EXPECT_EQ(0, upload->write(body.data(), body.size()));
@@ -45,6 +47,9 @@ protected:
         return site.answer(r, upload.get());
     }
 
+    // The store logs only what it removes, which these tests never make it.
+    std::unique_ptr<FILE, int (*)(FILE*)> logFile{tmpfile(), fclose};
+    RequestLog log{logFile.get(), 1};
     std::unique_ptr<UploadStore> store;
 };
 

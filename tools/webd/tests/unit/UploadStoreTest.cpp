@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "IncomingUpload.h"
+#include "RequestLog.h"
 #include "UploadStore.h"
 #include "support/ScratchFolder.h"
 
@@ -18,6 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string UPLOAD_BOUNDARY = "b0undary";
+constexpr uint64_t BLOCK = UploadStore::BLOCK_BYTES;
+
+uint32_t clientIp(int a, int b, int c, int d) {
+    return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(d);
+}
+
+const uint32_t STORE_CLIENT = clientIp(192, 0, 2, 7);
 
 std::string body(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string text;
@@ -28,23 +38,44 @@ std::string body(const std::vector<std::pair<std::string, std::string>>& fields)
     return text + "--" + UPLOAD_BOUNDARY + "--\r\n";
 }
 
+// Each test's store, its log written into memory.
 class UploadStoreTest : public ScratchFolder {
 protected:
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        _out = open_memstream(&_text, &_size);
+        _log = std::make_unique<RequestLog>(_out, 16);
+    }
+    void TearDown() override {
+        _log.reset();
+        fclose(_out);
+        free(_text);
+        ScratchFolder::TearDown();
+    }
+
     std::unique_ptr<UploadStore> open(uint64_t quota = 1 << 20) {
         removed.clear();
         std::string error;
-        std::unique_ptr<UploadStore> store = UploadStore::open(folder(), quota, removed, error);
+        std::unique_ptr<UploadStore> store =
+            UploadStore::open(folder(), quota, *_log, removed, error);
         EXPECT_TRUE(store) << error;
         return store;
     }
 
     std::string folder() const { return (fs::path(root) / "store").string(); }
 
-    // Sends a whole body; returns the stored folder's name, or the refusal as text.
-    static std::string upload(UploadStore& store, const std::string& bytes) {
+    std::string log() {
+        fflush(_out);
+        return std::string(_text, _size);
+    }
+
+    // Sends a whole body from the client; returns the stored folder's name,
+    // or the refusal as text.
+    static std::string upload(UploadStore& store, const std::string& bytes,
+                              uint32_t client = STORE_CLIENT) {
         int refusal = 0;
         std::unique_ptr<IncomingUpload> upload =
-            store.begin(UPLOAD_BOUNDARY, bytes.size(), refusal);
+            store.begin(UPLOAD_BOUNDARY, bytes.size(), client, refusal);
         if (!upload) return std::to_string(refusal);
         refusal = upload->write(bytes.data(), bytes.size());
         if (refusal != 0) return std::to_string(refusal);
@@ -62,6 +93,12 @@ protected:
     }
 
     std::vector<std::string> removed;
+    std::unique_ptr<RequestLog> _log;
+
+private:
+    char* _text = nullptr;
+    size_t _size = 0;
+    FILE* _out = nullptr;
 };
 
 TEST_F(UploadStoreTest, StoresEachUploadAsAFolderOfItsParts) {
@@ -73,6 +110,7 @@ TEST_F(UploadStoreTest, StoresEachUploadAsAFolderOfItsParts) {
     EXPECT_EQ("x", readFile(stored / "02-______up"));
     EXPECT_EQ("01-crashLog\tcrashLog\tcrashLog.bin\n02-______up\t../../up\t../../up.bin\n",
               readFile(stored / IncomingUpload::PARTS_LIST));
+    EXPECT_EQ("192.0.2.7\n", readFile(stored / UploadStore::CLIENT_FILE));
     EXPECT_EQ((std::vector<std::string>{"crashreport-1"}), entries());
 }
 
@@ -106,10 +144,11 @@ TEST_F(UploadStoreTest, OneServerAtATimeUsesAStore) {
     std::unique_ptr<UploadStore> first = open();
     ASSERT_TRUE(first);
     int refusal = 0;
-    std::unique_ptr<IncomingUpload> arriving = first->begin(UPLOAD_BOUNDARY, 100, refusal);
+    std::unique_ptr<IncomingUpload> arriving =
+        first->begin(UPLOAD_BOUNDARY, 100, STORE_CLIENT, refusal);
     ASSERT_TRUE(arriving);
     std::string error;
-    EXPECT_FALSE(UploadStore::open(folder(), 1 << 20, removed, error));
+    EXPECT_FALSE(UploadStore::open(folder(), 1 << 20, *_log, removed, error));
     EXPECT_NE(std::string::npos, error.find("another zrk-webd")) << error;
     EXPECT_TRUE(fs::exists(arriving->folder())) << "a refused second server removed nothing";
     arriving.reset();
@@ -131,41 +170,176 @@ TEST_F(UploadStoreTest, TakenNamesArePassedOver) {
     EXPECT_EQ("data", readFile(fs::path(folder()) / "crashreport-3" / "01-f"));
 }
 
-// A store of 1000 bytes: what is stored, and what arrives, counts.
+// A store of twelve blocks, all of one client: what is stored, counted in
+// the blocks of its files and its folder, and what arrives, counts.
 TEST_F(UploadStoreTest, QuotaHoldsForStoredAndArrivingUploads) {
-    std::unique_ptr<UploadStore> store = open(1000);
+    std::unique_ptr<UploadStore> store = open(12 * BLOCK);
     ASSERT_TRUE(store);
-    EXPECT_EQ("507", upload(*store, body({{"f", std::string(1001, 'x')}})))
+    EXPECT_EQ("507", upload(*store, body({{"f", std::string(12 * BLOCK + 1, 'x')}})))
         << "refused at once by its length";
-    EXPECT_EQ("crashreport-1", upload(*store, body({{"f", std::string(600, 'x')}})));
-    const uint64_t stored = store->storedBytes();
-    EXPECT_EQ(600u + std::string("01-f\tf\tf.bin\n").size(), stored);
+    EXPECT_EQ("crashreport-1", upload(*store, body({{"f", std::string(BLOCK, 'x')}})));
+    EXPECT_EQ(4 * BLOCK, store->storedBytes()) << "its folder, its part, its list, its client";
 
     // Two uploads on their way: the second is refused once both together
     // would not fit, and the first then fits.
     int refusal = 0;
-    const std::string first = body({{"a", std::string(250, 'a')}});
-    const std::string second = body({{"b", std::string(250, 'b')}});
-    std::unique_ptr<IncomingUpload> a = store->begin(UPLOAD_BOUNDARY, first.size(), refusal);
-    std::unique_ptr<IncomingUpload> b = store->begin(UPLOAD_BOUNDARY, second.size(), refusal);
+    const std::string first = body({{"a", std::string(5 * BLOCK, 'a')}});
+    const std::string second = body({{"b", std::string(5 * BLOCK, 'b')}});
+    std::unique_ptr<IncomingUpload> a =
+        store->begin(UPLOAD_BOUNDARY, first.size(), STORE_CLIENT, refusal);
+    std::unique_ptr<IncomingUpload> b =
+        store->begin(UPLOAD_BOUNDARY, second.size(), STORE_CLIENT, refusal);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(0, a->write(first.data(), first.size()));
     EXPECT_EQ(507, b->write(second.data(), second.size()));
     const std::string bFolder = b->folder();
     b.reset();
     EXPECT_FALSE(fs::exists(bFolder)) << "a refused upload leaves nothing behind";
-    EXPECT_EQ(250u, store->arrivingBytes());
+    EXPECT_EQ(5 * BLOCK, store->arrivingBytes());
     EXPECT_EQ("crashreport-2", store->store(*a, "crashreport", refusal));
     a.reset();
     EXPECT_EQ(0u, store->arrivingBytes());
+    EXPECT_EQ(12 * BLOCK, store->storedBytes());
 
     // The quota holds across a restart.
-    const uint64_t before = store->storedBytes();
     store.reset();
-    store = open(1000);
+    store = open(12 * BLOCK);
     ASSERT_TRUE(store);
-    EXPECT_EQ(before, store->storedBytes());
+    EXPECT_EQ(12 * BLOCK, store->storedBytes());
     EXPECT_EQ("507", upload(*store, body({{"f", std::string(100, 'x')}})));
+    EXPECT_TRUE(log().empty()) << "nothing removed: " << log();
+}
+
+// A body of one block: an upload that takes four.
+std::string oneBlockBody() {
+    return body({{"f", std::string(BLOCK, 'x')}});
+}
+
+// A store of sixteen blocks filled from one address: its own next upload is
+// refused, and another network's takes the room of its newest, each removal
+// logged, until the two hold as much.
+TEST_F(UploadStoreTest, TheNetworkHoldingTheMostGivesWayNewestFirst) {
+    std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+    ASSERT_TRUE(store);
+    const uint32_t crowd = clientIp(10, 1, 0, 1);
+    const uint32_t player = clientIp(20, 0, 0, 1);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ("crashreport-" + std::to_string(i), upload(*store, oneBlockBody(), crowd));
+    }
+    EXPECT_EQ("507", upload(*store, oneBlockBody(), crowd)) << "its own never give way to it";
+    EXPECT_EQ("crashreport-5", upload(*store, oneBlockBody(), player));
+    EXPECT_FALSE(fs::exists(fs::path(folder()) / "crashreport-4"));
+    EXPECT_NE(std::string::npos,
+              log().find(" 20.0.0.1 made room: removed crashreport-4 of 10.1.0.1 (16384 bytes), "
+                         "whose /16 holds more of the store\n"))
+        << log();
+    EXPECT_EQ("crashreport-6", upload(*store, oneBlockBody(), player));
+    EXPECT_FALSE(fs::exists(fs::path(folder()) / "crashreport-3"));
+    EXPECT_EQ("507", upload(*store, oneBlockBody(), player)) << "the two hold as much";
+    EXPECT_EQ((std::vector<std::string>{"crashreport-1", "crashreport-2", "crashreport-5",
+                                        "crashreport-6"}),
+              entries());
+    EXPECT_EQ(2u, store->uploadsOf(crowd));
+    EXPECT_EQ(2u, store->uploadsOf(player));
+}
+
+// A store opened again knows who stored what: the player's upload takes
+// from the network that holds the most, not from its own earlier one, which
+// is the newest; and numbers go on from the highest stored.
+TEST_F(UploadStoreTest, AStoreOpenedAgainKnowsWhoHoldsWhat) {
+    const uint32_t crowd = clientIp(10, 1, 0, 1);
+    const uint32_t player = clientIp(20, 0, 0, 1);
+    {
+        std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 3; ++i) upload(*store, oneBlockBody(), crowd);
+        EXPECT_EQ("crashreport-4", upload(*store, oneBlockBody(), player));
+    }
+    std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(3u, store->uploadsOf(crowd));
+    EXPECT_EQ("crashreport-5", upload(*store, oneBlockBody(), player));
+    EXPECT_EQ((std::vector<std::string>{"crashreport-1", "crashreport-2", "crashreport-4",
+                                        "crashreport-5"}),
+              entries());
+}
+
+// Uploads of a server that kept no client, and those whose client file
+// does not read, are held together as one group; folders that are not
+// uploads count against the quota and are never removed.
+TEST_F(UploadStoreTest, UploadsThatNameNoClientAreHeldTogether) {
+    const auto make = [this](const std::string& name, const std::string& client) {
+        const fs::path upload = fs::path(folder()) / name;
+        fs::create_directories(upload);
+        std::ofstream(upload / "01-f") << std::string(BLOCK, 'x');
+        std::ofstream(upload / IncomingUpload::PARTS_LIST) << "01-f\tf\t\n";
+        if (!client.empty()) std::ofstream(upload / UploadStore::CLIENT_FILE) << client;
+    };
+    make("crashreport-1", "");
+    make("highscoreupload-2", "10.0.0.300\n");
+    make("careerupload-3", std::string(40, '1'));
+    make("crashreport-04", "");
+    fs::create_directories(fs::path(folder()) / "notes");
+    std::ofstream(fs::path(folder()) / "notes" / "01-f") << "a note";
+    // Two uploads of four blocks with their client files, two folders of
+    // three without, one of two.
+    std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(16 * BLOCK, store->storedBytes());
+    EXPECT_EQ(3u, store->uploadsOf(UploadStore::UNKNOWN_CLIENT));
+    EXPECT_EQ("crashreport-4", upload(*store, oneBlockBody(), STORE_CLIENT));
+    EXPECT_EQ("crashreport-5", upload(*store, oneBlockBody(), STORE_CLIENT));
+    EXPECT_EQ("507", upload(*store, oneBlockBody(), STORE_CLIENT));
+    EXPECT_EQ((std::vector<std::string>{"crashreport-04", "crashreport-1", "crashreport-4",
+                                        "crashreport-5", "notes"}),
+              entries());
+    EXPECT_NE(std::string::npos,
+              log().find(" 192.0.2.7 made room: removed careerupload-3 of 0.0.0.0 (16384 bytes)"))
+        << log();
+}
+
+// An upload under way is never removed for another: the room its bytes
+// take is taken from the stored uploads of its group, and once none is
+// left, the other is refused.
+TEST_F(UploadStoreTest, AnUploadUnderWayIsNeverRemoved) {
+    std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+    ASSERT_TRUE(store);
+    const uint32_t crowd = clientIp(10, 1, 0, 1);
+    const uint32_t player = clientIp(20, 0, 0, 1);
+    int refusal = 0;
+    const std::string large = body({{"f", std::string(12 * BLOCK, 'c')}});
+    std::unique_ptr<IncomingUpload> crowdUpload =
+        store->begin(UPLOAD_BOUNDARY, large.size(), crowd, refusal);
+    ASSERT_TRUE(crowdUpload);
+    EXPECT_EQ("crashreport-1", upload(*store, oneBlockBody(), clientIp(10, 1, 0, 2)));
+    // The store is all but full.
+    ASSERT_EQ(0, crowdUpload->write(large.data(), large.size() - 100));
+    const std::string small = body({{"f", std::string(5 * BLOCK, 'p')}});
+    std::unique_ptr<IncomingUpload> playerUpload =
+        store->begin(UPLOAD_BOUNDARY, small.size(), player, refusal);
+    ASSERT_TRUE(playerUpload);
+    EXPECT_EQ(0, playerUpload->write(small.data(), 300));
+    EXPECT_FALSE(fs::exists(fs::path(folder()) / "crashreport-1")) << "the stored one gives way";
+    EXPECT_EQ(507, playerUpload->write(small.data() + 300, small.size() - 300));
+    playerUpload.reset();
+    EXPECT_EQ(0, crowdUpload->write(large.data() + large.size() - 100, 100));
+    EXPECT_EQ("crashreport-2", store->store(*crowdUpload, "crashreport", refusal));
+}
+
+// What an upload under way has brought counts for its group: it takes no
+// stored upload of a group that holds no more than its own.
+TEST_F(UploadStoreTest, WhatArrivesCountsForItsGroup) {
+    std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+    ASSERT_TRUE(store);
+    const uint32_t player = clientIp(20, 0, 0, 1);
+    int refusal = 0;
+    const std::string large = body({{"f", std::string(9 * BLOCK, 'c')}});
+    std::unique_ptr<IncomingUpload> crowdUpload =
+        store->begin(UPLOAD_BOUNDARY, large.size(), clientIp(10, 1, 0, 1), refusal);
+    ASSERT_TRUE(crowdUpload);
+    for (int i = 0; i < 2; ++i) upload(*store, oneBlockBody(), player);
+    EXPECT_EQ(507, crowdUpload->write(large.data(), large.size()));
+    EXPECT_EQ(2u, store->uploadsOf(player));
 }
 
 // However long a part's names, an upload keeps of them only what its list
@@ -179,7 +353,8 @@ TEST_F(UploadStoreTest, LongPartNamesAreCutAsEachPartBegins) {
                                                             {name, "x"});
     const std::string whole = body(fields);
     int refusal = 0;
-    std::unique_ptr<IncomingUpload> upload = store->begin(UPLOAD_BOUNDARY, whole.size(), refusal);
+    std::unique_ptr<IncomingUpload> upload =
+        store->begin(UPLOAD_BOUNDARY, whole.size(), STORE_CLIENT, refusal);
     ASSERT_TRUE(upload);
     // All but the last delimiter.
     const size_t last = ("--" + UPLOAD_BOUNDARY + "--\r\n").size();
@@ -201,7 +376,8 @@ TEST_F(UploadStoreTest, MalformedUploadIsRefusedAndRemoved) {
     ASSERT_TRUE(store);
     const std::string cut = body({{"f", "data"}}).substr(0, 60);
     int refusal = 0;
-    std::unique_ptr<IncomingUpload> upload = store->begin(UPLOAD_BOUNDARY, cut.size(), refusal);
+    std::unique_ptr<IncomingUpload> upload =
+        store->begin(UPLOAD_BOUNDARY, cut.size(), STORE_CLIENT, refusal);
     ASSERT_TRUE(upload);
     EXPECT_EQ(0, upload->write(cut.data(), cut.size()));
     EXPECT_EQ("", store->store(*upload, "crashreport", refusal));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// IPv4 addresses as text, host order in numbers: the server's log names
+// clients and their groups so, its store keeps each upload's client so, and
+// its command line takes the address to listen on so.
+
+// "192.0.2.7".
+std::string dottedIpv4(uint32_t address);
+// Exactly four numbers 0 to 255 without leading zeros, and nothing else;
+// none for any other text, however it came (a command line, a file).
+std::optional<uint32_t> parseDottedIpv4(std::string_view text);
+// How the log names a group of a level of AddressShares: "/16", "/24",
+// "address".
+const char* groupName(int level);
