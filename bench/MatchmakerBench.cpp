@@ -272,4 +272,146 @@ void BM_MatchmakerRegisteredFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchmakerRegisteredFlood)->Args({4096, 0})->Args({4096, 1});
 
+// Sends heartbeats to a matchmaker of its own on a clock that moves a
+// millisecond a datagram, as the program would receive them.
+class Sender {
+public:
+    explicit Sender(const Matchmaker::Settings& settings) : _matchmaker(settings, _output) {}
+
+    void send(const Message::Heartbeat& heartbeat, const NetAddress& from) {
+        _datagram.rewindToWrite();
+        Message::writeHeartbeat(_datagram, heartbeat);
+        arrive(from);
+    }
+
+    void leave(const NetAddress& from) {
+        _datagram.rewindToWrite();
+        Message::writeLeave(_datagram);
+        arrive(from);
+    }
+
+    const CountingOutput& output() const { return _output; }
+    size_t registrantCount() const { return _matchmaker.registrantCount(); }
+
+private:
+    void arrive(const NetAddress& from) {
+        _now += 0.001;
+        _datagram.rewindToRead();
+        _datagram.address = from;
+        _matchmaker.receive(_datagram, _now);
+        _matchmaker.advance(_now);
+    }
+
+    EngineScope _scope;
+    CountingOutput _output;
+    Matchmaker _matchmaker;
+    Packet _datagram{Packet::NETWORK, 256};
+    double _now = 0.0;
+};
+
+Message::Heartbeat friendsGame(const std::string& keyword) {
+    Message::Heartbeat h = registration();
+    h.bFriendsGame = true;
+    h.keyword = UString(keyword);
+    return h;
+}
+
+// Address n of the /16 127.a: 127.a.(n / 256).(n % 256), port 40000.
+NetAddress ofSixteen(int a, int n) {
+    return NetAddress(0x7F000000u | uint32_t(a) << 16 | uint32_t(n), 40000);
+}
+
+// A server full of the registrants of one /16, each waiting in a friends
+// game of its own, and newcomers of other /16s: each takes the place of the
+// crowd's newest, leaves, and the crowd fills its place again. Taking a
+// place should not grow with the registrants.
+void BM_MatchmakerFullServerTakesFromTheNetworkHoldingTheMost(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Matchmaker::Settings settings;
+    settings.capacity = count;
+    settings.forget = 1e9;
+    Sender sender(settings);
+    for (int n = 0; n < count; ++n) {
+        sender.send(friendsGame("crowd" + std::to_string(n)), ofSixteen(1, n));
+    }
+    const Message::Heartbeat newcomer = friendsGame("newcomer");
+    int64_t n = 0;
+    for (auto _ : state) {
+        const NetAddress from = ofSixteen(2 + int(n % 200), 1);
+        sender.send(newcomer, from);
+        sender.leave(from);
+        // Each of a game of its own, so that none pairs.
+        sender.send(friendsGame("again" + std::to_string(n)),
+                    ofSixteen(1, count + int(n % (65536 - count))));
+        ++n;
+    }
+    if (sender.registrantCount() != size_t(count))
+        state.SkipWithError("the server did not stay full");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerFullServerTakesFromTheNetworkHoldingTheMost)
+    ->RangeMultiplier(4)
+    ->Range(64, 4096);
+
+// Hosts that report room and let nobody in, spread over /16s, and newcomers
+// of networks of their own, one a millisecond: each newcomer looks for a
+// host among the hosts' networks' turns, goes to one whose /16 has no guest
+// on its way, or pairs with another newcomer. A newcomer's cost should not
+// grow with the hosts.
+void BM_MatchmakerNewcomersAmongHostsThatLetNobodyIn(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Matchmaker::Settings settings;
+    settings.capacity = 16384;
+    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    Sender sender(settings);
+    Message::Heartbeat atOnce = registration();
+    atOnce.bDoNotMatch = true;
+    Message::Heartbeat running = registration();
+    running.bReplyRequested = false;
+    running.bInGame = true;
+    running.playersHere = 1;
+    for (int n = 0; n < count; ++n) {
+        sender.send(atOnce, ofSixteen(1 + n % 16, n));
+        sender.send(running, ofSixteen(1 + n % 16, n));
+    }
+    const Message::Heartbeat heartbeat = registration();
+    uint32_t next = 0;
+    for (auto _ : state) {
+        sender.send(heartbeat, NetAddress(0x7F000001u + (32u << 16) + ((next & 0x3FFF) << 8),
+                                          uint16_t(40000 + (next >> 14))));
+        ++next;
+    }
+    if (state.iterations() > 1 && sender.output().matches == 0) {
+        state.SkipWithError("newcomers did not pair");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerNewcomersAmongHostsThatLetNobodyIn)->RangeMultiplier(4)->Range(64, 4096);
+
+// Registrants of one /24 that pair with each other and never keep their
+// matches, one a millisecond, beside friends games of other /16s that wait:
+// each failed match looks again at the games of its /16 only, so a
+// registration's cost should not grow with the others' games.
+void BM_MatchmakerFailedMatchesBesideManyGames(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Matchmaker::Settings settings;
+    settings.capacity = 16384;
+    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    Sender sender(settings);
+    for (int n = 0; n < count; ++n) {
+        sender.send(friendsGame("waits" + std::to_string(n)), ofSixteen(2 + n % 200, n));
+    }
+    const Message::Heartbeat heartbeat = registration();
+    uint32_t next = 0;
+    for (auto _ : state) {
+        sender.send(heartbeat, NetAddress(0x7F010101u + next % 250, uint16_t(40000 + next / 250)));
+        ++next;
+    }
+    if (state.iterations() > 1 && sender.output().matches == 0) {
+        state.SkipWithError("the registrants did not pair");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerFailedMatchesBesideManyGames)->RangeMultiplier(4)->Range(64, 4096);
+
 }  // namespace

@@ -561,13 +561,21 @@ void Matchmaker::arrivedOrJudged(Registrant& host, GuestOfHost& guest) {
 // what their networks now hold, and a game whose newest guest may now go to
 // one of them, or no longer, is looked at again.
 void Matchmaker::rerank(uint32_t ip) {
-    const auto games = _gamesInTurnOf.find(AddressShares::groupOf(ip, AddressShares::NETWORK16));
-    if (games == _gamesInTurnOf.end()) return;
+    const auto games = _gamesOf.find(AddressShares::groupOf(ip, AddressShares::NETWORK16));
+    if (games == _gamesOf.end()) return;
     for (const auto& [game, listed] : games->second) {
         game->second.provenWithRoom.rerank(ip, _onTheirWay);
         game->second.unprovenWithRoom.rerank(ip, _onTheirWay);
         review(game);
     }
+}
+
+// Who may be paired with the registrants of the address's /16 has changed:
+// the games they are listed in are looked at again.
+void Matchmaker::reviewGamesOf(uint32_t ip) {
+    const auto games = _gamesOf.find(AddressShares::groupOf(ip, AddressShares::NETWORK16));
+    if (games == _gamesOf.end()) return;
+    for (const auto& [game, listed] : games->second) review(game);
 }
 
 void Matchmaker::becomeHost(int slot) {
@@ -636,13 +644,12 @@ void Matchmaker::expire(double now) {
         }
         forget(due.slot);
     }
-    bool bFailedMatchesGone = false;
     while (!_failedAt.empty() && _failedAt.front().first < now - NO_SHOW_MEMORY) {
-        _failedMatches.remove(_failedAt.front().second, 1);
+        const uint32_t ip = _failedAt.front().second;
+        _failedMatches.remove(ip, 1);
         _failedAt.pop_front();
-        bFailedMatchesGone = true;
+        reviewGamesOf(ip);
     }
-    if (bFailedMatchesGone) reviewEveryGame();
     while (!_recentAt.empty() && _recentAt.front().sent < now - GUEST_RETRY_TIME) {
         const RecentAt old = _recentAt.front();
         _recentAt.pop_front();
@@ -713,7 +720,7 @@ void Matchmaker::aFailedMatchCountsAgainstTheSilent(const GuestSent& sent, bool 
 void Matchmaker::countFailedMatch(uint32_t ip, double now) {
     _failedMatches.add(ip, 1);
     _failedAt.emplace_back(now, ip);
-    reviewEveryGame();
+    reviewGamesOf(ip);
     const NetAddress who(ip, 0);
     if (mayLogAbout(who, now)) {
         logLine("failed match: counted against %s, which did not keep it", who.toString().c_str());
@@ -787,10 +794,10 @@ void Matchmaker::place(int slot) {
                    .first;
     }
     Game& g = game->second;
+    const uint32_t ip = registrant.address.getIP();
+    ++_gamesOf[AddressShares::groupOf(ip, AddressShares::NETWORK16)][game];
     if (bWithRoom) {
-        const uint32_t ip = registrant.address.getIP();
         (bProven ? g.provenWithRoom : g.unprovenWithRoom).insert(ip, {key, slot}, _onTheirWay);
-        ++_gamesInTurnOf[AddressShares::groupOf(ip, AddressShares::NETWORK16)][game];
     }
     if (bGuest) g.guests.emplace(key, slot);
     if (bHost) g.hosts.emplace(key, slot);
@@ -807,14 +814,13 @@ void Matchmaker::unplace(Registrant& registrant) {
     if (registrant.game == _games.end()) return;
     const Games::iterator game = registrant.game;
     Game& g = game->second;
+    const uint32_t ip = registrant.address.getIP();
     if (registrant.bListedWithRoom) {
-        const uint32_t ip = registrant.address.getIP();
         turnsOf(registrant).erase(ip, {registrant.listedKey, int(&registrant - _slots.data())});
-        const auto games =
-            _gamesInTurnOf.find(AddressShares::groupOf(ip, AddressShares::NETWORK16));
-        if (--games->second[game] == 0) games->second.erase(game);
-        if (games->second.empty()) _gamesInTurnOf.erase(games);
     }
+    const auto games = _gamesOf.find(AddressShares::groupOf(ip, AddressShares::NETWORK16));
+    if (--games->second[game] == 0) games->second.erase(game);
+    if (games->second.empty()) _gamesOf.erase(games);
     if (registrant.bListedGuest) g.guests.erase(registrant.listedKey);
     if (registrant.bListedHost) g.hosts.erase(registrant.listedKey);
     registrant.bListedWithRoom = registrant.bListedGuest = registrant.bListedHost = false;
@@ -844,12 +850,6 @@ void Matchmaker::review(Games::iterator game) {
         g.unprovenWithRoom.empty()) {
         _games.erase(game);
     }
-}
-
-// What networks hold of failed matches decides who may be paired with whom
-// in every game.
-void Matchmaker::reviewEveryGame() {
-    for (auto game = _games.begin(); game != _games.end();) review(game++);
 }
 
 void Matchmaker::touch(int slot) {

@@ -128,8 +128,11 @@ public:
 // players that register meanwhile.
 //
 // Times are seconds on a clock that never goes back. A heartbeat's work does
-// not grow with the number of registrants: they are kept by game, so that a
-// newcomer's partner is looked up rather than searched for.
+// not grow with the number of registrants: they are kept by game, and the
+// running hosts of a game in their turns by network (TurnOrder), so that a
+// newcomer's partner is looked up rather than searched for. Registrants in
+// line that may pair do so at once, so a line holds only registrants that
+// may not pair with each other, which a newcomer passes over.
 class Matchmaker {
 public:
     struct Settings {
@@ -429,7 +432,7 @@ private:
     void unplace(Registrant& registrant);
     // Keeps _pairable up to date with the game, and drops it when empty.
     void review(Games::iterator game);
-    void reviewEveryGame();
+    void reviewGamesOf(uint32_t ip);
     void touch(int slot);
     void unlink(int slot);
     // Forgets a registrant: it leaves every list, its place and its slot.
@@ -461,16 +464,16 @@ private:
     std::unordered_map<uint64_t, int> _byEndpoint;
     SharedPlaces<int> _seats;
     // The guests on their way to each host's address, of another address:
-    // the hosts' networks take turns by them. The games whose running hosts
-    // with room include some of each /16, and how many, so that their turns
-    // follow what the /16 holds.
+    // the hosts' networks take turns by them.
     AddressShares _onTheirWay;
+    // The games that list registrants of each /16, and how many, so that what
+    // the /16 holds on its way or of failed matches is followed in them.
     struct InPlaceOrder {
         bool operator()(Games::iterator a, Games::iterator b) const {
             return &a->second < &b->second;
         }
     };
-    std::unordered_map<uint32_t, std::map<Games::iterator, int, InPlaceOrder>> _gamesInTurnOf;
+    std::unordered_map<uint32_t, std::map<Games::iterator, int, InPlaceOrder>> _gamesOf;
     // The hosts remembered though not registrants.
     SharedPlaces<uint64_t> _rememberedHosts;
     std::unordered_map<uint64_t, SharedPlaces<uint64_t>::Handle> _rememberedAt;
