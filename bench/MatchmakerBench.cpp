@@ -36,14 +36,58 @@ public:
     int64_t outsiderLines = 0;
 };
 
+// Sends datagrams to a matchmaker of its own on a clock that moves a
+// millisecond a datagram, as the program would receive them.
+class Sender {
+public:
+    explicit Sender(const Matchmaker::Settings& settings) : _matchmaker(settings, _output) {}
+
+    void send(const Message::Heartbeat& heartbeat, const NetAddress& from) {
+        _datagram.rewindToWrite();
+        Message::writeHeartbeat(_datagram, heartbeat);
+        arrive(from);
+    }
+
+    void leave(const NetAddress& from) {
+        _datagram.rewindToWrite();
+        Message::writeLeave(_datagram);
+        arrive(from);
+    }
+
+    // A datagram that is no request.
+    void sendJunk(const NetAddress& from) {
+        static uint8_t junk[16] = {0x55};
+        _datagram.rewindToWrite();
+        _datagram.doBytes(junk, sizeof junk);
+        arrive(from);
+    }
+
+    double now() const { return _now; }
+    const CountingOutput& output() const { return _output; }
+    size_t registrantCount() const { return _matchmaker.registrantCount(); }
+
+private:
+    void arrive(const NetAddress& from) {
+        _now += 0.001;
+        _datagram.rewindToRead();
+        _datagram.address = from;
+        _matchmaker.receive(_datagram, _now);
+        _matchmaker.advance(_now);
+    }
+
+    EngineScope _scope;
+    CountingOutput _output;
+    Matchmaker _matchmaker;
+    Packet _datagram{Packet::NETWORK, 256};
+    double _now = 0.0;
+};
+
 // A matchmaker full of registrants, and the heartbeats that they send again
 // and again, each at its own time as the program would receive them.
 class Registrants {
 public:
     explicit Registrants(int count, const Matchmaker::Settings& settings = Matchmaker::Settings())
-        : _matchmaker(settings, _output) {
-        _heartbeats.resize(size_t(count));
-    }
+        : _sender(settings), _heartbeats(size_t(count)) {}
 
     Message::Heartbeat& heartbeat(int index) { return _heartbeats[size_t(index)]; }
 
@@ -52,14 +96,9 @@ public:
     void sendNext() {
         const int index = _next;
         _next = (_next + 1) % int(_heartbeats.size());
-        _now += 0.001;
-        _datagram.rewindToWrite();
-        Message::writeHeartbeat(_datagram, _heartbeats[size_t(index)]);
-        _datagram.rewindToRead();
         // Each from a network of its own, as players far apart.
-        _datagram.address = NetAddress(0x7F000001u + (uint32_t(index) << 8), 40000);
-        _matchmaker.receive(_datagram, _now);
-        _matchmaker.advance(_now);
+        _sender.send(_heartbeats[size_t(index)],
+                     NetAddress(0x7F000001u + (uint32_t(index) << 8), 40000));
     }
 
     void sendAll() {
@@ -68,42 +107,20 @@ public:
 
     // A datagram that is no request, from one sender outside, a little
     // after the last datagram.
-    void sendJunk() {
-        static uint8_t junk[16] = {0x55};
-        _datagram.rewindToWrite();
-        _datagram.doBytes(junk, sizeof junk);
-        sendFromOutside(_datagram);
-    }
+    void sendJunk() { _sender.sendJunk(OUTSIDER); }
 
     // A heartbeat from one sender outside the registrants, a little after
     // the last datagram, as the program receives it.
-    void sendOwn(const Message::Heartbeat& heartbeat) {
-        _datagram.rewindToWrite();
-        Message::writeHeartbeat(_datagram, heartbeat);
-        sendFromOutside(_datagram);
-    }
+    void sendOwn(const Message::Heartbeat& heartbeat) { _sender.send(heartbeat, OUTSIDER); }
 
-    double now() const { return _now; }
-
-    const CountingOutput& output() const { return _output; }
-    size_t registrantCount() const { return _matchmaker.registrantCount(); }
+    double now() const { return _sender.now(); }
+    const CountingOutput& output() const { return _sender.output(); }
+    size_t registrantCount() const { return _sender.registrantCount(); }
 
 private:
-    void sendFromOutside(Packet& datagram) {
-        _now += 0.001;
-        datagram.rewindToRead();
-        datagram.address = OUTSIDER;
-        _matchmaker.receive(datagram, _now);
-        _matchmaker.advance(_now);
-    }
-
-    EngineScope _scope;
-    CountingOutput _output;
-    Matchmaker _matchmaker;
+    Sender _sender;
     std::vector<Message::Heartbeat> _heartbeats;
-    Packet _datagram{Packet::NETWORK, 256};
     int _next = 0;
-    double _now = 0.0;
 };
 
 Message::Heartbeat registration() {
@@ -272,43 +289,6 @@ void BM_MatchmakerRegisteredFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchmakerRegisteredFlood)->Args({4096, 0})->Args({4096, 1});
 
-// Sends heartbeats to a matchmaker of its own on a clock that moves a
-// millisecond a datagram, as the program would receive them.
-class Sender {
-public:
-    explicit Sender(const Matchmaker::Settings& settings) : _matchmaker(settings, _output) {}
-
-    void send(const Message::Heartbeat& heartbeat, const NetAddress& from) {
-        _datagram.rewindToWrite();
-        Message::writeHeartbeat(_datagram, heartbeat);
-        arrive(from);
-    }
-
-    void leave(const NetAddress& from) {
-        _datagram.rewindToWrite();
-        Message::writeLeave(_datagram);
-        arrive(from);
-    }
-
-    const CountingOutput& output() const { return _output; }
-    size_t registrantCount() const { return _matchmaker.registrantCount(); }
-
-private:
-    void arrive(const NetAddress& from) {
-        _now += 0.001;
-        _datagram.rewindToRead();
-        _datagram.address = from;
-        _matchmaker.receive(_datagram, _now);
-        _matchmaker.advance(_now);
-    }
-
-    EngineScope _scope;
-    CountingOutput _output;
-    Matchmaker _matchmaker;
-    Packet _datagram{Packet::NETWORK, 256};
-    double _now = 0.0;
-};
-
 Message::Heartbeat friendsGame(const std::string& keyword) {
     Message::Heartbeat h = registration();
     h.bFriendsGame = true;
@@ -353,11 +333,12 @@ BENCHMARK(BM_MatchmakerFullServerTakesFromTheNetworkHoldingTheMost)
     ->RangeMultiplier(4)
     ->Range(64, 4096);
 
-// Hosts that report room and let nobody in, spread over /16s, and newcomers
-// of networks of their own, one a millisecond: each newcomer looks for a
+// Hosts that report room and let nobody in, spread over 16 /16s, and
+// newcomers of 64 other /16s, one a millisecond: each newcomer looks for a
 // host among the hosts' networks' turns, goes to one whose /16 has no guest
-// on its way, or pairs with another newcomer. A newcomer's cost should not
-// grow with the hosts.
+// on its way, or pairs with another newcomer. Its cost grows only with the
+// hosts it passes over, those that keep its /16 away for a guest of it that
+// did not come.
 void BM_MatchmakerNewcomersAmongHostsThatLetNobodyIn(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
