@@ -11,13 +11,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AttackMatrix.h"
 #include "HttpServer.h"
+#include "support/ProcessFigures.h"
 #include "support/WaitFor.h"
 #include "support/WebClients.h"
 #include "support/WebServerProcess.h"
@@ -79,19 +79,11 @@ std::string waitsOf(std::vector<double> waits) {
 
 // What the server took: its peak memory, processor time and log.
 std::string serverFigures(const WebServerProcess& server) {
-    std::ifstream stat("/proc/" + std::to_string(server.pid()) + "/stat");
-    std::string field;
-    // utime and stime are the 14th and 15th fields; the name, the 2nd, has
-    // no spaces here.
-    long ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i) {
-        if (i >= 14) ticks += std::stol(field);
-    }
     std::error_code error;
     const auto logBytes = std::filesystem::file_size(server.folder() + "/webd.log", error);
     return rowText("server %.1f MiB peak, %.1f s CPU, log %.0f KiB",
-                   double(server.memoryKiB("VmHWM")) / 1024, double(ticks) / sysconf(_SC_CLK_TCK),
-                   error ? 0.0 : double(logBytes) / 1024);
+                   double(server.memoryKiB("VmHWM")) / 1024,
+                   ProcessFigures::cpuSeconds(server.pid()), error ? 0.0 : double(logBytes) / 1024);
 }
 
 // A crowd's head of a body of CROWD_BODY bytes with its first 4 KiB, which

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/LoopbackResponder.h"
+#include "support/ProcessFigures.h"
 
 extern char** environ;
 
@@ -102,12 +103,7 @@ std::vector<std::string> WebServerProcess::uploads(const std::string& page) cons
 }
 
 long WebServerProcess::memoryKiB(const std::string& field) const {
-    std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
+    return ProcessFigures::memoryKiB(_pid, field);
 }
 
 size_t WebServerProcess::heldConnections() const {
