@@ -70,17 +70,14 @@ public:
     void guestLeft(double now);
 
     uint32_t ip() const { return _ip; }
-    const NetAddress& endpoint() const { return _endpoint; }
     bool hostsAtOnce() const { return _settings.bHostsAtOnce; }
     // When it first played with another player; negative while it has not.
     double playingWithOthersFrom() const { return _withOthersFrom; }
     // Seconds from its first registration to its first game with another
     // player.
     double waited() const { return _withOthersFrom - _settings.start; }
-    int triesUsed() const { return _triesUsed; }
     // The error texts the server refused it with, one per refusal.
     const std::vector<std::string>& refusals() const { return _refusals; }
-    int players() const { return _players; }
 
 private:
     enum class State { IDLE, REGISTERING, WAITING, HOSTING, JOINING, PLAYING_GUEST, STOPPED, DONE };
@@ -187,7 +184,6 @@ public:
     HonestPlayer* playerAt(const NetAddress& endpoint) const;
     void moved(HonestPlayer& player, const NetAddress& from, const NetAddress& to);
 
-    const std::vector<HonestPlayer*>& players() const { return _players; }
     long attackerDatagrams() const { return _attackerDatagrams; }
     long attackerBytes() const { return _attackerBytes; }
 

@@ -22,7 +22,6 @@ void AddressShares::add(uint32_t address, uint64_t amount) {
         }
         group.held += amount;
     }
-    _total += amount;
 }
 
 void AddressShares::remove(uint32_t address, uint64_t amount) {
@@ -42,7 +41,6 @@ void AddressShares::remove(uint32_t address, uint64_t amount) {
             _groups[level].erase(found);
         }
     }
-    _total -= amount;
 }
 
 uint64_t AddressShares::heldBy(uint32_t address, int level) const {

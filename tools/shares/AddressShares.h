@@ -63,7 +63,6 @@ public:
 
     // What the group of the address at the level holds.
     uint64_t heldBy(uint32_t address, int level) const;
-    uint64_t total() const { return _total; }
 
     // The address from whose holders a full place makes room for a newcomer
     // of the address that wants the amount, by the rule; none when nobody
@@ -106,7 +105,6 @@ private:
     // The address that holds the most below the group (of the level).
     uint32_t heaviestAddressIn(uint32_t group, int level) const;
 
-    uint64_t _total = 0;
     // The /16s by what they hold.
     Ranking _top;
     Groups _groups[LEVELS];

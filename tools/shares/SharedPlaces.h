@@ -46,7 +46,6 @@ public:
     }
 
     size_t size() const { return _size; }
-    size_t capacity() const { return _capacity; }
     const AddressShares& shares() const { return _shares; }
 
 private:

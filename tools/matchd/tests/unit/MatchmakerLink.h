@@ -50,9 +50,6 @@ public:
         _matchmaker.advance(_now);
     }
 
-    const std::vector<std::string>& lines() const { return _lines; }
-    Matchmaker& matchmaker() { return _matchmaker; }
-
 private:
     static uint64_t keyOf(const NetAddress& address) {
         return uint64_t(address.getIP()) << 16 | address.getPort();
@@ -62,11 +59,10 @@ private:
         _replies[keyOf(to)].emplace_back(datagram.data(), datagram.data() + datagram.getLength());
     }
 
-    void log(const char* line) override { _lines.emplace_back(line); }
+    void log(const char*) override {}
 
     Matchmaker _matchmaker;
     double _now = 0.0;
     std::unordered_map<uint32_t, uint16_t> _nextPort;
     std::unordered_map<uint64_t, std::deque<std::vector<uint8_t>>> _replies;
-    std::vector<std::string> _lines;
 };

@@ -38,7 +38,6 @@ TEST(AddressShares, SumsWhatEachGroupHoldsAndForgetsWhatHoldsNothing) {
     EXPECT_EQ(2u, shares.heldBy(ip(10, 1, 2, 3), AddressShares::ADDRESS));
     EXPECT_EQ(3u, shares.heldBy(ip(10, 1, 2, 200), AddressShares::NETWORK24));
     EXPECT_EQ(7u, shares.heldBy(ip(10, 1, 200, 200), AddressShares::NETWORK16));
-    EXPECT_EQ(15u, shares.total());
     shares.remove(ip(10, 1, 9, 9), 4);
     shares.remove(ip(10, 2, 0, 1), 8);
     EXPECT_EQ(0u, shares.heldBy(ip(10, 1, 9, 9), AddressShares::NETWORK24));
