@@ -55,9 +55,10 @@ public:
 //   registrant, and is refused "full" when nobody holds more than its own;
 // - the running hosts with room take turns at guests by the guests on their
 //   way to their networks, the network holding the fewest first;
-// - the guests followed through their join time, and the hosts remembered,
-//   each at most a few times the capacity: the oldest of the network that
-//   holds the most goes first.
+// - the guests followed through their join time, the hosts remembered and
+//   the host each guest was last sent to, each at most a few times the
+//   capacity: once full, the oldest of the network that holds the most goes
+//   first.
 // Guests once sent, and players behind one address that pair with each
 // other, hold nothing, so that such players may pair as many as they are.
 //
@@ -107,9 +108,10 @@ public:
 //   begin stops and leaves the server at once. So of two partners whose
 //   game did not begin within the join time, one that left tried and one
 //   that said nothing did not: the match counts against the network of
-//   each silent one for NO_SHOW_MEMORY. A running host's word is taken about a
-//   guest that said nothing and that its count names as not come; a guest
-//   that left failed to get into a host none of whose guests came before.
+//   each silent one for NO_SHOW_MEMORY. A running host's word is taken
+//   about a guest that said nothing and that its count names as not come;
+//   a guest that left failed to get into a host none of whose guests came
+//   before.
 // - neitherFailedMore: two registrants are not paired when one's network
 //   holds two failed matches more than the other's, compared where the two
 //   part: registrants that never keep a match are paired with each other.
@@ -144,7 +146,8 @@ public:
         int capacity = 4096;
     };
 
-    // A running host with room reports 5 s after a match at the latest.
+    // A running host with room reports 5 s after a match at the latest; a
+    // second more for the match's way there and the report's way back.
     static constexpr double REPORT_AFTER_MATCH = 6.0;
     // A guest sent to a host counts against its room and its network this
     // long, whatever the host reports, and is then judged: its host reports
@@ -153,7 +156,8 @@ public:
     static constexpr double GUEST_JOIN_TIME = 15.0;
     // Seconds a host whose guests did not come takes no newcomers.
     static constexpr double NO_SHOW_PROBATION = 60.0;
-    // The guests judged at one host within this long are read together.
+    // The guests judged at one host within this long are read together, and
+    // a failed match counts against its network this long.
     static constexpr double NO_SHOW_MEMORY = 60.0;
     // A player whose game did not begin tries again within this long.
     static constexpr double GUEST_RETRY_TIME = 60.0;
