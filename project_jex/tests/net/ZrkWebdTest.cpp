@@ -877,11 +877,14 @@ TEST(ZrkWebdCrowd, LongPartNamesAreNotHeldWhole) {
         ASSERT_EQ(ssize_t(request.size()),
                   send(uploads.back(), request.data(), request.size(), MSG_NOSIGNAL));
     }
+    // An upload's folder goes while it is read when the server ends that
+    // upload: it counts for nothing then.
     const auto partsBegun = [&] {
         size_t files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(server.store())) {
-            for (const auto& file : std::filesystem::directory_iterator(entry.path())) {
-                files += file.is_regular_file();
+        std::error_code gone;
+        for (const auto& entry : std::filesystem::directory_iterator(server.store(), gone)) {
+            for (const auto& file : std::filesystem::directory_iterator(entry.path(), gone)) {
+                files += file.is_regular_file(gone);
             }
         }
         return files;
