@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/JexBase.h"
+#include "core/PacketValueWatcher.h"
 #include "core/UString.h"
 #include "net/NetAddress.h"
 
@@ -157,6 +158,9 @@ public:
     double time = 0.0;
     int32_t sequence = -1;
     bool bMoreFragments = false;
+    // Sees every value that the packet writes (PacketValueWatcher.h); none
+    // but in the tools that change a value of a state.
+    PacketValueWatcher* valueWatcher = nullptr;
 
 private:
     template <class T>
@@ -166,6 +170,12 @@ private:
         return nullptr;
     }
 
+    // Whether the watcher wrote a value in place of this one.
+    bool replacedByWatcher(PacketValueWatcher::Encoding encoding, const void* value,
+                           int width = 0) {
+        return valueWatcher && askWatcher(encoding, value, width);
+    }
+    bool askWatcher(PacketValueWatcher::Encoding encoding, const void* value, int width);
     void beginReceive();
     bool endReceive(int length);
     Packet* makeSibling(int capacity) const;
