@@ -139,8 +139,13 @@ void NetRole::clearCommands() {
 
 void NetRole::registerObject(JexBase* o, int uid) {
     JEX_ASSERT(!o->isValidUID());
+    if (uid <= 0 && !hasFreeNextUID()) {
+        dropWithoutUID(*o);
+        return;
+    }
     o->objectUID = uid > 0 ? uid : nextObjectUID++;
-    objectMap.emplace(o->objectUID, o);
+    const bool bAdded = objectMap.emplace(o->objectUID, o).second;
+    JEX_ASSERT_TEXT(bAdded, "An object UID was registered twice.");
     if (isServer && !bExecutesOnClient) writeSpawnObj(o, nullptr);
     if (uid == 1) {
         JEX_ASSERT(root == nullptr);
@@ -148,6 +153,37 @@ void NetRole::registerObject(JexBase* o, int uid) {
         root = o;
         addChild(o);
     }
+}
+
+bool NetRole::hasFreeNextUID() const {
+    return nextObjectUID >= 2 && nextObjectUID < INT32_MAX && !tryFindObject(nextObjectUID);
+}
+
+bool NetRole::mayCountFrom(uint32_t next) const {
+    if (next < 2 || next >= static_cast<uint32_t>(INT32_MAX)) return false;
+    return std::none_of(objectMap.begin(), objectMap.end(), [next](const auto& entry) {
+        return static_cast<uint32_t>(entry.first) >= next;
+    });
+}
+
+// The counter stands at a UID that a server's named spawn took, or at the
+// last one there is: the object never joins the object space. It goes at
+// once, as a released object does (it neither ticks nor draws, references to
+// it clear, a call on it runs only here), and is freed when the message or
+// the tick that made it ends, while the code that made it runs on. The
+// message is refused; outside one, the role's own play has used every UID.
+void NetRole::dropWithoutUID(JexBase& object) {
+    JEX_ASSERT_TEXT(releaseQueue.defers() && JexNetwork::currentRole() == this,
+                    "No object UID is left to give.");
+    const UString what =
+        formatString("an object of class '%s' at object UID %d, which is taken or the last",
+                     object.getClass()->name.c_str(), nextObjectUID);
+    if (_message) {
+        refuse(*_message, what);
+    } else {
+        logComponent("registerObject", formatString("WARNING: dropped %s.", what.c_str()));
+    }
+    object.destroy();
 }
 
 void NetRole::unregisterObject(JexBase* o) {
@@ -375,7 +411,7 @@ void NetRole::makeSpawned(RuntimeClass& runtimeClass, int uid) {
 void NetRole::receiveSpawn(Packet& message) {
     RuntimeClass* runtimeClass = readSpawnedClass(message);
     if (!runtimeClass) return;
-    if (nextObjectUID < 2 || nextObjectUID == INT32_MAX || tryFindObject(nextObjectUID)) {
+    if (!hasFreeNextUID()) {
         message.setReadError();
         return;
     }
