@@ -199,10 +199,16 @@ bool Packet::askWatcher(PacketValueWatcher::Encoding encoding, const void* value
 
 // ---- raw bytes ---------------------------------------------------------------
 
-void Packet::writeRaw(const void* data, int n) {
-    JEX_ASSERT(n >= 0 && n <= capacity - static_cast<int>(cursor - buffer));
+bool Packet::writeRaw(const void* data, int n) {
+    const int room = capacity - static_cast<int>(cursor - buffer);
+    if (bFailsWhenFull && (bReadError || n > room)) {
+        setReadError();
+        return false;
+    }
+    JEX_ASSERT(n >= 0 && n <= room);
     if (n > 0) std::memcpy(cursor, data, n);
     cursor += n;
+    return true;
 }
 
 void Packet::readRaw(void* data, int n) {
@@ -256,16 +262,20 @@ bool Packet::advanceBit() {
     bitMask = static_cast<uint8_t>(bitMask << 1);
     ++bitIndex;
     if (bitMask != 0) return true;
+    bool bOpened = false;
     if (bWriting) {
         uint8_t zero = 0;
-        writeRaw(&zero, 1);
-    } else if (bReadError || isAtEnd()) {
+        bOpened = writeRaw(&zero, 1);
+    } else if (!bReadError && !isAtEnd()) {
+        ++cursor;
+        bOpened = true;
+    } else {
         setReadError();
+    }
+    if (!bOpened) {
         bitByte = nullptr;
         bitIndex = 0;
         return false;
-    } else {
-        ++cursor;
     }
     bitByte = cursor - 1;
     bitMask = 1;
@@ -273,9 +283,9 @@ bool Packet::advanceBit() {
     return true;
 }
 
+// A packet that failed when full changes none of its bytes any more.
 void Packet::putBit(bool bit) {
-    advanceBit();
-    if (bit) *bitByte |= bitMask;
+    if (advanceBit() && bit && !bReadError) *bitByte |= bitMask;
 }
 
 bool Packet::takeBit() {

@@ -259,13 +259,14 @@ bool NetRole::writeFullState(Packet* packet, int maxBytes) {
     uids.clear();
     for (const auto& entry : objectMap) uids.push_back(entry.first);
     std::sort(uids.begin(), uids.end());
+    auto full = [&] { return packet->getLength() > maxBytes || packet->failed(); };
     for (int32_t uid : uids) {
         writeSpawnNamed(findObject(uid), packet);
-        if (packet->getLength() > maxBytes) return false;
+        if (full()) return false;
     }
     for (int32_t uid : uids) {
         writeCopyObj(findObject(uid), packet);
-        if (packet->getLength() > maxBytes) return false;
+        if (full()) return false;
     }
     return true;
 }
@@ -509,17 +510,28 @@ void NetRole::receiveCall(Packet& message) {
 
 // ---- recording and playback ----------------------------------------------------
 
+// The first record is written into a packet of the largest record that a
+// playback reads, whose writes fail past its end: what a server's messages
+// made the space hold is not bounded by any one message.
 void NetRole::startRecording(const UString& fileName) {
     netRecorder.reset();
-    netRecorder = std::make_unique<NetPlaybackRecorder>(fileName);
-    netRecorder->writeHeader(static_cast<int32_t>(hostUID));
     NetRole* saved = JexNetwork::currentRole();
     THEROLE = this;
-    Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    Packet state(Packet::NETWORK, NetPlayback::MAX_RECORD_BYTES);
+    state.bFailsWhenFull = true;
     state.time = JexNetwork::now();
-    writeFullState(&state);
-    netRecorder->writePacket(state);
+    const bool bFits = writeFullState(&state);
     THEROLE = saved;
+    if (!bFits) {
+        logComponent("startRecording",
+                     formatString("The game's state is larger than %d bytes, more than a "
+                                  "recording holds: this game is not recorded.",
+                                  NetPlayback::MAX_RECORD_BYTES));
+        return;
+    }
+    netRecorder = std::make_unique<NetPlaybackRecorder>(fileName);
+    netRecorder->writeHeader(static_cast<int32_t>(hostUID));
+    netRecorder->writePacket(state);
 }
 
 void NetRole::startPlayback(const UString& fileName) {

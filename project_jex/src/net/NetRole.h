@@ -117,7 +117,8 @@ public:
     int writeRPC(RPC* call, Packet* packet);
     // Every registered object in increasing UID order: all spawns, then all
     // states, so every reference in a state finds its object created. Stops
-    // as soon as the packet holds more than maxBytes, and then returns false.
+    // as soon as the packet holds more than maxBytes, or has failed (one
+    // whose writes fail when full), and then returns false.
     bool writeFullState(Packet* packet, int maxBytes = INT_MAX);
 
     // Executes every command of one message, recording it first when a
@@ -137,7 +138,9 @@ public:
     // The text of quitReason in the current language.
     UString getQuitReasonText() const;
     // Records every message this role executes from now on, after a first
-    // record that holds the whole object space.
+    // record that holds the whole object space. A space larger than a
+    // record holds (a server's messages may make it so) is not recorded:
+    // that is logged, and the game goes on.
     void startRecording(const UString& fileName);
     // Plays the recording instead of servicing the network.
     void startPlayback(const UString& fileName);

@@ -630,6 +630,26 @@ TEST_F(PacketTest, GuardedIntTravelsAsASignedVarint) {
     EXPECT_EQ(-1, read.get());
 }
 
+// A packet whose content a peer drives fails when full, as a reader does at
+// the end of its content: it writes up to its end, and once a value did not
+// fit, nothing more, not even the bits of a byte it holds.
+TEST_F(PacketTest, APacketThatFailsWhenFullWritesUpToItsEndAndNothingAfter) {
+    for (const int capacity : {5, 3}) {
+        SCOPED_TRACE(capacity);
+        Packet packet(Packet::NETWORK, capacity);
+        packet.bFailsWhenFull = true;
+        uint8_t code = 3;
+        packet.doBits(code, 2);
+        uint32_t word = 0x04030201u;
+        packet.doWord(word);
+        EXPECT_EQ(capacity < 5, packet.failed());
+        bool flag = true;
+        for (int i = 0; i < 16; ++i) packet.doBool(flag);
+        EXPECT_TRUE(packet.failed());
+        EXPECT_EQ(capacity < 5 ? Bytes{3} : (Bytes{0xff, 1, 2, 3, 4}), written(packet));
+    }
+}
+
 // ---- the value watcher -------------------------------------------------------------------
 
 // Notes each value's encoding and width, and writes 7 in place of the
