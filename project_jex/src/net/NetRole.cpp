@@ -348,8 +348,10 @@ void NetRole::refuseCall(const UString& what) {
     refuse(*_message, what);
 }
 
+// A body may go on after its message was refused and be refused again; the
+// first refusal says why the message went.
 void NetRole::refuse(Packet& message, const UString& why) {
-    _refusal = why;
+    if (_refusal.isEmpty()) _refusal = why;
     message.setReadError();
 }
 

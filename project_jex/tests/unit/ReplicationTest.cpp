@@ -899,13 +899,13 @@ TEST_F(ReplicationTest, AStateMayMoveTheCounterOnlyAboveEveryRegisteredUID) {
     const uint32_t highest = static_cast<uint32_t>(a->objectUID);
     const struct {
         uint32_t next;
-        bool bTaken;
-    } cases[] = {{0, false},           {1, false},
-                 {2, false},           {highest, false},
-                 {highest + 1, true},  {0x7ffffffeu, true},
-                 {0x7fffffffu, false}, {0x80000000u, false},
-                 {0xffffffffu, false}};
-    for (const auto& c : cases) EXPECT_EQ(c.bTaken, server->mayCountFrom(c.next)) << c.next;
+        bool bMay;
+    } cases[] = {
+        {0, false},           {1, false},           {2, false},
+        {highest, false},     {highest + 1, true},  {0x7ffffffeu, true},
+        {0x7fffffffu, false}, {0x80000000u, false}, {0xffffffffu, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bMay, server->mayCountFrom(c.next)) << c.next;
 }
 
 TEST_F(ReplicationTest, DestroyingARoleLeavesNothingBehind) {
