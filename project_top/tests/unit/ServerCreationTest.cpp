@@ -17,14 +17,19 @@
 #include "campaign/PlayerInfo.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyScooter.h"
 #include "gfx/Camera.h"
 #include "hud/ContextHud.h"
+#include "net/JexNetwork.h"
+#include "players/EnergyOrbiter.h"
+#include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/FixedPartHolders.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
 #include "world/HitCircle.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -335,6 +340,39 @@ TEST_F(ServerCreationTest, NoHolderOfTheFixedPartsIsMadeTwice) {
         }
     }
     playOn(*client);
+    EXPECT_TRUE(hasJoined(*client));
+}
+
+// ---- what a server sends ------------------------------------------------------------
+
+// The kinds whose definitions have a server send them, though this game's
+// campaign makes none: the scooter, as every enemy, and the two orbiters of
+// a ship. A server that makes one, constructs and places it replicates it to
+// its client, which refuses nothing.
+TEST_F(ServerCreationTest, TheScooterAndTheOrbitersReachTheClient) {
+    startJoinedGame();
+    PlayerObject* ship = findShip(*server);
+    ASSERT_NE(nullptr, ship);
+    THEROLE = server.get();
+    auto* scooter = ReplicatedSpawn::make<EnemyScooter>();
+    scooter->construct();
+    ReplicatedSpawn::place(scooter, rootOf(*server)->gameController->waveLayer);
+    auto* pan = ReplicatedSpawn::make<FryingPanOrbiter>();
+    pan->construct(ship->_owner.get(), 60.0f, 2.0f, 0.0f);
+    ReplicatedSpawn::place(pan, ship->_attachments.get());
+    auto* arc = ReplicatedSpawn::make<EnergyOrbiter>();
+    arc->construct(ship->_owner.get(), 60.0f, 2.0f, 3.0f);
+    ReplicatedSpawn::place(arc, ship->_attachments.get());
+    THEROLE = nullptr;
+    for (int i = 0; i < 10; ++i) frame();
+    for (const JexBase* object : {static_cast<JexBase*>(scooter), static_cast<JexBase*>(pan),
+                                  static_cast<JexBase*>(arc)}) {
+        const JexBase* copy = client->tryFindObject(object->objectUID);
+        ASSERT_NE(nullptr, copy) << object->getClass()->name.c_str();
+        EXPECT_EQ(object->getClass(), copy->getClass());
+        EXPECT_NE(nullptr, copy->_parent);
+    }
+    EXPECT_FALSE(logged("WARNING: refused"));
     EXPECT_TRUE(hasJoined(*client));
 }
 
