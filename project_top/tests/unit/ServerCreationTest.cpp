@@ -215,18 +215,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the session's single objects in the state a joining client reads -----------------
 
+// The server's next object UID set, for the state it writes; the result puts
+// it back.
+std::function<void()> nextObjectUIDAt(int32_t uid) {
+    NetRole* role = JexNetwork::currentRole();
+    const int32_t kept = role->nextObjectUID;
+    role->nextObjectUID = uid;
+    return [role, kept] { role->nextObjectUID = kept; };
+}
+
 // What a hostile server's state says otherwise than the game's: made by
 // changing the server's objects while the state is written.
 struct AlteredState {
     const char* name;
     // Changes the server's objects; the result puts them back.
     std::function<std::function<void()>(MyRootObject&, PlayerObject&)> alter;
+    // Whether the root and the controller, whose states come first, stand
+    // all the same: the fault lies in a later object.
+    bool bGameStands = false;
 };
 
 class AlteredStateTest : public ServerCreationTest,
                          public testing::WithParamInterface<AlteredState> {};
 
-// A client that joins with the state drops it, has no game and runs on.
+// A client that joins with the state drops it and runs on: with no game,
+// unless what the state says otherwise lies after the root's and the
+// controller's states; its records keep an extra-life step of the game's.
 TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     startJoinedGame();
     MyRootObject& root = *rootOf(*server);
@@ -247,7 +261,11 @@ TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     THEROLE = nullptr;
     EXPECT_TRUE(logged("Dropped a malformed message."));
     ASSERT_NE(nullptr, rootOf(*joining));
-    EXPECT_FALSE(rootOf(*joining)->hasGame());
+    EXPECT_EQ(GetParam().bGameStands, rootOf(*joining)->hasGame());
+    for (const auto& entry : joining->objectMap) {
+        if (const auto* record = dynamic_cast<const PlayerInfo*>(entry.second))
+            EXPECT_EQ(PlayerInfo::EXTRA_LIFE_STEPS[0], record->_extraLifeStep.get());
+    }
     playOn(*joining);
     joining.reset();
     THEROLE = nullptr;
@@ -304,7 +322,26 @@ INSTANTIATE_TEST_SUITE_P(
                          JexBase* layer = c.waveLayer;
                          c.waveLayer = ship._weapon.get();
                          return [&c, layer] { c.waveLayer = layer; };
-                     }}),
+                     }},
+        // The next object UID at the last one there is, or at a UID that the
+        // state takes: the client's next object would overflow the counter
+        // or share a UID.
+        AlteredState{"theNextObjectUIDAtTheLast",
+                     [](MyRootObject&, PlayerObject&) { return nextObjectUIDAt(INT32_MAX); }},
+        AlteredState{"theNextObjectUIDAtATakenOne",
+                     [](MyRootObject&, PlayerObject& ship) {
+                         return nextObjectUIDAt(ship.objectUID);
+                     }},
+        // A record whose extra life comes every two points.
+        AlteredState{"aRecordWithAnExtraLifeEveryTwoPoints",
+                     [](MyRootObject&, PlayerObject& ship) -> std::function<void()> {
+                         PlayerInfo* record = ship._owner.get();
+                         record->_extraLifeStep.set(2);
+                         return [record] {
+                             record->_extraLifeStep.set(PlayerInfo::EXTRA_LIFE_STEPS[0]);
+                         };
+                     },
+                     true}),
     [](const testing::TestParamInfo<AlteredState>& info) { return info.param.name; });
 
 // ---- the holders of the fixed parts --------------------------------------------------
