@@ -429,6 +429,25 @@ private:
     std::vector<size_t> _numbers;
 };
 
+// The server's greeting after the join, as the game's server sends it to a
+// client that joins: the joining player's record, spawned by class under the
+// next object UID, constructed (which makes its ship), announced and put
+// under the player list.
+inline std::unique_ptr<BuiltMessage> greetingOf(const StateView& state) {
+    auto message = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
+    MessageWriter writer(*message);
+    const int32_t record = state.objects.nextUID();
+    writer.spawn(&PlayerInfo::classInfo);
+    for (const char* name :
+         {"PlayerInfoConstructCall", "NetPostReplicateCall", "NetPostCreateCall"}) {
+        const CallInfo& call = callNamed(name);
+        writer.call(call, record, std::vector<ArgChoice>(call.arguments.size()));
+    }
+    const JexBase* list = GameRoles::rootOf(state.client())->playerInfoList;
+    writer.call(callNamed("NetAddChildCall"), list->objectUID, {ArgChoice{record}});
+    return message;
+}
+
 // Each change of a join counts for libFuzzer as a feature of its own (its
 // shape: the field it edits and how, the class and size of a flood), so that
 // an input that edits a new field is kept though it reaches no new code.

@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -78,6 +79,15 @@ inline const std::vector<CallInfo>& allCalls() {
         return found;
     }();
     return calls;
+}
+
+// The registered call of that name (its class's C++ name).
+inline const CallInfo& callNamed(const std::string& name) {
+    for (const CallInfo& call : allCalls()) {
+        if (call.name == name) return call;
+    }
+    std::fprintf(stderr, "No call is registered as %s.\n", name.c_str());
+    std::abort();
 }
 
 // Which peer's messages are built: a server's to a client, or a client's to
@@ -366,7 +376,9 @@ inline bool endsWith(const std::string& name, const char* suffix) {
 }
 
 // A construct call makes its target's parts, as a controller's layers.
-inline bool isConstruct(const CallInfo& call) { return endsWith(call.name, "ConstructCall"); }
+inline bool isConstruct(const CallInfo& call) {
+    return endsWith(call.name, "ConstructCall");
+}
 
 // Structural calls change who owns or holds what.
 inline bool isStructural(const CallInfo& call) {
@@ -781,8 +793,7 @@ private:
 // object the message made by its UID and class.
 inline std::string describeCall(const CallInfo& call, int32_t targetUID,
                                 const std::vector<ArgChoice>& arguments,
-                                const StateObjects& objects,
-                                const std::vector<Named>& made = {}) {
+                                const StateObjects& objects, const std::vector<Named>& made = {}) {
     auto nameOf = [&](int32_t uid) -> std::string {
         if (uid == 0) return "null";
         if (const JexBase* object = objects.find(uid))
@@ -927,8 +938,8 @@ private:
         for (const NewObject& object : news) addMade(object);
         _newest = {news.front().uid, news.front().objectClass, nullptr};
         if (_log) {
-            *_log += creation.describe() + " into new object " + std::to_string(news.front().uid) +
-                     "\n";
+            *_log +=
+                creation.describe() + " into new object " + std::to_string(news.front().uid) + "\n";
         }
         const CallInfo* construct = bConstructed ? constructCallOf(*creation.objectClass) : nullptr;
         if (construct) {
@@ -1030,7 +1041,7 @@ private:
         const int pick = choices.objectPick % 4;
         if (pick == 0 && _newest.uid) return _newest;
         const bool bParts = pick == 1 && choices.objectPick / 4 % 2 == 0 && !_newestParts.empty();
-        const std::vector<Named>& pool = bParts                       ? _newestParts
+        const std::vector<Named>& pool = bParts                        ? _newestParts
                                          : pick == 1 && !_made.empty() ? _made
                                                                        : _named.all();
         return pool[choices.object % pool.size()];
@@ -1068,8 +1079,8 @@ private:
         return {object->objectUID, object->getClass(), object};
     }
 
-    std::vector<ArgChoice> pickArguments(Recipe& recipe, const CallInfo& call,
-                                         const Named& target, Named argument) {
+    std::vector<ArgChoice> pickArguments(Recipe& recipe, const CallInfo& call, const Named& target,
+                                         Named argument) {
         const std::vector<JexBase*>& all = _objects.all();
         std::vector<ArgChoice> arguments(call.arguments.size());
         for (size_t i = 0; i < call.arguments.size(); ++i) {
@@ -1138,8 +1149,9 @@ private:
                 _newestParts.push_back({object.uid, object.objectClass, nullptr});
                 addMade(object);
                 if (_log) {
-                    *_log += "  (the receiver made " + std::string(object.objectClass->name.c_str()) +
-                             " " + std::to_string(object.uid) + ")\n";
+                    *_log += "  (the receiver made " +
+                             std::string(object.objectClass->name.c_str()) + " " +
+                             std::to_string(object.uid) + ")\n";
                 }
             }
         }
@@ -1184,8 +1196,8 @@ private:
     }
     static constexpr size_t kChainSteps = 1 << 14;
     static uint8_t* chainSteps() {
-        __attribute__((used, section("__libfuzzer_extra_counters"))) static uint8_t
-            steps[kChainSteps];
+        __attribute__((used,
+                       section("__libfuzzer_extra_counters"))) static uint8_t steps[kChainSteps];
         return steps;
     }
 };

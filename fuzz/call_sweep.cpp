@@ -88,7 +88,7 @@ constexpr size_t kPairBlock = 4;
 // One step of a message: a call (its class, target and arguments, and how
 // the arguments were chosen), or a creation (MessageBuilder.h) with the
 // objects it makes, or a creation and then a call; or a join with one value
-// changed (JoinBuilder.h), followed by the probe of joinProbe.
+// changed (JoinBuilder.h), then the server's greeting of the joining player.
 struct Case {
     Sender sender = Sender::SERVER;
     size_t state = 0;
@@ -665,26 +665,6 @@ std::vector<Case> creationCases(const std::vector<size_t>& states, bool bStructu
     return cases;
 }
 
-// What follows a changed join: a player record spawned by name and
-// constructed, as a server adds a player, whose body makes the record's ship
-// under the client's next object UID.
-std::unique_ptr<BuiltMessage> joinProbe(size_t state) {
-    static const CallInfo* const construct = [] {
-        for (const CallInfo& call : allCalls()) {
-            if (call.name == "PlayerInfoConstructCall") return &call;
-        }
-        std::fprintf(stderr, "The sweep finds no construct call of a player record.\n");
-        std::abort();
-    }();
-    auto probe = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
-    MessageWriter writer(*probe);
-    NewUIDs uids(StateView::of(state).objects);
-    const int32_t uid = uids.named();
-    writer.spawnNamed(&PlayerInfo::classInfo, uid);
-    writer.call(*construct, uid, std::vector<ArgChoice>(construct->arguments.size()));
-    return probe;
-}
-
 // The changed joins: in the first state that holds an object of a class, each
 // value of that object's spawn and state copy at each edge value of its
 // encoding; a number also at the value of the join's next object UID (in the
@@ -713,8 +693,8 @@ std::vector<Case> joinCases(const std::vector<size_t>& states) {
             Case made;
             made.state = state;
             made.joinEdit = ValueEdit{index, with};
-            made.joinText = "the join with " + values[index].describe() + " " + what +
-                            ", then a player record spawned and constructed";
+            made.joinText =
+                "the join with " + values[index].describe() + " " + what + ", then the greeting";
             cases.push_back(std::move(made));
         };
         for (size_t i = 0; i < values.size(); ++i) {
@@ -737,12 +717,12 @@ std::vector<Case> joinCases(const std::vector<size_t>& states) {
     return cases;
 }
 
-// The messages of a changed join: the join, then the probe.
+// The messages of a changed join: the join, then the greeting.
 std::vector<std::unique_ptr<BuiltMessage>> joinMessages(const Case& join) {
     std::vector<std::unique_ptr<BuiltMessage>> messages;
     messages.push_back(std::make_unique<BuiltMessage>(Node::MAX_MESSAGE_BYTES));
     JoinView::of(join.state).write({{*join.joinEdit}, {}}, *messages.back());
-    messages.push_back(joinProbe(join.state));
+    messages.push_back(greetingOf(StateView::of(join.state)));
     return messages;
 }
 

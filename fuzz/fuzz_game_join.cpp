@@ -10,10 +10,12 @@
 // join first. With ZRK_FUZZ_CALLS=1 it is a recipe: the changes to the
 // state's own join (values of its spawns and states at edge values or at
 // another value of the join, floods of objects of one class), then a message
-// of the game's calls and creations as fuzz_game_client builds one. Whatever
-// the server sends, the client goes on: a join or message it cannot take is
-// dropped with a log line, and its recording is written whole, or not at all
-// when the state it holds is more than a recording holds.
+// of the game's calls and creations as fuzz_game_client builds one; between
+// the two comes the server's greeting, the joining player's record as the
+// game's server makes it. Whatever the server sends, the client goes on: a
+// join or message it cannot take is dropped with a log line, and its
+// recording is written whole, or not at all when the state it holds is more
+// than a recording holds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,7 +49,8 @@ std::vector<std::unique_ptr<Packet>> plainMessages(const uint8_t* data, size_t s
     return messages;
 }
 
-// The join with the recipe's changes and the message after it.
+// The join with the recipe's changes, the server's greeting of the joining
+// player, and the message after them.
 std::vector<std::unique_ptr<Packet>> builtMessages(size_t index, const uint8_t* data, size_t size) {
     Recipe recipe(data, size);
     Recipe joinRecipe = recipe.window(kJoinRecipeBytes);
@@ -55,11 +58,13 @@ std::vector<std::unique_ptr<Packet>> builtMessages(size_t index, const uint8_t* 
     const JoinChanges changes = readJoinChanges(joinRecipe, join);
     auto joinMessage = std::make_unique<BuiltMessage>(Node::MAX_MESSAGE_BYTES);
     join.write(changes, *joinMessage);
+    std::unique_ptr<BuiltMessage> greeting = greetingOf(join.state());
     auto message = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
     join.state().build(recipe, Sender::SERVER, *message);
-    writePlainMessages(index, {joinMessage.get(), message.get()});
+    writePlainMessages(index, {joinMessage.get(), greeting.get(), message.get()});
     std::vector<std::unique_ptr<Packet>> messages;
     messages.push_back(std::move(joinMessage));
+    messages.push_back(std::move(greeting));
     messages.push_back(std::move(message));
     for (auto& built : messages) built->rewindToRead();
     return messages;
