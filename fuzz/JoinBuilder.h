@@ -430,14 +430,15 @@ private:
 };
 
 // The server's greeting after the join, as the game's server sends it to a
-// client that joins: the joining player's record, spawned by class under the
-// next object UID, constructed (which makes its ship), announced and put
-// under the player list.
+// client that joins: the joining player's record, constructed (which makes
+// its ship under the client's next object UIDs), announced and put under the
+// player list. The record is spawned by name, at a UID far above the state's,
+// so that the calls reach it whatever next object UID the join set.
 inline std::unique_ptr<BuiltMessage> greetingOf(const StateView& state) {
     auto message = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
     MessageWriter writer(*message);
-    const int32_t record = state.objects.nextUID();
-    writer.spawn(&PlayerInfo::classInfo);
+    const int32_t record = NewUIDs(state.objects).named();
+    writer.spawnNamed(&PlayerInfo::classInfo, record);
     for (const char* name :
          {"PlayerInfoConstructCall", "NetPostReplicateCall", "NetPostCreateCall"}) {
         const CallInfo& call = callNamed(name);

@@ -3,6 +3,8 @@
 // The states of FuzzStates.h made once for the whole run: the whole state of
 // the server that played each one, from which a client joins it in one
 // message and a server starts its session again, neither playing it again.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -196,7 +198,9 @@ inline void playMessages(std::unique_ptr<MyClient> client, const std::vector<Pac
 // goes. A client then plays the recording back: a recording that was written
 // plays, its first record (the state it held) reaching the playing client.
 inline void playJoin(const ServerState& state, const std::vector<Packet*>& messages, int frames) {
-    const std::string recording = fuzzscratch::file("join.net");
+    // A file of the process's own: the call sweep's workers share a folder.
+    const std::string recording =
+        fuzzscratch::file(("join-" + std::to_string(getpid()) + ".net").c_str());
     std::remove(recording.c_str());
     std::unique_ptr<MyClient> client = clientOf(state);
     THEROLE = client.get();
