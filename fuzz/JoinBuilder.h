@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -452,10 +453,10 @@ inline std::unique_ptr<BuiltMessage> greetingOf(const StateView& state) {
 // Each change of a join counts for libFuzzer as a feature of its own (its
 // shape: the field it edits and how, the class and size of a flood), so that
 // an input that edits a new field is kept though it reaches no new code.
-inline void joinStep(size_t shape) {
+inline void joinStep(std::initializer_list<size_t> parts) {
     constexpr size_t kSteps = 1 << 16;
     __attribute__((used, section("__libfuzzer_extra_counters"))) static uint8_t steps[kSteps];
-    steps[shape % kSteps] = 1;
+    steps[shapeOf(parts) % kSteps] = 1;
 }
 
 // The most changes that a join recipe makes.
@@ -497,11 +498,8 @@ inline bool readValueEdit(Recipe& change, const JoinView& join, ValueEdit& edit)
     } else {
         return false;
     }
-    joinStep(
-        ((std::hash<std::string>()(objectClass->name.c_str()) * 2 + (value.bSpawn ? 1 : 0)) * 256 +
-         static_cast<size_t>(value.place % 256)) *
-            64 +
-        with.kind * 16 + static_cast<size_t>(with.edge % 16));
+    joinStep({std::hash<std::string>()(objectClass->name.c_str()), value.bSpawn ? 1u : 0u,
+              static_cast<size_t>(value.place), with.kind, static_cast<size_t>(with.edge)});
     return true;
 }
 
@@ -516,9 +514,8 @@ inline Flood readFlood(Recipe& change, const JoinView& join) {
     flood.count = 1 << (shape % 15);
     flood.bByName = shape / 16 % 2 == 0;
     if (shape / 32 % 2 == 1) flood.source = join.state().objects.firstOfExactly(flood.objectClass);
-    joinStep(std::hash<std::string>()(flood.objectClass->name.c_str()) * 64 +
-             static_cast<size_t>(shape % 15) * 4 + (flood.bByName ? 2 : 0) +
-             (flood.source ? 1 : 0));
+    joinStep({std::hash<std::string>()(flood.objectClass->name.c_str()),
+              static_cast<size_t>(shape % 15), flood.bByName ? 1u : 0u, flood.source ? 1u : 0u});
     return flood;
 }
 

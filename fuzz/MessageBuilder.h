@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -79,6 +80,15 @@ inline const std::vector<CallInfo>& allCalls() {
         return found;
     }();
     return calls;
+}
+
+// The parts of a shape that the fuzz targets count as a feature (a
+// command's class and kind, a changed field of a join), each part's bits
+// mixed into the whole, so that shapes that differ in any part differ.
+inline size_t shapeOf(std::initializer_list<size_t> parts) {
+    size_t shape = 0;
+    for (size_t part : parts) shape ^= part + 0x9e3779b97f4a7c15u + (shape << 6) + (shape >> 2);
+    return shape;
 }
 
 // The registered call of that name (its class's C++ name).
@@ -949,8 +959,9 @@ private:
             if (_log)
                 *_log += describeCall(*construct, _newest.uid, arguments, _objects, _made) + "\n";
         }
-        step(std::hash<std::string>()(creation.objectClass->name.c_str()) * 8 +
-             (creation.source ? 1 : 0) + (creation.bNewParts ? 2 : 0) + (construct ? 4 : 0));
+        step(shapeOf({std::hash<std::string>()(creation.objectClass->name.c_str()),
+                      creation.source ? 1u : 0u, creation.bNewParts ? 1u : 0u,
+                      construct ? 1u : 0u}));
     }
 
     // The call that constructs an object of exactly the class, or null.
@@ -1012,9 +1023,7 @@ private:
             if (call->arguments[i].encoding == CallArgKind::OBJECT && !namedMade)
                 namedMade = madePlace(arguments[i].uid);
         }
-        step((std::hash<std::string>()(call->name) * kMadePlaces + madePlace(target.uid)) *
-                 kMadePlaces +
-             namedMade);
+        step(shapeOf({std::hash<std::string>()(call->name), madePlace(target.uid), namedMade}));
     }
 
     // Which of the objects the message made an object is, counting from 1
@@ -1191,7 +1200,7 @@ private:
     // an input that takes a new step of a chain is kept though the step
     // reaches no new code, and the chain's next step grows from it.
     void step(size_t shape) {
-        chainSteps()[(_previousStep * 31 + shape) % kChainSteps] = 1;
+        chainSteps()[shapeOf({_previousStep, shape}) % kChainSteps] = 1;
         _previousStep = shape;
     }
     static constexpr size_t kChainSteps = 1 << 14;
