@@ -14,7 +14,6 @@
 // live object's state: what makes a client hold more than the game ever
 // sends.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>

@@ -199,16 +199,26 @@ bool Packet::askWatcher(PacketValueWatcher::Encoding encoding, const void* value
 
 // ---- raw bytes ---------------------------------------------------------------
 
+// A writing packet's content may grow up to size, which is its capacity
+// until a packet that fails when full failed.
 bool Packet::writeRaw(const void* data, int n) {
-    const int room = capacity - static_cast<int>(cursor - buffer);
-    if (bFailsWhenFull && (bReadError || n > room)) {
-        setReadError();
+    const int room = size - static_cast<int>(cursor - buffer);
+    if (n > room && bFailsWhenFull) {
+        failWriting();
         return false;
     }
     JEX_ASSERT(n >= 0 && n <= room);
     if (n > 0) std::memcpy(cursor, data, n);
     cursor += n;
     return true;
+}
+
+// The content ends where it stands, and the bit byte that is open takes no
+// more bits: whatever comes next has no room.
+void Packet::failWriting() {
+    setReadError();
+    size = static_cast<int>(cursor - buffer);
+    bitMask = 0x80;
 }
 
 void Packet::readRaw(void* data, int n) {
@@ -283,9 +293,8 @@ bool Packet::advanceBit() {
     return true;
 }
 
-// A packet that failed when full changes none of its bytes any more.
 void Packet::putBit(bool bit) {
-    if (advanceBit() && bit && !bReadError) *bitByte |= bitMask;
+    if (advanceBit() && bit) *bitByte |= bitMask;
 }
 
 bool Packet::takeBit() {

@@ -192,6 +192,7 @@ private:
     bool takeBit();
     // False when a packet that fails when full has no room for the bytes.
     bool writeRaw(const void* data, int n);
+    void failWriting();
     void readRaw(void* data, int n);
     uint8_t readByte();
     void doRawFloat(float& value);
