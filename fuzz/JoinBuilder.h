@@ -120,6 +120,24 @@ public:
         Edges::write(packet, kindOf(value), ArgChoice{0, static_cast<uint8_t>(edge), false, 0});
     }
 
+    // Whether the edge value is the value itself, as an integer of any
+    // width is told by its text; a text or a float is never taken for it.
+    static bool isItself(const JoinValue& value, int edge) {
+        switch (value.encoding) {
+            case PacketValueWatcher::INT:
+                return text(value, edge) == std::to_string(static_cast<int32_t>(value.bits));
+            case PacketValueWatcher::BITS:
+            case PacketValueWatcher::UINT:
+            case PacketValueWatcher::OBJECT:
+            case PacketValueWatcher::WORD:
+                return text(value, edge) == std::to_string(value.bits);
+            case PacketValueWatcher::BYTES:
+                return value.width == 1 && text(value, edge) == std::to_string(value.bits);
+            default:
+                return false;
+        }
+    }
+
     // A number in the value's encoding: another value's, or raw bits.
     static void writeNumber(Packet& packet, const JoinValue& value, uint32_t number) {
         switch (value.encoding) {

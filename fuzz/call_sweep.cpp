@@ -669,7 +669,8 @@ std::vector<Case> creationCases(const std::vector<size_t>& states, bool bStructu
 // value of that object's spawn and state copy at each edge value of its
 // encoding; a number also at the value of the join's next object UID (in the
 // root's state) and of its highest UID (the last spawn's), so that a UID and
-// the counter meet.
+// the counter meet. A change to the value the join holds already is no
+// change, and is left out.
 std::vector<Case> joinCases(const std::vector<size_t>& states) {
     std::vector<Case> cases;
     std::set<const RuntimeClass*> seen;
@@ -701,12 +702,14 @@ std::vector<Case> joinCases(const std::vector<size_t>& states) {
             const JoinValue& value = values[i];
             if (!swept.count(value.uid)) continue;
             for (int edge = 0; edge < JoinEdges::count(value); ++edge) {
+                if (JoinEdges::isItself(value, edge)) continue;
                 JoinReplacement with;
                 with.edge = edge;
                 add(i, with, "at " + JoinEdges::text(value, edge));
             }
             if (!value.isNumber()) continue;
             for (size_t other : numbers) {
+                if (values[other].bits == value.bits) continue;
                 JoinReplacement with;
                 with.kind = JoinReplacement::VALUE_OF;
                 with.other = other;
