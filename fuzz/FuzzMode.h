@@ -56,11 +56,10 @@ inline void writePlainInput(size_t state, const Packet& message) {
     std::fclose(file);
 }
 
-// A join target's plain input: the state's byte, then each message (the
-// join first) as its length in four bytes, little-endian, and its bytes.
-inline void writePlainMessages(size_t state, const std::vector<const Packet*>& messages) {
-    if (!writesPlainInput()) return;
-    FILE* file = openPlainInput(state);
+// The messages of a join target's plain input, after the state's byte: each
+// message (the join first) as its length in four bytes, little-endian, and
+// its bytes.
+inline void writeMessages(FILE* file, const std::vector<const Packet*>& messages) {
     for (const Packet* message : messages) {
         const uint32_t length = static_cast<uint32_t>(message->getLength());
         const uint8_t head[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
@@ -68,6 +67,12 @@ inline void writePlainMessages(size_t state, const std::vector<const Packet*>& m
         std::fwrite(head, 1, sizeof head, file);
         std::fwrite(message->data(), 1, length, file);
     }
+}
+
+inline void writePlainMessages(size_t state, const std::vector<const Packet*>& messages) {
+    if (!writesPlainInput()) return;
+    FILE* file = openPlainInput(state);
+    writeMessages(file, messages);
     std::fclose(file);
 }
 
