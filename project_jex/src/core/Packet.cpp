@@ -201,21 +201,20 @@ bool Packet::askWatcher(PacketValueWatcher::Encoding encoding, const void* value
 
 // A writing packet's content may grow up to size, which is its capacity
 // until a packet that fails when full failed.
-bool Packet::writeRaw(const void* data, int n) {
-    const int room = size - static_cast<int>(cursor - buffer);
-    if (n > room && bFailsWhenFull) {
-        failWriting();
-        return false;
+void Packet::writeRaw(const void* data, int n) {
+    if (n < 0 || n > size - static_cast<int>(cursor - buffer)) {
+        failWriting(n);
+        return;
     }
-    JEX_ASSERT(n >= 0 && n <= room);
     if (n > 0) std::memcpy(cursor, data, n);
     cursor += n;
-    return true;
 }
 
-// The content ends where it stands, and the bit byte that is open takes no
-// more bits: whatever comes next has no room.
-void Packet::failWriting() {
+// No room is left for n bytes: a packet that fails when full ends its content
+// where it stands and closes the bit byte it holds open, so that nothing
+// comes after; for any other packet the program is at fault.
+void Packet::failWriting(int n) {
+    JEX_ASSERT(bFailsWhenFull && n >= 0);
     setReadError();
     size = static_cast<int>(cursor - buffer);
     bitMask = 0x80;
@@ -272,17 +271,15 @@ bool Packet::advanceBit() {
     bitMask = static_cast<uint8_t>(bitMask << 1);
     ++bitIndex;
     if (bitMask != 0) return true;
-    bool bOpened = false;
     if (bWriting) {
         uint8_t zero = 0;
-        bOpened = writeRaw(&zero, 1);
+        writeRaw(&zero, 1);
     } else if (!bReadError && !isAtEnd()) {
         ++cursor;
-        bOpened = true;
     } else {
         setReadError();
     }
-    if (!bOpened) {
+    if (bReadError) {
         bitByte = nullptr;
         bitIndex = 0;
         return false;

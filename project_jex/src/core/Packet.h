@@ -190,9 +190,8 @@ private:
     bool advanceBit();
     void putBit(bool bit);
     bool takeBit();
-    // False when a packet that fails when full has no room for the bytes.
-    bool writeRaw(const void* data, int n);
-    void failWriting();
+    void writeRaw(const void* data, int n);
+    void failWriting(int n);
     void readRaw(void* data, int n);
     uint8_t readByte();
     void doRawFloat(float& value);
