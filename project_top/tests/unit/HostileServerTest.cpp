@@ -351,9 +351,10 @@ TEST_F(HostileServerTest, ARecordSpawnedAtTheClientsNextUIDGetsNoShipUnderIt) {
     EXPECT_TRUE(rootOf(*client)->hasGame());
     THEROLE = nullptr;
     const std::string line =
-        formatString("WARNING: refused an object of class '%s' at object UID %u, which is taken "
-                     "or the last.",
-                     PlayerObject::classInfo.name.c_str(), next)
+        formatString(
+            "WARNING: refused an object of class '%s' at object UID %u, which is taken "
+            "or the last.",
+            PlayerObject::classInfo.name.c_str(), next)
             .str();
     EXPECT_NE(std::string::npos, logText().find(line)) << line << "\n" << logText();
 }

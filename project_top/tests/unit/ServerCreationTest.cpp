@@ -328,10 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
         // or share a UID.
         AlteredState{"theNextObjectUIDAtTheLast",
                      [](MyRootObject&, PlayerObject&) { return nextObjectUIDAt(INT32_MAX); }},
-        AlteredState{"theNextObjectUIDAtATakenOne",
-                     [](MyRootObject&, PlayerObject& ship) {
-                         return nextObjectUIDAt(ship.objectUID);
-                     }},
+        AlteredState{
+            "theNextObjectUIDAtATakenOne",
+            [](MyRootObject&, PlayerObject& ship) { return nextObjectUIDAt(ship.objectUID); }},
         // A record whose extra life comes every two points.
         AlteredState{"aRecordWithAnExtraLifeEveryTwoPoints",
                      [](MyRootObject&, PlayerObject& ship) -> std::function<void()> {
@@ -402,8 +401,8 @@ TEST_F(ServerCreationTest, TheScooterAndTheOrbitersReachTheClient) {
     ReplicatedSpawn::place(arc, ship->_attachments.get());
     THEROLE = nullptr;
     for (int i = 0; i < 10; ++i) frame();
-    for (const JexBase* object : {static_cast<JexBase*>(scooter), static_cast<JexBase*>(pan),
-                                  static_cast<JexBase*>(arc)}) {
+    for (const JexBase* object :
+         {static_cast<JexBase*>(scooter), static_cast<JexBase*>(pan), static_cast<JexBase*>(arc)}) {
         const JexBase* copy = client->tryFindObject(object->objectUID);
         ASSERT_NE(nullptr, copy) << object->getClass()->name.c_str();
         EXPECT_EQ(object->getClass(), copy->getClass());
