@@ -147,6 +147,9 @@ fuzz_target() {
   # frequencies the entropic schedule would keep count of: without it they
   # run twice as many inputs a second.
   [[ $name == fuzz_game_* ]] && options=(-max_len=256 -len_control=0 -entropic=0)
+  # A plain input of the join's target holds a whole join and what comes
+  # with it: three messages of 64 KiB at most, each after its length.
+  [ "$name" = fuzz_game_join ] && options[0]=-max_len=$((3 * (65536 + 4) + 1))
   local status=0
   env "${environment[@]}" "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     "${options[@]}" -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$findings.log" ||

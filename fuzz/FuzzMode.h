@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/Packet.h"
 
@@ -36,8 +37,8 @@ inline bool writesPlainInput() {
     return path && *path;
 }
 
-inline void writePlainInput(size_t state, const Packet& message) {
-    if (!writesPlainInput()) return;
+// The plain input's file, its state's byte written.
+inline FILE* openPlainInput(size_t state) {
     const char* path = std::getenv("ZRK_FUZZ_WRITE");
     FILE* file = std::fopen(path, "wb");
     if (!file) {
@@ -45,7 +46,33 @@ inline void writePlainInput(size_t state, const Packet& message) {
         std::abort();
     }
     std::fputc(static_cast<int>(state), file);
+    return file;
+}
+
+inline void writePlainInput(size_t state, const Packet& message) {
+    if (!writesPlainInput()) return;
+    FILE* file = openPlainInput(state);
     std::fwrite(message.data(), 1, static_cast<size_t>(message.getLength()), file);
+    std::fclose(file);
+}
+
+// The messages of a join target's plain input, after the state's byte: each
+// message (the join first) as its length in four bytes, little-endian, and
+// its bytes.
+inline void writeMessages(FILE* file, const std::vector<const Packet*>& messages) {
+    for (const Packet* message : messages) {
+        const uint32_t length = static_cast<uint32_t>(message->getLength());
+        const uint8_t head[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
+                                 uint8_t(length >> 24)};
+        std::fwrite(head, 1, sizeof head, file);
+        std::fwrite(message->data(), 1, length, file);
+    }
+}
+
+inline void writePlainMessages(size_t state, const std::vector<const Packet*>& messages) {
+    if (!writesPlainInput()) return;
+    FILE* file = openPlainInput(state);
+    writeMessages(file, messages);
     std::fclose(file);
 }
 

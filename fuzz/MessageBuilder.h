@@ -20,9 +20,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -78,6 +80,24 @@ inline const std::vector<CallInfo>& allCalls() {
         return found;
     }();
     return calls;
+}
+
+// The parts of a shape that the fuzz targets count as a feature (a
+// command's class and kind, a changed field of a join), each part's bits
+// mixed into the whole, so that shapes that differ in any part differ.
+inline size_t shapeOf(std::initializer_list<size_t> parts) {
+    size_t shape = 0;
+    for (size_t part : parts) shape ^= part + 0x9e3779b97f4a7c15u + (shape << 6) + (shape >> 2);
+    return shape;
+}
+
+// The registered call of that name (its class's C++ name).
+inline const CallInfo& callNamed(const std::string& name) {
+    for (const CallInfo& call : allCalls()) {
+        if (call.name == name) return call;
+    }
+    std::fprintf(stderr, "No call is registered as %s.\n", name.c_str());
+    std::abort();
 }
 
 // Which peer's messages are built: a server's to a client, or a client's to
@@ -366,7 +386,9 @@ inline bool endsWith(const std::string& name, const char* suffix) {
 }
 
 // A construct call makes its target's parts, as a controller's layers.
-inline bool isConstruct(const CallInfo& call) { return endsWith(call.name, "ConstructCall"); }
+inline bool isConstruct(const CallInfo& call) {
+    return endsWith(call.name, "ConstructCall");
+}
 
 // Structural calls change who owns or holds what.
 inline bool isStructural(const CallInfo& call) {
@@ -781,8 +803,7 @@ private:
 // object the message made by its UID and class.
 inline std::string describeCall(const CallInfo& call, int32_t targetUID,
                                 const std::vector<ArgChoice>& arguments,
-                                const StateObjects& objects,
-                                const std::vector<Named>& made = {}) {
+                                const StateObjects& objects, const std::vector<Named>& made = {}) {
     auto nameOf = [&](int32_t uid) -> std::string {
         if (uid == 0) return "null";
         if (const JexBase* object = objects.find(uid))
@@ -927,8 +948,8 @@ private:
         for (const NewObject& object : news) addMade(object);
         _newest = {news.front().uid, news.front().objectClass, nullptr};
         if (_log) {
-            *_log += creation.describe() + " into new object " + std::to_string(news.front().uid) +
-                     "\n";
+            *_log +=
+                creation.describe() + " into new object " + std::to_string(news.front().uid) + "\n";
         }
         const CallInfo* construct = bConstructed ? constructCallOf(*creation.objectClass) : nullptr;
         if (construct) {
@@ -938,8 +959,9 @@ private:
             if (_log)
                 *_log += describeCall(*construct, _newest.uid, arguments, _objects, _made) + "\n";
         }
-        step(std::hash<std::string>()(creation.objectClass->name.c_str()) * 8 +
-             (creation.source ? 1 : 0) + (creation.bNewParts ? 2 : 0) + (construct ? 4 : 0));
+        step(shapeOf({std::hash<std::string>()(creation.objectClass->name.c_str()),
+                      creation.source ? 1u : 0u, creation.bNewParts ? 1u : 0u,
+                      construct ? 1u : 0u}));
     }
 
     // The call that constructs an object of exactly the class, or null.
@@ -1001,9 +1023,7 @@ private:
             if (call->arguments[i].encoding == CallArgKind::OBJECT && !namedMade)
                 namedMade = madePlace(arguments[i].uid);
         }
-        step((std::hash<std::string>()(call->name) * kMadePlaces + madePlace(target.uid)) *
-                 kMadePlaces +
-             namedMade);
+        step(shapeOf({std::hash<std::string>()(call->name), madePlace(target.uid), namedMade}));
     }
 
     // Which of the objects the message made an object is, counting from 1
@@ -1030,7 +1050,7 @@ private:
         const int pick = choices.objectPick % 4;
         if (pick == 0 && _newest.uid) return _newest;
         const bool bParts = pick == 1 && choices.objectPick / 4 % 2 == 0 && !_newestParts.empty();
-        const std::vector<Named>& pool = bParts                       ? _newestParts
+        const std::vector<Named>& pool = bParts                        ? _newestParts
                                          : pick == 1 && !_made.empty() ? _made
                                                                        : _named.all();
         return pool[choices.object % pool.size()];
@@ -1068,8 +1088,8 @@ private:
         return {object->objectUID, object->getClass(), object};
     }
 
-    std::vector<ArgChoice> pickArguments(Recipe& recipe, const CallInfo& call,
-                                         const Named& target, Named argument) {
+    std::vector<ArgChoice> pickArguments(Recipe& recipe, const CallInfo& call, const Named& target,
+                                         Named argument) {
         const std::vector<JexBase*>& all = _objects.all();
         std::vector<ArgChoice> arguments(call.arguments.size());
         for (size_t i = 0; i < call.arguments.size(); ++i) {
@@ -1138,8 +1158,9 @@ private:
                 _newestParts.push_back({object.uid, object.objectClass, nullptr});
                 addMade(object);
                 if (_log) {
-                    *_log += "  (the receiver made " + std::string(object.objectClass->name.c_str()) +
-                             " " + std::to_string(object.uid) + ")\n";
+                    *_log += "  (the receiver made " +
+                             std::string(object.objectClass->name.c_str()) + " " +
+                             std::to_string(object.uid) + ")\n";
                 }
             }
         }
@@ -1179,13 +1200,13 @@ private:
     // an input that takes a new step of a chain is kept though the step
     // reaches no new code, and the chain's next step grows from it.
     void step(size_t shape) {
-        chainSteps()[(_previousStep * 31 + shape) % kChainSteps] = 1;
+        chainSteps()[shapeOf({_previousStep, shape}) % kChainSteps] = 1;
         _previousStep = shape;
     }
     static constexpr size_t kChainSteps = 1 << 14;
     static uint8_t* chainSteps() {
-        __attribute__((used, section("__libfuzzer_extra_counters"))) static uint8_t
-            steps[kChainSteps];
+        __attribute__((used,
+                       section("__libfuzzer_extra_counters"))) static uint8_t steps[kChainSteps];
         return steps;
     }
 };

@@ -3,11 +3,15 @@
 // The states of FuzzStates.h made once for the whole run: the whole state of
 // the server that played each one, from which a client joins it in one
 // message and a server starts its session again, neither playing it again.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FuzzGame.h"
@@ -92,9 +96,9 @@ inline const std::vector<ServerState>& serverStates() {
     return states;
 }
 
-// A client that has joined the game from the state, at the state's clock;
-// it is not the current role.
-inline std::unique_ptr<MyClient> joinState(const ServerState& state) {
+// A client of the state's first player that has not joined yet, at the
+// state's clock; it is not the current role.
+inline std::unique_ptr<MyClient> clientOf(const ServerState& state) {
     LoadedGame::instance().setClock(state.clock);
     std::srand(kRandomSeed);
     auto client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
@@ -102,6 +106,14 @@ inline std::unique_ptr<MyClient> joinState(const ServerState& state) {
     client->hostUID = state.clientHostUID;
     // The server is there already: the client never asks to connect.
     client->nextConnectTime = 1.0e9;
+    THEROLE = nullptr;
+    return client;
+}
+
+// A client that has joined the game from the state, at the state's clock;
+// it is not the current role.
+inline std::unique_ptr<MyClient> joinState(const ServerState& state) {
+    std::unique_ptr<MyClient> client = clientOf(state);
     THEROLE = client.get();
     std::unique_ptr<Packet> join = messageOf(state.bytes.data(), state.bytes.size());
     if (!client->processPacket(*join)) std::abort();
@@ -163,11 +175,13 @@ inline void playServerMessage(const ServerState& state, Packet& message, int fra
     THEROLE = nullptr;
 }
 
-// The client executes the message and plays on for the frames; then it goes.
-inline void playMessage(std::unique_ptr<MyClient> client, Packet& message, int frames) {
+// The client executes the messages and plays on for the frames; then it
+// goes.
+inline void playMessages(std::unique_ptr<MyClient> client, const std::vector<Packet*>& messages,
+                         int frames) {
     LoadedGame& game = LoadedGame::instance();
     THEROLE = client.get();
-    client->processPacket(message);
+    for (Packet* message : messages) client->processPacket(*message);
     for (int i = 0; i < frames; ++i) {
         game.advanceClock();
         Session::finishStoryScenes(*client);
@@ -175,6 +189,41 @@ inline void playMessage(std::unique_ptr<MyClient> client, Packet& message, int f
     }
     THEROLE = nullptr;
     client.reset();
+    THEROLE = nullptr;
+}
+
+// The client of the state executes the messages, the join first, as the
+// game runs those that came with the server's accept; then it starts its
+// recording, as the game does on entering play, plays on for the frames and
+// goes. A client then plays the recording back: a recording that was written
+// plays, its first record (the state it held) reaching the playing client.
+inline void playJoin(const ServerState& state, const std::vector<Packet*>& messages, int frames) {
+    // A file of the process's own: the call sweep's workers share a folder.
+    const std::string recording =
+        fuzzscratch::file(("join-" + std::to_string(getpid()) + ".net").c_str());
+    std::remove(recording.c_str());
+    std::unique_ptr<MyClient> client = clientOf(state);
+    THEROLE = client.get();
+    for (Packet* message : messages) client->processPacket(*message);
+    client->startRecording(recording.c_str());
+    THEROLE = nullptr;
+    playMessages(std::move(client), {}, frames);
+    if (!std::filesystem::exists(recording)) return;
+    auto player = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_PLAYBACK);
+    Session::attach(*player);
+    THEROLE = player.get();
+    player->startPlayback(recording.c_str());
+    THEROLE = nullptr;
+    for (int i = 0; i < frames && player->bFirstPacketPending; ++i) {
+        LoadedGame::instance().advanceClock();
+        player->tick(LoadedGame::instance().time, kFrame);
+    }
+    if (player->bFirstPacketPending) {
+        std::fprintf(stderr, "The recording of the joined client does not play back.\n");
+        std::abort();
+    }
+    THEROLE = nullptr;
+    player.reset();
     THEROLE = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "FuzzMode.h"
 #include "MessageBuilder.h"
@@ -21,19 +22,24 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace fuzzgame {
 
+// The bytes of a recipe before its count of commands: the state's byte, and
+// for the join target its join's changes (fuzz_game_join.cpp sets it).
+inline size_t recipeHead = 1;
+
 class RecipeCommands {
 public:
-    // The state's byte and the count of commands come before the windows.
-    static constexpr size_t kHead = 2;
-
     RecipeCommands(uint8_t* data, size_t size, size_t maxSize)
         : _data(data), _size(size), _maxSize(maxSize) {}
 
+    // The bytes before the windows: the recipe's head and the count of
+    // commands.
+    static size_t head() { return recipeHead + 1; }
+
     // The windows in the input, counting a window cut short by its end.
     size_t count() const {
-        if (_size < kHead) return 0;
-        const size_t held = (_size - kHead + kCommandBytes - 1) / kCommandBytes;
-        return std::min<size_t>(1 + _data[1] % kMostCommands, held);
+        if (_size < head()) return 0;
+        const size_t held = (_size - head() + kCommandBytes - 1) / kCommandBytes;
+        return std::min<size_t>(1 + _data[recipeHead] % kMostCommands, held);
     }
 
     // Copies the window into the message before the window at `at`; false
@@ -79,7 +85,7 @@ public:
     size_t size() const { return _size; }
 
 private:
-    static size_t start(size_t window) { return kHead + window * kCommandBytes; }
+    static size_t start(size_t window) { return head() + window * kCommandBytes; }
     static size_t end(size_t windows) { return start(windows); }
     uint8_t* place(size_t window) { return _data + start(window); }
 
@@ -92,7 +98,8 @@ private:
     }
 
     void setCount(size_t n) {
-        _data[1] = static_cast<uint8_t>((_data[1] / kMostCommands) * kMostCommands + (n - 1));
+        uint8_t& count = _data[recipeHead];
+        count = static_cast<uint8_t>((count / kMostCommands) * kMostCommands + (n - 1));
     }
 
     uint8_t* _data;
@@ -138,11 +145,11 @@ inline size_t crossRecipes(const uint8_t* first, size_t firstSize, const uint8_t
     const size_t copied = std::min(firstSize, maxOutSize);
     std::memcpy(out, first, copied);
     RecipeCommands into(out, copied, maxOutSize);
-    if (secondSize < RecipeCommands::kHead || into.count() == 0) return copied;
-    uint8_t other[RecipeCommands::kHead + kMostCommands * kCommandBytes] = {};
-    const size_t otherSize = std::min(secondSize, sizeof other);
-    std::memcpy(other, second, otherSize);
-    RecipeCommands from(other, otherSize, sizeof other);
+    if (secondSize < RecipeCommands::head() || into.count() == 0) return copied;
+    std::vector<uint8_t> other(RecipeCommands::head() + kMostCommands * kCommandBytes);
+    const size_t otherSize = std::min(secondSize, other.size());
+    std::memcpy(other.data(), second, otherSize);
+    RecipeCommands from(other.data(), otherSize, other.size());
     const size_t taken = random() % std::max<size_t>(from.count(), 1);
     if (from.count() > 0) into.insert(random() % (into.count() + 1), from.window(taken));
     return into.size();
@@ -160,8 +167,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* first, size_t firstSize,
-                                            const uint8_t* second, size_t secondSize,
-                                            uint8_t* out, size_t maxOutSize, unsigned seed) {
+                                            const uint8_t* second, size_t secondSize, uint8_t* out,
+                                            size_t maxOutSize, unsigned seed) {
     if (fuzzgame::buildsCalls())
         return fuzzgame::crossRecipes(first, firstSize, second, secondSize, out, maxOutSize, seed);
     std::minstd_rand random(seed);

@@ -9,9 +9,13 @@
 // fixed part of the session takes every live object as its argument in
 // turn. From a server, every registered class of the object tree is also
 // created (creationCases): by name and by class, with a copy of a live
-// object's state, and with a copy naming new parts. Each message runs on a
-// client that joins its state afresh (from a client, on a server started
-// from the state), in worker processes forked from the sweep, so that one
+// object's state, and with a copy naming new parts; and every value of the
+// join of the first object of each class (its spawn's and its state's) is
+// changed to each edge value of its encoding, and a number also to the
+// join's next object UID and its highest UID (joinCases). Each message runs
+// on a client that joins its state afresh (from a client, on a server
+// started from the state; a changed join is the client's join itself, which
+// records), in worker processes forked from the sweep, so that one
 // fault does not hide the next; a message that leaves memory allocated is
 // checked for leaks at once. Where fuzzing is random, this is cheap and
 // exhaustive. Every distinct fault is listed once, with the first message
@@ -34,7 +38,8 @@
 // first step comes up early, each with its related followers; it says where
 // it stopped, for --from.
 // --save writes each distinct fault's message as a plain input of the game's
-// fuzz target of that direction (the state byte, then the message).
+// fuzz target of that direction (the state byte, then the message; for a
+// changed join, of fuzz_game_join).
 #include <fcntl.h>
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
@@ -63,6 +68,7 @@
 #include "FuzzMode.h"
 #include "FuzzScratch.h"
 #include "FuzzStates.h"
+#include "JoinBuilder.h"
 #include "MessageBuilder.h"
 #include "ReadyStates.h"
 
@@ -81,7 +87,8 @@ constexpr size_t kPairBlock = 4;
 
 // One step of a message: a call (its class, target and arguments, and how
 // the arguments were chosen), or a creation (MessageBuilder.h) with the
-// objects it makes, or a creation and then a call.
+// objects it makes, or a creation and then a call; or a join with one value
+// changed (JoinBuilder.h), then the server's greeting of the joining player.
 struct Case {
     Sender sender = Sender::SERVER;
     size_t state = 0;
@@ -91,8 +98,11 @@ struct Case {
     std::string shape;
     std::optional<SpawnRecipe> creation;
     std::vector<NewObject> made;
+    std::optional<ValueEdit> joinEdit;
+    std::string joinText;
 
     std::string describe() const {
+        if (joinEdit) return joinText;
         std::string text;
         if (creation)
             text = creation->describe() + " into new object " + std::to_string(made.front().uid);
@@ -655,6 +665,70 @@ std::vector<Case> creationCases(const std::vector<size_t>& states, bool bStructu
     return cases;
 }
 
+// The changed joins: in the first state that holds an object of a class, each
+// value of that object's spawn and state copy at each edge value of its
+// encoding; a number also at the value of the join's next object UID (in the
+// root's state) and of its highest UID (the last spawn's), so that a UID and
+// the counter meet. A change to the value the join holds already is no
+// change, and is left out.
+std::vector<Case> joinCases(const std::vector<size_t>& states) {
+    std::vector<Case> cases;
+    std::set<const RuntimeClass*> seen;
+    for (size_t state : states) {
+        const std::vector<JoinValue>& values = JoinView::of(state).values();
+        const NetRole& client = StateView::of(state).client();
+        std::set<int32_t> swept;
+        std::vector<size_t> numbers;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const JoinValue& value = values[i];
+            if (value.bSpawn && value.place == 0 && seen.insert(value.objectClass).second)
+                swept.insert(value.uid);
+            const bool bCounter = !value.bSpawn && value.uid == 1 &&
+                                  value.encoding == PacketValueWatcher::UINT &&
+                                  value.bits == static_cast<uint32_t>(client.nextObjectUID);
+            const bool bHighest = value.bSpawn && value.encoding == PacketValueWatcher::UINT &&
+                                  value.uid == StateView::of(state).objects.highestUID();
+            if (bCounter || bHighest) numbers.push_back(i);
+        }
+        auto add = [&](size_t index, const JoinReplacement& with, const std::string& what) {
+            Case made;
+            made.state = state;
+            made.joinEdit = ValueEdit{index, with};
+            made.joinText =
+                "the join with " + values[index].describe() + " " + what + ", then the greeting";
+            cases.push_back(std::move(made));
+        };
+        for (size_t i = 0; i < values.size(); ++i) {
+            const JoinValue& value = values[i];
+            if (!swept.count(value.uid)) continue;
+            for (int edge = 0; edge < JoinEdges::count(value); ++edge) {
+                if (JoinEdges::isItself(value, edge)) continue;
+                JoinReplacement with;
+                with.edge = edge;
+                add(i, with, "at " + JoinEdges::text(value, edge));
+            }
+            if (!value.isNumber()) continue;
+            for (size_t other : numbers) {
+                if (values[other].bits == value.bits) continue;
+                JoinReplacement with;
+                with.kind = JoinReplacement::VALUE_OF;
+                with.other = other;
+                add(i, with, "at the value of " + values[other].describe());
+            }
+        }
+    }
+    return cases;
+}
+
+// The messages of a changed join: the join, then the greeting.
+std::vector<std::unique_ptr<BuiltMessage>> joinMessages(const Case& join) {
+    std::vector<std::unique_ptr<BuiltMessage>> messages;
+    messages.push_back(std::make_unique<BuiltMessage>(Node::MAX_MESSAGE_BYTES));
+    JoinView::of(join.state).write({{*join.joinEdit}, {}}, *messages.back());
+    messages.push_back(greetingOf(StateView::of(join.state)));
+    return messages;
+}
+
 // The message of the cases in order, all on the same state; a creation is
 // written as the client that holds its source.
 std::unique_ptr<BuiltMessage> messageOf(const std::vector<Case>& cases) {
@@ -867,6 +941,7 @@ private:
     static void countFree(const volatile void*) { ++frees; }
 
     static void runMessage(const std::vector<Case>& cases) {
+        if (cases.front().joinEdit) return runJoin(cases.front());
         std::unique_ptr<Packet> message = messageOf(cases);
         message->rewindToRead();
         LoadedGame& game = LoadedGame::instance();
@@ -875,7 +950,20 @@ private:
         if (cases.front().sender == Sender::CLIENT)
             playServerMessage(state, *message, kServerFramesAfter, kServerMostFramesAfter);
         else
-            playMessage(joinState(state), *message, kClientFramesAfter);
+            playMessages(joinState(state), {message.get()}, kClientFramesAfter);
+        game.checkObjectsLeft(newest);
+    }
+
+    static void runJoin(const Case& join) {
+        std::vector<std::unique_ptr<BuiltMessage>> messages = joinMessages(join);
+        std::vector<Packet*> played;
+        for (auto& message : messages) {
+            message->rewindToRead();
+            played.push_back(message.get());
+        }
+        LoadedGame& game = LoadedGame::instance();
+        const BasicLink* newest = game.newestObject();
+        playJoin(serverStates()[join.state], played, kClientFramesAfter);
         game.checkObjectsLeft(newest);
     }
 
@@ -905,9 +993,14 @@ private:
                     what.c_str(), seconds());
         std::fflush(stdout);
         if (_save.empty()) return;
-        std::unique_ptr<Packet> message = messageOf(cases);
         const std::string file = _save + "/fault-" + std::to_string(_faults.size()) + ".bin";
         setenv("ZRK_FUZZ_WRITE", file.c_str(), 1);
+        if (cases.front().joinEdit) {
+            std::vector<std::unique_ptr<BuiltMessage>> messages = joinMessages(cases.front());
+            writePlainMessages(cases.front().state, {messages[0].get(), messages[1].get()});
+            return;
+        }
+        std::unique_ptr<Packet> message = messageOf(cases);
         writePlainInput(cases.front().state, *message);
     }
 
@@ -987,6 +1080,8 @@ int main(int argc, char** argv) {
         if (sender == Sender::SERVER) {
             const std::vector<Case> creations = creationCases(states, false);
             cases.insert(cases.end(), creations.begin(), creations.end());
+            const std::vector<Case> joins = joinCases(states);
+            cases.insert(cases.end(), joins.begin(), joins.end());
         }
         std::printf("%zu cases in %zu states\n", cases.size(), states.size());
         if (bList) {

@@ -17,8 +17,8 @@
 #include "FuzzGame.h"
 #include "FuzzMode.h"
 #include "FuzzStates.h"
-#include "RecipeMutator.h"
 #include "ReadyStates.h"
+#include "RecipeMutator.h"
 
 using namespace fuzzgame;
 
@@ -33,9 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (size_t i = 0; i < states.size(); ++i) {
         std::unique_ptr<MyClient> client = joinState(states[i]);
         checkHoldings(gameStates()[i], *client);
-        Packet empty(Packet::NETWORK, 0);
-        empty.rewindToRead();
-        playMessage(std::move(client), empty, kClientFramesAfter);
+        playMessages(std::move(client), {}, kClientFramesAfter);
     }
     game.checkObjectsLeft(newest);
     if (buildsCalls()) {
@@ -61,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         message = messageOf(data, size);
     }
     const BasicLink* newest = game.newestObject();
-    playMessage(joinState(serverStates()[index]), *message, kClientFramesAfter);
+    playMessages(joinState(serverStates()[index]), {message.get()}, kClientFramesAfter);
     game.checkObjectsLeft(newest);
     return 0;
 }

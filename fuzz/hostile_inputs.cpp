@@ -10,7 +10,10 @@
 //   fuzz_game_client;
 // - for each state, the client's own input with both buttons down (in the
 //   story's state its request to close the story as well), as a seed of
-//   fuzz_game_server.
+//   fuzz_game_server;
+// - for each state, the server's whole state as a joining client receives
+//   it, as a seed of fuzz_game_join (in its plain form: the state's byte,
+//   then the join after its length).
 // Messages and recordings number the classes by the registry's sorted names
 // and name the objects of the states by their UIDs, so they are written
 // again when either changes:
@@ -25,6 +28,7 @@
 #include <string>
 
 #include "FuzzGame.h"
+#include "FuzzMode.h"
 #include "FuzzStates.h"
 #include "support/HostileMessages.h"
 
@@ -126,6 +130,20 @@ void writeStateSeeds(size_t index, const fs::path& source) {
                client.commandPacket);
     client.clearCommands();
     THEROLE = nullptr;
+
+    Packet join(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    THEROLE = session.server.get();
+    session.server->writeFullState(&join);
+    THEROLE = nullptr;
+    const fs::path joinSeed = seedsOf(source, "fuzz_game_join") / (name + "-join.bin");
+    FILE* file = std::fopen(joinSeed.c_str(), "wb");
+    if (!file) {
+        std::fprintf(stderr, "Cannot write %s\n", joinSeed.c_str());
+        std::exit(1);
+    }
+    std::fputc(static_cast<int>(index), file);
+    writeMessages(file, {&join});
+    std::fclose(file);
     std::printf("%s\n", name.c_str());
 }
 

@@ -189,12 +189,35 @@ void Packet::setReadError() {
     bReadError = true;
 }
 
+bool Packet::askWatcher(PacketValueWatcher::Encoding encoding, const void* value, int width) {
+    PacketValueWatcher* watcher = valueWatcher;
+    valueWatcher = nullptr;
+    const bool replaced = watcher->replaces(*this, encoding, value, width);
+    valueWatcher = watcher;
+    return replaced;
+}
+
 // ---- raw bytes ---------------------------------------------------------------
 
+// A writing packet's content may grow up to size, which is its capacity
+// until a packet that fails when full failed.
 void Packet::writeRaw(const void* data, int n) {
-    JEX_ASSERT(n >= 0 && n <= capacity - static_cast<int>(cursor - buffer));
+    if (n < 0 || n > size - static_cast<int>(cursor - buffer)) {
+        failWriting(n);
+        return;
+    }
     if (n > 0) std::memcpy(cursor, data, n);
     cursor += n;
+}
+
+// No room is left for n bytes: a packet that fails when full ends its content
+// where it stands and closes the bit byte it holds open, so that nothing
+// comes after; for any other packet the program is at fault.
+void Packet::failWriting(int n) {
+    JEX_ASSERT(bFailsWhenFull && n >= 0);
+    setReadError();
+    size = static_cast<int>(cursor - buffer);
+    bitMask = 0x80;
 }
 
 void Packet::readRaw(void* data, int n) {
@@ -216,7 +239,7 @@ uint8_t Packet::readByte() {
 
 void Packet::doBytes(void* data, int n) {
     if (bWriting) {
-        writeRaw(data, n);
+        if (!replacedByWatcher(PacketValueWatcher::BYTES, data, n)) writeRaw(data, n);
     } else {
         readRaw(data, n);
     }
@@ -236,7 +259,7 @@ uint32_t Packet::readWord() {
 
 void Packet::doWord(uint32_t& value) {
     if (bWriting) {
-        writeWord(value);
+        if (!replacedByWatcher(PacketValueWatcher::WORD, &value)) writeWord(value);
     } else {
         value = readWord();
     }
@@ -251,13 +274,15 @@ bool Packet::advanceBit() {
     if (bWriting) {
         uint8_t zero = 0;
         writeRaw(&zero, 1);
-    } else if (bReadError || isAtEnd()) {
+    } else if (!bReadError && !isAtEnd()) {
+        ++cursor;
+    } else {
         setReadError();
+    }
+    if (bReadError) {
         bitByte = nullptr;
         bitIndex = 0;
         return false;
-    } else {
-        ++cursor;
     }
     bitByte = cursor - 1;
     bitMask = 1;
@@ -266,8 +291,7 @@ bool Packet::advanceBit() {
 }
 
 void Packet::putBit(bool bit) {
-    advanceBit();
-    if (bit) *bitByte |= bitMask;
+    if (advanceBit() && bit) *bitByte |= bitMask;
 }
 
 bool Packet::takeBit() {
@@ -277,6 +301,7 @@ bool Packet::takeBit() {
 
 void Packet::doBits(uint8_t& value, int count) {
     JEX_ASSERT(count >= 0 && count <= 8);
+    if (bWriting && replacedByWatcher(PacketValueWatcher::BITS, &value, count)) return;
     for (int i = 0; i < count; ++i) doBit(value, i);
 }
 
@@ -293,7 +318,8 @@ void Packet::doBit(uint8_t& value, int bit) {
 
 void Packet::doBool(bool& value) {
     if (bWriting) {
-        putBit(value);
+        const uint8_t bit = value ? 1 : 0;
+        if (!replacedByWatcher(PacketValueWatcher::BITS, &bit, 1)) putBit(value);
     } else {
         value = takeBit();
     }
@@ -329,7 +355,7 @@ uint32_t Packet::readUInt() {
 
 void Packet::doUInt(uint32_t& value) {
     if (bWriting) {
-        writeUInt(value);
+        if (!replacedByWatcher(PacketValueWatcher::UINT, &value)) writeUInt(value);
     } else {
         value = readUInt();
     }
@@ -365,7 +391,7 @@ int Packet::readInt() {
 
 void Packet::doInt(int& value) {
     if (bWriting) {
-        writeInt(value);
+        if (!replacedByWatcher(PacketValueWatcher::INT, &value)) writeInt(value);
     } else {
         value = readInt();
     }
@@ -376,6 +402,7 @@ void Packet::doInt(int& value) {
 void Packet::doHalf(float& value) {
     uint8_t bytes[2];
     if (bWriting) {
+        if (replacedByWatcher(PacketValueWatcher::HALF, &value)) return;
         uint16_t half = floatToHalf(value);
         bytes[0] = uint8_t(half);
         bytes[1] = uint8_t(half >> 8);
@@ -400,7 +427,7 @@ void Packet::doHalfDouble(double& value) {
 void Packet::doFloat32(double& value) {
     if (bWriting) {
         float f = static_cast<float>(value);
-        writeWord(floatBits(f));
+        if (!replacedByWatcher(PacketValueWatcher::FLOAT, &f)) writeWord(floatBits(f));
         value = f;
     } else {
         value = bitsFloat(readWord());
@@ -421,7 +448,7 @@ void Packet::doVector3Half(Vec3& value) {
 
 void Packet::doRawFloat(float& value) {
     if (bWriting) {
-        writeWord(floatBits(value));
+        if (!replacedByWatcher(PacketValueWatcher::FLOAT, &value)) writeWord(floatBits(value));
     } else {
         value = bitsFloat(readWord());
     }
@@ -504,7 +531,7 @@ void Packet::readUString(UString& text, int maxLength, TextSource source) {
 
 void Packet::doUString(UString& text, int maxLength, TextSource source) {
     if (bWriting) {
-        writeUString(text);
+        if (!replacedByWatcher(PacketValueWatcher::TEXT, &text)) writeUString(text);
     } else {
         readUString(text, maxLength, source);
     }
@@ -519,7 +546,8 @@ bool Packet::doPointer2(JexBase*& object) {
         // registered is the program's own fault.
         JEX_ASSERT(!object || object->isValidUID() || object->isDying());
         int objectUID = object && object->isValidUID() ? object->objectUID : 0;
-        writeUInt(static_cast<uint32_t>(objectUID));
+        const uint32_t wireUID = static_cast<uint32_t>(objectUID);
+        if (!replacedByWatcher(PacketValueWatcher::OBJECT, &wireUID)) writeUInt(wireUID);
         return objectUID != 0;
     }
     object = nullptr;
@@ -548,6 +576,7 @@ void Packet::doResourcePointer2(JexBase*& resource) {
 void Packet::doClassID(RuntimeClass*& runtimeClass) {
     if (bWriting) {
         JEX_ASSERT(runtimeClass != nullptr);
+        if (replacedByWatcher(PacketValueWatcher::CLASS, &runtimeClass)) return;
         if (flags & CLASS_BY_HASH) {
             writeWord(runtimeClass->hash);
         } else {

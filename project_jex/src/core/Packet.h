@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/JexBase.h"
+#include "core/PacketValueWatcher.h"
 #include "core/UString.h"
 #include "net/NetAddress.h"
 
@@ -21,7 +22,8 @@ class Vec3;
 // at most 5 bytes, a text at most its maximum, a class and an object must
 // exist. A failed read sets the sticky bReadError and yields zero values, and
 // every later read yields zero values too; the receiver drops the message.
-// Writing is local, so a write past the capacity is a fatal error.
+// Writing is local, so a write past the capacity is a fatal error, but for a
+// packet whose content a peer drives (bFailsWhenFull).
 class Packet : public JexBase {
 public:
     // Packet flag bits.
@@ -157,6 +159,13 @@ public:
     double time = 0.0;
     int32_t sequence = -1;
     bool bMoreFragments = false;
+    // A write past the capacity fails the packet, as a read past the content
+    // does, and writes nothing more: for content whose size a peer drives,
+    // as a recorded state.
+    bool bFailsWhenFull = false;
+    // Sees every value that the packet writes (PacketValueWatcher.h); none
+    // but in the tools that change a value of a state.
+    PacketValueWatcher* valueWatcher = nullptr;
 
 private:
     template <class T>
@@ -166,6 +175,12 @@ private:
         return nullptr;
     }
 
+    // Whether the watcher wrote a value in place of this one.
+    bool replacedByWatcher(PacketValueWatcher::Encoding encoding, const void* value,
+                           int width = 0) {
+        return valueWatcher && askWatcher(encoding, value, width);
+    }
+    bool askWatcher(PacketValueWatcher::Encoding encoding, const void* value, int width);
     void beginReceive();
     bool endReceive(int length);
     Packet* makeSibling(int capacity) const;
@@ -176,6 +191,7 @@ private:
     void putBit(bool bit);
     bool takeBit();
     void writeRaw(const void* data, int n);
+    void failWriting(int n);
     void readRaw(void* data, int n);
     uint8_t readByte();
     void doRawFloat(float& value);

@@ -139,8 +139,13 @@ void NetRole::clearCommands() {
 
 void NetRole::registerObject(JexBase* o, int uid) {
     JEX_ASSERT(!o->isValidUID());
+    if (uid <= 0 && !hasFreeNextUID()) {
+        dropWithoutUID(*o);
+        return;
+    }
     o->objectUID = uid > 0 ? uid : nextObjectUID++;
-    objectMap.emplace(o->objectUID, o);
+    const bool bAdded = objectMap.emplace(o->objectUID, o).second;
+    JEX_ASSERT_TEXT(bAdded, "An object UID was registered twice.");
     if (isServer && !bExecutesOnClient) writeSpawnObj(o, nullptr);
     if (uid == 1) {
         JEX_ASSERT(root == nullptr);
@@ -148,6 +153,37 @@ void NetRole::registerObject(JexBase* o, int uid) {
         root = o;
         addChild(o);
     }
+}
+
+bool NetRole::hasFreeNextUID() const {
+    return nextObjectUID >= 2 && nextObjectUID < INT32_MAX && !tryFindObject(nextObjectUID);
+}
+
+bool NetRole::mayCountFrom(uint32_t next) const {
+    if (next < 2 || next >= static_cast<uint32_t>(INT32_MAX)) return false;
+    return std::none_of(objectMap.begin(), objectMap.end(), [next](const auto& entry) {
+        return static_cast<uint32_t>(entry.first) >= next;
+    });
+}
+
+// The counter stands at a UID that a server's named spawn took, or at the
+// last one there is: the object never joins the object space. It goes at
+// once, as a released object does (it neither ticks nor draws, references to
+// it clear, a call on it runs only here), and is freed when the message or
+// the tick that made it ends, while the code that made it runs on. The
+// message is refused; outside one, the role's own play has used every UID.
+void NetRole::dropWithoutUID(JexBase& object) {
+    JEX_ASSERT_TEXT(releaseQueue.defers() && JexNetwork::currentRole() == this,
+                    "No object UID is left to give.");
+    const UString what =
+        formatString("an object of class '%s' at object UID %d, which is taken or the last",
+                     object.getClass()->name.c_str(), nextObjectUID);
+    if (_message) {
+        refuse(*_message, what);
+    } else {
+        logComponent("registerObject", formatString("WARNING: dropped %s.", what.c_str()));
+    }
+    object.destroy();
 }
 
 void NetRole::unregisterObject(JexBase* o) {
@@ -223,13 +259,14 @@ bool NetRole::writeFullState(Packet* packet, int maxBytes) {
     uids.clear();
     for (const auto& entry : objectMap) uids.push_back(entry.first);
     std::sort(uids.begin(), uids.end());
+    auto full = [&] { return packet->getLength() > maxBytes || packet->failed(); };
     for (int32_t uid : uids) {
         writeSpawnNamed(findObject(uid), packet);
-        if (packet->getLength() > maxBytes) return false;
+        if (full()) return false;
     }
     for (int32_t uid : uids) {
         writeCopyObj(findObject(uid), packet);
-        if (packet->getLength() > maxBytes) return false;
+        if (full()) return false;
     }
     return true;
 }
@@ -311,8 +348,10 @@ void NetRole::refuseCall(const UString& what) {
     refuse(*_message, what);
 }
 
+// A body may go on after its message was refused and be refused again; the
+// first refusal says why the message went.
 void NetRole::refuse(Packet& message, const UString& why) {
-    _refusal = why;
+    if (_refusal.isEmpty()) _refusal = why;
     message.setReadError();
 }
 
@@ -375,7 +414,7 @@ void NetRole::makeSpawned(RuntimeClass& runtimeClass, int uid) {
 void NetRole::receiveSpawn(Packet& message) {
     RuntimeClass* runtimeClass = readSpawnedClass(message);
     if (!runtimeClass) return;
-    if (nextObjectUID < 2 || nextObjectUID == INT32_MAX || tryFindObject(nextObjectUID)) {
+    if (!hasFreeNextUID()) {
         message.setReadError();
         return;
     }
@@ -473,17 +512,28 @@ void NetRole::receiveCall(Packet& message) {
 
 // ---- recording and playback ----------------------------------------------------
 
+// The first record is written into a packet of the largest record that a
+// playback reads, whose writes fail past its end: what a server's messages
+// made the space hold is not bounded by any one message.
 void NetRole::startRecording(const UString& fileName) {
     netRecorder.reset();
-    netRecorder = std::make_unique<NetPlaybackRecorder>(fileName);
-    netRecorder->writeHeader(static_cast<int32_t>(hostUID));
     NetRole* saved = JexNetwork::currentRole();
     THEROLE = this;
-    Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    Packet state(Packet::NETWORK, NetPlayback::MAX_RECORD_BYTES);
+    state.bFailsWhenFull = true;
     state.time = JexNetwork::now();
-    writeFullState(&state);
-    netRecorder->writePacket(state);
+    const bool bFits = writeFullState(&state);
     THEROLE = saved;
+    if (!bFits) {
+        logComponent("startRecording",
+                     formatString("The game's state is larger than %d bytes, more than a "
+                                  "recording holds: this game is not recorded.",
+                                  NetPlayback::MAX_RECORD_BYTES));
+        return;
+    }
+    netRecorder = std::make_unique<NetPlaybackRecorder>(fileName);
+    netRecorder->writeHeader(static_cast<int32_t>(hostUID));
+    netRecorder->writePacket(state);
 }
 
 void NetRole::startPlayback(const UString& fileName) {

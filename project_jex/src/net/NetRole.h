@@ -83,10 +83,20 @@ public:
 
     bool isClient() const { return !isServer; }
 
-    // A uid below 1 takes nextObjectUID. Outside any body that runs on the
-    // clients, the server announces the object to them; uid 1 makes it the
-    // root (which must be a RootObject) and a child of the role.
+    // A uid below 1 takes nextObjectUID, when the counter can give it
+    // (hasFreeNextUID); an object it cannot give one to is not registered
+    // (see dropWithoutUID). Outside any body that runs on the clients, the
+    // server announces the object to them; uid 1 makes it the root (which
+    // must be a RootObject) and a child of the role.
     void registerObject(JexBase* o, int uid);
+    // Whether the counter can hand out nextObjectUID: an object's UID (2 and
+    // up; 1 is the root's), below the last one there is, and free. A
+    // server's named spawn may have taken it.
+    bool hasFreeNextUID() const;
+    // Whether a state may set the counter to next: a UID that the counter
+    // can hand out, above every registered one, as a server's counter
+    // stands.
+    bool mayCountFrom(uint32_t next) const;
     // Sets the object's UID back to -1; null is ignored. Unregistering the
     // root leaves the role without one.
     void unregisterObject(JexBase* o);
@@ -107,7 +117,8 @@ public:
     int writeRPC(RPC* call, Packet* packet);
     // Every registered object in increasing UID order: all spawns, then all
     // states, so every reference in a state finds its object created. Stops
-    // as soon as the packet holds more than maxBytes, and then returns false.
+    // as soon as the packet holds more than maxBytes, or has failed (one
+    // whose writes fail when full), and then returns false.
     bool writeFullState(Packet* packet, int maxBytes = INT_MAX);
 
     // Executes every command of one message, recording it first when a
@@ -127,7 +138,9 @@ public:
     // The text of quitReason in the current language.
     UString getQuitReasonText() const;
     // Records every message this role executes from now on, after a first
-    // record that holds the whole object space.
+    // record that holds the whole object space. A space larger than a
+    // record holds (a server's messages may make it so) is not recorded:
+    // that is logged, and the game goes on.
     void startRecording(const UString& fileName);
     // Plays the recording instead of servicing the network.
     void startPlayback(const UString& fileName);
@@ -170,6 +183,8 @@ private:
     void writeCode(Packet& packet, int code);
     void writeClass(Packet& packet, RuntimeClass* runtimeClass);
     void countCommand(int code);
+    // The object that registerObject had no UID for.
+    void dropWithoutUID(JexBase& object);
     // The class of a spawn command: one that a server may make objects of.
     // Any other is refused, and the result is null.
     RuntimeClass* readSpawnedClass(Packet& message);

@@ -630,6 +630,95 @@ TEST_F(PacketTest, GuardedIntTravelsAsASignedVarint) {
     EXPECT_EQ(-1, read.get());
 }
 
+// A packet whose content a peer drives fails when full, as a reader does at
+// the end of its content: it writes up to its end, and once a value did not
+// fit, nothing more, not even the bits of a byte it holds.
+TEST_F(PacketTest, APacketThatFailsWhenFullWritesUpToItsEndAndNothingAfter) {
+    for (const int capacity : {5, 3}) {
+        SCOPED_TRACE(capacity);
+        Packet packet(Packet::NETWORK, capacity);
+        packet.bFailsWhenFull = true;
+        uint8_t code = 3;
+        packet.doBits(code, 2);
+        uint32_t word = 0x04030201u;
+        packet.doWord(word);
+        EXPECT_EQ(capacity < 5, packet.failed());
+        bool flag = true;
+        for (int i = 0; i < 16; ++i) packet.doBool(flag);
+        EXPECT_TRUE(packet.failed());
+        EXPECT_EQ(capacity < 5 ? Bytes{3} : (Bytes{0xff, 1, 2, 3, 4}), written(packet));
+    }
+}
+
+// ---- the value watcher -------------------------------------------------------------------
+
+// Notes each value's encoding and width, and writes 7 in place of the
+// variable-length integer of the given place (counting from 0).
+class ValueSwap : public PacketValueWatcher {
+public:
+    explicit ValueSwap(int swapped) : _swapped(swapped) {}
+
+    bool replaces(Packet& packet, Encoding encoding, const void*, int width) override {
+        seen.push_back({encoding, width});
+        if (static_cast<int>(seen.size()) - 1 != _swapped) return false;
+        EXPECT_EQ(nullptr, packet.valueWatcher);
+        int seven = 7;
+        packet.doInt(seven);
+        return true;
+    }
+
+    std::vector<std::pair<Encoding, int>> seen;
+
+private:
+    int _swapped;
+};
+
+void writeOneOfEach(Packet& packet) {
+    uint8_t code = 2;
+    packet.doBits(code, 2);
+    bool flag = true;
+    packet.doBool(flag);
+    int number = -300;
+    packet.doInt(number);
+    uint32_t count = 300;
+    packet.doUInt(count);
+    uint32_t word = 0xdeadbeef;
+    packet.doWord(word);
+    float half = 1.5f;
+    packet.doHalf(half);
+    double single = 2.5;
+    packet.doFloat32(single);
+    UString text("ab");
+    packet.doUString(text);
+    uint8_t bytes[3] = {1, 2, 3};
+    packet.doBytes(bytes, 3);
+    JexBase* nothing = nullptr;
+    packet.doPointer2(nothing);
+    RuntimeClass* runtimeClass = &JexBase::classInfo;
+    packet.doClassID(runtimeClass);
+}
+
+TEST_F(PacketTest, AWatcherSeesEveryValueInOrderAndMayWriteAnotherInItsPlace) {
+    RuntimeClassManager::getInstance()->buildIndex();
+    using W = PacketValueWatcher;
+    const std::vector<std::pair<W::Encoding, int>> expected = {
+        {W::BITS, 2},  {W::BITS, 1}, {W::INT, 0},   {W::UINT, 0},   {W::WORD, 0}, {W::HALF, 0},
+        {W::FLOAT, 0}, {W::TEXT, 0}, {W::BYTES, 3}, {W::OBJECT, 0}, {W::CLASS, 0}};
+    Packet plain(Packet::NETWORK, 64);
+    writeOneOfEach(plain);
+    ValueSwap swap(2);
+    Packet watched(Packet::NETWORK, 64);
+    watched.valueWatcher = &swap;
+    writeOneOfEach(watched);
+    EXPECT_EQ(expected, swap.seen);
+    EXPECT_EQ(&swap, watched.valueWatcher);
+    // Only the integer differs: -300 took two bytes, 7 takes one.
+    Bytes changed = written(plain);
+    changed.erase(changed.begin() + 1, changed.begin() + 3);
+    changed.insert(changed.begin() + 1, 7);
+    EXPECT_EQ(changed, written(watched));
+}
+
 // ---- buffer management -----------------------------------------------------------------
 
 TEST_F(PacketTest, ExtractTakesTheNextBytesWithTheHeader) {

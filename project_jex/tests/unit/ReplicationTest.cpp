@@ -834,6 +834,80 @@ TEST_F(ReplicationTest, SpawnWhoseNextUIDIsUnusableIsDropped) {
     }
 }
 
+// A body's own object takes the next object UID. When a server's named spawn
+// took that UID, or the counter stands at the last one, the object goes at
+// once (freed when the message ends) and the message is refused: the
+// counter stays, and every registered object keeps a UID of its own.
+TEST_F(ReplicationTest, ABodyGetsNoObjectUnderATakenOrTheLastUID) {
+    EveryPeerCall::nested = [](JexBase* target, int) {
+        auto* made = new TestObject;
+        JexNetwork::currentRole()->registerObject(made, 0);
+        target->addChild(made);
+    };
+    for (const bool bLast : {false, true}) {
+        SCOPED_TRACE(bLast ? "the last UID" : "a UID that a named spawn took");
+        if (bLast) client->nextObjectUID = INT32_MAX;
+        const int32_t next = client->nextObjectUID;
+        Packet message(Packet::NETWORK, 64);
+        if (!bLast) writeSpawnNamed(message, &TestObject::classInfo, static_cast<uint32_t>(next));
+        writeCall(message, EveryPeerCall::classInfo.hash, {1, 0});
+        message.rewindToRead();
+        const int children = clientRoot->countChildren();
+        const int live = liveObjects();
+        EXPECT_FALSE(receive(client.get(), message));
+        EXPECT_EQ(next, client->nextObjectUID);
+        EXPECT_EQ(children, clientRoot->countChildren());
+        EXPECT_EQ(live + (bLast ? 0 : 1), liveObjects());
+        for (const auto& [uid, object] : client->objectMap) EXPECT_EQ(uid, object->objectUID);
+    }
+}
+
+// The role's own play (here a tick on the server) that finds no UID left
+// loses the object it made the same way; code that makes one outside any
+// tick or message is at fault.
+class UIDMaker : public JexBase {
+public:
+    void updateState(double, double) override {
+        if (bMade) return;
+        bMade = true;
+        auto* made = new TestObject;
+        JexNetwork::currentRole()->registerObject(made, 0);
+        addChild(made);
+    }
+    bool bMade = false;
+};
+
+TEST_F(ReplicationTest, ARoleThatUsedEveryUIDDropsWhatItMakesInATick) {
+    auto* maker = new UIDMaker;
+    serverRoot->addChild(maker);
+    server->nextObjectUID = INT32_MAX;
+    const auto objects = server->objectMap;
+    const int live = liveObjects();
+    as(server.get(), [&] { server->tick(0.0, 0.05); });
+    EXPECT_TRUE(maker->bMade);
+    EXPECT_EQ(objects, server->objectMap);
+    EXPECT_EQ(live, liveObjects());
+    EXPECT_EQ(0, maker->countChildren());
+    EXPECT_FATAL(as(server.get(), [&] { server->registerObject(new TestObject, 0); }),
+                 "No object UID is left to give.");
+}
+
+// The counter a state may set: a UID that it can hand out, above every
+// registered one.
+TEST_F(ReplicationTest, AStateMayMoveTheCounterOnlyAboveEveryRegisteredUID) {
+    TestObject* a = spawnOnServer(serverRoot);
+    const uint32_t highest = static_cast<uint32_t>(a->objectUID);
+    const struct {
+        uint32_t next;
+        bool bMay;
+    } cases[] = {
+        {0, false},           {1, false},           {2, false},
+        {highest, false},     {highest + 1, true},  {0x7ffffffeu, true},
+        {0x7fffffffu, false}, {0x80000000u, false}, {0xffffffffu, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bMay, server->mayCountFrom(c.next)) << c.next;
+}
+
 TEST_F(ReplicationTest, DestroyingARoleLeavesNothingBehind) {
     const int live = liveObjects();
     std::unique_ptr<NetRole> late = join();

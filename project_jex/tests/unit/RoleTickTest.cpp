@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "input/JexInput.h"
 #include "net/Client.h"
 #include "net/NetConnection.h"
+#include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/Server.h"
@@ -281,6 +283,79 @@ TEST_F(RoleTickTest, RecordingPlaysBackTheStateAndEnds) {
     EXPECT_NE(nullptr, player.root);
     EXPECT_FALSE(player.bFirstPacketPending);
     EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, player.quitReason);
+}
+
+// An object whose state is a kilobyte of text: states of any size are made
+// of them.
+class Bulky : public JexBase {
+    JEX_DECLARE_CLASS()
+
+public:
+    void serializeState(Packet& packet) override {
+        JexBase::serializeState(packet);
+        packet.doUString(text);
+    }
+
+    UString text{std::string(1000, 'x').c_str()};
+};
+JEX_REGISTER_CLASS_BY_HASH(Bulky, 0x7e570302u, JexBase, Creation::SENT);
+
+class RecordedStateTest : public RoleTickTest {
+protected:
+    // The server's root holds that many bulky objects.
+    void fill(PlainServer& server, int count) {
+        THEROLE = &server;
+        for (int i = 0; i < count; ++i) {
+            auto* bulky = new Bulky;
+            server.registerObject(bulky, 0);
+            server.root->addChild(bulky);
+        }
+        server.clearCommands();
+    }
+
+    const std::string file = (root / "game.net").string();
+};
+
+// A state larger than one message (a server's messages can make a client
+// hold that much) is recorded whole and plays back.
+TEST_F(RecordedStateTest, AStateLargerThanAMessageIsRecordedWholeAndPlaysBack) {
+    {
+        PlainServer server;
+        server.startSession();
+        fill(server, 100);
+        server.startRecording(file.c_str());
+        THEROLE = nullptr;
+    }
+    Client player(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+    player.startPlayback(file.c_str());
+    tick(player, 0.015);
+    EXPECT_FALSE(player.bFirstPacketPending);
+    EXPECT_EQ(101u, player.objectMap.size());
+}
+
+// A state larger than a record holds is not recorded, with a line in the
+// log: the older recording stays, and the role plays on.
+TEST_F(RecordedStateTest, AStateLargerThanARecordHoldsIsNotRecordedAndTheOlderRecordingStays) {
+    {
+        std::ofstream older(file, std::ios::binary);
+        older << "older";
+    }
+    {
+        Logger logger;
+        InstalledService installedLogger(world.scope.engine()._logger, logger);
+        PlainServer server;
+        server.startSession();
+        fill(server, NetPlayback::MAX_RECORD_BYTES / 1000);
+        server.startRecording(file.c_str());
+        EXPECT_EQ(nullptr, server.netRecorder);
+        tick(server, 0.015);
+        THEROLE = nullptr;
+    }
+    EXPECT_EQ("older", readFile(file));
+    EXPECT_NE(std::string::npos,
+              readFile(Logger::fileName().c_str())
+                  .find("startRecording(): The game's state is larger than 1048576 bytes, more "
+                        "than a recording holds: this game is not recorded."));
 }
 
 // ---- replaying in a process that ran a role before ----------------------------------

@@ -106,10 +106,12 @@ void MyRootObject::serializeState(Packet& packet) {
         return;
     }
     contextOverlay.serialize(packet);
+    // The server's object UID counter, which every peer's counter follows:
+    // one that hands out a UID the join takes, or none, is refused.
     NetRole* role = JexNetwork::currentRole();
     uint32_t next = static_cast<uint32_t>(role->nextObjectUID);
     packet.doUInt(next);
-    if (packet.isReading() && (next < 2 || next > INT32_MAX)) {
+    if (packet.isReading() && !role->mayCountFrom(next)) {
         packet.setReadError();
         return;
     }

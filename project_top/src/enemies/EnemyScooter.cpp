@@ -12,7 +12,7 @@
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnemyScooter, 0xe427e1bfu, Enemy, Creation::NONE);
+JEX_REGISTER_CLASS_BY_HASH(EnemyScooter, 0xe427e1bfu, Enemy, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnemyScooterConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyScooter::local_construct);

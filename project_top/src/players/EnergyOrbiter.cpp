@@ -12,7 +12,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment, Creation::NONE);
+JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(EnergyOrbiterConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnergyOrbiter::local_construct, CallArg::Object<PlayerInfo>, CallArg::Half,

@@ -14,7 +14,7 @@
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
-JEX_REGISTER_CLASS_BY_HASH(FryingPanOrbiter, 0x83c84a5eu, ShipAttachment, Creation::NONE);
+JEX_REGISTER_CLASS_BY_HASH(FryingPanOrbiter, 0x83c84a5eu, ShipAttachment, Creation::SENT);
 
 JEX_DECLARE_REMOTE_CALL(FryingPanOrbiterConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &FryingPanOrbiter::local_construct, CallArg::Object<PlayerInfo>,

@@ -45,12 +45,6 @@ public:
 
 JEX_REGISTER_CLASS_HASHED(FieldTestShip, GameObject, Creation::SENT);
 
-// A scooter as the tests' server sends it: the game's never does.
-class TestScooter : public EnemyScooter {
-    JEX_DECLARE_CLASS()
-};
-
-JEX_REGISTER_CLASS_HASHED(TestScooter, EnemyScooter, Creation::SENT);
 JEX_DECLARE_REMOTE_CALL(FieldTestShipArmCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &FieldTestShip::local_arm, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(FieldTestShipArmCall, RuntimeClass::nameHash("FieldTestShipArmCall"));
@@ -317,7 +311,7 @@ TEST_F(FieldEnemyTest, ScooterExhaustGoesOverWhenRidingUpAndUnderWhenRidingDown)
     for (const Case& c :
          {Case{kPi / 4, true}, Case{kPi / 2, true}, Case{3.5f, false}, Case{-kPi / 2, false}}) {
         SCOPED_TRACE(c.heading);
-        EnemyScooter* scooter = buildInWave<TestScooter>([&](EnemyScooter& s) {
+        EnemyScooter* scooter = buildInWave<EnemyScooter>([&](EnemyScooter& s) {
             s.construct();
             s._motion->setOutput(0.0f, 0.0f, 0.0f, c.heading, 0.0f);
         });

@@ -196,7 +196,18 @@ private:
 struct HostilePlay {
     const char* name;
     std::function<void(Packet&, const PlayScene&)> write;
+    // The client's log line when a rule of the game refuses the message;
+    // null when the client takes it.
+    const char* refusal = nullptr;
 };
+
+// The refusals of the plays: what an argument or a state of a peer may not
+// be fails its reading; what a body may not do is refused by name.
+constexpr const char* kMalformed = "Dropped a malformed message.";
+constexpr const char* kRecordOutOfPlace =
+    "WARNING: refused adopting an object that does not belong there.";
+constexpr const char* kOwnerNeeded =
+    "WARNING: refused taking the owner of an object that needs one.";
 
 class HostilePlayTest : public HostilePlayFixture,
                         public testing::WithParamInterface<HostilePlay> {};
@@ -221,20 +232,25 @@ void setHealth(Packet& m, Enemy* enemy, int32_t health) {
 }
 
 // Each message names live objects of the game, as a hostile server may, and
-// makes the game's own bodies run on them: the client takes or refuses it,
-// reads no freed memory and stops on no check, and its game plays on.
+// makes the game's own bodies run on them: the client takes it, or refuses it
+// by the rule that the play names, reads no freed memory and stops on no
+// check, and its game plays on.
 TEST_P(HostilePlayTest, RunsToItsEndAndTheGamePlaysOn) {
     std::unique_ptr<MyClient> joined = joinScene();
     ASSERT_NE(nullptr, joined) << "no boss, egg and firing beam within 2000 frames";
     const PlayScene scene = sceneOf(*joined);
     ASSERT_TRUE(isComplete(scene));
-    runAndPlayOn(*joined, [&](Packet& m) { GetParam().write(m, scene); });
+    const int lives = scene.record->_lives.get();
+    const bool accepted = runAndPlayOn(*joined, [&](Packet& m) { GetParam().write(m, scene); });
+    EXPECT_EQ(GetParam().refusal == nullptr, accepted);
     EXPECT_EQ(scene.root, rootOf(*joined));
     EXPECT_TRUE(scene.root->hasGame());
     EXPECT_EQ(scene.controller->shipLayer, scene.ship->_parent);
+    if (GetParam().refusal == kMalformed) EXPECT_EQ(lives, scene.record->_lives.get());
     THEROLE = nullptr;
     joined.reset();
     THEROLE = nullptr;
+    if (GetParam().refusal) EXPECT_NE(std::string::npos, logText().find(GetParam().refusal));
 }
 
 INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
@@ -338,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putCall(m, kDeleteObject);
                                              putObject(m, s.root);
                                              putObject(m, s.record);
-                                         }},
+                                         },
+                                         kRecordOutOfPlace},
                              HostilePlay{"recordUnderItsShipDeleted",
                                          [](Packet& m, const PlayScene& s) {
                                              putCall(m, kAddChild);
@@ -347,7 +364,8 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putCall(m, kDeleteObject);
                                              putObject(m, s.root);
                                              putObject(m, s.record);
-                                         }},
+                                         },
+                                         kRecordOutOfPlace},
                              // Numbers at the edge of an int: a score the HUD rolls towards, and
                              // damage that scales beyond what an int holds.
                              HostilePlay{"scoreAtTheLimit",
@@ -360,7 +378,9 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putInt(m, INT32_MAX);
                                          }},
                              // An extra life every two points, then a score that passes a
-                             // billion of them; lives at the limit, then one more.
+                             // billion of them: the step is none of the game's, and the
+                             // message goes before it hands out a life. Lives at the lowest
+                             // limit that travels, then one more.
                              HostilePlay{"extraLifeEveryTwoPoints",
                                          [](Packet& m, const PlayScene& s) {
                                              putCall(m, kSetExtraLife);
@@ -370,12 +390,13 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putCall(m, kAddScore);
                                              putObject(m, s.record);
                                              putInt(m, INT32_MAX);
-                                         }},
+                                         },
+                                         kMalformed},
                              HostilePlay{"livesAtTheLimit",
                                          [](Packet& m, const PlayScene& s) {
                                              putCall(m, kSetLives);
                                              putObject(m, s.record);
-                                             putInt(m, INT32_MIN);
+                                             putInt(m, -INT32_MAX);
                                              putCall(m, kShipCollide);
                                              putObject(m, s.ship);
                                              putObject(m, s.shipCircle);
@@ -418,7 +439,8 @@ INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,
                                              putObject(m, s.ship);
                                              putObject(m, s.shipCircle);
                                              putObject(m, s.bossCircle);
-                                         }}),
+                                         },
+                                         kOwnerNeeded}),
                          [](const testing::TestParamInfo<HostilePlay>& info) {
                              return info.param.name;
                          });

@@ -12,6 +12,7 @@
 #include "campaign/MyServer.h"
 #include "campaign/OverlayPauseMenu.h"
 #include "campaign/PlayerInfo.h"
+#include "campaign/WaveTable.h"
 #include "core/GameInfo.h"
 #include "core/Packet.h"
 #include "core/RuntimeClassManager.h"
@@ -20,6 +21,7 @@
 #include "enemies/Enemy.h"
 #include "input/JexInput.h"
 #include "net/JexNetwork.h"
+#include "net/Node.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/HostileGame.h"
@@ -33,7 +35,30 @@ namespace {
 
 using namespace hostile;
 
-class HostileServerTest : public HostileGameFixture {};
+class HostileServerTest : public HostileGameFixture {
+protected:
+    // A LAN game that the client has joined, its ship flying at the first
+    // wave's enemies.
+    void joinFirstWave() {
+        startGame();
+        for (int i = 0; i < 2000 && !(enemyOnClient() && shipOnClient()); ++i) frame();
+        ASSERT_NE(nullptr, enemyOnClient());
+        ASSERT_NE(nullptr, shipOnClient());
+    }
+
+    // A client that plays the recording back to its end.
+    void playBack(const std::filesystem::path& file) {
+        MyClient viewer(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+        viewer.startPlayback(file.c_str());
+        for (int i = 0; i < 2000 && viewer.quitReason == NetRole::QUIT_NONE; ++i) {
+            advanceClock();
+            tickRole(viewer);
+        }
+        THEROLE = nullptr;
+        EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, viewer.quitReason);
+        EXPECT_TRUE(rootOf(viewer) && rootOf(viewer)->hasGame());
+    }
+};
 
 // ---- messages of a hostile server to a joined client ---------------------------------
 
@@ -291,6 +316,80 @@ TEST_F(HostileServerTest, AShipWhosePlayerRecordGoesStaysIdle) {
     EXPECT_EQ(log.find(line), log.rfind(line)) << "said more than once";
 }
 
+// ---- object UIDs and the state a recording holds ---------------------------------
+
+constexpr uint32_t kRecordConstruct = 0xf61b8701u;
+constexpr uint32_t kStateGoto = 0x7b13321bu;
+
+// A server names a new player record by the UID that the client gives the
+// next object it makes itself, and constructs it: the record's ship would
+// take that UID as well. The client refuses the message and says why; no
+// object shares a UID, and the game plays on.
+TEST_F(HostileServerTest, ARecordSpawnedAtTheClientsNextUIDGetsNoShipUnderIt) {
+    ASSERT_NO_FATAL_FAILURE(joinFirstWave());
+    const uint32_t next = static_cast<uint32_t>(client->nextObjectUID);
+    Packet message(Packet::NETWORK, 256);
+    putCode(message, NetRole::SPAWNNAMED);
+    RuntimeClass* record = &PlayerInfo::classInfo;
+    message.doClassID(record);
+    uint32_t uid = next;
+    message.doUInt(uid);
+    putCall(message, kRecordConstruct);
+    message.doUInt(uid);
+    uint32_t host = 7;
+    message.doWord(host);
+    int32_t number = 1;
+    message.doInt(number);
+    UString name("Rogue");
+    message.doUString(name);
+    message.rewindToRead();
+    THEROLE = client.get();
+    EXPECT_FALSE(client->processPacket(message));
+    THEROLE = nullptr;
+    for (const auto& [key, object] : client->objectMap) EXPECT_EQ(key, object->objectUID);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(rootOf(*client)->hasGame());
+    THEROLE = nullptr;
+    const std::string line =
+        formatString(
+            "WARNING: refused an object of class '%s' at object UID %u, which is taken "
+            "or the last.",
+            PlayerObject::classInfo.name.c_str(), next)
+            .str();
+    EXPECT_NE(std::string::npos, logText().find(line)) << line << "\n" << logText();
+}
+
+// Twenty starts of the fullest wave in one message of the server's make the
+// client hold several thousand objects, more than one message carries: its
+// recording holds them all and plays back.
+TEST_F(HostileServerTest, AStateLargerThanAMessageIsRecordedAndPlaysBack) {
+    ASSERT_NO_FATAL_FAILURE(joinFirstWave());
+    GameController* controller = rootOf(*client)->gameController;
+    controller->planet = 12;
+    controller->waveInPlanet = 7;
+    controller->wave = WaveTable::waveNumber(12, 7);
+    Packet message(Packet::NETWORK, 1024);
+    for (int i = 0; i < 20; ++i) {
+        putCall(message, kStateGoto);
+        putObject(message, controller);
+        int32_t state = GameController::STATE_WAVE_START;
+        message.doInt(state);
+        double delay = 0.0;
+        message.doHalfDouble(delay);
+    }
+    message.rewindToRead();
+    THEROLE = client.get();
+    EXPECT_TRUE(client->processPacket(message));
+    const std::filesystem::path file = userDataFolder() / "waves.net";
+    client->startRecording(file.c_str());
+    THEROLE = nullptr;
+    for (int i = 0; i < 5; ++i) frame();
+    THEROLE = nullptr;
+    client.reset();
+    EXPECT_GT(std::filesystem::file_size(file), uintmax_t(Node::MAX_MESSAGE_BYTES));
+    ASSERT_NO_FATAL_FAILURE(playBack(file));
+}
+
 // ---- parts of an object released under it ---------------------------------------------
 
 // The ship fires a lightning beam; the hostile server releases the beam's
@@ -401,19 +500,6 @@ protected:
     bool joined() const {
         return server->getNodeCount() == 1 && !client->bFirstPacketPending && rootOf(*client) &&
                rootOf(*client)->countPlayers() == 1;
-    }
-
-    // A client that plays the recording back to its end.
-    void playBack(const std::filesystem::path& file) {
-        MyClient viewer(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
-        viewer.startPlayback(file.c_str());
-        for (int i = 0; i < 2000 && viewer.quitReason == NetRole::QUIT_NONE; ++i) {
-            advanceClock();
-            tickRole(viewer);
-        }
-        THEROLE = nullptr;
-        EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, viewer.quitReason);
-        EXPECT_TRUE(rootOf(viewer) && rootOf(viewer)->hasGame());
     }
 
     static size_t countOf(const std::string& text, const std::string& line) {

@@ -28,20 +28,9 @@ public:
     }
 };
 
-// The orbiters as the tests' server sends them: the game's never does.
-class TestPanOrbiter : public FryingPanOrbiter {
-    JEX_DECLARE_CLASS()
-};
-
-class TestArcOrbiter : public EnergyOrbiter {
-    JEX_DECLARE_CLASS()
-};
-
 }  // namespace
 
 JEX_REGISTER_CLASS_HASHED(OrbiterPost, Enemy, Creation::SENT);
-JEX_REGISTER_CLASS_HASHED(TestPanOrbiter, FryingPanOrbiter, Creation::SENT);
-JEX_REGISTER_CLASS_HASHED(TestArcOrbiter, EnergyOrbiter, Creation::SENT);
 JEX_DECLARE_REMOTE_CALL(OrbiterPostBuildCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &OrbiterPost::local_build);
 JEX_REGISTER_REMOTE_CALL(OrbiterPostBuildCall, RuntimeClass::nameHash("OrbiterPostBuildCall"));
@@ -128,8 +117,8 @@ protected:
 // Offsets 0 and π keep two orbiters opposite each other around the moving
 // ship on every peer, each turned along its orbit.
 TEST_F(OrbiterSession, TwoOrbitersWithOppositeOffsetsStayOppositeAroundTheShip) {
-    auto* pan = attach<TestPanOrbiter>(60.0f, 2.0f, 0.0f);
-    auto* arc = attach<TestArcOrbiter>(60.0f, 2.0f, kPi);
+    auto* pan = attach<FryingPanOrbiter>(60.0f, 2.0f, 0.0f);
+    auto* arc = attach<EnergyOrbiter>(60.0f, 2.0f, kPi);
     input()._mouseDelta = Vec3(30.0f, 10.0f, 0.0f);
     frames(7);
     input()._mouseDelta = Vec3();
@@ -157,7 +146,7 @@ TEST_F(OrbiterSession, TwoOrbitersWithOppositeOffsetsStayOppositeAroundTheShip) 
 // The clients turn the orbit on their own; every 100th network tick the
 // server's angle puts a drifted copy right again.
 TEST_F(OrbiterSession, TheServerCorrectsADriftedAngleEveryHundredNetworkTicks) {
-    auto* pan = attach<TestPanOrbiter>(50.0f, 1.0f, 0.0f);
+    auto* pan = attach<FryingPanOrbiter>(50.0f, 1.0f, 0.0f);
     frames(2);
     auto* copy = copyOn(*client, pan);
     ASSERT_NE(nullptr, copy);
@@ -172,8 +161,8 @@ TEST_F(OrbiterSession, TheServerCorrectsADriftedAngleEveryHundredNetworkTicks) {
 // The first enemy that touches an orbiter ends it on every peer and takes no
 // damage; the ship keeps flying.
 TEST_F(OrbiterSession, TheFirstEnemyTouchEndsTheOrbiterAndDealsNothing) {
-    GameObject* orbiters[] = {attach<TestPanOrbiter>(80.0f, 0.0f, kPi / 2.0f),
-                              attach<TestArcOrbiter>(80.0f, 0.0f, 1.5f * kPi)};
+    GameObject* orbiters[] = {attach<FryingPanOrbiter>(80.0f, 0.0f, kPi / 2.0f),
+                              attach<EnergyOrbiter>(80.0f, 0.0f, 1.5f * kPi)};
     frames(2);
     std::vector<OrbiterPost*> posts;
     std::vector<int32_t> uids;
@@ -209,8 +198,8 @@ protected:
 };
 
 TEST_F(LateOrbiterTest, ALateJoinerReceivesTheOrbitersAsTheyAre) {
-    auto* pan = attach<TestPanOrbiter>(50.0f, -1.5f, 0.5f);
-    auto* arc = attach<TestArcOrbiter>(64.0f, 3.0f, 2.0f);
+    auto* pan = attach<FryingPanOrbiter>(50.0f, -1.5f, 0.5f);
+    auto* arc = attach<EnergyOrbiter>(64.0f, 3.0f, 2.0f);
     frames(10);
     MyClient* cid = addClient("Cid", NetHost::GAME_LAN);
     ASSERT_TRUE(joinAll());

@@ -17,14 +17,19 @@
 #include "campaign/PlayerInfo.h"
 #include "core/RuntimeClassManager.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyScooter.h"
 #include "gfx/Camera.h"
 #include "hud/ContextHud.h"
+#include "net/JexNetwork.h"
+#include "players/EnergyOrbiter.h"
+#include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/FixedPartHolders.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
 #include "world/HitCircle.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -210,18 +215,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the session's single objects in the state a joining client reads -----------------
 
+// The server's next object UID set, for the state it writes; the result puts
+// it back.
+std::function<void()> nextObjectUIDAt(int32_t uid) {
+    NetRole* role = JexNetwork::currentRole();
+    const int32_t kept = role->nextObjectUID;
+    role->nextObjectUID = uid;
+    return [role, kept] { role->nextObjectUID = kept; };
+}
+
 // What a hostile server's state says otherwise than the game's: made by
 // changing the server's objects while the state is written.
 struct AlteredState {
     const char* name;
     // Changes the server's objects; the result puts them back.
     std::function<std::function<void()>(MyRootObject&, PlayerObject&)> alter;
+    // Whether the root and the controller, whose states come first, stand
+    // all the same: the fault lies in a later object.
+    bool bGameStands = false;
 };
 
 class AlteredStateTest : public ServerCreationTest,
                          public testing::WithParamInterface<AlteredState> {};
 
-// A client that joins with the state drops it, has no game and runs on.
+// A client that joins with the state drops it and runs on: with no game,
+// unless what the state says otherwise lies after the root's and the
+// controller's states; its records keep an extra-life step of the game's.
 TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     startJoinedGame();
     MyRootObject& root = *rootOf(*server);
@@ -242,7 +261,11 @@ TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     THEROLE = nullptr;
     EXPECT_TRUE(logged("Dropped a malformed message."));
     ASSERT_NE(nullptr, rootOf(*joining));
-    EXPECT_FALSE(rootOf(*joining)->hasGame());
+    EXPECT_EQ(GetParam().bGameStands, rootOf(*joining)->hasGame());
+    for (const auto& entry : joining->objectMap) {
+        if (const auto* record = dynamic_cast<const PlayerInfo*>(entry.second))
+            EXPECT_EQ(PlayerInfo::EXTRA_LIFE_STEPS[0], record->_extraLifeStep.get());
+    }
     playOn(*joining);
     joining.reset();
     THEROLE = nullptr;
@@ -299,7 +322,25 @@ INSTANTIATE_TEST_SUITE_P(
                          JexBase* layer = c.waveLayer;
                          c.waveLayer = ship._weapon.get();
                          return [&c, layer] { c.waveLayer = layer; };
-                     }}),
+                     }},
+        // The next object UID at the last one there is, or at a UID that the
+        // state takes: the client's next object would overflow the counter
+        // or share a UID.
+        AlteredState{"theNextObjectUIDAtTheLast",
+                     [](MyRootObject&, PlayerObject&) { return nextObjectUIDAt(INT32_MAX); }},
+        AlteredState{
+            "theNextObjectUIDAtATakenOne",
+            [](MyRootObject&, PlayerObject& ship) { return nextObjectUIDAt(ship.objectUID); }},
+        // A record whose extra life comes every two points.
+        AlteredState{"aRecordWithAnExtraLifeEveryTwoPoints",
+                     [](MyRootObject&, PlayerObject& ship) -> std::function<void()> {
+                         PlayerInfo* record = ship._owner.get();
+                         record->_extraLifeStep.set(2);
+                         return [record] {
+                             record->_extraLifeStep.set(PlayerInfo::EXTRA_LIFE_STEPS[0]);
+                         };
+                     },
+                     true}),
     [](const testing::TestParamInfo<AlteredState>& info) { return info.param.name; });
 
 // ---- the holders of the fixed parts --------------------------------------------------
@@ -335,6 +376,39 @@ TEST_F(ServerCreationTest, NoHolderOfTheFixedPartsIsMadeTwice) {
         }
     }
     playOn(*client);
+    EXPECT_TRUE(hasJoined(*client));
+}
+
+// ---- what a server sends ------------------------------------------------------------
+
+// The kinds whose definitions have a server send them, though this game's
+// campaign makes none: the scooter, as every enemy, and the two orbiters of
+// a ship. A server that makes one, constructs and places it replicates it to
+// its client, which refuses nothing.
+TEST_F(ServerCreationTest, TheScooterAndTheOrbitersReachTheClient) {
+    startJoinedGame();
+    PlayerObject* ship = findShip(*server);
+    ASSERT_NE(nullptr, ship);
+    THEROLE = server.get();
+    auto* scooter = ReplicatedSpawn::make<EnemyScooter>();
+    scooter->construct();
+    ReplicatedSpawn::place(scooter, rootOf(*server)->gameController->waveLayer);
+    auto* pan = ReplicatedSpawn::make<FryingPanOrbiter>();
+    pan->construct(ship->_owner.get(), 60.0f, 2.0f, 0.0f);
+    ReplicatedSpawn::place(pan, ship->_attachments.get());
+    auto* arc = ReplicatedSpawn::make<EnergyOrbiter>();
+    arc->construct(ship->_owner.get(), 60.0f, 2.0f, 3.0f);
+    ReplicatedSpawn::place(arc, ship->_attachments.get());
+    THEROLE = nullptr;
+    for (int i = 0; i < 10; ++i) frame();
+    for (const JexBase* object :
+         {static_cast<JexBase*>(scooter), static_cast<JexBase*>(pan), static_cast<JexBase*>(arc)}) {
+        const JexBase* copy = client->tryFindObject(object->objectUID);
+        ASSERT_NE(nullptr, copy) << object->getClass()->name.c_str();
+        EXPECT_EQ(object->getClass(), copy->getClass());
+        EXPECT_NE(nullptr, copy->_parent);
+    }
+    EXPECT_FALSE(logged("WARNING: refused"));
     EXPECT_TRUE(hasJoined(*client));
 }
 
