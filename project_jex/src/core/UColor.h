@@ -12,12 +12,12 @@ public:
     uint8_t b = 0;
     uint8_t a = 0;
 
-    UColor() = default;
-    UColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : r(r), g(g), b(b), a(a) {}
-    explicit UColor(uint32_t word)
+    constexpr UColor() = default;
+    constexpr UColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : r(r), g(g), b(b), a(a) {}
+    constexpr explicit UColor(uint32_t word)
         : r(word & 0xFF), g((word >> 8) & 0xFF), b((word >> 16) & 0xFF), a(word >> 24) {}
 
-    uint32_t toWord() const {
+    constexpr uint32_t toWord() const {
         return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
     }
 };

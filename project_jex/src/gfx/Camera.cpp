@@ -26,6 +26,10 @@ float Camera::fovWidth() {
     return graphics() ? float(graphics()->fovWidth) : float(JexGraphics::Settings().fovWidth);
 }
 
+int Camera::fovHeight() {
+    return graphics() ? graphics()->fovHeight : JexGraphics::Settings().fovHeight;
+}
+
 float Camera::aspect() {
     const JexGraphics::Settings defaults;
     return graphics() ? graphics()->aspect : float(defaults.fovHeight) / float(defaults.fovWidth);

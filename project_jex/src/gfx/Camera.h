@@ -35,6 +35,7 @@ public:
     // The logical screen of the graphics device (800 x 600 without one, so
     // that cameras work in headless runs).
     static float fovWidth();
+    static int fovHeight();
     static float aspect();
     // The device's offset of the view along x (0) or y (1); 0 without one.
     static float viewOffset(int axis);
