@@ -11,6 +11,9 @@
 // Any other curve leaves out unchanged. out may be a or b.
 void interpolateVec3(Vec3& out, const Vec3& a, const Vec3& b, float t, unsigned curve);
 
+// The curve that slows to a stop at b: what things flung outwards fly along.
+constexpr unsigned kCurveEaseOut = 2;
+
 // The curve's share s at t, with t taken as it is: outside [0, 1] each
 // formula simply continues. False for a curve number outside 0 to 8.
 bool easeCurve(float t, unsigned curve, float& s);
