@@ -865,17 +865,28 @@ TEST(ZrkWebdCrowd, LongPartNamesAreNotHeldWhole) {
                              "\"; filename=\"" + name + "\"\r\n\r\nx\r\n";
     std::string body;
     for (size_t i = 0; i < PARTS; ++i) body += part;
-    // The body never ends.
+    // The body never ends: its last part goes on by the bytes of one step of
+    // progress every two seconds on each upload, so that none pauses long
+    // enough to be dropped however slowly a loaded machine sends the others.
+    constexpr size_t TRICKLE = 1 << 20;
     const std::string head = "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " +
-                             std::to_string(body.size() + 100) +
+                             std::to_string(body.size() + TRICKLE) +
                              "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n";
     const long before = server.memoryKiB("VmRSS");
     std::vector<int> uploads;
+    auto lastTrickle = std::chrono::steady_clock::now();
+    const std::string progress(ConnectionPace::PROGRESS_BYTES, 'y');
+    const auto trickle = [&] {
+        if (std::chrono::steady_clock::now() - lastTrickle < 2s) return;
+        lastTrickle = std::chrono::steady_clock::now();
+        for (int fd : uploads) send(fd, progress.data(), progress.size(), MSG_NOSIGNAL);
+    };
     for (size_t i = 0; i < UPLOADS; ++i) {
         uploads.push_back(connectFrom(crowdAddress(i), server.port()));
         const std::string request = head + body;
         ASSERT_EQ(ssize_t(request.size()),
                   send(uploads.back(), request.data(), request.size(), MSG_NOSIGNAL));
+        trickle();
     }
     // An upload's folder goes while it is read when the server ends that
     // upload: it counts for nothing then.
@@ -889,7 +900,13 @@ TEST(ZrkWebdCrowd, LongPartNamesAreNotHeldWhole) {
         }
         return files;
     };
-    ASSERT_TRUE(waitFor([&] { return partsBegun() == UPLOADS * PARTS; }, 20s)) << partsBegun();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            trickle();
+            return partsBegun() == UPLOADS * PARTS;
+        },
+        20s))
+        << partsBegun();
     const long namesKiB = long(UPLOADS * PARTS * 2 * name.size() / 1024);
     EXPECT_LT(server.memoryKiB("VmRSS") - before, namesKiB * 3 / 4)
         << "resident KiB before: " << before << ", names' KiB: " << namesKiB;
