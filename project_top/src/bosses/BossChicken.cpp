@@ -12,6 +12,7 @@
 #include "effects/EffectFeather.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
@@ -289,7 +290,7 @@ void BossChicken::showDeath() {
     const Vec3 p = position;
     JexBase* layer = playField()->topEffectLayer;
     layer->addLast(new Smoke(20, p.x, p.y, p.z, 50.0f * s, 500.0f * s, 0.0f, kTwoPi, 0.25, 0.5,
-                             5.0f * s, 10.0f * s, UColor(0xFFFFFFFFu)));
+                             5.0f * s, 10.0f * s, kWhite));
     layer->addLast(new SparkBurst(20, p.x, p.y, p.z, 300.0f * s, 500.0f * s, 0.0f, kTwoPi,
                                   UColor(0u), 0.4, 5.0f * s));
     layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f * s, 200.0f * s, 0.0f, kTwoPi, 0.3, 0.6,

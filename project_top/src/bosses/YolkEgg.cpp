@@ -10,6 +10,7 @@
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectRing.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -62,7 +63,7 @@ float YolkEgg::whiteSize(float f) {
 
 UColor YolkEgg::yolkTint(float f) {
     UColor tint;
-    lerpColour(tint, UColor(255, 255, 255, 255), UColor(255, 0, 255, 255), f);
+    lerpColour(tint, kWhite, UColor(255, 0, 255, 255), f);
     return tint;
 }
 
@@ -165,7 +166,7 @@ void YolkEgg::local_die(GameObject* fromObject) {
     if (!client.runs()) return;
     JexBase* layer = playField()->topEffectLayer;
     const Vec3 p = position;
-    layer->addLast(new EffectRing(p.x, p.y, p.z, UColor(255, 255, 255, 255), 800.0f, 0.75, 0.5));
+    layer->addLast(new EffectRing(p.x, p.y, p.z, kWhite, 800.0f, 0.75, 0.5));
     layer->addLast(new EffectEggSplat(p.x, p.y, p.z, 2.0f));
     playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     playField()->shake(0.12f, 2.5f);

@@ -9,6 +9,7 @@
 #include "core/MathConstants.h"
 #include "cutscenes/PropAsteroid.h"
 #include "cutscenes/PropSpaceship.h"
+#include "gfx/Colours.h"
 #include "language/TextIds.h"
 #include "particles/Explosion.h"
 #include "widgets/Starfield.h"
@@ -46,8 +47,7 @@ void CutsceneMeteors::impact() {
     if (spaceship) {
         const Vec3& ship = spaceship->position;
         addToBubbleLayer(new Explosion(5, ship.x, ship.y, ship.z, 10.0f, 50.0f, 0.0f, kTwoPi,
-                                       1.0 / 2.0, 1.0 / 1.0, 1.5f, 3.0f,
-                                       UColor(255, 255, 255, 255)));
+                                       1.0 / 2.0, 1.0 / 1.0, 1.5f, 3.0f, kWhite));
     }
     playSound("bonk");
     playSound("rock1");

@@ -1,5 +1,6 @@
 #include "cutscenes/CutsceneTheEnd.h"
 
+#include "gfx/Colours.h"
 #include "language/TextIds.h"
 #include "screens/ContextCredits.h"
 #include "screens/ContextScroller.h"
@@ -25,9 +26,8 @@ void CutsceneTheEnd::tickContents(double t, double dt) {
     const float centreX = 14.0f * float(viewWidth() / 2);
     if (reaches(t, dt, 2.0)) {
         logAction("presented");
-        auto* line =
-            new TextBox(centreX, 0.0f, 0.0f, text(TEXT_VTPRESENTED),
-                        GLOBAL ? GLOBAL->_fontMedium : nullptr, UColor(255, 255, 255, 255));
+        auto* line = new TextBox(centreX, 0.0f, 0.0f, text(TEXT_VTPRESENTED),
+                                 GLOBAL ? GLOBAL->_fontMedium : nullptr, kWhite);
         line->lifetime = 3.0;
         line->fadeInTime = 0.5;
         line->fadeOutTime = 0.5;

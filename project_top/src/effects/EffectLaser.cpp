@@ -6,6 +6,7 @@
 #include "anim/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 
@@ -23,7 +24,7 @@ float flicker() {
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex)
     : EffectLaser(x, y, z, length, angle, powerIndex, findResource<Texture>("laser"),
-                  findResource<Quad>("flareSmall:2"), UColor(255, 255, 255, 255)) {}
+                  findResource<Quad>("flareSmall:2"), kWhite) {}
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex,
                          Texture* rayTexture, Quad* flareSkin, UColor flareColour)

@@ -11,6 +11,7 @@
 #include "effects/EffectFeather.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
@@ -209,7 +210,7 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z, 10.0f,
                                                    50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f, 2.0f,
-                                                   UColor(0xFFFFFFFFu)));
+                                                   kWhite));
     if (detailSetting() > 0) {
         playField()->topEffectLayer->addLast(new EffectFeather(
             where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));

@@ -10,6 +10,7 @@
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
@@ -175,7 +176,7 @@ void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     playField()->topEffectLayer->addLast(
-        new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, UColor(255, 255, 255, 255), 2.0));
+        new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, kWhite, 2.0));
 }
 
 void BulletBeam::local_setLockedTarget(HitCircle* circle) {
