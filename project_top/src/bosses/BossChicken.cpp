@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
-#include "bosses/BossFieldOfView.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
@@ -123,7 +123,7 @@ void BossChicken::construct(float initialX) {
 
 void BossChicken::local_construct(float initialX) {
     Enemy::local_construct();
-    const float h = float(BossFieldOfView::height());
+    const float h = float(Camera::fovHeight());
     addPathLeg(_pathSpeed, false, Vec3(initialX, 0.75f * h, 0.0f), Vec3(0.0f, -200.0f, 0.0f),
                Vec3(initialX, 0.25f * h, 0.0f), Vec3(0.0f, -200.0f, 0.0f));
     setHealth(_initialHealth);

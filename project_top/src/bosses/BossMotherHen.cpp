@@ -9,7 +9,7 @@
 #include "effects/EffectEggSplat.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -44,10 +44,6 @@ const uint8_t kOverlayAlpha[BossMotherHen::OVERLAY_STAGES] = {0,   32,  64,  96,
                                                               224, 255, 255, 255, 255, 255, 255};
 
 const char* const kCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4"};
-
-float viewHeight() {
-    return float(JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight);
-}
 
 }  // namespace
 
@@ -93,7 +89,7 @@ void BossMotherHen::setStage(int stage) {
 
 void BossMotherHen::local_construct() {
     Enemy::local_construct();
-    const float h = viewHeight();
+    const float h = float(Camera::fovHeight());
     addPathLeg(0.25f, true, Vec3(0.0f, h * 1.5f * 0.5f, 0.0f), Vec3(),
                Vec3(0.0f, h * 0.5f * 0.5f, 0.0f), Vec3());
     setStage(0);

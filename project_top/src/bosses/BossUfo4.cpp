@@ -1,11 +1,11 @@
 #include "bosses/BossUfo4.h"
 
-#include "bosses/BossFieldOfView.h"
 #include "bosses/GunTurretBeam.h"
 #include "bosses/GunTurretEgg.h"
 #include "bosses/GunTurretZap.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
+#include "gfx/Camera.h"
 #include "players/PlayerObject.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossUfo4, 0x5e0bd8a5u, BossUfo, Creation::SENT);
@@ -63,8 +63,8 @@ void BossUfo4::local_onStateChange() {
 void BossUfo4::aimTurrets(float v) {
     PlayerObject* ship = findTargetShip();
     if (_volley == 0) {
-        const float x = 0.8f * float(BossFieldOfView::width()) * 0.5f;
-        const float bottom = -BossFieldOfView::halfHeight();
+        const float x = 0.8f * Camera::fovWidth() * 0.5f;
+        const float bottom = -float(Camera::fovHeight() / 2);
         aimTurret(_beamTurretLeft.get(), Vec3(-x, bottom, 0.0f), v);
         aimTurret(_beamTurretRight.get(), Vec3(x, bottom, 0.0f), v);
         if (ship) {

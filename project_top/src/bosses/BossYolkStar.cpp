@@ -12,7 +12,7 @@
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroupBatch.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -52,14 +52,6 @@ const float kStretch[BossYolkStar::RAYGUNS][2] = {
 const char* const kBossYolkStarCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3",
                                                 "yolkCrack4"};
 
-int viewWidth() {
-    return JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
-}
-
-int bossYolkStarViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
-
 NetRole& role() {
     return *JexNetwork::currentRole();
 }
@@ -92,7 +84,7 @@ void BossYolkStar::setStage(int stage) {
 // into place; the circle's lowest point is the star's origin.
 void BossYolkStar::local_construct() {
     EnemyGroup::local_construct();
-    const float top = float(bossYolkStarViewHeight() / 2);
+    const float top = float(Camera::fovHeight() / 2);
     const float h = skin ? skin->height : 0.0f;
     _motion->setOutput(0.0f, top + 1.5f * h, 0.0f, 0.0f, 0.0f);
     auto* glide = ReplicatedSpawn::make<AnimatorMoveTo>();
@@ -104,7 +96,7 @@ void BossYolkStar::local_construct() {
 }
 
 void BossYolkStar::addRayguns() {
-    const float width = float(viewWidth());
+    const float width = Camera::fovWidth();
     for (int i = 0; i < RAYGUNS; ++i) {
         float xMin = 0.0f;
         float xMax = 0.0f;
@@ -137,8 +129,8 @@ void BossYolkStar::releaseChickens(int count, int batchSize) {
 void BossYolkStar::throwGift() {
     auto* gift = ReplicatedSpawn::make<CollectibleGift>();
     NetRandom& random = role().netRandom;
-    const float y = float(bossYolkStarViewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
-    const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
+    const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
     gift->construct(type, x, y, 0.0f);
     playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(gift));
@@ -147,8 +139,8 @@ void BossYolkStar::throwGift() {
 void BossYolkStar::throwAtom() {
     auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
     NetRandom& random = role().netRandom;
-    const float y = float(bossYolkStarViewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
-    const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
+    const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
     playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(atom));
 }
@@ -191,7 +183,7 @@ void BossYolkStar::explode() {
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     PlayField* controller = playField();
-    const float w = float(viewWidth());
+    const float w = Camera::fovWidth();
     const float left = -0.6f * w * 0.5f;
     const float right = 0.6f * w * 0.5f;
     for (int i = 0; i < 3; ++i) {

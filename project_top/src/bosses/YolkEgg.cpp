@@ -10,8 +10,8 @@
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectRing.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
-#include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -35,13 +35,7 @@ JEX_DECLARE_REMOTE_CALL(YolkEggDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(YolkEggDieCall, 0x63a774feu);
 
-namespace {
-
-int yolkEggViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 YolkEgg::YolkEgg() {
     _points = 1000000;
@@ -85,7 +79,7 @@ void YolkEgg::construct() {
 void YolkEgg::local_construct() {
     Enemy::local_construct();
     setHealth(_initialHealth);
-    const int h = yolkEggViewHeight();
+    const int h = Camera::fovHeight();
     auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(0.2f, true);
     ReplicatedSpawn::announce(path);

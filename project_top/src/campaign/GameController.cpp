@@ -162,11 +162,10 @@ UString playerKeyName(int action) {
     return keyName(GLOBAL->_settings.key(0, action));
 }
 
-float gameControllerViewWidth() {
-    return Camera::fovWidth();
-}
-
-float gameControllerViewHeight() {
+// The height that the camera's frustum shows at depth 0, where the atoms and
+// the zones are placed: for some view sizes it misses Camera::fovHeight() in
+// the last bit of a float.
+float frustumHeight() {
     return Camera::fovWidth() * Camera::aspect();
 }
 
@@ -431,8 +430,7 @@ void GameController::tickContents(double t, double dt) {
         const bool bDown = input->_keys[KEY_F1] && !input->_prevKeys[KEY_F1];
         const bool bUp = !input->_keys[KEY_F1] && input->_prevKeys[KEY_F1];
         if (bDown || bUp) {
-            const float eye =
-                bDown ? -gameControllerViewWidth() : -gameControllerViewWidth() / 2.0f;
+            const float eye = bDown ? -Camera::fovWidth() : -Camera::fovWidth() / 2.0f;
             _camera->_eye.z = eye;
             playField->_camera->_eye.z = eye;
         }
@@ -864,8 +862,8 @@ void GameController::topUpPowerLevels() {
     const int target = isPlanetsLastWave() ? planet / 2 + 2 : planet / 2 - 1;
     CampaignPlayers& players = CampaignPlayers::current();
     NetRandom& random = JexNetwork::currentRole()->netRandom;
-    const float halfWidth = gameControllerViewWidth() * 0.5f;
-    const float halfHeight = gameControllerViewHeight() * 0.5f;
+    const float halfWidth = Camera::fovWidth() * 0.5f;
+    const float halfHeight = frustumHeight() * 0.5f;
     forEachPlayer([&](PlayerInfo& player) {
         const int level = players.weaponPowerLevel(player);
         if (level >= target) return;
@@ -889,8 +887,8 @@ void GameController::spawnWaveByKind(EnemyGroupStream* stream) {
         setVelocity(350.0f, false);
         setMessage(MESSENGER_TITLE, 0, formatString(text(TEXT_WAVEWARP), waveInPlanet + 1), 3.0f);
         if (waveInPlanet == 0) {
-            createZone(Vec3(0.0f, -0.9f * gameControllerViewHeight() / 2.0f, 0.0f),
-                       0.8f * gameControllerViewWidth() / 2.0f, false);
+            createZone(Vec3(0.0f, -0.9f * frustumHeight() / 2.0f, 0.0f),
+                       0.8f * Camera::fovWidth() / 2.0f, false);
         }
         if (waveInPlanet == 8) setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVEWARPB, UString(), 3.0f);
         spawnCometWave(stream);

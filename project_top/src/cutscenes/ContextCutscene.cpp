@@ -12,8 +12,8 @@
 #include "cutscenes/CutsceneCameraMove.h"
 #include "files/ResourceManager.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "hud/AnimatedText.h"
 #include "language/Language.h"
 #include "players/SpeechBubble.h"
@@ -37,7 +37,7 @@ ContextCutscene::ContextCutscene() {
     _textLayer.set(textLayer);
     FontQuad* font = GLOBAL ? GLOBAL->_fontLarge : nullptr;
     const float step = float((font ? font->_maxHeight : 0) + 2);
-    const float y1 = float(-(viewHeight() / 2) + 30);
+    const float y1 = float(-(Camera::fovHeight() / 2) + 30);
     for (int k = 0; k < NARRATOR_LINES; ++k) {
         auto* line = new AnimatedText(font, 0.0f, y1 + float(k) * step, 0.0f, true);
         line->bAutoRemove = false;
@@ -47,11 +47,7 @@ ContextCutscene::ContextCutscene() {
 }
 
 int ContextCutscene::viewWidth() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
-}
-
-int ContextCutscene::viewHeight() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
+    return int(Camera::fovWidth());
 }
 
 UString ContextCutscene::text(int number) {

@@ -72,9 +72,9 @@ public:
     static SoundStream* findMusic(const char* name);
     // The narrator text of the language table in the current language.
     static UString text(int number);
-    // W and H: the logical screen, 800 x 600 without a graphics device.
+    // W: the logical screen's width in whole units, as its height is
+    // Camera::fovHeight().
     static int viewWidth();
-    static int viewHeight();
     // True in the one tick whose step reaches the time.
     static bool reaches(double t, double dt, double time) { return t >= time && t - dt < time; }
 

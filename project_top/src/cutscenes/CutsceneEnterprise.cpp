@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "cutscenes/PropSpaceship.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -21,10 +22,10 @@ constexpr double kPathEnd = 10.001;
 
 CutsceneEnterprise::CutsceneEnterprise() {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const Vec3 tangent(200.0f, 200.0f, 0.0f);
     _path.addPoint(Vec3(-0.9f * halfW, -15.75f * halfH, 0.0f), tangent);
-    _path.addPoint(Vec3(0.0f, float(2 * (viewHeight() / 2)), 0.0f), tangent);
+    _path.addPoint(Vec3(0.0f, float(2 * (Camera::fovHeight() / 2)), 0.0f), tangent);
     addToBubbleLayer(new Starfield(false));
     auto* ship = new PropSpaceship();
     _ship.set(ship);

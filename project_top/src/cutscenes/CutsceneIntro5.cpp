@@ -7,6 +7,7 @@
 #include "cutscenes/PropLadder.h"
 #include "cutscenes/PropSpaceship.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -52,7 +53,7 @@ CutsceneIntro5::CutsceneIntro5() {
 
     auto* ladderTip = new Renderable();
     _ladderTip.set(ladderTip);
-    const Vec3 tipAt(0.0f, float(2 * (viewHeight() / 2)), 0.0f);
+    const Vec3 tipAt(0.0f, float(2 * (Camera::fovHeight() / 2)), 0.0f);
     ladderTip->set(findResource<Skin>("ladder:1"), &tipAt, nullptr, nullptr);
     addToBubbleLayer(ladderTip);
 

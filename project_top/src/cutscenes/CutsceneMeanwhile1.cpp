@@ -10,6 +10,7 @@
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -120,7 +121,7 @@ void CutsceneMeanwhile1::blowUpSaucer() {
 
 void CutsceneMeanwhile1::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const Vec3 signAt(4.1f * halfW, -0.75f * halfH + 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
 

@@ -9,6 +9,7 @@
 #include "core/MathConstants.h"
 #include "cutscenes/PropAsteroid.h"
 #include "cutscenes/PropSpaceship.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "language/TextIds.h"
 #include "particles/Explosion.h"
@@ -61,7 +62,7 @@ void CutsceneMeteors::impact() {
 void CutsceneMeteors::meteorField() {
     logAction("meteor field");
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     for (int i = 0; i < FIELD_SIZE; ++i) {
         const float f = std::min(1.0f, float(i) / 50.0f);
         const float u1 = cosmeticRandom();
@@ -80,7 +81,7 @@ void CutsceneMeteors::meteorField() {
 
 void CutsceneMeteors::flights(double t) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const float ft = float(t);
     PropSpaceship* ship = _ship.get();
     PropAsteroid* meteor = _meteor.get();

@@ -4,6 +4,7 @@
 #include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -22,7 +23,7 @@ constexpr float kAsteroidSpin = 0.25f;
 CutsceneNap::CutsceneNap()
     : _progress(kCurveSine, 1.0f, true, false), _tilt(kCurveSine, 1.0f, true, false) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     _path.addPoint(Vec3(-0.75f * halfW, -1.3f * halfH, 0.0f), Vec3(0.0f, 200.0f, 0.0f));
     _path.addPoint(Vec3(0.25f * halfW, 0.0f, 0.0f), Vec3(300.0f, 300.0f, 0.0f));
     _path.addPoint(Vec3(-0.1f * halfW, 0.0f, 0.0f), Vec3(400.0f, 0.0f, 0.0f));

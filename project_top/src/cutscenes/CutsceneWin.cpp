@@ -10,6 +10,7 @@
 #include "cutscenes/PropYolk.h"
 #include "effects/EffectSun.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -36,7 +37,7 @@ struct CutsceneWinFlight {
 
 CutsceneWin::CutsceneWin() {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     addToBubbleLayer(new Starfield(false));
     auto* sun = new EffectSun();
     const Vec3 sunAt(-halfW, 0.0f, 0.0f);
@@ -78,7 +79,7 @@ void CutsceneWin::thrust(float target, float rate) {
 void CutsceneWin::blasts(bool bReplay) {
     logAction(bReplay ? "blasts replayed" : "blasts");
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const float lo = -0.25f * halfH;
     const float hi = 0.25f * halfH;
     const float directions[3] = {-kEighthPi, 0.0f, kEighthPi};

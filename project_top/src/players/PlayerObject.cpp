@@ -10,7 +10,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -61,14 +61,6 @@ struct SayText {
         packet.doUString(value, kMaxSay, Packet::PEER_TEXT);
     }
 };
-
-int fovWidth() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
-}
-
-int playerObjectFovHeight() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
 
 bool playerObjectDetailOn() {
     return GLOBAL && GLOBAL->_settings.detail > 0;
@@ -123,10 +115,10 @@ JEX_DECLARE_REMOTE_CALL(PlayerObjectSetWeaponCall, RPC::ON_SERVER | RPC::ON_CLIE
 JEX_REGISTER_REMOTE_CALL(PlayerObjectSetWeaponCall, 0x90a00ca8u);
 
 PlayerObject::PlayerObject()
-    : _minX(float(20 - fovWidth() / 2)),
-      _maxY(float(playerObjectFovHeight() / 2 - 60)),
-      _maxX(float(fovWidth() / 2 - 20)),
-      _minY(float(90 - playerObjectFovHeight() / 2)),
+    : _minX(float(20 - int(Camera::fovWidth()) / 2)),
+      _maxY(float(Camera::fovHeight() / 2 - 60)),
+      _maxX(float(int(Camera::fovWidth()) / 2 - 20)),
+      _minY(float(90 - Camera::fovHeight() / 2)),
       _shipTexture(findResource<Texture>("spaceship")),
       _networkPredictor(0, 1.0f / networkPeriod(), true) {
     _sprite.skin = findResource<Skin>("spaceship:0");
@@ -254,7 +246,7 @@ void PlayerObject::local_onStateChange() {
 // The ship keeps its x and rises from 256 units below its spawn height.
 void PlayerObject::enterSpawning() {
     _exhaust.clearParticles();
-    setRefPosition(_refPosition.x, float(-(playerObjectFovHeight() / 4)));
+    setRefPosition(_refPosition.x, float(-(Camera::fovHeight() / 4)));
     kickback(-256.0f, 1.0f);
     setBlaster(1.0f);
     spawnInvincibilityRing();
@@ -533,11 +525,11 @@ void PlayerObject::bankAndFrame(double dt) {
 void PlayerObject::placeSpeechBubble() {
     const Skin* frame = _speechBubble.skin;
     const float right = position.x + kPlayerObjectBubbleOffset + frame->width;
-    const bool bLeft = right > float(fovWidth() / 2);
+    const bool bLeft = right > float(int(Camera::fovWidth()) / 2);
     const float x =
         bLeft ? position.x - kPlayerObjectBubbleOffset : position.x + kPlayerObjectBubbleOffset;
     const float y = std::min(position.y + kPlayerObjectBubbleOffset,
-                             float(playerObjectFovHeight() / 2) - frame->height);
+                             float(Camera::fovHeight() / 2) - frame->height);
     _speechBubble.position = Vec3(x, y, position.z);
     _speechBubble.scale = Vec3(bLeft ? -1.0f : 1.0f, 1.0f, 1.0f);
     _speechBubble.updateVisuals();

@@ -15,7 +15,6 @@
 #include "core/Logger.h"
 #include "files/FileSystem.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
@@ -31,6 +30,7 @@
 #include "shell/ScreenFader.h"
 #include "widgets/ContextBackdrop.h"
 #include "widgets/MenuButton.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/MessageLog.h"
 #include "widgets/WorldMap.h"
 
@@ -51,14 +51,6 @@ constexpr int kPeerPushpinSkin = 1;
 
 UString contextNetManagerText(int id) {
     return UString(JEX->_language->getText(TextId(id)));
-}
-
-int halfViewWidth() {
-    return JEX->_graphics ? JEX->_graphics->fovWidth / 2 : 400;
-}
-
-int halfViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
 }
 
 double gameVersion() {
@@ -103,8 +95,8 @@ ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNo
                               gametype, int(bFriendsGame), int(bDoNotMatch)));
     bDeleteWhenFinished = true;
     bEscapeCloses = false;
-    const float w = float(halfViewWidth());
-    const float h = float(halfViewHeight());
+    const float w = float(MenuScreenLayout::halfWidth());
+    const float h = float(MenuScreenLayout::halfHeight());
     _messageLog = new MessageLog();
     _messageLog->setFont(GLOBAL->_fontMedium);
     _messageLog->_origin = Vec3(0.0f, h - kLogDrop, 0.0f);

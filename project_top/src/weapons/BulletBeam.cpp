@@ -10,9 +10,9 @@
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/DrawPrimitives.h"
-#include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -47,10 +47,6 @@ constexpr double kSoundFade = 0.25;
 // straight below its lowest point.
 constexpr float kTopAllowance = 16.0f;
 constexpr float kDebugConeLength = 400.0f;
-
-int32_t bulletBeamFovHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
 
 // A cosmetic uniform value in [0, 1); peers need not agree.
 float cosmeticUnit() {
@@ -157,7 +153,7 @@ void BulletBeam::pulse() {
     const Vec3 from = origin();
     HitCircle* chosen = nearestInCone(from);
     if (chosen) {
-        const float reach = float(bulletBeamFovHeight() / 2) + kTopAllowance - from.y;
+        const float reach = float(Camera::fovHeight() / 2) + kTopAllowance - from.y;
         const Vec3 d = minus(chosen->_center, from);
         const float angle = std::atan2(d.y, d.x);
         const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - chosen->_radius;
@@ -289,7 +285,7 @@ void BulletBeam::placeLocked(const Vec3& from, const HitCircle& circle, float fl
 
 void BulletBeam::placeFree(const Vec3& from) {
     if (EffectBeamBase* effect = _beamEffect.get()) {
-        effect->setBeam(float(bulletBeamFovHeight()), 0.0f, false);
+        effect->setBeam(float(Camera::fovHeight()), 0.0f, false);
         const Vec3 turn(0.0f, 0.0f, _coneHeading);
         const Vec3 widen(1.0f, _thickness, 1.0f);
         effect->set(nullptr, &from, &turn, &widen);
