@@ -23,6 +23,7 @@
 #include "players/PlayerObject.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
+#include "widgets/MenuScreenLayout.h"
 #include "world/GameObject.h"
 #include "world/ReplicatedSpawn.h"
 #include "world/WeaponType.h"
@@ -121,10 +122,6 @@ int64_t bonusPoints(int kind, int p) {
         default:
             return 0;
     }
-}
-
-const char* playerInfoText(TextId number) {
-    return JEX->_language->getText(number);
 }
 
 NetRole* playerInfoRole() {
@@ -408,14 +405,14 @@ void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
         playerInfoRole()->refuseCall("Unknown bonus");
         return;
     }
-    UString first(playerInfoText(TEXT_BONUSNAME0 + bonusEnum));
+    UString first(MenuScreenLayout::text(TEXT_BONUSNAME0 + bonusEnum));
     UString second;
     if (bonusEnum == BONUS_WEAPON_SWITCH) {
         if (parameter < 0 || parameter >= WEAPON_TYPE_COUNT) {
             playerInfoRole()->refuseCall("a weapon switch bonus for no weapon");
             return;
         }
-        first = playerInfoText(kFirstWeaponName + parameter);
+        first = MenuScreenLayout::text(kFirstWeaponName + parameter);
     } else if (bonusEnum == BONUS_MEDALS) {
         second = formatString("(\f%d)", parameter);
     }

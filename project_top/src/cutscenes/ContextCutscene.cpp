@@ -20,6 +20,7 @@
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ ContextCutscene::ContextCutscene() {
 
 int ContextCutscene::viewWidth() {
     return int(Camera::fovWidth());
-}
-
-UString ContextCutscene::text(int number) {
-    return UString(JEX->_language->getText(TextId(number)));
 }
 
 SoundStream* ContextCutscene::findMusic(const char* name) {
@@ -139,12 +136,12 @@ void ContextCutscene::startCameraMove(float x, float y, double duration, int cur
 
 void ContextCutscene::narrate(int textNumber, double duration) {
     logAction("say %d %.2f", textNumber, duration);
-    say(text(textNumber), duration, 0);
+    say(MenuScreenLayout::text(textNumber), duration, 0);
 }
 
 void ContextCutscene::bubble(int textNumber, double duration, bool bFlipped) {
     logAction("bubble %d %.2f%s", textNumber, duration, bFlipped ? " flipped" : "");
-    speechBubble(text(textNumber), duration, bFlipped);
+    speechBubble(MenuScreenLayout::text(textNumber), duration, bFlipped);
 }
 
 void ContextCutscene::playSound(const char* name) {

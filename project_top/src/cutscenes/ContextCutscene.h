@@ -7,6 +7,7 @@
 #include "core/ObjectRef.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
+#include "widgets/MenuScreenLayout.h"
 
 class AnimatedText;
 class Renderable;
@@ -70,8 +71,6 @@ public:
     void useMusic(const char* name);
     // A must-exist music track.
     static SoundStream* findMusic(const char* name);
-    // The narrator text of the language table in the current language.
-    static UString text(int number);
     // W: the logical screen's width in whole units, as its height is
     // Camera::fovHeight().
     static int viewWidth();

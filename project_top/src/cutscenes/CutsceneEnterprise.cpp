@@ -10,6 +10,7 @@
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "players/SpeechBubble.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
 
@@ -82,7 +83,7 @@ void CutsceneEnterprise::tickContents(double t, double dt) {
     for (const auto& line : lines) {
         if (!reaches(t, dt, line.time)) continue;
         logAction("crew bubble %d at %.0f %.0f", line.text, double(line.x), double(line.y));
-        crewBubble(text(line.text), 3.0, line.x, line.y, 0.0f);
+        crewBubble(MenuScreenLayout::text(line.text), 3.0, line.x, line.y, 0.0f);
     }
     if (reaches(t, dt, 37.001)) {
         fadeOut();

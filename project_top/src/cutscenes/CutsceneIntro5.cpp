@@ -14,6 +14,7 @@
 #include "players/SpeechBubble.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ CutsceneIntro5::CutsceneIntro5() {
     auto* home = new SpeechBubble(1);
     home->position = Vec3(end.x - 15.0f, end.y, end.z);
     home->updateVisuals();
-    home->setText(text(TEXT_CUTSCENEINTRO5X1), kForever);
+    home->setText(MenuScreenLayout::text(TEXT_CUTSCENEINTRO5X1), kForever);
     addToBubbleLayer(home);
 }
 
@@ -104,7 +105,7 @@ void CutsceneIntro5::showYouAreHere() {
     // into the view; its text still reads left to right.
     here->scale = Vec3(-1.0f, 1.0f, 1.0f);
     here->updateVisuals();
-    here->setText(text(TEXT_CUTSCENEINTRO5X3), kForever);
+    here->setText(MenuScreenLayout::text(TEXT_CUTSCENEINTRO5X3), kForever);
     logAction("bubble %d at %.1f %.1f", TEXT_CUTSCENEINTRO5X3, double(here->position.x),
               double(here->position.y));
     addToBubbleLayer(here);
@@ -113,7 +114,7 @@ void CutsceneIntro5::showYouAreHere() {
 
 void CutsceneIntro5::showCaption() {
     logAction("caption %d", TEXT_CUTSCENEINTRO5X4);
-    auto* caption = new TextBox(10.0f, -10.0f, 0.0f, text(TEXT_CUTSCENEINTRO5X4),
+    auto* caption = new TextBox(10.0f, -10.0f, 0.0f, MenuScreenLayout::text(TEXT_CUTSCENEINTRO5X4),
                                 GLOBAL ? GLOBAL->_fontMedium : nullptr, kCaptionColour);
     caption->fadeInTime = 0.5;
     caption->fontFlags = 5;

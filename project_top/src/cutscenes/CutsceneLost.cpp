@@ -2,6 +2,7 @@
 
 #include "gfx/Camera.h"
 #include "language/TextIds.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void CutsceneLost::runScript(double t, double dt) {
     if (reaches(t, dt, 52.0)) {
         // Stays on the second line while the last one is shown below it.
         logAction("say %d 4.00 on line 2", TEXT_CUTSCENELOST7);
-        say(text(TEXT_CUTSCENELOST7), 4.0, 2);
+        say(MenuScreenLayout::text(TEXT_CUTSCENELOST7), 4.0, 2);
     }
     if (reaches(t, dt, 53.0)) narrate(TEXT_CUTSCENELOST8, 3.0);
     if (reaches(t, dt, 58.0)) {

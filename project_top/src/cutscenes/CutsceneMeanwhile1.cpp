@@ -19,6 +19,7 @@
 #include "particles/SparkBurst.h"
 #include "players/SpeechBubble.h"
 #include "shell/Global.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
 
@@ -75,7 +76,7 @@ void CutsceneMeanwhile1::saucerSays(int textNumber, double duration) {
     const Vec3 bubbleAt(at.x - 20.0f, at.y + 20.0f, at.z);
     bubble->set(nullptr, &bubbleAt, nullptr, nullptr);
     bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
-    bubble->setText(text(textNumber), duration);
+    bubble->setText(MenuScreenLayout::text(textNumber), duration);
     addToBubbleLayer(bubble);
     findResource<Sound>("speechBeep")->play();
 }

@@ -13,6 +13,7 @@
 #include "language/TextIds.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -52,9 +53,10 @@ CutsceneStarMap::CutsceneStarMap(int cleared, SoundStream* music)
 
 void CutsceneStarMap::addLabel(int system) {
     const Vec3 at = _galaxyRoute.evaluate(_systemDistance[system], nullptr);
-    auto* label = new TextBox(
-        std::trunc(at.x), std::trunc(at.y) + 10.0f, at.z, text(TEXT_PLANETNAME1 + system - 1),
-        GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, kCutsceneStarMapLabelColour);
+    auto* label =
+        new TextBox(std::trunc(at.x), std::trunc(at.y) + 10.0f, at.z,
+                    MenuScreenLayout::text(TEXT_PLANETNAME1 + system - 1),
+                    GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, kCutsceneStarMapLabelColour);
     label->bShadow = false;
     label->fontFlags = kCutsceneStarMapLabelFlags;
     addChild(label);

@@ -17,6 +17,7 @@
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/SpeechBubble.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 
 namespace {
@@ -145,7 +146,7 @@ void CutsceneWin::tickContents(double t, double dt) {
         const Vec3 at(1.5f * halfW - 2.0f, 20.0f, 0.0f);
         shout->set(nullptr, &at, nullptr, nullptr);
         shout->scale = Vec3(-1.0f, 1.0f, 1.0f);
-        shout->setText(text(TEXT_CUTSCENEWIN1X1), 3.0);
+        shout->setText(MenuScreenLayout::text(TEXT_CUTSCENEWIN1X1), 3.0);
         addToBubbleLayer(shout);
         playSound("speechBeep");
     }
@@ -191,7 +192,7 @@ void CutsceneWin::tickContents(double t, double dt) {
     if (reaches(t, dt, 56.0)) narrate(TEXT_CUTSCENEWIN1X8, 3.0);
     if (reaches(t, dt, 60.0)) {
         logAction("say %d 5.00 from line 3", TEXT_CUTSCENEWIN1X9);
-        say(text(TEXT_CUTSCENEWIN1X9), 5.0, 3);
+        say(MenuScreenLayout::text(TEXT_CUTSCENEWIN1X9), 5.0, 3);
     }
     if (reaches(t, dt, 64.0)) {
         narrate(TEXT_CUTSCENEWIN1X10, 3.0);

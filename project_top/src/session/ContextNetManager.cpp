@@ -49,10 +49,6 @@ constexpr float kMapScale = 0.5f;
 // The pushpin of a matched peer; skin 0 marks the player's own place.
 constexpr int kPeerPushpinSkin = 1;
 
-UString contextNetManagerText(int id) {
-    return UString(JEX->_language->getText(TextId(id)));
-}
-
 double gameVersion() {
     return toDouble(GAME_VERSION);
 }
@@ -103,14 +99,14 @@ ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNo
     _messageLog->_maxLines = kLogLines;
     addChild(_messageLog);
     _cancelButton = new MenuButton(kCancelInset - w, kButtonLift - h, 0.0f,
-                                   contextNetManagerText(TEXT_CANCEL), UString());
+                                   MenuScreenLayout::text(TEXT_CANCEL), UString());
     _cancelButton->setWidth(kCancelWidth);
     addChild(_cancelButton);
     _tryAgainButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
-                                     contextNetManagerText(TEXT_TRYAGAIN), UString());
+                                     MenuScreenLayout::text(TEXT_TRYAGAIN), UString());
     addChild(_tryAgainButton);
     _startAnywayButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
-                                        contextNetManagerText(TEXT_STARTANYWAY), UString());
+                                        MenuScreenLayout::text(TEXT_STARTANYWAY), UString());
     addChild(_startAnywayButton);
     hideButton(_tryAgainButton);
     hideButton(_startAnywayButton);
@@ -248,7 +244,7 @@ void ContextNetManager::setTimeout(double seconds) {
 }
 
 void ContextNetManager::addStatus(int textId) {
-    _messageLog->addMessage(contextNetManagerText(textId));
+    _messageLog->addMessage(MenuScreenLayout::text(textId));
 }
 
 void ContextNetManager::hideButton(MenuButton* button) {
@@ -355,7 +351,7 @@ void ContextNetManager::onTimeout() {
     switch (state) {
         case STATE_REGISTERING:
             _messageLog->addMessage(formatString(
-                contextNetManagerText(TEXT_NETMANAGERATTEMPTNORESPONSE).c_str(), _attempt + 1));
+                MenuScreenLayout::text(TEXT_NETMANAGERATTEMPTNORESPONSE).c_str(), _attempt + 1));
             _attempt += 1;
             if (_attempt >= REGISTER_ATTEMPTS) {
                 addStatus(TEXT_NETMANAGERRUNWIZARD);
@@ -504,7 +500,7 @@ void ContextNetManager::onRegistrationReply(Packet& datagram, int type) {
             return;
         }
         _messageLog->addMessage(formatString(
-            contextNetManagerText(TEXT_NETMANAGERRECEIVEDERROR).c_str(), reason.c_str()));
+            MenuScreenLayout::text(TEXT_NETMANAGERRECEIVEDERROR).c_str(), reason.c_str()));
         setState(STATE_STOPPED, 0.0);
     } else if (type == MasterServerMessage::REGISTERED) {
         double interval = 0.0;
@@ -532,7 +528,7 @@ void ContextNetManager::onMatchReply(Packet& datagram, int type) {
     }
     bHostLocally = match.bHostLocally;
     _peerAddress = match.peer;
-    _messageLog->addMessage(formatString(contextNetManagerText(TEXT_NETMANAGERMATCHEDWITH).c_str(),
+    _messageLog->addMessage(formatString(MenuScreenLayout::text(TEXT_NETMANAGERMATCHEDWITH).c_str(),
                                          _peerAddress.toString().c_str()));
     showPeerLocation(match.location);
     sendProbe(_peerAddress);

@@ -17,6 +17,7 @@
 #include "widgets/MenuButton.h"
 #include "widgets/MenuButtonBack.h"
 #include "widgets/MenuRadioButton.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -50,10 +51,11 @@ ContextStartGame::ContextStartGame() {
     using Parts = MenuScreenParts;
     addChild(Parts::title(TEXT_STARTGAME));
     const int rows = JEX->bDebugLocked ? CHOICE_PLAYBACK : CHOICE_COUNT;
-    const float x = -float(Parts::halfWidth() / 2);
+    const float x = -float(MenuScreenLayout::halfWidth() / 2);
     for (int k = 0; k < rows; ++k) {
         const float y = kContextStartGameFirstRowY - kContextStartGameRowPitch * float(k);
-        addChild(new MenuRadioButton(x, y, 0.0f, Parts::text(kContextStartGameRows[k].caption),
+        addChild(new MenuRadioButton(x, y, 0.0f,
+                                     MenuScreenLayout::text(kContextStartGameRows[k].caption),
                                      UString(), &_choice, k));
         Parts::addLine(*this, x + kDescriptionIndent, y - kDescriptionDrop,
                        kContextStartGameRows[k].description);
