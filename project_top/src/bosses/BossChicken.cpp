@@ -24,6 +24,7 @@
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/AnimatorSequence.h"
+#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
@@ -47,8 +48,6 @@ JEX_REGISTER_REMOTE_CALL(BossChickenAttackCall, 0x0e27c047u);
 namespace {
 
 constexpr float kStraightDown = -kPi / 2;
-// The strip anchor at the left edge's middle: the wing hinges at the body.
-constexpr int kAnchorLeftMiddle = 4;
 
 const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
                                     "chickPluck4", "chickPluck5", "chickPluck6"};

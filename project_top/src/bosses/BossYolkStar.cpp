@@ -19,6 +19,7 @@
 #include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
+#include "world/Angles.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
@@ -42,8 +43,6 @@ JEX_DECLARE_REMOTE_CALL(BossYolkStarDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &
 JEX_REGISTER_REMOTE_CALL(BossYolkStarDieCall, 0xef2b03fdu);
 
 namespace {
-
-constexpr float kBossYolkStarStraightDown = 3 * kHalfPi;
 
 // The guns' stretches as fractions of half the view's width.
 const float kStretch[BossYolkStar::RAYGUNS][2] = {
@@ -192,10 +191,10 @@ void BossYolkStar::explode() {
         const float x = position.x + dx;
         const float y = position.y + dy;
         controller->topEffectLayer->addLast(new Smoke(20, x, y, position.z, 200.0f, 800.0f,
-                                                      kBossYolkStarStraightDown, kPi, 0.25, 0.5,
-                                                      5.0f, 10.0f, UColor(255, 128, 0, 255)));
+                                                      kHeadingDown, kPi, 0.25, 0.5, 5.0f, 10.0f,
+                                                      UColor(255, 128, 0, 255)));
         controller->topEffectLayer->addLast(new SparkBurst(20, x, y, position.z, 400.0f, 1200.0f,
-                                                           kBossYolkStarStraightDown, kPi,
+                                                           kHeadingDown, kPi,
                                                            UColor(255, 173, 0, 255), 0.4, 10.0f));
     }
     playSoundAt(findResource<Sound>("explosionBoss"), position, 0.0f, 0.0f);

@@ -7,11 +7,14 @@
 #include "core/ObjectRef.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
-#include "widgets/MenuScreenLayout.h"
 
 class AnimatedText;
 class Renderable;
 class SoundStream;
+
+// The curve of interpolateVec3 that eases in and out along a sine, along
+// which the scenes' props glide.
+inline constexpr unsigned kCurveSine = 5;
 
 // The base of the story scenes between star systems: a screen of its own,
 // built and ticked by the overlay stack, never pushed on the screen stack.

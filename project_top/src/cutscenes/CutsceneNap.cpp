@@ -9,12 +9,11 @@
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
+#include "world/Angles.h"
 #include "world/GameObject.h"
 
 namespace {
 
-constexpr uint32_t kCurveSine = 5;
-constexpr float kCutsceneNapQuarterPi = kPi / 4;
 // The asteroid turns a quarter radian per second.
 constexpr float kAsteroidSpin = 0.25f;
 
@@ -77,8 +76,8 @@ void CutsceneNap::tickContents(double t, double dt) {
         GameObject::playSoundAt(findResource<Sound>("skid"), skidAt, 0.0f, 0.0f);
         thrust(0.25f);
     }
-    if (reaches(t, dt, 5.0)) tiltTo(kCutsceneNapQuarterPi, 4.0f);
-    if (reaches(t, dt, 5.5)) tiltTo(-kCutsceneNapQuarterPi, 2.0f);
+    if (reaches(t, dt, 5.0)) tiltTo(kQuarterPi, 4.0f);
+    if (reaches(t, dt, 5.5)) tiltTo(-kQuarterPi, 2.0f);
     if (reaches(t, dt, 6.5)) tiltTo(0.0f, 4.0f);
     if (reaches(t, dt, 7.5)) {
         playSound("loseClothing");

@@ -9,10 +9,10 @@
 #include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
+#include "world/OriginAnchors.h"
 
 namespace {
 constexpr double kFadeTime = 0.2;
-constexpr int32_t kMiddleLeft = 4;
 // Texture widths per second per unit of power factor, against the ray.
 constexpr float kScrollSpeed = -0.5f;
 
@@ -43,7 +43,7 @@ EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, i
     ray->uvOffset = Vec3(-bandWidth / 2 + cosmeticRandom() * bandWidth,
                          float(-((pixels.top + pixels.bottom) / 2)), 0.0f);
     ray->setSize(length, float(pixels.height()));
-    ray->setOriginAnchor(kMiddleLeft);
+    ray->setOriginAnchor(kAnchorLeftMiddle);
     const Vec3 turn(0.0f, 0.0f, angle);
     set(ray, nullptr, &turn, nullptr);
     _startFlare.set(addFlare(flareSkin, flareColour, x, y, z));

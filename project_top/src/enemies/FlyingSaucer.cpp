@@ -14,6 +14,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
+#include "world/Angles.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
@@ -35,8 +36,6 @@ JEX_DECLARE_REMOTE_CALL(FlyingSaucerAttackCall, RPC::ON_SERVER | RPC::ON_CLIENTS
 JEX_REGISTER_REMOTE_CALL(FlyingSaucerAttackCall, 0x98cd2187u);
 
 namespace {
-
-constexpr float kFlyingSaucerStraightDown = 3 * kHalfPi;
 
 struct FlyingSaucerSizeClass {
     float scale;
@@ -129,7 +128,7 @@ void FlyingSaucer::serializeState(Packet& packet) {
 // locally and none is sent.
 void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
     auto* shot = ReplicatedSpawn::make<BulletZigZag>();
-    shot->construct(x, y, z, kFlyingSaucerStraightDown, _shotSpeed);
+    shot->construct(x, y, z, kHeadingDown, _shotSpeed);
     ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
     playSoundAt(findResource<Sound>("zigzagZap"), position, 0.0f, 0.0f);
 }

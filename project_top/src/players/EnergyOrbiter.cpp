@@ -10,6 +10,7 @@
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/HitCircle.h"
+#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment, Creation::SENT);
@@ -31,8 +32,6 @@ JEX_REGISTER_REMOTE_CALL(EnergyOrbiterCollideCall, 0xa293f43eu);
 namespace {
 
 constexpr int kStripPairs = 8;
-// The middle of the strip's left edge: the strip starts at the orbit point.
-constexpr int kLeftMiddle = 4;
 
 }  // namespace
 
@@ -78,7 +77,7 @@ void EnergyOrbiter::local_setAngle(float angle) {
 void EnergyOrbiter::bendAlongOrbit() {
     CurvedQuadStrip* arc = strip();
     arc->setBend(_radius > 0.0f ? arc->width / _radius : 0.0f);
-    arc->setOriginAnchor(kLeftMiddle);
+    arc->setOriginAnchor(kAnchorLeftMiddle);
     updateVisuals();
 }
 

@@ -11,12 +11,12 @@
 #include "gfx/Texture.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
+#include "world/OriginAnchors.h"
 
 namespace {
 
 constexpr int kBorderSide = 25;
 constexpr int kBorderEnd = 15;
-constexpr int kLowerLeftAnchor = 1;
 constexpr float kShadowDrop = 4.0f;
 constexpr float kTextLift = 5.0f;
 const UColor kShadow(0, 0, 0, 0x40);
@@ -65,7 +65,7 @@ void SpeechBubble::setText(UString text, double duration) {
     const int lineHeight = _font ? _font->_maxHeight + 1 : 1;
     _frame->setSize(std::max(float(widest) + PADDING, MIN_SIDE),
                     std::max(float(_lines.size()) * float(lineHeight) + PADDING, MIN_SIDE));
-    _frame->setOriginAnchor(kLowerLeftAnchor);
+    _frame->setOriginAnchor(kAnchorBottomLeft);
     updateVisuals();
 }
 
