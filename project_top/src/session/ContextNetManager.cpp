@@ -21,6 +21,8 @@
 #include "net/LanDiscoverySettings.h"
 #include "net/NetConnection.h"
 #include "screens/ContextHighScores.h"
+#include "session/GameVersion.h"
+#include "session/KeepCurrentRole.h"
 #include "session/MasterServerMessage.h"
 #include "session/MasterServerRoute.h"
 #include "shell/ContextManager.h"
@@ -49,10 +51,6 @@ constexpr float kMapScale = 0.5f;
 // The pushpin of a matched peer; skin 0 marks the player's own place.
 constexpr int kPeerPushpinSkin = 1;
 
-double gameVersion() {
-    return toDouble(GAME_VERSION);
-}
-
 UString profileName() {
     return GLOBAL->_profiles.getCurrent().shownName();
 }
@@ -61,19 +59,6 @@ UString profileName() {
 UString recordText(const char* field, size_t size) {
     return UString(field, strnlen(field, size));
 }
-
-// A role makes itself the current one when it is made; the session makes
-// its roles outside of any role's turn, so the previous one comes back.
-class KeepCurrentRole {
-public:
-    KeepCurrentRole() : _saved(JexNetwork::currentRole()) {}
-    ~KeepCurrentRole() {
-        if (JEX && JEX->_network) JEX->_network->_currentRole = _saved;
-    }
-
-private:
-    NetRole* _saved;
-};
 
 // A socket that belongs to a single role, made on the address given.
 NetConnection* ownSocket(std::unique_ptr<NetConnection>& socket, const NetAddress& address) {
