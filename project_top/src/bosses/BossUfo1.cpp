@@ -18,12 +18,6 @@ JEX_DECLARE_REMOTE_CALL(BossUfo1StateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENT
                         &GameObject::local_onStateChange);
 JEX_REGISTER_REMOTE_CALL(BossUfo1StateChangeCall, 0x35d5b449u);
 
-namespace {
-
-constexpr BossUfo::AttackCycle kCycle{0.25f, 4.0, 1.0, 0.5, 3};
-
-}  // namespace
-
 BossUfo1::BossUfo1() {
     _points = 25000;
 }
@@ -48,6 +42,7 @@ void BossUfo1::local_construct() {
 }
 
 void BossUfo1::local_onStateChange() {
+    static constexpr AttackCycle kCycle{0.25f, 4.0, 1.0, 0.5, 3};
     runAttackCycle(kCycle);
 }
 

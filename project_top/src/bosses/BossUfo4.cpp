@@ -19,12 +19,6 @@ JEX_DECLARE_REMOTE_CALL(BossUfo4StateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENT
                         &GameObject::local_onStateChange);
 JEX_REGISTER_REMOTE_CALL(BossUfo4StateChangeCall, 0x1fabfd8cu);
 
-namespace {
-
-constexpr BossUfo::AttackCycle kBossUfo4Cycle{0.4f, 2.5, 0.1, 0.1, 8};
-
-}  // namespace
-
 BossUfo4::BossUfo4() {
     _points = 500000;
 }
@@ -55,7 +49,8 @@ void BossUfo4::local_construct() {
 }
 
 void BossUfo4::local_onStateChange() {
-    runAttackCycle(kBossUfo4Cycle);
+    static constexpr AttackCycle kCycle{0.4f, 2.5, 0.1, 0.1, 8};
+    runAttackCycle(kCycle);
 }
 
 // The beams aim at both ends of the bottom edge and the zaps at a player

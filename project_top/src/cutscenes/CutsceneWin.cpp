@@ -24,16 +24,6 @@ namespace {
 
 constexpr float kEighthPi = kPi / 8;
 
-// A flight of one object between two places over a range of scene time:
-// x in multiples of W/2 plus units, y in units.
-struct CutsceneWinFlight {
-    double from, to;
-    bool bShip;
-    float ax, bx, bxUnits, by;
-    float rate;
-    unsigned curve;
-};
-
 }  // namespace
 
 CutsceneWin::CutsceneWin() {
@@ -108,7 +98,16 @@ void CutsceneWin::fadingBeep(float volume) {
 
 void CutsceneWin::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    static const CutsceneWinFlight flights[] = {
+    // A flight of one object between two places over a range of scene time:
+    // x in multiples of W/2 plus units, y in units.
+    struct Flight {
+        double from, to;
+        bool bShip;
+        float ax, bx, bxUnits, by;
+        float rate;
+        unsigned curve;
+    };
+    static const Flight flights[] = {
         {9.0, 13.0, false, 2.5f, 0.5f, 0.0f, 0.0f, 0.25f, 2},
         {15.0, 19.0, false, 0.5f, -2.5f, 0.0f, 0.0f, 0.25f, 1},
         {17.0, 19.0, true, 2.0f, -2.0f, 0.0f, 0.0f, 0.5f, 0},
@@ -117,7 +116,7 @@ void CutsceneWin::tickContents(double t, double dt) {
         {51.0, 71.0, true, 4.0f, 10.0f, 0.0f, 0.0f, 0.0625f, 5},
         {74.0, 78.0, true, 10.0f, 12.0f, -75.0f, -50.0f, 0.25f, 5},
     };
-    for (const CutsceneWinFlight& f : flights) {
+    for (const Flight& f : flights) {
         if (t < f.from || t >= f.to) continue;
         Renderable* mover = f.bShip ? static_cast<Renderable*>(_ship.get()) : _yolk.get();
         if (!mover) continue;

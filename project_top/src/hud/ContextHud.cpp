@@ -65,7 +65,7 @@ void write(FontQuad* font, float x, float y, UColor colour, int flags, const USt
     if (font) font->drawTextAt(x, y, 0.0f, colour, flags, text);
 }
 
-bool contextHudIsServerRole() {
+bool isServerOrNoRole() {
     const NetRole* role = JexNetwork::currentRole();
     return !role || role->isServer;
 }
@@ -166,7 +166,7 @@ void ContextHud::addPopup(JexBase* popup) {
 }
 
 void ContextHud::tickContents(double t, double dt) {
-    if (contextHudIsServerRole()) return;
+    if (isServerOrNoRole()) return;
     Context::tickContents(t, dt);
     PlayerInfo* player = localPlayer();
     if (!player) return;
@@ -244,7 +244,7 @@ void ContextHud::tickHeat(const PlayerInfo& player) {
 }
 
 void ContextHud::drawContents() {
-    if (contextHudIsServerRole()) return;
+    if (isServerOrNoRole()) return;
     Context::drawContents();
     PlayerInfo* player = localPlayer();
     if (!player) return;

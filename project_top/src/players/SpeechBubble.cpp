@@ -20,7 +20,7 @@ constexpr int kBorderEnd = 15;
 constexpr float kShadowDrop = 4.0f;
 constexpr float kTextLift = 5.0f;
 const UColor kShadow(0, 0, 0, 0x40);
-const UColor kSpeechBubbleTextColour(0xC0, 0xC0, 0xC0, 0xFF);
+const UColor kSpeechColour(0xC0, 0xC0, 0xC0, 0xFF);
 constexpr int kTextFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 constexpr int kDefaultViewWidth = 800;
 
@@ -141,7 +141,7 @@ void SpeechBubble::draw() {
     const float x = float(int(boundsCenter.x));
     float y = float(int(boundsCenter.y) + int(_lines.size() - 1) * lineHeight / 2) + kTextLift;
     for (const UString& line : _lines) {
-        _font->drawTextAt(x, y, 0.0f, kSpeechBubbleTextColour, kTextFlags, line);
+        _font->drawTextAt(x, y, 0.0f, kSpeechColour, kTextFlags, line);
         y -= float(lineHeight);
     }
 }

@@ -31,9 +31,9 @@ constexpr float kDifficultyIndent = 80.0f;
 constexpr float kDifficultyPitch = 40.0f;
 constexpr float kDifficultyScale = 0.75f;
 constexpr float kCareerInset = 178.0f;
-constexpr float kContextSoloGamePanelY = 16.0f;
-constexpr float kContextSoloGamePanelWidth = 320.0f;
-constexpr float kContextSoloGamePanelHeight = 346.0f;
+constexpr float kCareerPanelY = 16.0f;
+constexpr float kCareerPanelWidth = 320.0f;
+constexpr float kCareerPanelHeight = 346.0f;
 constexpr float kCareerTopY = 100.0f;
 constexpr float kCareerPitch = 50.0f;
 constexpr int32_t kHardest = 2;
@@ -98,9 +98,9 @@ void ContextSoloGame::addMissionColumn() {
 
 void ContextSoloGame::addCareerPanel() {
     const float x = float(MenuScreenLayout::halfWidth()) - kCareerInset;
-    auto* panel = new FramePanelAnimated(
-        x, kContextSoloGamePanelY, 0.0f, MenuScreenLayout::text(TEXT_MYCAREER),
-        kContextSoloGamePanelWidth, kContextSoloGamePanelHeight, false);
+    auto* panel =
+        new FramePanelAnimated(x, kCareerPanelY, 0.0f, MenuScreenLayout::text(TEXT_MYCAREER),
+                               kCareerPanelWidth, kCareerPanelHeight, false);
     MenuButton** buttons[] = {&_medalsButton, &_statisticsButton, &_unlockablesButton,
                               &_uploadCareerButton};
     const TextId captions[] = {TEXT_MEDALS, TEXT_STATISTICS, TEXT_UNLOCKABLES, TEXT_UPLOADCAREER};
