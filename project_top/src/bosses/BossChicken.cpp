@@ -9,6 +9,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
+#include "enemies/ChickenSounds.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
 #include "gfx/Camera.h"
@@ -48,9 +49,6 @@ JEX_REGISTER_REMOTE_CALL(BossChickenAttackCall, 0x0e27c047u);
 namespace {
 
 constexpr float kStraightDown = -kPi / 2;
-
-const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
-                                    "chickPluck4", "chickPluck5", "chickPluck6"};
 
 }  // namespace
 

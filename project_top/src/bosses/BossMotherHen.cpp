@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "bosses/YolkCrackSounds.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -42,8 +43,6 @@ namespace {
 
 const uint8_t kOverlayAlpha[BossMotherHen::OVERLAY_STAGES] = {0,   32,  64,  96,  128, 160, 192,
                                                               224, 255, 255, 255, 255, 255, 255};
-
-const char* const kCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4"};
 
 }  // namespace
 
@@ -161,7 +160,8 @@ void BossMotherHen::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kYolkCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f,
+                0.25f);
     _lastCrackTime = now;
 }
 

@@ -4,6 +4,7 @@
 
 #include "audio/Sound.h"
 #include "bosses/EnemyYolkRaygun.h"
+#include "bosses/YolkCrackSounds.h"
 #include "bosses/YolkEgg.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -47,13 +48,6 @@ namespace {
 // The guns' stretches as fractions of half the view's width.
 const float kStretch[BossYolkStar::RAYGUNS][2] = {
     {-0.9f, -0.5f}, {-0.45f, -0.05f}, {0.05f, 0.45f}, {0.45f, 0.9f}};
-
-const char* const kBossYolkStarCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3",
-                                                "yolkCrack4"};
-
-NetRole& role() {
-    return *JexNetwork::currentRole();
-}
 
 }  // namespace
 
@@ -127,7 +121,7 @@ void BossYolkStar::releaseChickens(int count, int batchSize) {
 // Gifts and atoms appear just above the view, around its centre, and fall in.
 void BossYolkStar::throwGift() {
     auto* gift = ReplicatedSpawn::make<CollectibleGift>();
-    NetRandom& random = role().netRandom;
+    NetRandom& random = JexNetwork::currentRole()->netRandom;
     const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
@@ -137,7 +131,7 @@ void BossYolkStar::throwGift() {
 
 void BossYolkStar::throwAtom() {
     auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
-    NetRandom& random = role().netRandom;
+    NetRandom& random = JexNetwork::currentRole()->netRandom;
     const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
@@ -155,8 +149,8 @@ void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kBossYolkStarCrackSounds[std::rand() % 4]), Vec3(x, y, z),
-                -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kYolkCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f,
+                0.25f);
     _lastCrackTime = now;
 }
 

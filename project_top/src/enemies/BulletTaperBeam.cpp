@@ -10,6 +10,7 @@
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
 #include "shapes/TaperQuadStrip.h"
+#include "world/FiniteOrZero.h"
 #include "world/HitCircle.h"
 #include "world/OriginAnchors.h"
 #include "world/PlayField.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr double kSoundFadeIn = 0.25;
 constexpr float kTextureWrap = 256.0f;
-
-float finiteOrZero(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
+#include "enemies/ChickenSounds.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
 #include "gfx/Colours.h"
@@ -38,8 +39,6 @@ const char* const kBodySkins[] = {
     "chickenBody:20", "chickenBody:21", "chickenBody:22", "chickenBody:23", "chickenBody:24"};
 static_assert(sizeof kBodySkins / sizeof *kBodySkins == Chicken::SKIN_COUNT, "a name per skin");
 
-const char* const kChickenPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
-                                           "chickPluck4", "chickPluck5", "chickPluck6"};
 const char* const kDeathSounds[] = {"chickDie1", "chickDie2", "chickDie3",
                                     "chickDie4", "chickDie5", "chickDie6"};
 
@@ -195,8 +194,7 @@ void Chicken::local_hit(float x, float y, float z, bool bLethal) {
 void Chicken::squawkOnHit(double& lastPluckTime, float x, float y, float z) {
     const double now = clockNow();
     if (now - lastPluckTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kChickenPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f,
-                0.2f);
+    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
     lastPluckTime = now;
 }
 

@@ -9,6 +9,7 @@
 #include "net/RoleSection.h"
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
+#include "world/FiniteOrZero.h"
 #include "world/HitCircle.h"
 #include "world/OriginAnchors.h"
 #include "world/PlayField.h"
@@ -59,9 +60,9 @@ void EnergyOrbiter::setAngle(float angle) {
 void EnergyOrbiter::local_construct(PlayerInfo* owner, float radius, float spinRate,
                                     float angleOffset) {
     local_setOwner(owner);
-    _radius = ShipOrbit::finiteOrZero(radius);
-    _spinRate = ShipOrbit::finiteOrZero(spinRate);
-    _angleOffset = ShipOrbit::finiteOrZero(angleOffset);
+    _radius = finiteOrZero(radius);
+    _spinRate = finiteOrZero(spinRate);
+    _angleOffset = finiteOrZero(angleOffset);
     bendAlongOrbit();
     const Vec3 middle = strip()->skinToLocal(Vec3());
     addHitCircle(middle.x, middle.y, HIT_RADIUS);
@@ -69,7 +70,7 @@ void EnergyOrbiter::local_construct(PlayerInfo* owner, float radius, float spinR
 }
 
 void EnergyOrbiter::local_setAngle(float angle) {
-    _angle = ShipOrbit::advance(ShipOrbit::finiteOrZero(angle), 0.0f, 0.0);
+    _angle = ShipOrbit::advance(finiteOrZero(angle), 0.0f, 0.0);
 }
 
 // The strip's length over the radius is the arc's angle on the orbit; a
