@@ -38,9 +38,6 @@
 
 namespace {
 
-constexpr float kButtonLift = 50.0f;
-constexpr float kCancelInset = 100.0f;
-constexpr int kCancelWidth = 160;
 constexpr float kLogDrop = 50.0f;
 constexpr uint32_t kLogLines = 14;
 constexpr double kMusicFadeTime = 1.0;
@@ -76,28 +73,28 @@ ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNo
                               gametype, int(bFriendsGame), int(bDoNotMatch)));
     bDeleteWhenFinished = true;
     bEscapeCloses = false;
-    const float w = float(MenuScreenLayout::halfWidth());
     const float h = float(MenuScreenLayout::halfHeight());
+    const float bottomRowY = MenuScreenLayout::bottomRowY();
     _messageLog = new MessageLog();
     _messageLog->setFont(GLOBAL->_fontMedium);
     _messageLog->_origin = Vec3(0.0f, h - kLogDrop, 0.0f);
     _messageLog->_maxLines = kLogLines;
     addChild(_messageLog);
-    _cancelButton = new MenuButton(kCancelInset - w, kButtonLift - h, 0.0f,
+    _cancelButton = new MenuButton(MenuScreenLayout::leftButtonX(), bottomRowY, 0.0f,
                                    MenuScreenLayout::text(TEXT_CANCEL), UString());
-    _cancelButton->setWidth(kCancelWidth);
+    _cancelButton->setWidth(MenuScreenLayout::BOTTOM_BUTTON_WIDTH);
     addChild(_cancelButton);
-    _tryAgainButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
-                                     MenuScreenLayout::text(TEXT_TRYAGAIN), UString());
+    _tryAgainButton =
+        new MenuButton(0.0f, bottomRowY, 0.0f, MenuScreenLayout::text(TEXT_TRYAGAIN), UString());
     addChild(_tryAgainButton);
-    _startAnywayButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
-                                        MenuScreenLayout::text(TEXT_STARTANYWAY), UString());
+    _startAnywayButton =
+        new MenuButton(0.0f, bottomRowY, 0.0f, MenuScreenLayout::text(TEXT_STARTANYWAY), UString());
     addChild(_startAnywayButton);
     hideButton(_tryAgainButton);
     hideButton(_startAnywayButton);
     auto* barTexture = findResource<Texture>("percentageBar");
     _timeoutBar = new ProgressBar(barTexture, kBarFrameSkin, kBarFillSkin);
-    _timeoutBar->position = Vec3(0.0f, kButtonLift - h, 0.0f);
+    _timeoutBar->position = Vec3(0.0f, bottomRowY, 0.0f);
     _timeoutBar->updateVisuals();
     _timeoutBar->bHidden = true;
     addChild(_timeoutBar);
