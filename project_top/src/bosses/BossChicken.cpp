@@ -5,13 +5,15 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
-#include "bosses/BossFieldOfView.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
+#include "enemies/ChickenSounds.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
@@ -23,6 +25,7 @@
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/AnimatorSequence.h"
+#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
@@ -46,11 +49,6 @@ JEX_REGISTER_REMOTE_CALL(BossChickenAttackCall, 0x0e27c047u);
 namespace {
 
 constexpr float kStraightDown = -kPi / 2;
-// The strip anchor at the left edge's middle: the wing hinges at the body.
-constexpr int kAnchorLeftMiddle = 4;
-
-const char* const kPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
-                                    "chickPluck4", "chickPluck5", "chickPluck6"};
 
 }  // namespace
 
@@ -122,7 +120,7 @@ void BossChicken::construct(float initialX) {
 
 void BossChicken::local_construct(float initialX) {
     Enemy::local_construct();
-    const float h = float(BossFieldOfView::height());
+    const float h = float(Camera::fovHeight());
     addPathLeg(_pathSpeed, false, Vec3(initialX, 0.75f * h, 0.0f), Vec3(0.0f, -200.0f, 0.0f),
                Vec3(initialX, 0.25f * h, 0.0f), Vec3(0.0f, -200.0f, 0.0f));
     setHealth(_initialHealth);
@@ -289,7 +287,7 @@ void BossChicken::showDeath() {
     const Vec3 p = position;
     JexBase* layer = playField()->topEffectLayer;
     layer->addLast(new Smoke(20, p.x, p.y, p.z, 50.0f * s, 500.0f * s, 0.0f, kTwoPi, 0.25, 0.5,
-                             5.0f * s, 10.0f * s, UColor(0xFFFFFFFFu)));
+                             5.0f * s, 10.0f * s, kWhite));
     layer->addLast(new SparkBurst(20, p.x, p.y, p.z, 300.0f * s, 500.0f * s, 0.0f, kTwoPi,
                                   UColor(0u), 0.4, 5.0f * s));
     layer->addLast(new Explosion(10, p.x, p.y, p.z, 50.0f * s, 200.0f * s, 0.0f, kTwoPi, 0.3, 0.6,

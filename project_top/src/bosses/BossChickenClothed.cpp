@@ -9,6 +9,7 @@
 #include "effects/EffectDebris.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
@@ -109,8 +110,8 @@ void BossChickenClothed::throwPiece(int stage) {
     const Vec3 p = Vec3().transform(wearerOf(stage).xform);
     JexBase* layer = playField()->topEffectLayer;
     layer->addLast(new EffectDebris(findResource<Skin>(kDebrisSkins[stage - 1]), p.x, p.y, p.z));
-    layer->addLast(new Smoke(5, p.x, p.y, p.z, 10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 2.0f, 5.0f,
-                             UColor(0xFFFFFFFFu)));
+    layer->addLast(
+        new Smoke(5, p.x, p.y, p.z, 10.0f, 50.0f, 0.0f, kTwoPi, 1.0, 2.0, 2.0f, 5.0f, kWhite));
     const float q = 0.5f * std::clamp(float(stage) / float(MAX_STAGE), 0.0f, 1.0f);
     playSoundAt(findResource<Sound>("loseClothing"), position, q - 0.25f, q - 0.2f);
 }

@@ -3,13 +3,14 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "bosses/YolkCrackSounds.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectEggSplat.h"
 #include "enemies/BulletPurpleBolt.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -42,12 +43,6 @@ namespace {
 
 const uint8_t kOverlayAlpha[BossMotherHen::OVERLAY_STAGES] = {0,   32,  64,  96,  128, 160, 192,
                                                               224, 255, 255, 255, 255, 255, 255};
-
-const char* const kCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3", "yolkCrack4"};
-
-float viewHeight() {
-    return float(JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight);
-}
 
 }  // namespace
 
@@ -93,7 +88,7 @@ void BossMotherHen::setStage(int stage) {
 
 void BossMotherHen::local_construct() {
     Enemy::local_construct();
-    const float h = viewHeight();
+    const float h = float(Camera::fovHeight());
     addPathLeg(0.25f, true, Vec3(0.0f, h * 1.5f * 0.5f, 0.0f), Vec3(),
                Vec3(0.0f, h * 0.5f * 0.5f, 0.0f), Vec3());
     setStage(0);
@@ -165,7 +160,8 @@ void BossMotherHen::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kYolkCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f,
+                0.25f);
     _lastCrackTime = now;
 }
 

@@ -10,7 +10,7 @@
 #include "core/RemoteCall.h"
 #include "enemies/BulletTaperBeam.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -43,10 +43,6 @@ namespace {
 
 constexpr float kHopSpeed = 1.0f / BossSphereShip::HOP_SECONDS;
 
-float bossSphereShipViewHeight() {
-    return float(JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight);
-}
-
 }  // namespace
 
 BossSphereShip::BossSphereShip() {
@@ -76,7 +72,7 @@ void BossSphereShip::construct() {
 void BossSphereShip::local_construct() {
     Enemy::local_construct();
     setHealth(HEALTH);
-    const float h = bossSphereShipViewHeight();
+    const float h = float(Camera::fovHeight());
     addPathLeg(kHopSpeed, true, Vec3(0.0f, h * 1.5f * 0.5f, 0.0f), Vec3(),
                Vec3(0.0f, h * 0.5f * 0.5f, 0.0f), Vec3());
     addHitCircle(0.0f, 0.0f, 80.0f);

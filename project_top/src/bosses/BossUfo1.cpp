@@ -1,10 +1,10 @@
 #include "bosses/BossUfo1.h"
 
-#include "bosses/BossFieldOfView.h"
 #include "bosses/GunTurretBeam.h"
 #include "bosses/GunTurretZap.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
+#include "gfx/Camera.h"
 #include "players/PlayerObject.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossUfo1, 0x5e0bd8a2u, BossUfo, Creation::SENT);
@@ -17,12 +17,6 @@ JEX_REGISTER_REMOTE_CALL(BossUfo1ConstructCall, 0x88c1a48au);
 JEX_DECLARE_REMOTE_CALL(BossUfo1StateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GameObject::local_onStateChange);
 JEX_REGISTER_REMOTE_CALL(BossUfo1StateChangeCall, 0x35d5b449u);
-
-namespace {
-
-constexpr BossUfo::AttackCycle kCycle{0.25f, 4.0, 1.0, 0.5, 3};
-
-}  // namespace
 
 BossUfo1::BossUfo1() {
     _points = 25000;
@@ -48,14 +42,15 @@ void BossUfo1::local_construct() {
 }
 
 void BossUfo1::local_onStateChange() {
+    static constexpr AttackCycle kCycle{0.25f, 4.0, 1.0, 0.5, 3};
     runAttackCycle(kCycle);
 }
 
 // The beam sweeps from the left of the bottom edge to the right over the
 // phase; the zaps follow one player.
 void BossUfo1::aimTurrets(float v) {
-    const float x = 0.8f * float(BossFieldOfView::width()) * 0.5f;
-    const float bottom = -BossFieldOfView::halfHeight();
+    const float x = 0.8f * Camera::fovWidth() * 0.5f;
+    const float bottom = -float(Camera::fovHeight() / 2);
     if (_volley == 0) aimTurret(_beamTurret.get(), Vec3(-x, bottom, 0.0f), v);
     if (_volley == 1) aimTurret(_beamTurret.get(), Vec3(x, bottom, 0.0f), v * 0.25f);
     if (PlayerObject* ship = findTargetShip()) {

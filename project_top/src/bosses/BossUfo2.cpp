@@ -16,12 +16,6 @@ JEX_DECLARE_REMOTE_CALL(BossUfo2StateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENT
                         &GameObject::local_onStateChange);
 JEX_REGISTER_REMOTE_CALL(BossUfo2StateChangeCall, 0xd91d220au);
 
-namespace {
-
-constexpr BossUfo::AttackCycle kBossUfo2Cycle{0.3f, 1.0 / 0.3, 0.1, 0.4, 4};
-
-}  // namespace
-
 BossUfo2::BossUfo2() {
     _points = 100000;
 }
@@ -48,7 +42,8 @@ void BossUfo2::local_construct() {
 }
 
 void BossUfo2::local_onStateChange() {
-    runAttackCycle(kBossUfo2Cycle);
+    static constexpr AttackCycle kCycle{0.3f, 1.0 / 0.3, 0.1, 0.4, 4};
+    runAttackCycle(kCycle);
 }
 
 // Each volley fired so far spreads the aims 50 and 100 units further out.

@@ -17,12 +17,6 @@ JEX_DECLARE_REMOTE_CALL(BossUfo3StateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENT
                         &GameObject::local_onStateChange);
 JEX_REGISTER_REMOTE_CALL(BossUfo3StateChangeCall, 0x7c648fcbu);
 
-namespace {
-
-constexpr BossUfo::AttackCycle kBossUfo3Cycle{0.35f, 1.0 / 0.35, 0.1, 0.4, 3};
-
-}  // namespace
-
 BossUfo3::BossUfo3() {
     _points = 250000;
 }
@@ -53,7 +47,8 @@ void BossUfo3::local_construct() {
 }
 
 void BossUfo3::local_onStateChange() {
-    runAttackCycle(kBossUfo3Cycle);
+    static constexpr AttackCycle kCycle{0.35f, 1.0 / 0.35, 0.1, 0.4, 3};
+    runAttackCycle(kCycle);
 }
 
 void BossUfo3::aimTurrets(float v) {

@@ -1,11 +1,11 @@
 #include "bosses/BossUfo4.h"
 
-#include "bosses/BossFieldOfView.h"
 #include "bosses/GunTurretBeam.h"
 #include "bosses/GunTurretEgg.h"
 #include "bosses/GunTurretZap.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
+#include "gfx/Camera.h"
 #include "players/PlayerObject.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BossUfo4, 0x5e0bd8a5u, BossUfo, Creation::SENT);
@@ -18,12 +18,6 @@ JEX_REGISTER_REMOTE_CALL(BossUfo4ConstructCall, 0x18d7c44du);
 JEX_DECLARE_REMOTE_CALL(BossUfo4StateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GameObject::local_onStateChange);
 JEX_REGISTER_REMOTE_CALL(BossUfo4StateChangeCall, 0x1fabfd8cu);
-
-namespace {
-
-constexpr BossUfo::AttackCycle kBossUfo4Cycle{0.4f, 2.5, 0.1, 0.1, 8};
-
-}  // namespace
 
 BossUfo4::BossUfo4() {
     _points = 500000;
@@ -55,7 +49,8 @@ void BossUfo4::local_construct() {
 }
 
 void BossUfo4::local_onStateChange() {
-    runAttackCycle(kBossUfo4Cycle);
+    static constexpr AttackCycle kCycle{0.4f, 2.5, 0.1, 0.1, 8};
+    runAttackCycle(kCycle);
 }
 
 // The beams aim at both ends of the bottom edge and the zaps at a player
@@ -63,8 +58,8 @@ void BossUfo4::local_onStateChange() {
 void BossUfo4::aimTurrets(float v) {
     PlayerObject* ship = findTargetShip();
     if (_volley == 0) {
-        const float x = 0.8f * float(BossFieldOfView::width()) * 0.5f;
-        const float bottom = -BossFieldOfView::halfHeight();
+        const float x = 0.8f * Camera::fovWidth() * 0.5f;
+        const float bottom = -float(Camera::fovHeight() / 2);
         aimTurret(_beamTurretLeft.get(), Vec3(-x, bottom, 0.0f), v);
         aimTurret(_beamTurretRight.get(), Vec3(x, bottom, 0.0f), v);
         if (ship) {

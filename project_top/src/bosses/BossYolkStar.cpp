@@ -4,6 +4,7 @@
 
 #include "audio/Sound.h"
 #include "bosses/EnemyYolkRaygun.h"
+#include "bosses/YolkCrackSounds.h"
 #include "bosses/YolkEgg.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -12,13 +13,14 @@
 #include "enemies/CollectibleGift.h"
 #include "enemies/EnemyGroupBatch.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
+#include "world/Angles.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
@@ -43,26 +45,9 @@ JEX_REGISTER_REMOTE_CALL(BossYolkStarDieCall, 0xef2b03fdu);
 
 namespace {
 
-constexpr float kBossYolkStarStraightDown = 3 * kHalfPi;
-
 // The guns' stretches as fractions of half the view's width.
 const float kStretch[BossYolkStar::RAYGUNS][2] = {
     {-0.9f, -0.5f}, {-0.45f, -0.05f}, {0.05f, 0.45f}, {0.45f, 0.9f}};
-
-const char* const kBossYolkStarCrackSounds[] = {"yolkCrack1", "yolkCrack2", "yolkCrack3",
-                                                "yolkCrack4"};
-
-int viewWidth() {
-    return JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
-}
-
-int bossYolkStarViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
-
-NetRole& role() {
-    return *JexNetwork::currentRole();
-}
 
 }  // namespace
 
@@ -92,7 +77,7 @@ void BossYolkStar::setStage(int stage) {
 // into place; the circle's lowest point is the star's origin.
 void BossYolkStar::local_construct() {
     EnemyGroup::local_construct();
-    const float top = float(bossYolkStarViewHeight() / 2);
+    const float top = float(Camera::fovHeight() / 2);
     const float h = skin ? skin->height : 0.0f;
     _motion->setOutput(0.0f, top + 1.5f * h, 0.0f, 0.0f, 0.0f);
     auto* glide = ReplicatedSpawn::make<AnimatorMoveTo>();
@@ -104,7 +89,7 @@ void BossYolkStar::local_construct() {
 }
 
 void BossYolkStar::addRayguns() {
-    const float width = float(viewWidth());
+    const float width = Camera::fovWidth();
     for (int i = 0; i < RAYGUNS; ++i) {
         float xMin = 0.0f;
         float xMax = 0.0f;
@@ -136,9 +121,9 @@ void BossYolkStar::releaseChickens(int count, int batchSize) {
 // Gifts and atoms appear just above the view, around its centre, and fall in.
 void BossYolkStar::throwGift() {
     auto* gift = ReplicatedSpawn::make<CollectibleGift>();
-    NetRandom& random = role().netRandom;
-    const float y = float(bossYolkStarViewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
-    const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
+    NetRandom& random = JexNetwork::currentRole()->netRandom;
+    const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
     gift->construct(type, x, y, 0.0f);
     playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(gift));
@@ -146,9 +131,9 @@ void BossYolkStar::throwGift() {
 
 void BossYolkStar::throwAtom() {
     auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
-    NetRandom& random = role().netRandom;
-    const float y = float(bossYolkStarViewHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
-    const float x = float(viewWidth()) * (random.getF(1.8f) - 0.9f) * 0.5f;
+    NetRandom& random = JexNetwork::currentRole()->netRandom;
+    const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
     playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(atom));
 }
@@ -164,8 +149,8 @@ void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kBossYolkStarCrackSounds[std::rand() % 4]), Vec3(x, y, z),
-                -0.25f, 0.25f);
+    playSoundAt(findResource<Sound>(kYolkCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f,
+                0.25f);
     _lastCrackTime = now;
 }
 
@@ -191,7 +176,7 @@ void BossYolkStar::explode() {
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     PlayField* controller = playField();
-    const float w = float(viewWidth());
+    const float w = Camera::fovWidth();
     const float left = -0.6f * w * 0.5f;
     const float right = 0.6f * w * 0.5f;
     for (int i = 0; i < 3; ++i) {
@@ -200,10 +185,10 @@ void BossYolkStar::explode() {
         const float x = position.x + dx;
         const float y = position.y + dy;
         controller->topEffectLayer->addLast(new Smoke(20, x, y, position.z, 200.0f, 800.0f,
-                                                      kBossYolkStarStraightDown, kPi, 0.25, 0.5,
-                                                      5.0f, 10.0f, UColor(255, 128, 0, 255)));
+                                                      kHeadingDown, kPi, 0.25, 0.5, 5.0f, 10.0f,
+                                                      UColor(255, 128, 0, 255)));
         controller->topEffectLayer->addLast(new SparkBurst(20, x, y, position.z, 400.0f, 1200.0f,
-                                                           kBossYolkStarStraightDown, kPi,
+                                                           kHeadingDown, kPi,
                                                            UColor(255, 173, 0, 255), 0.4, 10.0f));
     }
     playSoundAt(findResource<Sound>("explosionBoss"), position, 0.0f, 0.0f);

@@ -11,6 +11,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
+#include "world/Angles.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
@@ -32,7 +33,6 @@ JEX_REGISTER_REMOTE_CALL(EnemyYolkRaygunStateChangeCall, 0x95df4d5cu);
 
 namespace {
 
-constexpr float kEnemyYolkRaygunStraightDown = 3 * kHalfPi;
 constexpr float kMoveSpeed = 150.0f;
 
 NetRandom& sharedRandom() {
@@ -58,7 +58,7 @@ void EnemyYolkRaygun::local_construct(float xMin, float xMax) {
     Enemy::local_construct();
     _movementXmin = xMin;
     _movementXmax = xMax;
-    rotation.z = kEnemyYolkRaygunStraightDown;
+    rotation.z = kHeadingDown;
     updateVisuals();
     const float x0 =
         placeOnStretch(_movementXmin, sharedRandom().getF(_movementXmax - _movementXmin));
@@ -118,7 +118,7 @@ void EnemyYolkRaygun::moveToNewPlace() {
 // Every peer makes the same beam, so UIDs agree.
 void EnemyYolkRaygun::local_attack(float x, float y, float z, int) {
     auto* beam = ReplicatedSpawn::make<BulletTaperBeamYolk>();
-    beam->construct(this, x, y - BEAM_DROP, z, kEnemyYolkRaygunStraightDown, kPi / 16.0f, 0.75f);
+    beam->construct(this, x, y - BEAM_DROP, z, kHeadingDown, kPi / 16.0f, 0.75f);
     ReplicatedSpawn::place(beam, playField()->enemyShotLayer);
 }
 

@@ -9,6 +9,7 @@
 #include "shapes/CurvedQuadStrip.h"
 #include "shell/Global.h"
 #include "world/AnimatorSequence.h"
+#include "world/OriginAnchors.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurret, 0x534846fau, Enemy, Creation::NONE);
 
@@ -25,8 +26,6 @@ JEX_REGISTER_REMOTE_CALL(GunTurretFireCall, 0xaef123e3u);
 
 namespace {
 
-// The strip anchor at the left edge's middle: the arm starts at the mount.
-constexpr int kGunTurretAnchorLeftMiddle = 4;
 // The head sits this far short of the arm's far end.
 constexpr float kHeadInset = 10.0f;
 
@@ -139,7 +138,7 @@ void GunTurret::makeArm() {
     strip->copyTextureFrom(*source);
     strip->_pairs = pairs;
     strip->resetStrip();
-    strip->setOriginAnchor(kGunTurretAnchorLeftMiddle);
+    strip->setOriginAnchor(kAnchorLeftMiddle);
     strip->setBend(_armBend.value);
     _arm.releaseSkin();
     _arm.skin = strip;

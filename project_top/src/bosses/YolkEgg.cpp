@@ -10,7 +10,8 @@
 #include "effects/EffectEggSplat.h"
 #include "effects/EffectRing.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -34,13 +35,7 @@ JEX_DECLARE_REMOTE_CALL(YolkEggDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(YolkEggDieCall, 0x63a774feu);
 
-namespace {
-
-int yolkEggViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 YolkEgg::YolkEgg() {
     _points = 1000000;
@@ -62,7 +57,7 @@ float YolkEgg::whiteSize(float f) {
 
 UColor YolkEgg::yolkTint(float f) {
     UColor tint;
-    lerpColour(tint, UColor(255, 255, 255, 255), UColor(255, 0, 255, 255), f);
+    lerpColour(tint, kWhite, UColor(255, 0, 255, 255), f);
     return tint;
 }
 
@@ -84,7 +79,7 @@ void YolkEgg::construct() {
 void YolkEgg::local_construct() {
     Enemy::local_construct();
     setHealth(_initialHealth);
-    const int h = yolkEggViewHeight();
+    const int h = Camera::fovHeight();
     auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(0.2f, true);
     ReplicatedSpawn::announce(path);
@@ -165,7 +160,7 @@ void YolkEgg::local_die(GameObject* fromObject) {
     if (!client.runs()) return;
     JexBase* layer = playField()->topEffectLayer;
     const Vec3 p = position;
-    layer->addLast(new EffectRing(p.x, p.y, p.z, UColor(255, 255, 255, 255), 800.0f, 0.75, 0.5));
+    layer->addLast(new EffectRing(p.x, p.y, p.z, kWhite, 800.0f, 0.75, 0.5));
     layer->addLast(new EffectEggSplat(p.x, p.y, p.z, 2.0f));
     playSoundAt(findResource<Sound>("explosionBoss"), p, 0.0f, 0.0f);
     playField()->shake(0.12f, 2.5f);

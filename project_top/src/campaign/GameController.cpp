@@ -41,6 +41,7 @@
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
+#include "widgets/MenuScreenLayout.h"
 #include "world/GameObject.h"
 #include "world/HitCircle.h"
 #include "world/Messenger.h"
@@ -148,10 +149,6 @@ bool isSoloServer() {
     return role->isServer && role->gameType == NetHost::GAME_SOLO;
 }
 
-const char* text(TextId number) {
-    return JEX->_language->getText(number);
-}
-
 UString keyName(int key) {
     const JexInput* input = JEX->_input.get();
     if (!input || key <= 0 || key >= KEY_INDEX_COUNT) return UString();
@@ -162,11 +159,10 @@ UString playerKeyName(int action) {
     return keyName(GLOBAL->_settings.key(0, action));
 }
 
-float gameControllerViewWidth() {
-    return Camera::fovWidth();
-}
-
-float gameControllerViewHeight() {
+// The height that the camera's frustum shows at depth 0, where the atoms and
+// the zones are placed: for some view sizes it misses Camera::fovHeight() in
+// the last bit of a float.
+float frustumHeight() {
     return Camera::fovWidth() * Camera::aspect();
 }
 
@@ -431,8 +427,7 @@ void GameController::tickContents(double t, double dt) {
         const bool bDown = input->_keys[KEY_F1] && !input->_prevKeys[KEY_F1];
         const bool bUp = !input->_keys[KEY_F1] && input->_prevKeys[KEY_F1];
         if (bDown || bUp) {
-            const float eye =
-                bDown ? -gameControllerViewWidth() : -gameControllerViewWidth() / 2.0f;
+            const float eye = bDown ? -Camera::fovWidth() : -Camera::fovWidth() / 2.0f;
             _camera->_eye.z = eye;
             playField->_camera->_eye.z = eye;
         }
@@ -666,7 +661,7 @@ void GameController::local_setMessage(int messengerI, int textID, UString messag
     if (!isMessenger(messengerI)) JEX_ERROR("Unknown messenger.");
     if (textID >= TEXT_MAX) JEX_ERROR("Unknown text.");
     if (!hud) return;
-    const UString shown = textID >= 1 ? UString(text(textID)) : message;
+    const UString shown = textID >= 1 ? MenuScreenLayout::text(textID) : message;
     hud->messageLine(messengerI)->setText(shown, duration);
 }
 
@@ -803,15 +798,16 @@ void GameController::enterApproach() {
         const int gameType = JexNetwork::currentRole()->gameType;
         if (gameType == NetHost::GAME_LAN || gameType == NetHost::GAME_INTERNET) {
             setMessage(MESSENGER_TIP, 0,
-                       formatString(text(TEXT_TIPCHAT), keyName(GLOBAL->_settings.chatKey).c_str()),
+                       formatString(MenuScreenLayout::text(TEXT_TIPCHAT).c_str(),
+                                    keyName(GLOBAL->_settings.chatKey).c_str()),
                        4.0f);
         } else if (isInGameHelpOn()) {
-            playerSay(
-                0,
-                formatString(text(TEXT_TIPFLYAROUND), playerKeyName(ACTION_UP).c_str(),
-                             playerKeyName(ACTION_DOWN).c_str(), playerKeyName(ACTION_LEFT).c_str(),
-                             playerKeyName(ACTION_RIGHT).c_str()),
-                4.0);
+            playerSay(0,
+                      formatString(
+                          MenuScreenLayout::text(TEXT_TIPFLYAROUND).c_str(),
+                          playerKeyName(ACTION_UP).c_str(), playerKeyName(ACTION_DOWN).c_str(),
+                          playerKeyName(ACTION_LEFT).c_str(), playerKeyName(ACTION_RIGHT).c_str()),
+                      4.0);
         }
     }
     if (planet > 1) playNamedSound("hyperspaceEngineStop");
@@ -827,7 +823,7 @@ void GameController::enterPlanetTitle() {
         setMessage(MESSENGER_TITLE_ABOVE,
                    (planet == 5 || planet == 10) ? TEXT_WAVEENCOUNTER : TEXT_WAVEENROUTE, UString(),
                    3.0f);
-        setMessage(MESSENGER_TITLE, 0, text(TEXT_PLANETNAME0 + planet), 3.0f);
+        setMessage(MESSENGER_TITLE, 0, MenuScreenLayout::text(TEXT_PLANETNAME0 + planet), 3.0f);
     }
     if (kPlanetMusic[planet] >= 0) setMusic(kPlanetMusic[planet]);
     gotoState(STATE_WAVE_START, 4.0);
@@ -836,7 +832,8 @@ void GameController::enterPlanetTitle() {
 void GameController::enterWaveStart() {
     topUpPowerLevels();
     countPointsSinceSavePoint();
-    setMessage(MESSENGER_TITLE, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
+    setMessage(MESSENGER_TITLE, 0, formatString(MenuScreenLayout::text(TEXT_WAVEX).c_str(), wave),
+               3.0f);
     // The wave's stream lets everything in one per server frame, three
     // seconds from now.
     auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
@@ -864,8 +861,8 @@ void GameController::topUpPowerLevels() {
     const int target = isPlanetsLastWave() ? planet / 2 + 2 : planet / 2 - 1;
     CampaignPlayers& players = CampaignPlayers::current();
     NetRandom& random = JexNetwork::currentRole()->netRandom;
-    const float halfWidth = gameControllerViewWidth() * 0.5f;
-    const float halfHeight = gameControllerViewHeight() * 0.5f;
+    const float halfWidth = Camera::fovWidth() * 0.5f;
+    const float halfHeight = frustumHeight() * 0.5f;
     forEachPlayer([&](PlayerInfo& player) {
         const int level = players.weaponPowerLevel(player);
         if (level >= target) return;
@@ -887,16 +884,19 @@ void GameController::spawnWaveByKind(EnemyGroupStream* stream) {
         spawnBossWave(stream);
     } else if (kind == WaveTable::WAVE_COMET) {
         setVelocity(350.0f, false);
-        setMessage(MESSENGER_TITLE, 0, formatString(text(TEXT_WAVEWARP), waveInPlanet + 1), 3.0f);
+        setMessage(MESSENGER_TITLE, 0,
+                   formatString(MenuScreenLayout::text(TEXT_WAVEWARP).c_str(), waveInPlanet + 1),
+                   3.0f);
         if (waveInPlanet == 0) {
-            createZone(Vec3(0.0f, -0.9f * gameControllerViewHeight() / 2.0f, 0.0f),
-                       0.8f * gameControllerViewWidth() / 2.0f, false);
+            createZone(Vec3(0.0f, -0.9f * frustumHeight() / 2.0f, 0.0f),
+                       0.8f * Camera::fovWidth() / 2.0f, false);
         }
         if (waveInPlanet == 8) setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVEWARPB, UString(), 3.0f);
         spawnCometWave(stream);
     } else if (kind == WaveTable::WAVE_METEOR) {
         setVelocity(25.0f * (waveInPlanet + 1), false);
-        setMessage(MESSENGER_TITLE_ABOVE, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
+        setMessage(MESSENGER_TITLE_ABOVE, 0,
+                   formatString(MenuScreenLayout::text(TEXT_WAVEX).c_str(), wave), 3.0f);
         setMessage(MESSENGER_TITLE, TEXT_WAVEINCOMING, UString(), 3.0f);
         if (waveInPlanet == 4) {
             setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVEINCOMING2A, UString(), 3.0f);
@@ -910,7 +910,8 @@ void GameController::spawnWaveByKind(EnemyGroupStream* stream) {
             setMessage(MESSENGER_TITLE_ABOVE, TEXT_WAVEPASSINGTHROUGH, UString(), 3.0f);
             setMessage(MESSENGER_TITLE, TEXT_WAVEPLANETMERCURY, UString(), 3.0f);
         } else {
-            setMessage(MESSENGER_TITLE_ABOVE, 0, formatString(text(TEXT_WAVEX), wave), 3.0f);
+            setMessage(MESSENGER_TITLE_ABOVE, 0,
+                       formatString(MenuScreenLayout::text(TEXT_WAVEX).c_str(), wave), 3.0f);
             setMessage(MESSENGER_TITLE, TEXT_WAVEBONUS, UString(), 3.0f);
         }
         spawnBonusWave(stream);
@@ -1078,7 +1079,7 @@ void GameController::enterWaveHint() {
     if (wave == 0) hint = TEXT_BUBBLEFIREATWILL;
     if (wave == 1) hint = TEXT_BUBBLECHICKENS;
     if (wave == 16) hint = TEXT_BUBBLEMONEYBACK;
-    if (hint) playerSay(0, text(hint), 0.0);
+    if (hint) playerSay(0, MenuScreenLayout::text(hint), 0.0);
     gotoState(STATE_WAVE_RUNNING, 0.1);
 }
 
@@ -1167,7 +1168,7 @@ void GameController::enterPlanetClear() {
     playNamedSound("soundMinorWin");
     if (planet == 1) {
         setMessage(MESSENGER_TITLE, TEXT_WAVEOUTSTANDING, UString(), 3.0f);
-        playerSay(0, text(TEXT_BUBBLESTAYOUT), 4.0);
+        playerSay(0, MenuScreenLayout::text(TEXT_BUBBLESTAYOUT), 4.0);
     } else {
         setMessage(MESSENGER_TITLE, TEXT_WAVESYSTEMCLEAR, UString(), 3.0f);
         setMessage(MESSENGER_TITLE_BELOW, TEXT_WAVESYSTEMCLEARB, UString(), 3.0f);
@@ -1182,9 +1183,10 @@ void GameController::enterHyperspace() {
             setTwoLineMessage(TEXT_TIPAUTOFIRE1, none, TEXT_TIPAUTOFIRE2, none, 5.0);
             break;
         case 2:
-            setTwoLineMessage(
-                TEXT_TIPMISSILES1, none, 0,
-                formatString(text(TEXT_TIPMISSILES2), playerKeyName(ACTION_ALT_FIRE).c_str()), 5.0);
+            setTwoLineMessage(TEXT_TIPMISSILES1, none, 0,
+                              formatString(MenuScreenLayout::text(TEXT_TIPMISSILES2).c_str(),
+                                           playerKeyName(ACTION_ALT_FIRE).c_str()),
+                              5.0);
             break;
         case 3:
             setTwoLineMessage(TEXT_TIPOVERHEAT1, none, TEXT_TIPOVERHEAT2, none, 5.0);

@@ -4,25 +4,12 @@
 #include "campaign/SessionLink.h"
 #include "core/Jex.h"
 #include "gfx/Context.h"
-#include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/Node.h"
 #include "shell/Global.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/MessageLog.h"
-
-namespace {
-
-JexGraphics::Settings viewSize() {
-    JexGraphics::Settings size;
-    if (JEX->_graphics) {
-        size.fovWidth = JEX->_graphics->fovWidth;
-        size.fovHeight = JEX->_graphics->fovHeight;
-    }
-    return size;
-}
-
-}  // namespace
 
 MyClient::MyClient(const UString& applicationId, double version, const UString& playerName,
                    int gameType)
@@ -32,8 +19,8 @@ MyClient::MyClient(const UString& applicationId, double version, const UString& 
     messageContext->addLast(log);
     messageLog.set(log);
     log->setFont(GLOBAL ? GLOBAL->_fontSmall : nullptr);
-    const JexGraphics::Settings size = viewSize();
-    log->_origin = Vec3(float(size.fovWidth / 2), float(-(size.fovHeight / 2)), 0.0f);
+    log->_origin =
+        Vec3(float(MenuScreenLayout::halfWidth()), float(-MenuScreenLayout::halfHeight()), 0.0f);
     log->_maxLines = LOG_LINES;
     log->_textFlags = LOG_TEXT_FLAGS;
     log->_showTime = LOG_SHOW_TIME;

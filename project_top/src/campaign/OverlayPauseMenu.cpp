@@ -17,14 +17,11 @@
 #include "shell/Global.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MenuButton.h"
+#include "widgets/MenuScreenLayout.h"
 
 JEX_REGISTER_CLASS_BY_HASH(OverlayPauseMenu, 0x058a88f5u, ContextOverlay, Creation::SENT);
 
 namespace {
-
-UString overlayPauseMenuText(TextId number) {
-    return UString(JEX->_language->getText(number));
-}
 
 // A player's name sits below and to the right of the pointer's tip, clear of
 // the arrow, written from its left end (the flags move the text neither
@@ -36,14 +33,14 @@ constexpr int kNameFlags = 3;
 }  // namespace
 
 OverlayPauseMenu::OverlayPauseMenu() {
-    addChild(
-        new FramePanel(0.0f, 0.0f, 0.0f, overlayPauseMenuText(TEXT_PAUSED), 384.0f, 256.0f, true));
-    auto* resume = new MenuButton(0.0f, 25.0f, 0.0f, overlayPauseMenuText(TEXT_RESUME),
-                                  overlayPauseMenuText(TEXT_RESUMEHINT));
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_PAUSED), 384.0f, 256.0f,
+                            true));
+    auto* resume = new MenuButton(0.0f, 25.0f, 0.0f, MenuScreenLayout::text(TEXT_RESUME),
+                                  MenuScreenLayout::text(TEXT_RESUMEHINT));
     addChild(resume);
     _resumeButton.set(resume);
-    auto* quit = new MenuButton(0.0f, -25.0f, 0.0f, overlayPauseMenuText(TEXT_QUITGAME),
-                                overlayPauseMenuText(TEXT_QUITGAMEHINT));
+    auto* quit = new MenuButton(0.0f, -25.0f, 0.0f, MenuScreenLayout::text(TEXT_QUITGAME),
+                                MenuScreenLayout::text(TEXT_QUITGAMEHINT));
     addChild(quit);
     _quitButton.set(quit);
 }

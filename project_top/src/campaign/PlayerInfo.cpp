@@ -23,6 +23,7 @@
 #include "players/PlayerObject.h"
 #include "shell/Global.h"
 #include "text/FloatingText.h"
+#include "widgets/MenuScreenLayout.h"
 #include "world/GameObject.h"
 #include "world/ReplicatedSpawn.h"
 #include "world/WeaponType.h"
@@ -123,14 +124,6 @@ int64_t bonusPoints(int kind, int p) {
     }
 }
 
-const char* playerInfoText(TextId number) {
-    return JEX->_language->getText(number);
-}
-
-NetRole* playerInfoRole() {
-    return JexNetwork::currentRole();
-}
-
 }  // namespace
 
 JEX_DECLARE_REMOTE_CALL(PlayerInfoConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
@@ -220,7 +213,7 @@ void PlayerInfo::local_construct(uint32_t ownerHostUID, int playerID, UString pl
     _playerID = playerID;
     _playerName = playerName;
     createShip();
-    if (playerInfoRole()->isServer) restoreSavedGame();
+    if (JexNetwork::currentRole()->isServer) restoreSavedGame();
 }
 
 // Every peer runs this in the same order, so the ship and what it makes get
@@ -242,7 +235,7 @@ void PlayerInfo::restoreSavedGame() {
 }
 
 bool PlayerInfo::isLocal() const {
-    NetRole* current = playerInfoRole();
+    NetRole* current = JexNetwork::currentRole();
     return current && current->hostUID == _ownerHostUID;
 }
 
@@ -312,7 +305,7 @@ void PlayerInfo::local_addScore(int amount) {
         }
         _bAwardingExtraLives = false;
     }
-    if (amount <= 0 || playerInfoRole()->isServer) return;
+    if (amount <= 0 || JexNetwork::currentRole()->isServer) return;
     if (!GLOBAL || !GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEPOINTSINDICATOR))
         return;
     const PlayerObject* playerShip = ship();
@@ -331,7 +324,7 @@ void PlayerInfo::local_setScore(int score) {
 void PlayerInfo::local_setLives(int lives) {
     if (_bOutOfLives) return;
     _lives.set(lives);
-    NetRole* current = playerInfoRole();
+    NetRole* current = JexNetwork::currentRole();
     if (current->isServer && current->gameType == NetHost::GAME_SOLO && GLOBAL) {
         GLOBAL->_profiles.getCurrent().lives = _lives.get();
     }
@@ -405,17 +398,17 @@ void PlayerInfo::giveBonus(int bonusEnum, int parameter) {
 
 void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
     if (bonusEnum < 0 || bonusEnum >= BONUS_COUNT) {
-        playerInfoRole()->refuseCall("Unknown bonus");
+        JexNetwork::currentRole()->refuseCall("Unknown bonus");
         return;
     }
-    UString first(playerInfoText(TEXT_BONUSNAME0 + bonusEnum));
+    UString first(MenuScreenLayout::text(TEXT_BONUSNAME0 + bonusEnum));
     UString second;
     if (bonusEnum == BONUS_WEAPON_SWITCH) {
         if (parameter < 0 || parameter >= WEAPON_TYPE_COUNT) {
-            playerInfoRole()->refuseCall("a weapon switch bonus for no weapon");
+            JexNetwork::currentRole()->refuseCall("a weapon switch bonus for no weapon");
             return;
         }
-        first = playerInfoText(kFirstWeaponName + parameter);
+        first = MenuScreenLayout::text(kFirstWeaponName + parameter);
     } else if (bonusEnum == BONUS_MEDALS) {
         second = formatString("(\f%d)", parameter);
     }
@@ -430,7 +423,7 @@ void PlayerInfo::local_giveBonus(int bonusEnum, int parameter) {
 
 void PlayerInfo::showBonus(const UString& first, const UString& second, UColor colour,
                            const char* sound) const {
-    NetRole* current = playerInfoRole();
+    NetRole* current = JexNetwork::currentRole();
     if (current->isServer || current->hostUID != _ownerHostUID) return;
     RoleSection client(RoleSection::CLIENT_SECTION);
     if (ContextHud* hud = GameController::current()->hud)
@@ -441,7 +434,7 @@ void PlayerInfo::showBonus(const UString& first, const UString& second, UColor c
 void PlayerInfo::recordKill() {
     ++_killChain;
     _lastKillTime = JexNetwork::now();
-    if (!playerInfoRole()->isServer) return;
+    if (!JexNetwork::currentRole()->isServer) return;
     RoleSection server(RoleSection::SERVER_SECTION);
     const CareerStats& stats = GameController::current()->waveStats;
     if (stats.enemiesKilled.get() == 0 && stats.time < 5.0) giveBonus(BONUS_EARLY_BIRD, 0);
@@ -464,7 +457,7 @@ void PlayerInfo::sendChatMessage(const UString& message) {
 }
 
 void PlayerInfo::local_sendChatMessage(UString message) {
-    NetRole* current = playerInfoRole();
+    NetRole* current = JexNetwork::currentRole();
     const Node* sender = current->callerNode;
     if (sender && sender->nodeUID != _ownerHostUID) {
         logComponent("local_sendChatMessage",
@@ -493,7 +486,7 @@ void PlayerInfo::setInput(Vec3 pointerPos, Vec3 mouseDelta, bool bFireDown, bool
 // log line: a client that keeps sending it would otherwise fill the log.
 void PlayerInfo::local_setInput(Vec3 pointerPos, Vec3 mouseDelta, bool bFireDown, bool bAltFireDown,
                                 int key, char ascii, bool bStill) {
-    const Node* sender = playerInfoRole()->callerNode;
+    const Node* sender = JexNetwork::currentRole()->callerNode;
     if (sender && sender->nodeUID != _ownerHostUID) return;
     const int frame = JEX->_frameCount;
     if (lastInputFrame < frame) {
@@ -539,7 +532,7 @@ Vec3 PlayerInfo::getPointerLead() const {
 }
 
 void PlayerInfo::tick(double t, double dt) {
-    NetRole* current = playerInfoRole();
+    NetRole* current = JexNetwork::currentRole();
     if (current->isServer) {
         RoleSection server(RoleSection::SERVER_SECTION);
         judgeKillChain();
@@ -552,7 +545,7 @@ void PlayerInfo::tick(double t, double dt) {
 }
 
 void PlayerInfo::broadcastPointerAndPing() {
-    NetRole* current = playerInfoRole();
+    NetRole* current = JexNetwork::currentRole();
     if (!current->bNetworkTick) return;
     const int n = current->networkTickCount;
     if (n % 10 == 0) setPointer(_pointerPos);
@@ -576,7 +569,7 @@ void PlayerInfo::tickOwner(double dt) {
     moveByKeys(dt);
     readButtons();
     updateDelayedPointer(dt);
-    if (playerInfoRole()->bNetworkTick) sendInput();
+    if (JexNetwork::currentRole()->bNetworkTick) sendInput();
 }
 
 namespace {
@@ -634,7 +627,7 @@ void PlayerInfo::sendInput() {
 // The ping is taken within [0, MAX_PING]; a frame of no time leaves the
 // velocity at 0 instead of dividing by it.
 void PlayerInfo::updateDelayedPointer(double dt) {
-    NetRole* current = playerInfoRole();
+    NetRole* current = JexNetwork::currentRole();
     const auto* node = static_cast<const Node*>(current->nodes._firstChild);
     if (!node) return;
     const double now = JEX->getTime();

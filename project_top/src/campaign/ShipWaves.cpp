@@ -12,15 +12,13 @@
 #include "enemies/FlyingSaucer.h"
 #include "language/TextIds.h"
 #include "shell/Global.h"
+#include "world/Angles.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/ReplicatedSpawn.h"
 
 namespace {
-
-constexpr float kQuarterPi = kPi / 4;
-constexpr float kDown = 3 * kHalfPi;
 
 // A ship that flies its course once and is gone at its end.
 EggShip* eggShip(const WaveFrame& frame, EnemyGroupStream& stream) {
@@ -240,7 +238,7 @@ EnemyGroupStream* ShipWaves::createMissileStrikeB(int count, float separation, f
         rocket->construct(speed);
         ReplicatedSpawn::announce(rocket);
         group->addMember(rocket);
-        rocket->_motion->setOutput(x, 1.3f * H, 0.0f, kDown, 0.0f);
+        rocket->_motion->setOutput(x, 1.3f * H, 0.0f, kHeadingDown, 0.0f);
     }
     return group;
 }

@@ -9,11 +9,11 @@
 #include "enemies/EnemyGroupStream.h"
 #include "enemies/Sleigh.h"
 #include "shell/Global.h"
+#include "world/Angles.h"
 #include "world/ReplicatedSpawn.h"
 
 namespace {
 
-constexpr float kUp = kHalfPi;
 // Half the width of the band the objects of a field start on.
 constexpr float kBand = 500.0f;
 // How far outside the view the field's edge lies.
@@ -53,8 +53,8 @@ EnemyGroupStream* StreamedWaves::createComets(int count, float speed, float scal
         const float s = _frame.getF(scaleMax - scaleMin);
         const float r = _frame.getF(1.8f);
         auto* comet = ReplicatedSpawn::make<Comet>();
-        comet->construct(Vec3(float(_frame.fovWidth) * (r - 0.9f) * 0.5f, startY, 0.0f), speed, kUp,
-                         scaleMin + s);
+        comet->construct(Vec3(float(_frame.fovWidth) * (r - 0.9f) * 0.5f, startY, 0.0f), speed,
+                         kHeadingUp, scaleMin + s);
         ReplicatedSpawn::announce(comet);
         stream->addMember(comet);
     }

@@ -14,7 +14,7 @@ namespace {
 
 // The logical view size of the graphics settings; the defaults before a
 // device has been set up.
-JexGraphics::Settings waveFrameViewSize() {
+JexGraphics::Settings viewSize() {
     JexGraphics::Settings size;
     const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
     if (graphics && graphics->fovWidth > 0 && graphics->fovHeight > 0) {
@@ -27,8 +27,8 @@ JexGraphics::Settings waveFrameViewSize() {
 }  // namespace
 
 WaveFrame::WaveFrame(GameController& controller)
-    : fovWidth(waveFrameViewSize().fovWidth),
-      fovHeight(waveFrameViewSize().fovHeight),
+    : fovWidth(viewSize().fovWidth),
+      fovHeight(viewSize().fovHeight),
       W(fovWidth / 2),
       H(fovHeight / 2),
       F(fovWidth / 4),

@@ -12,7 +12,7 @@ namespace {
 using Frame = const WaveFrame&;
 
 // Sorted by wave; a wave with two calls has two rows in call order.
-const WaveTable::Row kWaveTableRows[] = {
+const WaveTable::Row kWaveCalls[] = {
     {2, "createChickenAcrobatics",
      [](Frame f) -> EnemyGroup* {
          return ChickenPatterns(f).createChickenAcrobatics(16, 250.0f, false, false);
@@ -183,7 +183,7 @@ int WaveTable::waveNumber(int planet, int waveInPlanet) {
 int WaveTable::rowsOf(int wave, const Row*& first) {
     first = nullptr;
     int count = 0;
-    for (const Row& row : kWaveTableRows) {
+    for (const Row& row : kWaveCalls) {
         if (row.wave != wave) continue;
         if (count == 0) first = &row;
         ++count;

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr float kRowX = 64.0f;
-constexpr float kContextCareerUnlockablesFirstRowY = 150.0f;
-constexpr float kContextCareerUnlockablesRowPitch = 50.0f;
+constexpr float kFeatureTopY = 150.0f;
+constexpr float kFeaturePitch = 50.0f;
 constexpr int kChoiceWidth = 128;
 
 struct Feature {
@@ -36,9 +36,8 @@ ContextCareerUnlockables::ContextCareerUnlockables() {
     MenuScreenLayout::addBackButton(this, TEXT_BACK);
     Profile& profile = GLOBAL->_profiles.getCurrent();
     for (int k = 0; k < Profile::UNLOCKABLE_COUNT; ++k)
-        addRow(kRowX,
-               kContextCareerUnlockablesFirstRowY - kContextCareerUnlockablesRowPitch * float(k),
-               0.0f, MenuScreenLayout::text(kFeatures[k].caption),
+        addRow(kRowX, kFeatureTopY - kFeaturePitch * float(k), 0.0f,
+               MenuScreenLayout::text(kFeatures[k].caption),
                MenuScreenLayout::text(kFeatures[k].hint), &profile.switches[k],
                profile.earned[k] == 0);
 }

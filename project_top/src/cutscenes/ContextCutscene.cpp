@@ -12,14 +12,15 @@
 #include "cutscenes/CutsceneCameraMove.h"
 #include "files/ResourceManager.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "hud/AnimatedText.h"
 #include "language/Language.h"
 #include "players/SpeechBubble.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ ContextCutscene::ContextCutscene() {
     _textLayer.set(textLayer);
     FontQuad* font = GLOBAL ? GLOBAL->_fontLarge : nullptr;
     const float step = float((font ? font->_maxHeight : 0) + 2);
-    const float y1 = float(-(viewHeight() / 2) + 30);
+    const float y1 = float(-(Camera::fovHeight() / 2) + 30);
     for (int k = 0; k < NARRATOR_LINES; ++k) {
         auto* line = new AnimatedText(font, 0.0f, y1 + float(k) * step, 0.0f, true);
         line->bAutoRemove = false;
@@ -47,15 +48,7 @@ ContextCutscene::ContextCutscene() {
 }
 
 int ContextCutscene::viewWidth() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
-}
-
-int ContextCutscene::viewHeight() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
-
-UString ContextCutscene::text(int number) {
-    return UString(JEX->_language->getText(TextId(number)));
+    return int(Camera::fovWidth());
 }
 
 SoundStream* ContextCutscene::findMusic(const char* name) {
@@ -143,12 +136,12 @@ void ContextCutscene::startCameraMove(float x, float y, double duration, int cur
 
 void ContextCutscene::narrate(int textNumber, double duration) {
     logAction("say %d %.2f", textNumber, duration);
-    say(text(textNumber), duration, 0);
+    say(MenuScreenLayout::text(textNumber), duration, 0);
 }
 
 void ContextCutscene::bubble(int textNumber, double duration, bool bFlipped) {
     logAction("bubble %d %.2f%s", textNumber, duration, bFlipped ? " flipped" : "");
-    speechBubble(text(textNumber), duration, bFlipped);
+    speechBubble(MenuScreenLayout::text(textNumber), duration, bFlipped);
 }
 
 void ContextCutscene::playSound(const char* name) {

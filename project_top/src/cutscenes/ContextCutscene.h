@@ -12,6 +12,10 @@ class AnimatedText;
 class Renderable;
 class SoundStream;
 
+// The curve of interpolateVec3 that eases in and out along a sine, along
+// which the scenes' props glide.
+inline constexpr unsigned kCurveSine = 5;
+
 // The base of the story scenes between star systems: a screen of its own,
 // built and ticked by the overlay stack, never pushed on the screen stack.
 // It holds a scene layer that moves with the scene camera (props, effects,
@@ -70,11 +74,9 @@ public:
     void useMusic(const char* name);
     // A must-exist music track.
     static SoundStream* findMusic(const char* name);
-    // The narrator text of the language table in the current language.
-    static UString text(int number);
-    // W and H: the logical screen, 800 x 600 without a graphics device.
+    // W: the logical screen's width in whole units, 800 without a graphics
+    // device (its height is Camera::fovHeight()).
     static int viewWidth();
-    static int viewHeight();
     // True in the one tick whose step reaches the time.
     static bool reaches(double t, double dt, double time) { return t >= time && t - dt < time; }
 

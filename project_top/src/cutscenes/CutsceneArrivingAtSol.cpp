@@ -5,6 +5,7 @@
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectSun.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -12,7 +13,7 @@
 
 CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     useMusic("musicTheme");
     addToBubbleLayer(new Starfield(false));
     auto* sun = new EffectSun();

@@ -1,12 +1,13 @@
 #include "cutscenes/CutsceneBillboard.h"
 
+#include "gfx/Camera.h"
 #include "language/TextIds.h"
 
 namespace {
 
 std::vector<CutsceneSignFlight::PathPoint> billboardPath() {
     const float halfW = float(ContextCutscene::viewWidth() / 2);
-    const float halfH = float(ContextCutscene::viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     return {{-1.3f * halfW, -0.5f * halfH, 100.0f, 100.0f},
             {0.0f, 0.25f * halfH, 200.0f, 0.0f},
             {0.85f * halfW, 0.0f, 0.0f, -100.0f},

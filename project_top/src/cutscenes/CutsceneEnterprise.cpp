@@ -5,10 +5,12 @@
 #include "audio/Sound.h"
 #include "cutscenes/PropSpaceship.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "players/SpeechBubble.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
 
@@ -21,10 +23,10 @@ constexpr double kPathEnd = 10.001;
 
 CutsceneEnterprise::CutsceneEnterprise() {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const Vec3 tangent(200.0f, 200.0f, 0.0f);
     _path.addPoint(Vec3(-0.9f * halfW, -15.75f * halfH, 0.0f), tangent);
-    _path.addPoint(Vec3(0.0f, float(2 * (viewHeight() / 2)), 0.0f), tangent);
+    _path.addPoint(Vec3(0.0f, float(2 * (Camera::fovHeight() / 2)), 0.0f), tangent);
     addToBubbleLayer(new Starfield(false));
     auto* ship = new PropSpaceship();
     _ship.set(ship);
@@ -81,7 +83,7 @@ void CutsceneEnterprise::tickContents(double t, double dt) {
     for (const auto& line : lines) {
         if (!reaches(t, dt, line.time)) continue;
         logAction("crew bubble %d at %.0f %.0f", line.text, double(line.x), double(line.y));
-        crewBubble(text(line.text), 3.0, line.x, line.y, 0.0f);
+        crewBubble(MenuScreenLayout::text(line.text), 3.0, line.x, line.y, 0.0f);
     }
     if (reaches(t, dt, 37.001)) {
         fadeOut();

@@ -2,6 +2,7 @@
 
 #include "audio/Sound.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "language/TextIds.h"
 #include "world/GameObject.h"
 
@@ -11,7 +12,7 @@ namespace {
 // with opposite tangents) and back, then up and away.
 std::vector<CutsceneSignFlight::PathPoint> detourPath() {
     const float halfW = float(ContextCutscene::viewWidth() / 2);
-    const float halfH = float(ContextCutscene::viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     return {{-0.3f * halfW, -1.3f * halfH, 0.0f, 200.0f},
             {-0.1f * halfW, 0.1f * halfH, 100.0f, 100.0f},
             {1.3f * halfW, 0.5f * halfH, 200.0f, 0.0f},

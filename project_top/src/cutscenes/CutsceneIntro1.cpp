@@ -2,6 +2,7 @@
 
 #include "language/TextIds.h"
 #include "players/SpeechBubble.h"
+#include "widgets/MenuScreenLayout.h"
 
 CutsceneIntro1::CutsceneIntro1() {
     useMusic("musicTheme");
@@ -15,7 +16,7 @@ void CutsceneIntro1::tickContents(double t, double dt) {
         auto* here = new SpeechBubble(1);
         here->position = Vec3(home.x - 15.0f, home.y, home.z);
         here->updateVisuals();
-        here->setText(text(TEXT_CUTSCENEINTRO1X3), 6.0);
+        here->setText(MenuScreenLayout::text(TEXT_CUTSCENEINTRO1X3), 6.0);
         logAction("bubble %d at %.1f %.1f", TEXT_CUTSCENEINTRO1X3, double(here->position.x),
                   double(here->position.y));
         addToBubbleLayer(here);

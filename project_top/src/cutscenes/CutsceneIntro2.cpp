@@ -10,6 +10,7 @@
 #include "effects/EffectFlareSmall.h"
 #include "effects/EffectSun.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -33,7 +34,7 @@ Renderable* newEgg() {
 
 CutsceneIntro2::CutsceneIntro2() {
     const int halfW = viewWidth() / 2;
-    const int halfH = viewHeight() / 2;
+    const int halfH = Camera::fovHeight() / 2;
     addToBubbleLayer(new Starfield(false));
     auto* ship = new PropSpaceship();
     _ship.set(ship);
@@ -117,12 +118,13 @@ void CutsceneIntro2::tickContents(double t, double dt) {
 
 void CutsceneIntro2::flyEggs(double t, double dt) {
     const int halfW = viewWidth() / 2;
-    const int halfH = viewHeight() / 2;
+    const int halfH = Camera::fovHeight() / 2;
     const float u = (float(t) - float(kEggsAppear)) / 5.0f;
     const Vec3 start(0.0f, float(halfH), 0.0f);
     Vec3 at;
     if (Renderable* egg = _firstEgg.get()) {
-        interpolateVec3(at, start, Vec3(-float(2 * halfW), float(viewHeight() / 4), 0.0f), u, 0);
+        interpolateVec3(at, start, Vec3(-float(2 * halfW), float(Camera::fovHeight() / 4), 0.0f), u,
+                        0);
         const Vec3 firstTurn(0.0f, 0.0f, 2.0f * float(t));
         const Vec3 firstSize(0.5f * u * u, 0.5f * u * u, 1.0f);
         egg->set(nullptr, &at, &firstTurn, &firstSize);

@@ -9,6 +9,7 @@
 #include "cutscenes/PropYolkStar.h"
 #include "effects/EffectSun.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -48,7 +49,8 @@ CutsceneIntro3::CutsceneIntro3() {
 
 void CutsceneIntro3::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    const Vec3 signAt(halfW * -4.1f, -float(viewHeight() / 4) + 4.0f * float(std::cos(t)), 0.0f);
+    const Vec3 signAt(halfW * -4.1f, -float(Camera::fovHeight() / 4) + 4.0f * float(std::cos(t)),
+                      0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
     PropSpaceship* ship = _ship.get();
     if (ship && t >= 1.0 && t < 5.0) {

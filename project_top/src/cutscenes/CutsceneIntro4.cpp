@@ -11,6 +11,7 @@
 #include "cutscenes/PropYolkStar.h"
 #include "effects/EffectBlackHole.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -60,7 +61,8 @@ CutsceneIntro4::~CutsceneIntro4() {
 void CutsceneIntro4::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
     const float ft = float(t);
-    const Vec3 signAt(halfW * -0.1f, -float(viewHeight() / 4) + 4.0f * float(std::cos(t)), 0.0f);
+    const Vec3 signAt(halfW * -0.1f, -float(Camera::fovHeight() / 4) + 4.0f * float(std::cos(t)),
+                      0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
 
     if (reaches(t, dt, 1.0)) {

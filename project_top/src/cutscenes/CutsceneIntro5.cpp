@@ -7,12 +7,14 @@
 #include "cutscenes/PropLadder.h"
 #include "cutscenes/PropSpaceship.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "players/SpeechBubble.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -52,14 +54,14 @@ CutsceneIntro5::CutsceneIntro5() {
 
     auto* ladderTip = new Renderable();
     _ladderTip.set(ladderTip);
-    const Vec3 tipAt(0.0f, float(2 * (viewHeight() / 2)), 0.0f);
+    const Vec3 tipAt(0.0f, float(2 * (Camera::fovHeight() / 2)), 0.0f);
     ladderTip->set(findResource<Skin>("ladder:1"), &tipAt, nullptr, nullptr);
     addToBubbleLayer(ladderTip);
 
     auto* home = new SpeechBubble(1);
     home->position = Vec3(end.x - 15.0f, end.y, end.z);
     home->updateVisuals();
-    home->setText(text(TEXT_CUTSCENEINTRO5X1), kForever);
+    home->setText(MenuScreenLayout::text(TEXT_CUTSCENEINTRO5X1), kForever);
     addToBubbleLayer(home);
 }
 
@@ -103,7 +105,7 @@ void CutsceneIntro5::showYouAreHere() {
     // into the view; its text still reads left to right.
     here->scale = Vec3(-1.0f, 1.0f, 1.0f);
     here->updateVisuals();
-    here->setText(text(TEXT_CUTSCENEINTRO5X3), kForever);
+    here->setText(MenuScreenLayout::text(TEXT_CUTSCENEINTRO5X3), kForever);
     logAction("bubble %d at %.1f %.1f", TEXT_CUTSCENEINTRO5X3, double(here->position.x),
               double(here->position.y));
     addToBubbleLayer(here);
@@ -112,7 +114,7 @@ void CutsceneIntro5::showYouAreHere() {
 
 void CutsceneIntro5::showCaption() {
     logAction("caption %d", TEXT_CUTSCENEINTRO5X4);
-    auto* caption = new TextBox(10.0f, -10.0f, 0.0f, text(TEXT_CUTSCENEINTRO5X4),
+    auto* caption = new TextBox(10.0f, -10.0f, 0.0f, MenuScreenLayout::text(TEXT_CUTSCENEINTRO5X4),
                                 GLOBAL ? GLOBAL->_fontMedium : nullptr, kCaptionColour);
     caption->fadeInTime = 0.5;
     caption->fontFlags = 5;

@@ -1,6 +1,8 @@
 #include "cutscenes/CutsceneLost.h"
 
+#include "gfx/Camera.h"
 #include "language/TextIds.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -9,7 +11,7 @@ constexpr float kThird = 1.0f / 3.0f;
 // Loops that reach past both sides of the view, then up and out.
 std::vector<CutsceneSignFlight::PathPoint> lostPath() {
     const float halfW = float(ContextCutscene::viewWidth() / 2);
-    const float halfH = float(ContextCutscene::viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     return {{-1.3f * halfW, -0.5f * halfH, 100.0f, 100.0f},
             {1.3f * halfW, halfH, 100.0f, 100.0f},
             {1.3f * halfW, 0.5f * halfH, -200.0f, 0.0f},
@@ -54,7 +56,7 @@ void CutsceneLost::runScript(double t, double dt) {
     if (reaches(t, dt, 52.0)) {
         // Stays on the second line while the last one is shown below it.
         logAction("say %d 4.00 on line 2", TEXT_CUTSCENELOST7);
-        say(text(TEXT_CUTSCENELOST7), 4.0, 2);
+        say(MenuScreenLayout::text(TEXT_CUTSCENELOST7), 4.0, 2);
     }
     if (reaches(t, dt, 53.0)) narrate(TEXT_CUTSCENELOST8, 3.0);
     if (reaches(t, dt, 58.0)) {

@@ -10,6 +10,7 @@
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -18,6 +19,7 @@
 #include "particles/SparkBurst.h"
 #include "players/SpeechBubble.h"
 #include "shell/Global.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
 
@@ -74,7 +76,7 @@ void CutsceneMeanwhile1::saucerSays(int textNumber, double duration) {
     const Vec3 bubbleAt(at.x - 20.0f, at.y + 20.0f, at.z);
     bubble->set(nullptr, &bubbleAt, nullptr, nullptr);
     bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
-    bubble->setText(text(textNumber), duration);
+    bubble->setText(MenuScreenLayout::text(textNumber), duration);
     addToBubbleLayer(bubble);
     findResource<Sound>("speechBeep")->play();
 }
@@ -120,7 +122,7 @@ void CutsceneMeanwhile1::blowUpSaucer() {
 
 void CutsceneMeanwhile1::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const Vec3 signAt(4.1f * halfW, -0.75f * halfH + 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
 

@@ -4,6 +4,7 @@
 
 #include "cutscenes/PropYolkStar.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
@@ -36,7 +37,7 @@ CutsceneMeanwhile4::CutsceneMeanwhile4() {
 
 void CutsceneMeanwhile4::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     // The sign's posts end above the narrator's two lines, so that it hides
     // no word of theirs.
     const Vec3 signAt(-2.4f * halfW, -0.4f * halfH + 4.0f * float(std::cos(t)), 0.0f);

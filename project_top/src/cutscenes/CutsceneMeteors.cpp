@@ -9,6 +9,8 @@
 #include "core/MathConstants.h"
 #include "cutscenes/PropAsteroid.h"
 #include "cutscenes/PropSpaceship.h"
+#include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "language/TextIds.h"
 #include "particles/Explosion.h"
 #include "widgets/Starfield.h"
@@ -46,8 +48,7 @@ void CutsceneMeteors::impact() {
     if (spaceship) {
         const Vec3& ship = spaceship->position;
         addToBubbleLayer(new Explosion(5, ship.x, ship.y, ship.z, 10.0f, 50.0f, 0.0f, kTwoPi,
-                                       1.0 / 2.0, 1.0 / 1.0, 1.5f, 3.0f,
-                                       UColor(255, 255, 255, 255)));
+                                       1.0 / 2.0, 1.0 / 1.0, 1.5f, 3.0f, kWhite));
     }
     playSound("bonk");
     playSound("rock1");
@@ -61,7 +62,7 @@ void CutsceneMeteors::impact() {
 void CutsceneMeteors::meteorField() {
     logAction("meteor field");
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     for (int i = 0; i < FIELD_SIZE; ++i) {
         const float f = std::min(1.0f, float(i) / 50.0f);
         const float u1 = cosmeticRandom();
@@ -80,7 +81,7 @@ void CutsceneMeteors::meteorField() {
 
 void CutsceneMeteors::flights(double t) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const float ft = float(t);
     PropSpaceship* ship = _ship.get();
     PropAsteroid* meteor = _meteor.get();

@@ -4,16 +4,16 @@
 #include "core/MathConstants.h"
 #include "cutscenes/PropSpaceship.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
+#include "world/Angles.h"
 #include "world/GameObject.h"
 
 namespace {
 
-constexpr uint32_t kCurveSine = 5;
-constexpr float kCutsceneNapQuarterPi = kPi / 4;
 // The asteroid turns a quarter radian per second.
 constexpr float kAsteroidSpin = 0.25f;
 
@@ -22,7 +22,7 @@ constexpr float kAsteroidSpin = 0.25f;
 CutsceneNap::CutsceneNap()
     : _progress(kCurveSine, 1.0f, true, false), _tilt(kCurveSine, 1.0f, true, false) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     _path.addPoint(Vec3(-0.75f * halfW, -1.3f * halfH, 0.0f), Vec3(0.0f, 200.0f, 0.0f));
     _path.addPoint(Vec3(0.25f * halfW, 0.0f, 0.0f), Vec3(300.0f, 300.0f, 0.0f));
     _path.addPoint(Vec3(-0.1f * halfW, 0.0f, 0.0f), Vec3(400.0f, 0.0f, 0.0f));
@@ -76,8 +76,8 @@ void CutsceneNap::tickContents(double t, double dt) {
         GameObject::playSoundAt(findResource<Sound>("skid"), skidAt, 0.0f, 0.0f);
         thrust(0.25f);
     }
-    if (reaches(t, dt, 5.0)) tiltTo(kCutsceneNapQuarterPi, 4.0f);
-    if (reaches(t, dt, 5.5)) tiltTo(-kCutsceneNapQuarterPi, 2.0f);
+    if (reaches(t, dt, 5.0)) tiltTo(kQuarterPi, 4.0f);
+    if (reaches(t, dt, 5.5)) tiltTo(-kQuarterPi, 2.0f);
     if (reaches(t, dt, 6.5)) tiltTo(0.0f, 4.0f);
     if (reaches(t, dt, 7.5)) {
         playSound("loseClothing");

@@ -8,15 +8,8 @@
 #include "gfx/Skin.h"
 #include "widgets/Starfield.h"
 
-namespace {
-
-// Sine ease in and out.
-constexpr uint32_t kCutsceneSignFlightCurveSine = 5;
-
-}  // namespace
-
 CutsceneSignFlight::CutsceneSignFlight(const std::vector<PathPoint>& path, const char* signSkin)
-    : _progress(kCutsceneSignFlightCurveSine, 1.0f, true, false) {
+    : _progress(kCurveSine, 1.0f, true, false) {
     for (const PathPoint& p : path) {
         _path.addPoint(Vec3(p.x, p.y, 0.0f), Vec3(p.tangentX, p.tangentY, 0.0f));
     }

@@ -13,13 +13,14 @@
 #include "language/TextIds.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
 const UColor kMarkerColour(255, 255, 0, 255);
-const UColor kCutsceneStarMapLabelColour(0, 255, 255, 255);
+const UColor kPlanetNameColour(0, 255, 255, 255);
 // Centred horizontally and raised by the font's tallest symbol.
-constexpr int kCutsceneStarMapLabelFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
+constexpr int kPlanetNameFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
 
 }  // namespace
 
@@ -52,11 +53,11 @@ CutsceneStarMap::CutsceneStarMap(int cleared, SoundStream* music)
 
 void CutsceneStarMap::addLabel(int system) {
     const Vec3 at = _galaxyRoute.evaluate(_systemDistance[system], nullptr);
-    auto* label = new TextBox(
-        std::trunc(at.x), std::trunc(at.y) + 10.0f, at.z, text(TEXT_PLANETNAME1 + system - 1),
-        GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, kCutsceneStarMapLabelColour);
+    auto* label = new TextBox(std::trunc(at.x), std::trunc(at.y) + 10.0f, at.z,
+                              MenuScreenLayout::text(TEXT_PLANETNAME1 + system - 1),
+                              GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, kPlanetNameColour);
     label->bShadow = false;
-    label->fontFlags = kCutsceneStarMapLabelFlags;
+    label->fontFlags = kPlanetNameFlags;
     addChild(label);
 }
 

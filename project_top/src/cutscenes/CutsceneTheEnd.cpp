@@ -1,10 +1,12 @@
 #include "cutscenes/CutsceneTheEnd.h"
 
+#include "gfx/Colours.h"
 #include "language/TextIds.h"
 #include "screens/ContextCredits.h"
 #include "screens/ContextScroller.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 #include "widgets/TitleLogo.h"
 
@@ -25,9 +27,8 @@ void CutsceneTheEnd::tickContents(double t, double dt) {
     const float centreX = 14.0f * float(viewWidth() / 2);
     if (reaches(t, dt, 2.0)) {
         logAction("presented");
-        auto* line =
-            new TextBox(centreX, 0.0f, 0.0f, text(TEXT_VTPRESENTED),
-                        GLOBAL ? GLOBAL->_fontMedium : nullptr, UColor(255, 255, 255, 255));
+        auto* line = new TextBox(centreX, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_VTPRESENTED),
+                                 GLOBAL ? GLOBAL->_fontMedium : nullptr, kWhite);
         line->lifetime = 3.0;
         line->fadeInTime = 0.5;
         line->fadeOutTime = 0.5;
@@ -50,7 +51,7 @@ void CutsceneTheEnd::tickContents(double t, double dt) {
         auto* crawl = new ContextScroller();
         buildCredits(crawl);
         for (int k = 0; k < GAP_BEFORE_THE_END; ++k) crawl->addLine(UString(), UString());
-        crawl->addTitle(text(TEXT_THEEND));
+        crawl->addTitle(MenuScreenLayout::text(TEXT_THEEND));
         addChild(crawl);
     }
     if (reaches(t, dt, 187.0)) {

@@ -10,33 +10,25 @@
 #include "cutscenes/PropYolk.h"
 #include "effects/EffectSun.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/SpeechBubble.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 
 namespace {
 
 constexpr float kEighthPi = kPi / 8;
 
-// A flight of one object between two places over a range of scene time:
-// x in multiples of W/2 plus units, y in units.
-struct CutsceneWinFlight {
-    double from, to;
-    bool bShip;
-    float ax, bx, bxUnits, by;
-    float rate;
-    unsigned curve;
-};
-
 }  // namespace
 
 CutsceneWin::CutsceneWin() {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     addToBubbleLayer(new Starfield(false));
     auto* sun = new EffectSun();
     const Vec3 sunAt(-halfW, 0.0f, 0.0f);
@@ -78,7 +70,7 @@ void CutsceneWin::thrust(float target, float rate) {
 void CutsceneWin::blasts(bool bReplay) {
     logAction(bReplay ? "blasts replayed" : "blasts");
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const float lo = -0.25f * halfH;
     const float hi = 0.25f * halfH;
     const float directions[3] = {-kEighthPi, 0.0f, kEighthPi};
@@ -106,7 +98,16 @@ void CutsceneWin::fadingBeep(float volume) {
 
 void CutsceneWin::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    static const CutsceneWinFlight flights[] = {
+    // A flight of one object between two places over a range of scene time:
+    // x in multiples of W/2 plus units, y in units.
+    struct Flight {
+        double from, to;
+        bool bShip;
+        float ax, bx, bxUnits, by;
+        float rate;
+        unsigned curve;
+    };
+    static const Flight flights[] = {
         {9.0, 13.0, false, 2.5f, 0.5f, 0.0f, 0.0f, 0.25f, 2},
         {15.0, 19.0, false, 0.5f, -2.5f, 0.0f, 0.0f, 0.25f, 1},
         {17.0, 19.0, true, 2.0f, -2.0f, 0.0f, 0.0f, 0.5f, 0},
@@ -115,7 +116,7 @@ void CutsceneWin::tickContents(double t, double dt) {
         {51.0, 71.0, true, 4.0f, 10.0f, 0.0f, 0.0f, 0.0625f, 5},
         {74.0, 78.0, true, 10.0f, 12.0f, -75.0f, -50.0f, 0.25f, 5},
     };
-    for (const CutsceneWinFlight& f : flights) {
+    for (const Flight& f : flights) {
         if (t < f.from || t >= f.to) continue;
         Renderable* mover = f.bShip ? static_cast<Renderable*>(_ship.get()) : _yolk.get();
         if (!mover) continue;
@@ -144,7 +145,7 @@ void CutsceneWin::tickContents(double t, double dt) {
         const Vec3 at(1.5f * halfW - 2.0f, 20.0f, 0.0f);
         shout->set(nullptr, &at, nullptr, nullptr);
         shout->scale = Vec3(-1.0f, 1.0f, 1.0f);
-        shout->setText(text(TEXT_CUTSCENEWIN1X1), 3.0);
+        shout->setText(MenuScreenLayout::text(TEXT_CUTSCENEWIN1X1), 3.0);
         addToBubbleLayer(shout);
         playSound("speechBeep");
     }
@@ -190,7 +191,7 @@ void CutsceneWin::tickContents(double t, double dt) {
     if (reaches(t, dt, 56.0)) narrate(TEXT_CUTSCENEWIN1X8, 3.0);
     if (reaches(t, dt, 60.0)) {
         logAction("say %d 5.00 from line 3", TEXT_CUTSCENEWIN1X9);
-        say(text(TEXT_CUTSCENEWIN1X9), 5.0, 3);
+        say(MenuScreenLayout::text(TEXT_CUTSCENEWIN1X9), 5.0, 3);
     }
     if (reaches(t, dt, 64.0)) {
         narrate(TEXT_CUTSCENEWIN1X10, 3.0);

@@ -5,6 +5,7 @@
 
 #include "cutscenes/PropYolkStar.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "widgets/Starfield.h"
@@ -37,7 +38,7 @@ CutsceneYolkSite::CutsceneYolkSite(int stage, std::vector<Line> script, double f
 
 void CutsceneYolkSite::tickContents(double t, double dt) {
     const float halfW = float(viewWidth() / 2);
-    const float halfH = float(viewHeight() / 2);
+    const float halfH = float(Camera::fovHeight() / 2);
     const Vec3 signAt(3.6f * halfW, -0.6f * halfH + 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
     for (const Line& line : _script) {

@@ -6,6 +6,7 @@
 #include "cutscenes/ContextCutscene.h"
 #include "cutscenes/PropGlint.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
@@ -20,8 +21,7 @@ void PropGalaxy::tick(double t, double dt) {
     JexBase::tick(t, dt);
     if (!(t > _nextTwinkle)) return;
     if (_nextTwinkle != 0.0) {
-        const float y =
-            float(ContextCutscene::viewHeight()) * (cosmeticRandom() * 1.8f - 0.9f) * 0.5f;
+        const float y = float(Camera::fovHeight()) * (cosmeticRandom() * 1.8f - 0.9f) * 0.5f;
         const float x =
             float(ContextCutscene::viewWidth()) * (cosmeticRandom() * 1.8f - 0.9f) * 0.5f;
         addChild(new PropGlint(x, y, 0.0f));

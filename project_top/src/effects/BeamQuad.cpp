@@ -1,12 +1,9 @@
 #include "effects/BeamQuad.h"
 
 #include "effects/EffectResources.h"
+#include "gfx/Colours.h"
 #include "gfx/Texture.h"
 #include "shapes/QuadStripLayout.h"
-
-namespace {
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
-}
 
 BeamQuad::BeamQuad(Texture* texture, int32_t points) {
     pTexture = texture;
@@ -18,7 +15,7 @@ BeamQuad::BeamQuad(Texture* texture, int32_t points) {
         v.u = v.x = v.y = -1.0f;
         v.z = 0.0f;
         v.v = i % 2 == 0 ? uvRect.vTop : uvRect.vBottom;
-        v.setColour(kOpaqueWhite);
+        v.setColour(kWhiteWord);
     }
     width = 0.0f;
 }

@@ -3,16 +3,11 @@
 #include <cstdlib>
 
 #include "anim/CosmeticRandom.h"
-#include "core/Jex.h"
 #include "core/MathConstants.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 
 namespace {
 constexpr float kGravity = 256.0f;
-
-int32_t fovHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
 }  // namespace
 
 EffectDebris::EffectDebris(Skin* pieceSkin, float x, float y, float z) {
@@ -33,5 +28,5 @@ void EffectDebris::tick(double, double dt) {
                      position.z + _velocity.z * float(dt));
     const Vec3 turn(0.0f, 0.0f, _angle);
     set(nullptr, &where, &turn, nullptr);
-    if (where.y < -float(fovHeight() / 2) && !bVisible) bDead = true;
+    if (where.y < -float(Camera::fovHeight() / 2) && !bVisible) bDead = true;
 }

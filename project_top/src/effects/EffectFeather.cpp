@@ -11,7 +11,6 @@
 #include "gfx/Texture.h"
 
 namespace {
-constexpr unsigned kEaseOut = 2;
 constexpr double kShrinkFrom = 0.85;
 constexpr float kSinkSpeed = 64.0f;
 constexpr float kSway = 16.0f;
@@ -41,7 +40,7 @@ void EffectFeather::tick(double t, double dt) {
         return;
     }
     Vec3 base;
-    interpolateVec3(base, _start, _end, float(age), kEaseOut);
+    interpolateVec3(base, _start, _end, float(age), kCurveEaseOut);
     const double f = age / _life;
     const double swayWeight = std::clamp(f, 0.0, 1.0);
     const double g = (age - kShrinkFrom * _life) / (_life - kShrinkFrom * _life);

@@ -10,7 +10,7 @@
 #include "gfx/Skin.h"
 
 namespace {
-constexpr double kEffectFlareBigFullSizeAge = 2.0;
+constexpr double kFlareGrownAge = 2.0;
 }  // namespace
 
 EffectFlareBig::EffectFlareBig(float x, float y, float z, double spawnRate)
@@ -31,7 +31,7 @@ void EffectFlareBig::tick(double t, double dt) {
     const int32_t target = std::min(int32_t(wanted), kMostStreaks);
     if (countChildren() < target) spawnPull();
     JexBase::tick(t, dt);
-    const float s = float(std::min(timeInState, kEffectFlareBigFullSizeAge));
+    const float s = float(std::min(timeInState, kFlareGrownAge));
     rotation.z = float(t);
     updateVisuals();
     _glow.rotation.z = float(-t);

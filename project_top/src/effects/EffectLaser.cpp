@@ -6,12 +6,13 @@
 #include "anim/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
+#include "world/OriginAnchors.h"
 
 namespace {
 constexpr double kFadeTime = 0.2;
-constexpr int32_t kMiddleLeft = 4;
 // Texture widths per second per unit of power factor, against the ray.
 constexpr float kScrollSpeed = -0.5f;
 
@@ -23,7 +24,7 @@ float flicker() {
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex)
     : EffectLaser(x, y, z, length, angle, powerIndex, findResource<Texture>("laser"),
-                  findResource<Quad>("flareSmall:2"), UColor(255, 255, 255, 255)) {}
+                  findResource<Quad>("flareSmall:2"), kWhite) {}
 
 EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, int32_t powerIndex,
                          Texture* rayTexture, Quad* flareSkin, UColor flareColour)
@@ -42,7 +43,7 @@ EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, i
     ray->uvOffset = Vec3(-bandWidth / 2 + cosmeticRandom() * bandWidth,
                          float(-((pixels.top + pixels.bottom) / 2)), 0.0f);
     ray->setSize(length, float(pixels.height()));
-    ray->setOriginAnchor(kMiddleLeft);
+    ray->setOriginAnchor(kAnchorLeftMiddle);
     const Vec3 turn(0.0f, 0.0f, angle);
     set(ray, nullptr, &turn, nullptr);
     _startFlare.set(addFlare(flareSkin, flareColour, x, y, z));

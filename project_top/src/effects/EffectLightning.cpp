@@ -9,12 +9,12 @@
 #include "effects/EffectResources.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "world/OriginAnchors.h"
 
 namespace {
 // Each point turns between 2π and 16π radians per second, either way.
 constexpr float kSpeedSpread = 14 * kPi;
 constexpr float kSpeedLeast = kTwoPi;
-constexpr int32_t kEffectLightningMiddleLeft = 4;
 }  // namespace
 
 EffectLightning::EffectLightning() {
@@ -56,7 +56,7 @@ void EffectLightning::setBeam(float length, float bend, bool) {
         pair[0].x = pair[1].x = point.baseX;
         pair[0].u = pair[1].u = point.baseU;
     }
-    quad->setOriginAnchor(kEffectLightningMiddleLeft);
+    quad->setOriginAnchor(kAnchorLeftMiddle);
     updateVisuals();
 }
 

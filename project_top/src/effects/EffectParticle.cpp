@@ -10,7 +10,6 @@
 #include "gfx/Skin.h"
 
 namespace {
-constexpr unsigned kEffectParticleEaseOut = 2;
 constexpr float kSpiralRadius = 20.0f;
 constexpr float kSpinPerLife = 4.0f;
 }  // namespace
@@ -40,7 +39,7 @@ void EffectParticle::tick(double t, double dt) {
     const float size = (1.0f - eased) * -1.25f + 1.25f + 0.15f;
     _spinPhase += float(dt * kSpinPerLife * _rate);
     Vec3 where;
-    interpolateVec3(where, _start, _end, float(f), kEffectParticleEaseOut);
+    interpolateVec3(where, _start, _end, float(f), kCurveEaseOut);
     const float radius = kSpiralRadius * float(f);
     where.x += radius * std::cos(_spinPhase);
     where.y += radius * std::sin(_spinPhase);

@@ -7,11 +7,11 @@
 #include "effects/EffectResources.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
+#include "world/OriginAnchors.h"
 
 namespace {
 // Two waves per second.
 constexpr float kWaveSpeed = 4 * kPi;
-constexpr int32_t kEffectPlasmaMiddleLeft = 4;
 }  // namespace
 
 EffectPlasma::EffectPlasma()
@@ -54,7 +54,7 @@ void EffectPlasma::setBeam(float length, float, bool bLocked) {
         pair[0].x = pair[1].x = point.baseX;
         pair[0].u = pair[1].u = point.baseU;
     }
-    quad->setOriginAnchor(kEffectPlasmaMiddleLeft);
+    quad->setOriginAnchor(kAnchorLeftMiddle);
     updateVisuals();
 }
 

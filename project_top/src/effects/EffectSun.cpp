@@ -7,9 +7,9 @@
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
+#include "world/Angles.h"
 
 namespace {
-constexpr float kEffectSunQuarterTurn = kPi / 4;
 constexpr float kCoronaTurnTime = 32.0f;
 }  // namespace
 
@@ -23,7 +23,7 @@ EffectSun::~EffectSun() {}
 void EffectSun::tick(double t, double dt) {
     _coronaAngle += float(dt) / kCoronaTurnTime;
     const float k = 1.5f + 0.05f * float(std::cos(t));
-    const Vec3 turn(0.0f, 0.0f, _coronaAngle + kEffectSunQuarterTurn);
+    const Vec3 turn(0.0f, 0.0f, _coronaAngle + kQuarterPi);
     const Vec3 size(k * scale.x, k * scale.x, 1.0f);
     _corona.set(nullptr, &position, &turn, &size);
 }

@@ -9,6 +9,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/FieldEdge.h"
+#include "enemies/RockSounds.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/RoleSection.h"
@@ -49,7 +50,6 @@ const SizeClass kSizes[Asteroid::SIZE_COUNT] = {
 };
 
 const char* const kTextures[Asteroid::TYPE_COUNT] = {"asteroid", "asteroidLava"};
-const char* const kRockSounds[] = {"rock1", "rock2", "rock3", "rock4"};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "effects/EffectLaserGreen.h"
 #include "enemies/FieldEdge.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
 #include "particles/Flare.h"
@@ -111,8 +112,8 @@ void Bugle::local_onStateChange() {
         {
             RoleSection client = RoleSection::clientOnly();
             if (client.runs()) {
-                addLast(new Flare(position.x, position.y + kFlashHeight, position.z,
-                                  UColor(0xFFFFFFFFu), 1.0f, 2.5, 3));
+                addLast(new Flare(position.x, position.y + kFlashHeight, position.z, kWhite, 1.0f,
+                                  2.5, 3));
                 playSoundAt(findResource<Sound>("bugleBeep"), position, 0.0f, 0.0f);
             }
         }

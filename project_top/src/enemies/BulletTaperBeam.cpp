@@ -10,7 +10,9 @@
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
 #include "shapes/TaperQuadStrip.h"
+#include "world/FiniteOrZero.h"
 #include "world/HitCircle.h"
+#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeam, 0x7e781044u, Bullet, Creation::NONE);
@@ -27,10 +29,6 @@ namespace {
 
 constexpr double kSoundFadeIn = 0.25;
 constexpr float kTextureWrap = 256.0f;
-
-float finiteOrZero(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 }  // namespace
 
@@ -51,7 +49,7 @@ void BulletTaperBeam::makeKind(const char* soundName, float baseWidth, float scr
     _strip->copyTextureFrom(*findResource<Quad>(skinName));
     _strip->bPositionUV = true;
     _strip->setShape(kLength, 8.0f, 8.0f);
-    _strip->setOriginAnchor(4);
+    _strip->setOriginAnchor(kAnchorLeftMiddle);
     skin = _strip;
     updateVisuals();
 }

@@ -9,8 +9,10 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectFeather.h"
+#include "enemies/ChickenSounds.h"
 #include "enemies/Egg.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
@@ -37,8 +39,6 @@ const char* const kBodySkins[] = {
     "chickenBody:20", "chickenBody:21", "chickenBody:22", "chickenBody:23", "chickenBody:24"};
 static_assert(sizeof kBodySkins / sizeof *kBodySkins == Chicken::SKIN_COUNT, "a name per skin");
 
-const char* const kChickenPluckSounds[] = {"chickPluck1", "chickPluck2", "chickPluck3",
-                                           "chickPluck4", "chickPluck5", "chickPluck6"};
 const char* const kDeathSounds[] = {"chickDie1", "chickDie2", "chickDie3",
                                     "chickDie4", "chickDie5", "chickDie6"};
 
@@ -194,8 +194,7 @@ void Chicken::local_hit(float x, float y, float z, bool bLethal) {
 void Chicken::squawkOnHit(double& lastPluckTime, float x, float y, float z) {
     const double now = clockNow();
     if (now - lastPluckTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kChickenPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f,
-                0.2f);
+    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
     lastPluckTime = now;
 }
 
@@ -209,7 +208,7 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
     if (!client.runs()) return;
     playField()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z, 10.0f,
                                                    50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f, 2.0f,
-                                                   UColor(0xFFFFFFFFu)));
+                                                   kWhite));
     if (detailSetting() > 0) {
         playField()->topEffectLayer->addLast(new EffectFeather(
             where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));

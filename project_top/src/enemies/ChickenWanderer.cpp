@@ -4,7 +4,7 @@
 
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "world/AnimatorSequence.h"
@@ -40,9 +40,8 @@ Vec3 ChickenWanderer::chooseTarget() const {
     const PlayerInfo* player = root ? root->findRandomPlayerInfo_local() : nullptr;
     const PlayerObject* ship = player && !player->_bOutOfLives ? player->ship() : nullptr;
     if (ship) return ship->position;
-    const JexGraphics* graphics = JEX->_graphics.get();
-    const float width = float(graphics ? graphics->fovWidth : 800);
-    const float height = float(graphics ? graphics->fovHeight : 600);
+    const float width = Camera::fovWidth();
+    const float height = float(Camera::fovHeight());
     const float y = (1.8f * localRandom() - 0.9f) * height / 2.0f;
     const float x = (1.8f * localRandom() - 0.9f) * width / 2.0f;
     return Vec3(x, y, 0.0f);

@@ -2,7 +2,7 @@
 
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
@@ -79,9 +79,9 @@ void Collectible::local_touch(HitCircle* areaTouched) {
 }
 
 int Collectible::fovWidth() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
+    return int(Camera::fovWidth());
 }
 
 int Collectible::fovHeight() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
+    return Camera::fovHeight();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "anim/CosmeticRandom.h"
 #include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
@@ -45,10 +46,6 @@ const FoodKind kKinds[CollectibleFood::TYPE_COUNT] = {
     {3, 3200, "food:6"}, {4, 6400, "food:7"},  {5, 12800, "food:8"},
 };
 
-float randomUnit() {
-    return float(std::rand() & 0xFFFF) / 65536.0f;
-}
-
 bool redHerringUnlocked() {
     return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEREDHERRING);
 }
@@ -56,7 +53,7 @@ bool redHerringUnlocked() {
 }  // namespace
 
 CollectibleFood::CollectibleFood()
-    : _spinRate(randomUnit() * 2.0f * kTwoPi - kTwoPi), _spinAngle(randomUnit() * kTwoPi) {}
+    : _spinRate(cosmeticRandom() * 2.0f * kTwoPi - kTwoPi), _spinAngle(cosmeticRandom() * kTwoPi) {}
 
 void CollectibleFood::construct(int type, float x, float y, float z) {
     CollectibleFoodConstructCall(this, type, Vec3(x, y, z)).executeEverywhere();

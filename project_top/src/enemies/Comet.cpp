@@ -7,6 +7,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/FieldEdge.h"
+#include "enemies/RockSounds.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
@@ -24,12 +25,6 @@ JEX_REGISTER_REMOTE_CALL(CometConstructCall, 0x1e782ee0u);
 JEX_DECLARE_REMOTE_CALL(CometDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(CometDieCall, 0xcde750beu);
-
-namespace {
-
-const char* const kCometRockSounds[] = {"rock1", "rock2", "rock3", "rock4"};
-
-}  // namespace
 
 Comet::Comet() {
     const float sign = (std::rand() % 2 == 1) ? 1.0f : -1.0f;
@@ -123,5 +118,5 @@ void Comet::local_die(GameObject* fromObject) {
     playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
                                                         50.0f * s, 300.0f * s, 0.0f, kTwoPi,
                                                         UColor(0xFFFF40C0u), 1.0, 6.0f * s));
-    playSoundAt(findResource<Sound>(kCometRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
+    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
 }

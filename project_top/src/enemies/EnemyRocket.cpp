@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
+#include "enemies/ExhaustSpread.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
@@ -26,12 +27,6 @@ JEX_REGISTER_REMOTE_CALL(EnemyRocketExplodeCall, 0x947ad47fu);
 JEX_DECLARE_REMOTE_CALL(EnemyRocketDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::local_die,
                         CallArg::Object<GameObject>);
 JEX_REGISTER_REMOTE_CALL(EnemyRocketDieCall, 0x745879eeu);
-
-namespace {
-
-constexpr float kNarrowSpread = 0.012271847f;
-
-}  // namespace
 
 EnemyRocket::EnemyRocket() {
     _points = 2500;

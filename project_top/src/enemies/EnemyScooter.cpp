@@ -5,6 +5,7 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
+#include "enemies/ExhaustSpread.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
 #include "net/RoleSection.h"
@@ -17,12 +18,6 @@ JEX_REGISTER_CLASS_BY_HASH(EnemyScooter, 0xe427e1bfu, Enemy, Creation::SENT);
 JEX_DECLARE_REMOTE_CALL(EnemyScooterConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &EnemyScooter::local_construct);
 JEX_REGISTER_REMOTE_CALL(EnemyScooterConstructCall, 0x06f85967u);
-
-namespace {
-
-constexpr float kEnemyScooterNarrowSpread = 0.012271847f;
-
-}  // namespace
 
 EnemyScooter::EnemyScooter() {
     _directionTexture = findResource<Texture>("scooter");
@@ -82,9 +77,9 @@ void EnemyScooter::ride(double dt) {
     _exhaustTimer = 0.0;
     const float b = float(k) * kTwoPi / float(views + 1) + kPi;
     const Vec3& at = _motion->_outputPos;
-    auto* puff = new Smoke(1, at.x + 25.0f * std::cos(b), at.y - 6.0f + 15.0f * std::sin(b), at.z,
-                           10.0f, 12.0f, a + kPi, kEnemyScooterNarrowSpread, 2.0, 2.0, 1.0f, 1.0f,
-                           UColor(0xFF808080u));
+    auto* puff =
+        new Smoke(1, at.x + 25.0f * std::cos(b), at.y - 6.0f + 15.0f * std::sin(b), at.z, 10.0f,
+                  12.0f, a + kPi, kNarrowSpread, 2.0, 2.0, 1.0f, 1.0f, UColor(0xFF808080u));
     if (ridesUp(a)) {
         playField()->topEffectLayer->addFirst(puff);
     } else {

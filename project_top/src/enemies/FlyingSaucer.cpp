@@ -14,6 +14,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
+#include "world/Angles.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
@@ -36,15 +37,13 @@ JEX_REGISTER_REMOTE_CALL(FlyingSaucerAttackCall, 0x98cd2187u);
 
 namespace {
 
-constexpr float kFlyingSaucerStraightDown = 3 * kHalfPi;
-
-struct FlyingSaucerSizeClass {
+struct SaucerSize {
     float scale;
     float health;
     int points;
 };
 
-const FlyingSaucerSizeClass kFlyingSaucerSizes[FlyingSaucer::SIZE_COUNT] = {
+const SaucerSize kSaucerSizes[FlyingSaucer::SIZE_COUNT] = {
     {0.5f, 100.0f, 3000},
     {0.75f, 200.0f, 4000},
     {1.0f, 300.0f, 5000},
@@ -74,7 +73,7 @@ void FlyingSaucer::construct(int size) {
 void FlyingSaucer::local_construct(int size) {
     Enemy::local_construct();
     _size = size;
-    const FlyingSaucerSizeClass& sizeClass = kFlyingSaucerSizes[size];
+    const SaucerSize& sizeClass = kSaucerSizes[size];
     setHealth(scaleByPlanet(int(sizeClass.health), 100));
     addHitCircle(0.0f, 0.0f, 18.0f * sizeClass.scale);
     setScale(sizeClass.scale);
@@ -84,7 +83,7 @@ void FlyingSaucer::netPostReplicate() {
     Enemy::netPostReplicate();
     const int planet = playField()->planet;
     _attacksPerBurst = planet > 9 ? 3 : planet > 4 ? 2 : 1;
-    _points = kFlyingSaucerSizes[_size].points;
+    _points = kSaucerSizes[_size].points;
 }
 
 void FlyingSaucer::tick(double t, double dt) {
@@ -129,7 +128,7 @@ void FlyingSaucer::serializeState(Packet& packet) {
 // locally and none is sent.
 void FlyingSaucer::local_attack(float x, float y, float z, int attackType) {
     auto* shot = ReplicatedSpawn::make<BulletZigZag>();
-    shot->construct(x, y, z, kFlyingSaucerStraightDown, _shotSpeed);
+    shot->construct(x, y, z, kHeadingDown, _shotSpeed);
     ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
     playSoundAt(findResource<Sound>("zigzagZap"), position, 0.0f, 0.0f);
 }

@@ -1,5 +1,6 @@
 #include "hud/AnimatedText.h"
 
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Quad.h"
 #include "hud/AnimatedLetter.h"
@@ -9,7 +10,6 @@ namespace {
 
 // Centred on x, raised by the font's tallest symbol.
 constexpr int kPlainFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-const UColor kWhite(255, 255, 255, 255);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
@@ -30,7 +31,6 @@ JEX_REGISTER_CLASS_BY_HASH(ContextHud, 0xeabb58a6u, Context, Creation::SENT);
 
 namespace {
 
-const UColor kContextHudWhite(255, 255, 255, 255);
 const UColor kScoreboardColour(192, 192, 192, 127);
 const UColor kCounterColour(255, 255, 255, 192);
 const UColor kRechargingHeat(128, 128, 128, 255);
@@ -65,7 +65,7 @@ void write(FontQuad* font, float x, float y, UColor colour, int flags, const USt
     if (font) font->drawTextAt(x, y, 0.0f, colour, flags, text);
 }
 
-bool contextHudIsServerRole() {
+bool isServerOrNoRole() {
     const NetRole* role = JexNetwork::currentRole();
     return !role || role->isServer;
 }
@@ -166,7 +166,7 @@ void ContextHud::addPopup(JexBase* popup) {
 }
 
 void ContextHud::tickContents(double t, double dt) {
-    if (contextHudIsServerRole()) return;
+    if (isServerOrNoRole()) return;
     Context::tickContents(t, dt);
     PlayerInfo* player = localPlayer();
     if (!player) return;
@@ -235,7 +235,7 @@ void ContextHud::tickHeat(const PlayerInfo& player) {
     if (!ship) return;
     const float charge = ship->_blaster;
     _heatBar.setFraction(1.0f - charge);
-    _heatBar.color = ship->_bBlasterRecharging ? kRechargingHeat : kContextHudWhite;
+    _heatBar.color = ship->_bBlasterRecharging ? kRechargingHeat : kWhite;
     if (charge > REARM_CHARGE) _bOverheatBeepArmed = true;
     if (charge < BEEP_CHARGE && _bOverheatBeepArmed) {
         GameObject::playSound(findResource<Sound>("overheatBeep"));
@@ -244,7 +244,7 @@ void ContextHud::tickHeat(const PlayerInfo& player) {
 }
 
 void ContextHud::drawContents() {
-    if (contextHudIsServerRole()) return;
+    if (isServerOrNoRole()) return;
     Context::drawContents();
     PlayerInfo* player = localPlayer();
     if (!player) return;
@@ -271,7 +271,7 @@ void ContextHud::drawPanels(int side, int localPlayerIndex, int score) {
     const float w = float(MenuScreenLayout::halfWidth());
     const float h = float(MenuScreenLayout::halfHeight());
     drawSkin(skin("hud:0"), Vec3(side * w, h, 0.0f), Vec3(float(-side), 1.0f, 1.0f));
-    write(GLOBAL ? GLOBAL->_fontMedium : nullptr, side * (w - 95.0f), h - 2.0f, kContextHudWhite,
+    write(GLOBAL ? GLOBAL->_fontMedium : nullptr, side * (w - 95.0f), h - 2.0f, kWhite,
           localPlayerIndex == 0 ? kRight : kLeft, Global::formatThousands(shownScore(score)));
     _heatBar.draw();
     drawSkin(skin(localPlayerIndex == 0 ? "hud:1" : "hud:2"), Vec3(side * (w + 66.0f), -h, 0.0f),
@@ -346,15 +346,12 @@ void ContextHud::drawDebugLines(const GameController& controller) {
     char line[64];
     std::snprintf(line, sizeof line, "planet %d (%.2lf%%)", controller.planet,
                   double(controller.planetProgress) * 100.0);
-    write(GLOBAL->_fontSmall, 0.0f, 290.0f, kContextHudWhite, FontQuad::ALIGN_CENTRE,
-          UString(line));
+    write(GLOBAL->_fontSmall, 0.0f, 290.0f, kWhite, FontQuad::ALIGN_CENTRE, UString(line));
     std::snprintf(line, sizeof line, "wave %d (%.2lf%%)", controller.wave,
                   double(controller.gameProgress) * 100.0);
-    write(GLOBAL->_fontSmall, 0.0f, 270.0f, kContextHudWhite, FontQuad::ALIGN_CENTRE,
-          UString(line));
+    write(GLOBAL->_fontSmall, 0.0f, 270.0f, kWhite, FontQuad::ALIGN_CENTRE, UString(line));
     std::snprintf(line, sizeof line, "waveInPlanet %d", controller.waveInPlanet);
-    write(GLOBAL->_fontSmall, 0.0f, 250.0f, kContextHudWhite, FontQuad::ALIGN_CENTRE,
-          UString(line));
+    write(GLOBAL->_fontSmall, 0.0f, 250.0f, kWhite, FontQuad::ALIGN_CENTRE, UString(line));
 }
 
 void ContextHud::drawMessageLines() {

@@ -5,6 +5,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
@@ -28,7 +29,6 @@ constexpr int kCaptionFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN
 constexpr int kCountFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 // The font pages' multiplication sign.
 constexpr char kTimesSymbol = 12;
-const UColor kMedalsDisplayWhite(255, 255, 255, 255);
 const UColor kHintColour(160, 160, 160, 255);
 const UColor kSilhouette(0, 0, 0, 128);
 // Offsets of the stacked copies in quarters of the display's radius, their
@@ -91,8 +91,7 @@ void MedalsDisplay::tick(double t, double dt) {
     JexBase::tick(t, dt);
     if (_count == 0 && _firstChild) {
         auto* icon = static_cast<Renderable*>(static_cast<JexBase*>(_firstChild));
-        lerpColour(icon->color, kMedalsDisplayWhite, kSilhouette,
-                   float(std::clamp(2.0 * t, 0.0, 1.0)));
+        lerpColour(icon->color, kWhite, kSilhouette, float(std::clamp(2.0 * t, 0.0, 1.0)));
     }
     const Context* context = JEX->_currentContext;
     const Vec3 pointer = context ? context->_mouseWorld : Vec3();
@@ -113,13 +112,13 @@ void MedalsDisplay::draw() {
     const float bottom = -float(MenuScreenLayout::halfHeight());
     if (_highlight == 1.0) {
         const float x = captionCentreX();
-        GLOBAL->_fontMedium->drawTextAt(x, bottom + kNameLift, 0.0f, kMedalsDisplayWhite,
-                                        kCaptionFlags, _medalName);
+        GLOBAL->_fontMedium->drawTextAt(x, bottom + kNameLift, 0.0f, kWhite, kCaptionFlags,
+                                        _medalName);
         GLOBAL->_fontSmall->drawTextAt(x, bottom + kHintLift, 0.0f, kHintColour, kCaptionFlags,
                                        _medalHint);
     }
     if (_count > 1)
         GLOBAL->_fontMedium->drawTextAt(float(int(position.x)),
                                         float(int(position.y - kCountDrop * boundsRadius)),
-                                        position.z, kMedalsDisplayWhite, kCountFlags, _countText);
+                                        position.z, kWhite, kCountFlags, _countText);
 }

@@ -9,7 +9,9 @@
 #include "net/RoleSection.h"
 #include "players/ShipOrbit.h"
 #include "shapes/CurvedQuadStrip.h"
+#include "world/FiniteOrZero.h"
 #include "world/HitCircle.h"
+#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment, Creation::SENT);
@@ -31,8 +33,6 @@ JEX_REGISTER_REMOTE_CALL(EnergyOrbiterCollideCall, 0xa293f43eu);
 namespace {
 
 constexpr int kStripPairs = 8;
-// The middle of the strip's left edge: the strip starts at the orbit point.
-constexpr int kLeftMiddle = 4;
 
 }  // namespace
 
@@ -60,9 +60,9 @@ void EnergyOrbiter::setAngle(float angle) {
 void EnergyOrbiter::local_construct(PlayerInfo* owner, float radius, float spinRate,
                                     float angleOffset) {
     local_setOwner(owner);
-    _radius = ShipOrbit::finiteOrZero(radius);
-    _spinRate = ShipOrbit::finiteOrZero(spinRate);
-    _angleOffset = ShipOrbit::finiteOrZero(angleOffset);
+    _radius = finiteOrZero(radius);
+    _spinRate = finiteOrZero(spinRate);
+    _angleOffset = finiteOrZero(angleOffset);
     bendAlongOrbit();
     const Vec3 middle = strip()->skinToLocal(Vec3());
     addHitCircle(middle.x, middle.y, HIT_RADIUS);
@@ -70,7 +70,7 @@ void EnergyOrbiter::local_construct(PlayerInfo* owner, float radius, float spinR
 }
 
 void EnergyOrbiter::local_setAngle(float angle) {
-    _angle = ShipOrbit::advance(ShipOrbit::finiteOrZero(angle), 0.0f, 0.0);
+    _angle = ShipOrbit::advance(finiteOrZero(angle), 0.0f, 0.0);
 }
 
 // The strip's length over the radius is the arc's angle on the orbit; a
@@ -78,7 +78,7 @@ void EnergyOrbiter::local_setAngle(float angle) {
 void EnergyOrbiter::bendAlongOrbit() {
     CurvedQuadStrip* arc = strip();
     arc->setBend(_radius > 0.0f ? arc->width / _radius : 0.0f);
-    arc->setOriginAnchor(kLeftMiddle);
+    arc->setOriginAnchor(kAnchorLeftMiddle);
     updateVisuals();
 }
 

@@ -8,16 +8,13 @@
 #include "core/Interpolation.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
+#include "effects/EffectDetail.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "shell/Global.h"
 
 namespace {
-
-bool detailOn() {
-    return GLOBAL && GLOBAL->_settings.detail > 0;
-}
 
 // Cosmetic: the process-wide generator, a value in [-1, 1).
 float randomSigned() {
@@ -89,7 +86,7 @@ void ExhaustSpaceship::tick(double t, double dt) {
     const float c = float(std::sin(64.0 * t)) * amplitude;
     scale = Vec3((1.0f + c) * _thrustScale, _widthScale / (1.0f + c / 4.0f), 1.0f);
     updateVisuals();
-    if (!detailOn()) return;
+    if (!EffectDetail::isSetHigh()) return;
     for (ExhaustSpaceshipParticle& particle : _particles) {
         particle._age += float(dt) * particle._rate;
         if (particle._age >= 1.0f) respawn(particle);

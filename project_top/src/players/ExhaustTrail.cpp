@@ -1,17 +1,9 @@
 #include "players/ExhaustTrail.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "anim/CosmeticRandom.h"
 #include "core/MathConstants.h"
-
-namespace {
-
-float exhaustTrailRandomUnit() {
-    return float(std::rand() & 0xFFFF) / 65536.0f;
-}
-
-}  // namespace
 
 ExhaustTrail::ExhaustTrail() {
     reset();
@@ -20,13 +12,13 @@ ExhaustTrail::ExhaustTrail() {
 void ExhaustTrail::reset() {
     for (ExhaustTrailParticle& particle : _particles) {
         respawn(particle);
-        particle._age = exhaustTrailRandomUnit();
+        particle._age = cosmeticRandom();
     }
 }
 
 // Puffs from the middle of the line live longest and are largest.
 void ExhaustTrail::respawn(ExhaustTrailParticle& particle) const {
-    const float a = 2.0f * exhaustTrailRandomUnit() - 1.0f;
+    const float a = 2.0f * cosmeticRandom() - 1.0f;
     particle._age = 0.0f;
     const float lateral = _width * 0.5f * a;
     particle._fadeRate = 4.0f * std::fabs(a) + 4.0f;

@@ -11,6 +11,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "players/ShipOrbit.h"
+#include "world/FiniteOrZero.h"
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
@@ -50,14 +51,14 @@ void FryingPanOrbiter::setAngle(float angle) {
 void FryingPanOrbiter::local_construct(PlayerInfo* owner, float radius, float spinRate,
                                        float angleOffset) {
     local_setOwner(owner);
-    _radius = ShipOrbit::finiteOrZero(radius);
-    _spinRate = ShipOrbit::finiteOrZero(spinRate);
-    _angleOffset = ShipOrbit::finiteOrZero(angleOffset);
+    _radius = finiteOrZero(radius);
+    _spinRate = finiteOrZero(spinRate);
+    _angleOffset = finiteOrZero(angleOffset);
     addHitCircle(PAN_X, 0.0f, HIT_RADIUS);
 }
 
 void FryingPanOrbiter::local_setAngle(float angle) {
-    _angle = ShipOrbit::advance(ShipOrbit::finiteOrZero(angle), 0.0f, 0.0);
+    _angle = ShipOrbit::advance(finiteOrZero(angle), 0.0f, 0.0);
 }
 
 void FryingPanOrbiter::netPostReplicate() {

@@ -9,8 +9,9 @@
 #include "core/Logger.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
+#include "effects/EffectDetail.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -34,7 +35,7 @@ JEX_REGISTER_CLASS_BY_HASH(PlayerObject, 0x62d4dd84u, GameObject, Creation::SENT
 namespace {
 
 // The speech bubble's corner stands this far beside and above the ship.
-constexpr float kPlayerObjectBubbleOffset = 10.0f;
+constexpr float kSpeechBubbleOffset = 10.0f;
 constexpr int kMaxSay = 256;
 // Installed by the weapons while the program starts.
 PlayerObject::SuperWeaponMaker gSuperWeaponMaker = nullptr;
@@ -62,24 +63,8 @@ struct SayText {
     }
 };
 
-int fovWidth() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovWidth : JexGraphics::Settings().fovWidth;
-}
-
-int playerObjectFovHeight() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
-
-bool playerObjectDetailOn() {
-    return GLOBAL && GLOBAL->_settings.detail > 0;
-}
-
-NetRole* playerObjectRole() {
-    return JexNetwork::currentRole();
-}
-
 float networkPeriod() {
-    const NetRole* current = playerObjectRole();
+    const NetRole* current = JexNetwork::currentRole();
     return current ? float(current->networkPeriod) : 0.05f;
 }
 
@@ -123,10 +108,10 @@ JEX_DECLARE_REMOTE_CALL(PlayerObjectSetWeaponCall, RPC::ON_SERVER | RPC::ON_CLIE
 JEX_REGISTER_REMOTE_CALL(PlayerObjectSetWeaponCall, 0x90a00ca8u);
 
 PlayerObject::PlayerObject()
-    : _minX(float(20 - fovWidth() / 2)),
-      _maxY(float(playerObjectFovHeight() / 2 - 60)),
-      _maxX(float(fovWidth() / 2 - 20)),
-      _minY(float(90 - playerObjectFovHeight() / 2)),
+    : _minX(float(20 - int(Camera::fovWidth()) / 2)),
+      _maxY(float(Camera::fovHeight() / 2 - 60)),
+      _maxX(float(int(Camera::fovWidth()) / 2 - 20)),
+      _minY(float(90 - Camera::fovHeight() / 2)),
       _shipTexture(findResource<Texture>("spaceship")),
       _networkPredictor(0, 1.0f / networkPeriod(), true) {
     _sprite.skin = findResource<Skin>("spaceship:0");
@@ -203,7 +188,7 @@ void PlayerObject::setBlasterRecharging(bool bRecharging) {
 // Every client shows the overheat over any ship, not only its own player's.
 void PlayerObject::local_setBlasterRecharging(bool bRecharging) {
     _bBlasterRecharging = bRecharging;
-    if (playerObjectRole()->isServer || !bRecharging) return;
+    if (JexNetwork::currentRole()->isServer || !bRecharging) return;
     RoleSection client(RoleSection::CLIENT_SECTION);
     playField()->topEffectLayer->addLast(new FloatingText(
         GLOBAL ? GLOBAL->_fontSmallOutline : nullptr, position.x, position.y + 20.0f, position.z,
@@ -254,7 +239,7 @@ void PlayerObject::local_onStateChange() {
 // The ship keeps its x and rises from 256 units below its spawn height.
 void PlayerObject::enterSpawning() {
     _exhaust.clearParticles();
-    setRefPosition(_refPosition.x, float(-(playerObjectFovHeight() / 4)));
+    setRefPosition(_refPosition.x, float(-(Camera::fovHeight() / 4)));
     kickback(-256.0f, 1.0f);
     setBlaster(1.0f);
     spawnInvincibilityRing();
@@ -285,7 +270,7 @@ void PlayerObject::enterKilled() {
     playField()->waveStats.livesLost.add(1);
     if (!owner->_bOutOfLives) {
         gotoState(SHIP_WAITING, 1.0);
-    } else if (playerObjectRole()->gameType != NetHost::GAME_SOLO) {
+    } else if (JexNetwork::currentRole()->gameType != NetHost::GAME_SOLO) {
         gotoState(SHIP_ZOMBIE, 1.0);
     }
 }
@@ -322,7 +307,7 @@ int PlayerObject::takeDamage(GameObject* fromObject, int amount, int damageType,
                              HitCircle* areaHit) {
     if (state != SHIP_PLAYING || isInvincible()) return 0;
     gotoState(SHIP_KILLED, 0.0);
-    if (!playerObjectRole()->isServer) showDeath();
+    if (!JexNetwork::currentRole()->isServer) showDeath();
     return amount;
 }
 
@@ -331,7 +316,7 @@ void PlayerObject::showDeath() const {
     JexBase* layer = playField()->topEffectLayer;
     const UColor white(255, 255, 255, 255);
     const Vec3& at = position;
-    if (playerObjectDetailOn()) {
+    if (EffectDetail::isSetHigh()) {
         layer->addLast(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi, 1.0 / 0.5,
                                  1.0 / 0.33, 2.0f, 4.0f, white));
         layer->addLast(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
@@ -390,7 +375,7 @@ void PlayerObject::local_move(float x, float y, float z, bool bStill) {
     PlayerInfo* owner = _owner.get();
     if (!owner) return;
     if (owner->isLocal()) {
-        if (playerObjectRole()->gameType == NetHost::GAME_PLAYBACK || bStill)
+        if (JexNetwork::currentRole()->gameType == NetHost::GAME_PLAYBACK || bStill)
             _refPosition = Vec3(x, y, z);
         return;
     }
@@ -428,7 +413,7 @@ int PlayerObject::bankFrame(float bank, int frames, bool& bMirrored) {
 void PlayerObject::tick(double t, double dt) {
     if (hasLostItsPlayer()) return;
     JexBase::tick(t, dt);
-    if (playerObjectRole()->isServer) {
+    if (JexNetwork::currentRole()->isServer) {
         tickServer();
     } else {
         tickClient(t, dt);
@@ -460,7 +445,8 @@ void PlayerObject::tickServer() {
     _refPosition.z += owner->mousePositionDelta.z;
     clampRefPosition();
     placeAtRefPosition();
-    if (playerObjectRole()->bNetworkTick) move(_refPosition.x, _refPosition.y, owner->bNotMoving);
+    if (JexNetwork::currentRole()->bNetworkTick)
+        move(_refPosition.x, _refPosition.y, owner->bNotMoving);
     checkOverheat();
     const auto* primary = static_cast<const HitCircle*>(_hitCircles._firstChild);
     // clang-format off
@@ -492,7 +478,7 @@ void PlayerObject::tickClient(double t, double dt) {
     bankAndFrame(dt);
     _exhaust.position = Vec3(position.x, position.y - 12.0f, position.z);
     _exhaust.updateVisuals();
-    if (playerObjectDetailOn()) placeWingTrails();
+    if (EffectDetail::isSetHigh()) placeWingTrails();
     const Vec3& velocity = owner->_delayedPointerVelocity;
     const float hyperspace = playField()->hyperspaceLevel();
     _exhaust.setThrust(ExhaustSpaceship::BASE_WIDTH,
@@ -532,12 +518,11 @@ void PlayerObject::bankAndFrame(double dt) {
 // height needs below the view's top.
 void PlayerObject::placeSpeechBubble() {
     const Skin* frame = _speechBubble.skin;
-    const float right = position.x + kPlayerObjectBubbleOffset + frame->width;
-    const bool bLeft = right > float(fovWidth() / 2);
-    const float x =
-        bLeft ? position.x - kPlayerObjectBubbleOffset : position.x + kPlayerObjectBubbleOffset;
-    const float y = std::min(position.y + kPlayerObjectBubbleOffset,
-                             float(playerObjectFovHeight() / 2) - frame->height);
+    const float right = position.x + kSpeechBubbleOffset + frame->width;
+    const bool bLeft = right > float(int(Camera::fovWidth()) / 2);
+    const float x = bLeft ? position.x - kSpeechBubbleOffset : position.x + kSpeechBubbleOffset;
+    const float y =
+        std::min(position.y + kSpeechBubbleOffset, float(Camera::fovHeight() / 2) - frame->height);
     _speechBubble.position = Vec3(x, y, position.z);
     _speechBubble.scale = Vec3(bLeft ? -1.0f : 1.0f, 1.0f, 1.0f);
     _speechBubble.updateVisuals();
@@ -560,20 +545,21 @@ void PlayerObject::draw() {
     if (state != SHIP_SPAWNING && state != SHIP_PLAYING) return;
     GameObject::draw();
     const PlayerInfo* owner = _owner.get();
-    if (playerObjectRole()->gameType == NetHost::GAME_INTERNET && owner && owner->isLocal()) {
+    if (JexNetwork::currentRole()->gameType == NetHost::GAME_INTERNET && owner &&
+        owner->isLocal()) {
         _predictorSprite.draw();
     }
     drawAttachments(true);
     _exhaust.draw();
     if (Weapon* current = _weapon.get()) current->draw();
     if (JexBase* launcher = _superWeapon.get()) launcher->draw();
-    if (playerObjectDetailOn()) {
+    if (EffectDetail::isSetHigh()) {
         _wingTrailLeft.draw();
         _wingTrailRight.draw();
     }
     _sprite.draw();
     drawAttachments(false);
-    if (!playerObjectRole()->isServer) {
+    if (!JexNetwork::currentRole()->isServer) {
         RoleSection client(RoleSection::CLIENT_SECTION);
         _speechBubble.draw();
     }

@@ -7,6 +7,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
+#include "world/FiniteOrZero.h"
 #include "world/GameObject.h"
 
 float ShipOrbit::advance(float angle, float spinRate, double dt) {
@@ -33,10 +34,6 @@ void ShipOrbit::place(GameObject& orbiter, float a, float radius, float turn) {
 bool ShipOrbit::correctionDue() {
     const NetRole* role = JexNetwork::currentRole();
     return role->bNetworkTick && role->networkTickCount % CORRECTION_TICKS == 0;
-}
-
-float ShipOrbit::finiteOrZero(float value) {
-    return std::isfinite(value) ? value : 0.0f;
 }
 
 void ShipOrbit::serialize(Packet& packet, float& spinRate, float& angle, float& angleOffset,

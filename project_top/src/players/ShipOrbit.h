@@ -19,8 +19,6 @@ public:
     static void place(GameObject& orbiter, float a, float radius, float turn);
     // Whether this frame is the current role's network tick for a correction.
     static bool correctionDue();
-    // A value read from a peer, or 0 when it is not a finite number.
-    static float finiteOrZero(float value);
     // The orbit values of a state copy, each a 16-bit float: spin rate,
     // angle, angle offset, radius. Read values that are not finite numbers
     // become 0, and the angle is brought into [0, 2π).

@@ -11,16 +11,16 @@
 #include "gfx/Texture.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
+#include "world/OriginAnchors.h"
 
 namespace {
 
 constexpr int kBorderSide = 25;
 constexpr int kBorderEnd = 15;
-constexpr int kLowerLeftAnchor = 1;
 constexpr float kShadowDrop = 4.0f;
 constexpr float kTextLift = 5.0f;
 const UColor kShadow(0, 0, 0, 0x40);
-const UColor kSpeechBubbleTextColour(0xC0, 0xC0, 0xC0, 0xFF);
+const UColor kSpeechColour(0xC0, 0xC0, 0xC0, 0xFF);
 constexpr int kTextFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 constexpr int kDefaultViewWidth = 800;
 
@@ -65,7 +65,7 @@ void SpeechBubble::setText(UString text, double duration) {
     const int lineHeight = _font ? _font->_maxHeight + 1 : 1;
     _frame->setSize(std::max(float(widest) + PADDING, MIN_SIDE),
                     std::max(float(_lines.size()) * float(lineHeight) + PADDING, MIN_SIDE));
-    _frame->setOriginAnchor(kLowerLeftAnchor);
+    _frame->setOriginAnchor(kAnchorBottomLeft);
     updateVisuals();
 }
 
@@ -141,7 +141,7 @@ void SpeechBubble::draw() {
     const float x = float(int(boundsCenter.x));
     float y = float(int(boundsCenter.y) + int(_lines.size() - 1) * lineHeight / 2) + kTextLift;
     for (const UString& line : _lines) {
-        _font->drawTextAt(x, y, 0.0f, kSpeechBubbleTextColour, kTextFlags, line);
+        _font->drawTextAt(x, y, 0.0f, kSpeechColour, kTextFlags, line);
         y -= float(lineHeight);
     }
 }

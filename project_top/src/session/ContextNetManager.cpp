@@ -15,13 +15,14 @@
 #include "core/Logger.h"
 #include "files/FileSystem.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
 #include "net/LanDiscoverySettings.h"
 #include "net/NetConnection.h"
 #include "screens/ContextHighScores.h"
+#include "session/GameVersion.h"
+#include "session/KeepCurrentRole.h"
 #include "session/MasterServerMessage.h"
 #include "session/MasterServerRoute.h"
 #include "shell/ContextManager.h"
@@ -31,14 +32,12 @@
 #include "shell/ScreenFader.h"
 #include "widgets/ContextBackdrop.h"
 #include "widgets/MenuButton.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/MessageLog.h"
 #include "widgets/WorldMap.h"
 
 namespace {
 
-constexpr float kButtonLift = 50.0f;
-constexpr float kCancelInset = 100.0f;
-constexpr int kCancelWidth = 160;
 constexpr float kLogDrop = 50.0f;
 constexpr uint32_t kLogLines = 14;
 constexpr double kMusicFadeTime = 1.0;
@@ -49,22 +48,6 @@ constexpr float kMapScale = 0.5f;
 // The pushpin of a matched peer; skin 0 marks the player's own place.
 constexpr int kPeerPushpinSkin = 1;
 
-UString contextNetManagerText(int id) {
-    return UString(JEX->_language->getText(TextId(id)));
-}
-
-int halfViewWidth() {
-    return JEX->_graphics ? JEX->_graphics->fovWidth / 2 : 400;
-}
-
-int halfViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
-}
-
-double gameVersion() {
-    return toDouble(GAME_VERSION);
-}
-
 UString profileName() {
     return GLOBAL->_profiles.getCurrent().shownName();
 }
@@ -73,19 +56,6 @@ UString profileName() {
 UString recordText(const char* field, size_t size) {
     return UString(field, strnlen(field, size));
 }
-
-// A role makes itself the current one when it is made; the session makes
-// its roles outside of any role's turn, so the previous one comes back.
-class KeepCurrentRole {
-public:
-    KeepCurrentRole() : _saved(JexNetwork::currentRole()) {}
-    ~KeepCurrentRole() {
-        if (JEX && JEX->_network) JEX->_network->_currentRole = _saved;
-    }
-
-private:
-    NetRole* _saved;
-};
 
 // A socket that belongs to a single role, made on the address given.
 NetConnection* ownSocket(std::unique_ptr<NetConnection>& socket, const NetAddress& address) {
@@ -103,28 +73,28 @@ ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNo
                               gametype, int(bFriendsGame), int(bDoNotMatch)));
     bDeleteWhenFinished = true;
     bEscapeCloses = false;
-    const float w = float(halfViewWidth());
-    const float h = float(halfViewHeight());
+    const float h = float(MenuScreenLayout::halfHeight());
+    const float bottomRowY = MenuScreenLayout::bottomRowY();
     _messageLog = new MessageLog();
     _messageLog->setFont(GLOBAL->_fontMedium);
     _messageLog->_origin = Vec3(0.0f, h - kLogDrop, 0.0f);
     _messageLog->_maxLines = kLogLines;
     addChild(_messageLog);
-    _cancelButton = new MenuButton(kCancelInset - w, kButtonLift - h, 0.0f,
-                                   contextNetManagerText(TEXT_CANCEL), UString());
-    _cancelButton->setWidth(kCancelWidth);
+    _cancelButton = new MenuButton(MenuScreenLayout::leftButtonX(), bottomRowY, 0.0f,
+                                   MenuScreenLayout::text(TEXT_CANCEL), UString());
+    _cancelButton->setWidth(MenuScreenLayout::BOTTOM_BUTTON_WIDTH);
     addChild(_cancelButton);
-    _tryAgainButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
-                                     contextNetManagerText(TEXT_TRYAGAIN), UString());
+    _tryAgainButton =
+        new MenuButton(0.0f, bottomRowY, 0.0f, MenuScreenLayout::text(TEXT_TRYAGAIN), UString());
     addChild(_tryAgainButton);
-    _startAnywayButton = new MenuButton(0.0f, kButtonLift - h, 0.0f,
-                                        contextNetManagerText(TEXT_STARTANYWAY), UString());
+    _startAnywayButton =
+        new MenuButton(0.0f, bottomRowY, 0.0f, MenuScreenLayout::text(TEXT_STARTANYWAY), UString());
     addChild(_startAnywayButton);
     hideButton(_tryAgainButton);
     hideButton(_startAnywayButton);
     auto* barTexture = findResource<Texture>("percentageBar");
     _timeoutBar = new ProgressBar(barTexture, kBarFrameSkin, kBarFillSkin);
-    _timeoutBar->position = Vec3(0.0f, kButtonLift - h, 0.0f);
+    _timeoutBar->position = Vec3(0.0f, bottomRowY, 0.0f);
     _timeoutBar->updateVisuals();
     _timeoutBar->bHidden = true;
     addChild(_timeoutBar);
@@ -256,7 +226,7 @@ void ContextNetManager::setTimeout(double seconds) {
 }
 
 void ContextNetManager::addStatus(int textId) {
-    _messageLog->addMessage(contextNetManagerText(textId));
+    _messageLog->addMessage(MenuScreenLayout::text(textId));
 }
 
 void ContextNetManager::hideButton(MenuButton* button) {
@@ -363,7 +333,7 @@ void ContextNetManager::onTimeout() {
     switch (state) {
         case STATE_REGISTERING:
             _messageLog->addMessage(formatString(
-                contextNetManagerText(TEXT_NETMANAGERATTEMPTNORESPONSE).c_str(), _attempt + 1));
+                MenuScreenLayout::text(TEXT_NETMANAGERATTEMPTNORESPONSE).c_str(), _attempt + 1));
             _attempt += 1;
             if (_attempt >= REGISTER_ATTEMPTS) {
                 addStatus(TEXT_NETMANAGERRUNWIZARD);
@@ -512,7 +482,7 @@ void ContextNetManager::onRegistrationReply(Packet& datagram, int type) {
             return;
         }
         _messageLog->addMessage(formatString(
-            contextNetManagerText(TEXT_NETMANAGERRECEIVEDERROR).c_str(), reason.c_str()));
+            MenuScreenLayout::text(TEXT_NETMANAGERRECEIVEDERROR).c_str(), reason.c_str()));
         setState(STATE_STOPPED, 0.0);
     } else if (type == MasterServerMessage::REGISTERED) {
         double interval = 0.0;
@@ -540,7 +510,7 @@ void ContextNetManager::onMatchReply(Packet& datagram, int type) {
     }
     bHostLocally = match.bHostLocally;
     _peerAddress = match.peer;
-    _messageLog->addMessage(formatString(contextNetManagerText(TEXT_NETMANAGERMATCHEDWITH).c_str(),
+    _messageLog->addMessage(formatString(MenuScreenLayout::text(TEXT_NETMANAGERMATCHEDWITH).c_str(),
                                          _peerAddress.toString().c_str()));
     showPeerLocation(match.location);
     sendProbe(_peerAddress);

@@ -15,6 +15,7 @@
 #include "widgets/MenuButton.h"
 #include "widgets/MenuButtonBack.h"
 #include "widgets/MenuCheckBox.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/MenuTextChoice.h"
 #include "widgets/MenuTextField.h"
 
@@ -40,9 +41,10 @@ ContextNetOptions::ContextNetOptions(int32_t gametype, bool bFriendsGame)
     Profile& profile = GLOBAL->_profiles.getCurrent();
     const bool bUnlocked = profile.switches[Profile::UNLOCKABLEDIFFICULTY2] != 0;
     if (!bUnlocked && profile.difficulty > 1) profile.difficulty = 1;
-    addChild(new MenuTextChoice(0.0f, kDifficultyY, 0.0f, Parts::text(TEXT_NETOPTIONSDIFFICULTY),
-                                Parts::text(TEXT_NETOPTIONSDIFFICULTYHINT), &profile.difficulty, 0,
-                                bUnlocked ? 2 : 1, TEXT_ENUMDIFFICULTY0));
+    addChild(new MenuTextChoice(0.0f, kDifficultyY, 0.0f,
+                                MenuScreenLayout::text(TEXT_NETOPTIONSDIFFICULTY),
+                                MenuScreenLayout::text(TEXT_NETOPTIONSDIFFICULTYHINT),
+                                &profile.difficulty, 0, bUnlocked ? 2 : 1, TEXT_ENUMDIFFICULTY0));
     if (_gametype == NetHost::GAME_INTERNET) addInternetOptions();
     addChild(Parts::backButton(TEXT_BACK));
     _nextButton = Parts::nextButton();
@@ -52,27 +54,29 @@ ContextNetOptions::ContextNetOptions(int32_t gametype, bool bFriendsGame)
 ContextNetOptions::~ContextNetOptions() = default;
 
 void ContextNetOptions::addInternetOptions() {
-    using Parts = MenuScreenParts;
     HighScoreFile& settings = GLOBAL->_settings;
     if (_bFriendsGame) {
-        addChild(new MenuTextField(0.0f, kSecondRowY, 0.0f, Parts::text(TEXT_NETOPTIONSKEYWORD),
-                                   Parts::text(TEXT_NETOPTIONSKEYWORDHINT), settings.gameKeyword,
-                                   KEYWORD_LENGTH));
+        addChild(new MenuTextField(0.0f, kSecondRowY, 0.0f,
+                                   MenuScreenLayout::text(TEXT_NETOPTIONSKEYWORD),
+                                   MenuScreenLayout::text(TEXT_NETOPTIONSKEYWORDHINT),
+                                   settings.gameKeyword, KEYWORD_LENGTH));
     } else {
-        auto* panel = new FramePanelAnimated(0.0f, kPanelY, 0.0f, Parts::text(TEXT_ADVANCEDOPTIONS),
+        auto* panel = new FramePanelAnimated(0.0f, kPanelY, 0.0f,
+                                             MenuScreenLayout::text(TEXT_ADVANCEDOPTIONS),
                                              kPanelWidth, kPanelHeight, false);
-        auto* ignore =
-            new MenuCheckBox(kCheckBoxX, kCheckBoxY, 0.0f, Parts::text(TEXT_NETOPTIONSDONOTMATCH),
-                             Parts::text(TEXT_NETOPTIONSDONOTMATCHHINT), &_bDoNotMatch);
+        auto* ignore = new MenuCheckBox(
+            kCheckBoxX, kCheckBoxY, 0.0f, MenuScreenLayout::text(TEXT_NETOPTIONSDONOTMATCH),
+            MenuScreenLayout::text(TEXT_NETOPTIONSDONOTMATCHHINT), &_bDoNotMatch);
         ignore->_captionLocation = MenuItem::CAPTION_RIGHT;
         panel->addChild(ignore);
         addChild(panel);
-        addChild(new MenuTextChoice(0.0f, kSecondRowY, 0.0f, Parts::text(TEXT_NETOPTIONSRANGE),
-                                    Parts::text(TEXT_NETOPTIONSRANGEHINT), &settings.searchRange, 0,
-                                    kLastRange, TEXT_ENUMNETRANGE0));
+        addChild(new MenuTextChoice(0.0f, kSecondRowY, 0.0f,
+                                    MenuScreenLayout::text(TEXT_NETOPTIONSRANGE),
+                                    MenuScreenLayout::text(TEXT_NETOPTIONSRANGEHINT),
+                                    &settings.searchRange, 0, kLastRange, TEXT_ENUMNETRANGE0));
     }
-    _wizardButton = new MenuButton(0.0f, 50.0f - float(Parts::halfHeight()), 0.0f,
-                                   Parts::text(TEXT_NETWORKWIZARDDOTS), UString());
+    _wizardButton = new MenuButton(0.0f, MenuScreenLayout::bottomRowY(), 0.0f,
+                                   MenuScreenLayout::text(TEXT_NETWORKWIZARDDOTS), UString());
     addChild(_wizardButton);
 }
 
@@ -89,7 +93,7 @@ void ContextNetOptions::onNext() {
     const NetAddress none;
     if (_gametype == NetHost::GAME_INTERNET && server.sameEndpoint(none)) {
         auto* box = new ContextMessageBox();
-        box->_text = MenuScreenParts::text(TEXT_NETGAMESUNAVAILABLE);
+        box->_text = MenuScreenLayout::text(TEXT_NETGAMESUNAVAILABLE);
         box->layout();
         GLOBAL->_contextManager->pushContext(box);
         return;

@@ -1,7 +1,5 @@
 #include "session/ContextNetTest.h"
 
-#include <cstdlib>
-
 #include "campaign/MyClient.h"
 #include "campaign/MyServer.h"
 #include "core/GameInfo.h"
@@ -10,6 +8,8 @@
 #include "input/KeyIndex.h"
 #include "net/JexNetwork.h"
 #include "net/NetConnection.h"
+#include "session/GameVersion.h"
+#include "session/KeepCurrentRole.h"
 #include "shell/Global.h"
 
 namespace {
@@ -23,10 +23,6 @@ bool isNewPress(int key) {
     return input && input->_keys[key] && !input->_prevKeys[key];
 }
 
-double contextNetTestGameVersion() {
-    return std::atof(GAME_VERSION);
-}
-
 UString playerName() {
     return GLOBAL->_profiles.getCurrent().shownName();
 }
@@ -36,17 +32,6 @@ void giveEndpoint(NetRole& role) {
     role.connection = new NetConnection(NetAddress(0, 0));
     role.bOwnsConnection = true;
 }
-
-// A new role makes itself the current one; the screen's own objects are not
-// the role's, so the current role goes back to what it was.
-class ContextNetTestKeepCurrentRole {
-public:
-    ContextNetTestKeepCurrentRole() : _saved(THEROLE) {}
-    ~ContextNetTestKeepCurrentRole() { THEROLE = _saved; }
-
-private:
-    NetRole* _saved;
-};
 
 }  // namespace
 
@@ -63,9 +48,9 @@ ContextNetTest::~ContextNetTest() {
 }
 
 void ContextNetTest::startHost() {
-    ContextNetTestKeepCurrentRole keep;
-    _server = std::make_unique<MyServer>(GAME_NAME, contextNetTestGameVersion(), playerName(),
-                                         NetHost::GAME_LAN, MAX_NODES);
+    KeepCurrentRole keep;
+    _server = std::make_unique<MyServer>(GAME_NAME, gameVersion(), playerName(), NetHost::GAME_LAN,
+                                         MAX_NODES);
     giveEndpoint(*_server);
     _server->startSession();
 }
@@ -85,9 +70,8 @@ void ContextNetTest::drawContents() {
 }
 
 void ContextNetTest::addClient() {
-    ContextNetTestKeepCurrentRole keep;
-    auto* client =
-        new MyClient(GAME_NAME, contextNetTestGameVersion(), playerName(), NetHost::GAME_LAN);
+    KeepCurrentRole keep;
+    auto* client = new MyClient(GAME_NAME, gameVersion(), playerName(), NetHost::GAME_LAN);
     giveEndpoint(*client);
     client->start(NetAddress("localhost", _server->connection->address.getPort()));
     addChild(client);

@@ -19,6 +19,7 @@
 #include "widgets/MenuButtonBack.h"
 #include "widgets/MenuButtonLink.h"
 #include "widgets/MenuRadioButton.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ constexpr float kDifficultyIndent = 80.0f;
 constexpr float kDifficultyPitch = 40.0f;
 constexpr float kDifficultyScale = 0.75f;
 constexpr float kCareerInset = 178.0f;
-constexpr float kContextSoloGamePanelY = 16.0f;
-constexpr float kContextSoloGamePanelWidth = 320.0f;
-constexpr float kContextSoloGamePanelHeight = 346.0f;
+constexpr float kCareerPanelY = 16.0f;
+constexpr float kCareerPanelWidth = 320.0f;
+constexpr float kCareerPanelHeight = 346.0f;
 constexpr float kCareerTopY = 100.0f;
 constexpr float kCareerPitch = 50.0f;
 constexpr int32_t kHardest = 2;
@@ -63,10 +64,11 @@ ContextSoloGame::~ContextSoloGame() = default;
 
 void ContextSoloGame::addMissionColumn() {
     using Parts = MenuScreenParts;
-    const float x = 100.0f - float(Parts::halfWidth());
+    const float x = 100.0f - float(MenuScreenLayout::halfWidth());
     Profile& current = profile();
-    _continueButton = new MenuRadioButton(x, kContinueY, 0.0f, Parts::text(TEXT_SOLOCONTINUEGAME),
-                                          UString(), &_missionChoice, MISSION_CONTINUE);
+    _continueButton =
+        new MenuRadioButton(x, kContinueY, 0.0f, MenuScreenLayout::text(TEXT_SOLOCONTINUEGAME),
+                            UString(), &_missionChoice, MISSION_CONTINUE);
     addChild(_continueButton);
     const float lineX = x + kLineIndent;
     if (current.savedGame[Profile::SAVE_WAVE]) {
@@ -76,42 +78,42 @@ void ContextSoloGame::addMissionColumn() {
     } else {
         _missionChoice = MISSION_NEW;
         _continueButton->bDisabled = true;
-        _continueButton->_disabledHint = Parts::text(TEXT_SOLOCONTINUEGAMEHINTDISABLED);
+        _continueButton->_disabledHint = MenuScreenLayout::text(TEXT_SOLOCONTINUEGAMEHINTDISABLED);
     }
-    addChild(new MenuRadioButton(x, kNewY, 0.0f, Parts::text(TEXT_SOLONEWGAME), UString(),
-                                 &_missionChoice, MISSION_NEW));
+    addChild(new MenuRadioButton(x, kNewY, 0.0f, MenuScreenLayout::text(TEXT_SOLONEWGAME),
+                                 UString(), &_missionChoice, MISSION_NEW));
     Parts::addLine(*this, lineX, kNewY - kLineDrop,
                    current.hasSavedGame() ? TEXT_SOLONEWGAMEHINT1 : TEXT_SOLONEWGAMEHINT2);
     for (int d = 0; d < DIFFICULTIES; ++d) {
-        auto* button =
-            new MenuRadioButton(x + kDifficultyIndent, -kDifficultyPitch * float(d), 0.0f,
-                                Parts::text(kDifficultyCaptions[d]),
-                                Parts::text(kDifficultyHints[d]), &current.difficulty, d);
+        auto* button = new MenuRadioButton(x + kDifficultyIndent, -kDifficultyPitch * float(d),
+                                           0.0f, MenuScreenLayout::text(kDifficultyCaptions[d]),
+                                           MenuScreenLayout::text(kDifficultyHints[d]),
+                                           &current.difficulty, d);
         button->setScale(kDifficultyScale);
         _difficultyButtons[d] = button;
         addChild(button);
     }
-    _difficultyButtons[kHardest]->_disabledHint = Parts::text(TEXT_FEATURELOCKED);
+    _difficultyButtons[kHardest]->_disabledHint = MenuScreenLayout::text(TEXT_FEATURELOCKED);
 }
 
 void ContextSoloGame::addCareerPanel() {
-    using Parts = MenuScreenParts;
-    const float x = float(Parts::halfWidth()) - kCareerInset;
+    const float x = float(MenuScreenLayout::halfWidth()) - kCareerInset;
     auto* panel =
-        new FramePanelAnimated(x, kContextSoloGamePanelY, 0.0f, Parts::text(TEXT_MYCAREER),
-                               kContextSoloGamePanelWidth, kContextSoloGamePanelHeight, false);
+        new FramePanelAnimated(x, kCareerPanelY, 0.0f, MenuScreenLayout::text(TEXT_MYCAREER),
+                               kCareerPanelWidth, kCareerPanelHeight, false);
     MenuButton** buttons[] = {&_medalsButton, &_statisticsButton, &_unlockablesButton,
                               &_uploadCareerButton};
     const TextId captions[] = {TEXT_MEDALS, TEXT_STATISTICS, TEXT_UNLOCKABLES, TEXT_UPLOADCAREER};
-    const UString hints[] = {UString(), UString(), UString(), Parts::text(TEXT_UPLOADCAREERHINT)};
+    const UString hints[] = {UString(), UString(), UString(),
+                             MenuScreenLayout::text(TEXT_UPLOADCAREERHINT)};
     for (int i = 0; i < 4; ++i) {
         *buttons[i] = new MenuButton(x, kCareerTopY - kCareerPitch * float(i), 0.0f,
-                                     Parts::text(captions[i]), hints[i]);
+                                     MenuScreenLayout::text(captions[i]), hints[i]);
         panel->addChild(*buttons[i]);
     }
     auto* link = new MenuButtonLink(x, kCareerTopY - kCareerPitch * 4.0f, 0.0f,
-                                    Parts::text(TEXT_WORLDWIDECAREERS),
-                                    Parts::text(TEXT_WORLDWIDECAREERSHINT));
+                                    MenuScreenLayout::text(TEXT_WORLDWIDECAREERS),
+                                    MenuScreenLayout::text(TEXT_WORLDWIDECAREERSHINT));
     link->_webAddress = "http://" + WebServerSettings::host() + "/zrk/careertable.php";
     panel->addChild(link);
     addChild(panel);

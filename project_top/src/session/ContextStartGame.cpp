@@ -17,6 +17,7 @@
 #include "widgets/MenuButton.h"
 #include "widgets/MenuButtonBack.h"
 #include "widgets/MenuRadioButton.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Row {
     bool bFriendsGame;
 };
 
-const Row kContextStartGameRows[ContextStartGame::CHOICE_COUNT] = {
+const Row kChoices[ContextStartGame::CHOICE_COUNT] = {
     {TEXT_LOCALGAME, TEXT_LOCALGAMETEXT, NetHost::GAME_SOLO, false, false},
     {TEXT_DOUBLEGAME, TEXT_DOUBLEGAMETEXT, NetHost::GAME_TWO_PLAYERS, false, false},
     {TEXT_LANGAME, TEXT_LANGAMETEXT, NetHost::GAME_LAN, true, false},
@@ -37,8 +38,8 @@ const Row kContextStartGameRows[ContextStartGame::CHOICE_COUNT] = {
     {TEXT_PLAYBACKGAME, TEXT_PLAYBACKGAMETEXT, NetHost::GAME_PLAYBACK, false, false},
 };
 
-constexpr float kContextStartGameFirstRowY = 150.0f;
-constexpr float kContextStartGameRowPitch = 75.0f;
+constexpr float kChoiceTopY = 150.0f;
+constexpr float kChoicePitch = 75.0f;
 constexpr float kDescriptionIndent = 30.0f;
 constexpr float kDescriptionDrop = 15.0f;
 
@@ -50,13 +51,13 @@ ContextStartGame::ContextStartGame() {
     using Parts = MenuScreenParts;
     addChild(Parts::title(TEXT_STARTGAME));
     const int rows = JEX->bDebugLocked ? CHOICE_PLAYBACK : CHOICE_COUNT;
-    const float x = -float(Parts::halfWidth() / 2);
+    const float x = -float(MenuScreenLayout::halfWidth() / 2);
     for (int k = 0; k < rows; ++k) {
-        const float y = kContextStartGameFirstRowY - kContextStartGameRowPitch * float(k);
-        addChild(new MenuRadioButton(x, y, 0.0f, Parts::text(kContextStartGameRows[k].caption),
+        const float y = kChoiceTopY - kChoicePitch * float(k);
+        addChild(new MenuRadioButton(x, y, 0.0f, MenuScreenLayout::text(kChoices[k].caption),
                                      UString(), &_choice, k));
         Parts::addLine(*this, x + kDescriptionIndent, y - kDescriptionDrop,
-                       kContextStartGameRows[k].description);
+                       kChoices[k].description);
     }
     addChild(Parts::backButton(TEXT_CANCEL));
     _nextButton = Parts::nextButton();
@@ -76,7 +77,7 @@ void ContextStartGame::tickContents(double t, double dt) {
 }
 
 void ContextStartGame::startChosenGame() {
-    const Row& row = kContextStartGameRows[_choice];
+    const Row& row = kChoices[_choice];
     logComponent("tickContents",
                  formatString("Starting net manager for gametype %d, bFriendsGame=%d", row.gameType,
                               int(row.bFriendsGame)));

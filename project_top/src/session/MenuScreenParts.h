@@ -10,16 +10,10 @@ class TextBox;
 
 // The pieces that the game-mode screens share: the title, the dark red
 // lines of description and the buttons along the bottom edge, placed in view
-// units with the origin at the centre of the screen.
+// units with the origin at the centre of the screen, where MenuScreenLayout
+// places them, but handed back to the caller rather than added to a screen.
 class MenuScreenParts {
 public:
-    static constexpr int BOTTOM_BUTTON_WIDTH = 160;
-
-    // Half the view's width and height, whole units.
-    static int halfWidth();
-    static int halfHeight();
-    static UString text(TextId id);
-
     // The large white title, centred on its place near the top.
     static TextBox* title(TextId id);
     // A small dark red line, left-aligned at (x, y), without shadow, added

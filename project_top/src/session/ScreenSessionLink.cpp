@@ -27,8 +27,7 @@ public:
     bool divert(Packet& datagram) override { return MasterServerRoute::divert(datagram); }
 };
 
-ScreenSessionLink gScreenSessionLinkLink;
-[[maybe_unused]] const bool kScreenSessionLinkInstalled =
-    SessionLink::install(&gScreenSessionLinkLink);
+ScreenSessionLink gScreenLink;
+[[maybe_unused]] const bool kScreenLinkInstalled = SessionLink::install(&gScreenLink);
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "weapons/BulletBeam.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "anim/CosmeticRandom.h"
 #include "audio/Sound.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
@@ -10,14 +10,16 @@
 #include "core/RemoteCall.h"
 #include "effects/EffectBeamBase.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/DrawPrimitives.h"
-#include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/GlintBurst.h"
 #include "players/PlayerObject.h"
+#include "world/FiniteOrZero.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletBeam, 0xf1eb74ffu, BulletAttached, Creation::NONE);
@@ -47,22 +49,8 @@ constexpr double kSoundFade = 0.25;
 constexpr float kTopAllowance = 16.0f;
 constexpr float kDebugConeLength = 400.0f;
 
-int32_t bulletBeamFovHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
-
-// A cosmetic uniform value in [0, 1); peers need not agree.
-float cosmeticUnit() {
-    return float(std::rand() % 65536) / 65536.0f;
-}
-
 Vec3 minus(const Vec3& a, const Vec3& b) {
     return Vec3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-// A finite number or 0: the beam's sizes come from the wire.
-float bulletBeamFiniteOrZero(float value) {
-    return std::isfinite(value) ? value : 0.0f;
 }
 
 }  // namespace
@@ -112,12 +100,12 @@ void BulletBeam::impact(HitCircle* areaHit, float x, float y, float z) {
 void BulletBeam::local_construct(PlayerInfo* owner, Vec3 offset, float coneHeading, float coneAngle,
                                  int amount, float thickness) {
     local_setOwner(owner);
-    position = Vec3(bulletBeamFiniteOrZero(offset.x), bulletBeamFiniteOrZero(offset.y), 0.0f);
+    position = Vec3(finiteOrZero(offset.x), finiteOrZero(offset.y), 0.0f);
     updateVisuals();
     damageAmount = amount;
-    _coneHeading = bulletBeamFiniteOrZero(coneHeading);
-    _coneAngle = bulletBeamFiniteOrZero(coneAngle);
-    _thickness = bulletBeamFiniteOrZero(thickness);
+    _coneHeading = finiteOrZero(coneHeading);
+    _coneAngle = finiteOrZero(coneAngle);
+    _thickness = finiteOrZero(thickness);
 }
 
 void BulletBeam::serializeState(Packet& packet) {
@@ -128,9 +116,9 @@ void BulletBeam::serializeState(Packet& packet) {
     damageAmount.serialize(packet);
     packet.doHalf(_thickness);
     if (packet.isReading()) {
-        _coneHeading = bulletBeamFiniteOrZero(_coneHeading);
-        _coneAngle = bulletBeamFiniteOrZero(_coneAngle);
-        _thickness = bulletBeamFiniteOrZero(_thickness);
+        _coneHeading = finiteOrZero(_coneHeading);
+        _coneAngle = finiteOrZero(_coneAngle);
+        _thickness = finiteOrZero(_thickness);
     }
 }
 
@@ -156,7 +144,7 @@ void BulletBeam::pulse() {
     const Vec3 from = origin();
     HitCircle* chosen = nearestInCone(from);
     if (chosen) {
-        const float reach = float(bulletBeamFovHeight() / 2) + kTopAllowance - from.y;
+        const float reach = float(Camera::fovHeight() / 2) + kTopAllowance - from.y;
         const Vec3 d = minus(chosen->_center, from);
         const float angle = std::atan2(d.y, d.x);
         const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - chosen->_radius;
@@ -175,7 +163,7 @@ void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
     playField()->topEffectLayer->addLast(
-        new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, UColor(255, 255, 255, 255), 2.0));
+        new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, kWhite, 2.0));
 }
 
 void BulletBeam::local_setLockedTarget(HitCircle* circle) {
@@ -228,7 +216,7 @@ void BulletBeam::placeParts() {
     if (muzzle) muzzle->bHidden = !_bFiring;
     if (impact) impact->bHidden = true;
     if (!_bFiring) return;
-    const float u = cosmeticUnit();
+    const float u = cosmeticRandom();
     const Vec3 from = origin();
     const float s = 3.0f * _thickness * (0.25f + 0.75f * u);
     const Vec3 flareScale(s, s, 1.0f);
@@ -265,7 +253,7 @@ void BulletBeam::placeLocked(const Vec3& from, const HitCircle& circle, float fl
     const float angle = std::atan2(d.y, d.x);
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - circle._radius;
     if (_bend.t >= 1.0f) {
-        const float v = cosmeticUnit();
+        const float v = cosmeticRandom();
         _bend.setTarget(position.x < 0.0f   ? v - 1.0f
                         : position.x > 0.0f ? v
                                             : 2.0f * v - 1.0f,
@@ -288,7 +276,7 @@ void BulletBeam::placeLocked(const Vec3& from, const HitCircle& circle, float fl
 
 void BulletBeam::placeFree(const Vec3& from) {
     if (EffectBeamBase* effect = _beamEffect.get()) {
-        effect->setBeam(float(bulletBeamFovHeight()), 0.0f, false);
+        effect->setBeam(float(Camera::fovHeight()), 0.0f, false);
         const Vec3 turn(0.0f, 0.0f, _coneHeading);
         const Vec3 widen(1.0f, _thickness, 1.0f);
         effect->set(nullptr, &from, &turn, &widen);

@@ -1,5 +1,6 @@
 #include "weapons/BulletGatling.h"
 
+#include "gfx/Colours.h"
 #include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "world/PlayField.h"
@@ -22,6 +23,5 @@ void BulletGatling::local_impact(HitCircle* areaHit, float x, float y, float z) 
     Bullet::local_impact(areaHit, x, y, z);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
-    playField()->topEffectLayer->addLast(
-        new Flare(x, y, z, UColor(255, 255, 255, 255), 1.0f, 6.0, 0));
+    playField()->topEffectLayer->addLast(new Flare(x, y, z, kWhite, 1.0f, 6.0, 0));
 }

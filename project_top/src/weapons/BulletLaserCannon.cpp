@@ -6,7 +6,7 @@
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaser.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "world/HitCircle.h"
@@ -24,10 +24,6 @@ JEX_DECLARE_REMOTE_CALL(BulletLaserCannonSetImpactCall, RPC::ON_CLIENTS,
 JEX_REGISTER_REMOTE_CALL(BulletLaserCannonSetImpactCall, 0x5a35049au);
 
 namespace {
-
-int32_t bulletLaserCannonFovHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
 
 // The longest flash a client draws: a length from the wire that is no
 // finite number or lies outside this is clamped into it.
@@ -87,7 +83,7 @@ HitCircle* BulletLaserCannon::nearestTouched(const Vec3& from, float& length,
 }
 
 void BulletLaserCannon::pulse() {
-    float length = float(bulletLaserCannonFovHeight());
+    float length = float(Camera::fovHeight());
     float impactAngle = 0.0f;
     const Vec3 from = origin();
     if (HitCircle* nearest = nearestTouched(from, length, impactAngle)) {

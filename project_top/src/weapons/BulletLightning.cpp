@@ -1,6 +1,7 @@
 #include "weapons/BulletLightning.h"
 
 #include "effects/EffectLightning.h"
+#include "gfx/Colours.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletLightning, BulletBeam, Creation::SENT);
 
@@ -9,5 +10,5 @@ BulletLightning::BulletLightning() {
     damageAmount = 10;
     makeKind(
         "lightningMiss", "lightningHit", []() -> EffectBeamBase* { return new EffectLightning; },
-        "flareSmall:1", UColor(255, 255, 255, 255));
+        "flareSmall:1", kWhite);
 }

@@ -13,7 +13,7 @@ JEX_DECLARE_REMOTE_CALL(BulletUtensilForkConstructCall, RPC::ON_SERVER | RPC::ON
 JEX_REGISTER_REMOTE_CALL(BulletUtensilForkConstructCall, 0xe3aa5702u);
 
 namespace {
-constexpr float kBulletUtensilForkHitMargin = 8.0f;
+constexpr float kForkHitMargin = 8.0f;
 }
 
 BulletUtensilFork::BulletUtensilFork() {
@@ -35,6 +35,6 @@ void BulletUtensilFork::tick(double, double dt) {
     advance(dt, _forkSpeed);
     RoleSection server = RoleSection::serverOnly();
     if (!server.runs()) return;
-    hitFirstEnemyContaining(kBulletUtensilForkHitMargin);
+    hitFirstEnemyContaining(kForkHitMargin);
     if (!isVisible()) bDead = true;
 }

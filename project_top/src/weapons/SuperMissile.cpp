@@ -5,6 +5,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -126,8 +127,8 @@ void SuperMissile::local_explode() {
     if (!client.runs()) return;
     SuperBlast::showRing(position, UColor(255, 128, 0, 255));
     const int particles = SuperBlast::detailed() ? 40 : 10;
-    playField()->topEffectLayer->addLast(
-        new Explosion(particles, position.x, position.y, position.z, 50.0f, 500.0f, 0.0f, kTwoPi,
-                      1.0 / 1.5, 1.0, 4.0f, 10.0f, UColor(255, 255, 255, 255)));
+    playField()->topEffectLayer->addLast(new Explosion(particles, position.x, position.y,
+                                                       position.z, 50.0f, 500.0f, 0.0f, kTwoPi,
+                                                       1.0 / 1.5, 1.0, 4.0f, 10.0f, kWhite));
     SuperBlast::rumble(position);
 }

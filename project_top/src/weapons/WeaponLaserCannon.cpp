@@ -14,6 +14,7 @@
 #include "weapons/BulletLaserCannon2.h"
 #include "weapons/BulletLaserCannon3.h"
 #include "weapons/PlayerShots.h"
+#include "world/Angles.h"
 #include "world/ReplicatedSpawn.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponLaserCannon, 0xd14f0981u, Weapon, Creation::SENT);
@@ -29,8 +30,6 @@ JEX_DECLARE_REMOTE_CALL(WeaponLaserCannonFireCall, RPC::ON_SERVER | RPC::ON_CLIE
 JEX_REGISTER_REMOTE_CALL(WeaponLaserCannonFireCall, 0xa46992cau);
 
 namespace {
-
-constexpr float kWeaponLaserCannonUp = kPi / 2.0f;
 
 // The ray classes of the centre, pair 10 and pair 20 by level 0 to 10 and
 // from 20 (-1: no ray).
@@ -94,12 +93,12 @@ void WeaponLaserCannon::local_setPowerLevel(int level) {
     if (level < 0) return;
     const RaySet& set = kRaySets[level >= 20 ? 11 : std::min(level, 10)];
     if (set.pair20 >= 0) {
-        addRay(*this, set.pair20, 20.0f, -10.0f, kWeaponLaserCannonUp - kPi / 64.0f);
-        addRay(*this, set.pair20, -20.0f, -10.0f, kWeaponLaserCannonUp + kPi / 64.0f);
+        addRay(*this, set.pair20, 20.0f, -10.0f, kHeadingUp - kPi / 64.0f);
+        addRay(*this, set.pair20, -20.0f, -10.0f, kHeadingUp + kPi / 64.0f);
     }
     if (set.pair10 >= 0) {
-        addRay(*this, set.pair10, 10.0f, 5.0f, kWeaponLaserCannonUp - kPi / 128.0f);
-        addRay(*this, set.pair10, -10.0f, 5.0f, kWeaponLaserCannonUp + kPi / 128.0f);
+        addRay(*this, set.pair10, 10.0f, 5.0f, kHeadingUp - kPi / 128.0f);
+        addRay(*this, set.pair10, -10.0f, 5.0f, kHeadingUp + kPi / 128.0f);
     }
-    addRay(*this, set.centre, 0.0f, 12.0f, kWeaponLaserCannonUp);
+    addRay(*this, set.centre, 0.0f, 12.0f, kHeadingUp);
 }

@@ -5,6 +5,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "weapons/BulletLightning.h"
+#include "world/Angles.h"
 
 JEX_REGISTER_CLASS_BY_HASH(WeaponLightningFrier, 0x5a7f79ceu, WeaponBeam, Creation::SENT);
 
@@ -17,7 +18,6 @@ JEX_REGISTER_REMOTE_CALL(WeaponLightningFrierSetPowerLevelCall, 0xa4a7d3c2u);
 
 namespace {
 
-constexpr float kWeaponLightningFrierUp = kPi / 2.0f;
 constexpr float kCone = kPi / 16.0f;
 constexpr float kLean = kPi / 32.0f;
 
@@ -45,22 +45,18 @@ void WeaponLightningFrier::local_setPowerLevel(int level) {
     dropBeams();
     if (level < 0) return;
     if (level >= 20) {
-        addBeam<BulletLightning>(0.0f, 20.0f, kWeaponLightningFrierUp, kCone, kTop.amount,
+        addBeam<BulletLightning>(0.0f, 20.0f, kHeadingUp, kCone, kTop.amount, kTop.thickness);
+        addBeam<BulletLightning>(18.0f, -15.0f, kHeadingUp - kLean, kCone, kTop.amount,
                                  kTop.thickness);
-        addBeam<BulletLightning>(18.0f, -15.0f, kWeaponLightningFrierUp - kLean, kCone, kTop.amount,
+        addBeam<BulletLightning>(-18.0f, -15.0f, kHeadingUp + kLean, kCone, kTop.amount,
                                  kTop.thickness);
-        addBeam<BulletLightning>(-18.0f, -15.0f, kWeaponLightningFrierUp + kLean, kCone,
-                                 kTop.amount, kTop.thickness);
         return;
     }
     const Strength& s = kStrengths[std::min(level, 10)];
     if (level <= 5) {
-        addBeam<BulletLightning>(0.0f, 20.0f, kWeaponLightningFrierUp, kCone, s.amount,
-                                 s.thickness);
+        addBeam<BulletLightning>(0.0f, 20.0f, kHeadingUp, kCone, s.amount, s.thickness);
     } else {
-        addBeam<BulletLightning>(10.0f, 10.0f, kWeaponLightningFrierUp - kLean, kCone, s.amount,
-                                 s.thickness);
-        addBeam<BulletLightning>(-10.0f, 10.0f, kWeaponLightningFrierUp + kLean, kCone, s.amount,
-                                 s.thickness);
+        addBeam<BulletLightning>(10.0f, 10.0f, kHeadingUp - kLean, kCone, s.amount, s.thickness);
+        addBeam<BulletLightning>(-10.0f, 10.0f, kHeadingUp + kLean, kCone, s.amount, s.thickness);
     }
 }

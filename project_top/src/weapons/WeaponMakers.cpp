@@ -38,12 +38,12 @@ Weapon* createWeapon(int weaponType) {
     }
 }
 
-JexBase* weaponMakersCreateSuperWeapon(PlayerInfo* owner) {
+JexBase* createSuperMissileWeapon(PlayerInfo* owner) {
     return SuperWeaponMissile::createFor(owner);
 }
 
-[[maybe_unused]] const bool kWeaponMakersInstalled =
+[[maybe_unused]] const bool kMakersInstalled =
     Weapon::installMaker(&createWeapon) &&
-    PlayerObject::installSuperWeaponMaker(&weaponMakersCreateSuperWeapon);
+    PlayerObject::installSuperWeaponMaker(&createSuperMissileWeapon);
 
 }  // namespace

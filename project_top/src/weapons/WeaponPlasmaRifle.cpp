@@ -18,12 +18,12 @@ JEX_REGISTER_REMOTE_CALL(WeaponPlasmaRifleSetPowerLevelCall, 0x0932001cu);
 namespace {
 
 // Damage per pulse and thickness of levels 0 to 10, then of 20 and up.
-struct WeaponPlasmaRifleStrength {
+struct PlasmaStrength {
     int amount;
     float thickness;
 };
 
-constexpr WeaponPlasmaRifleStrength kWeaponPlasmaRifleStrengths[12] = {
+constexpr PlasmaStrength kPlasmaStrengths[12] = {
     {200, 0.3f},  {400, 0.4f},   {550, 0.5f},  {700, 0.6f},   {800, 0.7f},  {900, 0.75f},
     {1000, 0.8f}, {1100, 0.85f}, {1200, 0.9f}, {1300, 0.95f}, {1400, 1.0f}, {1600, 1.25f},
 };
@@ -38,7 +38,6 @@ void WeaponPlasmaRifle::local_setPowerLevel(int level) {
     Weapon::local_setPowerLevel(level);
     dropBeams();
     if (level < 0) return;
-    const WeaponPlasmaRifleStrength& s =
-        kWeaponPlasmaRifleStrengths[level >= 20 ? 11 : std::min(level, 10)];
+    const PlasmaStrength& s = kPlasmaStrengths[level >= 20 ? 11 : std::min(level, 10)];
     addBeam<BulletPlasma>(0.0f, 20.0f, kPi / 2.0f, kPi / 8.0f, s.amount, s.thickness);
 }

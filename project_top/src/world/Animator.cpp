@@ -2,6 +2,7 @@
 
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
+#include "gfx/Colours.h"
 #include "world/AnimatorSequence.h"
 #include "world/MotionDebugDraw.h"
 
@@ -42,9 +43,9 @@ void Animator::drawLine(const Vec3& from, const Vec3& to) const {
     const Renderable* group = owner ? owner->_group.get() : nullptr;
     if (group) {
         MotionDebugDraw::line(from.transform(group->xform), to.transform(group->xform),
-                              MotionDebugDraw::GREY, MotionDebugDraw::WHITE);
+                              MotionDebugDraw::GREY, kWhiteWord);
     } else {
-        MotionDebugDraw::line(from, to, MotionDebugDraw::GREY, MotionDebugDraw::WHITE);
+        MotionDebugDraw::line(from, to, MotionDebugDraw::GREY, kWhiteWord);
     }
 }
 

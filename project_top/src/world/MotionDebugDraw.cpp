@@ -5,6 +5,7 @@
 #include "core/Jex.h"
 #include "core/TimeKeeper.h"
 #include "core/UColor.h"
+#include "gfx/Colours.h"
 #include "gfx/DrawPrimitives.h"
 
 namespace {
@@ -37,7 +38,7 @@ void MotionDebugDraw::marker(const Vec3& point, float heading, uint32_t fromColo
 
 uint32_t MotionDebugDraw::fadeColour(int index, int count) {
     UColor out;
-    lerpColour(out, UColor(GREY), UColor(WHITE), float(index) / float(count - 1));
+    lerpColour(out, UColor(GREY), kWhite, float(index) / float(count - 1));
     return out.toWord();
 }
 

@@ -17,7 +17,6 @@ public:
     static constexpr uint32_t DARK_CYAN = 0xFF404000u;
     static constexpr uint32_t CYAN = 0xFFFFFF00u;
     static constexpr uint32_t GREY = 0xFF808080u;
-    static constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
     static Vertex vertex(const Vec3& point, uint32_t colour);
     static void line(const Vec3& from, const Vec3& to, uint32_t fromColour, uint32_t toColour);
