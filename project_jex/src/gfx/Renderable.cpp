@@ -10,6 +10,7 @@
 #include "core/Packet.h"
 #include "core/Property.h"
 #include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
@@ -203,7 +204,7 @@ bool Renderable::isVisible() {
 
 void Renderable::applyColourMode() {
     if (!renderableGraphics()) return;
-    const bool bOpaqueWhite = color.toWord() == 0xFFFFFFFF;
+    const bool bOpaqueWhite = color.toWord() == kWhiteWord;
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, bOpaqueWhite ? GL_REPLACE : GL_MODULATE);
 }
 

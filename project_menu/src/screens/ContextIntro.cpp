@@ -1,6 +1,7 @@
 #include "screens/ContextIntro.h"
 
 #include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "language/Language.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kDefaultViewHeight = 600;
-const UColor kWhite(255, 255, 255, 255);
 const UColor kLegalColour(255, 255, 255, 192);
 
 // True in the one frame whose clock reaches the time.

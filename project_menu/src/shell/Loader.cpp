@@ -8,6 +8,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -20,8 +21,6 @@
 int32_t loadStep = 0;
 
 namespace {
-
-const UColor kOpaqueBlack(0, 0, 0, 255);
 
 // Languages 0 to 4 can be picked on the language screen; 5 and 6 only by a
 // configuration that fixes one language.
@@ -167,7 +166,7 @@ Loader::Loader() {
     if (JEX->bDebugLocked) bShowPointer = false;
     bDeleteWhenFinished = true;
     bHideFps = true;
-    _clearColour = kOpaqueBlack;
+    _clearColour = kBlack;
     auto* texture = findResource<Texture>("gui-game-progressBar");
     _progressBar = new ProgressBar(texture, 0, 1);
     addChild(_progressBar);

@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "language/Language.h"
@@ -35,7 +36,6 @@ constexpr float kPopPitch = 1.0f;
 // The message wraps at three quarters of the view's width.
 constexpr float kWrapShare = 0.75f;
 constexpr int kDefaultViewWidth = 800;
-const UColor kContextMessageBoxWhite(255, 255, 255, 255);
 // Left-aligned for the runs of a line; the title keeps the text box's
 // centred default.
 constexpr int32_t kRunFlags = 3;
@@ -137,8 +137,7 @@ void ContextMessageBox::addTexts(FontQuad* medium, FontQuad* large, JexBase* blo
     float pen = float(_height) / 2;
     if (!_title.isEmpty()) {
         if (large) {
-            addChild(plainText(_centre.x, _centre.y + pen, _centre.z, _title, large,
-                               kContextMessageBoxWhite));
+            addChild(plainText(_centre.x, _centre.y + pen, _centre.z, _title, large, kWhite));
             pen -= float(large->_maxHeight);
         }
         pen -= float(_step);
@@ -154,9 +153,8 @@ void ContextMessageBox::addLine(JexBase* line, FontQuad* medium, float y) {
     int32_t x = -(static_cast<TextLine*>(line)->width / 2);
     forEachLive(line, [&](JexBase* node) {
         const auto* run = static_cast<TextRun*>(node);
-        const UColor color = run->color.toWord() == TEXT_DEFAULT_COLOR.toWord()
-                                 ? kContextMessageBoxWhite
-                                 : run->color;
+        const UColor color =
+            run->color.toWord() == TEXT_DEFAULT_COLOR.toWord() ? kWhite : run->color;
         TextBox* box = plainText(_centre.x + float(x), y, _centre.z, run->text, medium, color);
         box->fontFlags = kRunFlags;
         addChild(box);

@@ -4,6 +4,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Quad.h"
@@ -24,8 +25,6 @@ constexpr int kUnlimitedWidth = 9999;
 // The status line stands this far above the bottom of the view.
 constexpr int kGUIitemHintLift = 4;
 constexpr int kHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-const UColor kGUIitemWhite(255, 255, 255, 255);
-const UColor kBlack(0, 0, 0, 255);
 
 int guiItemViewHeight() {
     const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
@@ -176,9 +175,9 @@ void GUIitem::drawHint() {
     if (!font) return;
     const float y = float(-(guiItemViewHeight() / 2) + kGUIitemHintLift);
     if (isBlocked()) {
-        font->drawTextAt(0.0f, y, 0.0f, kGUIitemWhite, kHintFlags, _blockedHint);
+        font->drawTextAt(0.0f, y, 0.0f, kWhite, kHintFlags, _blockedHint);
     } else {
-        font->drawTextShadowedAt(0.0f, y, 0.0f, kGUIitemWhite, kHintFlags, _hint, 0.0f, -1.0f, 0.0f,
+        font->drawTextShadowedAt(0.0f, y, 0.0f, kWhite, kHintFlags, _hint, 0.0f, -1.0f, 0.0f,
                                  kBlack);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const UColor kLanguageFlagWhite(255, 255, 255, 255);
-const UColor kShadow(0, 0, 0, 64);
 constexpr float kShadowDrop = -4.0f;
 
 }  // namespace
@@ -48,7 +47,7 @@ void LanguageFlag::draw() {
     if (!bHovered || bHidden) return;
     FontQuad* font = GLOBAL->_fontMedium;
     if (!font) return;
-    font->drawTextShadowedAt(position.x + NAME_OFFSET_X, position.y, position.z, kLanguageFlagWhite,
+    font->drawTextShadowedAt(position.x + NAME_OFFSET_X, position.y, position.z, kWhite,
                              FontQuad::ALIGN_HALF_LINE_DOWN, _name, 0.0f, kShadowDrop, 0.0f,
                              kShadow);
 }

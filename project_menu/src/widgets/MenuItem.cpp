@@ -6,6 +6,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
@@ -30,9 +31,6 @@ constexpr float kMenuItemHintLift = 4.0f;
 constexpr float kMenuItemCaptionGap = 5.0f;
 constexpr float kMenuItemShadowDrop = -4.0f;
 constexpr int kValueFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
-const UColor kShadowColour(0, 0, 0, 64);
-const UColor kMenuItemWhite(255, 255, 255, 255);
-const UColor kMenuItemBlack(0, 0, 0, 255);
 // A disabled item's labels are dimmed, so that it reads without standing out
 // from the items that can be used.
 const UColor kDisabledPlate(168, 176, 196, 255);
@@ -194,7 +192,7 @@ void MenuItem::drawFrameShadow() {
     Renderable shadow;
     const Vec3 below(position.x, position.y + kMenuItemShadowDrop, position.z);
     shadow.set(skin, &below, &rotation, &scale);
-    shadow.color = kShadowColour;
+    shadow.color = kShadow;
     shadow.draw();
 }
 
@@ -210,10 +208,10 @@ void MenuItem::drawHint() {
     if (!small) return;
     const float y = kMenuItemHintLift - float(menuItemViewHeight() / 2);
     if (bDisabled)
-        small->drawTextAt(0.0f, y, 0.0f, kMenuItemWhite, kMenuItemHintFlags, _disabledHint);
+        small->drawTextAt(0.0f, y, 0.0f, kWhite, kMenuItemHintFlags, _disabledHint);
     else
-        small->drawTextShadowedAt(0.0f, y, 0.0f, kMenuItemWhite, kMenuItemHintFlags, _hint, 0.0f,
-                                  -1.0f, 0.0f, kMenuItemBlack);
+        small->drawTextShadowedAt(0.0f, y, 0.0f, kWhite, kMenuItemHintFlags, _hint, 0.0f, -1.0f,
+                                  0.0f, kBlack);
 }
 
 bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
@@ -248,7 +246,7 @@ void MenuItem::drawText(FontQuad* font, const Vec3& point, int flags, const UStr
     pen.set(nullptr, &point, &rotation, &scale);
     pen.color = _colour;
     if (bShadowed)
-        font->drawTextShadowed(&pen, flags, text, 0.0f, kMenuItemShadowDrop, 0.0f, kShadowColour);
+        font->drawTextShadowed(&pen, flags, text, 0.0f, kMenuItemShadowDrop, 0.0f, kShadow);
     else
         font->drawText(&pen, flags, text);
 }
