@@ -4,14 +4,13 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
-#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
 #include "widgets/GUItheme.h"
+#include "widgets/HintLine.h"
 
 namespace {
 
@@ -22,14 +21,6 @@ constexpr int kNormalSkin = 1;
 constexpr int kFocusedSkin = 2;
 // Captions outside the frame are cut only beyond this width.
 constexpr int kUnlimitedWidth = 9999;
-// The status line stands this far above the bottom of the view.
-constexpr int kGUIitemHintLift = 4;
-constexpr int kHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-
-int guiItemViewHeight() {
-    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
-    return graphics ? graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
 
 // Where a caption goes: a multiple of the frame's half width and half height
 // plus a multiple of the caption margin, with the text flags that align it.
@@ -171,15 +162,10 @@ void GUIitem::draw() {
 }
 
 void GUIitem::drawHint() {
-    FontQuad* font = GLOBAL ? GLOBAL->_fontSmall : nullptr;
-    if (!font) return;
-    const float y = float(-(guiItemViewHeight() / 2) + kGUIitemHintLift);
-    if (isBlocked()) {
-        font->drawTextAt(0.0f, y, 0.0f, kWhite, kHintFlags, _blockedHint);
-    } else {
-        font->drawTextShadowedAt(0.0f, y, 0.0f, kWhite, kHintFlags, _hint, 0.0f, -1.0f, 0.0f,
-                                 kBlack);
-    }
+    if (isBlocked())
+        HintLine::draw(_blockedHint, true);
+    else
+        HintLine::draw(_hint, false);
 }
 
 // Places other than the centre are measured from the current frame; an item

@@ -16,6 +16,7 @@
 #include "input/KeyIndex.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
+#include "widgets/HintLine.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ constexpr int kDefaultWidth = 256;
 // The caps at both ends keep their size; the middle stretches.
 constexpr int kMenuItemCapWidth = 25;
 constexpr double kHighlightSpeed = 4.0;
-constexpr int kMenuItemDefaultViewHeight = 600;
-// The hint line: centred, raised by one line height, 4 units above the
-// bottom edge of the view.
-constexpr int kMenuItemHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-constexpr float kMenuItemHintLift = 4.0f;
 constexpr float kMenuItemCaptionGap = 5.0f;
 constexpr float kMenuItemShadowDrop = -4.0f;
 constexpr int kValueFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
@@ -41,10 +37,6 @@ JexGraphics* graphics() {
 
 bool textShadowsOn() {
     return graphics() && graphics()->bTextShadows;
-}
-
-int menuItemViewHeight() {
-    return graphics() ? graphics()->fovHeight : kMenuItemDefaultViewHeight;
 }
 
 uint8_t alphaOf(double level) {
@@ -204,14 +196,10 @@ void MenuItem::drawHighlightFrame() {
 }
 
 void MenuItem::drawHint() {
-    FontQuad* small = GLOBAL ? GLOBAL->_fontSmall : nullptr;
-    if (!small) return;
-    const float y = kMenuItemHintLift - float(menuItemViewHeight() / 2);
     if (bDisabled)
-        small->drawTextAt(0.0f, y, 0.0f, kWhite, kMenuItemHintFlags, _disabledHint);
+        HintLine::draw(_disabledHint, true);
     else
-        small->drawTextShadowedAt(0.0f, y, 0.0f, kWhite, kMenuItemHintFlags, _hint, 0.0f, -1.0f,
-                                  0.0f, kBlack);
+        HintLine::draw(_hint, false);
 }
 
 bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
