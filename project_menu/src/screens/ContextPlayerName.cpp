@@ -12,6 +12,7 @@
 #include "text/TextBox.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MenuButton.h"
+#include "widgets/MenuScreenLayout.h"
 
 const char ContextPlayerName::NAME_CHARACTERS[] =
     "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'"
@@ -38,24 +39,20 @@ Sound* pop() {
     return findResource<Sound>("pop");
 }
 
-UString contextPlayerNameText(TextId id) {
-    return UString(JEX->_language->getText(id));
-}
-
 }  // namespace
 
 ContextPlayerName::ContextPlayerName() {
     bEscapeCloses = false;
     bDeleteWhenFinished = true;
     pop()->play();
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, contextPlayerNameText(TEXT_ENTERYOURNAME),
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_ENTERYOURNAME),
                             kPanelWidth, kPanelHeight, true));
     _nameText =
         new TextBox(0.0f, kNameY, 0.0f, UString(), GLOBAL->_fontLarge, UColor(255, 255, 255, 255));
     addChild(_nameText);
     _nameText->bShadow = false;
     _nameText->fontFlags = kNameFlags;
-    _okButton = new MenuButton(0.0f, kOkY, 0.0f, contextPlayerNameText(TEXT_OK), UString());
+    _okButton = new MenuButton(0.0f, kOkY, 0.0f, MenuScreenLayout::text(TEXT_OK), UString());
     addChild(_okButton);
     _okButton->setWidth(kOkWidth);
 }
@@ -99,15 +96,15 @@ void ContextPlayerName::type(int ch) {
 void ContextPlayerName::placeName(double t) {
     const bool bCursor = int(t * kBlinkRate) % 2 == 0;
     if (_name == _shownName && bCursor == bCursorShown && !_nameText->text.isEmpty()) return;
-    UString& contextPlayerNameText = _nameText->text;
-    contextPlayerNameText = _name;
-    contextPlayerNameText += kCursor;
+    UString& shown = _nameText->text;
+    shown = _name;
+    shown += kCursor;
     int width = 0;
     int height = 0;
-    if (_nameText->font) _nameText->font->measureText(contextPlayerNameText, width, height);
+    if (_nameText->font) _nameText->font->measureText(shown, width, height);
     _nameText->position.x = float(-(width / 2));
     _nameText->updateVisuals();
-    if (!bCursor) contextPlayerNameText.erase(contextPlayerNameText.length() - 1);
+    if (!bCursor) shown.erase(shown.length() - 1);
     _shownName = _name;
     bCursorShown = bCursor;
 }

@@ -15,6 +15,7 @@
 #include "widgets/FramePanel.h"
 #include "widgets/MenuButton.h"
 #include "widgets/MenuButtonBack.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -36,28 +37,24 @@ const char kBullet[] = {1, 0};
 const UColor kCurrentColour(255, 255, 255, 255);
 const UColor kOtherColour(192, 192, 192, 255);
 
-UString contextPlayersText(TextId id) {
-    return UString(JEX->_language->getText(id));
-}
-
 }  // namespace
 
 ContextPlayers::ContextPlayers() {
     bDeleteWhenFinished = true;
     findResource<Sound>("pop")->play();
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, contextPlayersText(TEXT_PLAYERS),
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_PLAYERS),
                             kContextPlayersPanelWidth, kContextPlayersPanelHeight, true));
-    _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f, contextPlayersText(TEXT_ADDPLAYER),
-                                UString());
+    _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f,
+                                MenuScreenLayout::text(TEXT_ADDPLAYER), UString());
     _addButton->setWidth(kButtonWidth);
     addChild(_addButton);
     _deleteButton =
-        new MenuButton(0.0f, kButtonY, 0.0f, contextPlayersText(TEXT_DELETEPLAYER), UString());
+        new MenuButton(0.0f, kButtonY, 0.0f, MenuScreenLayout::text(TEXT_DELETEPLAYER), UString());
     _deleteButton->setWidth(kButtonWidth);
-    _deleteButton->_confirmText = contextPlayersText(TEXT_CONFIRM);
+    _deleteButton->_confirmText = MenuScreenLayout::text(TEXT_CONFIRM);
     addChild(_deleteButton);
-    auto* done = new MenuButtonBack(kButtonSpacing, kButtonY, 0.0f, contextPlayersText(TEXT_DONE),
-                                    UString());
+    auto* done = new MenuButtonBack(kButtonSpacing, kButtonY, 0.0f,
+                                    MenuScreenLayout::text(TEXT_DONE), UString());
     done->setWidth(kButtonWidth);
     addChild(done);
 }

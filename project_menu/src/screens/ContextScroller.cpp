@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "core/Jex.h"
 #include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -26,10 +25,6 @@ const char kColumnGap[] = "   ";
 const UColor kGrey(128, 128, 128, 255);
 const UColor kLightGrey(192, 192, 192, 255);
 
-int halfViewHeight() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
-}
-
 int lineHeight(const FontQuad* font) {
     return font ? font->_maxHeight : 0;
 }
@@ -40,8 +35,8 @@ ContextScroller::ContextScroller() {
     bDeleteWhenFinished = true;
     _content = new JexBase();
     addChild(_content);
-    _nextLineY = float(-halfViewHeight()) + kFirstLineLift;
-    _camera->_eye.y = float(-halfViewHeight());
+    _nextLineY = float(-MenuScreenLayout::halfHeight()) + kFirstLineLift;
+    _camera->_eye.y = float(-MenuScreenLayout::halfHeight());
 }
 
 ContextScroller::~ContextScroller() = default;
