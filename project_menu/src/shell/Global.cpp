@@ -61,7 +61,6 @@ struct VideoMode {
 };
 const VideoMode kVideoModes[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}};
 const int32_t kAudioFrequencies[] = {11025, 22050, 44100};
-constexpr int32_t kGlobalMaxVolume = 24;
 
 // The option screens keep these fields in range; a value from elsewhere is
 // clamped rather than used as an index or a divisor.
@@ -114,10 +113,8 @@ void Global::applySettings() {
     JEX->_frameTimer.start(framePeriod(settings.maxFps));
     if (JexAudio* audio = JEX->_audio.get()) {
         audio->frequency = kAudioFrequencies[clampField(settings.audioQuality, 0, 2)];
-        audio->setEffectsVolume(float(clampField(settings.soundVolume, 0, kGlobalMaxVolume)) /
-                                kGlobalMaxVolume);
-        audio->setMusicVolume(float(clampField(settings.musicVolume, 0, kGlobalMaxVolume)) /
-                              kGlobalMaxVolume);
+        audio->setEffectsVolume(HighScoreRecord::volumeLevel(settings.soundVolume));
+        audio->setMusicVolume(HighScoreRecord::volumeLevel(settings.musicVolume));
     }
     if (JexGraphics* graphics = JEX->_graphics.get()) {
         const VideoMode& mode = kVideoModes[clampField(settings.videoMode, 0, 3)];

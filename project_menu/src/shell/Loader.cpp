@@ -1,7 +1,5 @@
 #include "shell/Loader.h"
 
-#include <algorithm>
-
 #include "audio/JexAudio.h"
 #include "audio/Sound.h"
 #include "audio/SoundStream.h"
@@ -25,8 +23,6 @@ namespace {
 // Languages 0 to 4 can be picked on the language screen; 5 and 6 only by a
 // configuration that fixes one language.
 constexpr int32_t kPickableLanguages = 5;
-// Stored volumes run from 0 to 24, full volume.
-constexpr int32_t kLoaderMaxVolume = 24;
 
 using Manifest = ResourceManifest;
 
@@ -65,8 +61,7 @@ void startMenuMusic() {
     auto* music = findResource<SoundStream>(Manifest::kMenuMusic);
     JexAudio* audio = JEX->_audio.get();
     if (!audio) return;
-    audio->setMusicVolume(float(std::clamp(GLOBAL->_settings.musicVolume, 0, kLoaderMaxVolume)) /
-                          kLoaderMaxVolume);
+    audio->setMusicVolume(HighScoreRecord::volumeLevel(GLOBAL->_settings.musicVolume));
     audio->setMusic(music);
 }
 
