@@ -9,6 +9,7 @@
 #include "gfx/FontQuad.h"
 #include "shell/Global.h"
 #include "text/TextBlock.h"
+#include "text/TextLine.h"
 #include "text/TextRun.h"
 
 namespace {
@@ -18,13 +19,6 @@ constexpr int32_t kWrapInset = 10;
 constexpr char kMessageLogLineBreak = '|';
 // The log fades out over the last second of its show time.
 constexpr float kFadeSeconds = 1.0f;
-
-template <class Visit>
-void forEachLive(const JexBase& parent, Visit visit) {
-    for (BasicLink* node = parent._firstChild; node; node = node->_next) {
-        if (!node->isSkipped()) visit(static_cast<const JexBase&>(*node));
-    }
-}
 
 }  // namespace
 
@@ -81,9 +75,8 @@ void MessageLog::appendWrapped(const UString& text) {
         return;
     }
     const TextBlock block(text, _font, _wrapWidth);
-    forEachLive(block, [&](const JexBase& line) {
-        forEachLive(line,
-                    [&](const JexBase& run) { appendLine(static_cast<const TextRun&>(run).text); });
+    block.visitLines([&](const TextLine& line) {
+        line.visitRuns([&](const TextRun& run) { appendLine(run.text); });
     });
 }
 
