@@ -60,10 +60,6 @@ bool circlesOverlap(const Vec3& a, const Vec3& b, float radius) {
     return a.isWithinRadius(b.x, b.y, b.z, radius);
 }
 
-JexGraphics* renderableGraphics() {
-    return JEX ? JEX->_graphics.get() : nullptr;
-}
-
 constexpr int kCirclePoints = 64;
 
 void declareVector(FieldTable& table, const char* name, Vec3& v) {
@@ -203,7 +199,7 @@ bool Renderable::isVisible() {
 }
 
 void Renderable::applyColourMode() {
-    if (!renderableGraphics()) return;
+    if (!JexGraphics::current()) return;
     const bool bOpaqueWhite = color.toWord() == kWhiteWord;
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, bOpaqueWhite ? GL_REPLACE : GL_MODULATE);
 }
@@ -217,7 +213,7 @@ void Renderable::draw() {
     applyColourMode();
     const int savedLevel = JEX ? JEX->debugLevel : 0;
     if (JEX) JEX->debugLevel |= debugHighlightBits(savedLevel);
-    if (renderableGraphics()) renderableGraphics()->loadMatrix(xform.data());
+    if (JexGraphics* graphics = JexGraphics::current()) graphics->loadMatrix(xform.data());
     if (skin) skin->draw(this);
     if (!bSkipVisibility && JEX) drawDebugOverlays(JEX->debugLevel);
     if (JEX) JEX->debugLevel = savedLevel;
@@ -238,7 +234,8 @@ int Renderable::debugHighlightBits(int level) const {
 // The collision circle (bit 0x10) and the bounding circle with a cross at
 // the position (bit 0x20), as lines in world coordinates.
 void Renderable::drawDebugOverlays(int level) {
-    if (!(level & (DEBUG_COLLISION_CIRCLES | DEBUG_BOUNDS)) || !renderableGraphics()) return;
+    JexGraphics* graphics = JexGraphics::current();
+    if (!(level & (DEBUG_COLLISION_CIRCLES | DEBUG_BOUNDS)) || !graphics) return;
     VertexBuffer lines(kCirclePoints + 4);
     auto circle = [&](int firstK, float radius, uint32_t colour) {
         for (int i = 0; i < kCirclePoints; ++i) {
@@ -254,12 +251,12 @@ void Renderable::drawDebugOverlays(int level) {
     };
     const uint32_t halfAlpha = uint32_t(color.a / 2) << 24;
     if (level & DEBUG_COLLISION_CIRCLES) {
-        renderableGraphics()->loadIdentity();
+        graphics->loadIdentity();
         circle(1, boundsRadius * collisionSensitivity, 0x0000FF | halfAlpha);
         lines.draw(nullptr, PRIMITIVE_LINES, 0, kCirclePoints);
     }
     if (level & DEBUG_BOUNDS) {
-        renderableGraphics()->loadIdentity();
+        graphics->loadIdentity();
         circle(0, boundsRadius, (color.toWord() & 0xFFFFFF) | halfAlpha);
         const float crossX[4] = {-3, 3, -3, 3};
         const float crossY[4] = {-3, 3, 3, -3};

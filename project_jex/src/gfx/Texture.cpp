@@ -23,10 +23,6 @@ constexpr GLint kRequestedFormat = GL_RGBA8;
 constexpr int kTextureModeInactive = 2;
 constexpr int kModeLost = 1;
 
-JexGraphics* textureGraphics() {
-    return JEX ? JEX->_graphics.get() : nullptr;
-}
-
 #define GL_CHECKED(call)                                                                \
     do {                                                                                \
         call;                                                                           \
@@ -90,7 +86,7 @@ Texture::Texture(MemoryImageFile* image) {
 }
 
 Texture::~Texture() {
-    if (glTexHandle != 0 && textureGraphics()) glDeleteTextures(1, &glTexHandle);
+    if (glTexHandle != 0 && JexGraphics::current()) glDeleteTextures(1, &glTexHandle);
 }
 
 void Texture::ditherForDisplay(MemoryImageFile& image, int bitsPerPixel, int ditherDepth,
@@ -104,7 +100,8 @@ std::unique_ptr<MemoryImageFile> Texture::loadImage() const {
     auto image = std::make_unique<MemoryImageFile>(fileName, false);
     // Without a device the depth is not known yet; the image is dithered
     // when the first bind loads it again.
-    const int bitsPerPixel = textureGraphics() ? textureGraphics()->bitsPerPixel : 32;
+    const JexGraphics* graphics = JexGraphics::current();
+    const int bitsPerPixel = graphics ? graphics->bitsPerPixel : 32;
     ditherForDisplay(*image, bitsPerPixel, JEX ? JEX->ditherDepth : 0, flags);
     return image;
 }
@@ -171,7 +168,7 @@ void Texture::createEmptyTexture(int width, int height, int createFlags) {
                                                     height, kRequestedFormat));
     uvWidth = realWidth = imageWidth = width;
     uvHeight = realHeight = imageHeight = height;
-    JexGraphics* device = textureGraphics();
+    JexGraphics* device = JexGraphics::current();
     const bool bSimulate = device ? device->bSimulate256x256TextureHW
                                   : JexGraphics::Settings().bSimulate256x256TextureHW;
     if (bSimulate) {
@@ -212,7 +209,7 @@ void Texture::createTextures() {
 
 void Texture::copyImageData(const MemoryImageFile* sourceData, const PixelRect* sourceRect,
                             const PixelPoint* destPoint) {
-    if (!textureGraphics()) return;
+    if (!JexGraphics::current()) return;
     JEX_ASSERT(glIsTexture(glTexHandle));
     GL_CHECKED(glBindTexture(GL_TEXTURE_2D, glTexHandle));
     PixelRect whole{0, 0, sourceData->height, sourceData->width};
@@ -309,7 +306,7 @@ void Texture::repopulateTexture() {
 }
 
 void Texture::bind() {
-    if (!textureGraphics()) return;
+    if (!JexGraphics::current()) return;
     if (!glIsTexture(glTexHandle)) {
         glTexHandle = 0;
         BasicLink* grandparent = _parent ? _parent->_parent : nullptr;
@@ -341,6 +338,6 @@ UVRect Texture::pixelRectToUV(PixelRect rect) const {
 
 void Texture::onJEXmodeChange(int oldMode, int newMode) {
     if (oldMode != kTextureModeInactive || newMode != kModeLost || glTexHandle == 0) return;
-    if (textureGraphics()) glDeleteTextures(1, &glTexHandle);
+    if (JexGraphics::current()) glDeleteTextures(1, &glTexHandle);
     glTexHandle = 0;
 }

@@ -174,7 +174,7 @@ void ContextManager::drawFps() {
         _fpsShown = float(JEX->_fps);
     }
     FontQuad* font = GLOBAL->_fontSmall;
-    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
+    const JexGraphics* graphics = JexGraphics::current();
     if (!font || !graphics) return;
     font->drawTextAt(float(graphics->fovWidth) / 2 - kFpsMargin,
                      float(graphics->fovHeight) / 2 - kFpsMargin, 0.0f, kWhite, kFpsFlags,

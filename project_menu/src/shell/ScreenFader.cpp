@@ -79,7 +79,7 @@ void ScreenFader::buildArms(int fovWidth, int fovHeight) {
 }
 
 void ScreenFader::draw() {
-    JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
+    JexGraphics* graphics = JexGraphics::current();
     if (_level <= 0.0f || !graphics) return;
     buildArms(graphics->fovWidth, graphics->fovHeight);
     const bool bFeathers = drawsFeathers();

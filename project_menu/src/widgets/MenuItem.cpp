@@ -31,12 +31,9 @@ constexpr int kValueFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_D
 // from the items that can be used.
 const UColor kDisabledPlate(168, 176, 196, 255);
 
-JexGraphics* graphics() {
-    return JEX ? JEX->_graphics.get() : nullptr;
-}
-
 bool textShadowsOn() {
-    return graphics() && graphics()->bTextShadows;
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics && graphics->bTextShadows;
 }
 
 uint8_t alphaOf(double level) {
