@@ -20,8 +20,6 @@ JEX_REGISTER_CLASS_BY_NAME(Texture, "Texture", JexBase, Creation::NONE);
 namespace {
 
 constexpr GLint kRequestedFormat = GL_RGBA8;
-constexpr int kTextureModeInactive = 2;
-constexpr int kModeLost = 1;
 
 #define GL_CHECKED(call)                                                                \
     do {                                                                                \
@@ -33,11 +31,6 @@ constexpr int kModeLost = 1;
 // The key of a description section, or 0 when it is absent.
 int optionalInt(MemoryIniFile& ini, const UString& section, const char* key) {
     return ini.hasKey(section, key) ? ini.getInt(section, key) : 0;
-}
-
-bool textureLiesWithin(const PixelRect& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
-           r.bottom <= height;
 }
 
 }  // namespace
@@ -255,7 +248,8 @@ void Texture::buildMosaic(const MemoryImageFile& image) {
     for (size_t s = 0; s < skins.size(); ++s) {
         const Quad* quad = static_cast<const Quad*>(skins[s].get());
         // A skin outside the image would address tiles that do not exist.
-        if (!textureLiesWithin(quad->pixelRect, image.width, image.height)) {
+        const PixelRect& rect = quad->pixelRect;
+        if (rect.isEmpty() || !rect.liesWithin(image.width, image.height)) {
             JEX_ERROR(
                 formatString("Skin %d lies outside the image '%s'.", int(s), fileName.c_str()));
         }
@@ -337,7 +331,7 @@ UVRect Texture::pixelRectToUV(PixelRect rect) const {
 }
 
 void Texture::onJEXmodeChange(int oldMode, int newMode) {
-    if (oldMode != kTextureModeInactive || newMode != kModeLost || glTexHandle == 0) return;
+    if (oldMode != MODE_INACTIVE || newMode != MODE_LOST || glTexHandle == 0) return;
     if (JexGraphics::current()) glDeleteTextures(1, &glTexHandle);
     glTexHandle = 0;
 }
