@@ -16,6 +16,9 @@ class FontQuad;
 // nothing: callers walk the lines and their runs.
 class TextBlock : public JexBase {
 public:
+    // The character that breaks a line wherever it stands.
+    static constexpr char LINE_BREAK = '|';
+
     TextBlock(UString text, FontQuad* font, int32_t maxWidth);
 
     // Calls visit(const TextLine&) for each line, from the top down.

@@ -13,6 +13,7 @@
 #include "widgets/FramePanel.h"
 #include "widgets/MenuButton.h"
 #include "widgets/MenuScreenLayout.h"
+#include "widgets/MenuTextField.h"
 
 const char ContextPlayerName::NAME_CHARACTERS[] =
     "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'"
@@ -27,12 +28,8 @@ constexpr float kOkY = -80.0f;
 constexpr int kOkWidth = 160;
 // The text starts at its x: no adjustment either way.
 constexpr int kNameFlags = 2;
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
 // Backspace pops an octave higher.
 constexpr float kBackspacePitch = 2.0f;
-// Cursor phases per second: shown, hidden, shown...
-constexpr double kBlinkRate = 8.0;
 const char kCursor[] = "_";
 
 Sound* pop() {
@@ -68,7 +65,7 @@ void ContextPlayerName::tickContents(double t, double dt) {
     const JexInput* input = JEX->_input.get();
     bool bEntered = false;
     for (const char* typed = input ? input->typedText() : ""; *typed && !bEntered; ++typed) {
-        bEntered = *typed == kEnter && !_name.isEmpty();
+        bEntered = *typed == '\r' && !_name.isEmpty();
         type(*typed);
     }
     placeName(t);
@@ -83,7 +80,7 @@ void ContextPlayerName::tickContents(double t, double dt) {
 }
 
 void ContextPlayerName::type(int ch) {
-    if (ch == kBackspace) {
+    if (ch == '\b') {
         if (_name.isEmpty()) return;
         pop()->playAtPitch(kBackspacePitch);
         _name.erase(_name.length() - 1);
@@ -94,7 +91,7 @@ void ContextPlayerName::type(int ch) {
 }
 
 void ContextPlayerName::placeName(double t) {
-    const bool bCursor = int(t * kBlinkRate) % 2 == 0;
+    const bool bCursor = int(t * MenuTextField::CURSOR_BLINK_RATE) % 2 == 0;
     if (_name == _shownName && bCursor == bCursorShown && !_nameText->text.isEmpty()) return;
     UString& shown = _nameText->text;
     shown = _name;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char kLineBreak = '|';
 // The narrowest box, and the narrowest one that holds a row of buttons.
 constexpr int32_t kMinWidth = 192;
 constexpr int32_t kMinWidthWithButtons = 330;
@@ -41,7 +40,7 @@ constexpr int32_t kRunFlags = 3;
 
 int32_t countBrokenLines(const UString& text) {
     if (text.isEmpty()) return 0;
-    return 1 + int32_t(std::count(text.str().begin(), text.str().end(), kLineBreak));
+    return 1 + int32_t(std::count(text.str().begin(), text.str().end(), TextBlock::LINE_BREAK));
 }
 
 TextBox* plainText(float x, float y, float z, const UString& text, FontQuad* font, UColor color) {

@@ -16,7 +16,6 @@ namespace {
 
 // Messages wrap this much narrower than the view.
 constexpr int32_t kWrapInset = 10;
-constexpr char kMessageLogLineBreak = '|';
 // The log fades out over the last second of its show time.
 constexpr float kFadeSeconds = 1.0f;
 
@@ -68,7 +67,7 @@ uint32_t MessageLog::lineLimit() const {
 void MessageLog::appendWrapped(const UString& text) {
     if (!_font) {
         size_t start = 0;
-        for (size_t end; (end = text.find(kMessageLogLineBreak, start)) != UString::npos;
+        for (size_t end; (end = text.find(TextBlock::LINE_BREAK, start)) != UString::npos;
              start = end + 1)
             appendLine(text.substr(start, end - start));
         appendLine(text.substr(start));
