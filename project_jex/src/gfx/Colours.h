@@ -11,3 +11,4 @@ inline constexpr UColor kShadow{0, 0, 0, 64};
 // Opaque white as a vertex's colour word: a texture drawn with it shows its
 // own colours unchanged.
 inline constexpr uint32_t kWhiteWord = kWhite.toWord();
+inline constexpr uint32_t kBlackWord = kBlack.toWord();

@@ -28,7 +28,6 @@ constexpr double kRateMin = 2.0;
 constexpr double kRateMax = 3.0;
 constexpr float kSizeMin = 4.0f;
 constexpr float kSizeMax = 10.0f;
-constexpr float kLogLinesAbove = 5.0f;
 
 }  // namespace
 
@@ -39,8 +38,7 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
                            kRateMin, kRateMax, kSizeMin, kSizeMax, kWhite));
     MenuScreenLayout::addTitle(this, TEXT_FPSTESTTITLE);
     _log = new MessageLog();
-    if (_log->_font)
-        _log->_origin = Vec3(0.0f, kLogLinesAbove * float(_log->_font->_maxHeight), 0.0f);
+    _log->centreOnView();
     _log->addMessage(MenuScreenLayout::text(TEXT_FPSTESTINTRO1));
     _log->addMessage(MenuScreenLayout::text(TEXT_FPSTESTINTRO2));
     addChild(_log);

@@ -11,10 +11,10 @@
 #include "shell/Global.h"
 #include "widgets/GUItheme.h"
 #include "widgets/HintLine.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
-constexpr double kGUIitemHoverSpeed = 4.0;
 constexpr int kFrameSkins = 3;
 constexpr int kBlockedSkin = 0;
 constexpr int kNormalSkin = 1;
@@ -126,7 +126,7 @@ void GUIitem::sizeFrames() {
 void GUIitem::tick(double t, double dt) {
     JexBase::tick(t, dt);
     bHovered = isHovered();
-    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * kGUIitemHoverSpeed, 0.0, 1.0);
+    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * MenuScreenLayout::HOVER_SPEED, 0.0, 1.0);
     if (isBlocked()) {
         _colour = _colourBlocked;
     } else {

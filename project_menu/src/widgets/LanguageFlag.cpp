@@ -12,12 +12,7 @@
 #include "language/Language.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
-
-namespace {
-
-constexpr float kShadowDrop = -4.0f;
-
-}  // namespace
+#include "widgets/MenuScreenLayout.h"
 
 // A texture with fewer skins than languages stops the program with the
 // number of the missing skin, rather than showing a wrong flag.
@@ -48,6 +43,6 @@ void LanguageFlag::draw() {
     FontQuad* font = GLOBAL->_fontMedium;
     if (!font) return;
     font->drawTextShadowedAt(position.x + NAME_OFFSET_X, position.y, position.z, kWhite,
-                             FontQuad::ALIGN_HALF_LINE_DOWN, _name, 0.0f, kShadowDrop, 0.0f,
-                             kShadow);
+                             FontQuad::ALIGN_HALF_LINE_DOWN, _name, 0.0f,
+                             MenuScreenLayout::SHADOW_DROP, 0.0f, kShadow);
 }

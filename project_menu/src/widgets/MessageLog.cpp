@@ -40,6 +40,10 @@ UString MessageLog::clean(const UString& text) {
     return cleaned;
 }
 
+void MessageLog::centreOnView() {
+    if (_font) _origin = Vec3(0.0f, float(_maxLines) / 2 * float(_font->_maxHeight), 0.0f);
+}
+
 void MessageLog::addMessage(const UString& text) {
     const UString cleaned = clean(text);
     logComponent("addMessage", formatString("> %s", cleaned.c_str()));
