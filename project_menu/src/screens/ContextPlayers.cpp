@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float kContextPlayersPanelWidth = 640.0f;
-constexpr float kContextPlayersPanelHeight = 384.0f;
+constexpr float kListPanelWidth = 640.0f;
+constexpr float kListPanelHeight = 384.0f;
 constexpr float kButtonY = -128.0f;
 constexpr float kButtonSpacing = 160.0f;
 constexpr int kButtonWidth = 160;
@@ -30,7 +30,7 @@ constexpr float kFirstRowTop = 150.0f;
 constexpr float kRowHeight = 30.0f;
 constexpr float kBulletX = -160.0f;
 // Centred on the line; the 2 means nothing to the font.
-constexpr int kContextPlayersNameFlags = FontQuad::ALIGN_HALF_LINE_DOWN | 2;
+constexpr int kListNameFlags = FontQuad::ALIGN_HALF_LINE_DOWN | 2;
 constexpr int kBulletFlags = FontQuad::ALIGN_HALF_LINE_DOWN | FontQuad::ALIGN_CENTRE;
 // The fonts' bullet symbol.
 const char kBullet[] = {1, 0};
@@ -42,8 +42,8 @@ const UColor kOtherColour(192, 192, 192, 255);
 ContextPlayers::ContextPlayers() {
     bDeleteWhenFinished = true;
     findResource<Sound>("pop")->play();
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_PLAYERS),
-                            kContextPlayersPanelWidth, kContextPlayersPanelHeight, true));
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_PLAYERS), kListPanelWidth,
+                            kListPanelHeight, true));
     _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f,
                                 MenuScreenLayout::text(TEXT_ADDPLAYER), UString());
     _addButton->setWidth(kButtonWidth);
@@ -106,7 +106,7 @@ void ContextPlayers::drawList() {
         if (_names[row].str().compare(0, std::string::npos, name, length) != 0)
             _names[row] = UString(name, length);
         font->drawTextAt(kRowLeft, y, 0.0f, bCurrent ? kCurrentColour : kOtherColour,
-                         kContextPlayersNameFlags, _names[row]);
+                         kListNameFlags, _names[row]);
         if (bCurrent) font->drawTextAt(kBulletX, y, 0.0f, kCurrentColour, kBulletFlags, kBullet);
     }
 }

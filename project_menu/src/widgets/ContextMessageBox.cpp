@@ -29,7 +29,7 @@ constexpr float kPanelMargin = 100.0f;
 // Two buttons sit this far left and right of the centre; a lone first one
 // is centred, a lone second one keeps its place on the right.
 constexpr float kButtonOffset = 85.0f;
-constexpr int kContextMessageBoxButtonWidth = 160;
+constexpr int kAnswerButtonWidth = 160;
 constexpr float kButtonRowLift = 25.0f;
 constexpr float kPopPitch = 1.0f;
 // The message wraps at three quarters of the view's width.
@@ -109,12 +109,12 @@ void ContextMessageBox::addButtons(int32_t captions) {
     if (!_caption1.isEmpty()) {
         const float x = captions == 1 ? _centre.x : _centre.x - kButtonOffset;
         _button1 = new MenuButton(x, row, _centre.z, _caption1, UString());
-        _button1->setWidth(kContextMessageBoxButtonWidth);
+        _button1->setWidth(kAnswerButtonWidth);
         addChild(_button1);
     }
     if (!_caption2.isEmpty()) {
         _button2 = new MenuButton(_centre.x + kButtonOffset, row, _centre.z, _caption2, UString());
-        _button2->setWidth(kContextMessageBoxButtonWidth);
+        _button2->setWidth(kAnswerButtonWidth);
         addChild(_button2);
     }
 }
