@@ -1,20 +1,11 @@
 #include "widgets/Snowfall.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "anim/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "gfx/Camera.h"
 #include "widgets/Snowflake.h"
-
-namespace {
-
-// One of 65536 steps in [0, 1) from the process-wide cosmetic random numbers.
-float random01() {
-    return float(std::rand() & 0xFFFF) / 65536.0f;
-}
-
-}  // namespace
 
 Snowfall::Snowfall(Camera* camera, float areaScale)
     : _camera(camera), _flakes(new Snowflake[FLAKE_COUNT]), _areaScale(areaScale) {
@@ -22,10 +13,10 @@ Snowfall::Snowfall(Camera* camera, float areaScale)
     const float h = float(Camera::fovHeight());
     for (int i = 0; i < _flakeCount; ++i) {
         Snowflake& flake = _flakes[size_t(i)];
-        flake._phase = random01() * kTwoPi;
-        flake._basePosition.z = float(-(int(w) / 3)) * random01();
-        flake._basePosition.y = -0.5f * areaScale * h + random01() * areaScale * h;
-        flake._basePosition.x = -0.5f * areaScale * w + random01() * areaScale * w;
+        flake._phase = cosmeticRandom() * kTwoPi;
+        flake._basePosition.z = float(-(int(w) / 3)) * cosmeticRandom();
+        flake._basePosition.y = -0.5f * areaScale * h + cosmeticRandom() * areaScale * h;
+        flake._basePosition.x = -0.5f * areaScale * w + cosmeticRandom() * areaScale * w;
     }
 }
 
