@@ -46,12 +46,6 @@ float wrapPositive(float angle) {
 }
 
 // The current language's separator; "," while no language is chosen yet.
-UString thousandsSeparator() {
-    const Language* language = JEX ? JEX->_language.get() : nullptr;
-    if (!language || language->currentLanguage < 0) return UString(",");
-    return UString(language->getText(TEXT_THOUSANDSEPARATOR));
-}
-
 // The four languages whose texts every font must be able to draw.
 constexpr int32_t kVerifiedLanguages = 4;
 
@@ -219,6 +213,12 @@ UColor Global::randomColor() {
     uint8_t channels[3];
     for (int i = 0; i < 3; ++i) channels[i] = (mask & (1 << i)) ? 255 : uint8_t((rand() % 5) * 32);
     return UColor(channels[0], channels[1], channels[2], 255);
+}
+
+UString Global::thousandsSeparator() {
+    const Language* language = JEX ? JEX->_language.get() : nullptr;
+    if (!language || language->currentLanguage < 0) return UString(",");
+    return UString(language->getText(TEXT_THOUSANDSEPARATOR));
 }
 
 UString Global::formatThousands(int32_t number) {
