@@ -165,9 +165,9 @@ void ContextNetWizard::startTest() {
     touchDiscoveryPort();
     const HighScoreFile& settings = GLOBAL->_settings;
     _request = std::make_unique<HttpUpload>(WebServerSettings::host(), kNetTestPath);
-    const size_t nameLength = strnlen(settings.gameName, sizeof settings.gameName);
-    const size_t versionLength = strnlen(settings.version, sizeof settings.version);
-    _request->addField("gameName", UString(), settings.gameName, int32_t(nameLength));
-    _request->addField("gameVersion", UString(), settings.version, int32_t(versionLength));
+    const UString gameName = UString::fromField(settings.gameName, sizeof settings.gameName);
+    const UString version = UString::fromField(settings.version, sizeof settings.version);
+    _request->addField("gameName", UString(), gameName.data(), int32_t(gameName.length()));
+    _request->addField("gameVersion", UString(), version.data(), int32_t(version.length()));
     _request->start();
 }
