@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
@@ -44,8 +45,7 @@ ContextPlayerName::ContextPlayerName() {
     pop()->play();
     addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_ENTERYOURNAME),
                             kPanelWidth, kPanelHeight, true));
-    _nameText =
-        new TextBox(0.0f, kNameY, 0.0f, UString(), GLOBAL->_fontLarge, UColor(255, 255, 255, 255));
+    _nameText = new TextBox(0.0f, kNameY, 0.0f, UString(), GLOBAL->_fontLarge, kWhite);
     addChild(_nameText);
     _nameText->bShadow = false;
     _nameText->fontFlags = kNameFlags;
