@@ -17,8 +17,6 @@ namespace {
 const char* const kSection = "JexAudio";
 constexpr int32_t kDefaultFrequency = 22050;
 constexpr double kDefaultMixBufferDuration = 0.1;
-constexpr int kModeActive = 3;
-constexpr int kModeInactive = 2;
 
 const char* formatName(Uint16 format) {
     switch (format) {
@@ -105,8 +103,8 @@ uint16_t JexAudio::requestedSamples(int32_t frequency, double duration) {
 }
 
 void JexAudio::onModeChange(int oldMode, int newMode) {
-    if (oldMode == kModeActive && newMode == kModeInactive) SDL_PauseAudio(1);
-    if (oldMode == kModeInactive && newMode == kModeActive) SDL_PauseAudio(0);
+    if (oldMode == MODE_OK && newMode == MODE_INACTIVE) SDL_PauseAudio(1);
+    if (oldMode == MODE_INACTIVE && newMode == MODE_OK) SDL_PauseAudio(0);
 }
 
 void JexAudio::setEffectsVolume(float volume) {

@@ -68,7 +68,7 @@ void Console::typeKey() {
             const UString line = _inputLine;
             _inputLine.clear();
             executeCommand(line);
-        } else if (ch == 8) {
+        } else if (ch == '\b') {
             if (!_inputLine.isEmpty()) _inputLine.erase(_inputLine.length() - 1);
         } else if (ch >= ' ') {
             _inputLine += ch;

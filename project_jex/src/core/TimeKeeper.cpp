@@ -5,13 +5,6 @@
 
 JEX_REGISTER_CLASS_BY_NAME(TimeKeeper, "TimeKeeper", TimeKeeper, Creation::NONE);
 
-namespace {
-
-constexpr int kWindowInactive = 2;
-constexpr int kPresentationLost = 1;
-
-}  // namespace
-
 TimeKeeper::TimeKeeper(TickSource ticks, Sleeper sleeper) : _ticks(ticks), _sleeper(sleeper) {
     logComponent("TimeKeeper", "Starting...");
     measureGranularity();
@@ -42,7 +35,7 @@ void TimeKeeper::measureGranularity() {
 
 void TimeKeeper::onJEXmodeChange(int oldMode, int newMode) {
     const bool bTickWhilePaused = JEX && JEX->bTickWhilePaused;
-    const int pauseMode = bTickWhilePaused ? kPresentationLost : kWindowInactive;
+    const int pauseMode = bTickWhilePaused ? MODE_LOST : MODE_INACTIVE;
     if (newMode == pauseMode && oldMode == pauseMode + 1) {
         _discardStart = rawSeconds();
         logComponent("onJEXmodeChange",

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // A byte string in the current language's code page. No encoding is ever
@@ -15,6 +16,11 @@ public:
     UString(const char* text) : _bytes(text ? text : "") {}
     UString(const char* bytes, size_t length) : _bytes(bytes, length) {}
     UString(std::string bytes) : _bytes(std::move(bytes)) {}
+    // The text of a fixed-size record field: up to its first zero byte, and
+    // never past its size when it has none.
+    static UString fromField(const char* field, size_t size) {
+        return UString(field, strnlen(field, size));
+    }
 
     const char* c_str() const { return _bytes.c_str(); }
     const char* data() const { return _bytes.data(); }

@@ -10,29 +10,25 @@
 
 JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, Creation::NONE);
 
-namespace {
-
-const JexGraphics* graphics() {
-    return JEX ? JEX->_graphics.get() : nullptr;
-}
-
-}  // namespace
-
 float Camera::viewOffset(int axis) {
-    return graphics() ? graphics()->viewOffset[axis] : 0.0f;
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics ? graphics->viewOffset[axis] : 0.0f;
 }
 
 float Camera::fovWidth() {
-    return graphics() ? float(graphics()->fovWidth) : float(JexGraphics::Settings().fovWidth);
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics ? float(graphics->fovWidth) : float(JexGraphics::Settings().fovWidth);
 }
 
 int Camera::fovHeight() {
-    return graphics() ? graphics()->fovHeight : JexGraphics::Settings().fovHeight;
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics ? graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 
 float Camera::aspect() {
     const JexGraphics::Settings defaults;
-    return graphics() ? graphics()->aspect : float(defaults.fovHeight) / float(defaults.fovWidth);
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics ? graphics->aspect : float(defaults.fovHeight) / float(defaults.fovWidth);
 }
 
 Camera::Camera()

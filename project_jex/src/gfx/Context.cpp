@@ -52,7 +52,7 @@ void Context::draw() {
     if (JexBase* background = _background.get()) background->draw();
     {
         CurrentContext current(this);
-        JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
+        JexGraphics* graphics = JexGraphics::current();
         if (graphics && _clearColour.toWord() != 0) graphics->clear(_clearColour.toWord());
         float projection[16];
         if (graphics) graphics->getProjectionMatrix(projection);

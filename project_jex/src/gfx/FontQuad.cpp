@@ -21,7 +21,6 @@ constexpr const char* kTTLKey = "cacheTTLframes";
 constexpr int kDefaultTTL = 2;
 // Cache textures are square, and a string that fits a row is narrower.
 constexpr int kCacheSize = 256;
-constexpr int kTopLeftAnchor = 7;
 constexpr int kShortestCachedText = 4;
 constexpr char kEllipsis[] = "...";
 constexpr int kEllipsisLength = 3;
@@ -181,7 +180,7 @@ void FontQuad::addSourceTexture(Texture* texture, uint16_t startSymbol) {
                         "Font page glyphs must be single quads.");
         SymbolData& symbol = symbolData[nextSymbolToLoad];
         symbol.pQuad = static_cast<Quad*>(skin.get());
-        skin->setOriginAnchor(kTopLeftAnchor);
+        skin->setOriginAnchor(Skin::ANCHOR_TOP_LEFT);
         symbol.spacing = _defaultSpacing;
         ++nextSymbolToLoad;
     }

@@ -15,13 +15,6 @@ JEX_REGISTER_CLASS_BY_NAME(FontQuadCacheEntry, "FontQuadCacheEntry", JexBase, Cr
 
 namespace {
 
-constexpr int kFontQuadCacheEntryTopLeftAnchor = 7;
-
-bool liesWithin(const PixelRect& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
-           r.right <= width && r.bottom <= height;
-}
-
 // Copies a glyph's pixels to (x, y) of the row's image. A glyph that would
 // reach outside its page or outside the row's image (a zero-width glyph
 // with negative spacing can put the pen left of the row) is left out rather
@@ -33,9 +26,9 @@ void pasteGlyph(const Quad& glyph, MemoryImageFile& dest, const PixelRect& row, 
     JEX_ASSERT(pSrcMIF != NULL);
     const int factor = std::max(1, glyph.pTexture->scaleFactor);
     const PixelRect& source = glyph.pixelRect;
-    if (!liesWithin(source, pSrcMIF->width * factor, pSrcMIF->height * factor)) return;
+    if (!source.liesWithin(pSrcMIF->width * factor, pSrcMIF->height * factor)) return;
     const PixelRect target{x, y, y + source.height(), x + source.width()};
-    if (target.left < row.left || !liesWithin(target, dest.width, dest.height)) return;
+    if (target.left < row.left || !target.liesWithin(dest.width, dest.height)) return;
     const PixelPoint at{x, y};
     if (factor == 1)
         dest.blit(*pSrcMIF, &source, &at);
@@ -98,7 +91,7 @@ void FontQuadCacheEntry::fillCache(const char* bytes, int length) {
     _quad->pixelRect = PixelRect{rect.left, rect.top, bottom, right};
     _quad->uvRect = texture->pixelRectToUV(_quad->pixelRect);
     _quad->fitToTexture();
-    _quad->setOriginAnchor(kFontQuadCacheEntryTopLeftAnchor);
+    _quad->setOriginAnchor(Skin::ANCHOR_TOP_LEFT);
     const PixelRect band{rect.left, rect.top,
                          std::min(rect.top + _font->_maxHeight, pDestMIF->height),
                          texture->realWidth};

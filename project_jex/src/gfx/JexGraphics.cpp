@@ -95,7 +95,7 @@ void chooseWindowSize(int& width, int& height, int desktopWidth, int desktopHeig
 // The fatal report's screen step: the crash screenshot, then out of full
 // screen so that the report can be read.
 void restoreScreenForReport() {
-    JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
+    JexGraphics* graphics = JexGraphics::current();
     if (!graphics) return;
     graphics->saveScreenshot(getCrashScreenshotPath());
     if (graphics->bFullScreen) {
@@ -106,6 +106,10 @@ void restoreScreenForReport() {
 }
 
 }  // namespace
+
+JexGraphics* JexGraphics::current() {
+    return JEX ? JEX->_graphics.get() : nullptr;
+}
 
 JexGraphics::JexGraphics() {
     logComponent("JexGraphics", "Starting...");

@@ -60,6 +60,9 @@ public:
     // The keys that change while the program runs: screen size, full
     // screen, filtering and vertical sync.
     static void writeScreenSettings(MemoryIniFile& config, const Settings& settings);
+    // The engine's graphics device; null without an engine or before it opens
+    // one, as in headless runs.
+    static JexGraphics* current();
 
     JexGraphics(const JexGraphics&) = delete;
     JexGraphics& operator=(const JexGraphics&) = delete;

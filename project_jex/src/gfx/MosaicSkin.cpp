@@ -1,17 +1,16 @@
 #include "gfx/MosaicSkin.h"
 
+#include "gfx/Colours.h"
 #include "gfx/Renderable.h"
 
 namespace {
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
-
 void setVertex(Vertex& v, float x, float y, float u, float vCoord) {
     v.x = x;
     v.y = y;
     v.z = 0.0f;
     v.u = u;
     v.v = vCoord;
-    v.setColour(kOpaqueWhite);
+    v.setColour(kWhiteWord);
 }
 }  // namespace
 

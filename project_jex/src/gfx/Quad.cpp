@@ -2,14 +2,11 @@
 
 #include <cmath>
 
+#include "gfx/Colours.h"
 #include "gfx/Renderable.h"
 #include "gfx/Texture.h"
 
 JEX_REGISTER_CLASS_BY_NAME(Quad, "Quad", Skin, Creation::NONE);
-
-namespace {
-constexpr uint32_t kQuadOpaqueWhite = 0xFFFFFFFF;
-}
 
 Quad::Quad() {
     vertexBuffer.resize(4);
@@ -34,7 +31,7 @@ void Quad::setSize(float w, float h) {
         v.x = xs[i];
         v.y = ys[i];
         v.z = 0.0f;
-        v.setColour(kQuadOpaqueWhite);
+        v.setColour(kWhiteWord);
         if (bPositionUV) {
             v.u = (xs[i] - uvOffset.x) / float(pTexture->uvWidth);
             v.v = (-ys[i] - uvOffset.y) / float(pTexture->uvHeight);

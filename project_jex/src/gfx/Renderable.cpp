@@ -10,6 +10,7 @@
 #include "core/Packet.h"
 #include "core/Property.h"
 #include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Skin.h"
@@ -57,10 +58,6 @@ bool isUnit(const Vec3& v) {
 
 bool circlesOverlap(const Vec3& a, const Vec3& b, float radius) {
     return a.isWithinRadius(b.x, b.y, b.z, radius);
-}
-
-JexGraphics* renderableGraphics() {
-    return JEX ? JEX->_graphics.get() : nullptr;
 }
 
 constexpr int kCirclePoints = 64;
@@ -202,8 +199,8 @@ bool Renderable::isVisible() {
 }
 
 void Renderable::applyColourMode() {
-    if (!renderableGraphics()) return;
-    const bool bOpaqueWhite = color.toWord() == 0xFFFFFFFF;
+    if (!JexGraphics::current()) return;
+    const bool bOpaqueWhite = color.toWord() == kWhiteWord;
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, bOpaqueWhite ? GL_REPLACE : GL_MODULATE);
 }
 
@@ -216,7 +213,7 @@ void Renderable::draw() {
     applyColourMode();
     const int savedLevel = JEX ? JEX->debugLevel : 0;
     if (JEX) JEX->debugLevel |= debugHighlightBits(savedLevel);
-    if (renderableGraphics()) renderableGraphics()->loadMatrix(xform.data());
+    if (JexGraphics* graphics = JexGraphics::current()) graphics->loadMatrix(xform.data());
     if (skin) skin->draw(this);
     if (!bSkipVisibility && JEX) drawDebugOverlays(JEX->debugLevel);
     if (JEX) JEX->debugLevel = savedLevel;
@@ -237,7 +234,8 @@ int Renderable::debugHighlightBits(int level) const {
 // The collision circle (bit 0x10) and the bounding circle with a cross at
 // the position (bit 0x20), as lines in world coordinates.
 void Renderable::drawDebugOverlays(int level) {
-    if (!(level & (DEBUG_COLLISION_CIRCLES | DEBUG_BOUNDS)) || !renderableGraphics()) return;
+    JexGraphics* graphics = JexGraphics::current();
+    if (!(level & (DEBUG_COLLISION_CIRCLES | DEBUG_BOUNDS)) || !graphics) return;
     VertexBuffer lines(kCirclePoints + 4);
     auto circle = [&](int firstK, float radius, uint32_t colour) {
         for (int i = 0; i < kCirclePoints; ++i) {
@@ -253,12 +251,12 @@ void Renderable::drawDebugOverlays(int level) {
     };
     const uint32_t halfAlpha = uint32_t(color.a / 2) << 24;
     if (level & DEBUG_COLLISION_CIRCLES) {
-        renderableGraphics()->loadIdentity();
+        graphics->loadIdentity();
         circle(1, boundsRadius * collisionSensitivity, 0x0000FF | halfAlpha);
         lines.draw(nullptr, PRIMITIVE_LINES, 0, kCirclePoints);
     }
     if (level & DEBUG_BOUNDS) {
-        renderableGraphics()->loadIdentity();
+        graphics->loadIdentity();
         circle(0, boundsRadius, (color.toWord() & 0xFFFFFF) | halfAlpha);
         const float crossX[4] = {-3, 3, -3, 3};
         const float crossY[4] = {-3, 3, 3, -3};

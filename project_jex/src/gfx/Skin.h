@@ -31,6 +31,12 @@ public:
     virtual Vec3 skinToLocalSpare(const Vec3& p) const { return p; }
     virtual Vec3 localToSkinSpare(const Vec3& p) const { return p; }
 
+    // The keypad codes that code names: each digit's place on a numeric
+    // keypad is the point of the skin it means (5 the centre).
+    static constexpr int ANCHOR_LEFT_MIDDLE = 4;
+    static constexpr int ANCHOR_RIGHT_MIDDLE = 6;
+    static constexpr int ANCHOR_TOP_LEFT = 7;
+
     // The origin by keypad code: 7 top left, 5 (or 0) centre, 3 bottom right;
     // other codes leave it.
     void setOriginAnchor(int code);

@@ -20,12 +20,6 @@ JEX_REGISTER_CLASS_BY_NAME(Texture, "Texture", JexBase, Creation::NONE);
 namespace {
 
 constexpr GLint kRequestedFormat = GL_RGBA8;
-constexpr int kTextureModeInactive = 2;
-constexpr int kModeLost = 1;
-
-JexGraphics* textureGraphics() {
-    return JEX ? JEX->_graphics.get() : nullptr;
-}
 
 #define GL_CHECKED(call)                                                                \
     do {                                                                                \
@@ -37,11 +31,6 @@ JexGraphics* textureGraphics() {
 // The key of a description section, or 0 when it is absent.
 int optionalInt(MemoryIniFile& ini, const UString& section, const char* key) {
     return ini.hasKey(section, key) ? ini.getInt(section, key) : 0;
-}
-
-bool textureLiesWithin(const PixelRect& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
-           r.bottom <= height;
 }
 
 }  // namespace
@@ -90,7 +79,7 @@ Texture::Texture(MemoryImageFile* image) {
 }
 
 Texture::~Texture() {
-    if (glTexHandle != 0 && textureGraphics()) glDeleteTextures(1, &glTexHandle);
+    if (glTexHandle != 0 && JexGraphics::current()) glDeleteTextures(1, &glTexHandle);
 }
 
 void Texture::ditherForDisplay(MemoryImageFile& image, int bitsPerPixel, int ditherDepth,
@@ -104,7 +93,8 @@ std::unique_ptr<MemoryImageFile> Texture::loadImage() const {
     auto image = std::make_unique<MemoryImageFile>(fileName, false);
     // Without a device the depth is not known yet; the image is dithered
     // when the first bind loads it again.
-    const int bitsPerPixel = textureGraphics() ? textureGraphics()->bitsPerPixel : 32;
+    const JexGraphics* graphics = JexGraphics::current();
+    const int bitsPerPixel = graphics ? graphics->bitsPerPixel : 32;
     ditherForDisplay(*image, bitsPerPixel, JEX ? JEX->ditherDepth : 0, flags);
     return image;
 }
@@ -171,7 +161,7 @@ void Texture::createEmptyTexture(int width, int height, int createFlags) {
                                                     height, kRequestedFormat));
     uvWidth = realWidth = imageWidth = width;
     uvHeight = realHeight = imageHeight = height;
-    JexGraphics* device = textureGraphics();
+    JexGraphics* device = JexGraphics::current();
     const bool bSimulate = device ? device->bSimulate256x256TextureHW
                                   : JexGraphics::Settings().bSimulate256x256TextureHW;
     if (bSimulate) {
@@ -212,7 +202,7 @@ void Texture::createTextures() {
 
 void Texture::copyImageData(const MemoryImageFile* sourceData, const PixelRect* sourceRect,
                             const PixelPoint* destPoint) {
-    if (!textureGraphics()) return;
+    if (!JexGraphics::current()) return;
     JEX_ASSERT(glIsTexture(glTexHandle));
     GL_CHECKED(glBindTexture(GL_TEXTURE_2D, glTexHandle));
     PixelRect whole{0, 0, sourceData->height, sourceData->width};
@@ -258,7 +248,8 @@ void Texture::buildMosaic(const MemoryImageFile& image) {
     for (size_t s = 0; s < skins.size(); ++s) {
         const Quad* quad = static_cast<const Quad*>(skins[s].get());
         // A skin outside the image would address tiles that do not exist.
-        if (!textureLiesWithin(quad->pixelRect, image.width, image.height)) {
+        const PixelRect& rect = quad->pixelRect;
+        if (rect.isEmpty() || !rect.liesWithin(image.width, image.height)) {
             JEX_ERROR(
                 formatString("Skin %d lies outside the image '%s'.", int(s), fileName.c_str()));
         }
@@ -309,7 +300,7 @@ void Texture::repopulateTexture() {
 }
 
 void Texture::bind() {
-    if (!textureGraphics()) return;
+    if (!JexGraphics::current()) return;
     if (!glIsTexture(glTexHandle)) {
         glTexHandle = 0;
         BasicLink* grandparent = _parent ? _parent->_parent : nullptr;
@@ -340,7 +331,7 @@ UVRect Texture::pixelRectToUV(PixelRect rect) const {
 }
 
 void Texture::onJEXmodeChange(int oldMode, int newMode) {
-    if (oldMode != kTextureModeInactive || newMode != kModeLost || glTexHandle == 0) return;
-    if (textureGraphics()) glDeleteTextures(1, &glTexHandle);
+    if (oldMode != MODE_INACTIVE || newMode != MODE_LOST || glTexHandle == 0) return;
+    if (JexGraphics::current()) glDeleteTextures(1, &glTexHandle);
     glTexHandle = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 
@@ -15,7 +16,6 @@ const GLenum kPrimitives[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
                               GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 constexpr uint32_t kOverlayFill = 0x40FFFFFF;  // white at alpha 64
-constexpr uint32_t kVertexBufferOpaqueWhite = 0xFFFFFFFF;
 
 void setBlending(bool on) {
     if (JEX && JEX->_graphics) JEX->_graphics->setBlending(on);
@@ -103,7 +103,7 @@ void VertexBuffer::drawDebugOverlays(int first, int count) {
     if (debugLevel() & DEBUG_FILL) {
         setAllColours(kOverlayFill);
         draw(nullptr, PRIMITIVE_TRIANGLE_STRIP, first, count);
-        setAllColours(kVertexBufferOpaqueWhite);
+        setAllColours(kWhiteWord);
     }
     if (debugLevel() & DEBUG_OUTLINES) draw(nullptr, PRIMITIVE_LINE_STRIP, first, count);
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7F000001u;
-
 // Reads a number the way "%d" does (blanks, a sign, digits) and moves the
 // text pointer past it; false when no number starts there. Numbers beyond
 // the range of long are clamped instead of being undefined, since these
@@ -90,7 +88,7 @@ UString NetAddress::toString() const {
 void NetAddress::setBoth(const UString& hostName, uint16_t port) {
     clear();
     if (hostName == "localhost") {
-        setIP(kLoopback);
+        setIP(LOOPBACK);
         setPort(port);
         return;
     }

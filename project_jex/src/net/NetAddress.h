@@ -16,6 +16,8 @@ class NetAddress {
 public:
     // The length that goes with getSockAddr in every socket call.
     static constexpr socklen_t sizeofSockAddr = sizeof(sockaddr_in);
+    // 127.0.0.1, what "localhost" names.
+    static constexpr uint32_t LOOPBACK = 0x7F000001u;
 
     NetAddress();
     NetAddress(uint32_t ip, uint16_t port);

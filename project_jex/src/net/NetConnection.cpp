@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kNetConnectionLoopback = 0x7F000001u;
 constexpr int allowBroadcasting = 1;
 
 UString lastErrorText() {
@@ -41,7 +40,7 @@ NetConnection::NetConnection(NetAddress address) : NetConnection(address, BindFa
 
 NetConnection::NetConnection(NetAddress address, BindFailure onBindFailure) : address(address) {
     JexNetwork* network = JEX->_network.get();
-    if (address.getIP() == kNetConnectionLoopback && network && network->bEmulateLocalhost) {
+    if (address.getIP() == NetAddress::LOOPBACK && network && network->bEmulateLocalhost) {
         openEmulated();
     } else {
         openSocket(onBindFailure);

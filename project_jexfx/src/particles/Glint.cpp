@@ -12,7 +12,6 @@
 namespace {
 constexpr float kSpinPerLife = 4.0f;
 constexpr float kBirthScale = 1.5f;
-constexpr unsigned kEaseOut = 2;
 }  // namespace
 
 Glint::Glint(float x, float y, float z, float travel, float direction, UColor colour, double rate)
@@ -40,6 +39,6 @@ void Glint::tick(double t, double dt) {
     const Vec3 sized(size, size, 1.0f);
     const Vec3 turned(0.0f, 0.0f, _spin);
     Vec3 where;
-    interpolateVec3(where, _start, _end, p, kEaseOut);
+    interpolateVec3(where, _start, _end, p, kCurveEaseOut);
     set(nullptr, &where, &turned, &sized);
 }

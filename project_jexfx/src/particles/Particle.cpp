@@ -7,10 +7,6 @@
 #include "core/MathConstants.h"
 #include "gfx/Texture.h"
 
-namespace {
-constexpr unsigned kParticleEaseOut = 2;
-}  // namespace
-
 Particle::Particle(float x, float y, float z, float travel, float direction, double rate,
                    float size, bool bOrient, UColor colour, Texture* texture)
     : _texture(texture),
@@ -34,7 +30,7 @@ void Particle::tick(double t, double dt) {
         return;
     }
     Vec3 where;
-    interpolateVec3(where, _start, _end, p, kParticleEaseOut);
+    interpolateVec3(where, _start, _end, p, kCurveEaseOut);
     const int frame = int(float(_texture->skins.size() - 1) * p);
     set(_texture->skins[size_t(frame)].get(), &where, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "anim/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "particles/Spark.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr float kFlashLife = 4.0f;
-const UColor kOpaqueWhite(255, 255, 255, 255);
 const UColor kFlashOrange(255, 64, 0, 255);
 
 }  // namespace
@@ -22,7 +22,7 @@ SparkBurst::SparkBurst(int32_t count, float x, float y, float z, float travelMin
     set(findResource<Skin>("flareBig:0"), &centre, nullptr, nullptr);
     const bool bPlain = colour.toWord() == 0;
     Quad* sparkSkin = findResource<Quad>(bPlain ? "spark:1" : "spark:0");
-    const UColor sparkColour = bPlain ? kOpaqueWhite : colour;
+    const UColor sparkColour = bPlain ? kWhite : colour;
     for (int32_t i = 0; i < count; ++i) {
         const FanPiece piece = drawFanPiece(direction, spread, travelMin, travelMax);
         addLast(new Spark(sparkSkin, x, y, z, piece.travel, piece.direction, sparkColour, rate));

@@ -4,13 +4,13 @@
 
 #include "core/Jex.h"
 #include "core/MathConstants.h"
+#include "gfx/Colours.h"
 #include "gfx/Texture.h"
 #include "shapes/QuadStripLayout.h"
 
 namespace {
 
 constexpr float kStraight = 0.001f;
-constexpr uint32_t kCurvedQuadStripOpaqueWhite = 0xFFFFFFFF;
 
 bool isStraight(float bend) {
     return std::fabs(bend) < kStraight;
@@ -37,7 +37,7 @@ void CurvedQuadStrip::resetStrip() {
     vertexBuffer.resize(2 * _pairs);
     for (int i = 0; i < vertexBuffer.vertexCount; ++i) {
         vertexBuffer.vertices[i].z = 0.0f;
-        vertexBuffer.vertices[i].setColour(kCurvedQuadStripOpaqueWhite);
+        vertexBuffer.vertices[i].setColour(kWhiteWord);
     }
     fitToTexture();
 }

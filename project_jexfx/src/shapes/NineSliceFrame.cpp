@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Renderable.h"
 #include "gfx/Texture.h"
@@ -9,7 +10,6 @@
 namespace {
 constexpr int kRows = 3;
 constexpr int kRowVertices = 8;
-constexpr uint32_t kNineSliceFrameOpaqueWhite = 0xFFFFFFFF;
 }  // namespace
 
 NineSliceFrame::NineSliceFrame(Quad* source) : _source(source) {
@@ -56,7 +56,7 @@ void NineSliceFrame::setSize(float w, float h) {
                 v.y = ys[row + k];
                 v.v = vs[row + k];
                 v.z = 0.0f;
-                v.setColour(kNineSliceFrameOpaqueWhite);
+                v.setColour(kWhiteWord);
             }
         }
     }

@@ -18,7 +18,7 @@ void PartialQuad::setSource(Quad* source) {
     Quad::fitToTexture();
     uvRect = source->uvRect;
     Quad::fitToTexture();
-    setOriginAnchor(6);
+    setOriginAnchor(ANCHOR_RIGHT_MIDDLE);
 }
 
 void PartialQuad::setRange(float cutLeft, float cutRight) {

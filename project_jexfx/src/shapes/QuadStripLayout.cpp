@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Renderable.h"
 #include "gfx/Texture.h"
-
-namespace {
-constexpr uint32_t kQuadStripLayoutOpaqueWhite = 0xFFFFFFFF;
-}
 
 void drawWholeStrip(Quad& quad, Renderable* drawable) {
     quad.vertexBuffer.setColour(drawable->color.toWord(), false);
@@ -24,7 +21,7 @@ void copyStripTexture(Quad& strip, const Quad& source) {
     for (int i = 0; i < buffer.vertexCount; ++i) {
         Vertex& v = buffer.vertices[i];
         v.v = i % 2 == 0 ? strip.uvRect.vTop : strip.uvRect.vBottom;
-        v.setColour(kQuadStripLayoutOpaqueWhite);
+        v.setColour(kWhiteWord);
     }
 }
 

@@ -4,11 +4,8 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
+#include "gfx/Colours.h"
 #include "shapes/QuadStripLayout.h"
-
-namespace {
-constexpr uint32_t kRingQuadOpaqueWhite = 0xFFFFFFFF;
-}  // namespace
 
 RingQuad::RingQuad(int32_t segments) : _segments(segments) {
     vertexBuffer.resize(2 * segments + 2);
@@ -27,8 +24,8 @@ void RingQuad::copyTextureFrom(const Quad& source, float uLength) {
         inner.u = outer.u = uLength * float(i) / float(_segments);
         inner.v = uvRect.vTop;
         outer.v = uvRect.vBottom;
-        inner.setColour(kRingQuadOpaqueWhite);
-        outer.setColour(kRingQuadOpaqueWhite);
+        inner.setColour(kWhiteWord);
+        outer.setColour(kWhiteWord);
     }
     setRadii(0.0f, 0.0f);
 }

@@ -2,12 +2,6 @@
 
 #include "text/TextLine.h"
 
-namespace {
-
-constexpr char kLineBreak = '|';
-
-}  // namespace
-
 // The appended space makes the last line end exactly at the end of the text.
 TextBlock::TextBlock(UString text, FontQuad* font, int32_t maxWidth) {
     if (text.isEmpty()) return;
@@ -31,14 +25,14 @@ size_t TextBlock::findLineEnd(const UString& text, size_t start, FontQuad* font,
     size_t last = UString::npos;
     for (;;) {
         const size_t from = last == UString::npos ? start : last + 1;
-        const size_t lineBreak = text.find(kLineBreak, from);
+        const size_t lineBreak = text.find(LINE_BREAK, from);
         const size_t space = text.find(' ', from);
         const size_t candidate = lineBreak < space ? lineBreak : space;
         if (candidate == UString::npos) return last == UString::npos ? text.length() : last;
         if (TextLine::measure(text.substr(start, candidate - start), font) > maxWidth) {
             return last != UString::npos && last > start ? last : candidate;
         }
-        if (text[candidate] == kLineBreak) return candidate;
+        if (text[candidate] == LINE_BREAK) return candidate;
         last = candidate;
     }
 }

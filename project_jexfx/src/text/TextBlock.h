@@ -5,6 +5,7 @@
 
 #include "core/JexBase.h"
 #include "core/UString.h"
+#include "text/TextLine.h"
 
 class FontQuad;
 
@@ -15,7 +16,18 @@ class FontQuad;
 // nothing: callers walk the lines and their runs.
 class TextBlock : public JexBase {
 public:
+    // The character that breaks a line wherever it stands.
+    static constexpr char LINE_BREAK = '|';
+
     TextBlock(UString text, FontQuad* font, int32_t maxWidth);
+
+    // Calls visit(const TextLine&) for each line, from the top down.
+    template <class Visit>
+    void visitLines(Visit visit) const {
+        for (BasicLink* node = _firstChild; node; node = node->_next) {
+            if (!node->isSkipped()) visit(static_cast<const TextLine&>(*node));
+        }
+    }
 
     int32_t width = 0;
 

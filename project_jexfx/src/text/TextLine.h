@@ -35,6 +35,13 @@ public:
     static void forEachRun(const UString& text, Visit visit);
     // The width the line would have: readable mark-up takes no room.
     static int32_t measure(const UString& text, FontQuad* font);
+    // Calls visit(const TextRun&) for each run the line was cut into, in order.
+    template <class Visit>
+    void visitRuns(Visit visit) const {
+        for (BasicLink* node = _firstChild; node; node = node->_next) {
+            if (!node->isSkipped()) visit(static_cast<const TextRun&>(*node));
+        }
+    }
 
     int32_t width = 0;
 };

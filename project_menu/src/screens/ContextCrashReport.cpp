@@ -1,7 +1,5 @@
 #include "screens/ContextCrashReport.h"
 
-#include <cstring>
-
 #include "core/CrashFiles.h"
 #include "core/Logger.h"
 #include "files/DiskFileTail.h"
@@ -24,10 +22,6 @@ bool networkConfigured() {
 UString baseName(const UString& path) {
     const size_t slash = path.str().rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-UString fieldText(const char* field, size_t size) {
-    return UString(field, strnlen(field, size));
 }
 
 }  // namespace
@@ -95,8 +89,8 @@ int32_t ContextCrashReport::addCrashFile(const char* field, const UString& path)
 void ContextCrashReport::sendReport() {
     HttpUpload* request = _upload.createRequest(PAGE);
     const HighScoreRecord& settings = GLOBAL->_settings;
-    const UString gameName = fieldText(settings.gameName, sizeof settings.gameName);
-    const UString version = fieldText(settings.version, sizeof settings.version);
+    const UString gameName = UString::fromField(settings.gameName, sizeof settings.gameName);
+    const UString version = UString::fromField(settings.version, sizeof settings.version);
     request->addField("gameName", UString(), gameName.data(), int32_t(gameName.length()));
     request->addField("gameVersion", UString(), version.data(), int32_t(version.length()));
     int32_t total = addCrashFile("crashLog", getCrashLogPath());

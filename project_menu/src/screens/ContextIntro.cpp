@@ -1,21 +1,18 @@
 #include "screens/ContextIntro.h"
 
-#include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
-#include "language/Language.h"
 #include "screens/ContextScroller.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
 #include "shell/ScreenFader.h"
 #include "text/TextBox.h"
 #include "widgets/ContextBackdrop.h"
+#include "widgets/MenuScreenLayout.h"
 #include "widgets/TitleLogo.h"
 
 namespace {
 
-constexpr int kDefaultViewHeight = 600;
-const UColor kWhite(255, 255, 255, 255);
 const UColor kLegalColour(255, 255, 255, 192);
 
 // True in the one frame whose clock reaches the time.
@@ -57,14 +54,6 @@ constexpr TextId kStoryRows[] = {
     TEXT_INTRO65,
 };
 
-int viewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : kDefaultViewHeight;
-}
-
-UString contextIntroText(TextId number) {
-    return JEX->_language->getText(number);
-}
-
 }  // namespace
 
 ContextIntro::ContextIntro() {
@@ -96,7 +85,7 @@ void ContextIntro::tickContents(double t, double dt) {
 }
 
 void ContextIntro::showPresents() {
-    auto* presents = new TextBox(0.0f, 0.0f, 0.0f, contextIntroText(TEXT_VTPRESENTS),
+    auto* presents = new TextBox(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_VTPRESENTS),
                                  GLOBAL->_fontMedium, kWhite);
     presents->fontFlags += FontQuad::ALIGN_HALF_LINE_DOWN;
     presents->lifetime = 3.0;
@@ -112,8 +101,8 @@ void ContextIntro::showLogo() {
     logo->fadeInTime = 1.0;
     logo->fadeOutTime = 1.0;
     addChild(logo);
-    const float legalY = float(-(viewHeight() / 2) + 10);
-    auto* legal = new TextBox(0.0f, legalY, 0.0f, contextIntroText(TEXT_COPYRIGHT),
+    const float legalY = float(-MenuScreenLayout::halfHeight() + 10);
+    auto* legal = new TextBox(0.0f, legalY, 0.0f, MenuScreenLayout::text(TEXT_COPYRIGHT),
                               GLOBAL->_fontSmall, kLegalColour);
     legal->fontFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
     legal->lifetime = 4.0;
@@ -127,7 +116,7 @@ void ContextIntro::showLogo() {
 void ContextIntro::showStory() {
     auto* story = new ContextScroller();
     addChild(story);
-    story->addTitle(contextIntroText(TEXT_INTRO11));
+    story->addTitle(MenuScreenLayout::text(TEXT_INTRO11));
     for (TextId row : kStoryRows)
-        story->addLine(row == 0 ? UString() : contextIntroText(row), UString());
+        story->addLine(row == 0 ? UString() : MenuScreenLayout::text(row), UString());
 }

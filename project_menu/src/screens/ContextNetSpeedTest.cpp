@@ -3,6 +3,7 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -27,8 +28,6 @@ constexpr double kRateMin = 2.0;
 constexpr double kRateMax = 3.0;
 constexpr float kSizeMin = 4.0f;
 constexpr float kSizeMax = 10.0f;
-const UColor kContextNetSpeedTestWhite(255, 255, 255, 255);
-constexpr float kLogLinesAbove = 5.0f;
 
 }  // namespace
 
@@ -36,11 +35,10 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
     bDeleteWhenFinished = true;
     _background.set(GLOBAL->_backdrop);
     addChild(new Explosion(kSparks, 0.0f, 0.0f, 0.0f, kTravelMin, kTravelMax, 0.0f, kTwoPi,
-                           kRateMin, kRateMax, kSizeMin, kSizeMax, kContextNetSpeedTestWhite));
+                           kRateMin, kRateMax, kSizeMin, kSizeMax, kWhite));
     MenuScreenLayout::addTitle(this, TEXT_FPSTESTTITLE);
     _log = new MessageLog();
-    if (_log->_font)
-        _log->_origin = Vec3(0.0f, kLogLinesAbove * float(_log->_font->_maxHeight), 0.0f);
+    _log->centreOnView();
     _log->addMessage(MenuScreenLayout::text(TEXT_FPSTESTINTRO1));
     _log->addMessage(MenuScreenLayout::text(TEXT_FPSTESTINTRO2));
     addChild(_log);

@@ -29,8 +29,6 @@ namespace {
 
 const char kNetTestPath[] = "/zrk/nettest.php";
 constexpr float kDesktopBoxLift = 100.0f;
-// Half of the log's ten lines, in line heights: a full log is centred.
-constexpr float kContextNetWizardLogLinesAbove = 5.0f;
 // A reply that is not an address is shown line by line; past these lines it
 // would only scroll the earlier ones away and flood the program's log.
 constexpr size_t kMaxReplyLines = 8;
@@ -67,9 +65,7 @@ ContextNetWizard::ContextNetWizard() {
     const float halfHeight = float(MenuScreenLayout::halfHeight());
     MenuScreenLayout::addTitle(this, TEXT_NETWORKWIZARD);
     _log = new MessageLog();
-    if (_log->_font)
-        _log->_origin =
-            Vec3(0.0f, kContextNetWizardLogLinesAbove * float(_log->_font->_maxHeight), 0.0f);
+    _log->centreOnView();
     _log->addMessage(MenuScreenLayout::text(TEXT_NETTESTINTRO1));
     _log->addBlankLine();
     for (TextId line : {TEXT_NETTESTINTRO2, TEXT_NETTESTINTRO3, TEXT_NETTESTINTRO4})
@@ -169,9 +165,9 @@ void ContextNetWizard::startTest() {
     touchDiscoveryPort();
     const HighScoreFile& settings = GLOBAL->_settings;
     _request = std::make_unique<HttpUpload>(WebServerSettings::host(), kNetTestPath);
-    const size_t nameLength = strnlen(settings.gameName, sizeof settings.gameName);
-    const size_t versionLength = strnlen(settings.version, sizeof settings.version);
-    _request->addField("gameName", UString(), settings.gameName, int32_t(nameLength));
-    _request->addField("gameVersion", UString(), settings.version, int32_t(versionLength));
+    const UString gameName = UString::fromField(settings.gameName, sizeof settings.gameName);
+    const UString version = UString::fromField(settings.version, sizeof settings.version);
+    _request->addField("gameName", UString(), gameName.data(), int32_t(gameName.length()));
+    _request->addField("gameVersion", UString(), version.data(), int32_t(version.length()));
     _request->start();
 }

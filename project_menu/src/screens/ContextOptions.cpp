@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr float kContextOptionsFirstButtonY = 100.0f;
-constexpr float kContextOptionsButtonPitch = 50.0f;
+// The column of buttons that open the option pages, from the top down.
+constexpr float kFirstPageButtonY = 100.0f;
+constexpr float kPageButtonPitch = 50.0f;
 
 MenuButton* addColumnButton(ContextOptions* screen, int row, TextId caption) {
-    auto* button =
-        new MenuButton(0.0f, kContextOptionsFirstButtonY - kContextOptionsButtonPitch * float(row),
-                       0.0f, MenuScreenLayout::text(caption), UString());
+    auto* button = new MenuButton(0.0f, kFirstPageButtonY - kPageButtonPitch * float(row), 0.0f,
+                                  MenuScreenLayout::text(caption), UString());
     screen->addChild(button);
     return button;
 }

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kRowWidth = 192;
+// Player 2's screen holds the rows' layout that both controls screens share.
+using Rows = ContextOptionsControls2;
+
 constexpr float kColumnInset = 146.0f;
 constexpr float kSwapInset = 217.0f;
-constexpr float kTopRowY = 150.0f;
-constexpr float kContextOptionsControlsRowPitch = 50.0f;
-constexpr int kPlayer = 0;
+constexpr int kFirstPlayer = 0;
 constexpr int32_t kMaxSensitivity = 4;
 // The fixed keys' names in the disabled colour, centred both ways.
 const UColor kFixedKeyColour(128, 0, 0, 255);
@@ -34,7 +34,7 @@ MenuKeyBinding* addBinding(Context* screen, float x, float y, TextId caption, in
     auto* binding = new MenuKeyBinding(x, y, 0.0f, MenuScreenLayout::text(caption),
                                        MenuScreenLayout::text(TEXT_CONTROLSHINT), target);
     binding->_captionLocation = captionLocation;
-    binding->setWidth(kRowWidth);
+    binding->setWidth(Rows::ROW_WIDTH);
     screen->addChild(binding);
     return binding;
 }
@@ -46,7 +46,7 @@ void addFixedKey(Context* screen, float x, float y, TextId caption, TextId hint,
     auto* row = new MenuItem(x, y, 0.0f, MenuScreenLayout::text(caption), UString());
     row->_captionLocation = MenuItem::CAPTION_LEFT;
     row->bDisabled = true;
-    row->setWidth(kRowWidth);
+    row->setWidth(Rows::ROW_WIDTH);
     row->_disabledHint = MenuScreenLayout::text(hint);
     screen->addChild(row);
     auto* name = new TextBox(x, y, 0.0f, keyName, GLOBAL->_fontMedium, kFixedKeyColour);
@@ -73,29 +73,27 @@ ContextOptionsControls::ContextOptionsControls() {
     const float right = halfWidth - kColumnInset;
     MenuScreenLayout::addTitle(this, TEXT_CONTROLS);
     for (int row = 0; row < HighScoreRecord::ACTION_COUNT; ++row) {
-        addBinding(this, left, kTopRowY - kContextOptionsControlsRowPitch * float(row),
-                   ContextOptionsControls2::ACTION_CAPTIONS[row],
-                   &settings.key(kPlayer, ContextOptionsControls2::ACTIONS_ON_SCREEN[row]),
+        addBinding(this, left, Rows::rowY(row), Rows::ACTION_CAPTIONS[row],
+                   &settings.key(kFirstPlayer, Rows::ACTIONS_ON_SCREEN[row]),
                    MenuItem::CAPTION_RIGHT);
     }
-    addBinding(this, right, kTopRowY, TEXT_CONTROLSCHAT, &settings.chatKey, MenuItem::CAPTION_LEFT);
+    addBinding(this, right, Rows::rowY(0), TEXT_CONTROLSCHAT, &settings.chatKey,
+               MenuItem::CAPTION_LEFT);
     const UString escapeName = JEX->_input ? JEX->_input->_keyNames[DIK_ESCAPE] : UString();
-    addFixedKey(this, right, kTopRowY - kContextOptionsControlsRowPitch, TEXT_CONTROLSINGAMEMENU,
-                TEXT_CONTROLSINGAMEMENUHINT, escapeName);
-    addFixedKey(this, right, kTopRowY - 2.0f * kContextOptionsControlsRowPitch,
-                TEXT_CONTROLSEMERGENCY, TEXT_CONTROLSEMERGENCYHINT,
+    addFixedKey(this, right, Rows::rowY(1), TEXT_CONTROLSINGAMEMENU, TEXT_CONTROLSINGAMEMENUHINT,
+                escapeName);
+    addFixedKey(this, right, Rows::rowY(2), TEXT_CONTROLSEMERGENCY, TEXT_CONTROLSEMERGENCYHINT,
                 MenuScreenLayout::text(TEXT_CONTROLSEMERGENCYCOMBO));
-    auto* sensitivity = new MenuTextChoice(
-        right, kTopRowY - 4.0f * kContextOptionsControlsRowPitch, 0.0f,
-        MenuScreenLayout::text(TEXT_SENSITIVITY), MenuScreenLayout::text(TEXT_SENSITIVITYHINT),
-        &settings.mouseSensitivity, 0, kMaxSensitivity, TEXT_ENUMSENSITIVITY0);
+    auto* sensitivity =
+        new MenuTextChoice(right, Rows::rowY(4), 0.0f, MenuScreenLayout::text(TEXT_SENSITIVITY),
+                           MenuScreenLayout::text(TEXT_SENSITIVITYHINT), &settings.mouseSensitivity,
+                           0, kMaxSensitivity, TEXT_ENUMSENSITIVITY0);
     sensitivity->_captionLocation = MenuItem::CAPTION_LEFT;
-    sensitivity->setWidth(kRowWidth);
+    sensitivity->setWidth(Rows::ROW_WIDTH);
     addChild(sensitivity);
     // A row of its own: its long caption would meet the missile row's.
     auto* swap = new MenuCheckBox(
-        halfWidth - kSwapInset, kTopRowY - 6.0f * kContextOptionsControlsRowPitch, 0.0f,
-        MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSE),
+        halfWidth - kSwapInset, Rows::rowY(6), 0.0f, MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSE),
         MenuScreenLayout::text(TEXT_CONTROLSSWAPMOUSEHINT), &settings.bSwapMouseButtons);
     swap->_captionLocation = MenuItem::CAPTION_LEFT;
     addChild(swap);

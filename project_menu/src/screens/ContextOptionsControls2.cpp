@@ -7,10 +7,7 @@
 
 namespace {
 
-constexpr int kContextOptionsControls2RowWidth = 192;
-constexpr float kContextOptionsControls2TopRowY = 150.0f;
-constexpr float kContextOptionsControls2RowPitch = 50.0f;
-constexpr int kContextOptionsControls2Player = 1;
+constexpr int kSecondPlayer = 1;
 
 }  // namespace
 
@@ -20,13 +17,12 @@ ContextOptionsControls2::ContextOptionsControls2() {
     HighScoreFile& settings = GLOBAL->_settings;
     MenuScreenLayout::addTitle(this, TEXT_CONTROLS2);
     for (int row = 0; row < HighScoreRecord::ACTION_COUNT; ++row) {
-        auto* binding = new MenuKeyBinding(
-            0.0f, kContextOptionsControls2TopRowY - kContextOptionsControls2RowPitch * float(row),
-            0.0f, MenuScreenLayout::text(ACTION_CAPTIONS[row]),
-            MenuScreenLayout::text(TEXT_CONTROLSHINT),
-            &settings.key(kContextOptionsControls2Player, ACTIONS_ON_SCREEN[row]));
+        auto* binding =
+            new MenuKeyBinding(0.0f, rowY(row), 0.0f, MenuScreenLayout::text(ACTION_CAPTIONS[row]),
+                               MenuScreenLayout::text(TEXT_CONTROLSHINT),
+                               &settings.key(kSecondPlayer, ACTIONS_ON_SCREEN[row]));
         binding->_captionLocation = MenuItem::CAPTION_LEFT;
-        binding->setWidth(kContextOptionsControls2RowWidth);
+        binding->setWidth(ROW_WIDTH);
         addChild(binding);
     }
     MenuScreenLayout::addBackButton(this, TEXT_BACK);

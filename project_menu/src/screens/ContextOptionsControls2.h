@@ -16,6 +16,12 @@ public:
     static constexpr TextId ACTION_CAPTIONS[] = {TEXT_CONTROLSUP,   TEXT_CONTROLSDOWN,
                                                  TEXT_CONTROLSLEFT, TEXT_CONTROLSRIGHT,
                                                  TEXT_CONTROLSFIRE, TEXT_CONTROLSALTFIRE};
+    // The rows of both controls screens: ROW_WIDTH wide, the first at
+    // TOP_ROW_Y, each next one ROW_PITCH lower.
+    static constexpr int ROW_WIDTH = 192;
+    static constexpr float TOP_ROW_Y = 150.0f;
+    static constexpr float ROW_PITCH = 50.0f;
+    static float rowY(int row) { return TOP_ROW_Y - ROW_PITCH * float(row); }
 
     ContextOptionsControls2();
     ~ContextOptionsControls2() override;

@@ -8,6 +8,7 @@
 #include "widgets/ContextBackdrop.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MenuCheckBox.h"
+#include "widgets/MenuItem.h"
 #include "widgets/MenuScreenLayout.h"
 #include "widgets/MenuSlider.h"
 #include "widgets/MenuTextChoice.h"
@@ -19,9 +20,8 @@ constexpr int kPanelControlWidth = 160;
 constexpr float kChoiceInset = 80.0f;
 constexpr float kCheckBoxInset = 25.0f;
 // The controls' captions stand left of the column that the controls' frames
-// start at (the panel's centre), 5 units off; they must stay this far inside
-// the panel's edge, clear of its frame.
-constexpr float kCaptionGap = 5.0f;
+// start at (the panel's centre), a caption gap off; they must stay this far
+// inside the panel's edge, clear of its frame.
 constexpr float kFrameMargin = 20.0f;
 // Room to spare right of the choices, inside the frame.
 constexpr float kRightSpare = 12.0f;
@@ -42,7 +42,7 @@ float captionOverflow() {
         if (font) font->measureText(MenuScreenLayout::text(caption), width, height);
         widest = std::max(widest, width);
     }
-    const float room = kPanelSize / 2 - kFrameMargin - kCaptionGap;
+    const float room = kPanelSize / 2 - kFrameMargin - MenuItem::CAPTION_GAP;
     return std::max(0.0f, float(widest) - room);
 }
 

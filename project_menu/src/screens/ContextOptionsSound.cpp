@@ -12,7 +12,6 @@ namespace {
 constexpr float kColumnX = 64.0f;
 constexpr float kMusicBoxX = -39.0f;
 constexpr int32_t kHighestQuality = 2;
-constexpr int32_t kMaxVolume = 24;
 
 }  // namespace
 
@@ -26,9 +25,9 @@ ContextOptionsSound::ContextOptionsSound() {
                                 &settings.audioQuality, 0, kHighestQuality,
                                 TEXT_ENUMSOUNDQUALITY0));
     addChild(new MenuBarSlider(kColumnX, 50.0f, 0.0f, MenuScreenLayout::text(TEXT_SOUNDVOLUME),
-                               UString(), &settings.soundVolume, 0, kMaxVolume));
+                               UString(), &settings.soundVolume, 0, HighScoreRecord::MAX_VOLUME));
     addChild(new MenuBarSlider(kColumnX, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_MUSICVOLUME),
-                               UString(), &settings.musicVolume, 0, kMaxVolume));
+                               UString(), &settings.musicVolume, 0, HighScoreRecord::MAX_VOLUME));
     addChild(new MenuCheckBox(kMusicBoxX, -50.0f, 0.0f, MenuScreenLayout::text(TEXT_INGAMEMUSIC),
                               MenuScreenLayout::text(TEXT_INGAMEMUSICHINT),
                               &settings.bInGameMusic));

@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
@@ -12,6 +13,8 @@
 #include "text/TextBox.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MenuButton.h"
+#include "widgets/MenuScreenLayout.h"
+#include "widgets/MenuTextField.h"
 
 const char ContextPlayerName::NAME_CHARACTERS[] =
     "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'"
@@ -26,20 +29,12 @@ constexpr float kOkY = -80.0f;
 constexpr int kOkWidth = 160;
 // The text starts at its x: no adjustment either way.
 constexpr int kNameFlags = 2;
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
 // Backspace pops an octave higher.
 constexpr float kBackspacePitch = 2.0f;
-// Cursor phases per second: shown, hidden, shown...
-constexpr double kBlinkRate = 8.0;
 const char kCursor[] = "_";
 
 Sound* pop() {
     return findResource<Sound>("pop");
-}
-
-UString contextPlayerNameText(TextId id) {
-    return UString(JEX->_language->getText(id));
 }
 
 }  // namespace
@@ -48,14 +43,13 @@ ContextPlayerName::ContextPlayerName() {
     bEscapeCloses = false;
     bDeleteWhenFinished = true;
     pop()->play();
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, contextPlayerNameText(TEXT_ENTERYOURNAME),
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_ENTERYOURNAME),
                             kPanelWidth, kPanelHeight, true));
-    _nameText =
-        new TextBox(0.0f, kNameY, 0.0f, UString(), GLOBAL->_fontLarge, UColor(255, 255, 255, 255));
+    _nameText = new TextBox(0.0f, kNameY, 0.0f, UString(), GLOBAL->_fontLarge, kWhite);
     addChild(_nameText);
     _nameText->bShadow = false;
     _nameText->fontFlags = kNameFlags;
-    _okButton = new MenuButton(0.0f, kOkY, 0.0f, contextPlayerNameText(TEXT_OK), UString());
+    _okButton = new MenuButton(0.0f, kOkY, 0.0f, MenuScreenLayout::text(TEXT_OK), UString());
     addChild(_okButton);
     _okButton->setWidth(kOkWidth);
 }
@@ -71,7 +65,7 @@ void ContextPlayerName::tickContents(double t, double dt) {
     const JexInput* input = JEX->_input.get();
     bool bEntered = false;
     for (const char* typed = input ? input->typedText() : ""; *typed && !bEntered; ++typed) {
-        bEntered = *typed == kEnter && !_name.isEmpty();
+        bEntered = *typed == '\r' && !_name.isEmpty();
         type(*typed);
     }
     placeName(t);
@@ -86,7 +80,7 @@ void ContextPlayerName::tickContents(double t, double dt) {
 }
 
 void ContextPlayerName::type(int ch) {
-    if (ch == kBackspace) {
+    if (ch == '\b') {
         if (_name.isEmpty()) return;
         pop()->playAtPitch(kBackspacePitch);
         _name.erase(_name.length() - 1);
@@ -97,17 +91,17 @@ void ContextPlayerName::type(int ch) {
 }
 
 void ContextPlayerName::placeName(double t) {
-    const bool bCursor = int(t * kBlinkRate) % 2 == 0;
+    const bool bCursor = int(t * MenuTextField::CURSOR_BLINK_RATE) % 2 == 0;
     if (_name == _shownName && bCursor == bCursorShown && !_nameText->text.isEmpty()) return;
-    UString& contextPlayerNameText = _nameText->text;
-    contextPlayerNameText = _name;
-    contextPlayerNameText += kCursor;
+    UString& shown = _nameText->text;
+    shown = _name;
+    shown += kCursor;
     int width = 0;
     int height = 0;
-    if (_nameText->font) _nameText->font->measureText(contextPlayerNameText, width, height);
+    if (_nameText->font) _nameText->font->measureText(shown, width, height);
     _nameText->position.x = float(-(width / 2));
     _nameText->updateVisuals();
-    if (!bCursor) contextPlayerNameText.erase(contextPlayerNameText.length() - 1);
+    if (!bCursor) shown.erase(shown.length() - 1);
     _shownName = _name;
     bCursorShown = bCursor;
 }

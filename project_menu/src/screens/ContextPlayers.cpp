@@ -15,11 +15,12 @@
 #include "widgets/FramePanel.h"
 #include "widgets/MenuButton.h"
 #include "widgets/MenuButtonBack.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
-constexpr float kContextPlayersPanelWidth = 640.0f;
-constexpr float kContextPlayersPanelHeight = 384.0f;
+constexpr float kListPanelWidth = 640.0f;
+constexpr float kListPanelHeight = 384.0f;
 constexpr float kButtonY = -128.0f;
 constexpr float kButtonSpacing = 160.0f;
 constexpr int kButtonWidth = 160;
@@ -29,35 +30,31 @@ constexpr float kFirstRowTop = 150.0f;
 constexpr float kRowHeight = 30.0f;
 constexpr float kBulletX = -160.0f;
 // Centred on the line; the 2 means nothing to the font.
-constexpr int kContextPlayersNameFlags = FontQuad::ALIGN_HALF_LINE_DOWN | 2;
+constexpr int kListNameFlags = FontQuad::ALIGN_HALF_LINE_DOWN | 2;
 constexpr int kBulletFlags = FontQuad::ALIGN_HALF_LINE_DOWN | FontQuad::ALIGN_CENTRE;
 // The fonts' bullet symbol.
 const char kBullet[] = {1, 0};
 const UColor kCurrentColour(255, 255, 255, 255);
 const UColor kOtherColour(192, 192, 192, 255);
 
-UString contextPlayersText(TextId id) {
-    return UString(JEX->_language->getText(id));
-}
-
 }  // namespace
 
 ContextPlayers::ContextPlayers() {
     bDeleteWhenFinished = true;
     findResource<Sound>("pop")->play();
-    addChild(new FramePanel(0.0f, 0.0f, 0.0f, contextPlayersText(TEXT_PLAYERS),
-                            kContextPlayersPanelWidth, kContextPlayersPanelHeight, true));
-    _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f, contextPlayersText(TEXT_ADDPLAYER),
-                                UString());
+    addChild(new FramePanel(0.0f, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_PLAYERS), kListPanelWidth,
+                            kListPanelHeight, true));
+    _addButton = new MenuButton(-kButtonSpacing, kButtonY, 0.0f,
+                                MenuScreenLayout::text(TEXT_ADDPLAYER), UString());
     _addButton->setWidth(kButtonWidth);
     addChild(_addButton);
     _deleteButton =
-        new MenuButton(0.0f, kButtonY, 0.0f, contextPlayersText(TEXT_DELETEPLAYER), UString());
+        new MenuButton(0.0f, kButtonY, 0.0f, MenuScreenLayout::text(TEXT_DELETEPLAYER), UString());
     _deleteButton->setWidth(kButtonWidth);
-    _deleteButton->_confirmText = contextPlayersText(TEXT_CONFIRM);
+    _deleteButton->_confirmText = MenuScreenLayout::text(TEXT_CONFIRM);
     addChild(_deleteButton);
-    auto* done = new MenuButtonBack(kButtonSpacing, kButtonY, 0.0f, contextPlayersText(TEXT_DONE),
-                                    UString());
+    auto* done = new MenuButtonBack(kButtonSpacing, kButtonY, 0.0f,
+                                    MenuScreenLayout::text(TEXT_DONE), UString());
     done->setWidth(kButtonWidth);
     addChild(done);
 }
@@ -109,7 +106,7 @@ void ContextPlayers::drawList() {
         if (_names[row].str().compare(0, std::string::npos, name, length) != 0)
             _names[row] = UString(name, length);
         font->drawTextAt(kRowLeft, y, 0.0f, bCurrent ? kCurrentColour : kOtherColour,
-                         kContextPlayersNameFlags, _names[row]);
+                         kListNameFlags, _names[row]);
         if (bCurrent) font->drawTextAt(kBulletX, y, 0.0f, kCurrentColour, kBulletFlags, kBullet);
     }
 }

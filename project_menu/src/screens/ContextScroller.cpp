@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/Jex.h"
 #include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -22,13 +22,8 @@ constexpr float kDeathMargin = 64.0f;
 constexpr float kBackDepth = 5.0f;
 constexpr float kTitleBackDepth = 10.0f;
 const char kColumnGap[] = "   ";
-const UColor kContextScrollerWhite(255, 255, 255, 255);
 const UColor kGrey(128, 128, 128, 255);
 const UColor kLightGrey(192, 192, 192, 255);
-
-int halfViewHeight() {
-    return JEX && JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
-}
 
 int lineHeight(const FontQuad* font) {
     return font ? font->_maxHeight : 0;
@@ -40,8 +35,8 @@ ContextScroller::ContextScroller() {
     bDeleteWhenFinished = true;
     _content = new JexBase();
     addChild(_content);
-    _nextLineY = float(-halfViewHeight()) + kFirstLineLift;
-    _camera->_eye.y = float(-halfViewHeight());
+    _nextLineY = float(-MenuScreenLayout::halfHeight()) + kFirstLineLift;
+    _camera->_eye.y = float(-MenuScreenLayout::halfHeight());
 }
 
 ContextScroller::~ContextScroller() = default;
@@ -94,7 +89,7 @@ void ContextScroller::addText(const UString& left, const UString& right, float d
 
 void ContextScroller::addLine(const UString& left, const UString& right) {
     if (GLOBAL->_settings.detail > 0) addText(left, right, kBackDepth, kGrey);
-    addText(left, right, 0.0f, kContextScrollerWhite);
+    addText(left, right, 0.0f, kWhite);
     _nextLineY = float(_nextLineY - kLinePitch * lineHeight(GLOBAL->_fontMedium));
 }
 
@@ -102,7 +97,7 @@ void ContextScroller::addTitle(const UString& title) {
     FontQuad* font = GLOBAL->_fontLarge;
     _content->addChild(new TextBox(0.0f, _nextLineY, kTitleBackDepth, title, font, kLightGrey));
     _content->addChild(new TextBox(0.0f, _nextLineY, kBackDepth, title, font, kGrey));
-    auto* front = new TextBox(0.0f, _nextLineY, 0.0f, title, font, kContextScrollerWhite);
+    auto* front = new TextBox(0.0f, _nextLineY, 0.0f, title, font, kWhite);
     front->bShadow = false;
     _content->addChild(front);
     _nextLineY = float(_nextLineY - kLinePitch * lineHeight(font));

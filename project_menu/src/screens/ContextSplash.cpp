@@ -4,6 +4,7 @@
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Skin.h"
 
 ContextSplash::ContextSplash() {
@@ -11,7 +12,7 @@ ContextSplash::ContextSplash() {
     bSkippable = true;
     bShowPointer = false;
     _duration = DURATION;
-    _clearColour = UColor(0, 0, 0, 255);
+    _clearColour = kBlack;
     auto* logo = new TimedSprite();
     logo->set(findResource<Skin>("vantorel:0"), nullptr, nullptr, nullptr);
     logo->lifetime = 2.5;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
-#include "gfx/JexGraphics.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "screens/ContextPlayerName.h"
@@ -14,6 +14,7 @@
 #include "shell/Global.h"
 #include "text/TextBox.h"
 #include "widgets/LabelPlate.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -25,16 +26,12 @@ constexpr float kInvitationDrop = 280.0f;
 constexpr float kHalfAreaWidth = 100.0f;
 constexpr float kAreaHeight = 36.0f;
 
-int playerGreetingHalfViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight / 2 : 300;
-}
-
 }  // namespace
 
 PlayerGreeting::PlayerGreeting() {
-    const float top = float(playerGreetingHalfViewHeight());
-    _greetingText = new TextBox(0.0f, top - kGreetingDrop, 0.0f, UString(), GLOBAL->_fontMedium,
-                                UColor(0, 0, 0, 255));
+    const float top = float(MenuScreenLayout::halfHeight());
+    _greetingText =
+        new TextBox(0.0f, top - kGreetingDrop, 0.0f, UString(), GLOBAL->_fontMedium, kBlack);
     _greetingText->color = kGreetingColour;
     _greetingText->bShadow = false;
     addChild(_greetingText);

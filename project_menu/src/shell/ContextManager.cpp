@@ -2,6 +2,7 @@
 
 #include "core/Jex.h"
 #include "core/TimeKeeper.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/VertexBuffer.h"
@@ -19,7 +20,6 @@ constexpr double kFpsSamplePeriod = 0.125;
 // Right-aligned, and not through the string cache: the text changes often.
 constexpr int kFpsFlags = FontQuad::ALIGN_RIGHT | FontQuad::NO_CACHE;
 constexpr float kFpsMargin = 2.0f;
-const UColor kContextManagerWhite(255, 255, 255, 255);
 
 JexInput* input() {
     return JEX ? JEX->_input.get() : nullptr;
@@ -174,11 +174,11 @@ void ContextManager::drawFps() {
         _fpsShown = float(JEX->_fps);
     }
     FontQuad* font = GLOBAL->_fontSmall;
-    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
+    const JexGraphics* graphics = JexGraphics::current();
     if (!font || !graphics) return;
     font->drawTextAt(float(graphics->fovWidth) / 2 - kFpsMargin,
-                     float(graphics->fovHeight) / 2 - kFpsMargin, 0.0f, kContextManagerWhite,
-                     kFpsFlags, formatString("%.1lf", double(_fpsShown)));
+                     float(graphics->fovHeight) / 2 - kFpsMargin, 0.0f, kWhite, kFpsFlags,
+                     formatString("%.1lf", double(_fpsShown)));
 }
 
 // The newest sample at the right edge, older ones leftwards, a quarter of

@@ -46,12 +46,6 @@ float wrapPositive(float angle) {
 }
 
 // The current language's separator; "," while no language is chosen yet.
-UString thousandsSeparator() {
-    const Language* language = JEX ? JEX->_language.get() : nullptr;
-    if (!language || language->currentLanguage < 0) return UString(",");
-    return UString(language->getText(TEXT_THOUSANDSEPARATOR));
-}
-
 // The four languages whose texts every font must be able to draw.
 constexpr int32_t kVerifiedLanguages = 4;
 
@@ -61,7 +55,6 @@ struct VideoMode {
 };
 const VideoMode kVideoModes[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}};
 const int32_t kAudioFrequencies[] = {11025, 22050, 44100};
-constexpr int32_t kGlobalMaxVolume = 24;
 
 // The option screens keep these fields in range; a value from elsewhere is
 // clamped rather than used as an index or a divisor.
@@ -114,10 +107,8 @@ void Global::applySettings() {
     JEX->_frameTimer.start(framePeriod(settings.maxFps));
     if (JexAudio* audio = JEX->_audio.get()) {
         audio->frequency = kAudioFrequencies[clampField(settings.audioQuality, 0, 2)];
-        audio->setEffectsVolume(float(clampField(settings.soundVolume, 0, kGlobalMaxVolume)) /
-                                kGlobalMaxVolume);
-        audio->setMusicVolume(float(clampField(settings.musicVolume, 0, kGlobalMaxVolume)) /
-                              kGlobalMaxVolume);
+        audio->setEffectsVolume(HighScoreRecord::volumeLevel(settings.soundVolume));
+        audio->setMusicVolume(HighScoreRecord::volumeLevel(settings.musicVolume));
     }
     if (JexGraphics* graphics = JEX->_graphics.get()) {
         const VideoMode& mode = kVideoModes[clampField(settings.videoMode, 0, 3)];
@@ -222,6 +213,12 @@ UColor Global::randomColor() {
     uint8_t channels[3];
     for (int i = 0; i < 3; ++i) channels[i] = (mask & (1 << i)) ? 255 : uint8_t((rand() % 5) * 32);
     return UColor(channels[0], channels[1], channels[2], 255);
+}
+
+UString Global::thousandsSeparator() {
+    const Language* language = JEX ? JEX->_language.get() : nullptr;
+    if (!language || language->currentLanguage < 0) return UString(",");
+    return UString(language->getText(TEXT_THOUSANDSEPARATOR));
 }
 
 UString Global::formatThousands(int32_t number) {

@@ -100,6 +100,9 @@ public:
     // The decimal text with the current language's thousands separator
     // between groups of three digits.
     static UString formatThousands(int32_t number);
+    // The current language's thousands separator; "," before a language is
+    // chosen or without one.
+    static UString thousandsSeparator();
 
     // A member declared later is destroyed first, so the owned members below
     // are declared in reverse order of their deletion at shutdown.

@@ -99,7 +99,7 @@ void HighScoreFile::setDefaultFields() {
     bVSync = 0;
     bShowFps = 0;
     audioQuality = 1;
-    soundVolume = 24;
+    soundVolume = MAX_VOLUME;
     musicVolume = 15;
     bInGameMusic = 1;
     mouseSensitivity = 2;
@@ -176,8 +176,8 @@ void HighScoreFile::checkFields() {
     checkFlag(bVSync, 0);
     checkFlag(bShowFps, 0);
     checkRange(audioQuality, 0, 2, 1);
-    checkRange(soundVolume, 0, 24, 24);
-    checkRange(musicVolume, 0, 24, 15);
+    checkRange(soundVolume, 0, MAX_VOLUME, MAX_VOLUME);
+    checkRange(musicVolume, 0, MAX_VOLUME, 15);
     checkFlag(bInGameMusic, 1);
     checkFlag(bAllowCheats, 0);
     checkFlag(bInGameHelp, 1);

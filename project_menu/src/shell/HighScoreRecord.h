@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -30,6 +31,15 @@ struct HighScoreRecord {
     // The range the maximum-fps setting may take.
     static constexpr int32_t MIN_MAX_FPS = 25;
     static constexpr int32_t MAX_MAX_FPS = 125;
+    // The sound and music volumes run from 0, silent, to this, full volume.
+    static constexpr int32_t MAX_VOLUME = 24;
+
+    // The share of full volume that a stored volume sets, a volume out of
+    // range held to the range first: the option screens keep the fields in
+    // range, but a value from elsewhere is never used as it stands.
+    static float volumeLevel(int32_t volume) {
+        return float(std::clamp(volume, 0, MAX_VOLUME)) / float(MAX_VOLUME);
+    }
 
     char gameName[32];
     char version[16];

@@ -1,13 +1,12 @@
 #include "shell/Loader.h"
 
-#include <algorithm>
-
 #include "audio/JexAudio.h"
 #include "audio/Sound.h"
 #include "audio/SoundStream.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
@@ -21,13 +20,9 @@ int32_t loadStep = 0;
 
 namespace {
 
-const UColor kOpaqueBlack(0, 0, 0, 255);
-
 // Languages 0 to 4 can be picked on the language screen; 5 and 6 only by a
 // configuration that fixes one language.
 constexpr int32_t kPickableLanguages = 5;
-// Stored volumes run from 0 to 24, full volume.
-constexpr int32_t kLoaderMaxVolume = 24;
 
 using Manifest = ResourceManifest;
 
@@ -66,8 +61,7 @@ void startMenuMusic() {
     auto* music = findResource<SoundStream>(Manifest::kMenuMusic);
     JexAudio* audio = JEX->_audio.get();
     if (!audio) return;
-    audio->setMusicVolume(float(std::clamp(GLOBAL->_settings.musicVolume, 0, kLoaderMaxVolume)) /
-                          kLoaderMaxVolume);
+    audio->setMusicVolume(HighScoreRecord::volumeLevel(GLOBAL->_settings.musicVolume));
     audio->setMusic(music);
 }
 
@@ -167,7 +161,7 @@ Loader::Loader() {
     if (JEX->bDebugLocked) bShowPointer = false;
     bDeleteWhenFinished = true;
     bHideFps = true;
-    _clearColour = kOpaqueBlack;
+    _clearColour = kBlack;
     auto* texture = findResource<Texture>("gui-game-progressBar");
     _progressBar = new ProgressBar(texture, 0, 1);
     addChild(_progressBar);

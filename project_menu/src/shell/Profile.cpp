@@ -38,7 +38,7 @@ void Profile::sanitize() {
 }
 
 UString Profile::shownName() const {
-    return UString(name, strnlen(name, NAME_SIZE));
+    return UString::fromField(name, NAME_SIZE);
 }
 
 void Profile::setName(const UString& text) {

@@ -6,13 +6,6 @@
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 
-namespace {
-
-// The left end of the quad's horizontal centre line.
-constexpr int kLeftMiddle = 4;
-
-}  // namespace
-
 ProgressBar::ProgressBar(Texture* texture, int frameSkin, int fillSkin)
     : _texture(texture), _fillSkinIndex(fillSkin) {
     // A resource file with fewer skins than the bar needs stops the program
@@ -24,7 +17,7 @@ ProgressBar::ProgressBar(Texture* texture, int frameSkin, int fillSkin)
     quad->pTexture = _texture;
     quad->uvRect = fillSource()->uvRect;
     quad->fitToTexture();
-    quad->setOriginAnchor(kLeftMiddle);
+    quad->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     _fill.skin = quad;
     _fill.bOwnsSkin = true;
     _fill.position = Vec3(-fillSource()->width / 2, 0.0f, 0.0f);
@@ -50,7 +43,7 @@ void ProgressBar::setFraction(float f) {
     const float shown = f > 0.0f ? std::min(f, 1.0f) : 0.0f;
     quad->uvRect.uRight = whole.uLeft + shown * (whole.uRight - whole.uLeft);
     quad->fitToTexture();
-    quad->setOriginAnchor(kLeftMiddle);
+    quad->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     updateVisuals();
 }
 

@@ -2,9 +2,8 @@
 
 namespace {
 
-using Manifest = ResourceManifest;
-using Kind = Manifest::StepKind;
-using Condition = Manifest::StepCondition;
+using Kind = ResourceManifest::StepKind;
+using Condition = ResourceManifest::StepCondition;
 
 constexpr int32_t kHalveToFit = 2;
 // Pages the string cache renders from keep their source image.
@@ -26,18 +25,18 @@ struct Section {
 size_t tableSize(Kind kind) {
     switch (kind) {
         case Kind::MUSIC:
-            return Manifest::music().size();
+            return ResourceManifest::music().size();
         case Kind::TEXTURE:
-            return Manifest::textures().size();
+            return ResourceManifest::textures().size();
         case Kind::FONT_PAGE:
-            return Manifest::fontPages().size();
+            return ResourceManifest::fontPages().size();
         case Kind::CODE_PAGE_PAGES:
         case Kind::CODE_PAGE_FONT:
-            return Manifest::codePageFamilies().size();
+            return ResourceManifest::codePageFamilies().size();
         case Kind::SOUND:
-            return Manifest::sounds().size();
+            return ResourceManifest::sounds().size();
         case Kind::FONT:
-            return Manifest::fonts().size();
+            return ResourceManifest::fonts().size();
         default:
             return 1;
     }
@@ -63,7 +62,7 @@ const Section kSections[] = {
 
 }  // namespace
 
-const std::vector<Manifest::MusicEntry>& ResourceManifest::music() {
+const std::vector<ResourceManifest::MusicEntry>& ResourceManifest::music() {
     static const std::vector<MusicEntry> entries = {
         {"musicMenu", "xmas-edition/sfx/music/ZRKChristmasTheme.ogg", AudioObject::STREAM, true, 1},
         {"musicTheme", "sfx/music/ZRKMainThemeFinal.ogg", AudioObject::STREAM, true, 1},
@@ -82,7 +81,7 @@ const std::vector<Manifest::MusicEntry>& ResourceManifest::music() {
     return entries;
 }
 
-const std::vector<Manifest::TextureEntry>& ResourceManifest::textures() {
+const std::vector<ResourceManifest::TextureEntry>& ResourceManifest::textures() {
     static const std::vector<TextureEntry> entries = {
         {"vantorel", "gfx/system/vantorel.tga", 0, {}},
         {"languageFlags", "gfx/system/languageflags.tga", 0, {}},
@@ -233,7 +232,7 @@ const std::vector<Manifest::TextureEntry>& ResourceManifest::textures() {
     return entries;
 }
 
-const std::vector<Manifest::FontPageEntry>& ResourceManifest::fontPages() {
+const std::vector<ResourceManifest::FontPageEntry>& ResourceManifest::fontPages() {
     static const std::vector<FontPageEntry> entries = {
         {"fontTinyTex", "gfx/font/font-tiny.tga", kCachedPage},
         {"fontSmallTex", "gfx/font/font-small.tga", kCachedPage},
@@ -246,7 +245,7 @@ const std::vector<Manifest::FontPageEntry>& ResourceManifest::fontPages() {
     return entries;
 }
 
-const std::vector<Manifest::CodePageFamily>& ResourceManifest::codePageFamilies() {
+const std::vector<ResourceManifest::CodePageFamily>& ResourceManifest::codePageFamilies() {
     static const std::vector<CodePageFamily> entries = {
         {"gfx/font/%s/font-small-%d.tga", "fontSmallCodepageTex%d", kCachedPage,
          &Global::_fontSmall},
@@ -260,7 +259,7 @@ const std::vector<Manifest::CodePageFamily>& ResourceManifest::codePageFamilies(
     return entries;
 }
 
-const std::vector<Manifest::SoundEntry>& ResourceManifest::sounds() {
+const std::vector<ResourceManifest::SoundEntry>& ResourceManifest::sounds() {
     static const std::vector<SoundEntry> entries = {
         {"mouseClick", "sfx/clickXP.ogg", false, 2},
         {"pop", "sfx/pop.ogg", false, 3},
@@ -354,7 +353,7 @@ const std::vector<Manifest::SoundEntry>& ResourceManifest::sounds() {
     return entries;
 }
 
-const std::vector<Manifest::FontEntry>& ResourceManifest::fonts() {
+const std::vector<ResourceManifest::FontEntry>& ResourceManifest::fonts() {
     static const std::vector<FontEntry> entries = {
         {"fontTiny",
          &Global::_fontTiny,
@@ -410,7 +409,7 @@ const std::vector<Manifest::FontEntry>& ResourceManifest::fonts() {
     return entries;
 }
 
-const std::vector<Manifest::Step>& ResourceManifest::steps() {
+const std::vector<ResourceManifest::Step>& ResourceManifest::steps() {
     static const std::vector<Step> list = [] {
         std::vector<Step> steps;
         for (const Section& section : kSections) {

@@ -5,6 +5,7 @@
 
 #include "core/Jex.h"
 #include "core/MathConstants.h"
+#include "gfx/Colours.h"
 #include "gfx/JexGraphics.h"
 #include "shell/Global.h"
 
@@ -15,7 +16,6 @@ constexpr float kArmAngles[2] = {float(kPiDouble / 4), float(5 * kPiDouble / 4)}
 // The width of an arm at level 1: wider than the gap between the turns of
 // the two arms at 800 x 600, so that they cover the screen.
 constexpr float kFullWidth = 150.0f;
-constexpr uint32_t kScreenFaderOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kClearBlack = 0x00000000u;
 
 void setVertex(Vertex& v, float radius, float cosA, float sinA, uint32_t colour) {
@@ -64,12 +64,12 @@ void ScreenFader::buildArms(int fovWidth, int fovHeight) {
         const bool bInside = r - w > 0;
         const float inner = bInside ? r - w : 0.0f;
         const float innerEdge = bInside ? inner + 1 : 1.0f;
-        setVertex(_solid.vertices[2 * i], r, cosA, sinA, kScreenFaderOpaqueBlack);
-        setVertex(_solid.vertices[2 * i + 1], inner, cosA, sinA, kScreenFaderOpaqueBlack);
+        setVertex(_solid.vertices[2 * i], r, cosA, sinA, kBlackWord);
+        setVertex(_solid.vertices[2 * i + 1], inner, cosA, sinA, kBlackWord);
         setVertex(_outerFeather.vertices[2 * i], inner + 1.25f * (r - inner), cosA, sinA,
                   kClearBlack);
-        setVertex(_outerFeather.vertices[2 * i + 1], r - 1, cosA, sinA, kScreenFaderOpaqueBlack);
-        setVertex(_innerFeather.vertices[2 * i], innerEdge, cosA, sinA, kScreenFaderOpaqueBlack);
+        setVertex(_outerFeather.vertices[2 * i + 1], r - 1, cosA, sinA, kBlackWord);
+        setVertex(_innerFeather.vertices[2 * i], innerEdge, cosA, sinA, kBlackWord);
         setVertex(_innerFeather.vertices[2 * i + 1], r - 1.25f * (r - inner), cosA, sinA,
                   kClearBlack);
     }
@@ -79,7 +79,7 @@ void ScreenFader::buildArms(int fovWidth, int fovHeight) {
 }
 
 void ScreenFader::draw() {
-    JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
+    JexGraphics* graphics = JexGraphics::current();
     if (_level <= 0.0f || !graphics) return;
     buildArms(graphics->fovWidth, graphics->fovHeight);
     const bool bFeathers = drawsFeathers();

@@ -5,8 +5,9 @@
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "language/Language.h"
 #include "shell/Global.h"
 #include "text/TextBlock.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr char kLineBreak = '|';
 // The narrowest box, and the narrowest one that holds a row of buttons.
 constexpr int32_t kMinWidth = 192;
 constexpr int32_t kMinWidthWithButtons = 330;
@@ -29,32 +29,18 @@ constexpr float kPanelMargin = 100.0f;
 // Two buttons sit this far left and right of the centre; a lone first one
 // is centred, a lone second one keeps its place on the right.
 constexpr float kButtonOffset = 85.0f;
-constexpr int kContextMessageBoxButtonWidth = 160;
+constexpr int kAnswerButtonWidth = 160;
 constexpr float kButtonRowLift = 25.0f;
 constexpr float kPopPitch = 1.0f;
 // The message wraps at three quarters of the view's width.
 constexpr float kWrapShare = 0.75f;
-constexpr int kDefaultViewWidth = 800;
-const UColor kContextMessageBoxWhite(255, 255, 255, 255);
 // Left-aligned for the runs of a line; the title keeps the text box's
 // centred default.
 constexpr int32_t kRunFlags = 3;
 
-int viewWidth() {
-    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
-    return graphics ? graphics->fovWidth : kDefaultViewWidth;
-}
-
 int32_t countBrokenLines(const UString& text) {
     if (text.isEmpty()) return 0;
-    return 1 + int32_t(std::count(text.str().begin(), text.str().end(), kLineBreak));
-}
-
-template <class Visit>
-void forEachLive(JexBase* parent, Visit visit) {
-    for (BasicLink* node = parent->_firstChild; node; node = node->_next) {
-        if (!node->isSkipped()) visit(static_cast<JexBase*>(node));
-    }
+    return 1 + int32_t(std::count(text.str().begin(), text.str().end(), TextBlock::LINE_BREAK));
 }
 
 TextBox* plainText(float x, float y, float z, const UString& text, FontQuad* font, UColor color) {
@@ -85,10 +71,10 @@ void ContextMessageBox::layout() {
     if (_result) *_result = -1;
     FontQuad* medium = GLOBAL ? GLOBAL->_fontMedium : nullptr;
     FontQuad* large = GLOBAL ? GLOBAL->_fontLarge : nullptr;
-    TextBlock block(medium ? _text : UString(), medium, int32_t(float(viewWidth()) * kWrapShare));
+    TextBlock block(medium ? _text : UString(), medium, int32_t(Camera::fovWidth() * kWrapShare));
     _lineCount = 0;
     if (medium) {
-        forEachLive(&block, [&](JexBase*) { ++_lineCount; });
+        block.visitLines([&](const TextLine&) { ++_lineCount; });
     } else {
         _lineCount = countBrokenLines(_text);
     }
@@ -114,7 +100,7 @@ void ContextMessageBox::layout() {
     _width = std::max(_width, _height);
     addChild(new FramePanel(_centre.x, _centre.y, _centre.z, UString(),
                             float(_width) + kPanelMargin, float(_height) + kPanelMargin, true));
-    addTexts(medium, large, &block);
+    addTexts(medium, large, block);
     if (captions >= 1) addButtons(captions);
 }
 
@@ -123,44 +109,40 @@ void ContextMessageBox::addButtons(int32_t captions) {
     if (!_caption1.isEmpty()) {
         const float x = captions == 1 ? _centre.x : _centre.x - kButtonOffset;
         _button1 = new MenuButton(x, row, _centre.z, _caption1, UString());
-        _button1->setWidth(kContextMessageBoxButtonWidth);
+        _button1->setWidth(kAnswerButtonWidth);
         addChild(_button1);
     }
     if (!_caption2.isEmpty()) {
         _button2 = new MenuButton(_centre.x + kButtonOffset, row, _centre.z, _caption2, UString());
-        _button2->setWidth(kContextMessageBoxButtonWidth);
+        _button2->setWidth(kAnswerButtonWidth);
         addChild(_button2);
     }
 }
 
-void ContextMessageBox::addTexts(FontQuad* medium, FontQuad* large, JexBase* block) {
+void ContextMessageBox::addTexts(FontQuad* medium, FontQuad* large, const TextBlock& block) {
     float pen = float(_height) / 2;
     if (!_title.isEmpty()) {
         if (large) {
-            addChild(plainText(_centre.x, _centre.y + pen, _centre.z, _title, large,
-                               kContextMessageBoxWhite));
+            addChild(plainText(_centre.x, _centre.y + pen, _centre.z, _title, large, kWhite));
             pen -= float(large->_maxHeight);
         }
         pen -= float(_step);
     }
-    forEachLive(block, [&](JexBase* line) {
+    block.visitLines([&](const TextLine& line) {
         addLine(line, medium, _centre.y + pen);
         pen -= float(_step);
     });
 }
 
 // Each line is centred on the box, its runs side by side in their colours.
-void ContextMessageBox::addLine(JexBase* line, FontQuad* medium, float y) {
-    int32_t x = -(static_cast<TextLine*>(line)->width / 2);
-    forEachLive(line, [&](JexBase* node) {
-        const auto* run = static_cast<TextRun*>(node);
-        const UColor color = run->color.toWord() == TEXT_DEFAULT_COLOR.toWord()
-                                 ? kContextMessageBoxWhite
-                                 : run->color;
-        TextBox* box = plainText(_centre.x + float(x), y, _centre.z, run->text, medium, color);
+void ContextMessageBox::addLine(const TextLine& line, FontQuad* medium, float y) {
+    int32_t x = -(line.width / 2);
+    line.visitRuns([&](const TextRun& run) {
+        const UColor color = run.color.toWord() == TEXT_DEFAULT_COLOR.toWord() ? kWhite : run.color;
+        TextBox* box = plainText(_centre.x + float(x), y, _centre.z, run.text, medium, color);
         box->fontFlags = kRunFlags;
         addChild(box);
-        x += run->width;
+        x += run.width;
     });
 }
 

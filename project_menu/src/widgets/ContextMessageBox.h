@@ -9,6 +9,8 @@
 
 class FontQuad;
 class MenuButton;
+class TextBlock;
+class TextLine;
 
 // A modal screen with an optional title, a word-wrapped message and up to
 // two buttons, drawn over the frozen screen beneath it. It reports the
@@ -68,8 +70,8 @@ public:
 private:
     int32_t captionCount() const;
     // Adds the title, then the lines, from the top of the content area down.
-    void addTexts(FontQuad* medium, FontQuad* large, JexBase* block);
-    void addLine(JexBase* line, FontQuad* medium, float y);
+    void addTexts(FontQuad* medium, FontQuad* large, const TextBlock& block);
+    void addLine(const TextLine& line, FontQuad* medium, float y);
     // The row of buttons, 25 units above the bottom of the content area.
     void addButtons(int32_t captions);
     void answerIfActivated(MenuButton* button, int32_t answer);

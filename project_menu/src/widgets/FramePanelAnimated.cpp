@@ -9,14 +9,13 @@
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
 #include "widgets/FramePanel.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
 constexpr float kStripHeight = 50.0f;
 // Half the strip: the middle line of the collapsed strip, from the top edge.
 constexpr float kStripMiddle = 25.0f;
-// The glow rises and falls in a quarter of a second.
-constexpr double kHoverSpeed = 4.0;
 // The font's symbol 11: the corner mark that says "click to open".
 const UString kCornerSymbol("\x0b", 1);
 // Right-aligned, vertically centred on its line.
@@ -51,7 +50,7 @@ void FramePanelAnimated::tick(double t, double dt) {
         const Vec3& mouse = context->_mouseWorld;
         bHovered = isPointOnSkin(mouse.x, mouse.y, mouse.z);
     }
-    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * kHoverSpeed, 0.0, 1.0);
+    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * MenuScreenLayout::HOVER_SPEED, 0.0, 1.0);
     const JexInput* input = JEX ? JEX->_input.get() : nullptr;
     if (bHovered && input && input->isMouseClicked()) expand();
 }

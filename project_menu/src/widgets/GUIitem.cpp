@@ -5,32 +5,22 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
 #include "widgets/GUItheme.h"
+#include "widgets/HintLine.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
-constexpr double kGUIitemHoverSpeed = 4.0;
 constexpr int kFrameSkins = 3;
 constexpr int kBlockedSkin = 0;
 constexpr int kNormalSkin = 1;
 constexpr int kFocusedSkin = 2;
 // Captions outside the frame are cut only beyond this width.
 constexpr int kUnlimitedWidth = 9999;
-// The status line stands this far above the bottom of the view.
-constexpr int kGUIitemHintLift = 4;
-constexpr int kHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-const UColor kGUIitemWhite(255, 255, 255, 255);
-const UColor kBlack(0, 0, 0, 255);
-
-int guiItemViewHeight() {
-    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
-    return graphics ? graphics->fovHeight : JexGraphics::Settings().fovHeight;
-}
 
 // Where a caption goes: a multiple of the frame's half width and half height
 // plus a multiple of the caption margin, with the text flags that align it.
@@ -136,7 +126,7 @@ void GUIitem::sizeFrames() {
 void GUIitem::tick(double t, double dt) {
     JexBase::tick(t, dt);
     bHovered = isHovered();
-    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * kGUIitemHoverSpeed, 0.0, 1.0);
+    _hover = std::clamp(_hover + (bHovered ? dt : -dt) * MenuScreenLayout::HOVER_SPEED, 0.0, 1.0);
     if (isBlocked()) {
         _colour = _colourBlocked;
     } else {
@@ -172,15 +162,10 @@ void GUIitem::draw() {
 }
 
 void GUIitem::drawHint() {
-    FontQuad* font = GLOBAL ? GLOBAL->_fontSmall : nullptr;
-    if (!font) return;
-    const float y = float(-(guiItemViewHeight() / 2) + kGUIitemHintLift);
-    if (isBlocked()) {
-        font->drawTextAt(0.0f, y, 0.0f, kGUIitemWhite, kHintFlags, _blockedHint);
-    } else {
-        font->drawTextShadowedAt(0.0f, y, 0.0f, kGUIitemWhite, kHintFlags, _hint, 0.0f, -1.0f, 0.0f,
-                                 kBlack);
-    }
+    if (isBlocked())
+        HintLine::draw(_blockedHint, true);
+    else
+        HintLine::draw(_hint, false);
 }
 
 // Places other than the centre are measured from the current frame; an item

@@ -3,6 +3,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
@@ -11,14 +12,7 @@
 #include "language/Language.h"
 #include "shell/ContextManager.h"
 #include "shell/Global.h"
-
-namespace {
-
-const UColor kLanguageFlagWhite(255, 255, 255, 255);
-const UColor kShadow(0, 0, 0, 64);
-constexpr float kShadowDrop = -4.0f;
-
-}  // namespace
+#include "widgets/MenuScreenLayout.h"
 
 // A texture with fewer skins than languages stops the program with the
 // number of the missing skin, rather than showing a wrong flag.
@@ -48,7 +42,7 @@ void LanguageFlag::draw() {
     if (!bHovered || bHidden) return;
     FontQuad* font = GLOBAL->_fontMedium;
     if (!font) return;
-    font->drawTextShadowedAt(position.x + NAME_OFFSET_X, position.y, position.z, kLanguageFlagWhite,
-                             FontQuad::ALIGN_HALF_LINE_DOWN, _name, 0.0f, kShadowDrop, 0.0f,
-                             kShadow);
+    font->drawTextShadowedAt(position.x + NAME_OFFSET_X, position.y, position.z, kWhite,
+                             FontQuad::ALIGN_HALF_LINE_DOWN, _name, 0.0f,
+                             MenuScreenLayout::SHADOW_DROP, 0.0f, kShadow);
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kCapWidth = 25;
 constexpr int32_t kYes = 0;
 constexpr int32_t kNoAnswer = -1;
 
@@ -18,8 +16,8 @@ constexpr int32_t kNoAnswer = -1;
 
 MenuButton::MenuButton(float x, float y, float z, const UString& caption, const UString& hint)
     : MenuItem(x, y, z, caption, hint) {
-    setFrameSkin(findResource<Texture>("gui-game-button"), kCapWidth, 0, 0, kCapWidth);
-    setWidth(kWidth);
+    setFrameSkin(findResource<Texture>("gui-game-button"), FRAME_CAP_WIDTH, 0, 0, FRAME_CAP_WIDTH);
+    setWidth(DEFAULT_WIDTH);
     _captionLocation = CAPTION_CENTRE;
 }
 

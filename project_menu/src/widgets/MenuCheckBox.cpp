@@ -1,19 +1,9 @@
 #include "widgets/MenuCheckBox.h"
 
-#include "gfx/FontQuad.h"
-
-namespace {
-
-constexpr int kMenuCheckBoxWidth = 50;
-const char kMark[] = "\x01";
-constexpr int kMarkFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
-
-}  // namespace
-
 MenuCheckBox::MenuCheckBox(float x, float y, float z, const UString& caption, const UString& hint,
                            uint8_t* target)
     : MenuItem(x, y, z, caption, hint), _target(target) {
-    setWidth(kMenuCheckBoxWidth);
+    setWidth(MARK_BOX_WIDTH);
 }
 
 MenuCheckBox::~MenuCheckBox() = default;
@@ -27,5 +17,5 @@ void MenuCheckBox::tick(double t, double dt) {
 
 void MenuCheckBox::render() {
     MenuItem::render();
-    if (!bHidden && *_target) drawText(mediumFont(), local2world(Vec3()), kMarkFlags, kMark, false);
+    if (!bHidden && *_target) drawMark(mediumFont());
 }

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int kMenuCountryChoiceWidth = 512;
+constexpr int kWidth = 512;
 
 }  // namespace
 
 MenuCountryChoice::MenuCountryChoice(float x, float y, float z, const UString& caption,
                                      const UString& hint, int32_t* target)
     : MenuSlider(x, y, z, caption, hint, target, 0, CountryTable::COUNT - 1, 1) {
-    setWidth(kMenuCountryChoiceWidth);
+    setWidth(kWidth);
 }
 
 MenuCountryChoice::~MenuCountryChoice() = default;

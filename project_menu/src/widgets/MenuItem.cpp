@@ -6,6 +6,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
@@ -15,38 +16,22 @@
 #include "input/KeyIndex.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
+#include "widgets/HintLine.h"
+#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
-constexpr int kDefaultWidth = 256;
-// The caps at both ends keep their size; the middle stretches.
-constexpr int kMenuItemCapWidth = 25;
-constexpr double kHighlightSpeed = 4.0;
-constexpr int kMenuItemDefaultViewHeight = 600;
-// The hint line: centred, raised by one line height, 4 units above the
-// bottom edge of the view.
-constexpr int kMenuItemHintFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
-constexpr float kMenuItemHintLift = 4.0f;
-constexpr float kMenuItemCaptionGap = 5.0f;
-constexpr float kMenuItemShadowDrop = -4.0f;
 constexpr int kValueFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
-const UColor kShadowColour(0, 0, 0, 64);
-const UColor kMenuItemWhite(255, 255, 255, 255);
-const UColor kMenuItemBlack(0, 0, 0, 255);
+// The one-byte text of the mark symbol, centred both ways.
+const char kMark[] = "\x01";
+constexpr int kMarkFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 // A disabled item's labels are dimmed, so that it reads without standing out
 // from the items that can be used.
 const UColor kDisabledPlate(168, 176, 196, 255);
 
-JexGraphics* graphics() {
-    return JEX ? JEX->_graphics.get() : nullptr;
-}
-
 bool textShadowsOn() {
-    return graphics() && graphics()->bTextShadows;
-}
-
-int menuItemViewHeight() {
-    return graphics() ? graphics()->fovHeight : kMenuItemDefaultViewHeight;
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics && graphics->bTextShadows;
 }
 
 uint8_t alphaOf(double level) {
@@ -62,9 +47,8 @@ MenuItem::MenuItem(float x, float y, float z, const UString& caption, const UStr
     updateVisuals();
     _highlightFrame.position = position;
     _highlightFrame.updateVisuals();
-    setFrameSkin(findResource<Texture>("gui-game-editbox"), kMenuItemCapWidth, 0, 0,
-                 kMenuItemCapWidth);
-    setWidth(kDefaultWidth);
+    setFrameSkin(findResource<Texture>("gui-game-editbox"), FRAME_CAP_WIDTH, 0, 0, FRAME_CAP_WIDTH);
+    setWidth(DEFAULT_WIDTH);
     _captionPlate = std::make_unique<LabelPlate>();
     _valuePlate = std::make_unique<LabelPlate>();
     _captionPlate->color = kDisabledPlate;
@@ -140,7 +124,7 @@ void MenuItem::tick(double t, double dt) {
     const Vec3 mouse = mouseWorld();
     bHovered = bHasContext && isPointOnSkin(mouse.x, mouse.y, mouse.z);
     if (bForceHover) bHovered = true;
-    _highlight += (bHovered ? kHighlightSpeed : -kHighlightSpeed) * dt;
+    _highlight += (bHovered ? MenuScreenLayout::HOVER_SPEED : -MenuScreenLayout::HOVER_SPEED) * dt;
     _highlight = std::clamp(_highlight, 0.0, 1.0);
     if (bDisabled)
         _colour = _colourDisabled;
@@ -192,9 +176,9 @@ void MenuItem::drawPlate(LabelPlate& plate, const FontQuad* font, const Vec3& po
 // A dark copy of the frame 4 units below it.
 void MenuItem::drawFrameShadow() {
     Renderable shadow;
-    const Vec3 below(position.x, position.y + kMenuItemShadowDrop, position.z);
+    const Vec3 below(position.x, position.y + MenuScreenLayout::SHADOW_DROP, position.z);
     shadow.set(skin, &below, &rotation, &scale);
-    shadow.color = kShadowColour;
+    shadow.color = kShadow;
     shadow.draw();
 }
 
@@ -206,14 +190,10 @@ void MenuItem::drawHighlightFrame() {
 }
 
 void MenuItem::drawHint() {
-    FontQuad* small = GLOBAL ? GLOBAL->_fontSmall : nullptr;
-    if (!small) return;
-    const float y = kMenuItemHintLift - float(menuItemViewHeight() / 2);
     if (bDisabled)
-        small->drawTextAt(0.0f, y, 0.0f, kMenuItemWhite, kMenuItemHintFlags, _disabledHint);
+        HintLine::draw(_disabledHint, true);
     else
-        small->drawTextShadowedAt(0.0f, y, 0.0f, kMenuItemWhite, kMenuItemHintFlags, _hint, 0.0f,
-                                  -1.0f, 0.0f, kMenuItemBlack);
+        HintLine::draw(_hint, false);
 }
 
 bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
@@ -221,7 +201,7 @@ bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
     const float h = frameHeight();
     switch (_captionLocation) {
         case CAPTION_LEFT:
-            offset = Vec3(-w / 2 - kMenuItemCaptionGap, 0.0f, 0.0f);
+            offset = Vec3(-w / 2 - CAPTION_GAP, 0.0f, 0.0f);
             flags = FontQuad::ALIGN_RIGHT | FontQuad::ALIGN_HALF_LINE_DOWN;
             return true;
         case CAPTION_CENTRE:
@@ -229,16 +209,20 @@ bool MenuItem::captionPlacement(Vec3& offset, int& flags) const {
             flags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
             return true;
         case CAPTION_RIGHT:
-            offset = Vec3(w / 2 + kMenuItemCaptionGap, 0.0f, 0.0f);
+            offset = Vec3(w / 2 + CAPTION_GAP, 0.0f, 0.0f);
             flags = FontQuad::ALIGN_HALF_LINE_DOWN;
             return true;
         case CAPTION_ABOVE:
-            offset = Vec3(0.0f, h / 2 + kMenuItemCaptionGap, 0.0f);
+            offset = Vec3(0.0f, h / 2 + CAPTION_GAP, 0.0f);
             flags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;
             return true;
         default:
             return false;
     }
+}
+
+void MenuItem::drawMark(FontQuad* font) {
+    drawText(font, local2world(Vec3()), kMarkFlags, kMark, false);
 }
 
 void MenuItem::drawText(FontQuad* font, const Vec3& point, int flags, const UString& text,
@@ -248,7 +232,8 @@ void MenuItem::drawText(FontQuad* font, const Vec3& point, int flags, const UStr
     pen.set(nullptr, &point, &rotation, &scale);
     pen.color = _colour;
     if (bShadowed)
-        font->drawTextShadowed(&pen, flags, text, 0.0f, kMenuItemShadowDrop, 0.0f, kShadowColour);
+        font->drawTextShadowed(&pen, flags, text, 0.0f, MenuScreenLayout::SHADOW_DROP, 0.0f,
+                               kShadow);
     else
         font->drawText(&pen, flags, text);
 }

@@ -33,6 +33,8 @@ public:
         CAPTION_RIGHT = 6,
         CAPTION_ABOVE = 8
     };
+    // A caption beside or above the frame stands this far off its edge.
+    static constexpr float CAPTION_GAP = 5.0f;
 
     // (x, y, z) is the frame's centre. The frame comes from the texture
     // "gui-game-editbox", 256 units wide.
@@ -94,6 +96,11 @@ public:
     std::unique_ptr<LabelPlate> _valuePlate;
 
 protected:
+    // The frame's width until setWidth, and the width of its end caps, which
+    // keep their size while the middle stretches.
+    static constexpr int DEFAULT_WIDTH = 256;
+    static constexpr int FRAME_CAP_WIDTH = 25;
+
     static JexInput* input();
     static bool isMouseClicked();
     // The pointer at depth 0 in the screen being ticked or drawn.
@@ -112,6 +119,10 @@ protected:
     // A value text centred on the point in the medium font, shadowed with
     // bShadow.
     void drawValueText(const Vec3& point, const UString& text);
+    // The items that show only a mark (check boxes, radio buttons) are this
+    // wide, and draw the mark symbol centred on them.
+    static constexpr int MARK_BOX_WIDTH = 50;
+    void drawMark(FontQuad* font);
 
 private:
     void drawFrameShadow();

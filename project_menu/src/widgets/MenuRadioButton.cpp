@@ -1,20 +1,9 @@
 #include "widgets/MenuRadioButton.h"
 
-#include "gfx/FontQuad.h"
-
-namespace {
-
-constexpr int kMenuRadioButtonWidth = 50;
-// The one-byte text of the mark symbol.
-const char kMenuRadioButtonMark[] = "\x01";
-constexpr int kMenuRadioButtonMarkFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
-
-}  // namespace
-
 MenuRadioButton::MenuRadioButton(float x, float y, float z, const UString& caption,
                                  const UString& hint, int32_t* target, int32_t value)
     : MenuButton(x, y, z, caption, hint), _target(target), _value(value) {
-    setWidth(kMenuRadioButtonWidth);
+    setWidth(MARK_BOX_WIDTH);
     _captionLocation = CAPTION_RIGHT;
 }
 
@@ -28,7 +17,5 @@ void MenuRadioButton::activate() {
 // A hidden button shows no mark either.
 void MenuRadioButton::render() {
     MenuButton::render();
-    if (!bHidden && *_target == _value)
-        drawText(_font, local2world(Vec3()), kMenuRadioButtonMarkFlags, kMenuRadioButtonMark,
-                 false);
+    if (!bHidden && *_target == _value) drawMark(_font);
 }

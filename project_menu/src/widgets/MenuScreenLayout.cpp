@@ -1,9 +1,10 @@
 #include "widgets/MenuScreenLayout.h"
 
 #include "core/Jex.h"
+#include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
-#include "gfx/JexGraphics.h"
 #include "language/Language.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
@@ -12,32 +13,28 @@
 
 namespace {
 
-const UColor kTitleColour(255, 255, 255, 255);
-
-int menuScreenLayoutViewWidth() {
-    return JEX->_graphics ? JEX->_graphics->fovWidth : 800;
-}
-
-int menuScreenLayoutViewHeight() {
-    return JEX->_graphics ? JEX->_graphics->fovHeight : 600;
+// The camera keeps the view's width as a float; it is a whole number of
+// logical pixels.
+int viewWidth() {
+    return int(Camera::fovWidth());
 }
 
 }  // namespace
 
 int MenuScreenLayout::halfWidth() {
-    return menuScreenLayoutViewWidth() / 2;
+    return viewWidth() / 2;
 }
 
 int MenuScreenLayout::halfHeight() {
-    return menuScreenLayoutViewHeight() / 2;
+    return Camera::fovHeight() / 2;
 }
 
 int MenuScreenLayout::quarterWidth() {
-    return menuScreenLayoutViewWidth() / 4;
+    return viewWidth() / 4;
 }
 
 int MenuScreenLayout::quarterHeight() {
-    return menuScreenLayoutViewHeight() / 4;
+    return Camera::fovHeight() / 4;
 }
 
 UString MenuScreenLayout::text(TextId id) {
@@ -58,7 +55,7 @@ float MenuScreenLayout::rightButtonX() {
 
 TextBox* MenuScreenLayout::addTitle(Context* screen, TextId title) {
     auto* box = new TextBox(0.0f, float(halfHeight()) - TITLE_DROP, 0.0f, text(title),
-                            GLOBAL->_fontLarge, kTitleColour);
+                            GLOBAL->_fontLarge, kWhite);
     box->fontFlags |= FontQuad::ALIGN_HALF_LINE_DOWN;
     screen->addChild(box);
     return box;

@@ -18,6 +18,11 @@ public:
     static constexpr float BOTTOM_INSET = 100.0f;
     static constexpr float BOTTOM_LIFT = 50.0f;
     static constexpr float TITLE_DROP = 50.0f;
+    // Menu shadows fall this far below what casts them.
+    static constexpr float SHADOW_DROP = -4.0f;
+    // A hover highlight rises and falls at this share per second: in a
+    // quarter of a second.
+    static constexpr double HOVER_SPEED = 4.0;
 
     // The logical view's halves, rounded toward zero.
     static int halfWidth();

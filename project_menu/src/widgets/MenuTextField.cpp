@@ -6,14 +6,6 @@
 #include "gfx/FontQuad.h"
 #include "input/JexInput.h"
 
-namespace {
-
-constexpr int kMenuTextFieldBackspace = 8;
-// Blinks: 1/8 s shown, 1/8 s hidden.
-constexpr double kMenuTextFieldBlinkRate = 8.0;
-
-}  // namespace
-
 const char MenuTextField::ALLOWED_CHARS[] =
     "!\"#$%&'()*+,-./"
     "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'abcdefghijklmnopqrstuvwxyz{|} ";
@@ -39,11 +31,11 @@ void MenuTextField::tick(double t, double dt) {
         for (const char* typed = in->typedText(); *typed; ++typed) type(*typed);
     }
     copyToBuffer();
-    bCursorVisible = int64_t(t * kMenuTextFieldBlinkRate) % 2 == 0;
+    bCursorVisible = int64_t(t * CURSOR_BLINK_RATE) % 2 == 0;
 }
 
 void MenuTextField::type(int character) {
-    if (character == kMenuTextFieldBackspace) {
+    if (character == '\b') {
         if (!_text.isEmpty()) _text.erase(_text.length() - 1);
         return;
     }

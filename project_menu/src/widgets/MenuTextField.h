@@ -28,6 +28,8 @@ public:
     // The printable characters "!" to "}" with a second apostrophe in place
     // of the grave accent, then the space: 94 characters.
     static const char ALLOWED_CHARS[];
+    // A typing cursor's phases per second, shown, hidden, shown...: 1/8 s each.
+    static constexpr double CURSOR_BLINK_RATE = 8.0;
 
     UString _allowedChars;
     UString _text;

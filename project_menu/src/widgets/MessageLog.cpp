@@ -9,22 +9,15 @@
 #include "gfx/FontQuad.h"
 #include "shell/Global.h"
 #include "text/TextBlock.h"
+#include "text/TextLine.h"
 #include "text/TextRun.h"
 
 namespace {
 
 // Messages wrap this much narrower than the view.
 constexpr int32_t kWrapInset = 10;
-constexpr char kMessageLogLineBreak = '|';
 // The log fades out over the last second of its show time.
 constexpr float kFadeSeconds = 1.0f;
-
-template <class Visit>
-void forEachLive(const JexBase& parent, Visit visit) {
-    for (BasicLink* node = parent._firstChild; node; node = node->_next) {
-        if (!node->isSkipped()) visit(static_cast<const JexBase&>(*node));
-    }
-}
 
 }  // namespace
 
@@ -45,6 +38,10 @@ UString MessageLog::clean(const UString& text) {
     bytes.resize(TextSymbols::clean(bytes.data(), bytes.size(), MAX_MESSAGE_BYTES,
                                     TextSymbols::KEEP_GLYPHS, ' '));
     return cleaned;
+}
+
+void MessageLog::centreOnView() {
+    if (_font) _origin = Vec3(0.0f, float(_maxLines) / 2 * float(_font->_maxHeight), 0.0f);
 }
 
 void MessageLog::addMessage(const UString& text) {
@@ -74,16 +71,15 @@ uint32_t MessageLog::lineLimit() const {
 void MessageLog::appendWrapped(const UString& text) {
     if (!_font) {
         size_t start = 0;
-        for (size_t end; (end = text.find(kMessageLogLineBreak, start)) != UString::npos;
+        for (size_t end; (end = text.find(TextBlock::LINE_BREAK, start)) != UString::npos;
              start = end + 1)
             appendLine(text.substr(start, end - start));
         appendLine(text.substr(start));
         return;
     }
     const TextBlock block(text, _font, _wrapWidth);
-    forEachLive(block, [&](const JexBase& line) {
-        forEachLive(line,
-                    [&](const JexBase& run) { appendLine(static_cast<const TextRun&>(run).text); });
+    block.visitLines([&](const TextLine& line) {
+        line.visitRuns([&](const TextRun& run) { appendLine(run.text); });
     });
 }
 

@@ -35,6 +35,9 @@ public:
 
     // The font and the line pitch of its tallest symbol.
     void setFont(FontQuad* font);
+    // Puts the first line half the kept lines above the view's centre, so
+    // that a full log stands centred; nothing without a font.
+    void centreOnView();
     // Logs "> " and the cleaned message, wraps it into lines that are kept
     // (an empty message adds none), drops the oldest lines beyond the bound
     // and restarts the fade timer.

@@ -1,43 +1,22 @@
 #include "widgets/Snowfall.h"
 
 #include <cmath>
-#include <cstdlib>
 
-#include "core/Jex.h"
+#include "anim/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "gfx/Camera.h"
-#include "gfx/JexGraphics.h"
 #include "widgets/Snowflake.h"
-
-namespace {
-
-// One of 65536 steps in [0, 1) from the process-wide cosmetic random numbers.
-float random01() {
-    return float(std::rand() & 0xFFFF) / 65536.0f;
-}
-
-JexGraphics::Settings viewSize() {
-    JexGraphics::Settings size;
-    if (JEX && JEX->_graphics) {
-        size.fovWidth = JEX->_graphics->fovWidth;
-        size.fovHeight = JEX->_graphics->fovHeight;
-    }
-    return size;
-}
-
-}  // namespace
 
 Snowfall::Snowfall(Camera* camera, float areaScale)
     : _camera(camera), _flakes(new Snowflake[FLAKE_COUNT]), _areaScale(areaScale) {
-    const JexGraphics::Settings view = viewSize();
-    const float w = float(view.fovWidth);
-    const float h = float(view.fovHeight);
+    const float w = Camera::fovWidth();
+    const float h = float(Camera::fovHeight());
     for (int i = 0; i < _flakeCount; ++i) {
         Snowflake& flake = _flakes[size_t(i)];
-        flake._phase = random01() * kTwoPi;
-        flake._basePosition.z = float(-(view.fovWidth / 3)) * random01();
-        flake._basePosition.y = -0.5f * areaScale * h + random01() * areaScale * h;
-        flake._basePosition.x = -0.5f * areaScale * w + random01() * areaScale * w;
+        flake._phase = cosmeticRandom() * kTwoPi;
+        flake._basePosition.z = float(-(int(w) / 3)) * cosmeticRandom();
+        flake._basePosition.y = -0.5f * areaScale * h + cosmeticRandom() * areaScale * h;
+        flake._basePosition.x = -0.5f * areaScale * w + cosmeticRandom() * areaScale * w;
     }
 }
 
@@ -55,9 +34,8 @@ float Snowfall::wrap(float v, float low, float high) {
 // The wrap comes before the move, so a flake may stand up to one frame's
 // fall beyond the area before it comes back at the other side.
 void Snowfall::tick(double, double dt) {
-    const JexGraphics::Settings view = viewSize();
-    const float halfWidth = _areaScale * float(view.fovWidth) / 2;
-    const float halfHeight = _areaScale * float(view.fovHeight) / 2;
+    const float halfWidth = _areaScale * Camera::fovWidth() / 2;
+    const float halfHeight = _areaScale * float(Camera::fovHeight()) / 2;
     const Vec3& eye = _camera->_eye;
     const float left = eye.x - halfWidth;
     const float right = eye.x + halfWidth;

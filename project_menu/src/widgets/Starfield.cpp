@@ -6,6 +6,7 @@
 #include "core/Jex.h"
 #include "files/Resources.h"
 #include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/Skin.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kStarfieldOpaqueBlack = 0xFF000000;
 constexpr double kLargestFloat = std::numeric_limits<float>::max();
 
 bool isFinite(const ViewRect& r) {
@@ -48,7 +48,7 @@ void Starfield::draw() {
     const ViewRect view = context->_camera->getVisibleRect(0.0f);
     if (!isFinite(view)) return;
     if (isScreenshotWithBlackSky()) {
-        DrawPrimitives::drawFilledRect(view, kStarfieldOpaqueBlack);
+        DrawPrimitives::drawFilledRect(view, kBlackWord);
         return;
     }
     drawTiles(view.left, view.top, view.right, view.bottom);
