@@ -33,6 +33,7 @@ public:
 
     // The keypad codes that code names: each digit's place on a numeric
     // keypad is the point of the skin it means (5 the centre).
+    static constexpr int ANCHOR_BOTTOM_LEFT = 1;
     static constexpr int ANCHOR_LEFT_MIDDLE = 4;
     static constexpr int ANCHOR_RIGHT_MIDDLE = 6;
     static constexpr int ANCHOR_TOP_LEFT = 7;

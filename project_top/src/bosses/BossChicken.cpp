@@ -25,7 +25,6 @@
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "world/AnimatorSequence.h"
-#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
@@ -98,11 +97,11 @@ void BossChicken::setWingTexture(int wing, const char* skinName) {
         strip->copyTextureFrom(*source);
         strip->_pairs = detailSetting() > 0 ? 16 : 8;
         strip->resetStrip();
-        strip->setOriginAnchor(kAnchorLeftMiddle);
+        strip->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
         sprite.skin = strip;
     } else if (strip->pTexture != source->pTexture) {
         strip->copyTextureFrom(*source);
-        strip->setOriginAnchor(kAnchorLeftMiddle);
+        strip->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     }
     sprite.updateVisuals();
 }

@@ -9,7 +9,6 @@
 #include "shapes/CurvedQuadStrip.h"
 #include "shell/Global.h"
 #include "world/AnimatorSequence.h"
-#include "world/OriginAnchors.h"
 
 JEX_REGISTER_CLASS_BY_HASH(GunTurret, 0x534846fau, Enemy, Creation::NONE);
 
@@ -138,7 +137,7 @@ void GunTurret::makeArm() {
     strip->copyTextureFrom(*source);
     strip->_pairs = pairs;
     strip->resetStrip();
-    strip->setOriginAnchor(kAnchorLeftMiddle);
+    strip->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     strip->setBend(_armBend.value);
     _arm.releaseSkin();
     _arm.skin = strip;

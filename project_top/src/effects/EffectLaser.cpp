@@ -8,8 +8,8 @@
 #include "files/Resources.h"
 #include "gfx/Colours.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
-#include "world/OriginAnchors.h"
 
 namespace {
 constexpr double kFadeTime = 0.2;
@@ -43,7 +43,7 @@ EffectLaser::EffectLaser(float x, float y, float z, float length, float angle, i
     ray->uvOffset = Vec3(-bandWidth / 2 + cosmeticRandom() * bandWidth,
                          float(-((pixels.top + pixels.bottom) / 2)), 0.0f);
     ray->setSize(length, float(pixels.height()));
-    ray->setOriginAnchor(kAnchorLeftMiddle);
+    ray->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     const Vec3 turn(0.0f, 0.0f, angle);
     set(ray, nullptr, &turn, nullptr);
     _startFlare.set(addFlare(flareSkin, flareColour, x, y, z));

@@ -8,8 +8,8 @@
 #include "effects/BeamQuad.h"
 #include "effects/EffectResources.h"
 #include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
-#include "world/OriginAnchors.h"
 
 namespace {
 // Each point turns between 2π and 16π radians per second, either way.
@@ -56,7 +56,7 @@ void EffectLightning::setBeam(float length, float bend, bool) {
         pair[0].x = pair[1].x = point.baseX;
         pair[0].u = pair[1].u = point.baseU;
     }
-    quad->setOriginAnchor(kAnchorLeftMiddle);
+    quad->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     updateVisuals();
 }
 

@@ -6,8 +6,8 @@
 #include "effects/BeamQuad.h"
 #include "effects/EffectResources.h"
 #include "files/Resources.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
-#include "world/OriginAnchors.h"
 
 namespace {
 // Two waves per second.
@@ -54,7 +54,7 @@ void EffectPlasma::setBeam(float length, float, bool bLocked) {
         pair[0].x = pair[1].x = point.baseX;
         pair[0].u = pair[1].u = point.baseU;
     }
-    quad->setOriginAnchor(kAnchorLeftMiddle);
+    quad->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     updateVisuals();
 }
 

@@ -12,7 +12,6 @@
 #include "shapes/TaperQuadStrip.h"
 #include "world/FiniteOrZero.h"
 #include "world/HitCircle.h"
-#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(BulletTaperBeam, 0x7e781044u, Bullet, Creation::NONE);
@@ -49,7 +48,7 @@ void BulletTaperBeam::makeKind(const char* soundName, float baseWidth, float scr
     _strip->copyTextureFrom(*findResource<Quad>(skinName));
     _strip->bPositionUV = true;
     _strip->setShape(kLength, 8.0f, 8.0f);
-    _strip->setOriginAnchor(kAnchorLeftMiddle);
+    _strip->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     skin = _strip;
     updateVisuals();
 }

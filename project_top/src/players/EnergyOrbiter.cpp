@@ -4,6 +4,7 @@
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
@@ -11,7 +12,6 @@
 #include "shapes/CurvedQuadStrip.h"
 #include "world/FiniteOrZero.h"
 #include "world/HitCircle.h"
-#include "world/OriginAnchors.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(EnergyOrbiter, 0x099659b3u, ShipAttachment, Creation::SENT);
@@ -78,7 +78,7 @@ void EnergyOrbiter::local_setAngle(float angle) {
 void EnergyOrbiter::bendAlongOrbit() {
     CurvedQuadStrip* arc = strip();
     arc->setBend(_radius > 0.0f ? arc->width / _radius : 0.0f);
-    arc->setOriginAnchor(kAnchorLeftMiddle);
+    arc->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
     updateVisuals();
 }
 

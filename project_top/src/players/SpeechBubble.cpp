@@ -5,13 +5,14 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/Quad.h"
+#include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "shapes/NineSliceFrame.h"
 #include "shell/Global.h"
-#include "world/OriginAnchors.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr int kBorderSide = 25;
 constexpr int kBorderEnd = 15;
 constexpr float kShadowDrop = 4.0f;
 constexpr float kTextLift = 5.0f;
-const UColor kShadow(0, 0, 0, 0x40);
 const UColor kSpeechColour(0xC0, 0xC0, 0xC0, 0xFF);
 constexpr int kTextFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
 constexpr int kDefaultViewWidth = 800;
@@ -65,7 +65,7 @@ void SpeechBubble::setText(UString text, double duration) {
     const int lineHeight = _font ? _font->_maxHeight + 1 : 1;
     _frame->setSize(std::max(float(widest) + PADDING, MIN_SIDE),
                     std::max(float(_lines.size()) * float(lineHeight) + PADDING, MIN_SIDE));
-    _frame->setOriginAnchor(kAnchorBottomLeft);
+    _frame->setOriginAnchor(Skin::ANCHOR_BOTTOM_LEFT);
     updateVisuals();
 }
 
