@@ -25,15 +25,6 @@ constexpr int64_t kSecondsPerMinute = 60;
 constexpr int64_t kBillion = 1000000000;
 constexpr float kFirstRowY = 150.0f;
 constexpr float kRowPitch = 30.0f;
-
-// The current language's separator; "," while no language is chosen yet, as
-// the shell's own grouping does.
-UString thousandsSeparator() {
-    const Language* language = JEX ? JEX->_language.get() : nullptr;
-    if (!language || language->currentLanguage < 0) return UString(",");
-    return UString(language->getText(TEXT_THOUSANDSEPARATOR));
-}
-
 }  // namespace
 
 ContextCareerStatistics::ContextCareerStatistics() {
@@ -99,7 +90,7 @@ UString ContextCareerStatistics::formatScore(int32_t score, int32_t billions) {
     // from a damaged file still gives the true sum.
     const int64_t total = int64_t(billions) * kBillion + int64_t(score);
     const std::string digits = std::to_string(total < 0 ? -total : total);
-    const UString separator = thousandsSeparator();
+    const UString separator = Global::thousandsSeparator();
     UString text(total < 0 ? "-" : "");
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) text += separator;

@@ -1,6 +1,5 @@
 #include "session/ContextNetManager.h"
 
-#include <cstring>
 
 #include "audio/JexAudio.h"
 #include "audio/SoundStream.h"
@@ -53,10 +52,6 @@ UString profileName() {
 }
 
 // A text field of the settings record, which need not hold its terminator.
-UString recordText(const char* field, size_t size) {
-    return UString(field, strnlen(field, size));
-}
-
 // A socket that belongs to a single role, made on the address given.
 NetConnection* ownSocket(std::unique_ptr<NetConnection>& socket, const NetAddress& address) {
     socket = std::make_unique<NetConnection>(address);
@@ -538,13 +533,13 @@ void ContextNetManager::sendHeartbeat(bool bReplyRequested, bool bInGame) {
     heartbeat.bDoNotMatch = bDoNotMatch;
     heartbeat.bFriendsGame = bFriendsGame;
     heartbeat.language = JEX->defaultLanguage;
-    heartbeat.productId = recordText(settings.gameName, sizeof settings.gameName);
-    heartbeat.version = toDouble(recordText(settings.version, sizeof settings.version));
+    heartbeat.productId = UString::fromField(settings.gameName, sizeof settings.gameName);
+    heartbeat.version = toDouble(UString::fromField(settings.version, sizeof settings.version));
     heartbeat.location = Vec3(settings.location[0], settings.location[1], settings.location[2]);
     heartbeat.searchRange = settings.searchRange;
     heartbeat.playersHere = bInGame && server ? server->getNodeCount() : 0;
     heartbeat.maxPlayers = settings.maxPlayers;
-    heartbeat.keyword = recordText(settings.gameKeyword, sizeof settings.gameKeyword);
+    heartbeat.keyword = UString::fromField(settings.gameKeyword, sizeof settings.gameKeyword);
     _outDatagram.reset();
     MasterServerMessage::writeHeartbeat(_outDatagram, heartbeat);
     if (_connection) _connection->sendRaw(&_outDatagram, MasterServerRoute::masterServerAddress());
