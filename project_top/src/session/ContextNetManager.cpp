@@ -1,6 +1,5 @@
 #include "session/ContextNetManager.h"
 
-
 #include "audio/JexAudio.h"
 #include "audio/SoundStream.h"
 #include "campaign/GameController.h"
