@@ -13,9 +13,10 @@
 // What a class, function or initialiser declares inside its braces does
 // not: members, locals, parameters and lambdas are nobody else's concern.
 //
-// It reads declarations from tokens, not as a compiler does: a name declared
-// through a macro other than a call at the start of a declaration (such as
-// TEST_F(Suite, Case) { ... }, which is skipped) is not seen.
+// It reads declarations from tokens, not as a compiler does: both sides of
+// an #if are read, and of what a macro declares only the class of the
+// engine's JEX_DECLARE_REMOTE_CALL is seen (a macro's call at the start of a
+// declaration, such as TEST_F(Suite, Case) { ... }, is skipped whole).
 class FileLocalNames {
 public:
     enum Kind { FUNCTION, OBJECT, TYPE, ENUMERATOR };

@@ -1,6 +1,7 @@
 #include "NameClashes.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 void NameClashes::add(const std::string& file,
@@ -20,11 +21,10 @@ std::vector<NameClashes::Clash> NameClashes::clashes() const {
     std::vector<Clash> found;
     for (const auto& [name, entry] : _names) {
         if (entry.places.size() < 2) continue;
+        const std::vector<std::string>& aliased = entry.aliased;
         const bool oneType =
-            entry.allAliases && std::all_of(entry.aliased.begin(), entry.aliased.end(),
-                                            [&](const std::string& aliased) {
-                                                return aliased == entry.aliased.front();
-                                            });
+            entry.allAliases && std::adjacent_find(aliased.begin(), aliased.end(),
+                                                   std::not_equal_to<>()) == aliased.end();
         if (!oneType) found.push_back({name, entry.places});
     }
     return found;

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--root" && i + 1 < argc) {
-            root = argv[++i];
+            root = fs::absolute(argv[++i]).lexically_normal();
         } else {
             list = argument;
         }
