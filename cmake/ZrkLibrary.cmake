@@ -20,9 +20,16 @@ set(ZRK_UNITY_SOURCES ${CMAKE_BINARY_DIR}/unity_sources.txt)
 function(zrk_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZRK_UNITY_BATCH})
   set_property(GLOBAL APPEND PROPERTY ZRK_UNITY_TARGETS ${target})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A file's own types in the anonymous namespace are no longer in the
-    # main file of its translation unit, which is all this warns about.
+endfunction()
+
+# zrk_allow_anonymous_subobjects(TARGET): GCC warns (-Wsubobject-linkage) of
+# a class that other files could see whose base or member is of a type of a
+# file's anonymous namespace, unless the class is in the main file of its
+# translation unit; in a unity batch no source is. TARGET (where it is built)
+# has such classes, for the reason given where it is called, and goes without
+# the warning; every other target keeps it.
+function(zrk_allow_anonymous_subobjects target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET ${target})
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
