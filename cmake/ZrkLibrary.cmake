@@ -10,14 +10,44 @@ set(ZRK_TEST_TIMEOUT 900)
 # headers and the code they instantiate, which a batch shares: the libraries
 # and test programs compile about three times faster. Names at a source
 # file's namespace scope are therefore unique within its target.
+#
+# The test unity_local_names (tools/localnames/) reads every such target's
+# sources from ZRK_UNITY_SOURCES, which the build writes at the end of its
+# configuration (zrk_write_unity_sources), and fails on a file-local name
+# that two sources of one target declare: batches change as files come and
+# go, and two functions of one name would quietly overload each other.
+set(ZRK_UNITY_SOURCES ${CMAKE_BINARY_DIR}/unity_sources.txt)
 function(zrk_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZRK_UNITY_BATCH})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A file's own types in the anonymous namespace are no longer in the
-    # main file of its translation unit, which is all this warns about.
+  set_property(GLOBAL APPEND PROPERTY ZRK_UNITY_TARGETS ${target})
+endfunction()
+
+# zrk_allow_anonymous_subobjects(TARGET): GCC warns (-Wsubobject-linkage) of
+# a class that other files could see whose base or member is of a type of a
+# file's anonymous namespace, unless the class is in the main file of its
+# translation unit; in a unity batch no source is. TARGET (where it is built)
+# has such classes, for the reason given where it is called, and goes without
+# the warning; every other target keeps it.
+function(zrk_allow_anonymous_subobjects target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET ${target})
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
+
+# Writes ZRK_UNITY_SOURCES: each unity target's name, its source folder and
+# its sources as the generated build has them, those added after the target
+# was made included. The list is written anew with each configuration, so a
+# target that went goes from it too.
+function(zrk_write_unity_sources)
+  get_property(targets GLOBAL PROPERTY ZRK_UNITY_TARGETS)
+  set(content "")
+  foreach(target IN LISTS targets)
+    string(APPEND content "target: ${target}\nfolder: $<TARGET_PROPERTY:${target},SOURCE_DIR>\n"
+           "$<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,\n>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${ZRK_UNITY_SOURCES} CONTENT "${content}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zrk_write_unity_sources)
 
 # zrk_library(NAME DIR): one static library of every source in the layer
 # folders under DIR. Only DIR itself is an include folder, so includes name
