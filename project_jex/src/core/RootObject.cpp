@@ -22,8 +22,6 @@ struct DeletableObject {
     }
 };
 
-}  // namespace
-
 // The session's global replicated operations; each body runs on every peer.
 JEX_DECLARE_REMOTE_CALL(RootSetSeedCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &RootObject::local_setSeed, CallArg::Word);
@@ -31,6 +29,8 @@ JEX_REGISTER_REMOTE_CALL(RootSetSeedCall, 0xcfad751bu);
 JEX_DECLARE_REMOTE_CALL(RootDeleteObjectCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &RootObject::local_deleteObject, DeletableObject);
 JEX_REGISTER_REMOTE_CALL(RootDeleteObjectCall, 0x4472ef3au);
+
+}  // namespace
 
 // The counter belongs to the current role; without one there is none.
 void RootObject::declareFields(FieldTable& table) {

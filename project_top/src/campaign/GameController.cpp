@@ -184,8 +184,6 @@ bool above90Percent(int achieved, int available) {
     return 10LL * achieved > 9LL * available;
 }
 
-}  // namespace
-
 // The controller's calls; none of them may be sent by a client.
 JEX_DECLARE_REMOTE_CALL(GameControllerConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GameController::local_construct);
@@ -218,6 +216,8 @@ JEX_DECLARE_REMOTE_CALL(GameControllerCreateZoneCall, RPC::ON_CLIENTS,
                         &GameController::local_createZone, CallArg::Vector2Half, CallArg::Half,
                         CallArg::Bool);
 JEX_REGISTER_REMOTE_CALL(GameControllerCreateZoneCall, 0x47520931u);
+
+}  // namespace
 
 GameController* GameController::current() {
     MyRootObject* root = MyRootObject::current();

@@ -58,8 +58,6 @@ UString localText(TextId number, const UString& argument) {
     return formatString(JEX->_language->getText(number), argument.c_str());
 }
 
-}  // namespace
-
 JEX_DECLARE_REMOTE_CALL(MyRootObjectSetContextOverlayCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &MyRootObject::local_setContextOverlay, CallArg::Object<ContextOverlay>);
 JEX_REGISTER_REMOTE_CALL(MyRootObjectSetContextOverlayCall, 0xc730e76fu);
@@ -72,6 +70,8 @@ JEX_REGISTER_REMOTE_CALL(MyRootObjectRequestCloseOverlayCall, 0x3454081du);
 JEX_DECLARE_REMOTE_CALL(MyRootObjectAddSystemMessageCall, RPC::ON_CLIENTS,
                         &MyRootObject::local_addSystemMessage, SystemMessage, CallArg::Bool);
 JEX_REGISTER_REMOTE_CALL(MyRootObjectAddSystemMessageCall, 0x58a6fe57u);
+
+}  // namespace
 
 MyRootObject::MyRootObject() = default;
 

@@ -124,8 +124,6 @@ int64_t bonusPoints(int kind, int p) {
     }
 }
 
-}  // namespace
-
 JEX_DECLARE_REMOTE_CALL(PlayerInfoConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &PlayerInfo::local_construct, CallArg::Word, PlayerNumber, PlayerName);
 JEX_REGISTER_REMOTE_CALL(PlayerInfoConstructCall, 0xf61b8701u);
@@ -163,6 +161,8 @@ JEX_REGISTER_REMOTE_CALL(PlayerInfoSetFoodCall, 0x95228550u);
 JEX_DECLARE_REMOTE_CALL(PlayerInfoSetSuperWeaponCountCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &PlayerInfo::local_setSuperWeaponCount, CallArg::Int);
 JEX_REGISTER_REMOTE_CALL(PlayerInfoSetSuperWeaponCountCall, 0x1fd7388au);
+
+}  // namespace
 
 PlayerInfo::PlayerInfo() = default;
 

@@ -31,8 +31,6 @@ using FacingArg = CallArg::CheckedInt<isSide, 1>;
 // The flash sits this far above the drone's centre.
 constexpr float kFlashHeight = 58.0f;
 
-}  // namespace
-
 JEX_DECLARE_REMOTE_CALL(BugleConstructCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &Bugle::local_construct, CallArg::HalfDouble, CallArg::HalfDouble,
                         FacingArg);
@@ -55,6 +53,8 @@ JEX_REGISTER_REMOTE_CALL(BugleDieCall, 0xcd0f90d5u);
 JEX_DECLARE_REMOTE_CALL(BugleStateChangeCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &GameObject::local_onStateChange);
 JEX_REGISTER_REMOTE_CALL(BugleStateChangeCall, 0xb4a92ef6u);
+
+}  // namespace
 
 Bugle::Bugle() : _beamLength(float(2 * FieldEdge::halfWidth())) {
     _points = 15000;

@@ -68,8 +68,6 @@ float networkPeriod() {
     return current ? float(current->networkPeriod) : 0.05f;
 }
 
-}  // namespace
-
 JEX_DECLARE_REMOTE_CALL(PlayerObjectSetOwnerCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &PlayerObject::local_setOwner, CallArg::Object<PlayerInfo>);
 JEX_REGISTER_REMOTE_CALL(PlayerObjectSetOwnerCall, 0x40a3bdecu);
@@ -106,6 +104,8 @@ JEX_REGISTER_REMOTE_CALL(PlayerObjectSetBlasterRechargingCall, 0xbc5dc25au);
 JEX_DECLARE_REMOTE_CALL(PlayerObjectSetWeaponCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
                         &PlayerObject::local_setWeapon, WeaponTypeArg, CallArg::Int);
 JEX_REGISTER_REMOTE_CALL(PlayerObjectSetWeaponCall, 0x90a00ca8u);
+
+}  // namespace
 
 PlayerObject::PlayerObject()
     : _minX(float(20 - int(Camera::fovWidth()) / 2)),
