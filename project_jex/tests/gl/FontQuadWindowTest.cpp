@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/TimeKeeper.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/FontQuadCacheEntry.h"
 #include "gfx/MemoryImageFile.h"
@@ -28,9 +29,7 @@ class TextDrawing : public Renderable {
 public:
     TextDrawing(FontQuad* font, int flags, const UString& text)
         : _font(font), _flags(flags), _text(text) {}
-    void draw() override {
-        _font->drawTextAt(-120.0f, 40.0f, 0.0f, UColor(255, 255, 255, 255), _flags, _text);
-    }
+    void draw() override { _font->drawTextAt(-120.0f, 40.0f, 0.0f, kWhite, _flags, _text); }
 
 private:
     FontQuad* _font;
