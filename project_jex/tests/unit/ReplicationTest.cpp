@@ -492,11 +492,9 @@ struct RootGuardCase {
     // make that state, but nothing may rely on that.
     bool rootUnderLoose;
     void (*write)(RootGuardTest& t, Packet& message);
-};
 
-void PrintTo(const RootGuardCase& c, std::ostream* out) {
-    *out << c.name;
-}
+    friend void PrintTo(const RootGuardCase& c, std::ostream* out) { *out << c.name; }
+};
 
 class RootGuardCaseTest : public RootGuardTest,
                           public testing::WithParamInterface<RootGuardCase> {};

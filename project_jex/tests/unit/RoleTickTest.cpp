@@ -379,12 +379,12 @@ struct Replay {
         return objects == other.objects && random == other.random &&
                liveObjects == other.liveObjects;
     }
-};
 
-void PrintTo(const Replay& replay, std::ostream* out) {
-    for (const auto& [uid, text] : replay.objects) *out << uid << ": " << text << "; ";
-    *out << replay.liveObjects << " live";
-}
+    friend void PrintTo(const Replay& replay, std::ostream* out) {
+        for (const auto& [uid, text] : replay.objects) *out << uid << ": " << text << "; ";
+        *out << replay.liveObjects << " live";
+    }
+};
 
 class ReplayTest : public RoleTickTest {
 protected:
