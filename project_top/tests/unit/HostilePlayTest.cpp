@@ -246,11 +246,15 @@ TEST_P(HostilePlayTest, RunsToItsEndAndTheGamePlaysOn) {
     EXPECT_EQ(scene.root, rootOf(*joined));
     EXPECT_TRUE(scene.root->hasGame());
     EXPECT_EQ(scene.controller->shipLayer, scene.ship->_parent);
-    if (GetParam().refusal == kMalformed) EXPECT_EQ(lives, scene.record->_lives.get());
+    if (GetParam().refusal == kMalformed) {
+        EXPECT_EQ(lives, scene.record->_lives.get());
+    }
     THEROLE = nullptr;
     joined.reset();
     THEROLE = nullptr;
-    if (GetParam().refusal) EXPECT_NE(std::string::npos, logText().find(GetParam().refusal));
+    if (GetParam().refusal) {
+        EXPECT_NE(std::string::npos, logText().find(GetParam().refusal));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,

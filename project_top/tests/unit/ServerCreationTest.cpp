@@ -263,8 +263,9 @@ TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     ASSERT_NE(nullptr, rootOf(*joining));
     EXPECT_EQ(GetParam().bGameStands, rootOf(*joining)->hasGame());
     for (const auto& entry : joining->objectMap) {
-        if (const auto* record = dynamic_cast<const PlayerInfo*>(entry.second))
+        if (const auto* record = dynamic_cast<const PlayerInfo*>(entry.second)) {
             EXPECT_EQ(PlayerInfo::EXTRA_LIFE_STEPS[0], record->_extraLifeStep.get());
+        }
     }
     playOn(*joining);
     joining.reset();
