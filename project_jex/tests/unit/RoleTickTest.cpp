@@ -20,6 +20,7 @@
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/Server.h"
+#include "support/CallHashes.h"
 #include "support/InstalledService.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
@@ -414,7 +415,7 @@ protected:
         Packet forged(Packet::NETWORK, 64);
         uint8_t code = NetRole::RPCCALL;
         forged.doBits(code, 2);
-        RuntimeClass* addChild = RuntimeClassManager::getInstance()->findByHash(0x02468b57u);
+        RuntimeClass* addChild = RuntimeClassManager::getInstance()->findByHash(kAddChild);
         forged.doClassID(addChild);
         for (uint32_t uid : {static_cast<uint32_t>(loose->objectUID), 1u}) forged.doUInt(uid);
         recorder.writePacket(forged);
