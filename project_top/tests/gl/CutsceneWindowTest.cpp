@@ -40,13 +40,13 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30;
-const UColor kBlack(0, 0, 0, 255);
-
 // The program's resources loaded as at start-up and a window to show the
 // story scenes in, each played from its start to a moment worth seeing.
 class CutsceneWindow : public LoadedGameWindow {
 protected:
+    static constexpr double kFrame = 1.0 / 30;
+    static constexpr UColor kBlack{0, 0, 0, 255};
+
     void SetUp() override {
         // As the game draws by default: texture edges show as players see them.
         bBilinearFilter = true;
