@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "PaceClock.h"
 #include "Reply.h"
 #include "RequestHeadReader.h"
 #include "RequestLog.h"
@@ -11,12 +12,8 @@
 
 namespace {
 
-using TimePoint = RequestLog::TimePoint;
-
-const TimePoint LOG_START = TimePoint() + std::chrono::hours(1);
-
 TimePoint secondsIn(double seconds) {
-    return LOG_START +
+    return START +
            std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 
