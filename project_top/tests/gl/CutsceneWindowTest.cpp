@@ -28,6 +28,7 @@
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
@@ -172,7 +173,7 @@ TEST_F(CutsceneWindow, NarratedLinesFitTheViewInEveryLanguage) {
         }
     }
     ASSERT_GT(narrated.size(), 60u) << "the scenes narrate their captions";
-    const int viewWidth = ContextCutscene::viewWidth();
+    const int viewWidth = int(Camera::fovWidth());
     for (int shown : {ENGLISH, FRENCH, GERMAN, ITALIAN, SPANISH}) {
         for (int row : narrated) {
             const std::string text = language->getTextIn(shown, row);
