@@ -17,6 +17,7 @@
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(FontQuadWindow, ConnectionGraphsDrawTheirTexts) {
     InstalledService installedLanguage(jex._language, language);
     InstalledService installedNetwork(jex._network, network);
     {
-        NetConnection connection(NetAddress(0x7F000001u, 23006));
+        NetConnection connection(NetAddress(kLoopbackIP, 23006));
         // A second and a millisecond between readings: each opens a new bucket.
         connection.getCurrentStats()->bytesIn = 800;
         FakeClock::ticks += 1001;

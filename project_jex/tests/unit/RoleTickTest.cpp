@@ -22,6 +22,7 @@
 #include "net/Server.h"
 #include "support/CallHashes.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 #include "support/TwoRoles.h"
@@ -79,7 +80,7 @@ protected:
     }
 
     static void connect(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(NetWorld::LOOPBACK, 0));
+        role.connection = new NetConnection(NetAddress(kLoopbackIP, 0));
         role.bOwnsConnection = true;
     }
 
@@ -200,7 +201,7 @@ TEST_F(RoleTickTest, QuitReasonsHaveTheirTexts) {
 TEST_F(RoleTickTest, ClientAsksOncePerSecondUntilAccepted) {
     Client client(GAME_NAME, 3.6, "Player", NetHost::GAME_LAN);
     connect(client);
-    client.start(NetAddress(NetWorld::LOOPBACK, 999));
+    client.start(NetAddress(kLoopbackIP, 999));
     std::vector<double> sent;
     for (double at : {0.0, 0.5, 1.2, 1.9, 2.3, 3.0}) {
         const int queued = world.network.countEmulatedPackets();
