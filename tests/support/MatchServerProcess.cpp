@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "support/LoopbackResponder.h"
+#include "support/ReadFile.h"
 #include "support/WaitFor.h"
 
 extern char** environ;
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
-                                       double forget, int capacity,
-                                       const std::string& otherProgram)
+                                       double forget, int capacity, const std::string& otherProgram)
     : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
     const std::string program =
         otherProgram.empty() ? std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" : otherProgram;
@@ -56,6 +56,5 @@ MatchServerProcess::~MatchServerProcess() {
 }
 
 std::string MatchServerProcess::log() const {
-    std::ifstream in(_log, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readFile(_log);
 }

@@ -11,11 +11,7 @@
 
 #include "core/SecretSettings.h"
 #include "support/LoopbackResponder.h"
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include "support/ReadFile.h"
 
 // The lines of one section of an ini text.
 inline std::string iniSection(const std::string& ini, const std::string& name) {
