@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "PaceClock.h"
 #include "Reply.h"
 #include "RequestHeadReader.h"
 #include "RequestLog.h"
 #include "net/SenderLogLimiter.h"
+#include "support/PaceClock.h"
 
 namespace {
 
