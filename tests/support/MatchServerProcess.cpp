@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "support/LoopbackResponder.h"
@@ -17,7 +15,8 @@
 extern char** environ;
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
-                                       double forget, int capacity, const std::string& otherProgram)
+                                       double forget, int capacity,
+                                       const std::string& otherProgram)
     : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
     const std::string program =
         otherProgram.empty() ? std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" : otherProgram;
