@@ -21,15 +21,11 @@
 #include "shell/Global.h"
 #include "shell/Loader.h"
 #include "support/InstalledService.h"
+#include "support/MenuGlobalWithoutMenu.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class BenchGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 // A headless engine started in the run folder, as the program is, with the
 // resource archive mounted and a scratch home folder for the records the
@@ -76,7 +72,7 @@ public:
         // Names are registered once per index: each load starts a new one.
         _resources = std::make_unique<ResourceManager>();
         _installedResources.emplace(_engine._resourceManager, *_resources);
-        global = std::make_unique<BenchGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         GLOBAL = global.get();
         global->initPreLoader();
         loader = static_cast<Loader*>(global->_contextManager->getTopContext());
@@ -89,7 +85,7 @@ public:
         _resources.reset();
     }
 
-    std::unique_ptr<BenchGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     Loader* loader = nullptr;
 
 private:

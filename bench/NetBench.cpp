@@ -16,10 +16,10 @@
 #include "net/Node.h"
 #include "support/EngineScope.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr int kMessageBytes = 1000;
 // One network tick of the roles, on a clock that the benchmark moves.
 constexpr uint32_t kTickMilliseconds = 50;
@@ -55,7 +55,7 @@ private:
 class CountingHost : public NetHost {
 public:
     explicit CountingHost(bool isServer) : NetHost(GAME_NAME, 3.6, "Bench", GAME_SOLO, isServer) {
-        connection = new NetConnection(NetAddress(kLoopback, 0));
+        connection = new NetConnection(NetAddress(kLoopbackIP, 0));
         bOwnsConnection = true;
         maxNodes = 1;
         if (isServer) hostUID = 0x0BE7C400u;

@@ -18,6 +18,7 @@
 #include "support/EffectTextures.h"
 #include "support/EngineScope.h"
 #include "support/GameWorld.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "world/ReplicatedSpawn.h"
 
 namespace {
@@ -31,12 +32,6 @@ void clockOneFrame(Jex& engine) {
     engine._frameTimer._lastTick = kFrame;
 }
 
-// The application object holds the settings; no menu is needed.
-class SettingsGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
-
 // The settings with the detail on, current while they live.
 struct DetailSettings {
     DetailSettings() {
@@ -44,7 +39,7 @@ struct DetailSettings {
         global._settings.detail = 1;
     }
     ~DetailSettings() { GLOBAL = nullptr; }
-    SettingsGlobal global;
+    MenuGlobalWithoutMenu global;
 };
 
 // A server whose game holds kShips players, each ship in play and past its

@@ -6,12 +6,9 @@
 #include "AddressShares.h"
 #include "ConnectionPace.h"
 #include "RoomPolicy.h"
+#include "support/PaceClock.h"
 
 namespace {
-
-using TimePoint = ConnectionPace::TimePoint;
-
-const TimePoint START = TimePoint() + std::chrono::hours(1);
 
 // Every place of the web server held by a crowd of 64 addresses of one
 // network, four each, whose bodies keep their pace, as each newcomer finds
@@ -21,7 +18,7 @@ public:
     FullServer() {
         for (size_t i = 0; i < PLACES; ++i) {
             const uint32_t address = 0x7F000100u + uint32_t(i / 4);
-            _paces.emplace_back(START + std::chrono::milliseconds(i));
+            _paces.emplace_back(at(int(i)));
             _paces.back().beginBody(START, 120 << 10);
             _paces.back().moved(4096 + i, START + std::chrono::seconds(1));
             _holders.push_back(RoomPolicy::Holder{address, &_paces.back()});

@@ -42,6 +42,7 @@
 #include "shell/Global.h"
 #include "shell/Loader.h"
 #include "support/GameRoles.h"
+#include "support/MenuGlobalWithoutMenu.h"
 
 namespace fuzzgame {
 
@@ -58,13 +59,6 @@ inline uint32_t clockNow() {
 inline void clockSleep(int32_t milliseconds) {
     clockTicks += static_cast<uint32_t>(milliseconds);
 }
-
-// The program's application object without its menus: the roles find the
-// fonts, settings and screen stack through it.
-class FuzzGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 // The engine, the application object and every loaded resource. The user's
 // folder is the target's scratch folder (FuzzScratch.h).
@@ -164,7 +158,9 @@ private:
             std::perror(ZRK_FUZZ_RUN_DIR);
             std::abort();
         }
-        GLOBAL = new FuzzGlobal();
+        // The roles find the fonts, settings and screen stack through the
+        // application object, without its menus.
+        GLOBAL = new MenuGlobalWithoutMenu();
         GLOBAL->initPreLoader();
         loadResources();
         std::filesystem::current_path(started);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     font.measureMultiline(text, width, height);
     FontQuad::countSymbols(text);
     for (int i = 0; i < int(text.length()); ++i) FontQuad::readSymbol(text, i);
-    font.drawTextAt(0.0f, 0.0f, 0.0f, UColor(255, 255, 255, 255), flags, text);
+    font.drawTextAt(0.0f, 0.0f, 0.0f, kWhite, flags, text);
     Renderable carrier;
     font.drawTextFitted(&carrier, flags, text, maxWidth);
     return 0;

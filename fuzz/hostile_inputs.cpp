@@ -110,11 +110,11 @@ void writeStateSeeds(size_t index, const fs::path& source) {
         }
         const fs::path clientSeeds = seedsOf(source, "fuzz_game_client");
         Packet release(Packet::NETWORK, 256);
-        hostile::putCall(release, hostile::kReleaseChildren);
+        hostile::putCall(release, kReleaseChildren);
         hostile::putObject(release, focus);
         writeInput(clientSeeds / (name + "-release-children.bin"), index, release);
         Packet adopt(Packet::NETWORK, 256);
-        hostile::putCall(adopt, hostile::kAddChild);
+        hostile::putCall(adopt, kAddChild);
         hostile::putObject(adopt, focus);
         hostile::putObject(adopt, player->ship());
         writeInput(clientSeeds / (name + "-adopts-ship.bin"), index, adopt);

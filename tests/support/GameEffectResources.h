@@ -5,6 +5,7 @@
 
 #include "audio/Sound.h"
 #include "core/UColor.h"
+#include "gfx/Colours.h"
 #include "support/EffectTextures.h"
 
 // Everything the game's effect sprites find by name, made by the test in the
@@ -30,7 +31,7 @@ public:
         textures.add("sun", 128, 128, 1);
         textures.add("sunCorona", 128, 128, 1);
         textures.add("bossClothesCap_0", 48, 32, 1);
-        const EffectTextures::Painter band = [](int, int, int, int) { return 0xFFFFFFFFu; };
+        const EffectTextures::Painter band = [](int, int, int, int) { return kWhiteWord; };
         textures.addPainted("laser", 256, kLaserBandHeight, {band, band, band, band});
         textures.addPainted("laserGreen", 256, kLaserBandHeight, {band});
         for (const char* name : {"eggSplat", "glassSqueak"}) {

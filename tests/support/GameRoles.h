@@ -9,17 +9,16 @@
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
+#include "support/Loopback.h"
 
 // The set-up that the game's roles in one process share in the tests, the
 // benchmarks and the fuzz targets: connections on the loopback address and
 // frames that play the game rather than its story scenes. It uses no test
 // framework, so that the fuzz targets can include it.
 struct GameRoles {
-    static constexpr uint32_t LOOPBACK = 0x7F000001u;
-
     // A connection of the role's own on the loopback address.
     static void attach(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(LOOPBACK, 0));
+        role.connection = new NetConnection(NetAddress(kLoopbackIP, 0));
         role.bOwnsConnection = true;
     }
 
@@ -27,7 +26,7 @@ struct GameRoles {
     // address, on loopback when the host listens on every address.
     static NetAddress addressOf(const NetHost& host) {
         NetAddress address = host.connection->address;
-        if (address.getIP() == 0) address.setIP(LOOPBACK);
+        if (address.getIP() == 0) address.setIP(kLoopbackIP);
         return address;
     }
 

@@ -17,15 +17,14 @@
 #include "enemies/Enemy.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
+#include "support/CallHashes.h"
 #include "world/AnimatorSequence.h"
 
 namespace hostile {
 
-// The registered hashes of the calls a hostile server sends.
-constexpr uint32_t kAddChild = 0x02468b57u;
+// The registered hash of a call a hostile server sends, beside those of
+// CallHashes.h.
 constexpr uint32_t kSetOwner = 0x00329c6bu;
-constexpr uint32_t kReleaseChildren = 0xae3f6255u;
-constexpr uint32_t kDeleteObject = 0x4472ef3au;
 
 // Frames of a joined LAN game before the message, the first state of the
 // game's fuzz targets (the prologue's boss flies), and the frames recorded

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct MatchAttackCase {
     // The honest players that must play for the case to pass, of those
     // that do not host at once.
     int mustPlay;
+
+    // A failed case names itself by its label.
+    friend void PrintTo(const MatchAttackCase& attack, std::ostream* out) { *out << attack.label; }
 };
 
 // The server's settings the cases are played with are its defaults (the

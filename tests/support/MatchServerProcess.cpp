@@ -6,11 +6,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "support/LoopbackResponder.h"
+#include "support/ReadFile.h"
 #include "support/WaitFor.h"
 
 extern char** environ;
@@ -56,6 +55,5 @@ MatchServerProcess::~MatchServerProcess() {
 }
 
 std::string MatchServerProcess::log() const {
-    std::ifstream in(_log, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readFile(_log);
 }

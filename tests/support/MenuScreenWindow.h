@@ -21,15 +21,11 @@
 #include "shell/Global.h"
 #include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 #include "widgets/ContextBackdrop.h"
 #include "widgets/ContextSnow.h"
-
-class WindowGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
 
 // The menu screens in a window, with the resources they use taken from the
 // run folder's archive: the button and edit-box frames, the starfield, the
@@ -65,7 +61,7 @@ protected:
         installedLanguage.emplace(jex._language, *language);
         language->setCurrentLanguage(ENGLISH);
         installedResources.emplace(jex._resourceManager, resources);
-        global = new WindowGlobal();
+        global = new MenuGlobalWithoutMenu();
         GLOBAL = global;
         global->_resources = std::make_unique<JexBase>();
         loadResources();
@@ -210,7 +206,7 @@ protected:
     std::optional<InstalledService<TimeKeeper>> installedClock;
     std::optional<InstalledService<JexInput>> installedInput;
     std::optional<InstalledService<Language>> installedLanguage;
-    WindowGlobal* global = nullptr;
+    MenuGlobalWithoutMenu* global = nullptr;
     std::unique_ptr<ContextBackdrop> backdrop;
     std::unique_ptr<ContextSnow> snow;
     std::unique_ptr<MemoryImageFile> picture;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/Colours.h"
 #include "gfx/FontGDI.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
@@ -17,6 +18,7 @@
 #include "support/InstalledService.h"
 #include "support/LanguageNumbers.h"
 #include "support/PngFile.h"
+#include "support/Rgba.h"
 #include "support/WindowFixture.h"
 
 // Menu screens in a window on resources made by the test: the input service
@@ -26,10 +28,6 @@
 class MenuWindowFixture : public WindowFixture {
 protected:
     using Painter = EffectTextures::Painter;
-
-    static constexpr uint32_t rgba(int r, int g, int b, int a = 255) {
-        return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-    }
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
@@ -66,7 +64,7 @@ protected:
                 const int column = x / scale;
                 const int row = FontGDI::GLYPH_ROWS - 1 - y / scale;
                 const bool bSet = column < glyph.width && (glyph.rows[row] & (0x80 >> column));
-                return bSet ? rgba(255, 255, 255) : 0u;
+                return bSet ? kWhiteWord : 0u;
             });
         }
         const int cell = 6 * scale;
@@ -89,13 +87,13 @@ protected:
                                    symbol);
         };
         shape("mark", 1, [half](int x, int y, int, int) {
-            return std::abs(x - half) + std::abs(y - half) < half - 1 ? rgba(255, 255, 255) : 0u;
+            return std::abs(x - half) + std::abs(y - half) < half - 1 ? kWhiteWord : 0u;
         });
         shape("left", 7, [half](int x, int y, int, int h) {
-            return x > std::abs(y - half) && x < h - 2 ? rgba(255, 255, 255) : 0u;
+            return x > std::abs(y - half) && x < h - 2 ? kWhiteWord : 0u;
         });
         shape("right", 8, [half](int x, int y, int, int h) {
-            return h - 1 - x > std::abs(y - half) && x > 1 ? rgba(255, 255, 255) : 0u;
+            return h - 1 - x > std::abs(y - half) && x > 1 ? kWhiteWord : 0u;
         });
         return font;
     }

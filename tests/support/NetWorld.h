@@ -18,14 +18,13 @@
 #include "support/EngineScope.h"
 #include "support/FakeClock.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 
 // What the network layer needs of the engine, for the lifetime of a test: a
 // clock that moves only when told, the English texts and the network
 // service with localhost emulation on. Declare it before any network object.
 class NetWorld {
 public:
-    static constexpr uint32_t LOOPBACK = 0x7F000001u;
-
     NetWorld() {
         FakeClock::reset();
         clock = std::make_unique<TimeKeeper>(FakeClock::now, FakeClock::sleep);
@@ -80,8 +79,7 @@ public:
 inline std::unique_ptr<RecordingHost> makeHost(bool isServer, const UString& name = "Bob",
                                                double version = 3.6,
                                                const UString& applicationId = GAME_NAME,
-                                               NetAddress local = NetAddress(NetWorld::LOOPBACK,
-                                                                             0)) {
+                                               NetAddress local = NetAddress(kLoopbackIP, 0)) {
     auto host =
         std::make_unique<RecordingHost>(applicationId, version, name, NetHost::GAME_SOLO, isServer);
     host->connection = new NetConnection(local);
@@ -94,7 +92,7 @@ inline std::unique_ptr<RecordingHost> makeHost(bool isServer, const UString& nam
 // The connection's own address as peers reach it.
 inline NetAddress addressOf(const NetHost& host) {
     NetAddress address = host.connection->address;
-    if (address.getIP() == 0) address.setIP(NetWorld::LOOPBACK);
+    if (address.getIP() == 0) address.setIP(kLoopbackIP);
     return address;
 }
 

@@ -6,16 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/SecretSettings.h"
 #include "support/LoopbackResponder.h"
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include "support/ReadFile.h"
 
 // The lines of one section of an ini text.
 inline std::string iniSection(const std::string& ini, const std::string& name) {

@@ -82,6 +82,12 @@ inline bool showsMenuButtons(const MemoryImageFile& picture) {
                                {-200, -255}}) >= 4;
 }
 
+// The game chooser's bottom row over the stars: Cancel, Help and Next.
+inline bool showsChooser(const ProgramScreenshots::Shot& shot) {
+    return showsStars(*shot.picture) &&
+           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
+}
+
 // The share of the points of a view rectangle (2-unit grid) with the HUD
 // panels' dark blue.
 inline double panelShare(const MemoryImageFile& picture, int left, int top, int right, int bottom) {

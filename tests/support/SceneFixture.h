@@ -12,6 +12,11 @@
 // scenes use made from blank glyph pages, and the scenes' art, sounds and
 // music as blank stand-ins in the index.
 class SceneFixture : public MenuFixture {
+public:
+    // A sixty-fourth of a second, the step the scenes are played in: scene
+    // times stay exact in the logs.
+    static constexpr double kStep = 1.0 / 64;
+
 protected:
     void SetUp() override {
         MenuFixture::SetUp();

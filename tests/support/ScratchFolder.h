@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+
+#include "support/ReadFile.h"
 
 // A fixture that runs each test in a fresh temporary folder, with HOME pointing
 // at it, "U3_APP_DATA_PATH" unset, and the environment and the current folder
@@ -32,11 +33,6 @@ protected:
         restoreVariable("HOME", _savedHome);
         restoreVariable("U3_APP_DATA_PATH", _savedOverride);
         std::filesystem::remove_all(root);
-    }
-
-    static std::string readFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     static void writeFile(const std::filesystem::path& path, const std::string& bytes) {

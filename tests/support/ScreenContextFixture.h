@@ -7,12 +7,7 @@
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
-
-// An application object whose main menu is nothing.
-class NoMenuGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
+#include "support/MenuGlobalWithoutMenu.h"
 
 // A bare engine with an index of test textures, an application object and a
 // screen that is the engine's current context, for pieces of screen
@@ -22,7 +17,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         textures = std::make_unique<EffectTextures>();
-        global = std::make_unique<NoMenuGlobal>();
+        global = std::make_unique<MenuGlobalWithoutMenu>();
         GLOBAL = global.get();
         screen = std::make_unique<Context>();
         engine()._currentContext = screen.get();
@@ -38,6 +33,6 @@ protected:
     }
 
     std::unique_ptr<EffectTextures> textures;
-    std::unique_ptr<NoMenuGlobal> global;
+    std::unique_ptr<MenuGlobalWithoutMenu> global;
     std::unique_ptr<Context> screen;
 };

@@ -12,6 +12,7 @@
 #include "enemies/BulletTaperBeam.h"
 #include "enemies/Collectible.h"
 #include "enemies/Enemy.h"
+#include "gfx/Camera.h"
 #include "input/JexInput.h"
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
@@ -98,8 +99,8 @@ private:
         _input._mouseDelta = delta;
     }
 
-    static float halfWidth() { return Collectible::fovWidth() / 2.0f; }
-    static float halfHeight() { return Collectible::fovHeight() / 2.0f; }
+    static float halfWidth() { return Camera::fovWidth() / 2.0f; }
+    static float halfHeight() { return Camera::fovHeight() / 2.0f; }
 
     static bool onScreen(const Vec3& p) {
         return std::fabs(p.x) < halfWidth() && std::fabs(p.y) < halfHeight();

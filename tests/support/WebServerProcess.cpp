@@ -10,21 +10,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "support/LoopbackResponder.h"
 #include "support/ProcessFigures.h"
+#include "support/ReadFile.h"
 
 extern char** environ;
 
 namespace {
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The counter after the page's name and the dash.
 unsigned long counterOf(const std::string& folder) {
@@ -86,7 +80,7 @@ std::string WebServerProcess::host() const {
 }
 
 std::string WebServerProcess::log() const {
-    return readWhole(_folder + "/webd.log");
+    return readFile(_folder + "/webd.log");
 }
 
 std::vector<std::string> WebServerProcess::uploads(const std::string& page) const {
@@ -120,7 +114,7 @@ size_t WebServerProcess::heldConnections() const {
 }
 
 std::string WebServerProcess::readPart(const std::string& upload, const std::string& part) {
-    return readWhole(upload + "/" + part);
+    return readFile(upload + "/" + part);
 }
 
 bool WebServerProcess::waitUntilListening() {

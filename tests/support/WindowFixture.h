@@ -10,6 +10,7 @@
 #include "core/UColor.h"
 #include "files/FileManager.h"
 #include "files/MemoryIniFile.h"
+#include "gfx/Camera.h"
 #include "gfx/Context.h"
 #include "gfx/JexGraphics.h"
 #include "gfx/MemoryImageFile.h"
@@ -61,8 +62,14 @@ protected:
     std::unique_ptr<MemoryImageFile> readPixels() const { return graphics->readPixels(); }
 
     // The window column and row under a world point at depth 0.
-    int pixelX(float x) const { return int((x + 400.0f) / 800.0f * float(graphics->screenWidth)); }
-    int pixelY(float y) const { return int((300.0f - y) / 600.0f * float(graphics->screenHeight)); }
+    int pixelX(float x) const {
+        const float width = Camera::fovWidth();
+        return int((x + width / 2) / width * float(graphics->screenWidth));
+    }
+    int pixelY(float y) const {
+        const float height = float(Camera::fovHeight());
+        return int((height / 2 - y) / height * float(graphics->screenHeight));
+    }
 
     bool bBilinearFilter = false;
     EngineScope engine;

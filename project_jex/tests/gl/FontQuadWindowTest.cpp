@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/TimeKeeper.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/FontQuadCacheEntry.h"
 #include "gfx/MemoryImageFile.h"
@@ -16,6 +17,7 @@
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -28,9 +30,7 @@ class TextDrawing : public Renderable {
 public:
     TextDrawing(FontQuad* font, int flags, const UString& text)
         : _font(font), _flags(flags), _text(text) {}
-    void draw() override {
-        _font->drawTextAt(-120.0f, 40.0f, 0.0f, UColor(255, 255, 255, 255), _flags, _text);
-    }
+    void draw() override { _font->drawTextAt(-120.0f, 40.0f, 0.0f, kWhite, _flags, _text); }
 
 private:
     FontQuad* _font;
@@ -181,7 +181,7 @@ TEST_F(FontQuadWindow, ConnectionGraphsDrawTheirTexts) {
     InstalledService installedLanguage(jex._language, language);
     InstalledService installedNetwork(jex._network, network);
     {
-        NetConnection connection(NetAddress(0x7F000001u, 23006));
+        NetConnection connection(NetAddress(kLoopbackIP, 23006));
         // A second and a millisecond between readings: each opens a new bucket.
         connection.getCurrentStats()->bytesIn = 800;
         FakeClock::ticks += 1001;

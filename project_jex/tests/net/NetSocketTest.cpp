@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/FatalReport.h"
+#include "support/Loopback.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -13,7 +14,7 @@ class NetSocketTest : public ::testing::Test {
 protected:
     void SetUp() override { world.network.bEmulateLocalhost = false; }
 
-    std::unique_ptr<NetConnection> open(uint32_t ip = NetWorld::LOOPBACK) {
+    std::unique_ptr<NetConnection> open(uint32_t ip = kLoopbackIP) {
         return std::make_unique<NetConnection>(NetAddress(ip, 0));
     }
 
@@ -34,7 +35,7 @@ TEST_F(NetSocketTest, RealSocketTakesThePortTheSystemChose) {
     auto a = open();
     EXPECT_FALSE(a->bEmulated);
     EXPECT_NE(a->address.getPort(), 0);
-    EXPECT_EQ(a->address.getIP(), NetWorld::LOOPBACK);
+    EXPECT_EQ(a->address.getIP(), kLoopbackIP);
     EXPECT_FALSE(a->receivePacket(received));
 }
 
@@ -113,7 +114,7 @@ TEST_F(NetSocketTest, BindingATakenPortIfFreeGivesNothingAndGoesOn) {
     EXPECT_EQ(port, again->address.getPort());
     auto packet = messageOf(std::vector<uint8_t>{1, 2, 3});
     auto sender = open();
-    sender->sendRaw(packet.get(), NetAddress(NetWorld::LOOPBACK, port));
+    sender->sendRaw(packet.get(), NetAddress(kLoopbackIP, port));
     EXPECT_TRUE(receive(*again));
 }
 

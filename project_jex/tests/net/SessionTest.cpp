@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +19,9 @@
 #include "net/Node.h"
 #include "net/Server.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 #include "support/NetWorld.h"
+#include "support/ReadFile.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ public:
     }
 
     static void attach(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(NetWorld::LOOPBACK, 0));
+        role.connection = new NetConnection(NetAddress(kLoopbackIP, 0));
         role.bOwnsConnection = true;
     }
 
@@ -324,11 +324,6 @@ INSTANTIATE_TEST_SUITE_P(Links, SessionTest, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "emulated" : "udp"; });
 
 // ---- forged messages from a client -----------------------------------------------------
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A scratch home folder for the test's files and log.
 class ScratchHome {

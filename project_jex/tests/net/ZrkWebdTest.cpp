@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "net/HttpUpload.h"
 #include "net/SenderLogLimiter.h"
 #include "support/LoopbackResponder.h"
+#include "support/ReadFile.h"
 #include "support/Subprocess.h"
 #include "support/UploadWait.h"
 #include "support/WaitFor.h"
@@ -72,11 +72,6 @@ protected:
 
     static std::string host() { return "127.0.0.1:" + std::to_string(_port); }
     static std::string url(const char* path) { return host() + path; }
-
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
 
     // Sends the upload and returns the folder the server stored it in, which
     // its one-line reply names.

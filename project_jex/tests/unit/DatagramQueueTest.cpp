@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "net/DatagramQueue.h"
+#include "support/Loopback.h"
 
 namespace {
 
 class DatagramQueueTest : public ::testing::Test {
 protected:
     void push(const std::string& bytes, double time = 0.0) {
-        queue.push(NetAddress(0x7F000001u, 1), NetAddress(0x7F000001u, 2), time,
+        queue.push(NetAddress(kLoopbackIP, 1), NetAddress(kLoopbackIP, 2), time,
                    reinterpret_cast<const uint8_t*>(bytes.data()),
                    static_cast<int32_t>(bytes.size()));
     }

@@ -5,6 +5,7 @@
 
 #include "core/MathConstants.h"
 #include "core/PropertyContainer.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/MosaicSkin.h"
 #include "gfx/Quad.h"
@@ -46,7 +47,7 @@ TEST_F(DrawableTest, NewDrawableHasNoTransformUntilItsFirstUpdate) {
     Renderable drawable;
     EXPECT_EQ(drawable.lastUpdateFrame, -1);
     EXPECT_EQ(drawable.boundsRadius, 0.0f);
-    EXPECT_EQ(drawable.color.toWord(), 0xFFFFFFFFu);
+    EXPECT_EQ(drawable.color.toWord(), kWhiteWord);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(drawable.xform[i], i % 5 == 0 ? 1.0f : 0.0f);
     drawable.set(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(drawable.lastUpdateFrame, 0);

@@ -16,6 +16,7 @@
 #include "core/PropertyUColor.h"
 #include "core/PropertyUString.h"
 #include "support/EngineScope.h"
+#include "support/PacketBytes.h"
 
 namespace {
 
@@ -126,12 +127,6 @@ void fill(Gadget& g) {
     g.extra = 600;
 }
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes tableBytesOf(const Packet& packet) {
-    return Bytes(packet.data(), packet.data() + packet.getLength());
-}
-
 struct Direction {
     const char* name;
     int flags;
@@ -153,7 +148,7 @@ TEST_P(FieldTableTest, WalksFieldsAsTheirPropertyTreeWould) {
     Packet byTable(d.flags, 256), byTree(d.flags, 256);
     source.fieldTable().serialize(&source, byTable);
     handTree(source)->serialize(byTree);
-    ASSERT_EQ(tableBytesOf(byTree), tableBytesOf(byTable));
+    ASSERT_EQ(bytesOf(byTree), bytesOf(byTable));
 
     Gadget readByTable, readByTree;
     readByTable.bHasExtra = readByTree.bHasExtra = d.bHasExtra;

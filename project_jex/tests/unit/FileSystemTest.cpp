@@ -26,7 +26,7 @@ std::vector<std::string> folderEntries(const fs::path& folder) {
     return names;
 }
 
-std::string patternBytes(size_t count) {
+std::string patternText(size_t count) {
     std::string bytes(count, '\0');
     for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
     return bytes;
@@ -270,7 +270,7 @@ TEST(MemoryStreamTest, NegativeSizesReadNothing) {
 class CopyFileTest : public ScratchFolder, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(CopyFileTest, MakesAnIdenticalCopy) {
-    const std::string bytes = patternBytes(GetParam());
+    const std::string bytes = patternText(GetParam());
     writeFile("source", bytes);
     writeFile("copy", "older and longer content than some sources");
     EXPECT_TRUE(copyFile("source", "copy"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/MemoryIniFile.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/FontQuadCacheEntry.h"
 #include "gfx/MemoryImageFile.h"
@@ -23,7 +24,6 @@ constexpr int kUpperLift = 2;
 constexpr int kLowerLift = 4;
 constexpr int kLatinGlyphs = 192;
 constexpr int kCodePageGlyphs = 3;
-const UColor kWhite{255, 255, 255, 255};
 
 bool isAccent(int code) {
     return code == 96 || code == 136 || code == 152 || code == 168 || code == 176 || code == 180 ||
@@ -137,7 +137,8 @@ protected:
     std::unique_ptr<FontQuad> font;
 };
 
-UString bytesOf(std::initializer_list<int> bytes) {
+// A text of the given bytes, escapes and all.
+UString textOf(std::initializer_list<int> bytes) {
     std::string text;
     for (int b : bytes) text += char(b);
     return UString(text);
@@ -178,12 +179,12 @@ TEST_F(FontQuadTest, ReadSymbolStaysInsideTheTextAndTheTable) {
     };
     const Case cases[] = {
         {"plain byte", "Ab", 1, 'b', 1},
-        {"high byte", bytesOf({233}), 0, 233, 0},
-        {"escape", bytesOf({'x', 31, 0x81, 0x82}), 1, 256 + 128 + 2, 3},
-        {"escape ignores high bits", bytesOf({31, 0x85, 0xFF}), 0, 256 + 5 * 128 + 127, 2},
-        {"escape past the table", bytesOf({31, 6, 0, 'A'}), 0, FontQuad::MISSING_SYMBOL, 2},
-        {"escape cut after one byte", bytesOf({'A', 31, 1}), 1, FontQuad::MISSING_SYMBOL, 2},
-        {"escape cut at once", bytesOf({'A', 31}), 1, FontQuad::MISSING_SYMBOL, 1},
+        {"high byte", textOf({233}), 0, 233, 0},
+        {"escape", textOf({'x', 31, 0x81, 0x82}), 1, 256 + 128 + 2, 3},
+        {"escape ignores high bits", textOf({31, 0x85, 0xFF}), 0, 256 + 5 * 128 + 127, 2},
+        {"escape past the table", textOf({31, 6, 0, 'A'}), 0, FontQuad::MISSING_SYMBOL, 2},
+        {"escape cut after one byte", textOf({'A', 31, 1}), 1, FontQuad::MISSING_SYMBOL, 2},
+        {"escape cut at once", textOf({'A', 31}), 1, FontQuad::MISSING_SYMBOL, 1},
         {"index past the end", "A", 3, FontQuad::MISSING_SYMBOL, 3},
     };
     for (const Case& c : cases) {
@@ -192,8 +193,8 @@ TEST_F(FontQuadTest, ReadSymbolStaysInsideTheTextAndTheTable) {
         EXPECT_EQ(FontQuad::readSymbol(c.text, index), c.code);
         EXPECT_EQ(index, c.indexAfter);
     }
-    EXPECT_EQ(FontQuad::countSymbols(bytesOf({'a', 31, 0x80, 0x81, 'b'})), 3);
-    EXPECT_EQ(FontQuad::countSymbols(bytesOf({'a', 31, 0x80})), 2);
+    EXPECT_EQ(FontQuad::countSymbols(textOf({'a', 31, 0x80, 0x81, 'b'})), 3);
+    EXPECT_EQ(FontQuad::countSymbols(textOf({'a', 31, 0x80})), 2);
     EXPECT_EQ(FontQuad::countSymbols(""), 0);
 }
 
@@ -210,10 +211,10 @@ TEST_F(FontQuadTest, MeasureTextSumsAdvancesAndTakesTheTallestSymbol) {
         {"space", " ", kSpaceWidth, 0},
         {"two letters", "AB", ab, 10},
         {"descender", "Ag", advance('A') + advance('g'), 12},
-        {"accented letter as wide as its base", bytesOf({233}), advance('e'), 10},
-        {"escape", bytesOf({'A', 31, 0x80, 0x81}), advance('A') + 21, 10},
-        {"cut escape draws as a gap", bytesOf({'A', 'B', 31, 0x80}), ab + kSpaceWidth, 10},
-        {"colour escape counts as symbols", bytesOf({30, '1', '2', '3', '4', '5', '6', '7', '8'}),
+        {"accented letter as wide as its base", textOf({233}), advance('e'), 10},
+        {"escape", textOf({'A', 31, 0x80, 0x81}), advance('A') + 21, 10},
+        {"cut escape draws as a gap", textOf({'A', 'B', 31, 0x80}), ab + kSpaceWidth, 10},
+        {"colour escape counts as symbols", textOf({30, '1', '2', '3', '4', '5', '6', '7', '8'}),
          advance(30) + advance('1') + advance('2') + advance('3') + advance('4') + advance('5') +
              advance('6') + advance('7') + advance('8'),
          10},
@@ -229,7 +230,7 @@ TEST_F(FontQuadTest, MeasureTextSumsAdvancesAndTakesTheTallestSymbol) {
 }
 
 TEST_F(FontQuadTest, MeasureMultilineGivesColourMarkUpNoRoom) {
-    const UString colour = bytesOf({30, 'F', 'F', '0', '0', '0', '0', 'F', 'F'});
+    const UString colour = textOf({30, 'F', 'F', '0', '0', '0', '0', 'F', 'F'});
     struct Case {
         const char* name;
         UString text;
@@ -239,9 +240,9 @@ TEST_F(FontQuadTest, MeasureMultilineGivesColourMarkUpNoRoom) {
         {"no mark-up", "AB", "AB"},
         {"between pieces", UString("AB") + colour + "g", "ABg"},
         {"at both ends", colour + "AB" + colour, "AB"},
-        {"cut at the end", UString("AB") + bytesOf({30, 'F', 'F'}), "AB"},
-        {"escape byte inside a symbol escape", bytesOf({31, 0x80, 30, 'A'}),
-         bytesOf({31, 0x80, 30, 'A'})},
+        {"cut at the end", UString("AB") + textOf({30, 'F', 'F'}), "AB"},
+        {"escape byte inside a symbol escape", textOf({31, 0x80, 30, 'A'}),
+         textOf({31, 0x80, 30, 'A'})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,7 +296,7 @@ TEST_F(FontQuadTest, AComposedLetterWithoutAccentGlyphIsFatal) {
 }
 
 TEST_F(FontQuadTest, AccentsAreDrawnBeforeTheLettersTheySitOn) {
-    const UString text = bytesOf({'A', 201});
+    const UString text = textOf({'A', 201});
     font->drawTextAt(100, 50, 0, kWhite, FontQuad::NO_CACHE, text);
     ASSERT_EQ(drawn.size(), 3u);
     const FontQuad::SymbolData& e = font->symbolData[201];
@@ -358,7 +359,7 @@ TEST_F(FontQuadTest, DrawTextFollowsTheRenderablesPlacementAndColour) {
 TEST_F(FontQuadTest, FittedTextIsCutBeforeTheSymbolThatOverflows) {
     const int dots = 3 * advance('.');
     const int ab = advance('A') + advance('B');
-    const UString escapeText = bytesOf({'A', 31, 0x80, 0x81, 'B', 'C', 'D'});
+    const UString escapeText = textOf({'A', 31, 0x80, 0x81, 'B', 'C', 'D'});
     struct Case {
         const char* name;
         UString text;
@@ -385,10 +386,10 @@ TEST_F(FontQuadTest, FittedTextIsCutBeforeTheSymbolThatOverflows) {
 
 TEST_F(FontQuadTest, BrokenEscapesAtTheEndDrawNothingAndDrawingGoesOn) {
     const UString texts[] = {
-        bytesOf({'A', 'B', 31}),
-        bytesOf({'A', 'B', 31, 0x80}),
-        bytesOf({'A', 'B', 31, 0x86, 0x00}),
-        bytesOf({'A', 31, 0x86, 0x00, 'B'}),
+        textOf({'A', 'B', 31}),
+        textOf({'A', 'B', 31, 0x80}),
+        textOf({'A', 'B', 31, 0x86, 0x00}),
+        textOf({'A', 31, 0x86, 0x00, 'B'}),
     };
     for (const UString& text : texts) {
         for (int flags : {0, int(FontQuad::NO_CACHE)}) {
@@ -477,7 +478,7 @@ TEST_F(FontCacheTest, FullRowsInOneFrameOpenASecondCacheTexture) {
 
 // The row holds each glyph where drawing glyph by glyph puts it.
 TEST_F(FontCacheTest, RowPixelsMatchTheGlyphByGlyphPlacement) {
-    const UString text = bytesOf({'W', 'i', ' ', 'g', 31, 0x80, 0x81, 233});
+    const UString text = textOf({'W', 'i', ' ', 'g', 31, 0x80, 0x81, 233});
     drawInFrame(1, text);
     FontQuadCacheEntry* entry = entryAt(entryIndexOf(text));
     font->drawTextAt(0, 0, 0, kWhite, FontQuad::NO_CACHE, text);
@@ -507,7 +508,7 @@ TEST_F(FontCacheTest, GlyphsOfAHalvedPageAreEnlargedIntoTheRow) {
     MemoryImageFile& halved = *codePage->pSavedSourceData;
     halved.halveSize();
     codePage->scaleFactor = 2;
-    const UString text = bytesOf({31, 0x80, 0x82, 31, 0x80, 0x80, 31, 0x80, 0x81});
+    const UString text = textOf({31, 0x80, 0x82, 31, 0x80, 0x80, 31, 0x80, 0x81});
     drawInFrame(1, text);
     const int row = entryIndexOf(text);
     ASSERT_GE(row, 0);
@@ -545,7 +546,7 @@ TEST_F(FontCacheTest, WideTextsAreHalvedAtSymbolBoundaries) {
     // 21 code-page symbols of 21 units each: too wide for one row. The
     // middle byte lies inside an escape whose bytes are below 128.
     UString text;
-    for (int i = 0; i < 21; ++i) text += bytesOf({31, 0, 1});
+    for (int i = 0; i < 21; ++i) text += textOf({31, 0, 1});
     drawInFrame(1, text);
     int rows = 0;
     for (BasicLink* node = font->_cacheEntries._firstChild; node; node = node->_next) {

@@ -10,6 +10,7 @@
 #include "net/WebServerSettings.h"
 #include "support/FileFixture.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -102,10 +103,10 @@ protected:
     }
 
     NetWorld world;
-    const NetAddress p{NetWorld::LOOPBACK, 1};
-    const NetAddress q{NetWorld::LOOPBACK, 2};
-    const NetAddress r{NetWorld::LOOPBACK, 3};
-    const NetAddress s{NetWorld::LOOPBACK, 4};
+    const NetAddress p{kLoopbackIP, 1};
+    const NetAddress q{kLoopbackIP, 2};
+    const NetAddress r{kLoopbackIP, 3};
+    const NetAddress s{kLoopbackIP, 4};
 };
 
 TEST_F(EmulatedQueueTest, EachAddressReceivesItsOwnOldestFirst) {

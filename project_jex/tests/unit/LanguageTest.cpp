@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -7,15 +6,10 @@
 #include "language/BuiltinTexts.h"
 #include "language/Language.h"
 #include "support/EngineFixture.h"
+#include "support/FatalReport.h"
 #include "support/LanguageNumbers.h"
 
 namespace {
-
-// The error manager prints its report on standard output; death tests read
-// standard error, so the child sends one into the other before it dies.
-void toStderr() {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-}
 
 // The built-in texts with some entries taken out.
 std::vector<const char*> textsWithout(std::initializer_list<std::pair<int, int>> missing) {
@@ -104,28 +98,27 @@ TEST_F(LanguageTest, GetTextByString) {
 
 TEST_F(LanguageTest, UnknownIdentifierIsFatalWhenAsked) {
     language.setCurrentLanguage(ENGLISH);
-    EXPECT_EXIT(
-        (toStderr(), language.getTextByString("NO_SUCH_TEXT", true)), testing::ExitedWithCode(255),
+    EXPECT_FATAL(
+        language.getTextByString("NO_SUCH_TEXT", true),
         "Error: Unknown string identifier 'NO_SUCH_TEXT'\n Function: getTextByString\\(\\)");
 }
 
 TEST(LanguageConstruction, MissingTextReportsTheFirstOneOnly) {
     auto oneMissing = textsWithout({{3, 12}});
-    EXPECT_EXIT((toStderr(), Language(oneMissing.data())), testing::ExitedWithCode(255),
-                "Error: String 12 is missing from language 3\\.\n Function: Language\\(\\)\n "
-                "File: [^\n]*language/Language\\.cpp\n Line: [0-9]+\n");
+    EXPECT_FATAL(Language(oneMissing.data()),
+                 "Error: String 12 is missing from language 3\\.\n Function: Language\\(\\)\n "
+                 "File: [^\n]*language/Language\\.cpp\n Line: [0-9]+\n");
     // The lowest language is reported first, whatever the text numbers.
     auto twoMissing = textsWithout({{5, 7}, {2, 900}});
-    EXPECT_EXIT((toStderr(), Language(twoMissing.data())), testing::ExitedWithCode(255),
-                "String 900 is missing from language 2\\.\n");
+    EXPECT_FATAL(Language(twoMissing.data()), "String 900 is missing from language 2\\.\n");
 }
 
 TEST_F(LanguageTest, LanguageOutOfRangeFailsItsAssertion) {
-    EXPECT_EXIT((toStderr(), language.setCurrentLanguage(-1)), testing::ExitedWithCode(255),
-                "Error: Assertion failed\\.\n Statement: currentLanguage>=0\n Function: "
-                "setCurrentLanguage\\(\\)");
-    EXPECT_EXIT((toStderr(), language.setCurrentLanguage(LANGUAGE_MAX)),
-                testing::ExitedWithCode(255), "Statement: currentLanguage<LANGUAGE_MAX\n");
+    EXPECT_FATAL(language.setCurrentLanguage(-1),
+                 "Error: Assertion failed\\.\n Statement: currentLanguage>=0\n Function: "
+                 "setCurrentLanguage\\(\\)");
+    EXPECT_FATAL(language.setCurrentLanguage(LANGUAGE_MAX),
+                 "Statement: currentLanguage<LANGUAGE_MAX\n");
 }
 
 TEST_F(LanguageTest, EnglishKeyNames) {

@@ -225,11 +225,9 @@ TEST(Matrix4Test, SetIdentityClearsEverything) {
 struct InverseCase {
     const char* name;
     Matrix4 m;
-};
 
-void PrintTo(const InverseCase& c, std::ostream* os) {
-    *os << c.name;
-}
+    friend void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }
+};
 
 class InverseTest : public testing::TestWithParam<InverseCase> {};
 

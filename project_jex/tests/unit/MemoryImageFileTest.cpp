@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/Colours.h"
 #include "gfx/MemoryImageFile.h"
 #include "support/ImageFixtures.h"
 #include "support/ScratchFolder.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFFFF0000;
-constexpr uint32_t kWhitePixel = 0xFFFFFFFF;
 
 std::unique_ptr<MemoryImageFile> decodeBytes(const char* name, const std::vector<uint8_t>& bytes,
                                              UString* error = nullptr, bool bHeaderOnly = false) {
@@ -50,7 +50,7 @@ TEST(MemoryImageFileTGA, FileRowsAreStoredBottomUp) {
     ASSERT_EQ(image->width, 2);
     ASSERT_EQ(image->height, 2);
     EXPECT_EQ(image->pImageData[0], kBlue);
-    EXPECT_EQ(image->pImageData[1], kWhitePixel);
+    EXPECT_EQ(image->pImageData[1], kWhiteWord);
     EXPECT_EQ(image->pImageData[2], kRed);
     EXPECT_EQ(image->pImageData[3], kGreen);
     const uint8_t* first = image->pixelBytes();

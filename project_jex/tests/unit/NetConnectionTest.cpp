@@ -7,6 +7,7 @@
 
 #include "net/NetConnection.h"
 #include "net/NetGraph.h"
+#include "support/Loopback.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class EmulatedConnectionTest : public ::testing::Test {
 protected:
     std::unique_ptr<NetConnection> open(uint16_t port = 23006) {
-        return std::make_unique<NetConnection>(NetAddress(NetWorld::LOOPBACK, port));
+        return std::make_unique<NetConnection>(NetAddress(kLoopbackIP, port));
     }
 
     void send(NetConnection& from, const NetAddress& to, const std::string& bytes) {
@@ -55,7 +56,7 @@ TEST_F(EmulatedConnectionTest, DatagramArrivesWithTheSendersAddress) {
 
 TEST_F(EmulatedConnectionTest, DatagramToNobodyStaysQueued) {
     auto a = open();
-    send(*a, NetAddress(NetWorld::LOOPBACK, 999), "lost");
+    send(*a, NetAddress(kLoopbackIP, 999), "lost");
     EXPECT_EQ(world.network.countEmulatedPackets(), 1);
 }
 
@@ -181,7 +182,7 @@ TEST_F(NetStatsTest, FirstCallStartsABucketOfOneSecondFromNow) {
 // to and including its end time.
 TEST_F(NetStatsTest, SteadyTrafficKeepsTenConsecutiveSeconds) {
     auto a = open();
-    const NetAddress nowhere(NetWorld::LOOPBACK, 999);
+    const NetAddress nowhere(kLoopbackIP, 999);
     const double origin = NetWorld::now();
     for (int i = 0; i < 40; ++i) {
         send(*a, nowhere, "x");

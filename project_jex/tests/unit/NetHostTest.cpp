@@ -10,6 +10,7 @@
 #include "core/Console.h"
 #include "core/Logger.h"
 #include "net/SenderLogLimiter.h"
+#include "support/Loopback.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 
@@ -193,7 +194,7 @@ TEST_F(NetHostTest, NamesAreMadeUnique) {
 
 TEST_F(NetHostTest, SixteenthEqualNameKeepsTheLastVariant) {
     server = makeHost(true);
-    auto datagram = datagramFrom(NetAddress(NetWorld::LOOPBACK, 100), {});
+    auto datagram = datagramFrom(NetAddress(kLoopbackIP, 100), {});
     for (int i = 0; i < 17; ++i) server->createNode(datagram.get(), "Bob");
     EXPECT_EQ(static_cast<Node*>(server->nodes._lastChild)->name.str(), "Bob-15");
 }

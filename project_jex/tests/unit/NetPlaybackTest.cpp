@@ -177,11 +177,9 @@ struct BadRecordingCase {
     std::string bytes;
     std::vector<std::string> delivered;
     bool hostUIDRead;
-};
 
-void PrintTo(const BadRecordingCase& c, std::ostream* out) {
-    *out << c.name;
-}
+    friend void PrintTo(const BadRecordingCase& c, std::ostream* out) { *out << c.name; }
+};
 
 // The records of a case share one time stamp, so that the clock need not move.
 class BadRecordingTest : public NetPlaybackTest,

@@ -9,6 +9,7 @@
 #include "core/ObjectRef.h"
 #include "core/RPC.h"
 #include "input/PointerEvent.h"
+#include "support/CallHashes.h"
 #include "support/FatalReport.h"
 #include "support/TwoRoles.h"
 
@@ -414,20 +415,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        s.clearCommands();
                                        writeCode(m, NetRole::RPCCALL);
                                        writeClass(m, RuntimeClassManager::getInstance()->findByHash(
-                                                         0x4472ef3au));
+                                                         kDeleteObject));
                                        writeUInt(m, 1);
                                        writeUInt(m, 1);
                                    }}),
     [](const testing::TestParamInfo<BadMessageCase>& info) { return info.param.name; });
 
 // ---- the root object and objects that are being destroyed ------------------------------
-
-// The registered hashes of the engine's tree calls, so that messages are
-// written byte by byte as any peer could send them.
-constexpr uint32_t kAddChild = 0x02468b57u;
-constexpr uint32_t kRemoveChild = 0x98af025cu;
-constexpr uint32_t kReleaseChildren = 0xae3f6255u;
-constexpr uint32_t kDeleteObject = 0x4472ef3au;
 
 // A call: its class, then the UIDs of its target and of its object argument.
 void writeCall(Packet& message, uint32_t classHash, std::vector<uint32_t> uids) {
@@ -492,11 +486,9 @@ struct RootGuardCase {
     // make that state, but nothing may rely on that.
     bool rootUnderLoose;
     void (*write)(RootGuardTest& t, Packet& message);
-};
 
-void PrintTo(const RootGuardCase& c, std::ostream* out) {
-    *out << c.name;
-}
+    friend void PrintTo(const RootGuardCase& c, std::ostream* out) { *out << c.name; }
+};
 
 class RootGuardCaseTest : public RootGuardTest,
                           public testing::WithParamInterface<RootGuardCase> {};

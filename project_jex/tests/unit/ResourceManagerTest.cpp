@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,13 +9,10 @@
 #include "core/JexBase.h"
 #include "files/ResourceManager.h"
 #include "support/EngineScope.h"
+#include "support/FatalReport.h"
 #include "support/InstalledService.h"
 
 namespace {
-
-void resourceErrorsToStderr() {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-}
 
 class ResourceManagerTest : public ::testing::Test {
 protected:
@@ -52,13 +48,11 @@ TEST_F(ResourceManagerTest, FindsByExactNameAndNamesByResource) {
 
 TEST_F(ResourceManagerTest, MissingRequiredAndDuplicateNamesAreFatal) {
     index.addResource("sfx/egg.ogg", &texture);
-    EXPECT_EXIT((resourceErrorsToStderr(), index.find("sfx/egg2.ogg", true)),
-                ::testing::ExitedWithCode(255),
-                "Error: Could not find resource 'sfx/egg2\\.ogg'\\.\n Function: find\\(\\)");
-    EXPECT_EXIT((resourceErrorsToStderr(), index.addResource("sfx/egg.ogg", &skin)),
-                ::testing::ExitedWithCode(255),
-                "Error: Assertion failed\\.\n Statement: map\\.find\\(key\\)==map\\.end\\(\\)\n "
-                "Function: addResource\\(\\)");
+    EXPECT_FATAL(index.find("sfx/egg2.ogg", true),
+                 "Error: Could not find resource 'sfx/egg2\\.ogg'\\.\n Function: find\\(\\)");
+    EXPECT_FATAL(index.addResource("sfx/egg.ogg", &skin),
+                 "Error: Assertion failed\\.\n Statement: map\\.find\\(key\\)==map\\.end\\(\\)\n "
+                 "Function: addResource\\(\\)");
 }
 
 // A resource class of its own, so that the index holds two classes.
@@ -71,11 +65,10 @@ TEST_F(ResourceManagerTest, TypedLookUpChecksTheClass) {
     EXPECT_EQ(index.findAs<Jingle>("jingle", true), &jingle);
     EXPECT_EQ(index.findAs<JexBase>("jingle", true), &jingle);
     EXPECT_EQ(index.findAs<Jingle>("missing", false), nullptr);
-    EXPECT_EXIT((resourceErrorsToStderr(), index.findAs<Jingle>("chickenBody", false)),
-                ::testing::ExitedWithCode(255),
-                "Error: The resource 'chickenBody' is a JexBase, which its user cannot take\\.");
-    EXPECT_EXIT((resourceErrorsToStderr(), index.findAs<Jingle>("missing", true)),
-                ::testing::ExitedWithCode(255), "Error: Could not find resource 'missing'\\.");
+    EXPECT_FATAL(index.findAs<Jingle>("chickenBody", false),
+                 "Error: The resource 'chickenBody' is a JexBase, which its user cannot take\\.");
+    EXPECT_FATAL(index.findAs<Jingle>("missing", true),
+                 "Error: Could not find resource 'missing'\\.");
 }
 
 }  // namespace

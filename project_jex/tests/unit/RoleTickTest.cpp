@@ -20,7 +20,9 @@
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/Server.h"
+#include "support/CallHashes.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 #include "support/TwoRoles.h"
@@ -78,7 +80,7 @@ protected:
     }
 
     static void connect(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(NetWorld::LOOPBACK, 0));
+        role.connection = new NetConnection(NetAddress(kLoopbackIP, 0));
         role.bOwnsConnection = true;
     }
 
@@ -199,7 +201,7 @@ TEST_F(RoleTickTest, QuitReasonsHaveTheirTexts) {
 TEST_F(RoleTickTest, ClientAsksOncePerSecondUntilAccepted) {
     Client client(GAME_NAME, 3.6, "Player", NetHost::GAME_LAN);
     connect(client);
-    client.start(NetAddress(NetWorld::LOOPBACK, 999));
+    client.start(NetAddress(kLoopbackIP, 999));
     std::vector<double> sent;
     for (double at : {0.0, 0.5, 1.2, 1.9, 2.3, 3.0}) {
         const int queued = world.network.countEmulatedPackets();
@@ -379,12 +381,12 @@ struct Replay {
         return objects == other.objects && random == other.random &&
                liveObjects == other.liveObjects;
     }
-};
 
-void PrintTo(const Replay& replay, std::ostream* out) {
-    for (const auto& [uid, text] : replay.objects) *out << uid << ": " << text << "; ";
-    *out << replay.liveObjects << " live";
-}
+    friend void PrintTo(const Replay& replay, std::ostream* out) {
+        for (const auto& [uid, text] : replay.objects) *out << uid << ": " << text << "; ";
+        *out << replay.liveObjects << " live";
+    }
+};
 
 class ReplayTest : public RoleTickTest {
 protected:
@@ -414,7 +416,7 @@ protected:
         Packet forged(Packet::NETWORK, 64);
         uint8_t code = NetRole::RPCCALL;
         forged.doBits(code, 2);
-        RuntimeClass* addChild = RuntimeClassManager::getInstance()->findByHash(0x02468b57u);
+        RuntimeClass* addChild = RuntimeClassManager::getInstance()->findByHash(kAddChild);
         forged.doClassID(addChild);
         for (uint32_t uid : {static_cast<uint32_t>(loose->objectUID), 1u}) forged.doUInt(uid);
         recorder.writePacket(forged);

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "net/SenderLogLimiter.h"
+#include "support/Loopback.h"
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr double kWindow = SenderLogLimiter::WINDOW_SECONDS;
 constexpr uint32_t kLines = SenderLogLimiter::LINES_PER_WINDOW;
 
 NetAddress sender(uint16_t port) {
-    return NetAddress(kLoopback, port);
+    return NetAddress(kLoopbackIP, port);
 }
 
 uint32_t admitted(SenderLogLimiter& limiter, const NetAddress& from, int datagrams, double now) {

@@ -154,13 +154,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReplaceAllTest,
 
 // ---- popLine ---------------------------------------------------------------
 
-struct UStringLineCase {
+struct PopLineCase {
     const char* text;
     const char* line;
     const char* rest;
 };
 
-class PopLineTest : public testing::TestWithParam<UStringLineCase> {};
+class PopLineTest : public testing::TestWithParam<PopLineCase> {};
 
 TEST_P(PopLineTest, SplitsOffTheFirstLine) {
     UString text(GetParam().text);
@@ -169,13 +169,13 @@ TEST_P(PopLineTest, SplitsOffTheFirstLine) {
     EXPECT_EQ(std::string(GetParam().rest), text.str());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PopLineTest,
-    testing::Values(UStringLineCase{"a\r\nb", "a", "b"}, UStringLineCase{"a\n", "a", ""},
-                    UStringLineCase{"abc", "abc", ""}, UStringLineCase{"\nabc", "", "abc"},
-                    UStringLineCase{"", "", ""}, UStringLineCase{"a\r\r\nb", "a\r", "b"},
-                    UStringLineCase{"a\rb\nc\nd", "a\rb", "c\nd"},
-                    UStringLineCase{"\r\n", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Texts, PopLineTest,
+                         testing::Values(PopLineCase{"a\r\nb", "a", "b"},
+                                         PopLineCase{"a\n", "a", ""}, PopLineCase{"abc", "abc", ""},
+                                         PopLineCase{"\nabc", "", "abc"}, PopLineCase{"", "", ""},
+                                         PopLineCase{"a\r\r\nb", "a\r", "b"},
+                                         PopLineCase{"a\rb\nc\nd", "a\rb", "c\nd"},
+                                         PopLineCase{"\r\n", "", ""}));
 
 TEST(PopLine, ReadsHeadersOneByOne) {
     UString reply("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Texture.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
         graphics->bTextShadows = true;
-        const std::vector<uint8_t> page = ImageFixtures::makeSolidTGA(16, 16, 0xFFFFFFFF);
+        const std::vector<uint8_t> page = ImageFixtures::makeSolidTGA(16, 16, kWhiteWord);
         writeFile("font.tga", std::string(page.begin(), page.end()));
         texture = std::make_unique<Texture>(UString("font.tga"), 0);
         font = std::make_unique<FontQuad>();
@@ -41,7 +42,7 @@ protected:
 
     // Draws the box alone on white and sorts the pixels.
     Coverage draw(TextBox* box) {
-        drawAlone(box, UColor(255, 255, 255, 255));
+        drawAlone(box, kWhite);
         std::unique_ptr<MemoryImageFile> image = readPixels();
         Coverage coverage;
         for (int i = 0; i < image->width * image->height; ++i) {

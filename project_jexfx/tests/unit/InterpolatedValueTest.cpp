@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "anim/Interpolate.h"
@@ -14,11 +13,9 @@
 #include "core/PropertyContainer.h"
 #include "support/EngineScope.h"
 #include "support/FatalReport.h"
+#include "support/FloatEdges.h"
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // ---- curves through a value -------------------------------------------------
 
@@ -73,7 +70,7 @@ TEST(InterpolatedValue, ClampStoresTheProgressInsideTheUnitRange) {
 TEST(InterpolatedValue, SpeedOfZeroOrLessKeepsThePreviousSpeed) {
     EngineScope engine;
     InterpolatedValue value(0, 3.0f, true, false);
-    for (float speed : {0.0f, -1.0f, kInf, kNaN}) {
+    for (float speed : {0.0f, -1.0f, kInfinity, kNaN}) {
         value.setTarget(1.0f, speed);
         EXPECT_FLOAT_EQ(value.speed, 3.0f) << speed;
     }
@@ -127,7 +124,7 @@ TEST(InterpolatedValue, NonFiniteInputsAreIgnored) {
     InterpolatedValue value(0, 1.0f, true, true);
     value.setValue(1.0f);
     value.setTarget(2.0f, 0.0f);
-    for (float bad : {kNaN, kInf, -kInf}) {
+    for (float bad : {kNaN, kInfinity, -kInfinity}) {
         value.setValue(bad);
         value.setTarget(bad, 1.0f);
         value.retarget(bad);
@@ -156,7 +153,7 @@ TEST(WrapAngle, BringsEveryAngleIntoOneTurn) {
     };
     const Case cases[] = {
         {0.0f, 0.0f}, {-0.5f, kTwoPi - 0.5f}, {7.0f, 7.0f - kTwoPi}, {-13.0f, -13.0f + 3 * kTwoPi},
-        {kNaN, 0.0f}, {kInf, 0.0f},           {-kInf, 0.0f}};
+        {kNaN, 0.0f}, {kInfinity, 0.0f},      {-kInfinity, 0.0f}};
     for (const Case& c : cases) EXPECT_NEAR(wrapAngle(c.in), c.out, 1e-5) << c.in;
     for (float far : {1e30f, -1e30f, 3e8f, 131008.0f, -1e-9f, kTwoPi}) {
         const float wrapped = wrapAngle(far);

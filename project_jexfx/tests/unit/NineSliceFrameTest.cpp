@@ -1,3 +1,4 @@
+#include "gfx/Colours.h"
 #include "gfx/Renderable.h"
 #include "shapes/NineSliceFrame.h"
 #include "support/EffectsTest.h"
@@ -45,7 +46,7 @@ TEST_F(NineSliceFrameTest, WideFrameOfSourceHeightKeepsItsCornersAndFlattensTheM
                 EXPECT_FLOAT_EQ(v.u, pixelX[column] / textureWidth);
                 EXPECT_FLOAT_EQ(v.v, pixelY[row + k] / textureHeight);
                 EXPECT_EQ(v.z, 0.0f);
-                EXPECT_EQ(v.colour(), 0xFFFFFFFFu);
+                EXPECT_EQ(v.colour(), kWhiteWord);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/MathConstants.h"
+#include "gfx/Colours.h"
 #include "particles/Explosion.h"
 #include "particles/Particle.h"
 #include "particles/ParticleEmitter.h"
@@ -70,8 +71,8 @@ TEST_F(ParticleTest, ParticleSlidesAndPlaysItsFramesOverItsLife) {
 
 TEST_F(ParticleTest, EmitterWithoutParticlesDiesInItsFirstTick) {
     for (int count : {0, -3}) {
-        ParticleEmitter emitter(count, 0, 0, 0, 10, 20, 0, kTwoPi, 1, 2, 1, 2, true,
-                                UColor(255, 255, 255, 255), frames());
+        ParticleEmitter emitter(count, 0, 0, 0, 10, 20, 0, kTwoPi, 1, 2, 1, 2, true, kWhite,
+                                frames());
         EXPECT_EQ(emitter.countChildren(), 0);
         emitter.tick(0, 0.01);
         EXPECT_TRUE(emitter.bDead);
@@ -130,7 +131,7 @@ TEST_F(ParticleTest, EachParticleDrawsFourOrFiveNumbers) {
         for (int i = 0; i < 12; ++i) sequence.push_back(std::rand());
         std::srand(99);
         ParticleEmitter emitter(2, 0, 0, 0, 30, 30, 0, kTwoPi, 2.0, 2.0, 1.5f, 1.5f, bOrient,
-                                UColor(255, 255, 255, 255), frames());
+                                kWhite, frames());
         EXPECT_EQ(std::rand(), sequence[bOrient ? 8 : 10]);
         for (Particle* p : particlesOf(emitter)) {
             EXPECT_EQ(p->_rate, 2.0);
@@ -143,8 +144,8 @@ TEST_F(ParticleTest, EachParticleDrawsFourOrFiveNumbers) {
 TEST_F(ParticleTest, DeadParticlesAreReleasedAndTheEmitterGoesWithTheLast) {
     std::srand(3);
     JexBase layer;
-    auto* emitter = new ParticleEmitter(6, 0, 0, 0, 10, 20, 0, kTwoPi, 2.0, 4.0, 1, 2, false,
-                                        UColor(255, 255, 255, 255), frames());
+    auto* emitter =
+        new ParticleEmitter(6, 0, 0, 0, 10, 20, 0, kTwoPi, 2.0, 4.0, 1, 2, false, kWhite, frames());
     layer.addChild(emitter);
     layer.tick(0, 0.1);
     EXPECT_EQ(emitter->countChildren(), 6);

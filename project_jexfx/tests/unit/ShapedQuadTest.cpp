@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
+#include "gfx/Colours.h"
 #include "gfx/Renderable.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "shapes/PartialQuad.h"
@@ -59,7 +60,7 @@ TEST_F(ShapedQuadTest, StraightStripRunsFromTheRightEndToTheLeftEnd) {
         EXPECT_FLOAT_EQ(lower.u, upper.u);
         EXPECT_FLOAT_EQ(upper.v, uv.vTop);
         EXPECT_FLOAT_EQ(lower.v, uv.vBottom);
-        EXPECT_EQ(upper.colour(), 0xFFFFFFFFu);
+        EXPECT_EQ(upper.colour(), kWhiteWord);
         EXPECT_EQ(upper.z, 0.0f);
     }
 }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "core/MathConstants.h"
+#include "gfx/Colours.h"
 #include "particles/Flare.h"
 #include "particles/Glint.h"
 #include "particles/GlintBurst.h"
@@ -65,7 +66,7 @@ TEST_F(SparkTest, BurstColourTintsFlashAndStreaksOrFallsBackToOrangeAndWhite) {
         uint32_t flash, streak;
     };
     const Case cases[] = {
-        {UColor(0, 0, 0, 0), "spark:1", UColor(255, 64, 0, 255).toWord(), 0xFFFFFFFFu},
+        {UColor(0, 0, 0, 0), "spark:1", UColor(255, 64, 0, 255).toWord(), kWhiteWord},
         {kBlue, "spark:0", kBlue.toWord(), kBlue.toWord()},
     };
     for (const Case& c : cases) {

@@ -29,6 +29,7 @@
 #include "support/MenuGlobalWithoutMenu.h"
 #include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
+#include "support/Rgba.h"
 #include "support/Subprocess.h"
 #include "widgets/ContextMessageBox.h"
 #include "widgets/CountryOrder.h"
@@ -44,10 +45,6 @@
 #include "widgets/MenuTextField.h"
 
 namespace {
-
-constexpr uint32_t rgba(int r, int g, int b, int a) {
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-}
 
 using Painter = EffectTextures::Painter;
 

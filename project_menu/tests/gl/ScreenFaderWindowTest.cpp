@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "gfx/Colours.h"
 #include "gfx/MemoryImageFile.h"
 #include "screens/MenuGlobal.h"
 #include "shell/Global.h"
@@ -40,7 +41,7 @@ protected:
     Shares drawAt(float level, const char* fileName) {
         ScreenFader fader;
         fader._level = fader._target = level;
-        drawAlone(&fader, UColor(255, 255, 255, 255));
+        drawAlone(&fader, kWhite);
         picture = readPixels();
         EXPECT_TRUE(PngFile::save(*picture, (buildFolder() / fileName).string()));
         const size_t count = size_t(picture->width) * size_t(picture->height);

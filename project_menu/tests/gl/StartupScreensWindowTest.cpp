@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/ResourceManager.h"
+#include "gfx/Colours.h"
 #include "gfx/FontGDI.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
@@ -26,13 +27,10 @@
 #include "support/MenuGlobalWithoutMenu.h"
 #include "support/MenuWindowFixture.h"
 #include "support/PngFile.h"
+#include "support/Rgba.h"
 #include "widgets/LanguageFlag.h"
 
 namespace {
-
-constexpr uint32_t screenRgba(int r, int g, int b, int a = 255) {
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-}
 
 using Painter = EffectTextures::Painter;
 
@@ -52,10 +50,10 @@ uint32_t makerLogo(int x, int y, int w, int) {
     const float dy = float(y) - 44.0f;
     const float r = std::sqrt(dx * dx + dy * dy);
     const float shade = 0.7f + 0.3f * (1.0f - float(y) / 88.0f);
-    if (r > 30 && r < 38) return screenRgba(int(250 * shade), int(200 * shade), int(60 * shade));
+    if (r > 30 && r < 38) return rgba(int(250 * shade), int(200 * shade), int(60 * shade));
     // Two strokes meeting at the bottom.
     if (std::fabs(dy) < 18 && std::fabs(std::fabs(dx) - (18 - dy) * 0.45f) < 3.5f)
-        return screenRgba(235, 235, 245);
+        return rgba(235, 235, 245);
     static const char kName[] = "VANTOREL";
     constexpr int kScale = 3;
     constexpr int kCell = 7 * kScale;
@@ -63,7 +61,7 @@ uint32_t makerLogo(int x, int y, int w, int) {
     const int top = 86;
     const int index = (x - left) / kCell;
     if (x >= left && index < 8 && glyphPixel(kName[index], (x - left) % kCell, y - top, kScale))
-        return screenRgba(235, 235, 245);
+        return rgba(235, 235, 245);
     return 0;
 }
 
@@ -71,13 +69,13 @@ uint32_t makerLogo(int x, int y, int w, int) {
 std::vector<Painter> flagPainters() {
     auto rim = [](Painter inner) -> Painter {
         return [inner](int x, int y, int w, int h) {
-            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return screenRgba(20, 20, 30);
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return rgba(20, 20, 30);
             return inner(x, y, w, h);
         };
     };
-    const uint32_t red = screenRgba(206, 17, 38);
-    const uint32_t white = screenRgba(245, 245, 245);
-    const uint32_t blue = screenRgba(0, 45, 140);
+    const uint32_t red = rgba(206, 17, 38);
+    const uint32_t white = rgba(245, 245, 245);
+    const uint32_t blue = rgba(0, 45, 140);
     return {
         // Blue with white diagonals and a red cross.
         rim([=](int x, int y, int w, int h) {
@@ -92,15 +90,13 @@ std::vector<Painter> flagPainters() {
                                                  : x < 2 * w / 3 ? white
                                                                  : red; }),
         rim([](int, int y, int, int h) {
-            return y < h / 3       ? screenRgba(0, 0, 0)
-                   : y < 2 * h / 3 ? screenRgba(221, 0, 0)
-                                   : screenRgba(255, 206, 0);
+            return y < h / 3 ? rgba(0, 0, 0) : y < 2 * h / 3 ? rgba(221, 0, 0) : rgba(255, 206, 0);
         }),
         rim([=](int x, int, int w, int) {
-            return x < w / 3 ? screenRgba(0, 146, 70) : x < 2 * w / 3 ? white : red;
+            return x < w / 3 ? rgba(0, 146, 70) : x < 2 * w / 3 ? white : red;
         }),
         rim([](int, int y, int, int h) {
-            return y < h / 4 || y >= 3 * h / 4 ? screenRgba(198, 11, 30) : screenRgba(255, 196, 0);
+            return y < h / 4 || y >= 3 * h / 4 ? rgba(198, 11, 30) : rgba(255, 196, 0);
         }),
     };
 }
@@ -113,10 +109,10 @@ std::vector<Painter> pointerPainters() {
             const int dx = x - w / 2;
             const int dy = y - h / 2;
             if (dx < 0 || dy > 14 || dx * 10 > dy * 6) return 0;
-            return dx == 0 || dy == 14 || dx * 10 > dy * 6 - 10 ? screenRgba(0, 0, 0) : fill;
+            return dx == 0 || dy == 14 || dx * 10 > dy * 6 - 10 ? rgba(0, 0, 0) : fill;
         };
     };
-    return {arrow(screenRgba(255, 255, 255)), arrow(screenRgba(200, 220, 255))};
+    return {arrow(kWhiteWord), arrow(rgba(200, 220, 255))};
 }
 
 // The splash and the language picker in a window, with images painted here:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "language/Language.h"
 #include "shell/Global.h"
@@ -257,9 +258,9 @@ TEST_F(ContextMessageBoxTest, TitleAndColourRunsAreCentredTextsFromTheTopDown) {
         float y;
         UColor colour;
     } runs[] = {
-        {"ab", float(-(lineWidth / 2)), firstLine, UColor(255, 255, 255, 255)},
+        {"ab", float(-(lineWidth / 2)), firstLine, kWhite},
         {"cd", float(-(lineWidth / 2) + widthIn(*medium, "ab")), firstLine, UColor(0, 255, 0, 255)},
-        {"e", float(-(widthIn(*medium, "e") / 2)), firstLine - kStep, UColor(255, 255, 255, 255)}};
+        {"e", float(-(widthIn(*medium, "e") / 2)), firstLine - kStep, kWhite}};
     for (int i = 0; i < 3; ++i) {
         const TextBox* run = boxes[size_t(i) + 1];
         EXPECT_EQ(run->text, UString(runs[i].text)) << i;

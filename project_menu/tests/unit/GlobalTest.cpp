@@ -6,6 +6,7 @@
 
 #include "core/Console.h"
 #include "core/RuntimeClassManager.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
@@ -78,7 +79,7 @@ protected:
         for (const char* file :
              {"xmas-edition/gfx/gui/game/progressbar.tga", "gfx/gui/game/mousepointer.tga"}) {
             std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-            const std::vector<uint8_t> tga = ImageFixtures::makeSolidTGA(16, 8, 0xFFFFFFFF);
+            const std::vector<uint8_t> tga = ImageFixtures::makeSolidTGA(16, 8, kWhiteWord);
             writeFile(file, std::string(tga.begin(), tga.end()));
         }
         // The bar's frame and fill.

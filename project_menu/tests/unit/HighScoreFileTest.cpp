@@ -24,7 +24,7 @@ namespace {
 
 const char* const kFileName = "ZRKXmasdemo.hst";
 
-std::vector<uint8_t> bytesOf(const HighScoreRecord& record) {
+std::vector<uint8_t> recordBytes(const HighScoreRecord& record) {
     const auto* p = reinterpret_cast<const uint8_t*>(&record);
     return std::vector<uint8_t>(p, p + sizeof record);
 }
@@ -73,7 +73,7 @@ TEST_F(HighScoreFileTest, AFreshStartHoldsTheDefaults) {
         EXPECT_EQ(file.scores[i].wave, 10 - i);
         EXPECT_EQ(file.scores[i].difficulty, 0);
         EXPECT_STREQ(file.scores[i].name, "");
-        EXPECT_EQ(bytesOf(file)[88 + 56 * i], 0);
+        EXPECT_EQ(recordBytes(file)[88 + 56 * i], 0);
     }
     EXPECT_EQ(file.detail, 1);
     EXPECT_EQ(file.videoMode, 2);
@@ -87,7 +87,7 @@ TEST_F(HighScoreFileTest, AFreshStartHoldsTheDefaults) {
     EXPECT_EQ(file.chatKey, DIK_T);
     const int32_t keys[] = {DIK_LEFT, DIK_A, DIK_RIGHT, DIK_D,      DIK_UP,     DIK_W,
                             DIK_DOWN, DIK_X, DIK_SPACE, DIK_LSHIFT, DIK_RETURN, DIK_LCONTROL};
-    const std::vector<uint8_t> bytes = bytesOf(file);
+    const std::vector<uint8_t> bytes = recordBytes(file);
     for (int i = 0; i < 12; ++i) {
         int32_t stored;
         memcpy(&stored, bytes.data() + 768 + 4 * i, 4);
@@ -102,14 +102,14 @@ TEST_F(HighScoreFileTest, TheRecordComesBackByteForByte) {
     const HighScoreRecord record = changedRecord();
     writeRecord(record);
     HighScoreFile file;
-    EXPECT_EQ(bytesOf(file), bytesOf(record));
+    EXPECT_EQ(recordBytes(file), recordBytes(record));
 
     // And what a save writes is the record itself, sealed under its name.
     file.musicVolume = 7;
     ASSERT_TRUE(file.save());
     HighScoreRecord stored;
     ASSERT_TRUE(SealedFiles::load(folder(), kFileName, "3.60", &stored, int32_t(sizeof stored)));
-    EXPECT_EQ(bytesOf(stored), bytesOf(file));
+    EXPECT_EQ(recordBytes(stored), recordBytes(file));
 }
 
 TEST_F(HighScoreFileTest, TheInstallationIdIsDrawnOnceAndKept) {
@@ -233,7 +233,7 @@ TEST_F(HighScoreFileTest, InRangeEdgesAndAWonCampaignAreKept) {
     memcpy(record.countryCode, "DE", 2);
     writeRecord(record);
     HighScoreFile file;
-    EXPECT_EQ(bytesOf(file), bytesOf(record));
+    EXPECT_EQ(recordBytes(file), recordBytes(record));
 }
 
 TEST_F(HighScoreFileTest, AFailedWriteKeepsTheOldFileAndReportsIt) {
@@ -289,12 +289,12 @@ TEST_F(HighScoreFileTest, ScoresArePlacedBelowEqualOnes) {
         HighScoreFile file;
         // The previous case's table was saved when its file went.
         file.resetScores();
-        const std::vector<uint8_t> before = bytesOf(file);
+        const std::vector<uint8_t> before = recordBytes(file);
         EXPECT_EQ(file.getRankForScore(c.score), c.rank) << c.score;
-        EXPECT_EQ(bytesOf(file), before) << "asking changes nothing";
+        EXPECT_EQ(recordBytes(file), before) << "asking changes nothing";
         EXPECT_EQ(file.addHighScore("Cy", c.score, 5, 1, false), c.rank) << c.score;
         if (c.rank < 0) {
-            EXPECT_EQ(bytesOf(file), before) << c.score;
+            EXPECT_EQ(recordBytes(file), before) << c.score;
             continue;
         }
         for (int i = 0; i < 10; ++i) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gfx/Colours.h"
 #include "support/FatalReport.h"
 #include "support/InstalledService.h"
 #include "support/MenuFixture.h"
@@ -65,7 +66,7 @@ TEST_F(MenuItemTest, HighlightAndColourFollowThePointerInAQuarterSecond) {
     EXPECT_EQ(item->_highlight, 0.5);
     runFor(2);
     EXPECT_EQ(item->_highlight, 1.0);
-    EXPECT_EQ(item->_colour.toWord(), UColor(255, 255, 255, 255).toWord());
+    EXPECT_EQ(item->_colour.toWord(), kWhiteWord);
     EXPECT_EQ(item->shownHint(), UString("Hint"));
     pointer = Vec3(0.0f, 200.0f, 0.0f);
     runFor(1);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -11,6 +9,7 @@
 
 #include "support/LibrarySources.h"
 #include "support/LoaderFixture.h"
+#include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +22,7 @@ namespace {
 class NameScanner {
 public:
     explicit NameScanner(const fs::path& root) {
-        for (const fs::path& source : librarySources(root)) _sources.push_back(read(source));
+        for (const fs::path& source : librarySources(root)) _sources.push_back(readFile(source));
         findHelpers();
         for (const std::string& source : _sources) scan(source);
     }
@@ -32,11 +31,6 @@ public:
     const std::set<std::string>& names() const { return _names; }
 
 private:
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     static std::vector<std::string> literalsIn(const std::string& text) {
         static const std::regex literal("\"([^\"\\\\]*)\"");
         std::vector<std::string> found;

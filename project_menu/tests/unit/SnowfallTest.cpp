@@ -11,6 +11,7 @@
 #include "support/EffectTextures.h"
 #include "support/EngineFixture.h"
 #include "support/FatalReport.h"
+#include "support/FloatEdges.h"
 #include "widgets/ContextBackdrop.h"
 #include "widgets/ContextSnow.h"
 #include "widgets/Snowfall.h"
@@ -18,8 +19,6 @@
 #include "widgets/Starfield.h"
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Snow and backdrop on a bare engine with the default 800 x 600 view and
 // their textures made by the test.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "input/KeyIndex.h"
 #include "shell/Global.h"
 #include "support/EffectTextures.h"
+#include "support/FloatEdges.h"
 #include "support/ScreenContextFixture.h"
 #include "widgets/Starfield.h"
 
@@ -26,9 +26,6 @@ public:
     void draw(Renderable* drawable) override { drawn.push_back(drawable->position); }
     std::vector<Vec3> drawn;
 };
-
-constexpr float kStarNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Starfields drawn in a screen whose camera the test moves; the view is the
 // default 800 x 600 at depth 0, the star tile 256 x 128.
@@ -138,8 +135,8 @@ TEST_P(FarTest, AnyCameraPositionDrawsABoundedNumberOfTiles) {
 
 INSTANTIATE_TEST_SUITE_P(Cameras, FarTest,
                          ::testing::Values(FarCase{3e9f, -3e9f}, FarCase{-1e30f, 1e30f},
-                                           FarCase{3.4e38f, -3.4e38f}, FarCase{kStarNaN, 0},
-                                           FarCase{0, kStarNaN}, FarCase{kInfinity, 0},
+                                           FarCase{3.4e38f, -3.4e38f}, FarCase{kNaN, 0},
+                                           FarCase{0, kNaN}, FarCase{kInfinity, 0},
                                            FarCase{0, -kInfinity}));
 
 TEST_F(StarfieldTest, ZoomedOutViewIsCutAtTheTileBound) {

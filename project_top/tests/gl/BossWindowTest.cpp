@@ -29,14 +29,14 @@
 
 namespace {
 
-const UColor kBackground(40, 40, 56, 255);
-// The ships' line the turrets aim at in these pictures.
-const Vec3 kTarget(120.0f, -260.0f, 0.0f);
-
 // The program's resources loaded as at start-up and a window to draw one
 // boss at a time, posed as a client copy shows it, without a game around it.
 class BossWindow : public LoadedSceneWindow {
 protected:
+    static constexpr UColor kBackground{40, 40, 56, 255};
+    // The ships' line the turrets aim at in these pictures.
+    static inline const Vec3 kTarget{120.0f, -260.0f, 0.0f};
+
     BossWindow() : LoadedSceneWindow(kBackground) {}
 
     // A chicken boss at the centre with its wings half raised.

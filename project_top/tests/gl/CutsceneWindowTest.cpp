@@ -28,6 +28,7 @@
 #include "cutscenes/CutsceneTheEnd.h"
 #include "cutscenes/CutsceneWin.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
@@ -40,13 +41,13 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30;
-const UColor kBlack(0, 0, 0, 255);
-
 // The program's resources loaded as at start-up and a window to show the
 // story scenes in, each played from its start to a moment worth seeing.
 class CutsceneWindow : public LoadedGameWindow {
 protected:
+    static constexpr double kFrame = 1.0 / 30;
+    static constexpr UColor kBlack{0, 0, 0, 255};
+
     void SetUp() override {
         // As the game draws by default: texture edges show as players see them.
         bBilinearFilter = true;
@@ -172,7 +173,7 @@ TEST_F(CutsceneWindow, NarratedLinesFitTheViewInEveryLanguage) {
         }
     }
     ASSERT_GT(narrated.size(), 60u) << "the scenes narrate their captions";
-    const int viewWidth = ContextCutscene::viewWidth();
+    const int viewWidth = int(Camera::fovWidth());
     for (int shown : {ENGLISH, FRENCH, GERMAN, ITALIAN, SPANISH}) {
         for (int row : narrated) {
             const std::string text = language->getTextIn(shown, row);

@@ -28,17 +28,17 @@
 
 namespace {
 
-constexpr double kEffectsFrame = 1.0 / 60;
-// The test screen is a grid of 4 x 3 cells of 200 x 200 units, one effect
-// (or a family of them) per cell.
-constexpr float kCell = 200.0f;
-const UColor kEffectsBackground(40, 40, 56, 255);
-
 // The program's resources loaded as at start-up, over the run folder's
 // archives, and a window to draw the effects in.
 class EffectsScreenWindow : public LoadedSceneWindow {
 protected:
-    EffectsScreenWindow() : LoadedSceneWindow(kEffectsBackground) {}
+    static constexpr double kFrame = 1.0 / 60;
+    // The test screen is a grid of 4 x 3 cells of 200 x 200 units, one effect
+    // (or a family of them) per cell.
+    static constexpr float kCell = 200.0f;
+    static constexpr UColor kBackground{40, 40, 56, 255};
+
+    EffectsScreenWindow() : LoadedSceneWindow(kBackground) {}
 
     // The centre of a cell, column 0 to 3 from the left, row 0 to 2 from the top.
     static Vec3 cell(int column, int row) {
@@ -50,8 +50,8 @@ protected:
     Effect* show(Effect* effect, double age) {
         JexBase holder;
         holder.addLast(effect);
-        for (double t = 0; t < age; t += kEffectsFrame) {
-            holder.tick(time + t, kEffectsFrame);
+        for (double t = 0; t < age; t += kFrame) {
+            holder.tick(time + t, kFrame);
             // Sprites that look at the view were drawn in the frames before.
             holder.draw();
         }
@@ -62,7 +62,7 @@ protected:
 
     // Pixels of the cell that differ from the background.
     int drawnIn(const MemoryImageFile& picture, int column, int row) const {
-        return differingPixels(picture, cell(column, row), kCell, kCell, kEffectsBackground);
+        return differingPixels(picture, cell(column, row), kCell, kCell, kBackground);
     }
 
     void addEffects() {

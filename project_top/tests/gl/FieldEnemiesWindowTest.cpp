@@ -21,18 +21,18 @@
 
 namespace {
 
-// The test screen is a grid of 5 x 3 cells of 160 x 200 units, one enemy per
-// cell.
-constexpr float kCellWidth = 160.0f;
-constexpr float kCellHeight = 200.0f;
-const UColor kFieldBackground(40, 40, 56, 255);
-
 // The program's resources loaded as at start-up, over the run folder's
 // archives, and a window to draw the enemies in. The enemies are placed as
 // their client copies show them, without a game around them.
 class FieldEnemiesWindow : public LoadedSceneWindow {
 protected:
-    FieldEnemiesWindow() : LoadedSceneWindow(kFieldBackground) {}
+    // The test screen is a grid of 5 x 3 cells of 160 x 200 units, one enemy per
+    // cell.
+    static constexpr float kCellWidth = 160.0f;
+    static constexpr float kCellHeight = 200.0f;
+    static constexpr UColor kBackground{40, 40, 56, 255};
+
+    FieldEnemiesWindow() : LoadedSceneWindow(kBackground) {}
 
     // The centre of a cell, column 0 to 4 from the left, row 0 to 2 from the top.
     static Vec3 cell(int column, int row) {
@@ -95,8 +95,7 @@ protected:
 
     // Pixels of the cell that differ from the background.
     int drawnIn(const MemoryImageFile& picture, int column, int row) const {
-        return differingPixels(picture, cell(column, row), kCellWidth, kCellHeight,
-                               kFieldBackground);
+        return differingPixels(picture, cell(column, row), kCellWidth, kCellHeight, kBackground);
     }
 };
 

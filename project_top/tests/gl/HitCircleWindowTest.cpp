@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/Colours.h"
 #include "support/EffectTextures.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
@@ -32,7 +33,7 @@ protected:
         textures->addPainted("debugCircle", 64, 64, {[](int x, int y, int w, int h) {
                                  const float dx = float(x) + 0.5f - float(w) / 2;
                                  const float dy = float(y) + 0.5f - float(h) / 2;
-                                 return dx * dx + dy * dy < float(w * w) / 4 ? 0xFFFFFFFFu : 0u;
+                                 return dx * dx + dy * dy < float(w * w) / 4 ? kWhiteWord : 0u;
                              }});
     }
 

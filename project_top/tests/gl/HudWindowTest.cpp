@@ -18,15 +18,16 @@
 
 namespace {
 
-constexpr double kHudFrame = 1.0 / 60;
 constexpr uint32_t kLocalHost = 7;
 constexpr int kScore = 123456;
-const UColor kHudBackground(20, 24, 40, 255);
 
 // The program's resources loaded as at start-up and a client role whose root
 // holds the given players, the first of them this host's, for a HUD to show.
 class HudWindow : public LoadedGameWindow {
 protected:
+    static constexpr double kFrame = 1.0 / 60;
+    static constexpr UColor kBackground{20, 24, 40, 255};
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
         installedNetwork.emplace(engine.engine()._network, network);
@@ -67,7 +68,7 @@ protected:
     int drawnIn(const MemoryImageFile& picture, float left, float top, float right,
                 float bottom) const {
         return differingPixels(picture, Vec3((left + right) / 2, (top + bottom) / 2, 0.0f),
-                               right - left, top - bottom, kHudBackground);
+                               right - left, top - bottom, kBackground);
     }
 
     JexNetwork network;
@@ -79,13 +80,13 @@ TEST_F(HudWindow, ShowsTheHudForOneToFourPlayers) {
         SCOPED_TRACE(players);
         std::unique_ptr<NetRole> role = clientWith(players);
         Context scene;
-        scene._clearColour = kHudBackground;
+        scene._clearColour = kBackground;
         auto* hud = new ContextHud;
         scene.addLast(hud);
         hud->messageLine(2)->setText("Wave 1", 5.0);
         hud->messageLine(8)->setText("Ann: hello", 5.0);
         hud->addPopup(new BonusPopup("Bonus", "5,000", UColor(255, 200, 0, 255)));
-        for (double t = 0; t < 1.0; t += kHudFrame) hud->tickContents(t, kHudFrame);
+        for (double t = 0; t < 1.0; t += kFrame) hud->tickContents(t, kFrame);
         EXPECT_EQ(kScore, hud->shownScore(kScore));
         scene.draw();
         std::unique_ptr<MemoryImageFile> picture = readPixels();

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr double kPauseFrame = 0.05;
 // Where Ann and Bob hold their mice while the game is paused: clear of the
 // panel, the score panels and the scoreboard.
 const Vec3 kAnnPointer(-250.0f, -170.0f, 0.0f);
@@ -52,6 +51,8 @@ private:
 // client with a mouse of its own, standing still at its start.
 class PauseMenuWindow : public LoadedNetworkGameWindow, public GameRoles {
 protected:
+    static constexpr double kFrame = 0.05;
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(LoadedNetworkGameWindow::SetUp());
         CampaignPlayers::install(&shipPlayers);
@@ -102,17 +103,17 @@ protected:
     // The server ticks, then each client with its own mouse where its
     // player holds it.
     void frame() {
-        FakeClock::ticks += static_cast<uint32_t>(kPauseFrame * 1000.0 + 0.5);
+        FakeClock::ticks += static_cast<uint32_t>(kFrame * 1000.0 + 0.5);
         Jex& jex = engine.engine();
         jex._frameTimer._prevTick = jex._frameTimer._lastTick;
-        jex._frameTimer._lastTick += kPauseFrame;
+        jex._frameTimer._lastTick += kFrame;
         ++jex._frameCount;
-        time += kPauseFrame;
-        server->tick(time, kPauseFrame);
+        time += kFrame;
+        server->tick(time, kFrame);
         for (Client& client : clients) {
             global->_contextManager->_pointerLayer->_mouseWorld = client.pointer;
             finishStoryScenes(*client.role);
-            client.role->tick(time, kPauseFrame);
+            client.role->tick(time, kFrame);
         }
     }
 

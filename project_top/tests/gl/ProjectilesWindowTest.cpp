@@ -26,22 +26,22 @@
 
 namespace {
 
-// A grid of 6 x 3 cells over the 800 x 600 field: the players' shots, the
-// enemies' shots, the items.
-constexpr int kColumns = 6;
-constexpr float kShotCellWidth = 800.0f / kColumns;
-constexpr float kShotCellHeight = 200.0f;
-const UColor kShotBackground(40, 40, 56, 255);
-
 // The program's resources loaded as at start-up, and the projectiles and
 // items drawn on the loaded art as their client copies show them.
 class ProjectilesWindow : public LoadedSceneWindow {
 protected:
-    ProjectilesWindow() : LoadedSceneWindow(kShotBackground) {}
+    // A grid of 6 x 3 cells over the 800 x 600 field: the players' shots, the
+    // enemies' shots, the items.
+    static constexpr int kColumns = 6;
+    static constexpr float kCellWidth = 800.0f / kColumns;
+    static constexpr float kCellHeight = 200.0f;
+    static constexpr UColor kBackground{40, 40, 56, 255};
+
+    ProjectilesWindow() : LoadedSceneWindow(kBackground) {}
 
     static Vec3 cell(int column, int row, float dx = 0.0f) {
-        return Vec3((float(column) + 0.5f) * kShotCellWidth - 400.0f + dx,
-                    (1.0f - float(row)) * kShotCellHeight, 0.0f);
+        return Vec3((float(column) + 0.5f) * kCellWidth - 400.0f + dx,
+                    (1.0f - float(row)) * kCellHeight, 0.0f);
     }
 
     Skin* skinNamed(const char* name) { return static_cast<Skin*>(resources.find(name, true)); }
@@ -125,8 +125,7 @@ protected:
     }
 
     int drawnIn(const MemoryImageFile& picture, int column, int row) const {
-        return differingPixels(picture, cell(column, row), kShotCellWidth, kShotCellHeight,
-                               kShotBackground);
+        return differingPixels(picture, cell(column, row), kCellWidth, kCellHeight, kBackground);
     }
 };
 

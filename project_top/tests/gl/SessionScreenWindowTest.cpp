@@ -11,12 +11,12 @@
 #include "session/ContextNetManager.h"
 #include "session/MasterServerMessage.h"
 #include "support/InstalledService.h"
+#include "support/Loopback.h"
 #include "support/MenuScreenWindow.h"
 #include "widgets/WorldMap.h"
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr float kDegree = kPi / 180.0f;
 
 // The status screen of an internet session in a window, registered with a
@@ -37,7 +37,7 @@ protected:
         const uint16_t port = matchServer->address.getPort();
         bytes[2] = uint8_t(port >> 8);
         bytes[3] = uint8_t(port);
-        for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(kLoopback >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(kLoopbackIP >> (24 - 8 * i));
     }
 
     // The session says goodbye while the network is still there.
@@ -60,7 +60,7 @@ protected:
         while (matchServer->receivePacket(datagram)) session = datagram.address;
         ASSERT_NE(0, session.getPort());
         Packet answer(Packet::NETWORK, 256);
-        write(answer, NetAddress(kLoopback, peer->address.getPort()));
+        write(answer, NetAddress(kLoopbackIP, peer->address.getPort()));
         matchServer->sendRaw(&answer, session);
     }
 

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kOrbit = 70.0f;
-const UColor kWeaponsBackground(24, 24, 48, 255);
 const Vec3 kShip(-120.0f, -100.0f, 0.0f);
 
 // The program's art loaded as at start-up, and a ship with its orbiters and
@@ -25,7 +24,9 @@ const Vec3 kShip(-120.0f, -100.0f, 0.0f);
 // them.
 class ShipWeaponsWindow : public LoadedSceneWindow {
 protected:
-    ShipWeaponsWindow() : LoadedSceneWindow(kWeaponsBackground) {}
+    static constexpr UColor kBackground{24, 24, 48, 255};
+
+    ShipWeaponsWindow() : LoadedSceneWindow(kBackground) {}
 
     static Vec3 onOrbit(float a) {
         return Vec3(kShip.x + kOrbit * std::cos(a), kShip.y + kOrbit * std::sin(a), 0.0f);
@@ -71,14 +72,14 @@ TEST_F(ShipWeaponsWindow, OrbitersCircleTheShipAndTheMissileTrailsSmoke) {
     scene->removeChild(&ship);
     std::unique_ptr<MemoryImageFile> picture = readPixels();
     EXPECT_TRUE(PngFile::save(*picture, inBuildFolder("ship-orbiters-missile.png")));
-    EXPECT_GT(differingPixels(*picture, pan->position, 40, 40, kWeaponsBackground), 100);
-    EXPECT_GT(differingPixels(*picture, swung->position, 40, 40, kWeaponsBackground), 100);
-    EXPECT_GT(differingPixels(*picture, onOrbit(0.75f * kPi), 60, 60, kWeaponsBackground), 100);
-    EXPECT_GT(differingPixels(*picture, from, 30, 30, kWeaponsBackground), 50);
+    EXPECT_GT(differingPixels(*picture, pan->position, 40, 40, kBackground), 100);
+    EXPECT_GT(differingPixels(*picture, swung->position, 40, 40, kBackground), 100);
+    EXPECT_GT(differingPixels(*picture, onOrbit(0.75f * kPi), 60, 60, kBackground), 100);
+    EXPECT_GT(differingPixels(*picture, from, 30, 30, kBackground), 50);
     // The trail lies behind the missile, away from the middle.
     const Vec3 behind(from.x + 30.0f * std::cos(heading + kPi),
                       from.y + 30.0f * std::sin(heading + kPi), 0.0f);
-    EXPECT_GT(differingPixels(*picture, behind, 20, 20, kWeaponsBackground), 20);
+    EXPECT_GT(differingPixels(*picture, behind, 20, 20, kBackground), 20);
 }
 
 }  // namespace

@@ -21,31 +21,27 @@
 #include "shell/Global.h"
 #include "shell/ResourceManifest.h"
 #include "support/InstalledService.h"
+#include "support/MenuGlobalWithoutMenu.h"
 #include "support/PngFile.h"
 #include "support/RunFolderArchives.h"
 #include "support/WindowFixture.h"
 
 namespace {
 
-class ShipGlobal : public MenuGlobal {
-public:
-    void createMainMenu() override {}
-};
-
-const UColor kShipBackground(20, 20, 40, 255);
-
 // A window with the ship's art loaded from the run folder's archive, as the
 // loader registers it, and the detail on. The picture goes into the build
 // folder to be looked at.
 class ShipWindow : public WindowFixture {
 protected:
+    static constexpr UColor kBackground{20, 20, 40, 255};
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(RunFolderArchives::link());
         files.bUseWad = true;
         files.useWad(GAME_NAME ".dat");
         installedResources.emplace(engine.engine()._resourceManager, resources);
-        global = new ShipGlobal();
+        global = new MenuGlobalWithoutMenu();
         global->_resources = std::make_unique<JexBase>();
         GLOBAL = global;
         global->_settings.detail = 1;
@@ -71,8 +67,8 @@ protected:
         const int r = int(pixel & 0xFF);
         const int g = int((pixel >> 8) & 0xFF);
         const int b = int((pixel >> 16) & 0xFF);
-        return std::abs(r - kShipBackground.r) + std::abs(g - kShipBackground.g) +
-                   std::abs(b - kShipBackground.b) <
+        return std::abs(r - kBackground.r) + std::abs(g - kBackground.g) +
+                   std::abs(b - kBackground.b) <
                12;
     }
 
@@ -82,7 +78,7 @@ protected:
 
     ResourceManager resources;
     std::optional<InstalledService<ResourceManager>> installedResources;
-    ShipGlobal* global = nullptr;
+    MenuGlobalWithoutMenu* global = nullptr;
 };
 
 // Five ships banked from full left to full right, each in its player's
@@ -95,7 +91,7 @@ TEST_F(ShipWindow, ShipsBankWithTheirFlamesBehindThem) {
     std::array<Renderable, 5> ships;
     std::array<ExhaustSpaceship, 5> flames;
     Context scene;
-    scene._clearColour = kShipBackground;
+    scene._clearColour = kBackground;
     for (int i = 0; i < 5; ++i) {
         const float x = -300.0f + 150.0f * float(i);
         bool bMirrored = false;

@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr double kStoryFrame = 1.0 / 30;
-
 // A solo game of the program on its loaded resources, in a window: the
 // session screen runs the server and the local client and draws the game.
 class StoryOverlayWindow : public LoadedNetworkGameWindow {
 protected:
+    static constexpr double kFrame = 1.0 / 30;
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(LoadedNetworkGameWindow::SetUp());
         global->_profiles.add("Pilot");
@@ -41,14 +41,14 @@ protected:
     }
 
     void step() {
-        FakeClock::ticks += static_cast<uint32_t>(kStoryFrame * 1000.0 + 0.5);
+        FakeClock::ticks += static_cast<uint32_t>(kFrame * 1000.0 + 0.5);
         Jex& jex = engine.engine();
         jex._frameTimer._prevTick = jex._frameTimer._lastTick;
-        jex._frameTimer._lastTick += kStoryFrame;
+        jex._frameTimer._lastTick += kFrame;
         ++jex._frameCount;
-        time += kStoryFrame;
+        time += kFrame;
         global->_netManager = session.get();
-        session->update(time, kStoryFrame);
+        session->update(time, kFrame);
         global->_netManager = nullptr;
         std::memcpy(input->_prevMouseButtons, input->_mouseButtons, sizeof input->_mouseButtons);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -19,13 +19,12 @@
 
 namespace {
 
-constexpr double kWaveFrame = 0.05;
-const UColor kWaveBackground(24, 24, 40, 255);
-
 // Draws one layer of the play field on a plain background.
 class LayerView : public Context {
 public:
-    explicit LayerView(JexBase* layer) : _layer(layer) { _clearColour = kWaveBackground; }
+    static constexpr UColor kBackground{24, 24, 40, 255};
+
+    explicit LayerView(JexBase* layer) : _layer(layer) { _clearColour = kBackground; }
     void drawContents() override { _layer->draw(); }
 
 private:
@@ -37,6 +36,8 @@ private:
 // their formations have settled; then the wave layer is drawn.
 class WaveWindow : public LoadedGameWindow {
 protected:
+    static constexpr double kFrame = 0.05;
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
         loadEverything();
@@ -100,7 +101,7 @@ protected:
 
     // Server frames, then one frame as a client would show it (wings).
     void fly(double seconds) {
-        for (double t = 0.0; t < seconds; t += kWaveFrame) tick();
+        for (double t = 0.0; t < seconds; t += kFrame) tick();
         role->isServer = false;
         tick();
         role->isServer = true;
@@ -109,10 +110,10 @@ protected:
     void tick() {
         Jex& jex = engine.engine();
         jex._frameTimer._prevTick = jex._frameTimer._lastTick;
-        jex._frameTimer._lastTick += kWaveFrame;
-        time += kWaveFrame;
+        jex._frameTimer._lastTick += kFrame;
+        time += kFrame;
         THEROLE = role.get();
-        root->tick(time, kWaveFrame);
+        root->tick(time, kFrame);
         role->clearCommands();
         THEROLE = nullptr;
     }
@@ -126,7 +127,7 @@ protected:
     }
 
     int drawnIn(const MemoryImageFile& shot, float x, float y, float width, float height) const {
-        return differingPixels(shot, Vec3(x, y, 0.0f), width, height, kWaveBackground);
+        return differingPixels(shot, Vec3(x, y, 0.0f), width, height, LayerView::kBackground);
     }
 
     JexNetwork network;

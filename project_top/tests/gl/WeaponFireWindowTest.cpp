@@ -22,9 +22,6 @@
 
 namespace {
 
-const UColor kFireBackground(24, 24, 40, 255);
-const Vec3 kFireTarget(0.0f, 170.0f, 0.0f);
-
 const char* const kWeaponNames[WEAPON_TYPE_COUNT] = {"ion",       "neutron", "laser", "vulcan",
                                                      "lightning", "plasma",  "poker"};
 
@@ -35,6 +32,9 @@ const char* const kWeaponNames[WEAPON_TYPE_COUNT] = {"ion",       "neutron", "la
 // rays, and the play-field layers are drawn over a plain background.
 class WeaponFireWindow : public LoadedGameWindow {
 protected:
+    static constexpr UColor kBackground{24, 24, 40, 255};
+    static inline const Vec3 kTarget{0.0f, 170.0f, 0.0f};
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(LoadedGameWindow::SetUp());
         loadEverything();
@@ -60,13 +60,13 @@ protected:
         root->playerInfoList->addChild(player);
         target = new GameObject;
         role->registerObject(target, 0);
-        target->set(static_cast<Skin*>(resources.find("chickenBody:0", true)), &kFireTarget,
-                    nullptr, nullptr);
+        target->set(static_cast<Skin*>(resources.find("chickenBody:0", true)), &kTarget, nullptr,
+                    nullptr);
         controller->waveLayer->netAddChild(target);
         target->addHitCircle(0.0f, 0.0f, 24.0f);
         target->registerHitCircles(&controller->enemyCircles);
         scene = std::make_unique<Context>();
-        scene->_clearColour = kFireBackground;
+        scene->_clearColour = kBackground;
     }
 
     void TearDown() override {
@@ -157,9 +157,8 @@ TEST_F(WeaponFireWindow, EveryWeaponFiresAtLevelsZeroTenAndTwenty) {
             const std::string name =
                 std::string("weapon-") + kWeaponNames[type] + "-" + std::to_string(level) + ".png";
             EXPECT_TRUE(PngFile::save(*shot, inBuildFolder(name.c_str())));
-            EXPECT_GT(
-                differingPixels(*shot, Vec3(0.0f, -30.0f, 0.0f), 160.0f, 320.0f, kFireBackground),
-                12);
+            EXPECT_GT(differingPixels(*shot, Vec3(0.0f, -30.0f, 0.0f), 160.0f, 320.0f, kBackground),
+                      12);
         }
     }
 }
@@ -171,14 +170,14 @@ TEST_F(WeaponFireWindow, DebugBitShowsTheBeamsLockOnCones) {
     arm(LIGHTNING_FRIER, 20);
     fire();
     const Vec3 besideTarget(50.0f, 260.0f, 0.0f);
-    EXPECT_EQ(0, differingPixels(*picture(), besideTarget, 16.0f, 16.0f, kFireBackground));
+    EXPECT_EQ(0, differingPixels(*picture(), besideTarget, 16.0f, 16.0f, kBackground));
     Jex& jex = engine.engine();
     const int32_t savedLevel = jex.debugLevel;
     jex.debugLevel |= DEBUG_GAME;
     std::unique_ptr<MemoryImageFile> withCones = picture();
     jex.debugLevel = savedLevel;
     EXPECT_TRUE(PngFile::save(*withCones, inBuildFolder("weapon-lightning-20-cones.png")));
-    EXPECT_GT(differingPixels(*withCones, besideTarget, 16.0f, 16.0f, kFireBackground), 50);
+    EXPECT_GT(differingPixels(*withCones, besideTarget, 16.0f, 16.0f, kBackground), 50);
 }
 
 }  // namespace

@@ -10,13 +10,11 @@
 #include "core/MathConstants.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
+#include "support/Headings.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
 
 namespace {
-
-constexpr float kStraightDown = 3 * kHalfPi;
-const UColor kSphereBackground(24, 24, 40, 255);
 
 // The program's resources loaded as at start-up and a window that shows the
 // yolk star at rest at the top of the view with its guns on their stretches,
@@ -24,7 +22,9 @@ const UColor kSphereBackground(24, 24, 40, 255);
 // client copies draw them.
 class YolkHenSphereWindow : public LoadedSceneWindow {
 protected:
-    YolkHenSphereWindow() : LoadedSceneWindow(kSphereBackground) {}
+    static constexpr UColor kBackground{24, 24, 40, 255};
+
+    YolkHenSphereWindow() : LoadedSceneWindow(kBackground) {}
 
     // The star where its entry ends, its guns in the middle of their
     // stretches, hanging from the star's frame as their tick places them.
@@ -39,7 +39,7 @@ protected:
             const float x = 0.5f * (xMin + xMax);
             Vec3 at = Vec3(x, EnemyYolkRaygun::RAIL_Y, 0.0f).transform(star->xform);
             at.y -= EnemyYolkRaygun::sagAt(at.x);
-            const Vec3 turn(0.0f, 0.0f, kStraightDown);
+            const Vec3 turn(0.0f, 0.0f, kHeadingDown);
             auto* gun = new EnemyYolkRaygun;
             gun->set(nullptr, &at, &turn, nullptr);
             star->addLast(gun);
@@ -84,7 +84,7 @@ protected:
     float coverage(const MemoryImageFile& picture, Vec3 centre, float width, float height) {
         const float pixelsPerUnit = float(picture.width) / 800.0f;
         const float area = width * height * pixelsPerUnit * pixelsPerUnit;
-        return float(differingPixels(picture, centre, width, height, kSphereBackground)) / area;
+        return float(differingPixels(picture, centre, width, height, kBackground)) / area;
     }
 
     Vec3 gunPlaces[BossYolkStar::RAYGUNS];

@@ -16,8 +16,7 @@
 #include "bosses/BossUfo2.h"
 #include "bosses/BossUfo3.h"
 #include "bosses/BossUfo4.h"
-#include "support/ChickenUfoBossResources.h"
-#include "support/EnemySession.h"
+#include "support/BossSession.h"
 
 namespace {
 
@@ -25,18 +24,8 @@ namespace {
 // the test's gun, owned by the player, shoots the boss at a steady rhythm
 // while the boss flies, attacks and changes stage, and every peer must see
 // the same objects, the same boss and the same end.
-class BossFightTest : public EnemySession {
+class BossFightTest : public BossSession {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(EnemySession::SetUp());
-        bosses = std::make_unique<ChickenUfoBossResources>(*textures);
-    }
-
-    void TearDown() override {
-        bosses.reset();
-        EnemySession::TearDown();
-    }
-
     // The client's copy is where the server's is, or a frame ahead of it: a
     // client plays a path the server has just made in the frame it arrives,
     // one frame before the server's copy starts it. The bob goes on
@@ -58,7 +47,6 @@ protected:
     }
 
     Vec3 clientBefore;
-    std::unique_ptr<ChickenUfoBossResources> bosses;
 };
 
 TEST_F(BossFightTest, EveryBossFightsAndDiesTheSameOnBothRoles) {

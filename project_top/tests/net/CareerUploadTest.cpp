@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "career/CareerSummary.h"
 #include "career/ContextCareerUpload.h"
 #include "core/SecretSettings.h"
+#include "support/ReadFile.h"
 #include "support/UploadScreenFixture.h"
 
 namespace {
-
-std::string readDisk(const UString& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The career upload of a profile with a career of its own.
 class CareerUploadTest : public UploadScreenFixture {
@@ -52,7 +46,7 @@ TEST_F(CareerUploadTest, SendsTheSealedSummaryTwiceAndTheProfileFileAsSaved) {
     EXPECT_EQ(WebServerProcess::readPart(uploads[0], "01-PROfile"), summary);
     EXPECT_EQ(WebServerProcess::readPart(uploads[0], "02-PROfile"), summary);
     // The upload saved the profiles first: the file holds Bob's career.
-    const std::string disk = readDisk(ProfileData::filePath());
+    const std::string disk = readFile(ProfileData::filePath().c_str());
     ASSERT_FALSE(disk.empty());
     EXPECT_EQ(WebServerProcess::readPart(uploads[0], "03-PROdiskfile"), disk);
     ProfileData reloaded;

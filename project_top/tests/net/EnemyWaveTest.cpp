@@ -17,6 +17,7 @@
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -31,33 +32,19 @@ public:
     void local_spawn();
 
 private:
-    template <class T>
-    static T* registered() {
-        auto* object = new T;
-        JexNetwork::currentRole()->registerObject(object, 0);
-        return object;
-    }
-
-    template <class T>
-    static T* hooked(T* object) {
-        object->netCallPostReplicate();
-        object->netCallPostCreate();
-        return object;
-    }
-
     // A straight flight into a place of the group's frame.
     static void flyInto(Enemy* enemy, float x, float y) {
-        auto* move = registered<AnimatorMoveTo>();
+        auto* move = ReplicatedSpawn::make<AnimatorMoveTo>();
         move->setTarget(250.0f, false, x, y, 0.0f);
-        hooked(move)->_alphaEnd = 1.0f;
+        ReplicatedSpawn::announce(move)->_alphaEnd = 1.0f;
         enemy->_motion->netAddChild(move);
     }
 
     // A flight across the view that ends the enemy when it is done.
     static void flyAcross(Enemy* enemy, float y, float direction) {
-        auto* path = registered<AnimatorPath>();
+        auto* path = ReplicatedSpawn::make<AnimatorPath>();
         path->setSpeed(160.0f, false);
-        hooked(path);
+        ReplicatedSpawn::announce(path);
         path->addPoint(-500.0f * direction, y, 0.0f, 200.0f * direction, -100.0f, 0.0f);
         path->addPoint(500.0f * direction, y - 80.0f, 0.0f, 200.0f * direction, 100.0f, 0.0f);
         enemy->_motion->netAddChild(path);
@@ -76,20 +63,20 @@ void TestWave::spawn() {
 
 void TestWave::local_spawn() {
     GameController* controller = GameController::current();
-    auto* stream = registered<EnemyGroupStream>();
+    auto* stream = ReplicatedSpawn::make<EnemyGroupStream>();
     stream->setRelease(0.2, 0.3, 0.6);
-    hooked(stream);
+    ReplicatedSpawn::announce(stream);
     controller->waveLayer->netAddChild(stream);
 
-    auto* formation = registered<EnemyGroupBezier>();
+    auto* formation = ReplicatedSpawn::make<EnemyGroupBezier>();
     formation->setPath(120.0f, false, 100.0f, -200.0f, 200.0f, 0.0f, 200.0f);
-    hooked(formation);
+    ReplicatedSpawn::announce(formation);
     formation->_motion->setOutput(0.0f, 250.0f, 0.0f, -kPi / 2, 0.0f);
     stream->addMember(formation);
     for (int i = 0; i < 6; ++i) {
-        auto* chicken = registered<Chicken>();
+        auto* chicken = ReplicatedSpawn::make<Chicken>();
         chicken->construct();
-        hooked(chicken);
+        ReplicatedSpawn::announce(chicken);
         chicken->setBank(i % 2 == 0);
         chicken->setSkin(Chicken::skinForPlanet());
         chicken->_motion->setOutput(-300.0f + 120.0f * float(i), 400.0f, 0.0f, -kPi / 2, 0.0f);
@@ -97,19 +84,19 @@ void TestWave::local_spawn() {
         formation->addMember(chicken);
     }
     for (int stage = 0; stage < 3; ++stage) {
-        auto* balloon = registered<ChickenBalloon>();
+        auto* balloon = ReplicatedSpawn::make<ChickenBalloon>();
         balloon->construct(stage);
-        hooked(balloon);
+        ReplicatedSpawn::announce(balloon);
         balloon->_motion->setOutput(-150.0f + 150.0f * float(stage), 400.0f, 0.0f, 0.0f, 0.0f);
-        auto* move = registered<AnimatorMoveTo>();
+        auto* move = ReplicatedSpawn::make<AnimatorMoveTo>();
         move->setTarget(100.0f, false, -150.0f + 150.0f * float(stage), 150.0f, 0.0f);
-        balloon->_motion->netAddChild(hooked(move));
+        balloon->_motion->netAddChild(ReplicatedSpawn::announce(move));
         stream->addMember(balloon);
     }
     for (int i = 0; i < 2; ++i) {
-        auto* ship = registered<EggShip>();
+        auto* ship = ReplicatedSpawn::make<EggShip>();
         ship->construct();
-        hooked(ship);
+        ReplicatedSpawn::announce(ship);
         flyAcross(ship, 100.0f + 80.0f * float(i), i == 0 ? 1.0f : -1.0f);
         stream->addMember(ship);
     }

@@ -9,6 +9,7 @@
 #include "session/ContextSoloGame.h"
 #include "session/ContextStartGame.h"
 #include "shell/ContextManager.h"
+#include "support/Loopback.h"
 #include "widgets/ContextMessageBox.h"
 #include "widgets/MenuCheckBox.h"
 #include "widgets/MenuRadioButton.h"
@@ -132,8 +133,9 @@ TEST_F(GameModeScreensTest, AnInternetGameNeedsAMatchmakingAddress) {
         NetAddress address;
         bool bStarts;
     };
-    const Case cases[] = {
-        {NetAddress(0u, 0), false}, {NetAddress(LOOPBACK, 0), true}, {NetAddress(0u, 23010), true}};
+    const Case cases[] = {{NetAddress(0u, 0), false},
+                          {NetAddress(kLoopbackIP, 0), true},
+                          {NetAddress(0u, 23010), true}};
     for (const Case& c : cases) {
         setMatchServer(c.address);
         auto* settings = push(new ContextNetOptions(NetHost::GAME_INTERNET, false));
@@ -170,7 +172,7 @@ TEST_F(GameModeScreensTest, TwoPlayerAndLanGamesStartWithoutAnAddress) {
 }
 
 TEST_F(GameModeScreensTest, AFriendsGameNeedsAKeywordAndIgnoringGamesReachesTheSession) {
-    setMatchServer(NetAddress(LOOPBACK, 23010));
+    setMatchServer(NetAddress(kLoopbackIP, 23010));
     auto* friends = push(new ContextNetOptions(NetHost::GAME_INTERNET, true));
     ASSERT_EQ(size_t(1), childrenOf<MenuTextField>(friends).size());
     press(friends, nullptr);

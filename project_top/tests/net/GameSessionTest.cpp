@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "campaign/ContextChatInput.h"
@@ -11,16 +10,12 @@
 #include "net/JexNetwork.h"
 #include "session/ContextNetManager.h"
 #include "support/GameSession.h"
+#include "support/HasLine.h"
 #include "support/LanguageNumbers.h"
 #include "widgets/MenuTextField.h"
 #include "widgets/MessageLog.h"
 
 namespace {
-
-bool hasLine(const MessageLog& log, const std::string& text) {
-    return std::any_of(log._lines.begin(), log._lines.end(),
-                       [&](const UString& line) { return line.str() == text; });
-}
 
 // Counts how often it is drawn.
 class DrawSpy : public JexBase {

@@ -7,14 +7,13 @@
 #include "session/ContextNetManager.h"
 #include "session/MasterServerMessage.h"
 #include "support/GameSession.h"
+#include "support/Loopback.h"
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7F000001u;
-
 NetAddress connectionAddress(const NetConnection& connection) {
     NetAddress address = connection.address;
-    if (address.getIP() == 0) address.setIP(kLoopback);
+    if (address.getIP() == 0) address.setIP(kLoopbackIP);
     return address;
 }
 
@@ -65,12 +64,12 @@ class MasterServerRouteTest : public GameSession,
 protected:
     void SetUp() override {
         GameSession::SetUp();
-        matchServer = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
-        stranger = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
-        peer = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
+        matchServer = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
+        stranger = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
+        peer = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
         configureMatchServer(global->_settings, connectionAddress(*matchServer));
         screen = std::make_unique<ContextNetManager>(NO_GAME, false, false);
-        screen->_connection = std::make_unique<NetConnection>(NetAddress(LOOPBACK, 0));
+        screen->_connection = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
     }
 
     void TearDown() override {
@@ -165,7 +164,7 @@ class NoSessionScreenTest : public GameSession {};
 
 TEST_F(NoSessionScreenTest, AMatchServerDatagramIsDropped) {
     startServer(NetHost::GAME_INTERNET);
-    NetConnection matchServer(NetAddress(LOOPBACK, 0));
+    NetConnection matchServer(NetAddress(kLoopbackIP, 0));
     configureMatchServer(global->_settings, connectionAddress(matchServer));
     Packet datagram(Packet::NETWORK, 64);
     writeMatchTo(datagram, NetAddress(0x0A000002u, 23006), true);

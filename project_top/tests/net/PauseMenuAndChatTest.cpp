@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,16 +8,12 @@
 #include "campaign/OverlayPauseMenu.h"
 #include "input/KeyIndex.h"
 #include "support/GameSession.h"
+#include "support/HasLine.h"
 #include "widgets/MenuButton.h"
 #include "widgets/MenuTextField.h"
 #include "widgets/MessageLog.h"
 
 namespace {
-
-bool chatHasLine(const MessageLog& log, const std::string& text) {
-    return std::any_of(log._lines.begin(), log._lines.end(),
-                       [&](const UString& line) { return line.str() == text; });
-}
 
 // A LAN game of Ann and Bob, standing still at its start.
 class PauseMenuAndChatTest : public GameSession {
@@ -160,8 +155,8 @@ TEST_F(PauseMenuAndChatTest, TypedChatReachesTheServerLogAndEveryClient) {
     frames(3);
     EXPECT_EQ(nullptr, rootOf(*ann)->chatInput);
     EXPECT_NE(std::string::npos, logText().find("Chat message: hi"));
-    EXPECT_TRUE(chatHasLine(*ann->messageLog.get(), "Ann: hi"));
-    EXPECT_TRUE(chatHasLine(*bob->messageLog.get(), "Ann: hi"));
+    EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Ann: hi"));
+    EXPECT_TRUE(hasLine(*bob->messageLog.get(), "Ann: hi"));
 }
 
 TEST_F(PauseMenuAndChatTest, TheChatFieldStopsAtItsByteLimit) {

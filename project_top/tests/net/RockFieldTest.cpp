@@ -13,6 +13,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "support/EnemySession.h"
+#include "world/ReplicatedSpawn.h"
 
 namespace {
 
@@ -29,24 +30,10 @@ public:
     void local_spawn(int asteroidType);
 
 private:
-    template <class T>
-    static T* registered() {
-        auto* object = new T;
-        JexNetwork::currentRole()->registerObject(object, 0);
-        return object;
-    }
-
-    template <class T>
-    static T* hooked(T* object) {
-        object->netCallPostReplicate();
-        object->netCallPostCreate();
-        return object;
-    }
-
     EnemyGroupStream* stream(double spacing) {
-        auto* group = registered<EnemyGroupStream>();
+        auto* group = ReplicatedSpawn::make<EnemyGroupStream>();
         group->setRelease(0.0, spacing, spacing);
-        hooked(group);
+        ReplicatedSpawn::announce(group);
         playField()->waveLayer->netAddChild(group);
         return group;
     }
@@ -86,9 +73,9 @@ void TestRockField::asteroidField(int type, float heading, float speedMin, float
             start.y -= 10.0f * std::sin(heading);
         }
         const float j = random.getF(0.5f) + 0.5f * float(size);
-        auto* rock = registered<Asteroid>();
+        auto* rock = ReplicatedSpawn::make<Asteroid>();
         rock->construct(type, start, speedMin + (speedMax - speedMin) * j, heading, size);
-        group->addMember(hooked(rock));
+        group->addMember(ReplicatedSpawn::announce(rock));
     }
 }
 
@@ -98,9 +85,9 @@ void TestRockField::cometField(float speed, float scaleMin, float scaleMax, doub
     for (int i = 0; i < kFieldSize; ++i) {
         const float scale = scaleMin + random.getF(scaleMax - scaleMin);
         const float x = (random.getF(1.8f) - 0.9f) * 800.0f * 0.5f;
-        auto* comet = registered<Comet>();
+        auto* comet = ReplicatedSpawn::make<Comet>();
         comet->construct(Vec3(x, -300.0f - 256.0f, 0.0f), speed, kPi / 2, scale);
-        group->addMember(hooked(comet));
+        group->addMember(ReplicatedSpawn::announce(comet));
     }
 }
 

@@ -15,11 +15,10 @@
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleGift.h"
+#include "support/Headings.h"
 #include "world/AnimatorSequence.h"
 
 namespace {
-
-constexpr float kStraightDown = 3 * kHalfPi;
 
 class YolkStarSessionTest : public YolkHenSphereSession {
 protected:
@@ -93,7 +92,7 @@ TEST_F(YolkStarSessionTest, GlidesIntoPlaceWithFourGunsThatChargeFireAndPauseInS
         }
         for (auto* beam : allOf<BulletTaperBeamYolk>(*server)) {
             if (!beams.insert(beam->objectUID).second) continue;
-            EXPECT_NEAR(kStraightDown, beam->rotation.z, 1e-5f);
+            EXPECT_NEAR(kHeadingDown, beam->rotation.z, 1e-5f);
             EXPECT_NEAR(0.75f, beam->_timeFactor, 1e-6f);
         }
     }

@@ -44,12 +44,6 @@ using namespace std::chrono_literals;
 constexpr int kHallOfFameOkX = 100;
 constexpr int kHallOfFameOkY = 50;
 
-// The game chooser's bottom row: Cancel, Help and Next.
-bool showsChooser(const Shot& shot) {
-    return showsStars(*shot.picture) &&
-           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
-}
-
 // The solo screen: the continue and new-mission buttons on the left, the
 // career panel's title bar on the right.
 bool showsSoloScreen(const Shot& shot) {

@@ -235,12 +235,6 @@ size_t countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The game chooser's bottom row: Cancel, Help and Next.
-bool showsSessionChooser(const Shot& shot) {
-    return showsStars(*shot.picture) &&
-           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
-}
-
 // The frame rate the players' settings allow their programs, half the
 // default, within the range the settings offer.
 constexpr int32_t kProgramFps = HighScoreRecord::DEFAULT_MAX_FPS / 2;
@@ -408,7 +402,7 @@ protected:
         player.on([&] {
             ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
             chooser = clickUntil(player.dataFolder(), kNextX, kNextY,
-                                 [](const Shot& shot) { return showsSessionChooser(shot); });
+                                 [](const Shot& shot) { return showsChooser(shot); });
         });
         ASSERT_TRUE(chooser.picture)
             << player.name << ": the wizard did not lead back to the chooser";

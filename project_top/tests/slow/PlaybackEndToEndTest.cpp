@@ -132,7 +132,7 @@ bool showsSessionStatus(const Shot& shot) {
 }
 
 // The Hall of Fame after a lost game: OK and More options at the bottom.
-bool playbackShowsHallOfFame(const Shot& shot) {
+bool showsHallOfFameAfterALoss(const Shot& shot) {
     return buttonsAt(*shot.picture, {{-369, -262}, {-232, -262}, {139, -262}, {365, -262}}) == 4 &&
            skyAt(*shot.picture, 0, -262);
 }
@@ -202,7 +202,7 @@ protected:
         while (!ended.picture && std::chrono::steady_clock::now() < end) {
             Shot shot = pilot.picture();
             if (!shot.picture) continue;
-            if (playbackShowsHallOfFame(shot) ||
+            if (showsHallOfFameAfterALoss(shot) ||
                 (showsHud(*shot.picture) &&
                  scoreInk(*shot.picture) > startInk + startInk / 2 + 4)) {
                 ended = std::move(shot);
@@ -214,7 +214,7 @@ protected:
         EXPECT_TRUE(ended.picture) << "the score did not rise; " << pilot.report();
         if (!ended.picture) return false;
         keep(ended, "playback-game-scored.png");
-        return !playbackShowsHallOfFame(ended);
+        return !showsHallOfFameAfterALoss(ended);
     }
 
     // Escape opens the pause menu, whose Quit leads back to the game chooser.

@@ -6,6 +6,7 @@
 #include "effects/BeamQuad.h"
 #include "effects/EffectLightning.h"
 #include "effects/EffectPlasma.h"
+#include "gfx/Colours.h"
 #include "gfx/Texture.h"
 #include "support/EffectsTest.h"
 #include "support/GameEffectResources.h"
@@ -57,7 +58,7 @@ TEST_F(BeamEffectsTest, BothBeamsAreStripsOfTwoVerticesPerPointNeverCulled) {
         EXPECT_TRUE(beam->bSkipVisibility);
         EXPECT_TRUE(beam->bOwnsSkin);
         EXPECT_FALSE(beam->bHidden);
-        EXPECT_EQ(beam->color.toWord(), 0xFFFFFFFFu);
+        EXPECT_EQ(beam->color.toWord(), kWhiteWord);
     }
     EXPECT_EQ(lightning.skin->vertexBuffer.vertexCount, 14);
     EXPECT_EQ(plasma.skin->vertexBuffer.vertexCount, 32);

@@ -11,7 +11,9 @@
 #include "input/JexInput.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "support/CallHashes.h"
 #include "support/EnemySession.h"
+#include "support/Headings.h"
 #include "weapons/BulletLightning.h"
 #include "weapons/BulletPlasma.h"
 #include "weapons/WeaponLightningFrier.h"
@@ -19,8 +21,6 @@
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kUp = kPi / 2.0f;
 
 // One beam as a level builds it.
 struct BeamView {
@@ -105,15 +105,15 @@ protected:
 TEST_F(BeamWeaponTest, LevelsBuildTheirBeamsWithTheSameUidsEverywhere) {
     const float lean = kPi / 32.0f;
     auto centre = [](int amount, float thickness) {
-        return std::vector<BeamView>{{0, 20, kUp, amount, thickness}};
+        return std::vector<BeamView>{{0, 20, kHeadingUp, amount, thickness}};
     };
     auto split = [&](int amount, float thickness) {
-        return std::vector<BeamView>{{10, 10, kUp - lean, amount, thickness},
-                                     {-10, 10, kUp + lean, amount, thickness}};
+        return std::vector<BeamView>{{10, 10, kHeadingUp - lean, amount, thickness},
+                                     {-10, 10, kHeadingUp + lean, amount, thickness}};
     };
-    const std::vector<BeamView> three = {{0, 20, kUp, 500, 1.0f},
-                                         {18, -15, kUp - lean, 500, 1.0f},
-                                         {-18, -15, kUp + lean, 500, 1.0f}};
+    const std::vector<BeamView> three = {{0, 20, kHeadingUp, 500, 1.0f},
+                                         {18, -15, kHeadingUp - lean, 500, 1.0f},
+                                         {-18, -15, kHeadingUp + lean, 500, 1.0f}};
     struct Case {
         int type;
         int level;
@@ -270,7 +270,7 @@ TEST_F(BeamWeaponTest, StrikeIsSentAsTheBeamsOwnImpactCall) {
     const auto dummy = spawnDummy(Vec3(from.x, from.y + 100.0f, 0.0f), 10.0f);
     frame();
     RuntimeClassManager* classes = RuntimeClassManager::getInstance();
-    const RuntimeClass* beamImpact = classes->findByHash(0x8c0d17b0u);
+    const RuntimeClass* beamImpact = classes->findByHash(kBeamImpact);
     const RuntimeClass* shotImpact =
         classes->findByHash(RuntimeClass::nameHash("BulletImpactCall"));
     ASSERT_NE(nullptr, beamImpact);

@@ -18,26 +18,15 @@
 #include "files/ResourceManager.h"
 #include "gfx/Texture.h"
 #include "shapes/CurvedQuadStrip.h"
-#include "support/ChickenUfoBossResources.h"
-#include "support/EnemySession.h"
+#include "support/BossSession.h"
 #include "world/Animator.h"
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
 
 namespace {
 
-class ChickenBossTest : public EnemySession {
+class ChickenBossTest : public BossSession {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(EnemySession::SetUp());
-        bosses = std::make_unique<ChickenUfoBossResources>(*textures);
-    }
-
-    void TearDown() override {
-        bosses.reset();
-        EnemySession::TearDown();
-    }
-
     template <class T>
     T* makeChicken(float x = 0.0f) {
         return buildInWave<T>([&](T& boss) { boss.construct(x); });
@@ -116,8 +105,6 @@ protected:
         }
         return worn;
     }
-
-    std::unique_ptr<ChickenUfoBossResources> bosses;
 };
 
 // Health and points are fixed per variant; difficulty scales the points of

@@ -31,9 +31,6 @@
 
 namespace {
 
-// A sixty-fourth of a second: scene times stay exact in the logs.
-constexpr double kScriptStep = 1.0 / 64;
-
 using CutsceneScriptTest = SceneFixture;
 
 TEST_F(CutsceneScriptTest, TheGalaxyRouteWindsThroughTheTwelveSystemsToHome) {
@@ -64,7 +61,7 @@ TEST_F(CutsceneScriptTest, TheGalaxyRouteWindsThroughTheTwelveSystemsToHome) {
 
 TEST_F(CutsceneScriptTest, IntroOneNamesTheGalaxyAndPointsAtHome) {
     CutsceneIntro1 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(0.000 music musicTheme
 5.500 say 919 3.00
@@ -79,7 +76,7 @@ TEST_F(CutsceneScriptTest, IntroOneNamesTheGalaxyAndPointsAtHome) {
 
 TEST_F(CutsceneScriptTest, IntroTwoPlaysItsTimeline) {
     CutsceneIntro2 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(0.109 camera move 800.0 0.0 60.00 0
 1.109 say 922 3.00
@@ -110,7 +107,7 @@ TEST_F(CutsceneScriptTest, IntroTwoPlaysItsTimeline) {
 
 TEST_F(CutsceneScriptTest, IntroThreePlaysItsTimeline) {
     CutsceneIntro3 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(3.000 camera move -1600.0 0.0 6.00 5
 3.000 thrust 0.25
@@ -139,7 +136,7 @@ TEST_F(CutsceneScriptTest, IntroThreePlaysItsTimeline) {
 
 TEST_F(CutsceneScriptTest, IntroFourPlaysItsTimeline) {
     CutsceneIntro4 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(0.000 music musicYolk
 1.000 eye -30 55
@@ -172,7 +169,7 @@ TEST_F(CutsceneScriptTest, IntroFourPlaysItsTimeline) {
 
 TEST_F(CutsceneScriptTest, IntroFivePlaysItsTimeline) {
     CutsceneIntro5 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(0.000 music musicTheme
 5.000 say 950 3.00
@@ -188,7 +185,7 @@ TEST_F(CutsceneScriptTest, IntroFivePlaysItsTimeline) {
 
 TEST_F(CutsceneScriptTest, IntroSixPlaysItsTimeline) {
     CutsceneIntro6 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(3.000 black hole
 3.000 hole sound fades in
@@ -217,7 +214,7 @@ TEST_F(CutsceneScriptTest, IntroSixPlaysItsTimeline) {
 
 TEST_F(CutsceneScriptTest, TheStarMapFliesToTheNextSystem) {
     CutsceneStarMap scene(1, ContextCutscene::findMusic("musicTheme"));
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(0.000 music musicTheme
 4.000 flight
@@ -261,7 +258,7 @@ TEST_F(CutsceneScriptTest, ALongStepFiresEveryActionItCrossesInOrder) {
 TEST_F(CutsceneScriptTest, IntroTwosShipTurnsJustShortOfAHalfTurnAndLeaves) {
     CutsceneIntro2 scene;
     EXPECT_EQ(Vec3(-800.0f, 0.0f, -400.0f), scene.blenderCamera()->_eye);
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 20.2);
     EXPECT_EQ(nullptr, scene._firstEgg.get());
@@ -277,7 +274,7 @@ TEST_F(CutsceneScriptTest, IntroTwosShipTurnsJustShortOfAHalfTurnAndLeaves) {
 
 TEST_F(CutsceneScriptTest, IntroThreesBossStaysInvisibleForASecondThenFliesAtTheShip) {
     CutsceneIntro3 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 0.5);
     EXPECT_EQ(Vec3(0.0f, 0.0f, 0.0f), scene._ship.get()->position);
@@ -296,7 +293,7 @@ TEST_F(CutsceneScriptTest, IntroThreesBossStaysInvisibleForASecondThenFliesAtThe
 
 TEST_F(CutsceneScriptTest, IntroFoursPanIsRaisedThenPushedWithTheShip) {
     CutsceneIntro4 scene;
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 21.0);
     EXPECT_EQ(0.0f, scene._fryingPan.get()->scale.x);
@@ -328,14 +325,14 @@ TEST_F(CutsceneScriptTest, IntroFourPlaysToItsEndWithoutWhatWasReleased) {
     std::string whole;
     {
         CutsceneIntro4 scene;
-        SceneRunner runner(engine(), kScriptStep, 1);
+        SceneRunner runner(engine(), kStep, 1);
         runner.playUntilDone(scene, 100.0);
         whole = runner.text();
     }
     for (const bool bLayers : {false, true}) {
         SCOPED_TRACE(bLayers ? "layers" : "props");
         CutsceneIntro4 scene;
-        SceneRunner runner(engine(), kScriptStep, 1);
+        SceneRunner runner(engine(), kStep, 1);
         runner.start(scene);
         runner.playTo(scene, 24.0);
         JexBase* holder = bLayers ? &scene : scene._bubbleLayer.get();
@@ -353,7 +350,7 @@ TEST_F(CutsceneScriptTest, IntroFivesLadderGrowsBackTowardHome) {
     CutsceneIntro5 scene;
     const float line = scene._journeyLine.length;
     EXPECT_NEAR(750.6f, line, 0.1f);
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 2.0);
     const Vec3 home = scene._galaxyRoute.evaluateNormalized(1.0f, nullptr);
@@ -373,7 +370,7 @@ TEST_F(CutsceneScriptTest, IntroFivesLadderGrowsBackTowardHome) {
     EXPECT_EQ(Vec3(327.5f, 234.375f, 0.0f), here->position);
     EXPECT_EQ(Vec3(-1.0f, 1.0f, 1.0f), here->scale);
     runner.playUntilDone(scene, 200.0);
-    const float grown = (20.0f - kScriptStep - 15.0f) / 5.0f * (line - 32.0f);
+    const float grown = (20.0f - kStep - 15.0f) / 5.0f * (line - 32.0f);
     EXPECT_EQ(PropLadder::vertexCount(grown), scene._ladder.get()->_quad->vertexBuffer.vertexCount);
     const Vec3 tip = scene._journeyLine.evaluate(grown, nullptr);
     EXPECT_NEAR(tip.x, scene._ladderTip.get()->position.x, 1e-2f);
@@ -420,7 +417,7 @@ TEST_F(CutsceneScriptTest, TheStarMapNamesTheSystemsVisitedAndTheGoal) {
 
 TEST_F(CutsceneScriptTest, TheStarMapShipFlaresUpHalfwayAndRestsAtTheNextSystem) {
     CutsceneStarMap scene(2, ContextCutscene::findMusic("musicYolk"));
-    SceneRunner runner(engine(), kScriptStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 3.0);
     EXPECT_FLOAT_EQ(0.25f, scene._ship.get()->_thrust.value);
@@ -440,7 +437,7 @@ TEST_F(CutsceneScriptTest, TheStarMapShipFlaresUpHalfwayAndRestsAtTheNextSystem)
 // The twinkles of one seed, as the positions of the galaxy's children at 5 s.
 std::vector<float> twinklesOf(Jex& engine, unsigned seed) {
     CutsceneIntro1 scene;
-    SceneRunner runner(engine, kScriptStep, seed);
+    SceneRunner runner(engine, SceneFixture::kStep, seed);
     runner.start(scene);
     runner.playTo(scene, 5.0);
     std::vector<float> places;

@@ -26,14 +26,11 @@
 
 namespace {
 
-// A sixty-fourth of a second: scene times stay exact in the logs.
-constexpr double kStoryStep = 1.0 / 64;
-
 using CutsceneStoryTest = SceneFixture;
 
 TEST_F(CutsceneStoryTest, ArrivingAtSolPlaysItsTimeline) {
     CutsceneArrivingAtSol scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(0.000 music musicTheme
 5.000 thrust 0.25
@@ -52,9 +49,9 @@ TEST_F(CutsceneStoryTest, ArrivingAtSolPlaysItsTimeline) {
 // keeps the place of its last gliding tick.
 TEST_F(CutsceneStoryTest, ArrivingAtSolGlidesTheShipInFromTheRight) {
     CutsceneArrivingAtSol scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
-    runner.playTo(scene, 1.0 - kStoryStep);
+    runner.playTo(scene, 1.0 - kStep);
     EXPECT_EQ(Vec3(1200.0f, 0.0f, 0.0f), scene._ship.get()->position);
     runner.playTo(scene, 1.0);
     EXPECT_NEAR(480.0f, scene._ship.get()->position.x, 0.01f);
@@ -65,7 +62,7 @@ TEST_F(CutsceneStoryTest, ArrivingAtSolGlidesTheShipInFromTheRight) {
 TEST_F(CutsceneStoryTest, MeanwhileFourPlaysItsTimeline) {
     CutsceneMeanwhile4 scene;
     EXPECT_EQ(Vec3(), scene._sign.get()->position) << "placed by the first tick";
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(0.000 music musicYolk
 10.000 say 992 3.00
@@ -86,7 +83,7 @@ TEST_F(CutsceneStoryTest, MeanwhileFourPlaysItsTimeline) {
 
 TEST_F(CutsceneStoryTest, TheEndPlaysItsTimeline) {
     CutsceneTheEnd scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 300.0);
     EXPECT_EQ(R"(0.000 music musicTheme
 2.000 presented
@@ -101,7 +98,7 @@ TEST_F(CutsceneStoryTest, TheEndPlaysItsTimeline) {
 
 TEST_F(CutsceneStoryTest, FoodDetourPlaysItsTimeline) {
     CutsceneFoodDetour scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(2.000 ship moves to 0.20
 4.000 thrust 0.25
@@ -132,7 +129,7 @@ TEST_F(CutsceneStoryTest, FoodDetourPlaysItsTimeline) {
 
 TEST_F(CutsceneStoryTest, WinPlaysItsTimeline) {
     CutsceneWin scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 200.0);
     EXPECT_EQ(R"(1.000 camera move 200.0 0.0 8.00 5
 9.000 yolk bubbles
@@ -195,7 +192,7 @@ TEST_F(CutsceneStoryTest, WinPlaysItsTimeline) {
 TEST_F(CutsceneStoryTest, FoodDetourFliesTheShipAlongItsLoop) {
     CutsceneFoodDetour scene;
     EXPECT_NEAR(2077.6f, scene._path.length, 0.5f);
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     const struct {
         double time;
@@ -216,7 +213,7 @@ TEST_F(CutsceneStoryTest, FoodDetourFliesTheShipAlongItsLoop) {
 // ship keeps the place of the last tick of the one before.
 TEST_F(CutsceneStoryTest, WinFliesShipAndYolkInTheirRanges) {
     CutsceneWin scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 8.9);
     EXPECT_EQ(Vec3(-1600.0f, 0.0f, 0.0f), scene._yolk.get()->position);
@@ -237,7 +234,7 @@ TEST_F(CutsceneStoryTest, TheVisitsToTheYolkStarPlayTheirTimelines) {
     {
         CutsceneMeanwhile2 scene;
         EXPECT_EQ(Vec3(), scene._sign.get()->position);
-        SceneRunner runner(engine(), kStoryStep, 1);
+        SceneRunner runner(engine(), kStep, 1);
         runner.playUntilDone(scene, 100.0);
         EXPECT_EQ(R"(2.000 say 979 3.00
 6.000 say 980 3.00
@@ -256,7 +253,7 @@ TEST_F(CutsceneStoryTest, TheVisitsToTheYolkStarPlayTheirTimelines) {
     }
     {
         CutsceneMeanwhile3 scene;
-        SceneRunner runner(engine(), kStoryStep, 1);
+        SceneRunner runner(engine(), kStep, 1);
         runner.playUntilDone(scene, 100.0);
         EXPECT_EQ(R"(2.000 say 985 3.00
 6.000 say 986 3.00
@@ -275,7 +272,7 @@ TEST_F(CutsceneStoryTest, TheVisitsToTheYolkStarPlayTheirTimelines) {
 
 TEST_F(CutsceneStoryTest, MeanwhileOnePlaysItsTimeline) {
     CutsceneMeanwhile1 scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(2.000 say 973 3.00
 6.000 say 974 3.00
@@ -308,7 +305,7 @@ TEST_F(CutsceneStoryTest, MeanwhileOnePlaysItsTimeline) {
 // explosion plays on in the scene layer.
 TEST_F(CutsceneStoryTest, MeanwhileOneBlowsUpTheFleeingSaucer) {
     CutsceneMeanwhile1 scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 27.0);
     ASSERT_NE(nullptr, scene._saucer.get());
@@ -329,7 +326,7 @@ TEST_F(CutsceneStoryTest, MeanwhileOneBlowsUpTheFleeingSaucer) {
 
 TEST_F(CutsceneStoryTest, NapPlaysItsTimeline) {
     CutsceneNap scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(2.000 ship moves to 0.30
 3.500 sound skid
@@ -359,7 +356,7 @@ TEST_F(CutsceneStoryTest, NapPlaysItsTimeline) {
 // rocks from side to side and ends beyond the corner of the view.
 TEST_F(CutsceneStoryTest, NapRocksTheShipOnItsPath) {
     CutsceneNap scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.frame(scene);
     EXPECT_NEAR(-300.0f, scene._ship.get()->position.x, 1e-3f);
@@ -376,7 +373,7 @@ TEST_F(CutsceneStoryTest, NapRocksTheShipOnItsPath) {
 
 TEST_F(CutsceneStoryTest, LostPlaysItsTimeline) {
     CutsceneLost scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(2.000 ship moves to 0.25
 8.000 ship moves to 0.50
@@ -408,7 +405,7 @@ TEST_F(CutsceneStoryTest, LostPlaysItsTimeline) {
 // share the screen on narrator lines 2 and 1.
 TEST_F(CutsceneStoryTest, LostSkipsAheadAndEndsOnTwoLines) {
     CutsceneLost scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 21.9);
     EXPECT_NEAR(0.65f, scene._progress.value, 1e-3f);
@@ -421,7 +418,7 @@ TEST_F(CutsceneStoryTest, LostSkipsAheadAndEndsOnTwoLines) {
 
 TEST_F(CutsceneStoryTest, BillboardPlaysItsTimeline) {
     CutsceneBillboard scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(2.000 ship moves to 0.55
 6.000 thrust 0.25
@@ -447,7 +444,7 @@ TEST_F(CutsceneStoryTest, BillboardPlaysItsTimeline) {
 
 TEST_F(CutsceneStoryTest, CometsPlaysItsTimeline) {
     CutsceneComets scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(0.016 camera move 1600.0 0.0 4.00 0
 4.016 camera move 3200.0 0.0 4.00 0
@@ -486,7 +483,7 @@ TEST_F(CutsceneStoryTest, CometsPlaysItsTimeline) {
 TEST_F(CutsceneStoryTest, CometsOvertakeAndSpinTheShip) {
     CutsceneComets scene;
     EXPECT_EQ(Vec3(), scene._ship.get()->position);
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     runner.playTo(scene, 6.1);
     int comets = 0;
@@ -504,7 +501,7 @@ TEST_F(CutsceneStoryTest, CometsOvertakeAndSpinTheShip) {
 
 TEST_F(CutsceneStoryTest, EnterprisePlaysItsTimeline) {
     CutsceneEnterprise scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(1.016 sound hyperspaceEngine
 10.016 crew bubble 900 at -50 45
@@ -527,7 +524,7 @@ TEST_F(CutsceneStoryTest, EnterprisePlaysItsTimeline) {
 TEST_F(CutsceneStoryTest, EnterpriseCrewSpeaksBesideTheStarship) {
     CutsceneEnterprise scene;
     EXPECT_EQ(Vec3(), scene._ship.get()->position);
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.start(scene);
     // Each bubble goes when its three seconds are up: the one shown is the
     // newest.
@@ -561,7 +558,7 @@ TEST_F(CutsceneStoryTest, EnterpriseCrewSpeaksBesideTheStarship) {
 
 TEST_F(CutsceneStoryTest, MeteorsPlaysItsTimeline) {
     CutsceneMeteors scene;
-    SceneRunner runner(engine(), kStoryStep, 1);
+    SceneRunner runner(engine(), kStep, 1);
     runner.playUntilDone(scene, 100.0);
     EXPECT_EQ(R"(0.016 camera move 1600.0 0.0 4.00 0
 4.016 camera move 3200.0 0.0 4.00 0

@@ -19,6 +19,7 @@
 #include "effects/ParticleBurst.h"
 #include "effects/SafeZoneStrip.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/MosaicSkin.h"
 #include "gfx/Quad.h"
 #include "gfx/Renderable.h"
@@ -52,7 +53,7 @@ TEST_F(EffectArtLookupTest, EveryEffectRunsOnTheLoadedArt) {
     layer.addLast(plasma);
     layer.addLast(new EffectFlareBig(0, 0, 0, 6));
     layer.addLast(new EffectFlareSmall(0, 0, 0));
-    layer.addLast(new EffectRing(0, 0, 0, UColor(255, 255, 255, 255), 800, 0.75, 0.5));
+    layer.addLast(new EffectRing(0, 0, 0, kWhite, 800, 0.75, 0.5));
     layer.addLast(new DangerZoneStrip(0, 0, 0, 100));
     layer.addLast(new SafeZoneStrip(0, 0, 0, 100));
     layer.addLast(new EffectEggSplat(0, 0, 0, 2));

@@ -5,6 +5,7 @@
 #include "effects/EffectFlareBig.h"
 #include "effects/EffectFlareSmall.h"
 #include "effects/EffectRing.h"
+#include "gfx/Colours.h"
 #include "shapes/RingQuad.h"
 #include "support/EffectsTest.h"
 #include "support/GameEffectResources.h"
@@ -59,7 +60,7 @@ TEST_F(FlaresAndRingsTest, RingGrowsOpensAndFadesOverItsLife) {
 
 // The band's texture goes six times around; the rim carries its top row.
 TEST_F(FlaresAndRingsTest, RingWrapsItsBandSixTimesWithTheTopRowOutside) {
-    EffectRing ring(0, 0, 0, UColor(255, 255, 255, 255), 800, 0.75, 0.5);
+    EffectRing ring(0, 0, 0, kWhite, 800, 0.75, 0.5);
     EXPECT_TRUE(ring.bOwnsSkin);
     auto* quad = static_cast<RingQuad*>(ring.skin);
     EXPECT_EQ(quad->_segments, 64);

@@ -15,6 +15,7 @@
 #include "hud/ContextHud.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "support/CallHashes.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
 #include "weapons/Bullet.h"
@@ -27,16 +28,13 @@ namespace {
 
 using namespace hostile;
 
-constexpr uint32_t kRemoveChild = 0x98af025cu;
 constexpr uint32_t kSetHealth = 0x46e46ca3u;
 constexpr uint32_t kKilled = 0x778f1a64u;
 constexpr uint32_t kBeamConstruct = 0x16933d27u;
-constexpr uint32_t kBeamImpact = 0x8c0d17b0u;
 constexpr uint32_t kControllerConstruct = 0xaf993106u;
 constexpr uint32_t kDamageAllEnemies = 0xe4a7457fu;
 constexpr uint32_t kCollide = 0x3f1ccb1cu;
 constexpr uint32_t kShipCollide = 0x0279228fu;
-constexpr uint32_t kAddScore = 0x2b6a1ce1u;
 constexpr uint32_t kSetScore = 0x3a57db84u;
 constexpr uint32_t kSetExtraLife = 0x473fd708u;
 constexpr uint32_t kSetLives = 0x39dc966bu;
@@ -246,11 +244,15 @@ TEST_P(HostilePlayTest, RunsToItsEndAndTheGamePlaysOn) {
     EXPECT_EQ(scene.root, rootOf(*joined));
     EXPECT_TRUE(scene.root->hasGame());
     EXPECT_EQ(scene.controller->shipLayer, scene.ship->_parent);
-    if (GetParam().refusal == kMalformed) EXPECT_EQ(lives, scene.record->_lives.get());
+    if (GetParam().refusal == kMalformed) {
+        EXPECT_EQ(lives, scene.record->_lives.get());
+    }
     THEROLE = nullptr;
     joined.reset();
     THEROLE = nullptr;
-    if (GetParam().refusal) EXPECT_NE(std::string::npos, logText().find(GetParam().refusal));
+    if (GetParam().refusal) {
+        EXPECT_NE(std::string::npos, logText().find(GetParam().refusal));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plays, HostilePlayTest,

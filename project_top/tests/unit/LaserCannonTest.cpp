@@ -10,6 +10,7 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
+#include "support/Headings.h"
 #include "weapons/BulletLaserCannon1.h"
 #include "weapons/BulletLaserCannon2.h"
 #include "weapons/BulletLaserCannon3.h"
@@ -17,8 +18,6 @@
 #include "world/HitCircle.h"
 
 namespace {
-
-constexpr float kLaserUp = kPi / 2.0f;
 
 // One ray as a level builds it: its class and its place.
 struct RayView {
@@ -28,7 +27,7 @@ struct RayView {
     float heading;
 };
 
-std::string laserKindOf(const JexBase* object) {
+std::string rayKindOf(const JexBase* object) {
     const std::type_info& type = typeid(*object);
     if (type == typeid(BulletLaserCannon)) return "R0";
     if (type == typeid(BulletLaserCannon1)) return "R1";
@@ -42,7 +41,7 @@ std::vector<RayView> raysOf(const Weapon& weapon) {
     for (BasicLink* node = weapon._firstChild; node; node = node->_next) {
         const auto* ray = static_cast<const GameObject*>(node);
         if (!ray->isSkipped()) {
-            rays.push_back({laserKindOf(ray), ray->position.x, ray->position.y, ray->_heading});
+            rays.push_back({rayKindOf(ray), ray->position.x, ray->position.y, ray->_heading});
         }
     }
     return rays;
@@ -80,14 +79,14 @@ TEST_F(LaserCannonTest, LevelsBuildTheirRaysOutsideInOnEveryPeer) {
     auto rays = [](const char* centre, const char* pair10, const char* pair20) {
         std::vector<RayView> set;
         if (pair20) {
-            set.push_back({pair20, 20, -10, kLaserUp - kPi / 64});
-            set.push_back({pair20, -20, -10, kLaserUp + kPi / 64});
+            set.push_back({pair20, 20, -10, kHeadingUp - kPi / 64});
+            set.push_back({pair20, -20, -10, kHeadingUp + kPi / 64});
         }
         if (pair10) {
-            set.push_back({pair10, 10, 5, kLaserUp - kPi / 128});
-            set.push_back({pair10, -10, 5, kLaserUp + kPi / 128});
+            set.push_back({pair10, 10, 5, kHeadingUp - kPi / 128});
+            set.push_back({pair10, -10, 5, kHeadingUp + kPi / 128});
         }
-        set.push_back({centre, 0, 12, kLaserUp});
+        set.push_back({centre, 0, 12, kHeadingUp});
         return set;
     };
     struct Case {

@@ -4,6 +4,7 @@
 #include "core/Jex.h"
 #include "effects/EffectLaser.h"
 #include "effects/EffectLaserGreen.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "support/EffectsTest.h"
@@ -113,14 +114,14 @@ TEST_F(LaserFlashTest, RayRunsAlongItsHeadingWithAFlareAtEachEnd) {
         EXPECT_FLOAT_EQ(laser._endFlare.get()->position.x, end.x);
         EXPECT_FLOAT_EQ(laser._endFlare.get()->position.y, end.y);
         EXPECT_EQ(laser._startFlare.get()->skin, textures.resources.find("flareSmall:2", true));
-        EXPECT_EQ(laser._endFlare.get()->color.toWord(), 0xFFFFFFFFu);
+        EXPECT_EQ(laser._endFlare.get()->color.toWord(), kWhiteWord);
     }
 }
 
 TEST_F(LaserFlashTest, GreenZapHasItsOwnTextureAndGreenFlares) {
     EffectLaserGreen zap(0, 0, 0, 150, 1.0f, 0);
     EXPECT_EQ(static_cast<Quad*>(zap.skin)->pTexture, textures.resources.find("laserGreen", true));
-    EXPECT_EQ(zap.color.toWord(), 0xFFFFFFFFu);
+    EXPECT_EQ(zap.color.toWord(), kWhiteWord);
     ASSERT_EQ(zap.countChildren(), 2);
     for (const Renderable* flare : {zap._startFlare.get(), zap._endFlare.get()}) {
         EXPECT_EQ(flare->skin, textures.resources.find("flareSmall:0", true));

@@ -10,29 +10,26 @@
 #include "core/Packet.h"
 #include "session/MasterServerMessage.h"
 #include "support/EngineScope.h"
+#include "support/PacketBytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Message = MasterServerMessage;
-
-Bytes bytesOf(const Packet& packet) {
-    return Bytes(packet.data(), packet.data() + packet.getLength());
-}
 
 // A datagram as it arrives: the bytes, ready to read.
 struct Arrived {
-    explicit Arrived(const Bytes& bytes) {
-        if (!bytes.empty()) packet.doBytes(const_cast<uint8_t*>(bytes.data()), int(bytes.size()));
+    explicit Arrived(const PacketBytes& bytes) {
+        std::vector<uint8_t> raw(bytes.begin(), bytes.end());
+        if (!raw.empty()) packet.doBytes(raw.data(), int(raw.size()));
         packet.rewindToRead();
     }
     Packet packet{Packet::NETWORK, Packet::DEFAULT_CAPACITY};
 };
 
-Bytes float32(float value) {
+PacketBytes float32(float value) {
     uint8_t raw[4];
     std::memcpy(raw, &value, 4);
-    return Bytes(raw, raw + 4);
+    return PacketBytes(raw, raw + 4);
 }
 
 class MasterServerMessageTest : public ::testing::Test {
@@ -52,7 +49,7 @@ protected:
         return h;
     }
 
-    static Bytes write(const Message::Heartbeat& h) {
+    static PacketBytes write(const Message::Heartbeat& h) {
         Packet packet(Packet::NETWORK, 1024);
         Message::writeHeartbeat(packet, h);
         return bytesOf(packet);
@@ -77,9 +74,9 @@ TEST_F(MasterServerMessageTest, HeartbeatFlagsShareTheFifthByte) {
         h.bReplyRequested = c.bReplyRequested;
         h.bDoNotMatch = c.bDoNotMatch;
         h.bFriendsGame = c.bFriendsGame;
-        const Bytes bytes = write(h);
-        EXPECT_EQ(Bytes({0xFB, 0xFC, 0xFD, 0xFE, 0x01, c.flags}),
-                  Bytes(bytes.begin(), bytes.begin() + 6))
+        const PacketBytes bytes = write(h);
+        EXPECT_EQ(PacketBytes({0xFB, 0xFC, 0xFD, 0xFE, 0x01, c.flags}),
+                  PacketBytes(bytes.begin(), bytes.begin() + 6))
             << int(c.flags);
     }
 }
@@ -88,15 +85,15 @@ TEST_F(MasterServerMessageTest, HeartbeatFieldsFollowInOrder) {
     Message::Heartbeat h = registration();
     h.language = -1;
     h.playersHere = 2;
-    const Bytes bytes = write(h);
+    const PacketBytes bytes = write(h);
     // No language configured goes out as 0.
     EXPECT_EQ(0, bytes[6]);
     // The product id's length, then its 11 scrambled bytes.
     EXPECT_EQ(11, bytes[7]);
-    const Bytes version(bytes.begin() + 19, bytes.begin() + 23);
+    const PacketBytes version(bytes.begin() + 19, bytes.begin() + 23);
     EXPECT_EQ(float32(3.6f), version);
     // Three 16-bit floats, then the range, the players and the maximum.
-    EXPECT_EQ(Bytes({1, 2, 4, 3}), Bytes(bytes.begin() + 29, bytes.begin() + 33));
+    EXPECT_EQ(PacketBytes({1, 2, 4, 3}), PacketBytes(bytes.begin() + 29, bytes.begin() + 33));
     EXPECT_EQ(size_t(36), bytes.size());
 
     Arrived arrived(bytes);
@@ -117,9 +114,9 @@ TEST_F(MasterServerMessageTest, HeartbeatFieldsFollowInOrder) {
 }
 
 TEST_F(MasterServerMessageTest, EveryCutOfAHeartbeatIsRefused) {
-    const Bytes whole = write(registration());
+    const PacketBytes whole = write(registration());
     for (size_t length = 0; length < whole.size(); ++length) {
-        Arrived arrived(Bytes(whole.begin(), whole.begin() + long(length)));
+        Arrived arrived(PacketBytes(whole.begin(), whole.begin() + long(length)));
         int type = -1;
         Message::Heartbeat read;
         const bool bRead = Message::readRequestType(arrived.packet, type) &&
@@ -160,17 +157,17 @@ TEST_F(MasterServerMessageTest, PlayerCountsOutOfRangeAreRefused) {
 TEST_F(MasterServerMessageTest, LeaveAndProbeAreTheMagicWordAndLittleElse) {
     Packet leave(Packet::NETWORK, 64);
     Message::writeLeave(leave);
-    EXPECT_EQ(Bytes({0xFB, 0xFC, 0xFD, 0xFE, 0x04}), bytesOf(leave));
+    EXPECT_EQ(PacketBytes({0xFB, 0xFC, 0xFD, 0xFE, 0x04}), bytesOf(leave));
     Packet probe(Packet::NETWORK, 64);
     Message::writeProbe(probe);
-    EXPECT_EQ(Bytes({0xFB, 0xFC, 0xFD, 0xFE}), bytesOf(probe));
+    EXPECT_EQ(PacketBytes({0xFB, 0xFC, 0xFD, 0xFE}), bytesOf(probe));
 }
 
 TEST_F(MasterServerMessageTest, RepliesHaveTheirLayout) {
     Packet registered(Packet::NETWORK, 64);
     Message::writeRegistered(registered, 30.0);
-    Bytes expected = {0x02};
-    const Bytes interval = float32(30.0f);
+    PacketBytes expected = {0x02};
+    const PacketBytes interval = float32(30.0f);
     expected.insert(expected.end(), interval.begin(), interval.end());
     EXPECT_EQ(expected, bytesOf(registered));
 
@@ -181,7 +178,7 @@ TEST_F(MasterServerMessageTest, RepliesHaveTheirLayout) {
     Message::writeMatch(match, m);
     // The address is the host-order number, little-endian: the last dotted
     // byte first; then the port; then the location.
-    EXPECT_EQ(Bytes({0x03, 0x01, 0x02, 0x00, 0x00, 0x0A, 0xDE, 0x59, 0, 0, 0, 0, 0, 0}),
+    EXPECT_EQ(PacketBytes({0x03, 0x01, 0x02, 0x00, 0x00, 0x0A, 0xDE, 0x59, 0, 0, 0, 0, 0, 0}),
               bytesOf(match));
 
     Packet error(Packet::NETWORK, 64);
@@ -228,12 +225,12 @@ TEST_F(MasterServerMessageTest, AnErrorTextIsCleanedAndCut) {
 
 struct BadReply {
     const char* name;
-    Bytes bytes;
+    PacketBytes bytes;
 };
 
-Bytes withFloat(uint8_t type, float value) {
-    Bytes bytes = {type};
-    const Bytes f = float32(value);
+PacketBytes withFloat(uint8_t type, float value) {
+    PacketBytes bytes = {type};
+    const PacketBytes f = float32(value);
     bytes.insert(bytes.end(), f.begin(), f.end());
     return bytes;
 }

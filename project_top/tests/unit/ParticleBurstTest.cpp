@@ -5,6 +5,7 @@
 #include "core/MathConstants.h"
 #include "effects/EffectParticle.h"
 #include "effects/ParticleBurst.h"
+#include "gfx/Colours.h"
 #include "support/EffectsTest.h"
 #include "support/GameEffectResources.h"
 
@@ -54,7 +55,7 @@ TEST_F(ParticleBurstTest, SparkEasesOutSpiralsAndShrinksOverItsLife) {
 }
 
 TEST_F(ParticleBurstTest, SparkDiesOnceItsLifeIsOver) {
-    EffectParticle spark(0, 0, 0, 50, 0, 2.0, UColor(255, 255, 255, 255));
+    EffectParticle spark(0, 0, 0, 50, 0, 2.0, kWhite);
     spark.tick(0, 0.5);
     EXPECT_FALSE(spark.bDead);
     spark.tick(0, 0.001);

@@ -719,7 +719,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, BubbleInViewTest,
 // ---- rams -------------------------------------------------------------------------------
 
 // An enemy that only counts what hits it.
-class RecordDamageSpy : public GameObject {
+class RammedEnemy : public GameObject {
 public:
     int takeDamage(GameObject* fromObject, int amount, int damageType, Vec3 location,
                    HitCircle* areaHit) override {
@@ -751,8 +751,8 @@ protected:
     }
 
     // An enemy with one circle of radius 10 right on the ship.
-    RecordDamageSpy* enemyOnTheShip() {
-        auto* enemy = new RecordDamageSpy;
+    RammedEnemy* enemyOnTheShip() {
+        auto* enemy = new RammedEnemy;
         as(server.get(), [&] {
             NetRole& role = *server;
             role.bExecutesOnServer = role.bExecutesOnClient = true;
@@ -771,7 +771,7 @@ protected:
 
 TEST_F(RamTest, AVulnerableShipRamsAnEnemyAndDies) {
     for (int i = 0; i < 100 && ship->state != PlayerObject::SHIP_PLAYING; ++i) frame();
-    RecordDamageSpy* enemy = enemyOnTheShip();
+    RammedEnemy* enemy = enemyOnTheShip();
     frames(2);
     EXPECT_EQ(0, enemy->hits);
     EXPECT_EQ(PlayerObject::SHIP_PLAYING, ship->state);

@@ -86,7 +86,7 @@ TEST_F(PlayerRosterTest, ARandomPlayerIsALivePlayer) {
 
 // Which saved game a session looks for: only a solo game does, and the wave
 // checkpoint comes before the planet checkpoint.
-struct RosterSavedGameCase {
+struct CheckpointCase {
     const char* name;
     int gameType;
     bool bWave;
@@ -96,11 +96,10 @@ struct RosterSavedGameCase {
     const char* restoreLine;
 };
 
-class SavedGameTest : public GameSession,
-                      public testing::WithParamInterface<RosterSavedGameCase> {};
+class SavedGameTest : public GameSession, public testing::WithParamInterface<CheckpointCase> {};
 
 TEST_P(SavedGameTest, OnlyASoloGameLoadsOneCheckpoint) {
-    const RosterSavedGameCase& c = GetParam();
+    const CheckpointCase& c = GetParam();
     Profile& profile = global->_profiles.getCurrent();
     for (int slot : {0, 1}) {
         if (!(slot == 0 ? c.bWave : c.bPlanet)) continue;
@@ -123,15 +122,15 @@ TEST_P(SavedGameTest, OnlyASoloGameLoadsOneCheckpoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, SavedGameTest,
-    testing::Values(
-        RosterSavedGameCase{"soloBoth", NetHost::GAME_SOLO, true, true, true, false,
-                            "Restored wave progress..."},
-        RosterSavedGameCase{"soloPlanet", NetHost::GAME_SOLO, false, true, false, true,
-                            "Starting from planet checkpoint..."},
-        RosterSavedGameCase{"soloNone", NetHost::GAME_SOLO, false, false, false, false, nullptr},
-        RosterSavedGameCase{"lan", NetHost::GAME_LAN, true, true, false, false, nullptr},
-        RosterSavedGameCase{"twoPlayers", NetHost::GAME_TWO_PLAYERS, true, false, false, false,
-                            nullptr}),
+    testing::Values(CheckpointCase{"soloBoth", NetHost::GAME_SOLO, true, true, true, false,
+                                   "Restored wave progress..."},
+                    CheckpointCase{"soloPlanet", NetHost::GAME_SOLO, false, true, false, true,
+                                   "Starting from planet checkpoint..."},
+                    CheckpointCase{"soloNone", NetHost::GAME_SOLO, false, false, false, false,
+                                   nullptr},
+                    CheckpointCase{"lan", NetHost::GAME_LAN, true, true, false, false, nullptr},
+                    CheckpointCase{"twoPlayers", NetHost::GAME_TWO_PLAYERS, true, false, false,
+                                   false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
+#include "support/Headings.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/BulletIonBlasterStrong.h"
 #include "weapons/BulletNeutron.h"
@@ -20,8 +21,6 @@
 #include "weapons/WeaponUtensilPoker.h"
 
 namespace {
-
-constexpr float kFireUp = kPi / 2.0f;
 
 // One shot as a fire body made it: its class, its offset from the origin
 // and its heading.
@@ -44,11 +43,11 @@ Shots operator+(Shots a, const Shots& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-Shots centre(const char* kind, float dy = 0.0f, float heading = kFireUp) {
+Shots centre(const char* kind, float dy = 0.0f, float heading = kHeadingUp) {
     return {{kind, 0.0f, dy, heading}};
 }
 Shots pair(const char* kind, float dx, float dy, float turn) {
-    return {{kind, dx, dy, kFireUp - turn}, {kind, -dx, dy, kFireUp + turn}};
+    return {{kind, dx, dy, kHeadingUp - turn}, {kind, -dx, dy, kHeadingUp + turn}};
 }
 
 std::string shotKindOf(const JexBase* object) {
@@ -191,7 +190,7 @@ TEST_F(PointWeaponFireTest, UtensilPokerFansByPowerLevelInTheClosedPhase) {
     expectPatterns(UTENSIL_POKER,
                    {
                        {-1, {}},
-                       {0, centre("F", 0, kFireUp - kPi / 64)},
+                       {0, centre("F", 0, kHeadingUp - kPi / 64)},
                        {1, pair("F", 7, 0, 0)},
                        {2, centre("F") + pair("F", 10, -5, 0)},
                        {3, centre("F") + pair("F", 10, -5, 0)},
@@ -225,7 +224,7 @@ TEST_F(PointWeaponFireTest, UtensilPokerFanOpensAndClosesOverFourShots) {
             Shots expected;
             switch (level) {
                 case 0:
-                    expected = centre("F", 0, kFireUp + (open - 1.0f) * u);
+                    expected = centre("F", 0, kHeadingUp + (open - 1.0f) * u);
                     break;
                 case 1:
                     expected = pair("F", 7, 0, open * u);

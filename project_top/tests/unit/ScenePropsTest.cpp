@@ -19,6 +19,7 @@
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 #include "support/SceneFixture.h"
@@ -206,7 +207,7 @@ TEST_F(ScenePropsTest, AYolkBeamRunsBetweenItsEnds) {
 TEST_F(ScenePropsTest, TheYolkStarsEyeGlowsMagenta) {
     PropYolkStar star(2);
     star.tick(0.0, 0.0);
-    EXPECT_EQ(UColor(255, 255, 255, 255), star._eye.color);
+    EXPECT_EQ(kWhite, star._eye.color);
     EXPECT_EQ(Vec3(46.0f, 24.0f, 0.0f), star._eye.position);
     star._eyeGlow.setValue(0.5f);
     star.tick(0.0, 0.0);

@@ -25,6 +25,7 @@
 #include "players/FryingPanOrbiter.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
+#include "support/CallHashes.h"
 #include "support/FixedPartHolders.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
@@ -38,7 +39,6 @@ using namespace hostile;
 // Far above the UIDs of the game, for what a message makes.
 constexpr uint32_t kNewUID = 100000;
 constexpr uint32_t kPostReplicate = 0x67719ab0u;
-constexpr uint32_t kAddScoreCall = 0x2b6a1ce1u;
 
 void putSpawn(Packet& m, RuntimeClass* runtimeClass) {
     putCode(m, NetRole::SPAWNOBJ);
@@ -263,8 +263,9 @@ TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     ASSERT_NE(nullptr, rootOf(*joining));
     EXPECT_EQ(GetParam().bGameStands, rootOf(*joining)->hasGame());
     for (const auto& entry : joining->objectMap) {
-        if (const auto* record = dynamic_cast<const PlayerInfo*>(entry.second))
+        if (const auto* record = dynamic_cast<const PlayerInfo*>(entry.second)) {
             EXPECT_EQ(PlayerInfo::EXTRA_LIFE_STEPS[0], record->_extraLifeStep.get());
+        }
     }
     playOn(*joining);
     joining.reset();
@@ -466,7 +467,7 @@ TEST_F(ServerCreationTest, ARecordNeverConstructedGivesLivesAtTheFirstStep) {
     auto* record = static_cast<PlayerInfo*>(spawnOnClient(&PlayerInfo::classInfo, kNewUID));
     ASSERT_NE(nullptr, record);
     EXPECT_TRUE(send(*client, [&](Packet& m) {
-        putCall(m, kAddScoreCall);
+        putCall(m, kAddScore);
         putObject(m, record);
         int32_t points = PlayerInfo::EXTRA_LIFE_STEPS[0];
         m.doInt(points);

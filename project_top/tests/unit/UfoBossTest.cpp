@@ -24,24 +24,13 @@
 #include "players/PlayerObject.h"
 #include "shapes/CurvedQuadStrip.h"
 #include "shell/Global.h"
-#include "support/ChickenUfoBossResources.h"
-#include "support/EnemySession.h"
+#include "support/BossSession.h"
 #include "world/AnimatorSequence.h"
 
 namespace {
 
-class UfoBossTest : public EnemySession {
+class UfoBossTest : public BossSession {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(EnemySession::SetUp());
-        bosses = std::make_unique<ChickenUfoBossResources>(*textures);
-    }
-
-    void TearDown() override {
-        bosses.reset();
-        EnemySession::TearDown();
-    }
-
     template <class T>
     T* makeUfo() {
         return buildInWave<T>([](T& boss) { boss.construct(); });
@@ -89,8 +78,6 @@ protected:
     }
 
     PlayerObject* ship() const { return player()->ship(); }
-
-    std::unique_ptr<ChickenUfoBossResources> bosses;
 };
 
 // Health and points are fixed per variant, the points of the kill scaled by

@@ -5,6 +5,7 @@
 #include "effects/EffectRing.h"
 #include "effects/EffectSun.h"
 #include "effects/SafeZoneStrip.h"
+#include "gfx/Colours.h"
 #include "shapes/RingQuad.h"
 #include "support/GameEffectResources.h"
 #include "support/ScreenFixture.h"
@@ -120,7 +121,7 @@ TEST_F(WarningStripTest, LowDetailHalvesRingSegmentsAndHidesTheSunsCorona) {
         DangerZoneStrip strip(0, 0, 0, 100);
         EXPECT_EQ(static_cast<RingQuad*>(strip.skin)->_segments, c.segments);
         EXPECT_EQ(strip.skin->vertexBuffer.vertexCount, 2 * c.segments + 2);
-        EffectRing ring(0, 0, 0, UColor(255, 255, 255, 255), 800, 0.25, 1.25);
+        EffectRing ring(0, 0, 0, kWhite, 800, 0.25, 1.25);
         EXPECT_EQ(static_cast<RingQuad*>(ring.skin)->_segments, c.segments);
         EffectSun sun;
         const Vec3 at(40, 50, 0);

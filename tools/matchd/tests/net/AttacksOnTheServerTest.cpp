@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "support/EngineScope.h"
 #include "support/MatchAttacks.h"
 #include "support/MatchServerLink.h"
@@ -11,10 +9,6 @@
 // The crowds of the attack matrix in brief, against the program in real
 // time, each beside honest players as the game's session screen plays
 // them: they play as many as the case asks.
-void PrintTo(const MatchAttackCase& attack, std::ostream* out) {
-    *out << attack.label;
-}
-
 namespace {
 
 class AttacksOnTheServerTest : public ScratchFolder,

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 
 #include "MatchmakerLink.h"
 #include "support/EngineScope.h"
@@ -9,10 +8,6 @@
 
 // The crowds of the attack matrix, played on the matchmaker's rules with a
 // clock of their own: each case's honest players play as many as it asks.
-void PrintTo(const MatchAttackCase& attack, std::ostream* out) {
-    *out << attack.label;
-}
-
 namespace {
 
 class AttackCasesTest : public ::testing::TestWithParam<MatchAttackCase> {

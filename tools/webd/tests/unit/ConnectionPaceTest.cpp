@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ConnectionPace.h"
-#include "PaceClock.h"
+#include "support/PaceClock.h"
 
 namespace {
 

@@ -8,15 +8,12 @@
 #include "RequestHeadReader.h"
 #include "RequestLog.h"
 #include "net/SenderLogLimiter.h"
+#include "support/PaceClock.h"
 
 namespace {
 
-using TimePoint = RequestLog::TimePoint;
-
-const TimePoint LOG_START = TimePoint() + std::chrono::hours(1);
-
 TimePoint secondsIn(double seconds) {
-    return LOG_START +
+    return START +
            std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 

@@ -7,8 +7,8 @@
 
 #include "AddressShares.h"
 #include "ConnectionPace.h"
-#include "PaceClock.h"
 #include "RoomPolicy.h"
+#include "support/PaceClock.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 
 #include "ConnectionPace.h"
 
-// The pace tests' clock: times in milliseconds after a start an hour past
-// the clock's epoch, so that a time a little before the start is valid too.
+// The clock of the web server's tests and benchmarks (the steady clock of
+// the server's pace and log): times in milliseconds after a start an hour
+// past the clock's epoch, so that a time a little before the start is valid
+// too.
 using TimePoint = ConnectionPace::TimePoint;
 
 inline const TimePoint START = TimePoint() + std::chrono::hours(1);
