@@ -11,12 +11,12 @@
 #include "core/Packet.h"
 #include "core/TimeKeeper.h"
 #include "net/JexNetwork.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "net/Node.h"
 #include "support/EngineScope.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ private:
 class CountingHost : public NetHost {
 public:
     explicit CountingHost(bool isServer) : NetHost(GAME_NAME, 3.6, "Bench", GAME_SOLO, isServer) {
-        connection = new NetConnection(NetAddress(kLoopbackIP, 0));
+        connection = new NetConnection(NetAddress(NetAddress::LOOPBACK, 0));
         bOwnsConnection = true;
         maxNodes = 1;
         if (isServer) hostUID = 0x0BE7C400u;

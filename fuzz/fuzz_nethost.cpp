@@ -14,10 +14,10 @@
 #include "core/Packet.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Engine {
 
 std::unique_ptr<NetHost> makeHost(bool isServer) {
     auto host = std::make_unique<NetHost>(GAME_NAME, 3.6, "Fuzz", NetHost::GAME_LAN, isServer);
-    host->connection = new NetConnection(NetAddress(kLoopbackIP, 0));
+    host->connection = new NetConnection(NetAddress(NetAddress::LOOPBACK, 0));
     host->bOwnsConnection = true;
     host->maxNodes = 2;
     if (isServer) host->hostUID = 0x12345678u;
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((mode & 3) == 1) putWord(bytes, NetHost::CONTROL_MAGIC);
     if ((mode & 3) >= 2) putWord(bytes, peer->hostUID);
     bytes.insert(bytes.end(), data + 1, data + size);
-    const NetAddress from = (mode & 8) ? NetAddress(kLoopbackIP, 999) : peer->connection->address;
+    const NetAddress from =
+        (mode & 8) ? NetAddress(NetAddress::LOOPBACK, 999) : peer->connection->address;
     // The same datagram twice tries duplicates and stale sequences.
     const int copies = (mode & 3) == 3 ? 2 : 1;
     for (int i = 0; i < copies; ++i) deliver(*target, bytes, from);

@@ -9,7 +9,6 @@
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "net/NetRole.h"
-#include "support/Loopback.h"
 
 // The set-up that the game's roles in one process share in the tests, the
 // benchmarks and the fuzz targets: connections on the loopback address and
@@ -18,7 +17,7 @@
 struct GameRoles {
     // A connection of the role's own on the loopback address.
     static void attach(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(kLoopbackIP, 0));
+        role.connection = new NetConnection(NetAddress(NetAddress::LOOPBACK, 0));
         role.bOwnsConnection = true;
     }
 
@@ -26,7 +25,7 @@ struct GameRoles {
     // address, on loopback when the host listens on every address.
     static NetAddress addressOf(const NetHost& host) {
         NetAddress address = host.connection->address;
-        if (address.getIP() == 0) address.setIP(kLoopbackIP);
+        if (address.getIP() == 0) address.setIP(NetAddress::LOOPBACK);
         return address;
     }
 

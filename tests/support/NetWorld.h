@@ -12,13 +12,13 @@
 #include "core/TimeKeeper.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "net/Node.h"
 #include "support/EngineScope.h"
 #include "support/FakeClock.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 
 // What the network layer needs of the engine, for the lifetime of a test: a
 // clock that moves only when told, the English texts and the network
@@ -79,7 +79,8 @@ public:
 inline std::unique_ptr<RecordingHost> makeHost(bool isServer, const UString& name = "Bob",
                                                double version = 3.6,
                                                const UString& applicationId = GAME_NAME,
-                                               NetAddress local = NetAddress(kLoopbackIP, 0)) {
+                                               NetAddress local = NetAddress(NetAddress::LOOPBACK,
+                                                                             0)) {
     auto host =
         std::make_unique<RecordingHost>(applicationId, version, name, NetHost::GAME_SOLO, isServer);
     host->connection = new NetConnection(local);
@@ -92,7 +93,7 @@ inline std::unique_ptr<RecordingHost> makeHost(bool isServer, const UString& nam
 // The connection's own address as peers reach it.
 inline NetAddress addressOf(const NetHost& host) {
     NetAddress address = host.connection->address;
-    if (address.getIP() == 0) address.setIP(kLoopbackIP);
+    if (address.getIP() == 0) address.setIP(NetAddress::LOOPBACK);
     return address;
 }
 

@@ -13,11 +13,11 @@
 #include "gfx/Texture.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -181,7 +181,7 @@ TEST_F(FontQuadWindow, ConnectionGraphsDrawTheirTexts) {
     InstalledService installedLanguage(jex._language, language);
     InstalledService installedNetwork(jex._network, network);
     {
-        NetConnection connection(NetAddress(kLoopbackIP, 23006));
+        NetConnection connection(NetAddress(NetAddress::LOOPBACK, 23006));
         // A second and a millisecond between readings: each opens a new bucket.
         connection.getCurrentStats()->bytesIn = 800;
         FakeClock::ticks += 1001;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/TimeKeeper.h"
+#include "gfx/Colours.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Renderable.h"
@@ -24,7 +25,6 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFFFF0000;
 constexpr uint32_t kYellow = 0xFF00FFFF;
 constexpr uint32_t kCyan = 0xFFFFFF00;
-constexpr uint32_t kBlack = 0xFF000000;
 
 // A window whose frame count is past the first frame, with test images.
 class GraphicsWindow : public WindowFixture {
@@ -97,7 +97,7 @@ TEST_F(GraphicsWindow, DrawsTexturedQuadsAtTheirPlacement) {
     drawScene(drawable);
     EXPECT_EQ(colourAt(75, 50), kYellow);
     EXPECT_EQ(colourAt(125, 50), kCyan);
-    EXPECT_EQ(colourAt(100, 90), kBlack);
+    EXPECT_EQ(colourAt(100, 90), kBlackWord);
     drawable->setScale(2.0f);
     drawScene(drawable);
     EXPECT_EQ(colourAt(10, 50), kYellow);
@@ -114,7 +114,7 @@ TEST_F(GraphicsWindow, MosaicTextureDrawsAsOnePicture) {
     drawScene(drawable);
     for (float x : {-140.0f, -100.0f, -10.0f}) EXPECT_EQ(colourAt(x, 0), kRed) << x;
     for (float x : {10.0f, 100.0f, 140.0f}) EXPECT_EQ(colourAt(x, 90), kGreen) << x;
-    EXPECT_EQ(colourAt(0, 110), kBlack);
+    EXPECT_EQ(colourAt(0, 110), kBlackWord);
     delete drawable;
 }
 

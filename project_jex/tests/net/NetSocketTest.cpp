@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "net/NetAddress.h"
 #include "support/FatalReport.h"
-#include "support/Loopback.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -14,7 +14,7 @@ class NetSocketTest : public ::testing::Test {
 protected:
     void SetUp() override { world.network.bEmulateLocalhost = false; }
 
-    std::unique_ptr<NetConnection> open(uint32_t ip = kLoopbackIP) {
+    std::unique_ptr<NetConnection> open(uint32_t ip = NetAddress::LOOPBACK) {
         return std::make_unique<NetConnection>(NetAddress(ip, 0));
     }
 
@@ -35,7 +35,7 @@ TEST_F(NetSocketTest, RealSocketTakesThePortTheSystemChose) {
     auto a = open();
     EXPECT_FALSE(a->bEmulated);
     EXPECT_NE(a->address.getPort(), 0);
-    EXPECT_EQ(a->address.getIP(), kLoopbackIP);
+    EXPECT_EQ(a->address.getIP(), NetAddress::LOOPBACK);
     EXPECT_FALSE(a->receivePacket(received));
 }
 
@@ -114,7 +114,7 @@ TEST_F(NetSocketTest, BindingATakenPortIfFreeGivesNothingAndGoesOn) {
     EXPECT_EQ(port, again->address.getPort());
     auto packet = messageOf(std::vector<uint8_t>{1, 2, 3});
     auto sender = open();
-    sender->sendRaw(packet.get(), NetAddress(kLoopbackIP, port));
+    sender->sendRaw(packet.get(), NetAddress(NetAddress::LOOPBACK, port));
     EXPECT_TRUE(receive(*again));
 }
 

@@ -14,12 +14,12 @@
 #include "core/RootObject.h"
 #include "core/RuntimeClassManager.h"
 #include "net/Client.h"
+#include "net/NetAddress.h"
 #include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/Server.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 #include "support/NetWorld.h"
 #include "support/ReadFile.h"
 
@@ -180,7 +180,7 @@ public:
     }
 
     static void attach(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(kLoopbackIP, 0));
+        role.connection = new NetConnection(NetAddress(NetAddress::LOOPBACK, 0));
         role.bOwnsConnection = true;
     }
 

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "net/DatagramQueue.h"
-#include "support/Loopback.h"
+#include "net/NetAddress.h"
 
 namespace {
 
 class DatagramQueueTest : public ::testing::Test {
 protected:
     void push(const std::string& bytes, double time = 0.0) {
-        queue.push(NetAddress(kLoopbackIP, 1), NetAddress(kLoopbackIP, 2), time,
+        queue.push(NetAddress(NetAddress::LOOPBACK, 1), NetAddress(NetAddress::LOOPBACK, 2), time,
                    reinterpret_cast<const uint8_t*>(bytes.data()),
                    static_cast<int32_t>(bytes.size()));
     }

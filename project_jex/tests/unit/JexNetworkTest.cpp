@@ -7,10 +7,10 @@
 #include "files/MemoryIniFile.h"
 #include "net/JexNetwork.h"
 #include "net/LanDiscoverySettings.h"
+#include "net/NetAddress.h"
 #include "net/WebServerSettings.h"
 #include "support/FileFixture.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -103,10 +103,10 @@ protected:
     }
 
     NetWorld world;
-    const NetAddress p{kLoopbackIP, 1};
-    const NetAddress q{kLoopbackIP, 2};
-    const NetAddress r{kLoopbackIP, 3};
-    const NetAddress s{kLoopbackIP, 4};
+    const NetAddress p{NetAddress::LOOPBACK, 1};
+    const NetAddress q{NetAddress::LOOPBACK, 2};
+    const NetAddress r{NetAddress::LOOPBACK, 3};
+    const NetAddress s{NetAddress::LOOPBACK, 4};
 };
 
 TEST_F(EmulatedQueueTest, EachAddressReceivesItsOwnOldestFirst) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/NetGraph.h"
-#include "support/Loopback.h"
 #include "support/NetWorld.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class EmulatedConnectionTest : public ::testing::Test {
 protected:
     std::unique_ptr<NetConnection> open(uint16_t port = 23006) {
-        return std::make_unique<NetConnection>(NetAddress(kLoopbackIP, port));
+        return std::make_unique<NetConnection>(NetAddress(NetAddress::LOOPBACK, port));
     }
 
     void send(NetConnection& from, const NetAddress& to, const std::string& bytes) {
@@ -56,7 +56,7 @@ TEST_F(EmulatedConnectionTest, DatagramArrivesWithTheSendersAddress) {
 
 TEST_F(EmulatedConnectionTest, DatagramToNobodyStaysQueued) {
     auto a = open();
-    send(*a, NetAddress(kLoopbackIP, 999), "lost");
+    send(*a, NetAddress(NetAddress::LOOPBACK, 999), "lost");
     EXPECT_EQ(world.network.countEmulatedPackets(), 1);
 }
 
@@ -182,7 +182,7 @@ TEST_F(NetStatsTest, FirstCallStartsABucketOfOneSecondFromNow) {
 // to and including its end time.
 TEST_F(NetStatsTest, SteadyTrafficKeepsTenConsecutiveSeconds) {
     auto a = open();
-    const NetAddress nowhere(kLoopbackIP, 999);
+    const NetAddress nowhere(NetAddress::LOOPBACK, 999);
     const double origin = NetWorld::now();
     for (int i = 0; i < 40; ++i) {
         send(*a, nowhere, "x");

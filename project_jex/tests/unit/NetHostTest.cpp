@@ -9,8 +9,8 @@
 
 #include "core/Console.h"
 #include "core/Logger.h"
+#include "net/NetAddress.h"
 #include "net/SenderLogLimiter.h"
-#include "support/Loopback.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 
@@ -194,7 +194,7 @@ TEST_F(NetHostTest, NamesAreMadeUnique) {
 
 TEST_F(NetHostTest, SixteenthEqualNameKeepsTheLastVariant) {
     server = makeHost(true);
-    auto datagram = datagramFrom(NetAddress(kLoopbackIP, 100), {});
+    auto datagram = datagramFrom(NetAddress(NetAddress::LOOPBACK, 100), {});
     for (int i = 0; i < 17; ++i) server->createNode(datagram.get(), "Bob");
     EXPECT_EQ(static_cast<Node*>(server->nodes._lastChild)->name.str(), "Bob-15");
 }

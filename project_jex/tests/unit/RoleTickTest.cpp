@@ -15,6 +15,7 @@
 #include "files/MemoryIniFile.h"
 #include "input/JexInput.h"
 #include "net/Client.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
@@ -22,7 +23,6 @@
 #include "net/Server.h"
 #include "support/CallHashes.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 #include "support/NetWorld.h"
 #include "support/ScratchFolder.h"
 #include "support/TwoRoles.h"
@@ -80,7 +80,7 @@ protected:
     }
 
     static void connect(NetRole& role) {
-        role.connection = new NetConnection(NetAddress(kLoopbackIP, 0));
+        role.connection = new NetConnection(NetAddress(NetAddress::LOOPBACK, 0));
         role.bOwnsConnection = true;
     }
 
@@ -201,7 +201,7 @@ TEST_F(RoleTickTest, QuitReasonsHaveTheirTexts) {
 TEST_F(RoleTickTest, ClientAsksOncePerSecondUntilAccepted) {
     Client client(GAME_NAME, 3.6, "Player", NetHost::GAME_LAN);
     connect(client);
-    client.start(NetAddress(kLoopbackIP, 999));
+    client.start(NetAddress(NetAddress::LOOPBACK, 999));
     std::vector<double> sent;
     for (double at : {0.0, 0.5, 1.2, 1.9, 2.3, 3.0}) {
         const int queued = world.network.countEmulatedPackets();

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/NetAddress.h"
 #include "net/SenderLogLimiter.h"
-#include "support/Loopback.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr double kWindow = SenderLogLimiter::WINDOW_SECONDS;
 constexpr uint32_t kLines = SenderLogLimiter::LINES_PER_WINDOW;
 
 NetAddress sender(uint16_t port) {
-    return NetAddress(kLoopbackIP, port);
+    return NetAddress(NetAddress::LOOPBACK, port);
 }
 
 uint32_t admitted(SenderLogLimiter& limiter, const NetAddress& from, int datagrams, double now) {

@@ -6,12 +6,12 @@
 #include "core/MathConstants.h"
 #include "core/Packet.h"
 #include "net/JexNetwork.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/NetHost.h"
 #include "session/ContextNetManager.h"
 #include "session/MasterServerMessage.h"
 #include "support/InstalledService.h"
-#include "support/Loopback.h"
 #include "support/MenuScreenWindow.h"
 #include "widgets/WorldMap.h"
 
@@ -37,7 +37,7 @@ protected:
         const uint16_t port = matchServer->address.getPort();
         bytes[2] = uint8_t(port >> 8);
         bytes[3] = uint8_t(port);
-        for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(kLoopbackIP >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = uint8_t(NetAddress::LOOPBACK >> (24 - 8 * i));
     }
 
     // The session says goodbye while the network is still there.
@@ -60,7 +60,7 @@ protected:
         while (matchServer->receivePacket(datagram)) session = datagram.address;
         ASSERT_NE(0, session.getPort());
         Packet answer(Packet::NETWORK, 256);
-        write(answer, NetAddress(kLoopbackIP, peer->address.getPort()));
+        write(answer, NetAddress(NetAddress::LOOPBACK, peer->address.getPort()));
         matchServer->sendRaw(&answer, session);
     }
 

@@ -10,9 +10,9 @@
 #include "core/MathConstants.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
-#include "support/Headings.h"
 #include "support/LoadedGameWindow.h"
 #include "support/PngFile.h"
+#include "world/Angles.h"
 
 namespace {
 

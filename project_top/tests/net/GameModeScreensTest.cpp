@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "SessionScreens.h"
+#include "net/NetAddress.h"
 #include "screens/ContextNetWizard.h"
 #include "session/ContextNetOptions.h"
 #include "session/ContextSoloGame.h"
 #include "session/ContextStartGame.h"
 #include "shell/ContextManager.h"
-#include "support/Loopback.h"
 #include "widgets/ContextMessageBox.h"
 #include "widgets/MenuCheckBox.h"
 #include "widgets/MenuRadioButton.h"
@@ -134,7 +134,7 @@ TEST_F(GameModeScreensTest, AnInternetGameNeedsAMatchmakingAddress) {
         bool bStarts;
     };
     const Case cases[] = {{NetAddress(0u, 0), false},
-                          {NetAddress(kLoopbackIP, 0), true},
+                          {NetAddress(NetAddress::LOOPBACK, 0), true},
                           {NetAddress(0u, 23010), true}};
     for (const Case& c : cases) {
         setMatchServer(c.address);
@@ -172,7 +172,7 @@ TEST_F(GameModeScreensTest, TwoPlayerAndLanGamesStartWithoutAnAddress) {
 }
 
 TEST_F(GameModeScreensTest, AFriendsGameNeedsAKeywordAndIgnoringGamesReachesTheSession) {
-    setMatchServer(NetAddress(kLoopbackIP, 23010));
+    setMatchServer(NetAddress(NetAddress::LOOPBACK, 23010));
     auto* friends = push(new ContextNetOptions(NetHost::GAME_INTERNET, true));
     ASSERT_EQ(size_t(1), childrenOf<MenuTextField>(friends).size());
     press(friends, nullptr);

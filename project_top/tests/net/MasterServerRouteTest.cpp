@@ -4,16 +4,16 @@
 #include <string>
 
 #include "core/Vec3.h"
+#include "net/NetAddress.h"
 #include "session/ContextNetManager.h"
 #include "session/MasterServerMessage.h"
 #include "support/GameSession.h"
-#include "support/Loopback.h"
 
 namespace {
 
 NetAddress connectionAddress(const NetConnection& connection) {
     NetAddress address = connection.address;
-    if (address.getIP() == 0) address.setIP(kLoopbackIP);
+    if (address.getIP() == 0) address.setIP(NetAddress::LOOPBACK);
     return address;
 }
 
@@ -64,12 +64,12 @@ class MasterServerRouteTest : public GameSession,
 protected:
     void SetUp() override {
         GameSession::SetUp();
-        matchServer = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
-        stranger = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
-        peer = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
+        matchServer = std::make_unique<NetConnection>(NetAddress(NetAddress::LOOPBACK, 0));
+        stranger = std::make_unique<NetConnection>(NetAddress(NetAddress::LOOPBACK, 0));
+        peer = std::make_unique<NetConnection>(NetAddress(NetAddress::LOOPBACK, 0));
         configureMatchServer(global->_settings, connectionAddress(*matchServer));
         screen = std::make_unique<ContextNetManager>(NO_GAME, false, false);
-        screen->_connection = std::make_unique<NetConnection>(NetAddress(kLoopbackIP, 0));
+        screen->_connection = std::make_unique<NetConnection>(NetAddress(NetAddress::LOOPBACK, 0));
     }
 
     void TearDown() override {
@@ -164,7 +164,7 @@ class NoSessionScreenTest : public GameSession {};
 
 TEST_F(NoSessionScreenTest, AMatchServerDatagramIsDropped) {
     startServer(NetHost::GAME_INTERNET);
-    NetConnection matchServer(NetAddress(kLoopbackIP, 0));
+    NetConnection matchServer(NetAddress(NetAddress::LOOPBACK, 0));
     configureMatchServer(global->_settings, connectionAddress(matchServer));
     Packet datagram(Packet::NETWORK, 64);
     writeMatchTo(datagram, NetAddress(0x0A000002u, 23006), true);

@@ -11,10 +11,10 @@
 
 #include "SessionScreens.h"
 #include "core/Packet.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
-#include "support/Loopback.h"
 #include "support/MatchServerProcess.h"
 #include "support/WaitFor.h"
 
@@ -31,7 +31,7 @@ protected:
         SessionScreens::SetUp();
         matchd = std::make_unique<MatchServerProcess>(root, 1.0, 30.0);
         ASSERT_TRUE(matchd->isListening());
-        setMatchServer(NetAddress(kLoopbackIP, uint16_t(matchd->port())));
+        setMatchServer(NetAddress(NetAddress::LOOPBACK, uint16_t(matchd->port())));
     }
 
     void TearDown() override {
@@ -47,7 +47,7 @@ protected:
         return "Matched with: 127.0.0.1:" + std::to_string(partner->_connection->address.getPort());
     }
 
-    NetAddress server() const { return NetAddress(kLoopbackIP, uint16_t(matchd->port())); }
+    NetAddress server() const { return NetAddress(NetAddress::LOOPBACK, uint16_t(matchd->port())); }
 
     // A heartbeat of this game from a plain socket: a registration (to host
     // at once with bDoNotMatch), or with bInGame a running host's report of
@@ -78,7 +78,9 @@ protected:
     // The plain socket's address as the server sees it.
     static std::string nameOf(const NetConnection& socket) {
         const uint32_t ip = socket.address.getIP();
-        return NetAddress(ip != 0 ? ip : kLoopbackIP, socket.address.getPort()).toString().str();
+        return NetAddress(ip != 0 ? ip : NetAddress::LOOPBACK, socket.address.getPort())
+            .toString()
+            .str();
     }
 
     // Whether the server logs the line within a few seconds.
@@ -119,7 +121,8 @@ protected:
     static std::vector<std::unique_ptr<NetConnection>> playersFromTheirOwnAddresses(int count) {
         std::vector<std::unique_ptr<NetConnection>> sockets;
         for (int n = 0; n < count; ++n) {
-            sockets.push_back(std::make_unique<NetConnection>(NetAddress(kLoopbackIP + 16 + n, 0)));
+            sockets.push_back(
+                std::make_unique<NetConnection>(NetAddress(NetAddress::LOOPBACK + 16 + n, 0)));
         }
         return sockets;
     }
@@ -255,7 +258,7 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
     matchd.reset();
     matchd = std::make_unique<MatchServerProcess>(root, 30.0, 1.0);
     ASSERT_TRUE(matchd->isListening());
-    const NetAddress server(kLoopbackIP, uint16_t(matchd->port()));
+    const NetAddress server(NetAddress::LOOPBACK, uint16_t(matchd->port()));
     setMatchServer(server);
 
     NetConnection silent(NetAddress(0u, 0));
@@ -287,7 +290,7 @@ TEST_F(MatchmakingTest, AFullServerRefusesNewcomersWithAnError) {
     matchd.reset();
     matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 1);
     ASSERT_TRUE(matchd->isListening());
-    setMatchServer(NetAddress(kLoopbackIP, uint16_t(matchd->port())));
+    setMatchServer(NetAddress(NetAddress::LOOPBACK, uint16_t(matchd->port())));
     ContextNetManager* first = open(NetHost::GAME_INTERNET);
     ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
     ContextNetManager* second = open(NetHost::GAME_INTERNET);
@@ -439,14 +442,14 @@ TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeOneGuestAtATime)
 // fills no log; a player that registers meanwhile is answered at once.
 TEST_F(MatchmakingTest, ARegisteredFloodIsAnsweredOnceASecondAndNotLogged) {
     NetConnection registrant(NetAddress(0u, 0));
-    NetConnection host(NetAddress(kLoopbackIP + 1, 0));
+    NetConnection host(NetAddress(NetAddress::LOOPBACK + 1, 0));
     sendHeartbeat(host, false, 0, 2, true);
     for (int i = 0; i < 2000; ++i) {
         sendHeartbeat(registrant, false);
         sendHeartbeat(host, true, 2, 2);
     }
     // A player that hosts at once, so that nobody pairs.
-    NetConnection player(NetAddress(kLoopbackIP + 2, 0));
+    NetConnection player(NetAddress(NetAddress::LOOPBACK + 2, 0));
     sendHeartbeat(player, false, 0, 4, true);
     ASSERT_TRUE(logged("register " + nameOf(player))) << matchd->log();
     EXPECT_EQ(1u, linesWith(nameOf(registrant))) << matchd->log();

@@ -6,10 +6,10 @@
 #include "SessionScreens.h"
 #include "core/Packet.h"
 #include "net/LanDiscoverySettings.h"
+#include "net/NetAddress.h"
 #include "net/NetConnection.h"
 #include "session/MasterServerMessage.h"
 #include "shell/ContextManager.h"
-#include "support/Loopback.h"
 #include "support/LoopbackResponder.h"
 #include "widgets/WorldMap.h"
 
@@ -120,7 +120,7 @@ protected:
     void SetUp() override {
         SessionScreens::SetUp();
         matchServer = std::make_unique<NetConnection>(NetAddress(0u, 0));
-        setMatchServer(NetAddress(kLoopbackIP, matchServer->address.getPort()));
+        setMatchServer(NetAddress(NetAddress::LOOPBACK, matchServer->address.getPort()));
     }
 
     // The sessions say goodbye to the server before it goes, and it goes
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"matchWhileRegisteringIsIgnored", false, true,
                   [](Packet& d) {
                       MasterServerMessage::Match match;
-                      match.peer = NetAddress(kLoopbackIP, 4000);
+                      match.peer = NetAddress(NetAddress::LOOPBACK, 4000);
                       MasterServerMessage::writeMatch(d, match);
                   },
                   State::STATE_REGISTERING, "Registering..."},
@@ -249,7 +249,7 @@ TEST_F(RegistrationTest, AMatchShowsThePeerOnTheMapAndProbesIt) {
 
     NetConnection peer(NetAddress(0u, 0));
     MasterServerMessage::Match match;
-    match.peer = NetAddress(kLoopbackIP, peer.address.getPort());
+    match.peer = NetAddress(NetAddress::LOOPBACK, peer.address.getPort());
     match.location = Vec3(0.0f, 1.0f, 0.0f);
     Packet datagram(Packet::NETWORK, 256);
     MasterServerMessage::writeMatch(datagram, match);

@@ -15,7 +15,7 @@
 #include "enemies/CollectibleAtom.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleGift.h"
-#include "support/Headings.h"
+#include "world/Angles.h"
 #include "world/AnimatorSequence.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "players/Weapon.h"
 #include "support/CallHashes.h"
 #include "support/EnemySession.h"
-#include "support/Headings.h"
 #include "weapons/BulletLightning.h"
 #include "weapons/BulletPlasma.h"
 #include "weapons/WeaponLightningFrier.h"
 #include "weapons/WeaponPlasmaRifle.h"
+#include "world/Angles.h"
 #include "world/HitCircle.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
-#include "support/Headings.h"
 #include "weapons/BulletLaserCannon1.h"
 #include "weapons/BulletLaserCannon2.h"
 #include "weapons/BulletLaserCannon3.h"
 #include "weapons/WeaponLaserCannon.h"
+#include "world/Angles.h"
 #include "world/HitCircle.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "support/EnemySession.h"
-#include "support/Headings.h"
 #include "weapons/BulletIonBlaster.h"
 #include "weapons/BulletIonBlasterStrong.h"
 #include "weapons/BulletNeutron.h"
@@ -19,6 +18,7 @@
 #include "weapons/BulletUtensilForkStrong.h"
 #include "weapons/PlayerShots.h"
 #include "weapons/WeaponUtensilPoker.h"
+#include "world/Angles.h"
 
 namespace {
 
