@@ -236,8 +236,6 @@ TEST_F(NetPlaybackTest, AMissingFileNeverPlays) {
     EXPECT_EQ(5u, hostUID);
 }
 
-}  // namespace
-
 // The crash report sends the recording of the session a fatal error ended.
 TEST_F(NetPlaybackTest, FatalErrorPutsTheOpenRecordingInPlace) {
     const std::string target = path();
@@ -249,3 +247,5 @@ TEST_F(NetPlaybackTest, FatalErrorPutsTheOpenRecordingInPlace) {
     EXPECT_FATAL(recordThenStop(), "Stop while recording");
     EXPECT_EQ(Recording().header("ZRKXmasdemo", "3.60", 7).bytes, readFile(target));
 }
+
+}  // namespace

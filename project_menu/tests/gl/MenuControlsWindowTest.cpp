@@ -175,8 +175,6 @@ TEST_F(MenuControlsWindow, APanelOfEveryControl) {
     EXPECT_FALSE(high->bHovered || check->bHovered);
 }
 
-}  // namespace
-
 // A message box over a screen of controls: its panel hides the middle of
 // the screen, the screen beneath shows around it, the title, the lines and
 // the two buttons stand on the panel.
@@ -426,3 +424,5 @@ TEST_F(MenuControlsByHand, ClicksDragsAndTypingReachEveryControl) {
     EXPECT_LT(at(-200, 130).r, 100);
     EXPECT_LT(at(250, 130).r, 100);
 }
+
+}  // namespace
