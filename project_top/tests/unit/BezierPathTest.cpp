@@ -12,25 +12,21 @@
 
 namespace {
 
-Vec3 operator+(Vec3 a, Vec3 b) {
-    return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-Vec3 operator-(Vec3 a, Vec3 b) {
-    return Vec3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-Vec3 operator*(float s, Vec3 v) {
-    return Vec3(s * v.x, s * v.y, s * v.z);
-}
 float distance(Vec3 a, Vec3 b) {
-    Vec3 d = b - a;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// The Bernstein form of the cubic with control points p0, p0 + m0, p1 - m1, p1.
-Vec3 bezier(Vec3 p0, Vec3 m0, Vec3 p1, Vec3 m1, float t) {
+// The Bernstein form of the cubic with control points p0, p0 + m0, p1 - m1,
+// p1, one axis at a time.
+float bezier(float p0, float m0, float p1, float m1, float t) {
     const float s = 1.0f - t;
     return (s * s * s) * p0 + (3 * s * s * t) * (p0 + m0) + (3 * s * t * t) * (p1 - m1) +
            (t * t * t) * p1;
+}
+Vec3 bezier(Vec3 p0, Vec3 m0, Vec3 p1, Vec3 m1, float t) {
+    return Vec3(bezier(p0.x, m0.x, p1.x, m1.x, t), bezier(p0.y, m0.y, p1.y, m1.y, t),
+                bezier(p0.z, m0.z, p1.z, m1.z, t));
 }
 
 #define EXPECT_NEAR_VEC(expected, actual, tolerance) \
