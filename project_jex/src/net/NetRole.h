@@ -156,6 +156,12 @@ public:
     bool bExecutesOnClient = false;
     JexBase* root = nullptr;
     NetRandom netRandom;
+    // The object UID counter. Every peer numbers the objects it makes itself
+    // from it, and it follows the server's: the root's state carries it, as
+    // far as mayCountFrom allows. An object it has no UID for never joins the
+    // object space: it goes at once, as a released object does, and the
+    // message that made it is refused (dropWithoutUID); a role whose own play
+    // used every UID logs it.
     int32_t nextObjectUID;
     uint8_t localPlayerIndex = 0;
     int32_t quitReason = QUIT_NONE;

@@ -17,6 +17,17 @@ class NetRole;
 // tick ends; then it is deleted as it would have been at once, with the
 // role's execution flags of the moment it was released, so that what its
 // destructor releases replicates as it would have then.
+//
+// So a call body that ends its own target, an argument or a neighbour
+// finishes on live memory, and code that goes on after something it may have
+// killed asks isDying() (or isGoing(), which also sees a dying owner). A
+// going object stays in the subtree that ends it (removeChild leaves it
+// there), a part given to a released object goes along with it, and one
+// given to an object in its destructor goes at once. A registered object
+// that a removal left outside the tree and nothing adopted again is freed
+// with the session at the latest, as is what a message spawned and nothing
+// adopted. A released object travels as null, and a call on it runs only
+// where it was made: its peers deleted it already.
 class ReleaseQueue {
 public:
     // Opens a stretch in which releases wait; the outermost one frees them
