@@ -4,6 +4,23 @@
 # ninety minutes a CI run may take, even when the failed test runs once more.
 set(ZRK_TEST_TIMEOUT 900)
 
+# zrk_fault_test(NAME STATUS N REPORTED REGEX [NOT_REPORTED REGEX] COMMAND ...): a
+# unit test that runs a check on a fixture holding a fault and passes only when
+# the check fails there as it should: exit status N, a report that matches
+# REPORTED and none of NOT_REPORTED (see CheckFaultReport.cmake). A target
+# named in COMMAND is given as $<TARGET_FILE:target>.
+function(zrk_fault_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "STATUS;REPORTED;NOT_REPORTED" "COMMAND")
+  set(expected -DSTATUS=${arg_STATUS} "-DREPORTED=${arg_REPORTED}")
+  if(DEFINED arg_NOT_REPORTED)
+    list(APPEND expected "-DNOT_REPORTED=${arg_NOT_REPORTED}")
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} ${expected} -P ${CMAKE_SOURCE_DIR}/cmake/CheckFaultReport.cmake
+                   -- ${arg_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT ${ZRK_TEST_TIMEOUT})
+endfunction()
+
 # zrk_unity_build(TARGET): TARGET's sources compile in batches of
 # ZRK_UNITY_BATCH, one translation unit each (a unity build). A source file
 # alone spends most of its compile on the engine's and the standard library's
