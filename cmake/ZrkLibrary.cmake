@@ -4,6 +4,18 @@
 # ninety minutes a CI run may take, even when the failed test runs once more.
 set(ZRK_TEST_TIMEOUT 900)
 
+# ctest starts the tests of a tree it has not yet timed (every tree of a clean
+# clone) by their COST, highest first, and those of one cost in the order
+# they were registered. The long ones start first, so that the short ones
+# fill the time beside them and no long one runs on alone at the end: the
+# slow end-to-end tests and the call sweeps (minutes each), then the other
+# slow tests and the end-to-end tests that open windows, then the other tests
+# that open windows; the shards of the unit and net test programs (seconds
+# each) keep the cost 0.
+set(ZRK_TEST_COST_LONGEST 1000)
+set(ZRK_TEST_COST_LONG 100)
+set(ZRK_TEST_COST_WINDOW 10)
+
 # zrk_fault_test(NAME STATUS N REPORTED REGEX [NOT_REPORTED REGEX] COMMAND ...): a
 # unit test that runs a check on a fixture holding a fault and passes only when
 # the check fails there as it should: exit status N, a report that matches
@@ -145,11 +157,20 @@ function(zrk_tests lib)
         # or on its screen does not meet the next. Parameterised tests are
         # named by their index: printed values hold addresses that change
         # from one build to the next.
-        # Until ctest has timed a run, the long tests are started first, so
-        # that the shorter ones fill the time beside them.
+        # Until ctest has timed a run, the long tests are started first (see
+        # ZRK_TEST_COST_LONGEST).
         if(label STREQUAL "gl")
-          gtest_discover_tests(${exe} NO_PRETTY_VALUES
-                               PROPERTIES LABELS ${label} COST 10 TIMEOUT ${ZRK_TEST_TIMEOUT}
+          # The end-to-end tests among them start the real program and walk
+          # its menus (half a minute to two minutes each): they come before
+          # the windows of a few seconds.
+          gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "*EndToEndTest.*"
+                               PROPERTIES LABELS ${label} COST ${ZRK_TEST_COST_LONG}
+                               TIMEOUT ${ZRK_TEST_TIMEOUT}
+                               DISCOVERY_TIMEOUT 60
+                               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+          gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "-*EndToEndTest.*"
+                               PROPERTIES LABELS ${label} COST ${ZRK_TEST_COST_WINDOW}
+                               TIMEOUT ${ZRK_TEST_TIMEOUT}
                                DISCOVERY_TIMEOUT 60
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         else()
@@ -163,12 +184,13 @@ function(zrk_tests lib)
           # leave until they were all done.
           gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "*EndToEndTest.*"
                                DISCOVERY_TIMEOUT 60
-                               PROPERTIES LABELS ${label} COST 1000
+                               PROPERTIES LABELS ${label} COST ${ZRK_TEST_COST_LONGEST}
                                RESOURCE_LOCK real-time-play PROCESSORS 2
                                TIMEOUT ${ZRK_TEST_TIMEOUT}
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
           gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "-*EndToEndTest.*"
-                               PROPERTIES LABELS ${label} COST 100 TIMEOUT ${ZRK_TEST_TIMEOUT}
+                               PROPERTIES LABELS ${label} COST ${ZRK_TEST_COST_LONG}
+                               TIMEOUT ${ZRK_TEST_TIMEOUT}
                                DISCOVERY_TIMEOUT 60
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         endif()
