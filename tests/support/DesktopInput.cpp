@@ -149,3 +149,9 @@ bool clickAt(int viewX, int viewY) {
     std::this_thread::sleep_for(200ms);
     return runProgram({"xdotool", "mouseup", "1"}) == 0;
 }
+
+bool pushPointerAside() {
+    Point corner;
+    Point centre;
+    return windowPlace(corner, centre) && moveTo(corner);
+}

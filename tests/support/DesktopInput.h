@@ -52,3 +52,7 @@ bool parkPointer();
 // Parks the pointer, steps it to the view point and clicks the left button
 // there; false when the program stopped taking the moves.
 bool clickAt(int viewX, int viewY);
+
+// One move of the pointer up and left by half the window, not waited for:
+// off what it was on from the program's next frame on, at once.
+bool pushPointerAside();

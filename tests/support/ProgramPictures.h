@@ -14,6 +14,7 @@
 #include "support/DesktopInput.h"
 #include "support/PngFile.h"
 #include "support/ProgramScreenshots.h"
+#include "support/WaitFor.h"
 
 // Reading the program's pictures (F9 screenshots) in the view's units: 800 x
 // 600 with the origin in the middle and y growing upward, whatever the
@@ -82,10 +83,88 @@ inline bool showsMenuButtons(const MemoryImageFile& picture) {
                                {-200, -255}}) >= 4;
 }
 
-// The game chooser's bottom row over the stars: Cancel, Help and Next.
+// A test of one picture of the program: whether it shows a screen.
+using ShotTest = std::function<bool(const ProgramScreenshots::Shot&)>;
+
+// The game chooser over the stars: its bottom row (Cancel, Help and Next)
+// and its column of five choice boxes, each looked at beside its middle,
+// where the chosen one has its mark. The game settings screens share the
+// bottom row but have no such column.
 inline bool showsChooser(const ProgramScreenshots::Shot& shot) {
     return showsStars(*shot.picture) &&
-           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4;
+           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4 &&
+           buttonsAt(*shot.picture,
+                     {{-212, 138}, {-212, 63}, {-212, -12}, {-212, -87}, {-212, -162}}) == 5;
+}
+
+// The bottom row's corner buttons over the stars: Cancel or Back, and Next,
+// on the chooser and the screens after it, which the screen they lead to (a
+// session, a game) does not show.
+inline bool showsNext(const ProgramScreenshots::Shot& shot) {
+    return showsStars(*shot.picture) &&
+           buttonsAt(*shot.picture, {{-340, -240}, {300, -240}, {340, -240}}) == 3;
+}
+
+// The options menu: its column of six buttons, Back and Help below it, and
+// no Next.
+inline bool showsOptionsMenu(const ProgramScreenshots::Shot& shot) {
+    return buttonsAt(*shot.picture,
+                     {{-100, 100}, {100, 100}, {-100, 0}, {100, 0}, {-100, -100}, {100, -100}}) ==
+               6 &&
+           buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}}) == 2 &&
+           buttonsAt(*shot.picture, {{340, -240}}) == 0;
+}
+
+// The share of the picture's points in the view rectangle that are lit
+// (text, stars): each channel above 180.
+inline double litShare(const MemoryImageFile& picture, int left, int right, int bottom, int top) {
+    int lit = 0;
+    int all = 0;
+    for (int row = rowOf(picture, top); row < rowOf(picture, bottom); ++row) {
+        for (int column = columnOf(picture, left); column < columnOf(picture, right); ++column) {
+            const Rgb c = pixelAt(picture, column, row);
+            lit += std::min({c.r, c.g, c.b}) > 180 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all == 0 ? 0.0 : double(lit) / all;
+}
+
+// A title wider than 280 view units, whose letters reach both ends of the
+// strip beside a short title's ("Network Configuration" against "Speed
+// Test"): over a seventh of the points there lit, where stars light a few.
+inline bool showsWideTitle(const ProgramScreenshots::Shot& shot) {
+    return litShare(*shot.picture, 140, 220, 238, 262) > 0.15 &&
+           litShare(*shot.picture, -220, -140, 238, 262) > 0.15;
+}
+
+// The solo screen: the continue and new-mission buttons on the left, the
+// career panel's title bar on the right.
+inline bool showsSoloScreen(const ProgramScreenshots::Shot& shot) {
+    return buttonsAt(*shot.picture, {{-315, 150}, {-315, 75}, {150, 165}, {300, 165}}) == 4;
+}
+
+// The middle button of the bottom row: Help on the chooser and the network
+// wizard's first pages, which its speed test and later pages do not show.
+inline bool showsMiddleButton(const ProgramScreenshots::Shot& shot) {
+    return buttonsAt(*shot.picture, {{-20, -240}, {20, -240}}) == 2;
+}
+
+// The mark (a light diamond) in the middle of a chosen box, at a place given
+// as MenuPlaces gives them (view units from the bottom left corner), where
+// the box is clicked: a row of the chooser, a mission or a difficulty of the
+// solo screen, a box of the network wizard.
+inline ShotTest marksChoiceAt(int viewX, int viewY) {
+    return [viewX, viewY](const ProgramScreenshots::Shot& shot) {
+        const Rgb c = at(*shot.picture, viewX - 400, viewY - 300);
+        return std::min({c.r, c.g, c.b}) > 150;
+    };
+}
+
+// A picture that no longer shows the screen: the click on it was seen.
+inline ShotTest leaves(ShotTest shows) {
+    return
+        [shows = std::move(shows)](const ProgramScreenshots::Shot& shot) { return !shows(shot); };
 }
 
 // The share of the points of a view rectangle (2-unit grid) with the HUD
@@ -177,21 +256,48 @@ inline ProgramScreenshots::Shot shootUntil(
     return ProgramScreenshots::Shot();
 }
 
-// Clicks at the view position until a picture satisfies the test, at most
-// three times: a press in the frames while a page comes in, or while the
-// program makes its window again, can go unseen. Each click gets `perClick`
-// for the screen to change, so that a slow page is not clicked twice. An
-// empty shot when no picture satisfied the test.
-inline ProgramScreenshots::Shot clickUntil(
-    const std::filesystem::path& dataFolder, int viewX, int viewY,
-    const std::function<bool(const ProgramScreenshots::Shot&)>& test,
-    std::chrono::seconds perClick = std::chrono::seconds(20)) {
+// One step of a test that clicks: clicks at the view position, then takes
+// pictures until one shows what the click leads to (leadsTo); when none does
+// in `perClick`, the click went unseen and is made again, three times at
+// most. A press can go unseen in the frames while a screen comes in, while
+// the program makes its window again, or when the program, slow on a busy
+// machine, takes the pointer's last move and the press in one frame, before
+// the button under it has lit. After each click the pointer is pushed aside,
+// so that it covers and lights nothing that the pictures are read for. Each
+// click gets `perClick` for the screen to change, so that a slow screen is
+// not clicked twice. The pictures are taken with `keys` (see shootUntil).
+// The shot that showed it, or an empty shot.
+inline ProgramScreenshots::Shot clickUntil(const std::filesystem::path& dataFolder, int viewX,
+                                           int viewY, const ShotTest& leadsTo,
+                                           std::chrono::seconds perClick = std::chrono::seconds(20),
+                                           const std::string& keys = "F9") {
     for (int click = 0; click < 3; ++click) {
         if (!clickWhenReady(viewX, viewY)) break;
-        ProgramScreenshots::Shot shot = shootUntil(dataFolder, test, perClick);
+        pushPointerAside();
+        ProgramScreenshots::Shot shot = shootUntil(dataFolder, leadsTo, perClick, keys);
         if (shot.picture) return shot;
     }
     return ProgramScreenshots::Shot();
+}
+
+// clickUntil for what a picture does not show (a request that a server
+// logs, the program's end): `seen` is asked instead. Whether it was seen.
+inline bool clickUntilSeen(int viewX, int viewY, const std::function<bool()>& seen,
+                           std::chrono::seconds perClick = std::chrono::seconds(20)) {
+    for (int click = 0; click < 3; ++click) {
+        // A click that ends the program takes its window away.
+        if (!clickWhenReady(viewX, viewY)) return seen();
+        pushPointerAside();
+        if (waitFor(seen, perClick)) return true;
+    }
+    return false;
+}
+
+// clickUntil for a test's steps that need only know it worked.
+inline bool clickThrough(const std::filesystem::path& dataFolder, int viewX, int viewY,
+                         const ShotTest& leadsTo,
+                         std::chrono::seconds perClick = std::chrono::seconds(20)) {
+    return clickUntil(dataFolder, viewX, viewY, leadsTo, perClick).picture != nullptr;
 }
 
 // Keeps the picture in the build folder, to be looked at.

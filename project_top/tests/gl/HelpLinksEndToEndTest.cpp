@@ -77,9 +77,14 @@ protected:
     void followDocumentationLink() {
         ASSERT_TRUE(windowOpens());
         ASSERT_TRUE(shootUntil(dataFolder, skipToMainMenu, 40s).picture) << "no main menu";
-        ASSERT_TRUE(clickWhenReady(kOptionsX, kOptionsY));
-        ASSERT_TRUE(clickWhenReady(kHelpX, kHelpY));
-        ASSERT_TRUE(clickWhenReady(kDocumentationX, kDocumentationY));
+        ASSERT_TRUE(clickThrough(dataFolder, kOptionsX, kOptionsY, showsOptionsMenu))
+            << "no options menu";
+        ASSERT_TRUE(clickThrough(dataFolder, kHelpX, kHelpY, leaves(showsOptionsMenu)))
+            << "no help screen";
+        // The browser (or its stand-in) is the first thing the link opens.
+        ASSERT_TRUE(clickUntilSeen(kDocumentationX, kDocumentationY, [&] {
+            return fs::exists(bin / "firefox.args");
+        })) << "the link was not followed";
     }
 
     fs::path bin;

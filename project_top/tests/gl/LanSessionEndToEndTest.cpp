@@ -13,12 +13,12 @@
 #include "support/DesktopInput.h"
 #include "support/LoopbackResponder.h"
 #include "support/MenuPlaces.h"
+#include "support/MenuWalk.h"
 #include "support/PngFile.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramScreenshots.h"
 #include "support/VirtualDisplay.h"
-#include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -57,30 +57,17 @@ protected:
         return home / ".VTdata/Vantorel/ZRKXmasdemo/3.60";
     }
 
-    // The loading screen is black; the menus are up once a new picture's
-    // corner is not.
-    static bool menusShown(const fs::path& dataFolder) {
-        const ProgramScreenshots::Shot shot = ProgramScreenshots::take(dataFolder, "F9", 5s);
-        return shot.picture && (shot.picture->pImageData[0] & 0xFFFFFF) != 0;
-    }
-
-    static void skipStartupScreens() {
-        for (int screen = 0; screen < 3; ++screen) tapKeys("space");
-    }
-
     // From the start to the LAN session: the start button, the LAN row, Next
     // on the chooser and Next on the game settings.
     void startLanGame(Program& program) { startLanGameIn(program, dataFolder); }
 
+    // The fire key skips the splash and the intro; it does nothing on the
+    // main menu.
     static void startLanGameIn(Program& program, const fs::path& dataFolder) {
-        ASSERT_TRUE(waitFor([&] { return menusShown(dataFolder); }, 90s)) << program.output();
-        skipStartupScreens();
-        // The intro's last moments fade into the main menu.
-        std::this_thread::sleep_for(2s);
-        ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-        ASSERT_TRUE(clickAt(kChooserRowX, kLanRowY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_TRUE(
+            ProgramPictures::shootUntil(dataFolder, ProgramPictures::skipToMainMenu, 90s).picture)
+            << "no main menu" << program.output();
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::chooseGame(dataFolder, kLanRowY));
     }
 
     // Alt+F4 until the program ends; its exit status, or -1.

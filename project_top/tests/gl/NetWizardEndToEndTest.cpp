@@ -12,6 +12,7 @@
 #include "shell/MatchServerAddress.h"
 #include "support/DesktopInput.h"
 #include "support/MenuPlaces.h"
+#include "support/MenuWalk.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -68,15 +69,6 @@ protected:
         return ProgramPictures::shootUntil(dataFolder, test, limit);
     }
 
-    // A picture of the current screen, kept in the build folder.
-    Shot keepScreen(const char* fileName) {
-        Shot shot = ProgramScreenshots::take(dataFolder, "F9", 10s);
-        if (shot.picture) {
-            EXPECT_TRUE(keep(shot, fileName));
-        }
-        return shot;
-    }
-
     // The fire key skips the splash and the intro; it does nothing on the
     // main menu.
     bool reachMainMenu() { return shootUntil(skipToMainMenu, 40s).picture != nullptr; }
@@ -90,45 +82,28 @@ TEST_F(NetWizardEndToEndTest, WizardRunsToFinishAndItsSettingsSurviveARestart) {
         Program program(ZRK_RUN_DIR, home);
         ASSERT_TRUE(windowOpens()) << program.output();
         ASSERT_TRUE(reachMainMenu()) << "no main menu";
-        ASSERT_TRUE(clickWhenReady(kOptionsButtonX, kOptionsButtonY));
-        keepScreen("e2e-options.png");
-        ASSERT_TRUE(clickWhenReady(kWizardButtonX, kWizardButtonY));
-        keepScreen("e2e-wizard.png");
-        // The test runs in full screen: the pointer is followed there only.
-        ASSERT_TRUE(clickWhenReady(kDesktopBoxX, kDesktopBoxY));
-        const auto tested = [&] { return server.log().find("nettest.php") != std::string::npos; };
-        // A press in the frames while the page comes in can go unseen.
-        for (int click = 0; click < 3 && !tested(); ++click) {
-            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-            waitFor(tested, 3s);
-        }
-        ASSERT_TRUE(tested()) << "the test did not reach the web server";
-        std::this_thread::sleep_for(1s);
-        keepScreen("e2e-wizard-tested.png");
-        ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-        // Three seconds of measuring, then Next.
-        std::this_thread::sleep_for(5s);
-        keepScreen("e2e-speed-test.png");
-        ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-        keepScreen("e2e-config.png");
-        ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-        const Shot map =
-            shootUntil([](const Shot& shot) { return showsWorldMap(*shot.picture); }, 20s);
-        ASSERT_TRUE(map.picture) << "no world map";
-        ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
-        keepScreen("e2e-world-map.png");
+        const Shot options =
+            clickUntil(dataFolder, kOptionsButtonX, kOptionsButtonY, showsOptionsMenu);
+        ASSERT_TRUE(options.picture) << "no options menu";
+        keep(options, "e2e-options.png");
+        const Shot wizard =
+            clickUntil(dataFolder, kWizardButtonX, kWizardButtonY, MenuWalk::showsFirstPage);
+        ASSERT_TRUE(wizard.picture) << "no network wizard";
+        keep(wizard, "e2e-wizard.png");
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::wizardToPinnedMap(
+            dataFolder, [&] { return server.log().find("nettest.php") != std::string::npos; },
+            true));
         // Finish leads back to the options menu; Escape to the main menu.
-        const Shot options = clickUntil(dataFolder, kNextX, kNextY, [](const Shot& shot) {
-            return !showsWorldMap(*shot.picture);
-        });
-        ASSERT_TRUE(options.picture) << "Finish did not leave the world map";
-        keep(options, "e2e-after-finish.png");
+        const Shot finished = clickUntil(dataFolder, kNextX, kNextY, showsOptionsMenu);
+        ASSERT_TRUE(finished.picture) << "Finish did not lead back to the options menu";
+        keep(finished, "e2e-after-finish.png");
         tapKeys("Escape");
         ASSERT_TRUE(
             shootUntil([](const Shot& shot) { return showsMenuButtons(*shot.picture); }, 20s)
                 .picture)
             << "Escape did not lead back to the main menu";
-        ASSERT_TRUE(clickWhenReady(kQuitX, kQuitY));
+        ASSERT_TRUE(clickUntilSeen(kQuitX, kQuitY, [&] { return program.waitForExit(0s) != -1; }))
+            << "Quit did not end the program";
         ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
     }
     EXPECT_NE(server.log().find("POST /zrk/nettest.php -> 200"), std::string::npos);

@@ -97,14 +97,14 @@ TEST_F(ScoresEndToEndTest, AfterACrashTheNextStartReportsItOnce) {
     const Shot report = shootUntil(dataFolder, showsBottomButtonsOnly, 60s);
     ASSERT_TRUE(report.picture) << "no crash report";
     EXPECT_TRUE(keep(report, "e2e-crash-report.png"));
-    ASSERT_TRUE(clickAt(kNextX, kBottomRowY));
-    ASSERT_TRUE(waitFor([&] { return !server.uploads("crashreport").empty(); }, 30s))
+    ASSERT_TRUE(clickUntilSeen(
+        kNextX, kBottomRowY, [&] { return !server.uploads("crashreport").empty(); }, 30s))
         << server.log();
     const Shot done = shootUntil(dataFolder, showsBottomButtonsOnly, 20s);
     EXPECT_TRUE(keep(done, "e2e-crash-report-sent.png"));
     // Finish closes the report and deletes the crash files; the start-up goes on.
-    ASSERT_TRUE(clickAt(kNextX, kBottomRowY));
-    EXPECT_TRUE(waitFor([&] { return !fs::exists(dataFolder / "crash.ZRKXmasdemo.log"); }, 20s));
+    EXPECT_TRUE(clickUntilSeen(kNextX, kBottomRowY,
+                               [&] { return !fs::exists(dataFolder / "crash.ZRKXmasdemo.log"); }));
     program.requestQuit();
     ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
 
@@ -128,19 +128,10 @@ TEST_F(ScoresEndToEndTest, HighScoresOpenFromTheMainMenu) {
     const Shot menu = shootUntil(dataFolder, skipToMainMenu, 60s);
     ASSERT_TRUE(menu.picture) << "no main menu";
 
-    // A press while the menu comes in can go unseen: pressed again while the
-    // menu still shows.
-    Shot scores;
-    for (int press = 0; press < 3 && !scores.picture; ++press) {
-        ASSERT_TRUE(clickAt(kHighScoresX, kHighScoresY));
-        ASSERT_TRUE(parkPointer());
-        scores = shootUntil(dataFolder, showsBottomButtonsOnly, 10s);
-    }
+    const Shot scores = clickUntil(dataFolder, kHighScoresX, kHighScoresY, showsBottomButtonsOnly);
     ASSERT_TRUE(scores.picture) << "no hall of fame";
     EXPECT_TRUE(keep(scores, "e2e-high-scores.png"));
-    ASSERT_TRUE(clickAt(kMoreOptionsX, kBottomRowY));
-    ASSERT_TRUE(parkPointer());
-    const Shot options = shootUntil(dataFolder, showsMoreOptions, 20s);
+    const Shot options = clickUntil(dataFolder, kMoreOptionsX, kBottomRowY, showsMoreOptions);
     ASSERT_TRUE(options.picture) << "no options";
     EXPECT_TRUE(keep(options, "e2e-high-score-options.png"));
 

@@ -104,15 +104,10 @@ protected:
         ASSERT_TRUE(menu.picture) << "no main menu";
     }
 
-    // Clicks a button until the screen it opens shows; a press while a
-    // screen comes in can go unseen.
+    // Clicks a button until the screen it opens shows.
     Shot openWith(int viewX, int viewY, const std::function<bool(const MemoryImageFile&)>& shows) {
-        Shot shot;
-        for (int press = 0; press < 3 && !shot.picture; ++press) {
-            if (!clickAt(viewX, viewY) || !parkPointer()) break;
-            shot = shootUntil([&](const Shot& s) { return shows(*s.picture); }, 10s);
-        }
-        return shot;
+        return clickUntil(dataFolder, viewX, viewY,
+                          [&](const Shot& shot) { return shows(*shot.picture); });
     }
 
     // From the main menu through the game chooser (a solo game is its first
@@ -174,8 +169,8 @@ TEST_F(SoloGameEndToEndTest, ASoloGameShowsTheHudFliesWithTheKeysPausesAndResume
     Program program(ZRK_RUN_DIR, home);
     ASSERT_NO_FATAL_FAILURE(reachMainMenu(program));
     ASSERT_NO_FATAL_FAILURE(reachSoloScreen());
-    ASSERT_TRUE(clickAt(kNextX, kNextY));
-    ASSERT_TRUE(parkPointer());
+    ASSERT_TRUE(clickThrough(dataFolder, kNextX, kNextY, leaves(showsNext)))
+        << "the solo game screen stayed";
 
     // The game's first moments; the HUD over the play field.
     const Shot game = shootUntil(skipStoryUntilHud, 90s);
@@ -206,11 +201,9 @@ TEST_F(SoloGameEndToEndTest, ASoloGameShowsTheHudFliesWithTheKeysPausesAndResume
         shootUntil([](const Shot& shot) { return showsPauseMenu(*shot.picture); }, 20s);
     ASSERT_TRUE(paused.picture) << "no pause menu";
     EXPECT_TRUE(keep(paused, "e2e-solo-paused.png"));
-    ASSERT_TRUE(clickAt(kResumeX, kResumeY));
-    ASSERT_TRUE(parkPointer());
-    const Shot resumed = shootUntil(
-        [](const Shot& shot) { return showsHud(*shot.picture) && !showsPauseMenu(*shot.picture); },
-        20s);
+    const Shot resumed = clickUntil(dataFolder, kResumeX, kResumeY, [](const Shot& shot) {
+        return showsHud(*shot.picture) && !showsPauseMenu(*shot.picture);
+    });
     ASSERT_TRUE(resumed.picture) << "the game did not resume";
     EXPECT_TRUE(keep(resumed, "e2e-solo-resumed.png"));
     quit(program);

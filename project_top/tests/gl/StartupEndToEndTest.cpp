@@ -106,7 +106,9 @@ protected:
 
     // Clicks the quit button and expects a clean end.
     void quitWithTheButton(Program& program) {
-        ASSERT_TRUE(clickAt(kQuitButtonX, kQuitButtonY));
+        ASSERT_TRUE(clickUntilSeen(kQuitButtonX, kQuitButtonY, [&] {
+            return program.waitForExit(0s) != -1;
+        })) << "Quit did not end the program";
         ASSERT_EQ(program.waitForExit(30s), 0) << program.output() << program.errors();
         EXPECT_NE(log().find("~Jex(): Done. Clean exit.\n"), std::string::npos);
         EXPECT_EQ(program.errors(), "");
@@ -139,7 +141,6 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
         60s);
     ASSERT_TRUE(picker.picture) << program.output();
     keep(picker, "startup-language-picker.png");
-    ASSERT_TRUE(clickAt(kGermanFlagX, kGermanFlagY));
 
     // The auto-configuration screen takes one frame, then the splash shows;
     // the fire key ends it before its time. The key goes down with each
@@ -147,7 +148,8 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     // picture that shows its logo lit, with at least 1 s of the splash left,
     // however long the test takes to look at the pictures. The language
     // picker and the auto-configuration screen take no key.
-    const Shot splash = shootUntil(
+    const Shot splash = clickUntil(
+        dataFolder, kGermanFlagX, kGermanFlagY,
         [&](const Shot& shot) {
             return shot.engineTime > picker.engineTime && showsSplash(*shot.picture);
         },
@@ -228,15 +230,7 @@ TEST_F(StartupEndToEndTest, CreditsOpenFromTheMainMenuScrollAndGoBackOnEscape) {
         return showsStars(*shot.picture) && !showsMenuButtons(*shot.picture) &&
                topTextRow(*shot.picture) < shot.picture->height;
     };
-    // A press in the frames while the menu comes in can go unseen: the
-    // button is pressed again when no credits show.
-    Shot first;
-    for (int press = 0; press < 3 && !first.picture; ++press) {
-        ASSERT_TRUE(clickAt(kCreditsButtonX, kCreditsButtonY));
-        // The pointer out of the way of the climbing lines.
-        ASSERT_TRUE(parkPointer());
-        first = shootUntil(showsText, 10s);
-    }
+    const Shot first = clickUntil(dataFolder, kCreditsButtonX, kCreditsButtonY, showsText);
     ASSERT_TRUE(first.picture) << "no lines";
     const int firstTop = topTextRow(*first.picture);
     const Shot later = shootUntil(

@@ -21,6 +21,7 @@
 #include "support/DesktopInput.h"
 #include "support/EngineScope.h"
 #include "support/MenuPlaces.h"
+#include "support/MenuWalk.h"
 #include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -43,12 +44,6 @@ using namespace std::chrono_literals;
 // the 800 x 600 view.
 constexpr int kHallOfFameOkX = 100;
 constexpr int kHallOfFameOkY = 50;
-
-// The solo screen: the continue and new-mission buttons on the left, the
-// career panel's title bar on the right.
-bool showsSoloScreen(const Shot& shot) {
-    return buttonsAt(*shot.picture, {{-315, 150}, {-315, 75}, {150, 165}, {300, 165}}) == 4;
-}
 
 // The high-score screen: its two buttons at the bottom corners and nothing
 // between them.
@@ -148,14 +143,16 @@ protected:
     // of game on that row.
     void chooseGame(int rowY) const {
         ASSERT_TRUE(mainMenu().picture) << "no main menu";
-        ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-        ASSERT_TRUE(clickAt(kChooserRowX, rowY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::chooseRow(dataFolder, rowY));
     }
 
+    // On the chooser that the pause menu's Quit leads back to.
     void chooseSolo() const {
-        ASSERT_TRUE(clickAt(kChooserRowX, kSoloRowY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_TRUE(clickThrough(dataFolder, kChooserRowX, kSoloRowY,
+                                 marksChoiceAt(kChooserRowX, kSoloRowY)))
+            << "the solo row was not chosen";
+        ASSERT_TRUE(clickThrough(dataFolder, kNextX, kNextY, leaves(showsChooser)))
+            << "the chooser stayed";
     }
 
     // Right moves the ship to the right.
@@ -188,10 +185,7 @@ protected:
             30s);
         ASSERT_TRUE(paused.picture) << "no pause menu";
         keep(paused, "solo-pause-menu.png");
-        ASSERT_TRUE(clickAt(kQuitGameX, kQuitGameY));
-        ASSERT_TRUE(parkPointer());
-        const Shot chooser = shootUntil(dataFolder, showsChooser, 30s);
-        ASSERT_TRUE(chooser.picture) << "Quit did not lead back to the game chooser";
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::quitFromPauseMenu(dataFolder));
     }
 
     // Holds fire and steers the ship under the enemies, out of the way of
@@ -269,9 +263,7 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
         Program program(ZRK_RUN_DIR, home);
         ASSERT_TRUE(windowOpens()) << program.output();
         ASSERT_NO_FATAL_FAILURE(openSoloScreen());
-        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
-        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::startNewMission(dataFolder, kEasiestY));
         const Shot prologue = shootUntil(dataFolder, skipStoryUntilHud, 90s);
         ASSERT_TRUE(prologue.picture) << "no game";
         keep(prologue, "solo-prologue.png");
@@ -325,8 +317,7 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
     const Shot solo = shootUntil(dataFolder, showsSoloScreen, 20s);
     ASSERT_TRUE(solo.picture) << "no solo screen";
     keep(solo, "solo-continue-offered.png");
-    ASSERT_TRUE(clickAt(kMissionX, kContinueY));
-    ASSERT_TRUE(clickAt(kNextX, kNextY));
+    ASSERT_NO_FATAL_FAILURE(MenuWalk::continueMission(dataFolder));
     // A continued game opens with no story scene: its HUD shows at once.
     const Shot continued = shootUntil(
         dataFolder, [](const Shot& shot) { return showsHudCounters(*shot.picture); }, 60s);
@@ -338,7 +329,9 @@ TEST_F(GameEndToEndTest, ANewGameFightsIntoTheSecondWaveAndTheNextStartContinues
     const Shot hallOfFame = rammingUntil(showsHallOfFame, 180s);
     ASSERT_TRUE(hallOfFame.picture) << "no high-score screen after the game";
     keep(hallOfFame, "solo-hall-of-fame.png");
-    ASSERT_TRUE(clickAt(kHallOfFameOkX, kHallOfFameOkY));
+    ASSERT_TRUE(clickThrough(dataFolder, kHallOfFameOkX, kHallOfFameOkY, [](const Shot& shot) {
+        return !showsHallOfFameButtons(*shot.picture);
+    })) << "the high-score screen stayed";
     ASSERT_NO_FATAL_FAILURE(quitTheProgram(program));
 
     withHome(home, [&] {
@@ -374,9 +367,8 @@ TEST_F(GameEndToEndTest, ANewGameAtTheHarderDifficultiesStartsThePrologue) {
         } else {
             ASSERT_NO_FATAL_FAILURE(chooseSolo());
         }
-        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
-        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY - kDifficultyPitch * difficulty));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_NO_FATAL_FAILURE(
+            MenuWalk::startNewMission(dataFolder, kEasiestY - kDifficultyPitch * difficulty));
         ASSERT_TRUE(shootUntil(dataFolder, skipStoryUntilHud, 90s).picture) << "no game";
         const std::string flying = "solo-flying-" + std::to_string(difficulty) + ".png";
         ASSERT_NO_FATAL_FAILURE(flyRight(flying.c_str()));
@@ -409,9 +401,8 @@ Shot shootTwoShips(const fs::path& dataFolder, std::pair<int, int> left,
 TEST_F(GameEndToEndTest, TwoPlayersOnOneComputerEachMoveTheirOwnShip) {
     Program program(ZRK_RUN_DIR, home);
     ASSERT_TRUE(windowOpens()) << program.output();
-    ASSERT_NO_FATAL_FAILURE(chooseGame(kTwoPlayersRowY));
-    // The game's options screen.
-    ASSERT_TRUE(clickAt(kNextX, kNextY));
+    ASSERT_TRUE(mainMenu().picture) << "no main menu";
+    ASSERT_NO_FATAL_FAILURE(MenuWalk::chooseGame(dataFolder, kTwoPlayersRowY));
     ASSERT_TRUE(shootUntil(dataFolder, skipStoryUntilHud, 90s).picture) << "no game";
     const Shot start = shootUntil(
         dataFolder, [](const Shot& shot) { return shipX(*shot.picture).has_value(); }, 60s);

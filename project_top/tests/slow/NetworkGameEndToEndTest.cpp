@@ -21,6 +21,7 @@
 #include "support/LoopbackResponder.h"
 #include "support/MatchServerProcess.h"
 #include "support/MenuPlaces.h"
+#include "support/MenuWalk.h"
 #include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -301,12 +302,9 @@ protected:
     // the game settings into the LAN session.
     static void startLanGame(Player& player) {
         ASSERT_NO_FATAL_FAILURE(reachMainMenu(player));
-        player.on([] {
-            ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-            ASSERT_TRUE(clickAt(kChooserRowX, kLanRowY));
-            ASSERT_TRUE(clickAt(kNextX, kNextY));
-            ASSERT_TRUE(clickAt(kNextX, kNextY));
-            ASSERT_TRUE(parkPointer());
+        player.on([&] {
+            ASSERT_NO_FATAL_FAILURE(MenuWalk::chooseGame(player.dataFolder(), kLanRowY))
+                << player.name;
         });
     }
 
@@ -375,42 +373,18 @@ protected:
     static void startInternetGame(Player& player, const WebServerProcess& web) {
         ASSERT_NO_FATAL_FAILURE(reachMainMenu(player));
         player.on([&] {
-            ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-            ASSERT_TRUE(clickAt(kChooserRowX, kInternetRowY));
-            ASSERT_TRUE(clickAt(kNextX, kNextY));
-            ASSERT_TRUE(clickWhenReady(kDesktopBoxX, kDesktopBoxY));
+            ASSERT_NO_FATAL_FAILURE(MenuWalk::chooseRow(player.dataFolder(), kInternetRowY))
+                << player.name;
             const size_t asked = countOf(web.log(), "nettest.php");
-            const auto tested = [&] { return countOf(web.log(), "nettest.php") > asked; };
-            // A press in the frames while the page comes in can go unseen.
-            for (int click = 0; click < 3 && !tested(); ++click) {
-                ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-                waitFor(tested, 3s);
-            }
-            ASSERT_TRUE(tested()) << player.name << ": the test did not reach the web server";
-            std::this_thread::sleep_for(1s);
-            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-            // Three seconds of measuring the frame rate.
-            std::this_thread::sleep_for(5s);
-            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
-            ASSERT_TRUE(clickWhenReady(kNextX, kNextY));
+            ASSERT_NO_FATAL_FAILURE(MenuWalk::wizardToPinnedMap(player.dataFolder(), [&] {
+                return countOf(web.log(), "nettest.php") > asked;
+            })) << player.name;
         });
-        ASSERT_TRUE(
-            player.shootUntil([](const Shot& shot) { return showsWorldMap(*shot.picture); }, 30s)
-                .picture)
-            << player.name << ": no world map";
-        Shot chooser;
+        // Finish is at Next's place.
         player.on([&] {
-            ASSERT_TRUE(clickWhenReady(kMapX, kMapY));
-            chooser = clickUntil(player.dataFolder(), kNextX, kNextY,
-                                 [](const Shot& shot) { return showsChooser(shot); });
-        });
-        ASSERT_TRUE(chooser.picture)
-            << player.name << ": the wizard did not lead back to the chooser";
-        player.on([] {
-            ASSERT_TRUE(clickAt(kChooserRowX, kInternetRowY));
-            ASSERT_TRUE(clickAt(kNextX, kNextY));
-            ASSERT_TRUE(clickAt(kNextX, kNextY));
-            ASSERT_TRUE(parkPointer());
+            ASSERT_NO_FATAL_FAILURE(
+                MenuWalk::chooseGame(player.dataFolder(), kInternetRowY, kNextX, kNextY))
+                << player.name;
         });
     }
 

@@ -13,6 +13,7 @@
 #include "gfx/MemoryImageFile.h"
 #include "support/DesktopInput.h"
 #include "support/MenuPlaces.h"
+#include "support/MenuWalk.h"
 #include "support/PicturePilot.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
@@ -137,12 +138,6 @@ bool showsHallOfFameAfterALoss(const Shot& shot) {
            skyAt(*shot.picture, 0, -262);
 }
 
-// The game chooser's bottom row: Cancel, Help and Next.
-bool showsGameChooser(const Shot& shot) {
-    return buttonsAt(*shot.picture, {{-340, -240}, {-20, -240}, {20, -240}, {340, -240}}) == 4 &&
-           skyAt(*shot.picture, -150, -262);
-}
-
 // A player with a name, English chosen and the debug lock open, which shows
 // the game chooser's playback row.
 class PlaybackEndToEndTest : public ProgramFixture {
@@ -165,23 +160,19 @@ protected:
 
     // From the main menu through the game chooser's row and its Next.
     void chooseGame(int rowY) const {
-        ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-        const Shot chooser =
-            shoot([](const Shot& shot) { return !showsMenuButtons(*shot.picture); }, 20s);
+        const Shot chooser = clickUntil(dataFolder, kStartGameX, kStartGameY, showsChooser);
         ASSERT_TRUE(chooser.picture) << "no game chooser";
         keep(chooser, "playback-chooser.png");
-        ASSERT_TRUE(clickAt(kChooserRowX, rowY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_TRUE(parkPointer());
+        ASSERT_TRUE(clickThrough(dataFolder, kChooserRowX, rowY, marksChoiceAt(kChooserRowX, rowY)))
+            << "the row was not chosen";
+        ASSERT_TRUE(clickThrough(dataFolder, kNextX, kNextY, leaves(showsChooser)))
+            << "the chooser stayed";
     }
 
     // A new solo game at the easiest difficulty, through its story to the HUD.
     void startSoloGame() const {
         ASSERT_NO_FATAL_FAILURE(chooseGame(kSoloRowY));
-        ASSERT_TRUE(clickAt(kMissionX, kNewGameY));
-        ASSERT_TRUE(clickAt(kDifficultyX, kEasiestY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_TRUE(parkPointer());
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::startNewMission(dataFolder, kEasiestY));
         const Shot hud = shoot(skipStoryUntilHud, 120s);
         ASSERT_TRUE(hud.picture) << "no game";
         keep(hud, "playback-game-start.png");
@@ -227,9 +218,7 @@ protected:
             30s);
         ASSERT_TRUE(paused.picture) << "no pause menu";
         keep(paused, "playback-game-paused.png");
-        ASSERT_TRUE(clickAt(kQuitGameX, kQuitGameY));
-        ASSERT_TRUE(parkPointer());
-        ASSERT_TRUE(shoot(showsGameChooser, 30s).picture) << "Quit led to no game chooser";
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::quitFromPauseMenu(dataFolder));
     }
 
     void quitTheProgram(Program& program) const {

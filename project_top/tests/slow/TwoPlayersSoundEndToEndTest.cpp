@@ -7,6 +7,7 @@
 #include "shell/ProfileData.h"
 #include "support/DesktopInput.h"
 #include "support/MenuPlaces.h"
+#include "support/MenuWalk.h"
 #include "support/Program.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramPictures.h"
@@ -62,10 +63,7 @@ protected:
     void startTwoPlayerGame() const {
         const Shot menu = shootUntil(dataFolder, skipToMainMenu, 90s);
         ASSERT_TRUE(menu.picture) << "no main menu";
-        ASSERT_TRUE(clickAt(kStartGameX, kStartGameY));
-        ASSERT_TRUE(clickAt(kChooserRowX, kTwoPlayersRowY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
-        ASSERT_TRUE(clickAt(kNextX, kNextY));
+        ASSERT_NO_FATAL_FAILURE(MenuWalk::chooseGame(dataFolder, kTwoPlayersRowY));
     }
 };
 
