@@ -1,10 +1,9 @@
 #include "audio/Sound.h"
 
-#include <cstdlib>
-
 #include "audio/JexAudio.h"
 #include "audio/MixerOGGstatic.h"
 #include "audio/SoundChannel.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "files/MemoryFile.h"
@@ -14,11 +13,6 @@ JEX_REGISTER_CLASS_BY_NAME(Sound, "Sound", JexBase, Creation::NONE);
 namespace {
 
 constexpr float kSemitone = 1.0595f;
-
-// A cosmetic draw in [0, 1) from the process-wide generator.
-float randomUnit() {
-    return float(rand() & 0xFFFF) / 65536.0f;
-}
 
 }  // namespace
 
@@ -48,14 +42,14 @@ float Sound::semitoneRatio(int semitones) {
 
 void Sound::play() {
     SoundChannel channel(this);
-    channel.setFrequency(randomPitch(randomUnit()), 0);
+    channel.setFrequency(randomPitch(cosmeticRandom()), 0);
     channel.play();
 }
 
 void Sound::playAtX(Vec3 position) {
     SoundChannel channel(this);
     channel.setPanFromX(position);
-    channel.setFrequency(randomPitch(randomUnit()), 0);
+    channel.setFrequency(randomPitch(cosmeticRandom()), 0);
     channel.play();
 }
 

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
@@ -158,23 +158,19 @@ bool NetConnection::receiveRaw(Packet& datagram) {
     return true;
 }
 
-double NetConnection::randomFraction() {
-    return (std::rand() % 65536) / 65536.0;
-}
-
 // A datagram lost to the simulation is counted and the next one read: were
 // the call to end there, every loss would also cap how much a host reads per
 // tick, and under steady traffic the held-back copies, handed out only once
 // nothing more is waiting, would never come out.
 bool NetConnection::receivePacket(Packet& datagram) {
     while (receiveRaw(datagram)) {
-        double r = randomFraction();
+        const double r = cosmeticRandom();
         if (lossRate > r) {
             getCurrentStats()->packetsLost += 1;
             continue;
         }
         if (latency == 0.0 && jitter == 0.0) return true;
-        const double due = datagram.time + latency + jitter * randomFraction();
+        const double due = datagram.time + latency + jitter * double(cosmeticRandom());
         _heldBack.push(datagram.address, address, due, datagram.data(), datagram.getLength());
     }
     return takeDueHeldBack(datagram);

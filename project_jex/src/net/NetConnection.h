@@ -72,8 +72,6 @@ private:
     void openEmulated();
     // A bind failure that is only logged leaves no socket (wsaSocket -1).
     void openSocket(BindFailure onBindFailure);
-    // A draw in [0, 1) from the process-wide generator.
-    static double randomFraction();
     // The next arrived datagram into the packet, with its sender's address
     // and arrival time; false when none has arrived.
     bool receiveRaw(Packet& datagram);

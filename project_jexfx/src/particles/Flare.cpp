@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/ResourceManager.h"

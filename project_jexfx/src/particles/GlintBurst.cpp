@@ -1,6 +1,6 @@
 #include "particles/GlintBurst.h"
 
-#include "anim/CosmeticRandom.h"
+#include "anim/FanPiece.h"
 #include "particles/Glint.h"
 
 GlintBurst::GlintBurst(int32_t count, float x, float y, float z, float travelMin, float travelMax,

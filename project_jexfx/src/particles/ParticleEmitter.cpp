@@ -1,6 +1,7 @@
 #include "particles/ParticleEmitter.h"
 
-#include "anim/CosmeticRandom.h"
+#include "anim/FanPiece.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "gfx/Texture.h"
 #include "particles/Particle.h"

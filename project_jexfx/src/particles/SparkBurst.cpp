@@ -1,6 +1,6 @@
 #include "particles/SparkBurst.h"
 
-#include "anim/CosmeticRandom.h"
+#include "anim/FanPiece.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
 #include "gfx/Colours.h"

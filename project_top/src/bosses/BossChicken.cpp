@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -143,8 +144,8 @@ void BossChicken::tick(double t, double dt) {
 void BossChicken::roamOnServer() {
     RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || !_motion || _motion->currentStep()) return;
-    const float ry = localRandom();
-    const float rx = localRandom();
+    const float ry = cosmeticRandom();
+    const float rx = cosmeticRandom();
     const Vec3 target(_roamLeft + (_roamRight - _roamLeft) * rx,
                       _roamBottom + (_roamTop - _roamBottom) * ry, 0.0f);
     const Vec3 from = _motion->_outputPos;
@@ -265,8 +266,8 @@ void BossChicken::knockFeathers(float x, float y, float z) {
     const float away = std::atan2(y - position.y, x - position.x) + kPi;
     const int count = std::rand() % (detailSetting() > 0 ? 3 : 2);
     for (int i = 0; i < count; ++i) {
-        const float r = localRandom();
-        const float r2 = localRandom();
+        const float r = cosmeticRandom();
+        const float r2 = cosmeticRandom();
         playField()->topEffectLayer->addLast(
             new EffectFeather(x, y, z, away + r * kPi - kPi / 2.0f, 50.0f + 150.0f * r2));
     }

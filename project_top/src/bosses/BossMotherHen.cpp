@@ -4,6 +4,7 @@
 
 #include "audio/Sound.h"
 #include "bosses/YolkCrackSounds.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -121,8 +122,8 @@ void BossMotherHen::tick(double t, double dt) {
 void BossMotherHen::roamOnServer() {
     RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
-    const float r1 = localRandom();
-    const float r2 = localRandom();
+    const float r1 = cosmeticRandom();
+    const float r2 = cosmeticRandom();
     addPathLeg(0.35f, true, _motion->_outputPos, Vec3(), roamTarget(r1, r2), Vec3());
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -95,8 +96,8 @@ void BossSphereShip::hopOnServer() {
     if (!server.runs() || _motion->_firstChild) return;
     const Vec3 here = _motion->_outputPos;
     attack(here.x, here.y, here.z, 0);
-    const float r1 = localRandom();
-    const float r2 = localRandom();
+    const float r1 = cosmeticRandom();
+    const float r2 = cosmeticRandom();
     addPathLeg(kHopSpeed, true, here, Vec3(), hopTarget(r1, r2), Vec3());
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -107,8 +108,8 @@ void YolkEgg::tick(double t, double dt) {
 void YolkEgg::wanderOnServer() {
     RoleSection server = RoleSection::serverOnly();
     if (!server.runs() || _motion->_firstChild) return;
-    const float r1 = localRandom();
-    const float r2 = localRandom();
+    const float r1 = cosmeticRandom();
+    const float r2 = cosmeticRandom();
     const Vec3 target = wanderTarget(r1, r2);
     const Vec3 here = _motion->_outputPos;
     const float h = _motion->_outputHeading;

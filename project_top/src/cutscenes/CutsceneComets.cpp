@@ -1,8 +1,7 @@
 #include "cutscenes/CutsceneComets.h"
 
-#include <cstdlib>
-
 #include "anim/Interpolate.h"
+#include "core/CosmeticRandom.h"
 #include "core/Interpolation.h"
 #include "core/MathConstants.h"
 #include "cutscenes/PropComet.h"
@@ -56,7 +55,7 @@ void CutsceneComets::comets() {
     const float speed = 1.5f * float(viewWidth() / 2);
     const float scales[kComets] = {0.5f, 5.0f / 12.0f, 1.0f / 3.0f, 0.25f};
     for (int k = 1; k <= kComets; ++k) {
-        const float r = float(std::rand() & 0xffff) / 65536.0f;
+        const float r = cosmeticRandom();
         auto* comet =
             new PropComet(left - 100.0f * float(k), 100.0f * r - 50.0f, 0.0f, 0.0f, speed);
         comet->setScale(scales[k - 1]);

@@ -1,10 +1,9 @@
 #include "cutscenes/CutsceneMeteors.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "anim/CosmeticRandom.h"
 #include "blend/BlenderCamera.h"
+#include "core/CosmeticRandom.h"
 #include "core/Interpolation.h"
 #include "core/MathConstants.h"
 #include "cutscenes/PropAsteroid.h"

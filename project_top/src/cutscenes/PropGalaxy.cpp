@@ -1,8 +1,6 @@
 #include "cutscenes/PropGalaxy.h"
 
-#include <cstdlib>
-
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "cutscenes/ContextCutscene.h"
 #include "cutscenes/PropGlint.h"
 #include "files/Resources.h"

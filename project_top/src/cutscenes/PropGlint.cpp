@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"

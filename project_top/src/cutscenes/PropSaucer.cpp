@@ -1,6 +1,6 @@
 #include "cutscenes/PropSaucer.h"
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "cutscenes/PropFrames.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"

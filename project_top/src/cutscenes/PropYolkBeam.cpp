@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "effects/EffectEnergyPullParticle.h"
 #include "files/Resources.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "gfx/Camera.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "anim/CosmeticRandom.h"
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "effects/EffectSound.h"
 #include "files/Resources.h"

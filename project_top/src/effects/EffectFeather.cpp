@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/Interpolation.h"
 #include "core/MathConstants.h"
 #include "files/Resources.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "files/Resources.h"
 #include "gfx/Colours.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "effects/BeamQuad.h"
 #include "effects/EffectResources.h"

@@ -1,6 +1,6 @@
 #include "effects/ParticleBurst.h"
 
-#include "anim/CosmeticRandom.h"
+#include "anim/FanPiece.h"
 #include "effects/EffectParticle.h"
 
 ParticleBurst::ParticleBurst(int32_t count, float x, float y, float z, float distanceMin,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -53,7 +54,7 @@ const char* const kTextures[Asteroid::TYPE_COUNT] = {"asteroid", "asteroidLava"}
 
 }  // namespace
 
-Asteroid::Asteroid() : _animPhase(localRandom()) {}
+Asteroid::Asteroid() : _animPhase(cosmeticRandom()) {}
 
 int Asteroid::healthFor(int size) {
     const int h = kSizes[size].health;
@@ -79,7 +80,7 @@ void Asteroid::local_construct(int type, Vec3 where, float speed, float heading,
     _velocity = Vec3(speed * _headingVector.x, speed * _headingVector.y, 0.0f);
     position = where;
     updateVisuals();
-    rotation.z = heading + localRandom() * kPi / 2.0f - kPi / 4.0f;
+    rotation.z = heading + cosmeticRandom() * kPi / 2.0f - kPi / 4.0f;
     updateVisuals();
     setScale(scaleOfSize);
     _animRate = 0.5f + 0.5f * (speed - 100.0f) / 200.0f;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -69,10 +70,10 @@ JEX_DECLARE_REMOTE_CALL(ChickenAttackCall, RPC::ON_SERVER | RPC::ON_CLIENTS,
 JEX_REGISTER_REMOTE_CALL(ChickenAttackCall, 0xfd109190u);
 
 Chicken::Chicken() {
-    _blinkDuration = 0.05f + 0.2f * localRandom();
-    _flapPhase = localRandom();
+    _blinkDuration = 0.05f + 0.2f * cosmeticRandom();
+    _flapPhase = cosmeticRandom();
     _wingTexture = findResource<Texture>("chickenWings");
-    if (localRandom() < 0.05f) _blinkDuration = 1.5f;
+    if (cosmeticRandom() < 0.05f) _blinkDuration = 1.5f;
     _wings.bSkipVisibility = true;
     _blink.skin = findResource<Skin>("chickenBlink:0");
     _blink.updateVisuals();
@@ -169,7 +170,7 @@ void Chicken::tick(double t, double dt) {
         }
     }
     _blinkTimer -= dt;
-    if (_blinkTimer <= 0.0) _blinkTimer = 0.2 + 1.8 * localRandom();
+    if (_blinkTimer <= 0.0) _blinkTimer = 0.2 + 1.8 * cosmeticRandom();
     _hitBounce.tick(t, dt);
     Enemy::tick(t, dt);
 }
@@ -210,8 +211,9 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
                                                    50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f, 2.0f,
                                                    kWhite));
     if (detailSetting() > 0) {
-        playField()->topEffectLayer->addLast(new EffectFeather(
-            where.x, where.y, where.z, kTwoPi * localRandom(), 25.0f + 25.0f * localRandom()));
+        playField()->topEffectLayer->addLast(new EffectFeather(where.x, where.y, where.z,
+                                                               kTwoPi * cosmeticRandom(),
+                                                               25.0f + 25.0f * cosmeticRandom()));
     }
     playSoundAt(findResource<Sound>(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "campaign/PlayerInfo.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "gfx/Camera.h"
 #include "net/RoleSection.h"
@@ -42,7 +43,7 @@ Vec3 ChickenWanderer::chooseTarget() const {
     if (ship) return ship->position;
     const float width = Camera::fovWidth();
     const float height = float(Camera::fovHeight());
-    const float y = (1.8f * localRandom() - 0.9f) * height / 2.0f;
-    const float x = (1.8f * localRandom() - 0.9f) * width / 2.0f;
+    const float y = (1.8f * cosmeticRandom() - 0.9f) * height / 2.0f;
+    const float x = (1.8f * cosmeticRandom() - 0.9f) * width / 2.0f;
     return Vec3(x, y, 0.0f);
 }

@@ -1,9 +1,9 @@
 #include "enemies/CollectibleAtom.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "enemies/CollectibleGift.h"
@@ -30,7 +30,7 @@ constexpr int kLevelBeforeMax = 19;
 }  // namespace
 
 CollectibleAtom::CollectibleAtom()
-    : _texture(findResource<Texture>("atom")), _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    : _texture(findResource<Texture>("atom")), _animPhase(cosmeticRandom()) {
     _halo.skin = findResource<Skin>("circleBlur:1");
     skin = CollectibleGift::frameOf(_texture, 0.0f);
     updateVisuals();

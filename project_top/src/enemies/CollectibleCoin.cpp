@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
@@ -50,7 +51,7 @@ const CoinLook kLooks[CollectibleCoin::TYPE_COUNT] = {
 }  // namespace
 
 CollectibleCoin::CollectibleCoin()
-    : _texture(findResource<Texture>("coin")), _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+    : _texture(findResource<Texture>("coin")), _animPhase(cosmeticRandom()) {
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();
     updateVisuals();
 }

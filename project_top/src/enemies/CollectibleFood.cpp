@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "anim/CosmeticRandom.h"
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -49,7 +50,7 @@ const GiftColours kColours[CollectibleGift::TYPE_COUNT] = {
 CollectibleGift::CollectibleGift()
     : _boxTexture(findResource<Texture>("giftbox")),
       _bowTexture(findResource<Texture>("giftbow")),
-      _animPhase(float(std::rand() & 0xFFFF) / 65536.0f) {
+      _animPhase(cosmeticRandom()) {
     skin = frameOf(_boxTexture, 0.0f);
     updateVisuals();
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/FieldEdge.h"
@@ -28,8 +29,8 @@ JEX_REGISTER_REMOTE_CALL(CometDieCall, 0xcde750beu);
 
 Comet::Comet() {
     const float sign = (std::rand() % 2 == 1) ? 1.0f : -1.0f;
-    _rotationRate = sign * (0.25f + 0.25f * localRandom());
-    _tailPhase = kTwoPi * localRandom();
+    _rotationRate = sign * (0.25f + 0.25f * cosmeticRandom());
+    _tailPhase = kTwoPi * cosmeticRandom();
     _points = 1000;
     Skin* head = findResource<Skin>("comet:0");
     if (skin != head) {

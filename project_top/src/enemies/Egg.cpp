@@ -1,8 +1,7 @@
 #include "enemies/Egg.h"
 
-#include <cstdlib>
-
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
@@ -30,7 +29,7 @@ constexpr float kBreakLine = 250.0f;
 
 }  // namespace
 
-Egg::Egg() : _breakOffset(float(std::rand() & 0xFFFF) / 65536.0f * 16.0f - 16.0f) {
+Egg::Egg() : _breakOffset(cosmeticRandom() * 16.0f - 16.0f) {
     skin = findResource<Skin>("egg:0");
     updateVisuals();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "core/TimeKeeper.h"
@@ -86,10 +87,6 @@ Enemy::~Enemy() {
     _motion.releaseHeld();
 }
 
-float Enemy::localRandom() {
-    return float(std::rand() & 0xFFFF) / 65536.0f;
-}
-
 int Enemy::detailSetting() {
     return GLOBAL ? GLOBAL->_settings.detail : 0;
 }
@@ -135,7 +132,7 @@ void Enemy::runAttackTimer(double t) {
 double Enemy::randomAttackDelay() const {
     const float min = float(_attackDelayMin);
     const float max = float(_attackDelayMax);
-    return min + localRandom() * (max - min);
+    return min + cosmeticRandom() * (max - min);
 }
 
 void Enemy::draw() {
@@ -235,7 +232,7 @@ void Enemy::setDrop(int kind, float chance, int count) {
 void Enemy::generateDrops() {
     for (int kind = 0; kind < DROP_KIND_COUNT; ++kind) {
         if (_dropChance[kind] <= 0.0f) continue;
-        if (_dropChance[kind] <= localRandom()) continue;
+        if (_dropChance[kind] <= cosmeticRandom()) continue;
         for (int i = 0; i < _dropCount[kind]; ++i) makeDrop(kind);
         if (kind <= DROP_FOOD1) kind = DROP_NONE;
     }
@@ -265,8 +262,8 @@ void Enemy::makeDrop(int kind) {
         case DROP_COIN: {
             int type = 2;
             if (kind == DROP_COIN) {
-                const float r1 = localRandom();
-                const float r2 = localRandom();
+                const float r1 = cosmeticRandom();
+                const float r2 = cosmeticRandom();
                 type = r2 < 0.0625f ? 2 : (r1 < 0.25f ? 1 : 0);
             }
             auto* coin = ReplicatedSpawn::make<CollectibleCoin>();

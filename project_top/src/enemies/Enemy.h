@@ -106,9 +106,6 @@ protected:
     // clients.
     void addPathLeg(float speed, bool bTimeBased, const Vec3& from, const Vec3& fromTangent,
                     const Vec3& to, const Vec3& toTangent);
-    // A value from the process-wide generator in [0, 1), for decisions the
-    // server takes alone and for cosmetic values.
-    static float localRandom();
     // The detail setting: 0 is low detail.
     static int detailSetting();
     // The engine clock in seconds.

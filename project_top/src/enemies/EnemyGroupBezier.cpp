@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CosmeticRandom.h"
 #include "core/RemoteCall.h"
 #include "net/RoleSection.h"
 #include "world/AnimatorSequence.h"
@@ -28,8 +29,8 @@ void EnemyGroupBezier::tick(double t, double dt) {
 // The leg leaves along the group's heading and arrives along the straight
 // line from its start to the target.
 void EnemyGroupBezier::addLeg() {
-    const float y = _minY + localRandom() * (_maxY - _minY);
-    const float x = _minX + localRandom() * (_maxX - _minX);
+    const float y = _minY + cosmeticRandom() * (_maxY - _minY);
+    const float x = _minX + cosmeticRandom() * (_maxX - _minX);
     const Vec3 from = _motion->_outputPos;
     const float h = _motion->_outputHeading;
     const Vec3 to(x, y, 0.0f);

@@ -1,5 +1,6 @@
 #include "enemies/EnemyGroupStream.h"
 
+#include "core/CosmeticRandom.h"
 #include "core/RemoteCall.h"
 #include "net/RoleSection.h"
 
@@ -30,7 +31,7 @@ void EnemyGroupStream::releaseDue(double dt) {
         _waiting.releaseFirstInto(this);
         const float min = float(_separationDelayMin);
         const float max = float(_separationDelayMax);
-        _releaseTimer = min + localRandom() * (max - min);
+        _releaseTimer = min + cosmeticRandom() * (max - min);
         if (_releaseTimer > 0.0) break;
     }
 }

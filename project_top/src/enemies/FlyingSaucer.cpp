@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -52,7 +53,7 @@ const SaucerSize kSaucerSizes[FlyingSaucer::SIZE_COUNT] = {
 
 }  // namespace
 
-FlyingSaucer::FlyingSaucer() : _animPhase(localRandom()) {
+FlyingSaucer::FlyingSaucer() : _animPhase(cosmeticRandom()) {
     _animTexture = findResource<Texture>("flyingSaucer");
     _attackDelayMin = 1.0;
     _attackDelayMax = 1.0;

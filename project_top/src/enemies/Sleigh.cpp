@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "enemies/FieldEdge.h"
@@ -28,13 +29,13 @@ JEX_REGISTER_REMOTE_CALL(SleighDieCall, 0xef6ab887u);
 
 Sleigh::Sleigh() {
     const int b = std::rand();
-    _spinRate = float(2 * (b % 2) - 1) * (0.25f * localRandom() + 0.25f);
+    _spinRate = float(2 * (b % 2) - 1) * (0.25f * cosmeticRandom() + 0.25f);
     _points = 1000;
     setDrop(DROP_ATOM, 1.0f / 60.0f, 1);
     setDrop(DROP_GIFT, 1.0f / 30.0f, 1);
     skin = findResource<Skin>("present:0");
     _ribbon.skin = findResource<Skin>("present:1");
-    rotation.z = localRandom() * kPi / 2.0f - kPi / 4.0f;
+    rotation.z = cosmeticRandom() * kPi / 2.0f - kPi / 4.0f;
     updateVisuals();
     color = Global::randomColor();
     _ribbon.color = Global::randomColor();

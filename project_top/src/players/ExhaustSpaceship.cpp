@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Interpolation.h"
 #include "core/Jex.h"
@@ -13,15 +13,6 @@
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "shell/Global.h"
-
-namespace {
-
-// Cosmetic: the process-wide generator, a value in [-1, 1).
-float randomSigned() {
-    return 2.0f * float(std::rand() & 0xFFFF) / 65536.0f - 1.0f;
-}
-
-}  // namespace
 
 Skin* ExhaustSpaceship::flameSkin(int colorIndex) {
     const auto* texture = findResource<Texture>("exhaustSpaceship");
@@ -36,7 +27,7 @@ ExhaustSpaceship::ExhaustSpaceship() {
     colorizeExhaust(0);
     _widthScale = _width / skin->height;
     for (ExhaustSpaceshipParticle& particle : _particles) {
-        particle._age = float(std::rand() & 0xFFFF) / 65536.0f;
+        particle._age = cosmeticRandom();
         respawn(particle);
         particle._bLive = false;
     }
@@ -67,7 +58,7 @@ void ExhaustSpaceship::clearParticles() {
 // The stream leaves opposite the flame's direction, widest and brightest in
 // its middle; the age beyond a full life carries over into the next one.
 void ExhaustSpaceship::respawn(ExhaustSpaceshipParticle& particle) const {
-    const float a = randomSigned();
+    const float a = 2.0f * cosmeticRandom() - 1.0f;
     const float lateral = _width * 0.5f * a;
     particle._age = std::fmod(particle._age, 1.0f);
     particle._rate = 1.3f;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "anim/CosmeticRandom.h"
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 
 ExhaustTrail::ExhaustTrail() {

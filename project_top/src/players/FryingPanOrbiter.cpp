@@ -1,8 +1,8 @@
 #include "players/FryingPanOrbiter.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
@@ -33,8 +33,7 @@ JEX_REGISTER_REMOTE_CALL(FryingPanOrbiterCollideCall, 0x3c8e4f69u);
 
 // The phase is cosmetic: each copy starts its swing where it likes.
 FryingPanOrbiter::FryingPanOrbiter()
-    : _texture(findResource<Texture>("fryingPan")),
-      _animationPhase(float(std::rand() % 65536) / 65536.0f) {
+    : _texture(findResource<Texture>("fryingPan")), _animationPhase(cosmeticRandom()) {
     if (!_texture->skins.empty()) skin = _texture->skins.front().get();
     updateVisuals();
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "anim/CosmeticRandom.h"
 #include "audio/Sound.h"
 #include "campaign/PlayerInfo.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"

@@ -1,7 +1,6 @@
 #include "weapons/BulletNeutron.h"
 
-#include <cstdlib>
-
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/ParticleBurst.h"
@@ -53,7 +52,7 @@ void BulletNeutron::local_impact(HitCircle* areaHit, float x, float y, float z) 
     Bullet::local_impact(areaHit, x, y, z);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs() || detailSetting() <= 0) return;
-    const float heading = float(std::rand() & 0xFFFF) / 65536.0f * kTwoPi;
+    const float heading = cosmeticRandom() * kTwoPi;
     playField()->topEffectLayer->addLast(new ParticleBurst(1, x, y, z, 50.0f, 100.0f, heading,
                                                            kTwoPi, 1.0, UColor(0, 255, 128, 255)));
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
 
 EffectEggBreak::EffectEggBreak(const Vec3& where)
-    : _texture(findResource<Texture>("eggBreak")),
-      _rate(0.75f + 0.75f * (float(std::rand() & 0xFFFF) / 65536.0f)) {
+    : _texture(findResource<Texture>("eggBreak")), _rate(0.75f + 0.75f * cosmeticRandom()) {
     position = where;
     updateVisuals();
 }

@@ -1,10 +1,10 @@
 #include "world/GameObject.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/Sound.h"
 #include "audio/SoundChannel.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/RemoteCall.h"
 #include "net/JexNetwork.h"
@@ -212,7 +212,7 @@ void GameObject::playSound(Sound* sound) {
 void GameObject::playSoundAt(Sound* sound, Vec3 soundPosition, float pitchMin, float pitchMax) {
     ClientSoundScope scope;
     if (!scope.plays()) return;
-    const float r = float(std::rand() & 0xFFFF) / 65536.0f;
+    const float r = cosmeticRandom();
     // The handle goes at once; the mixer plays the sound to its end.
     SoundChannel channel(sound);
     channel.setPanFromX(soundPosition);

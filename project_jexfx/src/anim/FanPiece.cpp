@@ -1,13 +1,9 @@
-#include "anim/CosmeticRandom.h"
+#include "anim/FanPiece.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
-
-float cosmeticRandom() {
-    return float(std::rand() & 0xFFFF) / 65536.0f;
-}
 
 FanPiece drawFanPiece(float direction, float spread, float travelMin, float travelMax) {
     const float w = 2.0f * cosmeticRandom() - 1.0f;
