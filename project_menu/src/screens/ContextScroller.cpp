@@ -5,6 +5,7 @@
 #include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
+#include "shell/EffectDetail.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
 #include "widgets/MenuScreenLayout.h"
@@ -88,7 +89,7 @@ void ContextScroller::addText(const UString& left, const UString& right, float d
 }
 
 void ContextScroller::addLine(const UString& left, const UString& right) {
-    if (GLOBAL->_settings.detail > 0) addText(left, right, kBackDepth, kGrey);
+    if (EffectDetail::isSetHigh()) addText(left, right, kBackDepth, kGrey);
     addText(left, right, 0.0f, kWhite);
     _nextLineY = float(_nextLineY - kLinePitch * lineHeight(GLOBAL->_fontMedium));
 }

@@ -7,7 +7,7 @@
 #include "core/MathConstants.h"
 #include "gfx/Colours.h"
 #include "gfx/JexGraphics.h"
-#include "shell/Global.h"
+#include "shell/EffectDetail.h"
 
 namespace {
 
@@ -101,6 +101,5 @@ void ScreenFader::drawArm(float angle, bool bFeathers) {
 }
 
 bool ScreenFader::drawsFeathers() {
-    const bool bDetail = GLOBAL && GLOBAL->_settings.detail > 0;
-    return bDetail && !JEX->_graphics->bBrokenAlphaOp;
+    return EffectDetail::isSetHigh() && !JEX->_graphics->bBrokenAlphaOp;
 }

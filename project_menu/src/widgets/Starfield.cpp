@@ -12,7 +12,7 @@
 #include "gfx/Skin.h"
 #include "input/JexInput.h"
 #include "input/KeyIndex.h"
-#include "shell/Global.h"
+#include "shell/EffectDetail.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ double Starfield::firstTileEdge(double edge, double tile) {
 }
 
 void Starfield::draw() {
-    if (_hyperspace && GLOBAL && GLOBAL->_settings.detail == 0) return;
+    if (_hyperspace && !EffectDetail::isHigh()) return;
     if (color.a == 0) return;
     const Context* context = JEX ? JEX->_currentContext : nullptr;
     if (!context || !context->_camera || !skin) return;

@@ -25,6 +25,7 @@
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "shapes/CurvedQuadStrip.h"
+#include "shell/EffectDetail.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
@@ -96,7 +97,7 @@ void BossChicken::setWingTexture(int wing, const char* skinName) {
     if (!strip) {
         strip = new CurvedQuadStrip;
         strip->copyTextureFrom(*source);
-        strip->_pairs = detailSetting() > 0 ? 16 : 8;
+        strip->_pairs = EffectDetail::isSetHigh() ? 16 : 8;
         strip->resetStrip();
         strip->setOriginAnchor(Skin::ANCHOR_LEFT_MIDDLE);
         sprite.skin = strip;
@@ -264,7 +265,7 @@ void BossChicken::knockFeathers(float x, float y, float z) {
     const double now = clockNow();
     if (now - _lastFeatherTime <= 0.1) return;
     const float away = std::atan2(y - position.y, x - position.x) + kPi;
-    const int count = std::rand() % (detailSetting() > 0 ? 3 : 2);
+    const int count = std::rand() % (EffectDetail::isSetHigh() ? 3 : 2);
     for (int i = 0; i < count; ++i) {
         const float r = cosmeticRandom();
         const float r2 = cosmeticRandom();

@@ -7,6 +7,7 @@
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "shapes/CurvedQuadStrip.h"
+#include "shell/EffectDetail.h"
 #include "shell/Global.h"
 #include "world/AnimatorSequence.h"
 
@@ -126,7 +127,7 @@ void GunTurret::netPostReplicate() {
 // detail.
 void GunTurret::makeArm() {
     auto* source = findResource<Quad>(_bLong ? "tentacle:0" : "tentacle:1");
-    const int pairs = detailSetting() > 0 ? 16 : 8;
+    const int pairs = EffectDetail::isSetHigh() ? 16 : 8;
     CurvedQuadStrip* current = armStrip();
     if (current && current->_pairs == pairs && current->pTexture == source->pTexture &&
         current->uvRect.uLeft == source->uvRect.uLeft &&

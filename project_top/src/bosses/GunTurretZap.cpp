@@ -9,6 +9,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
+#include "shell/EffectDetail.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
 
@@ -34,7 +35,7 @@ void GunTurretZap::local_fire(float x, float y, float z, float heading) {
     ReplicatedSpawn::place(shot, playField()->enemyShotLayer);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
-    if (detailSetting() > 0) {
+    if (EffectDetail::isSetHigh()) {
         playField()->topEffectLayer->addLast(new ParticleBurst(
             10, m.x, m.y, m.z, 50.0f, 100.0f, heading, kPi, 1.0, UColor(0xff00ff40u)));
     }

@@ -12,7 +12,7 @@
 #include "input/KeyIndex.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "shell/Global.h"
+#include "shell/EffectDetail.h"
 #include "widgets/Starfield.h"
 
 JEX_REGISTER_CLASS_BY_HASH(ContextBackground, 0x1cef93a5u, ContextBlender, Creation::SENT);
@@ -41,7 +41,7 @@ ContextBackground::ContextBackground()
     : _hyperspaceLevel(0, 1.0f / EASE_SECONDS, true, false),
       _velocity(0, 1.0f / EASE_SECONDS, true) {
     addChild(new Starfield(false));
-    if (!isServerRole() && GLOBAL && GLOBAL->_settings.detail > 0) {
+    if (!isServerRole() && EffectDetail::isSetHigh()) {
         auto* layer = new Starfield(true);
         layer->color.a = 0;
         addChild(layer);

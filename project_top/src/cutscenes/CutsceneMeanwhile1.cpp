@@ -18,7 +18,7 @@
 #include "particles/Smoke.h"
 #include "particles/SparkBurst.h"
 #include "players/SpeechBubble.h"
-#include "shell/Global.h"
+#include "shell/EffectDetail.h"
 #include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
@@ -108,7 +108,7 @@ void CutsceneMeanwhile1::blowUpSaucer() {
     const PropSaucer* saucer = _saucer.get();
     const Vec3 at = saucer ? saucer->position : Vec3(3.1f * halfW, kSaucerY, 0.0f);
     const UColor white(255, 255, 255, 255);
-    if (GLOBAL && GLOBAL->_settings.detail > 0) {
+    if (EffectDetail::isSetHigh()) {
         addToBubbleLayer(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi, 1.0 / 0.5,
                                    1.0 / 0.33, 2.0f, 4.0f, white));
         addToBubbleLayer(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,

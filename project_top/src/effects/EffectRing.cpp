@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "effects/EffectDetail.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "shapes/RingQuad.h"
+#include "shell/EffectDetail.h"
 
 namespace {
 // The band's pattern goes six times around the ring.

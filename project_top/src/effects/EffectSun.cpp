@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
-#include "effects/EffectDetail.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
+#include "shell/EffectDetail.h"
 #include "world/Angles.h"
 
 namespace {

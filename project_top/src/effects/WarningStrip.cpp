@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/MathConstants.h"
-#include "effects/EffectDetail.h"
 #include "files/Resources.h"
 #include "gfx/Quad.h"
 #include "shapes/RingQuad.h"
+#include "shell/EffectDetail.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
 

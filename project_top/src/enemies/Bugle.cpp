@@ -13,6 +13,7 @@
 #include "net/RoleSection.h"
 #include "particles/Flare.h"
 #include "particles/SparkBurst.h"
+#include "shell/EffectDetail.h"
 #include "world/AnimatorSequence.h"
 #include "world/HitCircle.h"
 #include "world/ObjectRefNode.h"
@@ -171,7 +172,7 @@ void Bugle::local_die(GameObject* fromObject) {
     Enemy::local_die(fromObject);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
-    const int sparks = detailSetting() != 0 ? 10 : 5;
+    const int sparks = EffectDetail::isSetHigh() ? 10 : 5;
     playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
                                                         100.0f, 200.0f, 0.0f, kTwoPi,
                                                         UColor(0xFFFF8080u), 1.0, 5.0f));

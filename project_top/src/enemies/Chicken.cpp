@@ -20,6 +20,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/Smoke.h"
+#include "shell/EffectDetail.h"
 #include "world/AnimatorSequence.h"
 #include "world/PlayField.h"
 #include "world/ReplicatedSpawn.h"
@@ -178,7 +179,7 @@ void Chicken::tick(double t, double dt) {
 void Chicken::draw() {
     _wings.draw();
     Enemy::draw();
-    if (detailSetting() > 0 && _blinkDuration > _blinkTimer) {
+    if (EffectDetail::isSetHigh() && _blinkDuration > _blinkTimer) {
         _blink.set(nullptr, &position, &rotation, &scale);
         _blink.draw();
     }
@@ -210,7 +211,7 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
     playField()->topEffectLayer->addLast(new Smoke(smokeCount, where.x, where.y, where.z, 10.0f,
                                                    50.0f, 0.0f, kTwoPi, 1.0, 2.0, 1.0f, 2.0f,
                                                    kWhite));
-    if (detailSetting() > 0) {
+    if (EffectDetail::isSetHigh()) {
         playField()->topEffectLayer->addLast(new EffectFeather(where.x, where.y, where.z,
                                                                kTwoPi * cosmeticRandom(),
                                                                25.0f + 25.0f * cosmeticRandom()));

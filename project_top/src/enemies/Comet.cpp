@@ -13,6 +13,7 @@
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
+#include "shell/EffectDetail.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_BY_HASH(Comet, 0x04fb24f8u, Enemy, Creation::SENT);
@@ -115,7 +116,7 @@ void Comet::local_die(GameObject* fromObject) {
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
-    const int sparks = detailSetting() != 0 ? 20 : 10;
+    const int sparks = EffectDetail::isSetHigh() ? 20 : 10;
     playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
                                                         50.0f * s, 300.0f * s, 0.0f, kTwoPi,
                                                         UColor(0xFFFF40C0u), 1.0, 6.0f * s));

@@ -87,10 +87,6 @@ Enemy::~Enemy() {
     _motion.releaseHeld();
 }
 
-int Enemy::detailSetting() {
-    return GLOBAL ? GLOBAL->_settings.detail : 0;
-}
-
 double Enemy::clockNow() {
     return JEX && JEX->_timeKeeper ? JEX->_timeKeeper->now() : 0.0;
 }

@@ -106,8 +106,6 @@ protected:
     // clients.
     void addPathLeg(float speed, bool bTimeBased, const Vec3& from, const Vec3& fromTangent,
                     const Vec3& to, const Vec3& toTangent);
-    // The detail setting: 0 is low detail.
-    static int detailSetting();
     // The engine clock in seconds.
     static double clockNow();
 

@@ -8,11 +8,10 @@
 #include "core/Interpolation.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
-#include "effects/EffectDetail.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
-#include "shell/Global.h"
+#include "shell/EffectDetail.h"
 
 Skin* ExhaustSpaceship::flameSkin(int colorIndex) {
     const auto* texture = findResource<Texture>("exhaustSpaceship");

@@ -12,7 +12,7 @@
 #include "net/NetRole.h"
 #include "players/PlayerObject.h"
 #include "shapes/RingQuad.h"
-#include "shell/Global.h"
+#include "shell/EffectDetail.h"
 
 JEX_REGISTER_CLASS_BY_HASH(InvincibilityRing, 0xd42693c2u, ShipAttachment, Creation::SENT);
 
@@ -37,8 +37,9 @@ Quad* ringSkin(int number) {
 
 InvincibilityRing::InvincibilityRing() {
     _bGrantsInvincibility = true;
-    const bool bDetail = GLOBAL && GLOBAL->_settings.detail != 0;
-    auto* quad = new RingQuad(bDetail ? 64 : 32);
+    // The ship's own ring follows the setting as the player set it, as its
+    // trails do, so it is not EffectDetail::ringSegments().
+    auto* quad = new RingQuad(EffectDetail::isSetHigh() ? 64 : 32);
     quad->copyTextureFrom(*ringSkin(0), kWraps);
     skin = quad;
     bOwnsSkin = true;

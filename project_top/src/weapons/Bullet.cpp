@@ -9,7 +9,6 @@
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
-#include "shell/Global.h"
 #include "world/HitCircle.h"
 #include "world/PlayField.h"
 
@@ -82,8 +81,4 @@ bool Bullet::hitFirstPlayerSweeping(float extraRadius) {
     });
     if (target) hit(target);
     return target != nullptr;
-}
-
-int Bullet::detailSetting() {
-    return GLOBAL ? GLOBAL->_settings.detail : 0;
 }

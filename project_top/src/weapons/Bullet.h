@@ -64,9 +64,6 @@ protected:
     // On the server: the first player circle whose move since the last frame
     // contains the point with the margin receives hit.
     bool hitFirstPlayerSweeping(float extraRadius);
-
-    // The settings' detail level; 0 without settings.
-    static int detailSetting();
 };
 
 template <class Test>

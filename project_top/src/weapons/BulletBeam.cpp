@@ -19,6 +19,7 @@
 #include "net/RoleSection.h"
 #include "particles/GlintBurst.h"
 #include "players/PlayerObject.h"
+#include "shell/EffectDetail.h"
 #include "world/FiniteOrZero.h"
 #include "world/PlayField.h"
 
@@ -161,7 +162,7 @@ void BulletBeam::pulse() {
 void BulletBeam::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
     RoleSection client = RoleSection::clientOnly();
-    if (!client.runs() || detailSetting() <= 0) return;
+    if (!client.runs() || !EffectDetail::isSetHigh()) return;
     playField()->topEffectLayer->addLast(
         new GlintBurst(2, x, y, z, 50.0f, 75.0f, 0.0f, kTwoPi, kWhite, 2.0));
 }

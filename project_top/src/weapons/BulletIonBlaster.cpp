@@ -6,6 +6,7 @@
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
 #include "particles/SparkBurst.h"
+#include "shell/EffectDetail.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletIonBlaster, Bullet, Creation::SENT);
@@ -53,7 +54,7 @@ void BulletIonBlaster::serializeState(Packet& packet) {
 void BulletIonBlaster::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
     RoleSection client = RoleSection::clientOnly();
-    if (!client.runs() || detailSetting() <= 0) return;
+    if (!client.runs() || !EffectDetail::isSetHigh()) return;
     playField()->topEffectLayer->addLast(
         new SparkBurst(3, x, y, z, 50.0f, 100.0f, 0.0f, kTwoPi, UColor(0u), 2.0, 0.4f));
 }

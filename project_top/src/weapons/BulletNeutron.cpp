@@ -7,6 +7,7 @@
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
+#include "shell/EffectDetail.h"
 #include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(BulletNeutron, Bullet, Creation::SENT);
@@ -51,7 +52,7 @@ void BulletNeutron::tick(double, double dt) {
 void BulletNeutron::local_impact(HitCircle* areaHit, float x, float y, float z) {
     Bullet::local_impact(areaHit, x, y, z);
     RoleSection client = RoleSection::clientOnly();
-    if (!client.runs() || detailSetting() <= 0) return;
+    if (!client.runs() || !EffectDetail::isSetHigh()) return;
     const float heading = cosmeticRandom() * kTwoPi;
     playField()->topEffectLayer->addLast(new ParticleBurst(1, x, y, z, 50.0f, 100.0f, heading,
                                                            kTwoPi, 1.0, UColor(0, 255, 128, 255)));

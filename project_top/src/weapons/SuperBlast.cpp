@@ -3,7 +3,7 @@
 #include "audio/Sound.h"
 #include "effects/EffectRing.h"
 #include "files/Resources.h"
-#include "shell/Global.h"
+#include "shell/EffectDetail.h"
 #include "weapons/SuperMissile.h"
 #include "world/GameObject.h"
 #include "world/PlayField.h"
@@ -26,7 +26,7 @@ void SuperBlast::strike(GameObject* source) {
 }
 
 void SuperBlast::showRing(Vec3 at, UColor colour) {
-    if (!detailed()) return;
+    if (!EffectDetail::isSetHigh()) return;
     GameObject::playField()->topEffectLayer->addLast(
         new EffectRing(at.x, at.y, at.z, colour, kRingSize, kRingLag, kRingSpeed));
 }
@@ -34,8 +34,4 @@ void SuperBlast::showRing(Vec3 at, UColor colour) {
 void SuperBlast::rumble(Vec3 at) {
     GameObject::playField()->shake(0.15f, 0.75f);
     GameObject::playSoundAt(findResource<Sound>("explosionMissile"), at, 0.0f, 0.25f);
-}
-
-bool SuperBlast::detailed() {
-    return GLOBAL && GLOBAL->_settings.detail > 0;
 }

@@ -18,6 +18,4 @@ public:
     static void showRing(Vec3 at, UColor colour);
     // The screen shake and the blast's sound. Clients only.
     static void rumble(Vec3 at);
-    // Whether the optional effects are on.
-    static bool detailed();
 };

@@ -7,6 +7,7 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
+#include "shell/EffectDetail.h"
 #include "weapons/SuperBlast.h"
 #include "world/PlayField.h"
 
@@ -36,7 +37,7 @@ void SuperMine::local_construct(PlayerInfo* owner, Vec3 layPosition) {
     playField()->waveStats.missilesUsed.add(1);
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
-    if (SuperBlast::detailed()) {
+    if (EffectDetail::isSetHigh()) {
         addChild(new EffectFlareBig(position.x, position.y, position.z, 6.0));
     }
     playSoundAt(findResource<Sound>("superMine"), position, 0.0f, 0.0f);

@@ -11,6 +11,7 @@
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
 #include "particles/Explosion.h"
+#include "shell/EffectDetail.h"
 #include "weapons/SuperBlast.h"
 #include "world/PlayField.h"
 
@@ -126,7 +127,7 @@ void SuperMissile::local_explode() {
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     SuperBlast::showRing(position, UColor(255, 128, 0, 255));
-    const int particles = SuperBlast::detailed() ? 40 : 10;
+    const int particles = EffectDetail::isSetHigh() ? 40 : 10;
     playField()->topEffectLayer->addLast(new Explosion(particles, position.x, position.y,
                                                        position.z, 50.0f, 500.0f, 0.0f, kTwoPi,
                                                        1.0 / 1.5, 1.0, 4.0f, 10.0f, kWhite));

@@ -1,4 +1,4 @@
-#include "effects/EffectDetail.h"
+#include "shell/EffectDetail.h"
 
 #include "shell/Global.h"
 

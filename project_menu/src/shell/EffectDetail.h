@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The player's detail setting as the effects read it. Outside the program's
-// application object (tools, benchmarks) the setting's default, High, holds.
+// The player's detail setting (Low or High) as the menus' and the game's
+// effects read it. Outside the program's application object (tools,
+// benchmarks) the setting's default, High, holds.
 class EffectDetail {
 public:
     // Above Low: rings get their full segment count, the sun its corona.
