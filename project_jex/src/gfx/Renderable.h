@@ -4,6 +4,7 @@
 #include "core/Matrix4.h"
 #include "core/UColor.h"
 #include "core/Vec3.h"
+#include "gfx/Colours.h"
 
 class Skin;
 
@@ -62,7 +63,7 @@ public:
     Matrix4 xform;
     Matrix4 invXform;
     Vec3 boundsCenter;
-    UColor color{255, 255, 255, 255};
+    UColor color = kWhite;
     float boundsRadius = 0.0f;
     float collisionSensitivity = 1.0f;
     bool bHidden = false;

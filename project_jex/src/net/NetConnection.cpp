@@ -11,6 +11,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
+#include "gfx/Colours.h"
 #include "gfx/DrawPrimitives.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
@@ -230,7 +231,6 @@ void NetConnection::drawGraph(FontQuad* font, float x1, float y1, float x2, floa
     }
     strip.draw(nullptr, PRIMITIVE_LINE_STRIP);
     for (const NetGraph::Text& text : graph.texts) {
-        font->drawTextAt(text.x, text.y, 0.0f, UColor(NetGraph::TEXT_COLOUR), text.flags,
-                         text.text);
+        font->drawTextAt(text.x, text.y, 0.0f, kWhite, text.flags, text.text);
     }
 }

@@ -17,7 +17,6 @@
 class NetGraph {
 public:
     static constexpr uint32_t LINE_COLOUR = 0xFF00FFFFu;
-    static constexpr uint32_t TEXT_COLOUR = 0xFFFFFFFFu;
     // Font flags of the three texts: right-aligned below the point; at the
     // point; below the point.
     static constexpr int VALUE_FLAGS = 40;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/MathConstants.h"
+#include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Renderable.h"
@@ -87,12 +88,11 @@ protected:
     }
 
     void addEffects() {
-        const UColor white(255, 255, 255, 255);
-        scene->addChild(new Explosion(10, 0, -150, 0, 50, 200, 0, kTwoPi, 0.3, 0.6, 1, 2, white));
-        scene->addChild(new Smoke(5, 100, -150, 0, 10, 50, 0, kTwoPi, 2, 3, 1, 2, white));
+        scene->addChild(new Explosion(10, 0, -150, 0, 50, 200, 0, kTwoPi, 0.3, 0.6, 1, 2, kWhite));
+        scene->addChild(new Smoke(5, 100, -150, 0, 10, 50, 0, kTwoPi, 2, 3, 1, 2, kWhite));
         scene->addChild(
             new SparkBurst(12, 250, -150, 0, 40, 120, 1.0f, 2.0f, UColor(0, 0, 0, 0), 1.0, 1.0f));
-        scene->addChild(new GlintBurst(8, 300, -250, 0, 20, 80, 0, kTwoPi, white, 1.0));
+        scene->addChild(new GlintBurst(8, 300, -250, 0, 20, 80, 0, kTwoPi, kWhite, 1.0));
         scene->addChild(new Flare(-50, -250, 0, UColor(255, 128, 0, 255), 4.0f, 1.0, 0));
         scene->addChild(new Flare(0, -250, 0, UColor(255, 128, 0, 255), 2.0f, 1.0, 2));
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "screens/ContextHighScoreOptions.h"
 #include "shell/ContextManager.h"
@@ -23,7 +24,7 @@ constexpr float kScoreX = 250.0f;
 constexpr int32_t kWonWave = 121;
 const UColor kPulseFrom(128, 255, 0, 255);
 const UColor kPulseTo(192, 255, 128, 255);
-const UColor kRowColour(255, 255, 255, 255);
+const UColor kRowColour = kWhite;
 constexpr double kPulseSpeed = 16.0;
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/UColor.h"
 #include "core/UString.h"
+#include "gfx/Colours.h"
 #include "shell/ContextMenuScreen.h"
 #include "shell/HighScoreEntry.h"
 #include "shell/HighScoreRecord.h"
@@ -28,7 +29,7 @@ public:
     static UString shownWave(const HighScoreEntry& entry);
     static UString shownScore(const HighScoreEntry& entry);
 
-    UColor _highlightColour{255, 255, 255, 255};
+    UColor _highlightColour = kWhite;
     MenuButton* _moreOptionsButton = nullptr;
 
 private:

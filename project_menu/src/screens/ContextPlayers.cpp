@@ -6,6 +6,7 @@
 #include "audio/Sound.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
@@ -34,7 +35,7 @@ constexpr int kListNameFlags = FontQuad::ALIGN_HALF_LINE_DOWN | 2;
 constexpr int kBulletFlags = FontQuad::ALIGN_HALF_LINE_DOWN | FontQuad::ALIGN_CENTRE;
 // The fonts' bullet symbol.
 const char kBullet[] = {1, 0};
-const UColor kCurrentColour(255, 255, 255, 255);
+const UColor kCurrentColour = kWhite;
 const UColor kOtherColour(192, 192, 192, 255);
 
 }  // namespace

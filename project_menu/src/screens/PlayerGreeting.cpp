@@ -19,7 +19,7 @@
 namespace {
 
 const UColor kGreetingColour(192, 192, 192, 255);
-const UColor kHoveredColour(255, 255, 255, 255);
+const UColor kHoveredColour = kWhite;
 const UColor kInvitationColour(128, 0, 0, 255);
 constexpr float kGreetingDrop = 250.0f;
 constexpr float kInvitationDrop = 280.0f;

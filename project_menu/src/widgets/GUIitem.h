@@ -5,6 +5,7 @@
 
 #include "core/UColor.h"
 #include "core/UString.h"
+#include "gfx/Colours.h"
 #include "gfx/Renderable.h"
 
 class FontQuad;
@@ -80,7 +81,7 @@ public:
     double _hover = 0.0;
     UColor _colourNormal{116, 122, 128, 255};
     UColor _colourHover{204, 139, 0, 255};
-    UColor _colour{255, 255, 255, 255};
+    UColor _colour = kWhite;
     UColor _colourBlocked{116, 122, 128, 128};
     UString _hint;
     // Borrowed; null draws no caption.

@@ -5,6 +5,7 @@
 #include "core/UColor.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
+#include "gfx/Colours.h"
 #include "gfx/Renderable.h"
 #include "widgets/LabelPlate.h"
 
@@ -78,8 +79,8 @@ public:
     // 0 to 1; a full fade takes 0.25 s.
     double _highlight = 0.0;
     UColor _colourNormal{192, 192, 192, 255};
-    UColor _colourHighlight{255, 255, 255, 255};
-    UColor _colour{255, 255, 255, 255};
+    UColor _colourHighlight = kWhite;
+    UColor _colour = kWhite;
     UColor _colourDisabled{128, 0, 0, 255};
     UString _hint;
     // Borrowed: the global object's medium font.

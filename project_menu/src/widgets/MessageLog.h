@@ -7,6 +7,7 @@
 #include "core/UColor.h"
 #include "core/UString.h"
 #include "core/Vec3.h"
+#include "gfx/Colours.h"
 
 class FontQuad;
 
@@ -71,7 +72,7 @@ public:
     Vec3 _origin;
     // From one line to the next; negative, so lines go downward.
     float _lineStep = 0.0f;
-    UColor _colour{255, 255, 255, 255};
+    UColor _colour = kWhite;
     // Text flags; 4 centres each line on x.
     int32_t _textFlags = 4;
     // Seconds the log stays after the last message; 0 or less never fades.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/TimeKeeper.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
 #include "screens/MenuGlobal.h"
@@ -29,7 +30,7 @@ protected:
         textures->bPainted = true;
         textures->add("mousePointer", 16, 16, 2);
         stack = std::make_unique<ContextManager>();
-        screen._clearColour = UColor(0, 0, 0, 255);
+        screen._clearColour = kBlack;
         stack->pushContext(&screen);
     }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "anim/TimedSprite.h"
+#include "gfx/Colours.h"
 #include "input/KeyIndex.h"
 #include "screens/ContextIntro.h"
 #include "screens/ContextScroller.h"
@@ -70,7 +71,7 @@ TEST_F(ContextSplashIntroTest, SplashShowsTheMakersLogoOnBlack) {
     ASSERT_EQ(splash->countChildren(), 1);
     auto* logo = static_cast<TimedSprite*>(splash->_firstChild);
     EXPECT_EQ(logo->skin, textures->resources.find("vantorel:0", true));
-    EXPECT_EQ(splash->_clearColour.toWord(), UColor(0, 0, 0, 255).toWord());
+    EXPECT_EQ(splash->_clearColour.toWord(), kBlackWord);
     EXPECT_FALSE(splash->bShowPointer);
     // Half way into its fade-in of 0.25 s, then fully there.
     runUntil(splash, 0.125);

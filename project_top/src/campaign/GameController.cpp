@@ -29,6 +29,7 @@
 #include "enemies/EnemyGroupStream.h"
 #include "files/Resources.h"
 #include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
 #include "hud/ContextHud.h"
@@ -488,11 +489,10 @@ void GameController::drawDebugOverlay() {
     }
     const NetRole* role = JexNetwork::currentRole();
     if (!role || !role->isServer || !GLOBAL->_fontSmall || !GLOBAL->_fontTiny) return;
-    const UColor white(255, 255, 255, 255);
     FontQuad* small = GLOBAL->_fontSmall;
-    small->drawTextAt(0, 0, 0, white, 0, formatString("wave time: %.3lf", waveStats.time));
-    small->drawTextAt(0, -20, 0, white, 0, formatString("planet time: %.3lf", planetStats.time));
-    small->drawTextAt(0, -40, 0, white, 0, formatString("game time: %.3lf", gameStats.time));
+    small->drawTextAt(0, 0, 0, kWhite, 0, formatString("wave time: %.3lf", waveStats.time));
+    small->drawTextAt(0, -20, 0, kWhite, 0, formatString("planet time: %.3lf", planetStats.time));
+    small->drawTextAt(0, -40, 0, kWhite, 0, formatString("game time: %.3lf", gameStats.time));
     struct Row {
         const char* label;
         GuardedInt CareerStats::*counter;
@@ -517,11 +517,11 @@ void GameController::drawDebugOverlay() {
     FontQuad* tiny = GLOBAL->_fontTiny;
     float y = -100.0f;
     for (const Row& row : rows) {
-        tiny->drawTextAt(0, y, 0, white, 0,
+        tiny->drawTextAt(0, y, 0, kWhite, 0,
                          formatString(row.label, (waveStats.*row.counter).get()));
-        tiny->drawTextAt(-100, y, 0, white, 0,
+        tiny->drawTextAt(-100, y, 0, kWhite, 0,
                          formatString("%d", (planetStats.*row.counter).get()));
-        tiny->drawTextAt(-150, y, 0, white, 0, formatString("%d", (gameStats.*row.counter).get()));
+        tiny->drawTextAt(-150, y, 0, kWhite, 0, formatString("%d", (gameStats.*row.counter).get()));
         y -= 10.0f;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Jex.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "language/Language.h"
 #include "shell/Global.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr float kLabelGap = 5.0f;
 const UColor kLabelColour(192, 192, 192, 255);
-const UColor kValueColour(255, 255, 255, 255);
+const UColor kValueColour = kWhite;
 // Right-aligned and centred on the line.
 constexpr int kLabelFlags = FontQuad::ALIGN_RIGHT | FontQuad::ALIGN_HALF_LINE_DOWN;
 // Centred on the line; the 2 means nothing to the font.

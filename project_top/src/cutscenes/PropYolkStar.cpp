@@ -3,12 +3,13 @@
 #include "core/UColor.h"
 #include "cutscenes/PropFrames.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Quad.h"
 #include "gfx/Texture.h"
 
 namespace {
 
-const UColor kPlainEye(255, 255, 255, 255);
+const UColor kPlainEye = kWhite;
 const UColor kGlowingEye(255, 0, 255, 255);
 
 }  // namespace

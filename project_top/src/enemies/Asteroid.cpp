@@ -12,6 +12,7 @@
 #include "enemies/FieldEdge.h"
 #include "enemies/RockSounds.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Texture.h"
 #include "net/RoleSection.h"
 #include "particles/Explosion.h"
@@ -129,15 +130,14 @@ void Asteroid::local_die(GameObject* fromObject) {
     RoleSection client = RoleSection::clientOnly();
     if (!client.runs()) return;
     const float s = scale.x;
-    const UColor white(255, 255, 255, 255);
     if (_type == 0) {
         playField()->topEffectLayer->addLast(new Smoke(5, position.x, position.y, position.z,
                                                        10.0f * s, 50.0f * s, 0.0f, kTwoPi, 2.0, 3.0,
-                                                       1.5f * s, 3.0f * s, white));
+                                                       1.5f * s, 3.0f * s, kWhite));
     } else {
         playField()->topEffectLayer->addLast(new Explosion(5, position.x, position.y, position.z,
                                                            10.0f * s, 50.0f * s, 0.0f, kTwoPi, 2.0,
-                                                           3.0, 1.5f * s, 3.0f * s, white));
+                                                           3.0, 1.5f * s, 3.0f * s, kWhite));
     }
     const SizeClass& size = kSizes[_size];
     playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, size.pitchMin,

@@ -9,6 +9,7 @@
 #include "core/Packet.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/Renderable.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -36,7 +37,7 @@ namespace {
 const UColor kDebugColour(64, 255, 0, 255);
 const UColor kDebugPrimaryColour(255, 255, 0, 255);
 const UColor kDebugInactiveColour(128, 0, 0, 255);
-const UColor kDebugDormantColour(0, 0, 0, 255);
+const UColor kDebugDormantColour = kBlack;
 
 float distanceSquared(const Vec3& a, const Vec3& b) {
     const float dx = b.x - a.x;

@@ -29,6 +29,7 @@
 #include "cutscenes/CutsceneWin.h"
 #include "files/Resources.h"
 #include "gfx/Camera.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/MemoryImageFile.h"
 #include "gfx/Quad.h"
@@ -46,7 +47,6 @@ namespace {
 class CutsceneWindow : public LoadedGameWindow {
 protected:
     static constexpr double kFrame = 1.0 / 30;
-    static constexpr UColor kBlack{0, 0, 0, 255};
 
     void SetUp() override {
         // As the game draws by default: texture edges show as players see them.

@@ -15,6 +15,7 @@
 #include "core/GameInfo.h"
 #include "core/RuntimeClassManager.h"
 #include "files/Resources.h"
+#include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
@@ -159,7 +160,7 @@ protected:
         pointer->position = ownPointer;
         pointer->updateVisuals();
         RoleView view(role);
-        view._clearColour = UColor(0, 0, 0, 255);
+        view._clearColour = kBlack;
         view.draw();
         return readPixels();
     }

@@ -14,6 +14,7 @@
 #include "cutscenes/CutsceneFoodDetour.h"
 #include "cutscenes/CutsceneStarMap.h"
 #include "cutscenes/OverlayStack.h"
+#include "gfx/Colours.h"
 #include "net/JexNetwork.h"
 #include "net/NetHost.h"
 #include "session/ContextNetManager.h"
@@ -76,7 +77,7 @@ protected:
         session->render();
         std::unique_ptr<MemoryImageFile> picture = readPixels();
         EXPECT_TRUE(PngFile::save(*picture, inBuildFolder(fileName)));
-        return differingPixels(*picture, Vec3(), 800.0f, 600.0f, UColor(0, 0, 0, 255));
+        return differingPixels(*picture, Vec3(), 800.0f, 600.0f, kBlack);
     }
 
     std::unique_ptr<ContextNetManager> session;
