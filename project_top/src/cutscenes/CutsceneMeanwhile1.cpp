@@ -5,20 +5,16 @@
 #include "audio/Sound.h"
 #include "blend/BlenderCamera.h"
 #include "core/Interpolation.h"
-#include "core/MathConstants.h"
 #include "cutscenes/PropSaucer.h"
 #include "cutscenes/PropYolkBeam.h"
 #include "cutscenes/PropYolkStar.h"
+#include "effects/ShipExplosion.h"
 #include "files/Resources.h"
 #include "gfx/Camera.h"
 #include "gfx/Quad.h"
 #include "gfx/Skin.h"
 #include "language/TextIds.h"
-#include "particles/Explosion.h"
-#include "particles/Smoke.h"
-#include "particles/SparkBurst.h"
 #include "players/SpeechBubble.h"
-#include "shell/EffectDetail.h"
 #include "widgets/MenuScreenLayout.h"
 #include "widgets/Starfield.h"
 #include "world/GameObject.h"
@@ -107,15 +103,7 @@ void CutsceneMeanwhile1::blowUpSaucer() {
     _beamHum.setFrequency(1.25f, 0.0);
     const PropSaucer* saucer = _saucer.get();
     const Vec3 at = saucer ? saucer->position : Vec3(3.1f * halfW, kSaucerY, 0.0f);
-    const UColor white(255, 255, 255, 255);
-    if (EffectDetail::isSetHigh()) {
-        addToBubbleLayer(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi, 1.0 / 0.5,
-                                   1.0 / 0.33, 2.0f, 4.0f, white));
-        addToBubbleLayer(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
-                                        UColor(0, 0, 0, 0), 1.0 / 0.5, 2.0f));
-    }
-    addToBubbleLayer(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
-                                   1.0 / 0.4, 3.0f, 4.0f, white));
+    ShipExplosion::make(at, [this](JexBase* piece) { addToBubbleLayer(piece); });
     playSound("explosionPlayer");
     blenderCamera()->shake(0.05, 1.5);
 }

@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
+#include "effects/ShipExplosion.h"
 #include "files/Resources.h"
 #include "gfx/Camera.h"
 #include "gfx/Skin.h"
@@ -17,9 +18,6 @@
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
-#include "particles/Explosion.h"
-#include "particles/Smoke.h"
-#include "particles/SparkBurst.h"
 #include "players/InvincibilityRing.h"
 #include "players/Weapon.h"
 #include "shell/EffectDetail.h"
@@ -314,17 +312,8 @@ int PlayerObject::takeDamage(GameObject* fromObject, int amount, int damageType,
 void PlayerObject::showDeath() const {
     RoleSection client(RoleSection::CLIENT_SECTION);
     JexBase* layer = playField()->topEffectLayer;
-    const UColor white(255, 255, 255, 255);
-    const Vec3& at = position;
-    if (EffectDetail::isSetHigh()) {
-        layer->addLast(new Smoke(15, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, kTwoPi, 1.0 / 0.5,
-                                 1.0 / 0.33, 2.0f, 4.0f, white));
-        layer->addLast(new SparkBurst(20, at.x, at.y, at.z, 150.0f, 300.0f, 0.0f, kTwoPi,
-                                      UColor(0, 0, 0, 0), 1.0 / 0.5, 2.0f));
-    }
-    layer->addLast(new Explosion(10, at.x, at.y, at.z, 10.0f, 100.0f, 0.0f, kTwoPi, 1.0 / 0.6,
-                                 1.0 / 0.4, 3.0f, 4.0f, white));
-    playSoundAt(findResource<Sound>("explosionPlayer"), at, 0.0f, 0.0f);
+    ShipExplosion::make(position, [layer](JexBase* piece) { layer->addLast(piece); });
+    playSoundAt(findResource<Sound>("explosionPlayer"), position, 0.0f, 0.0f);
     playField()->shake(0.05f, 1.5f);
 }
 
