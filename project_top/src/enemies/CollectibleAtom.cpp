@@ -1,16 +1,11 @@
 #include "enemies/CollectibleAtom.h"
 
-#include <cmath>
-
 #include "audio/Sound.h"
-#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "enemies/CollectibleGift.h"
 #include "files/Resources.h"
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
-#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "world/PlayField.h"
@@ -29,10 +24,9 @@ constexpr int kLevelBeforeMax = 19;
 
 }  // namespace
 
-CollectibleAtom::CollectibleAtom()
-    : _texture(findResource<Texture>("atom")), _animPhase(cosmeticRandom()) {
+CollectibleAtom::CollectibleAtom() : _texture(findResource<Texture>("atom")) {
     _halo.skin = findResource<Skin>("circleBlur:1");
-    skin = CollectibleGift::frameOf(_texture, 0.0f);
+    skin = frameOf(_texture, 0.0f);
     updateVisuals();
 }
 
@@ -41,10 +35,7 @@ void CollectibleAtom::construct(float x, float y, float z) {
 }
 
 void CollectibleAtom::local_construct(Vec3 where) {
-    position = where;
-    updateVisuals();
-    _velocity = CollectibleGift::fallVelocity();
-    playField()->waveStats.powerupsSpawned.add(1);
+    startFall(where);
 }
 
 void CollectibleAtom::serializeState(Packet& packet) {
@@ -52,20 +43,8 @@ void CollectibleAtom::serializeState(Packet& packet) {
     packet.doVector2Half(_velocity);
 }
 
-void CollectibleAtom::tick(double t, double dt) {
-    Collectible::tick(t, dt);
-    position.x += float(dt) * _velocity.x;
-    position.y += float(dt) * _velocity.y;
-    position.z += float(dt) * _velocity.z;
-    updateVisuals();
-    {
-        RoleSection server = RoleSection::serverOnly();
-        if (server.runs() && CollectibleGift::hasFallenOut(*this)) bDead = true;
-    }
-    RoleSection client = RoleSection::clientOnly();
-    if (!client.runs()) return;
-    _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
-    Skin* frame = CollectibleGift::frameOf(_texture, _animPhase);
+void CollectibleAtom::animate() {
+    Skin* frame = frameOf(_texture, _animPhase);
     if (frame && frame != skin) {
         skin = frame;
         updateVisuals();

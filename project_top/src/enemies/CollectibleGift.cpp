@@ -1,18 +1,11 @@
 #include "enemies/CollectibleGift.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "audio/Sound.h"
-#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
 #include "gfx/Texture.h"
-#include "net/JexNetwork.h"
-#include "net/NetRole.h"
-#include "net/RoleSection.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "world/PlayField.h"
@@ -48,25 +41,9 @@ const GiftColours kColours[CollectibleGift::TYPE_COUNT] = {
 }  // namespace
 
 CollectibleGift::CollectibleGift()
-    : _boxTexture(findResource<Texture>("giftbox")),
-      _bowTexture(findResource<Texture>("giftbow")),
-      _animPhase(cosmeticRandom()) {
+    : _boxTexture(findResource<Texture>("giftbox")), _bowTexture(findResource<Texture>("giftbow")) {
     skin = frameOf(_boxTexture, 0.0f);
     updateVisuals();
-}
-
-Vec3 CollectibleGift::fallVelocity() {
-    return Vec3(0.0f, -(JexNetwork::currentRole()->netRandom.getF(50.0f) + 50.0f), 0.0f);
-}
-
-bool CollectibleGift::hasFallenOut(Renderable& item) {
-    return item.position.y < float(-(fovHeight() / 2)) && !item.isVisible();
-}
-
-Skin* CollectibleGift::frameOf(const Texture* texture, float phase) {
-    const int frames = int(texture->skins.size());
-    if (frames < 1) return nullptr;
-    return texture->skins[std::size_t(phase * float(frames > 1 ? frames - 1 : 0))].get();
 }
 
 void CollectibleGift::construct(int weaponType, float x, float y, float z) {
@@ -74,11 +51,8 @@ void CollectibleGift::construct(int weaponType, float x, float y, float z) {
 }
 
 void CollectibleGift::local_construct(int weaponType, Vec3 where) {
-    position = where;
     _type = weaponType;
-    updateVisuals();
-    _velocity = fallVelocity();
-    playField()->waveStats.powerupsSpawned.add(1);
+    startFall(where);
 }
 
 void CollectibleGift::netPostReplicate() {
@@ -96,19 +70,7 @@ void CollectibleGift::serializeState(Packet& packet) {
     packet.doVector2Half(_velocity);
 }
 
-void CollectibleGift::tick(double t, double dt) {
-    Collectible::tick(t, dt);
-    position.x += float(dt) * _velocity.x;
-    position.y += float(dt) * _velocity.y;
-    position.z += float(dt) * _velocity.z;
-    updateVisuals();
-    {
-        RoleSection server = RoleSection::serverOnly();
-        if (server.runs() && hasFallenOut(*this)) bDead = true;
-    }
-    RoleSection client = RoleSection::clientOnly();
-    if (!client.runs()) return;
-    _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
+void CollectibleGift::animate() {
     const int frames = int(_boxTexture->skins.size());
     if (frames < 1) return;
     const std::size_t frame = std::size_t(_animPhase * float(frames - 1));

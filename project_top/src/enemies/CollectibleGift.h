@@ -1,16 +1,15 @@
 #pragma once
 
-#include "enemies/Collectible.h"
+#include "enemies/CollectiblePowerUp.h"
 #include "gfx/Renderable.h"
 #include "world/WeaponType.h"
 
 class Texture;
 
-// A gift box in the colours of one of the seven weapons (type 0 to 6). It
-// falls straight down at 50 to 100 units/s and ends below the view. A touch
-// switches the ship to that weapon at its current power level, or, when the
-// ship already carries it, raises the level by one.
-class CollectibleGift : public Collectible {
+// A gift box in the colours of one of the seven weapons (type 0 to 6). A
+// touch switches the ship to that weapon at its current power level, or, when
+// the ship already carries it, raises the level by one.
+class CollectibleGift : public CollectiblePowerUp {
     JEX_DECLARE_CLASS()
 
 public:
@@ -18,9 +17,6 @@ public:
 
     CollectibleGift();
 
-    // Touch test, fall, the server's end below the view, the client's
-    // animation of box and bow.
-    void tick(double t, double dt) override;
     // The box, then the bow over it.
     void draw() override;
     // The collectible's state, then the type and the velocity's x and y. A
@@ -36,20 +32,14 @@ public:
     void construct(int weaponType, float x, float y, float z);
     void local_construct(int weaponType, Vec3 where);
 
-    // The falling speed of a power-up, from the shared generator.
-    static Vec3 fallVelocity();
-    // The end of a falling power-up: below the bottom edge and out of view.
-    static bool hasFallenOut(Renderable& item);
-    // A client's frame of an animation texture at the phase; the last skin is
-    // never chosen. Null for a texture without skins.
-    static Skin* frameOf(const Texture* texture, float phase);
-
     Texture* _boxTexture;
     Texture* _bowTexture;
     Renderable _bow;
-    float _animPhase;
     // One of the kinds from the start: a server may call on a spawned item
     // before, or instead of, constructing it.
     int32_t _type = 0;
-    Vec3 _velocity;
+
+protected:
+    // The box's and the bow's frames.
+    void animate() override;
 };

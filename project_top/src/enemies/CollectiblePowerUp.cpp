@@ -1,0 +1,45 @@
+#include "enemies/CollectiblePowerUp.h"
+
+#include <cmath>
+
+#include "core/CosmeticRandom.h"
+#include "gfx/Texture.h"
+#include "net/JexNetwork.h"
+#include "net/NetRole.h"
+#include "net/RoleSection.h"
+#include "world/PlayField.h"
+
+CollectiblePowerUp::CollectiblePowerUp() : _animPhase(cosmeticRandom()) {}
+
+void CollectiblePowerUp::tick(double t, double dt) {
+    Collectible::tick(t, dt);
+    position.x += float(dt) * _velocity.x;
+    position.y += float(dt) * _velocity.y;
+    position.z += float(dt) * _velocity.z;
+    updateVisuals();
+    {
+        RoleSection server = RoleSection::serverOnly();
+        if (server.runs() && hasFallenOut()) bDead = true;
+    }
+    RoleSection client = RoleSection::clientOnly();
+    if (!client.runs()) return;
+    _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
+    animate();
+}
+
+Skin* CollectiblePowerUp::frameOf(const Texture* texture, float phase) {
+    const int frames = int(texture->skins.size());
+    if (frames < 1) return nullptr;
+    return texture->skins[std::size_t(phase * float(frames > 1 ? frames - 1 : 0))].get();
+}
+
+void CollectiblePowerUp::startFall(Vec3 where) {
+    position = where;
+    updateVisuals();
+    _velocity = Vec3(0.0f, -(JexNetwork::currentRole()->netRandom.getF(50.0f) + 50.0f), 0.0f);
+    playField()->waveStats.powerupsSpawned.add(1);
+}
+
+bool CollectiblePowerUp::hasFallenOut() {
+    return position.y < float(-(fovHeight() / 2)) && !isVisible();
+}
