@@ -8,7 +8,7 @@
 // loopback broadcast address so that nothing leaves the machine.
 class LanDiscoverySettings {
 public:
-    static constexpr uint32_t DEFAULT_IP = 0xFFFFFFFFu;
+    static constexpr uint32_t DEFAULT_IP = NetAddress::BROADCAST;
     static constexpr uint16_t DEFAULT_PORT = 23006;
 
     static const NetAddress& address();

@@ -18,6 +18,8 @@ public:
     static constexpr socklen_t sizeofSockAddr = sizeof(sockaddr_in);
     // 127.0.0.1, what "localhost" names.
     static constexpr uint32_t LOOPBACK = 0x7F000001u;
+    // 255.255.255.255, every host of the local network.
+    static constexpr uint32_t BROADCAST = 0xFFFFFFFFu;
 
     NetAddress();
     NetAddress(uint32_t ip, uint16_t port);

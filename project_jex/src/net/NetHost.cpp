@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kBroadcast = 0xFFFFFFFFu;
 // The versions of both sides are equal when they differ by less than this;
 // the version travels as a 4-byte float.
 constexpr double kVersionTolerance = 0.001;
@@ -211,7 +210,7 @@ void NetHost::receiveDisconnect(Packet* datagram) {
 // point at the loopback network's broadcast address.
 bool NetHost::isExpectedServer(const NetAddress& sender) const {
     const uint32_t target = connectTarget.getIP();
-    return target == kBroadcast || target == LanDiscoverySettings::address().getIP() ||
+    return target == NetAddress::BROADCAST || target == LanDiscoverySettings::address().getIP() ||
            sender.sameEndpoint(connectTarget);
 }
 

@@ -224,7 +224,7 @@ TEST_F(NetHostTest, ClientBelievesRefusalsOnlyFromItsServer) {
 TEST_F(NetHostTest, AnyoneMayAnswerABroadcastSearch) {
     server = makeHost(true);
     client = makeHost(false);
-    client->sendConnect(NetAddress(0xFFFFFFFFu, 23006));
+    client->sendConnect(NetAddress(NetAddress::BROADCAST, 23006));
     server->sendRefuse(addressOf(*client), "Closed.");
     client->service();
     EXPECT_EQ(client->refusals, std::vector<std::string>{"Closed."});

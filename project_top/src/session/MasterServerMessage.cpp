@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kBroadcast = 0xFFFFFFFFu;
-
 void writeMagic(Packet& datagram) {
     uint32_t magic = MasterServerMessage::MAGIC;
     datagram.doWord(magic);
@@ -134,5 +132,5 @@ bool MasterServerMessage::readMatchFields(Packet& datagram, Match& match) {
 bool MasterServerMessage::isReachable(const NetAddress& address) {
     const uint32_t ip = address.getIP();
     const bool bMulticast = (ip >> 28) == 0xEu;
-    return ip != 0 && ip != kBroadcast && !bMulticast && address.getPort() != 0;
+    return ip != 0 && ip != NetAddress::BROADCAST && !bMulticast && address.getPort() != 0;
 }
