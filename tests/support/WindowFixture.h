@@ -67,7 +67,7 @@ protected:
         return int((x + width / 2) / width * float(graphics->screenWidth));
     }
     int pixelY(float y) const {
-        const float height = float(Camera::fovHeight());
+        const float height = Camera::fovHeight();
         return int((height / 2 - y) / height * float(graphics->screenHeight));
     }
 

@@ -7,7 +7,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/TimeKeeper.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 
 JEX_REGISTER_CLASS_BY_NAME(SoundChannel, "SoundChannel", JexBase, Creation::NONE);
 
@@ -15,8 +15,6 @@ namespace {
 
 // Pitch values above this are frequencies in Hz rather than ratios.
 constexpr float kLargestRatio = 100.0f;
-// The view width of the default settings, for programs without a window.
-constexpr int kDefaultFovWidth = 800;
 
 // The engine clock, which leaves out the time the engine was paused.
 double engineTime() {
@@ -83,8 +81,8 @@ void SoundChannel::setPosition(float fraction) {
 }
 
 void SoundChannel::setPanFromX(Vec3 position) {
-    const int half = (JEX->_graphics ? JEX->_graphics->fovWidth : kDefaultFovWidth) / 2;
-    const float side = (position.x + float(half)) / float(2 * half);
+    const float half = Camera::halfWidth();
+    const float side = (position.x + half) / (2.0f * half);
     float pan = 2.0f * side - 1.0f;
     if (side < 0.0f) pan = -1.0f;
     if (side > 1.0f) pan = 1.0f;

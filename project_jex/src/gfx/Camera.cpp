@@ -10,19 +10,50 @@
 
 JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, Creation::NONE);
 
+namespace {
+
+// The logical screen's sides as the device has them, or their defaults.
+int widthUnits() {
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics && graphics->fovWidth > 0 ? graphics->fovWidth
+                                              : JexGraphics::Settings().fovWidth;
+}
+
+int heightUnits() {
+    const JexGraphics* graphics = JexGraphics::current();
+    return graphics && graphics->fovHeight > 0 ? graphics->fovHeight
+                                               : JexGraphics::Settings().fovHeight;
+}
+
+}  // namespace
+
 float Camera::viewOffset(int axis) {
     const JexGraphics* graphics = JexGraphics::current();
     return graphics ? graphics->viewOffset[axis] : 0.0f;
 }
 
 float Camera::fovWidth() {
-    const JexGraphics* graphics = JexGraphics::current();
-    return graphics ? float(graphics->fovWidth) : float(JexGraphics::Settings().fovWidth);
+    return float(widthUnits());
 }
 
-int Camera::fovHeight() {
-    const JexGraphics* graphics = JexGraphics::current();
-    return graphics ? graphics->fovHeight : JexGraphics::Settings().fovHeight;
+float Camera::fovHeight() {
+    return float(heightUnits());
+}
+
+float Camera::halfWidth() {
+    return float(widthUnits() / 2);
+}
+
+float Camera::halfHeight() {
+    return float(heightUnits() / 2);
+}
+
+float Camera::quarterWidth() {
+    return float(widthUnits() / 4);
+}
+
+float Camera::quarterHeight() {
+    return float(heightUnits() / 4);
 }
 
 float Camera::aspect() {

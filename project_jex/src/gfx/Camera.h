@@ -32,10 +32,19 @@ public:
     Vec3 screenToWorld(float x, float y, float z) const;
     Vec3 worldToScreen(float x, float y, float z) const;
 
-    // The logical screen of the graphics device (800 x 600 without one, so
-    // that cameras work in headless runs).
+    // The logical screen of the graphics device in whole units: 800 x 600
+    // without one (so that cameras work in headless runs) or where its
+    // configured size is not positive.
     static float fovWidth();
-    static int fovHeight();
+    static float fovHeight();
+    // Half the logical screen, rounded toward zero to whole units. The
+    // field's edges and the places of the game and its scenes have always
+    // stood there, so every peer and recording finds them as before.
+    static float halfWidth();
+    static float halfHeight();
+    // A quarter of it, rounded toward zero likewise.
+    static float quarterWidth();
+    static float quarterHeight();
     static float aspect();
     // The device's offset of the view along x (0) or y (1); 0 without one.
     static float viewOffset(int axis);

@@ -68,6 +68,28 @@ TEST_F(GraphicsWindow, OpensTheWindowAndWritesBackItsSettings) {
     EXPECT_EQ(config->getInt("JexGraphics", "screenWidth"), width);
 }
 
+// The camera reads the device's logical screen in whole units: an odd size
+// halves and quarters toward zero, where the game's places have always stood
+// on every peer, and a size that is not positive gives way to the default.
+TEST_F(GraphicsWindow, CameraGivesTheViewInWholeUnits) {
+    struct Case {
+        int32_t width, height;
+        float fovWidth, fovHeight, halfWidth, halfHeight, quarterWidth, quarterHeight;
+    };
+    for (const Case& c : {Case{801, 603, 801, 603, 400, 301, 200, 150},
+                          Case{0, -2, 800, 600, 400, 300, 200, 150}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        graphics->fovWidth = c.width;
+        graphics->fovHeight = c.height;
+        EXPECT_EQ(c.fovWidth, Camera::fovWidth());
+        EXPECT_EQ(c.fovHeight, Camera::fovHeight());
+        EXPECT_EQ(c.halfWidth, Camera::halfWidth());
+        EXPECT_EQ(c.halfHeight, Camera::halfHeight());
+        EXPECT_EQ(c.quarterWidth, Camera::quarterWidth());
+        EXPECT_EQ(c.quarterHeight, Camera::quarterHeight());
+    }
+}
+
 TEST_F(GraphicsWindow, ClearsAndDrawsRectanglesAndVertexBuffers) {
     graphics->clear(0x120000FF);
     EXPECT_EQ(colourAt(-200, -150), kRed);

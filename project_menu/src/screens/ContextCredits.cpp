@@ -1,5 +1,6 @@
 #include "screens/ContextCredits.h"
 
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "screens/ContextScroller.h"
 #include "shell/Global.h"
@@ -52,9 +53,9 @@ ContextCredits::ContextCredits() {
     bDeleteWhenFinished = true;
     bSkippable = true;
     _duration = kDuration;
-    auto* version = new TextBox(float(MenuScreenLayout::halfWidth()) - kVersionInset,
-                                float(-MenuScreenLayout::halfHeight()) + kVersionLift, 0.0f,
-                                kVersionLine, GLOBAL->_fontTiny, kVersionColour);
+    auto* version =
+        new TextBox(Camera::halfWidth() - kVersionInset, -Camera::halfHeight() + kVersionLift, 0.0f,
+                    kVersionLine, GLOBAL->_fontTiny, kVersionColour);
     version->fontFlags = kVersionFlags;
     version->bShadow = false;
     addChild(version);

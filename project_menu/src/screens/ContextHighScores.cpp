@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Jex.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "screens/ContextHighScoreOptions.h"
@@ -34,9 +35,9 @@ ContextHighScores::ContextHighScores() {
     _background.set(GLOBAL->_backdrop);
     MenuScreenLayout::addTitle(this, TEXT_HIGHSCORES);
     MenuScreenLayout::addBackButton(this, TEXT_OK);
-    _moreOptionsButton = new MenuButton(
-        float(MenuScreenLayout::halfWidth()) - kMoreOptionsInset, MenuScreenLayout::bottomRowY(),
-        0.0f, MenuScreenLayout::text(TEXT_HIGHSCOREOPTIONSDOTS), UString());
+    _moreOptionsButton =
+        new MenuButton(Camera::halfWidth() - kMoreOptionsInset, MenuScreenLayout::bottomRowY(),
+                       0.0f, MenuScreenLayout::text(TEXT_HIGHSCOREOPTIONSDOTS), UString());
     addChild(_moreOptionsButton);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/ContextIntro.h"
 
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "screens/ContextScroller.h"
@@ -101,7 +102,7 @@ void ContextIntro::showLogo() {
     logo->fadeInTime = 1.0;
     logo->fadeOutTime = 1.0;
     addChild(logo);
-    const float legalY = float(-MenuScreenLayout::halfHeight() + 10);
+    const float legalY = -Camera::halfHeight() + 10.0f;
     auto* legal = new TextBox(0.0f, legalY, 0.0f, MenuScreenLayout::text(TEXT_COPYRIGHT),
                               GLOBAL->_fontSmall, kLegalColour);
     legal->fontFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_LINE_DOWN;

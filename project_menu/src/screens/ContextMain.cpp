@@ -2,6 +2,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
+#include "gfx/Camera.h"
 #include "input/JexInput.h"
 #include "net/WebServerSettings.h"
 #include "screens/ContextCredits.h"
@@ -33,7 +34,7 @@ ContextMain::ContextMain() {
     _foreground.set(GLOBAL->_snow);
     using Layout = MenuScreenLayout;
     auto* logo = new TitleLogo(true);
-    logo->position = Vec3(0.0f, float(Layout::halfHeight()) - kLogoDrop, 0.0f);
+    logo->position = Vec3(0.0f, Camera::halfHeight() - kLogoDrop, 0.0f);
     logo->setScale(kLogoScale);
     addChild(logo);
     addChild(new PlayerGreeting());

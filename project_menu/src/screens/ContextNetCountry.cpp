@@ -2,6 +2,7 @@
 
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "input/JexInput.h"
 #include "shell/Global.h"
@@ -36,7 +37,7 @@ void storeLocation(const Vec3& location) {
 ContextNetCountry::ContextNetCountry() {
     bDeleteWhenFinished = true;
     _background.set(GLOBAL->_backdrop);
-    const float halfHeight = float(MenuScreenLayout::halfHeight());
+    const float halfHeight = Camera::halfHeight();
     _countryChoice = new MenuCountryChoice(
         0.0f, halfHeight - kCountryDrop, 0.0f, MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRY),
         MenuScreenLayout::text(TEXT_SELECTYOURCOUNTRYHINT), &GLOBAL->_settings.countryIndex);

@@ -3,6 +3,7 @@
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Texture.h"
@@ -48,7 +49,7 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
     _nextButton->bDisabled = true;
     auto* bar = findResource<Texture>("percentageBar");
     _progressBar = new ProgressBar(bar, 0, 1);
-    _progressBar->position = Vec3(0.0f, -float(MenuScreenLayout::quarterHeight()), 0.0f);
+    _progressBar->position = Vec3(0.0f, -Camera::quarterHeight(), 0.0f);
     _progressBar->updateVisuals();
     addChild(_progressBar);
     setState(STATE_MEASURING, 0.0);

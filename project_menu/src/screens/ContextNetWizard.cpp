@@ -9,6 +9,7 @@
 
 #include "core/Jex.h"
 #include "core/Logger.h"
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "net/HttpUpload.h"
 #include "net/LanDiscoverySettings.h"
@@ -62,7 +63,7 @@ ContextNetWizard::ContextNetWizard() {
     HighScoreFile& settings = GLOBAL->_settings;
     _wasFullScreen = settings.bFullscreen;
     _runOnDesktop = settings.bNetworkConfigured ? 0 : 1;
-    const float halfHeight = float(MenuScreenLayout::halfHeight());
+    const float halfHeight = Camera::halfHeight();
     MenuScreenLayout::addTitle(this, TEXT_NETWORKWIZARD);
     _log = new MessageLog();
     _log->centreOnView();

@@ -1,6 +1,7 @@
 #include "screens/ContextOptionsControls.h"
 
 #include "core/Jex.h"
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "input/JexInput.h"
 #include "input/KeyIndex.h"
@@ -68,7 +69,7 @@ ContextOptionsControls::ContextOptionsControls() {
     bDeleteWhenFinished = true;
     _background.set(GLOBAL->_backdrop);
     HighScoreFile& settings = GLOBAL->_settings;
-    const float halfWidth = float(MenuScreenLayout::halfWidth());
+    const float halfWidth = Camera::halfWidth();
     const float left = kColumnInset - halfWidth;
     const float right = halfWidth - kColumnInset;
     MenuScreenLayout::addTitle(this, TEXT_CONTROLS);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Jex.h"
+#include "gfx/Camera.h"
 #include "gfx/FontQuad.h"
 #include "shell/Global.h"
 #include "widgets/ContextBackdrop.h"
@@ -66,7 +67,7 @@ ContextOptionsGraphics::ContextOptionsGraphics() {
     const float maxShift = kPanelSize / 2 - kPanelControlWidth - kRightSpare;
     const float shift = std::min(overflow, maxShift);
     const float grow = overflow - shift;
-    const float quarter = float(MenuScreenLayout::quarterWidth());
+    const float quarter = Camera::quarterWidth();
     // The left end of the panel's controls' frames.
     const float column = quarter + shift;
     MenuScreenLayout::addTitle(this, TEXT_GRAPHICS);

@@ -8,7 +8,6 @@
 #include "shell/EffectDetail.h"
 #include "shell/Global.h"
 #include "text/TextBox.h"
-#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ ContextScroller::ContextScroller() {
     bDeleteWhenFinished = true;
     _content = new JexBase();
     addChild(_content);
-    _nextLineY = float(-MenuScreenLayout::halfHeight()) + kFirstLineLift;
-    _camera->_eye.y = float(-MenuScreenLayout::halfHeight());
+    _nextLineY = -Camera::halfHeight() + kFirstLineLift;
+    _camera->_eye.y = -Camera::halfHeight();
 }
 
 ContextScroller::~ContextScroller() = default;

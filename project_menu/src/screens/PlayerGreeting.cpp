@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Jex.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "input/JexInput.h"
@@ -14,7 +15,6 @@
 #include "shell/Global.h"
 #include "text/TextBox.h"
 #include "widgets/LabelPlate.h"
-#include "widgets/MenuScreenLayout.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr float kAreaHeight = 36.0f;
 }  // namespace
 
 PlayerGreeting::PlayerGreeting() {
-    const float top = float(MenuScreenLayout::halfHeight());
+    const float top = Camera::halfHeight();
     _greetingText =
         new TextBox(0.0f, top - kGreetingDrop, 0.0f, UString(), GLOBAL->_fontMedium, kBlack);
     _greetingText->color = kGreetingColour;

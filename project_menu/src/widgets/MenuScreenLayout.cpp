@@ -11,50 +11,24 @@
 #include "widgets/MenuButton.h"
 #include "widgets/MenuButtonBack.h"
 
-namespace {
-
-// The camera keeps the view's width as a float; it is a whole number of
-// logical pixels.
-int viewWidth() {
-    return int(Camera::fovWidth());
-}
-
-}  // namespace
-
-int MenuScreenLayout::halfWidth() {
-    return viewWidth() / 2;
-}
-
-int MenuScreenLayout::halfHeight() {
-    return Camera::fovHeight() / 2;
-}
-
-int MenuScreenLayout::quarterWidth() {
-    return viewWidth() / 4;
-}
-
-int MenuScreenLayout::quarterHeight() {
-    return Camera::fovHeight() / 4;
-}
-
 UString MenuScreenLayout::text(TextId id) {
     return UString(JEX->_language->getText(id));
 }
 
 float MenuScreenLayout::bottomRowY() {
-    return BOTTOM_LIFT - float(halfHeight());
+    return BOTTOM_LIFT - Camera::halfHeight();
 }
 
 float MenuScreenLayout::leftButtonX() {
-    return BOTTOM_INSET - float(halfWidth());
+    return BOTTOM_INSET - Camera::halfWidth();
 }
 
 float MenuScreenLayout::rightButtonX() {
-    return float(halfWidth()) - BOTTOM_INSET;
+    return Camera::halfWidth() - BOTTOM_INSET;
 }
 
 TextBox* MenuScreenLayout::addTitle(Context* screen, TextId title) {
-    auto* box = new TextBox(0.0f, float(halfHeight()) - TITLE_DROP, 0.0f, text(title),
+    auto* box = new TextBox(0.0f, Camera::halfHeight() - TITLE_DROP, 0.0f, text(title),
                             GLOBAL->_fontLarge, kWhite);
     box->fontFlags |= FontQuad::ALIGN_HALF_LINE_DOWN;
     screen->addChild(box);

@@ -9,9 +9,9 @@ class MenuButtonBack;
 class TextBox;
 
 // The pieces that every menu screen places alike, on the logical view
-// (W x H, 800 x 600 without a graphics service): the view's integer halves,
-// the large white title at the top, the 160-wide buttons of the bottom row
-// and the language texts.
+// (W x H, 800 x 600 without a graphics service, whose whole-unit halves the
+// camera gives): the large white title at the top, the 160-wide buttons of
+// the bottom row and the language texts.
 class MenuScreenLayout {
 public:
     static constexpr int BOTTOM_BUTTON_WIDTH = 160;
@@ -24,12 +24,6 @@ public:
     // quarter of a second.
     static constexpr double HOVER_SPEED = 4.0;
 
-    // The logical view's halves, rounded toward zero.
-    static int halfWidth();
-    static int halfHeight();
-    // The view's quarters, rounded toward zero.
-    static int quarterWidth();
-    static int quarterHeight();
     // The current language's text.
     static UString text(TextId id);
 

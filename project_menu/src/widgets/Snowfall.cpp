@@ -10,7 +10,7 @@
 Snowfall::Snowfall(Camera* camera, float areaScale)
     : _camera(camera), _flakes(new Snowflake[FLAKE_COUNT]), _areaScale(areaScale) {
     const float w = Camera::fovWidth();
-    const float h = float(Camera::fovHeight());
+    const float h = Camera::fovHeight();
     for (int i = 0; i < _flakeCount; ++i) {
         Snowflake& flake = _flakes[size_t(i)];
         flake._phase = cosmeticRandom() * kTwoPi;
@@ -35,7 +35,7 @@ float Snowfall::wrap(float v, float low, float high) {
 // fall beyond the area before it comes back at the other side.
 void Snowfall::tick(double, double dt) {
     const float halfWidth = _areaScale * Camera::fovWidth() / 2;
-    const float halfHeight = _areaScale * float(Camera::fovHeight()) / 2;
+    const float halfHeight = _areaScale * Camera::fovHeight() / 2;
     const Vec3& eye = _camera->_eye;
     const float left = eye.x - halfWidth;
     const float right = eye.x + halfWidth;

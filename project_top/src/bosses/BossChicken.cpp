@@ -121,7 +121,7 @@ void BossChicken::construct(float initialX) {
 
 void BossChicken::local_construct(float initialX) {
     Enemy::local_construct();
-    const float h = float(Camera::fovHeight());
+    const float h = Camera::fovHeight();
     addPathLeg(_pathSpeed, false, Vec3(initialX, 0.75f * h, 0.0f), Vec3(0.0f, -200.0f, 0.0f),
                Vec3(initialX, 0.25f * h, 0.0f), Vec3(0.0f, -200.0f, 0.0f));
     setHealth(_initialHealth);

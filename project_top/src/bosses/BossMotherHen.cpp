@@ -89,7 +89,7 @@ void BossMotherHen::setStage(int stage) {
 
 void BossMotherHen::local_construct() {
     Enemy::local_construct();
-    const float h = float(Camera::fovHeight());
+    const float h = Camera::fovHeight();
     addPathLeg(0.25f, true, Vec3(0.0f, h * 1.5f * 0.5f, 0.0f), Vec3(),
                Vec3(0.0f, h * 0.5f * 0.5f, 0.0f), Vec3());
     setStage(0);

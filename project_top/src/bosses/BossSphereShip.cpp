@@ -73,7 +73,7 @@ void BossSphereShip::construct() {
 void BossSphereShip::local_construct() {
     Enemy::local_construct();
     setHealth(HEALTH);
-    const float h = float(Camera::fovHeight());
+    const float h = Camera::fovHeight();
     addPathLeg(kHopSpeed, true, Vec3(0.0f, h * 1.5f * 0.5f, 0.0f), Vec3(),
                Vec3(0.0f, h * 0.5f * 0.5f, 0.0f), Vec3());
     addHitCircle(0.0f, 0.0f, 80.0f);

@@ -58,7 +58,7 @@ BossUfo::~BossUfo() {
 void BossUfo::local_construct() {
     EnemyGroup::local_construct();
     _motion->setHeadingMode(AnimatorSequence::HEADING_TILT_QUARTER);
-    _motion->setOutput(0.0f, float(Camera::fovHeight()), 0.0f, 0.0f, 0.0f);
+    _motion->setOutput(0.0f, Camera::fovHeight(), 0.0f, 0.0f, 0.0f);
     addHitCircle(0.0f, 0.0f, 40.0f);
     addHitCircle(-55.0f, 0.0f, 25.0f);
     addHitCircle(55.0f, 0.0f, 25.0f);
@@ -126,8 +126,8 @@ void BossUfo::moveAndAim(float speed) {
     const float r3 = role->netRandom.getF(1.5f);
     const float r4 = role->netRandom.getF(0.75f);
     const float w = Camera::fovWidth();
-    const float h = float(Camera::fovHeight());
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float h = Camera::fovHeight();
+    const float halfH = Camera::halfHeight();
     const Vec3 p0 = _motion->_outputPos;
     const float k = p0.y > halfH ? 0.6f : r4;
     const Vec3 p1((r3 - 0.75f) * w * 0.5f, k * h * 0.5f, 0.0f);

@@ -50,7 +50,7 @@ void BossUfo1::local_onStateChange() {
 // phase; the zaps follow one player.
 void BossUfo1::aimTurrets(float v) {
     const float x = 0.8f * Camera::fovWidth() * 0.5f;
-    const float bottom = -float(Camera::fovHeight() / 2);
+    const float bottom = -Camera::halfHeight();
     if (_volley == 0) aimTurret(_beamTurret.get(), Vec3(-x, bottom, 0.0f), v);
     if (_volley == 1) aimTurret(_beamTurret.get(), Vec3(x, bottom, 0.0f), v * 0.25f);
     if (PlayerObject* ship = findTargetShip()) {

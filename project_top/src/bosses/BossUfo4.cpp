@@ -59,7 +59,7 @@ void BossUfo4::aimTurrets(float v) {
     PlayerObject* ship = findTargetShip();
     if (_volley == 0) {
         const float x = 0.8f * Camera::fovWidth() * 0.5f;
-        const float bottom = -float(Camera::fovHeight() / 2);
+        const float bottom = -Camera::halfHeight();
         aimTurret(_beamTurretLeft.get(), Vec3(-x, bottom, 0.0f), v);
         aimTurret(_beamTurretRight.get(), Vec3(x, bottom, 0.0f), v);
         if (ship) {

@@ -77,7 +77,7 @@ void BossYolkStar::setStage(int stage) {
 // into place; the circle's lowest point is the star's origin.
 void BossYolkStar::local_construct() {
     EnemyGroup::local_construct();
-    const float top = float(Camera::fovHeight() / 2);
+    const float top = Camera::halfHeight();
     const float h = skin ? skin->height : 0.0f;
     _motion->setOutput(0.0f, top + 1.5f * h, 0.0f, 0.0f, 0.0f);
     auto* glide = ReplicatedSpawn::make<AnimatorMoveTo>();
@@ -122,7 +122,7 @@ void BossYolkStar::releaseChickens(int count, int batchSize) {
 void BossYolkStar::throwGift() {
     auto* gift = ReplicatedSpawn::make<CollectibleGift>();
     NetRandom& random = JexNetwork::currentRole()->netRandom;
-    const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float y = Camera::fovHeight() * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     const int type = int(random.getI(7));
     gift->construct(type, x, y, 0.0f);
@@ -132,7 +132,7 @@ void BossYolkStar::throwGift() {
 void BossYolkStar::throwAtom() {
     auto* atom = ReplicatedSpawn::make<CollectibleAtom>();
     NetRandom& random = JexNetwork::currentRole()->netRandom;
-    const float y = float(Camera::fovHeight()) * (random.getF(0.25f) + 1.05f) * 0.5f;
+    const float y = Camera::fovHeight() * (random.getF(0.25f) + 1.05f) * 0.5f;
     const float x = Camera::fovWidth() * (random.getF(1.8f) - 0.9f) * 0.5f;
     atom->construct(x, y, 0.0f);
     playField()->collectibleLayer->netAddChild(ReplicatedSpawn::announce(atom));

@@ -80,13 +80,15 @@ void YolkEgg::construct() {
 void YolkEgg::local_construct() {
     Enemy::local_construct();
     setHealth(_initialHealth);
-    const int h = Camera::fovHeight();
+    const float half = Camera::halfHeight();
     auto* path = ReplicatedSpawn::make<AnimatorPath>();
     path->setSpeed(0.2f, true);
     ReplicatedSpawn::announce(path);
-    path->addPoint(0.0f, float(3 * h / 2), 0.0f, 0.0f, 0.0f, 0.0f);
-    path->addPoint(0.0f, float(h / 2), 0.0f, 0.0f, -10.0f, 0.0f);
-    path->addPoint(0.0f, -float(h / 2), 0.0f, 0.0f, -300.0f, 0.0f);
+    // Three halves rounded toward zero as a whole, not three rounded halves:
+    // every peer lays the path out from there.
+    path->addPoint(0.0f, float(3 * int(Camera::fovHeight()) / 2), 0.0f, 0.0f, 0.0f, 0.0f);
+    path->addPoint(0.0f, half, 0.0f, 0.0f, -10.0f, 0.0f);
+    path->addPoint(0.0f, -half, 0.0f, 0.0f, -300.0f, 0.0f);
     _motion->netAddChild(path);
     addHitCircle(15.0f, 0.0f, 120.0f);
 }

@@ -7,7 +7,6 @@
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "widgets/FramePanel.h"
-#include "widgets/MenuScreenLayout.h"
 #include "widgets/MenuTextField.h"
 
 namespace {
@@ -24,14 +23,13 @@ static_assert(ContextChatInput::MAX_TYPED < ContextChatInput::MESSAGE_SIZE,
               "the typed line and its terminating zero fit the buffer");
 
 ContextChatInput::ContextChatInput() {
-    const int halfWidth = MenuScreenLayout::halfWidth();
-    const int halfHeight = MenuScreenLayout::halfHeight();
-    addChild(new FramePanel(0.0f, static_cast<float>(-halfHeight), 0.0f, UString(),
-                            Camera::fovWidth() - 100.0f, 140.0f, false));
-    auto* field = new MenuTextField(75.0f, static_cast<float>(-halfHeight + 30), 0.0f,
+    const float halfHeight = Camera::halfHeight();
+    addChild(new FramePanel(0.0f, -halfHeight, 0.0f, UString(), Camera::fovWidth() - 100.0f, 140.0f,
+                            false));
+    auto* field = new MenuTextField(75.0f, -halfHeight + 30.0f, 0.0f,
                                     UString(JEX->_language->getText(TEXT_SENDCHATMESSAGE)),
                                     UString(), _message, MAX_TYPED);
-    field->setWidth(halfWidth);
+    field->setWidth(int(Camera::halfWidth()));
     field->bForceHover = true;
     addChild(field);
     _field.set(field);

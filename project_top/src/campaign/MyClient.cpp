@@ -3,12 +3,12 @@
 #include "campaign/MyRootObject.h"
 #include "campaign/SessionLink.h"
 #include "core/Jex.h"
+#include "gfx/Camera.h"
 #include "gfx/Context.h"
 #include "input/JexInput.h"
 #include "language/Language.h"
 #include "net/Node.h"
 #include "shell/Global.h"
-#include "widgets/MenuScreenLayout.h"
 #include "widgets/MessageLog.h"
 
 MyClient::MyClient(const UString& applicationId, double version, const UString& playerName,
@@ -19,8 +19,7 @@ MyClient::MyClient(const UString& applicationId, double version, const UString& 
     messageContext->addLast(log);
     messageLog.set(log);
     log->setFont(GLOBAL ? GLOBAL->_fontSmall : nullptr);
-    log->_origin =
-        Vec3(float(MenuScreenLayout::halfWidth()), float(-MenuScreenLayout::halfHeight()), 0.0f);
+    log->_origin = Vec3(Camera::halfWidth(), -Camera::halfHeight(), 0.0f);
     log->_maxLines = LOG_LINES;
     log->_textFlags = LOG_TEXT_FLAGS;
     log->_showTime = LOG_SHOW_TIME;

@@ -3,35 +3,19 @@
 #include "campaign/GameController.h"
 #include "core/Jex.h"
 #include "enemies/Enemy.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "language/Language.h"
 #include "world/AnimatorMoveTo.h"
 #include "world/AnimatorPath.h"
 #include "world/AnimatorSequence.h"
 #include "world/ReplicatedSpawn.h"
 
-namespace {
-
-// The logical view size of the graphics settings; the defaults before a
-// device has been set up.
-JexGraphics::Settings viewSize() {
-    JexGraphics::Settings size;
-    const JexGraphics* graphics = JEX ? JEX->_graphics.get() : nullptr;
-    if (graphics && graphics->fovWidth > 0 && graphics->fovHeight > 0) {
-        size.fovWidth = graphics->fovWidth;
-        size.fovHeight = graphics->fovHeight;
-    }
-    return size;
-}
-
-}  // namespace
-
 WaveFrame::WaveFrame(GameController& controller)
-    : fovWidth(viewSize().fovWidth),
-      fovHeight(viewSize().fovHeight),
-      W(fovWidth / 2),
-      H(fovHeight / 2),
-      F(fovWidth / 4),
+    : fovWidth(int(Camera::fovWidth())),
+      fovHeight(int(Camera::fovHeight())),
+      W(int(Camera::halfWidth())),
+      H(int(Camera::halfHeight())),
+      F(int(Camera::quarterWidth())),
       _controller(controller),
       _role(*JexNetwork::currentRole()) {}
 

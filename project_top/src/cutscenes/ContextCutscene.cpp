@@ -38,17 +38,13 @@ ContextCutscene::ContextCutscene() {
     _textLayer.set(textLayer);
     FontQuad* font = GLOBAL ? GLOBAL->_fontLarge : nullptr;
     const float step = float((font ? font->_maxHeight : 0) + 2);
-    const float y1 = float(-(Camera::fovHeight() / 2) + 30);
+    const float y1 = 30.0f - Camera::halfHeight();
     for (int k = 0; k < NARRATOR_LINES; ++k) {
         auto* line = new AnimatedText(font, 0.0f, y1 + float(k) * step, 0.0f, true);
         line->bAutoRemove = false;
         _narratorLines[k].set(line);
         textLayer->addChild(line);
     }
-}
-
-int ContextCutscene::viewWidth() {
-    return int(Camera::fovWidth());
 }
 
 SoundStream* ContextCutscene::findMusic(const char* name) {

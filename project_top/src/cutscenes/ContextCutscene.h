@@ -74,9 +74,6 @@ public:
     void useMusic(const char* name);
     // A must-exist music track.
     static SoundStream* findMusic(const char* name);
-    // W: the logical screen's width in whole units, 800 without a graphics
-    // device (its height is Camera::fovHeight()).
-    static int viewWidth();
     // True in the one tick whose step reaches the time.
     static bool reaches(double t, double dt, double time) { return t >= time && t - dt < time; }
 

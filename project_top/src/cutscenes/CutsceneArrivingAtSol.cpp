@@ -12,8 +12,8 @@
 #include "widgets/Starfield.h"
 
 CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     useMusic("musicTheme");
     addToBubbleLayer(new Starfield(false));
     auto* sun = new EffectSun();
@@ -37,7 +37,7 @@ CutsceneArrivingAtSol::CutsceneArrivingAtSol() {
 }
 
 void CutsceneArrivingAtSol::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     PropSpaceship* ship = _ship.get();
     if (ship && t >= 1.0 && t < 5.0) {
         Vec3 at;

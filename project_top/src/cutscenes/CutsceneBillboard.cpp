@@ -6,8 +6,8 @@
 namespace {
 
 std::vector<CutsceneSignFlight::PathPoint> billboardPath() {
-    const float halfW = float(ContextCutscene::viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     return {{-1.3f * halfW, -0.5f * halfH, 100.0f, 100.0f},
             {0.0f, 0.25f * halfH, 200.0f, 0.0f},
             {0.85f * halfW, 0.0f, 0.0f, -100.0f},

@@ -52,7 +52,7 @@ void CutsceneComets::thrust(float target) {
 void CutsceneComets::comets() {
     logAction("comets");
     const float left = _camera->getVisibleRect(0.0f).left;
-    const float speed = 1.5f * float(viewWidth() / 2);
+    const float speed = 1.5f * Camera::halfWidth();
     const float scales[kComets] = {0.5f, 5.0f / 12.0f, 1.0f / 3.0f, 0.25f};
     for (int k = 1; k <= kComets; ++k) {
         const float r = cosmeticRandom();
@@ -65,7 +65,7 @@ void CutsceneComets::comets() {
 }
 
 void CutsceneComets::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     PropSpaceship* ship = _ship.get();
     for (int k = 0; ship && k < int(sizeof kFlights / sizeof kFlights[0]); ++k) {
         const Flight& f = kFlights[k];

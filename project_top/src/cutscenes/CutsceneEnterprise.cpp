@@ -22,11 +22,11 @@ constexpr double kPathEnd = 10.001;
 }  // namespace
 
 CutsceneEnterprise::CutsceneEnterprise() {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     const Vec3 tangent(200.0f, 200.0f, 0.0f);
     _path.addPoint(Vec3(-0.9f * halfW, -15.75f * halfH, 0.0f), tangent);
-    _path.addPoint(Vec3(0.0f, float(2 * (Camera::fovHeight() / 2)), 0.0f), tangent);
+    _path.addPoint(Vec3(0.0f, 2.0f * Camera::halfHeight(), 0.0f), tangent);
     addToBubbleLayer(new Starfield(false));
     auto* ship = new PropSpaceship();
     _ship.set(ship);
@@ -44,7 +44,7 @@ CutsceneEnterprise::CutsceneEnterprise() {
 void CutsceneEnterprise::crewBubble(const UString& text, double duration, float x, float y,
                                     float z) {
     auto* bubble = new SpeechBubble(0);
-    const Vec3 at(0.3f * float(viewWidth() / 2) + x, y, z);
+    const Vec3 at(0.3f * Camera::halfWidth() + x, y, z);
     bubble->set(nullptr, &at, nullptr, nullptr);
     if (x < 0.0f) bubble->scale = Vec3(-1.0f, 1.0f, 1.0f);
     bubble->setText(text, duration);
@@ -53,7 +53,7 @@ void CutsceneEnterprise::crewBubble(const UString& text, double duration, float 
 }
 
 void CutsceneEnterprise::tickContents(double t, double dt) {
-    const Vec3 starshipAt(0.3f * float(viewWidth() / 2), 4.0f * float(std::cos(t)), 0.0f);
+    const Vec3 starshipAt(0.3f * Camera::halfWidth(), 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* starship = _starship.get())
         starship->set(nullptr, &starshipAt, nullptr, nullptr);
     PropSpaceship* ship = _ship.get();

@@ -11,8 +11,8 @@ namespace {
 // Out past the sign to the right, round a loop (points 3 and 4 coincide
 // with opposite tangents) and back, then up and away.
 std::vector<CutsceneSignFlight::PathPoint> detourPath() {
-    const float halfW = float(ContextCutscene::viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     return {{-0.3f * halfW, -1.3f * halfH, 0.0f, 200.0f},
             {-0.1f * halfW, 0.1f * halfH, 100.0f, 100.0f},
             {1.3f * halfW, 0.5f * halfH, 200.0f, 0.0f},
@@ -35,8 +35,8 @@ void CutsceneFoodDetour::runScript(double t, double dt) {
     if (reaches(t, dt, 11.0)) narrate(TEXT_CUTSCENEFOODDETOUR1, 3.0);
     if (reaches(t, dt, 12.0)) {
         logAction("sound skid");
-        GameObject::playSoundAt(findResource<Sound>("skid"),
-                                Vec3(float(viewWidth() / 2), 0.0f, 0.0f), 0.0f, 0.0f);
+        GameObject::playSoundAt(findResource<Sound>("skid"), Vec3(Camera::halfWidth(), 0.0f, 0.0f),
+                                0.0f, 0.0f);
     }
     if (reaches(t, dt, 15.0)) {
         narrate(TEXT_CUTSCENEFOODDETOUR2, 3.0);

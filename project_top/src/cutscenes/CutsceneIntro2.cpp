@@ -33,8 +33,8 @@ Renderable* newEgg() {
 }  // namespace
 
 CutsceneIntro2::CutsceneIntro2() {
-    const int halfW = viewWidth() / 2;
-    const int halfH = Camera::fovHeight() / 2;
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     addToBubbleLayer(new Starfield(false));
     auto* ship = new PropSpaceship();
     _ship.set(ship);
@@ -44,19 +44,18 @@ CutsceneIntro2::CutsceneIntro2() {
     addToBubbleLayer(new EffectSun());
     auto* earth = new Renderable();
     const float e = blenderCamera()->_eye.z;
-    const Vec3 earthAt(0.0f, -float(halfH) * (e + 100.0f) / e, -100.0f);
+    const Vec3 earthAt(0.0f, -halfH * (e + 100.0f) / e, -100.0f);
     earth->set(findResource<Skin>("earth:0"), &earthAt, nullptr, nullptr);
     addToBubbleLayer(earth);
     auto* burger = new PropBurger();
-    const Vec3 burgerAt(float(halfW) * 2.25f, 0.0f, 0.0f);
+    const Vec3 burgerAt(halfW * 2.25f, 0.0f, 0.0f);
     burger->set(nullptr, &burgerAt, nullptr, nullptr);
     addToBubbleLayer(burger);
-    setCameraPosition(-float(2 * halfW), 0.0f);
+    setCameraPosition(-2.0f * halfW, 0.0f);
 }
 
 void CutsceneIntro2::tickContents(double t, double dt) {
-    const int halfW = viewWidth() / 2;
-    const float wide = float(2 * halfW);
+    const float wide = 2.0f * Camera::halfWidth();
     const float ft = float(t);
     PropSpaceship* ship = _ship.get();
     Vec3 shipAt;
@@ -87,7 +86,7 @@ void CutsceneIntro2::tickContents(double t, double dt) {
     }
     if (reaches(t, dt, 60.0)) bubble(TEXT_CUTSCENEINTRO2X6, 5.0, true);
     if (reaches(t, dt, 65.0)) narrate(TEXT_CUTSCENEINTRO2X7, 3.0);
-    if (reaches(t, dt, 66.0)) startCameraMove(float(viewWidth() / 4), 0.0f, 3.0, 5);
+    if (reaches(t, dt, 66.0)) startCameraMove(Camera::quarterWidth(), 0.0f, 3.0, 5);
     if (reaches(t, dt, 69.0)) {
         logAction("flare");
         addToBubbleLayer(new EffectFlareSmall(-100.0f, 100.0f, 0.0f));
@@ -117,20 +116,18 @@ void CutsceneIntro2::tickContents(double t, double dt) {
 }
 
 void CutsceneIntro2::flyEggs(double t, double dt) {
-    const int halfW = viewWidth() / 2;
-    const int halfH = Camera::fovHeight() / 2;
+    const float halfW = Camera::halfWidth();
     const float u = (float(t) - float(kEggsAppear)) / 5.0f;
-    const Vec3 start(0.0f, float(halfH), 0.0f);
+    const Vec3 start(0.0f, Camera::halfHeight(), 0.0f);
     Vec3 at;
     if (Renderable* egg = _firstEgg.get()) {
-        interpolateVec3(at, start, Vec3(-float(2 * halfW), float(Camera::fovHeight() / 4), 0.0f), u,
-                        0);
+        interpolateVec3(at, start, Vec3(-2.0f * halfW, Camera::quarterHeight(), 0.0f), u, 0);
         const Vec3 firstTurn(0.0f, 0.0f, 2.0f * float(t));
         const Vec3 firstSize(0.5f * u * u, 0.5f * u * u, 1.0f);
         egg->set(nullptr, &at, &firstTurn, &firstSize);
     }
     if (Renderable* egg = _secondEgg.get()) {
-        interpolateVec3(at, start, Vec3(-float(halfW), 0.0f, 0.0f), u, 0);
+        interpolateVec3(at, start, Vec3(-halfW, 0.0f, 0.0f), u, 0);
         const Vec3 secondTurn(0.0f, 0.0f, egg->rotation.z - float(dt) * (5.0f * u * u + 3.0f));
         const Vec3 secondSize(u * u, u * u, 1.0f);
         egg->set(nullptr, &at, &secondTurn, &secondSize);

@@ -24,7 +24,7 @@ constexpr double kBossArrives = 45.25;
 }  // namespace
 
 CutsceneIntro3::CutsceneIntro3() {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     addToBubbleLayer(new Starfield(false));
     auto* yolkStar = new PropYolkStar(0);
     _yolkStar.set(yolkStar);
@@ -48,9 +48,8 @@ CutsceneIntro3::CutsceneIntro3() {
 }
 
 void CutsceneIntro3::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
-    const Vec3 signAt(halfW * -4.1f, -float(Camera::fovHeight() / 4) + 4.0f * float(std::cos(t)),
-                      0.0f);
+    const float halfW = Camera::halfWidth();
+    const Vec3 signAt(halfW * -4.1f, -Camera::quarterHeight() + 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
     PropSpaceship* ship = _ship.get();
     if (ship && t >= 1.0 && t < 5.0) {

@@ -27,7 +27,7 @@ const Vec3 kMeetingPoint(0.0f, 70.0f, 0.0f);
 
 CutsceneIntro4::CutsceneIntro4() : _beamSound(findResource<Sound>("yolkBeamSound")) {
     useMusic("musicYolk");
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     addToBubbleLayer(new Starfield(false));
     auto* yolkStar = new PropYolkStar(0);
     _yolkStar.set(yolkStar);
@@ -59,10 +59,9 @@ CutsceneIntro4::~CutsceneIntro4() {
 }
 
 void CutsceneIntro4::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     const float ft = float(t);
-    const Vec3 signAt(halfW * -0.1f, -float(Camera::fovHeight() / 4) + 4.0f * float(std::cos(t)),
-                      0.0f);
+    const Vec3 signAt(halfW * -0.1f, -Camera::quarterHeight() + 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
 
     if (reaches(t, dt, 1.0)) {
@@ -116,8 +115,7 @@ void CutsceneIntro4::tickContents(double t, double dt) {
     if (reaches(t, dt, 25.3)) narrate(TEXT_CUTSCENEINTRO4X5, 3.0);
     if (reaches(t, dt, 29.3)) {
         logAction("black hole");
-        addToBubbleLayer(new EffectBlackHole(float(2 * (viewWidth() / 2)), 70.0f, 0.0f),
-                         _ship.get());
+        addToBubbleLayer(new EffectBlackHole(2.0f * Camera::halfWidth(), 70.0f, 0.0f), _ship.get());
         narrate(TEXT_CUTSCENEINTRO4X6, 3.0);
     }
     if (reaches(t, dt, 33.3)) narrate(TEXT_CUTSCENEINTRO4X7, 3.0);
@@ -169,7 +167,7 @@ void CutsceneIntro4::placePan(const Vec3& offset) {
 // The beam pushes the ship back from 24.3 s, and into the black hole from
 // 29.3 s; the pan and the beam's end stay with it.
 void CutsceneIntro4::pushBack(double t) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     const float ft = float(t);
     Vec3 shipAt;
     Vec3 offset(-15.0f, 0.0f, 0.0f);
@@ -180,7 +178,7 @@ void CutsceneIntro4::pushBack(double t) {
     } else if (t >= 29.3) {
         const float u = (ft - 29.3f) / 5.0f;
         interpolateVec3(shipAt, Vec3(halfW, 70.0f, 0.0f),
-                        Vec3(float(2 * (viewWidth() / 2)), 70.0f, 0.0f), u, 0);
+                        Vec3(2.0f * Camera::halfWidth(), 70.0f, 0.0f), u, 0);
     } else {
         return;
     }

@@ -41,7 +41,7 @@ CutsceneIntro5::CutsceneIntro5() {
     _ship.set(ship);
     _speaker.set(ship);
     ship->setHeading(kPi);
-    const Vec3 shipAt(float(viewWidth() / 2) * 0.5f, 70.0f, 0.0f);
+    const Vec3 shipAt(Camera::halfWidth() * 0.5f, 70.0f, 0.0f);
     ship->set(nullptr, &shipAt, nullptr, nullptr);
     ship->setThrustNow(0.25f);
     ship->setScale(0.75f);
@@ -54,7 +54,7 @@ CutsceneIntro5::CutsceneIntro5() {
 
     auto* ladderTip = new Renderable();
     _ladderTip.set(ladderTip);
-    const Vec3 tipAt(0.0f, float(2 * (Camera::fovHeight() / 2)), 0.0f);
+    const Vec3 tipAt(0.0f, 2.0f * Camera::halfHeight(), 0.0f);
     ladderTip->set(findResource<Skin>("ladder:1"), &tipAt, nullptr, nullptr);
     addToBubbleLayer(ladderTip);
 

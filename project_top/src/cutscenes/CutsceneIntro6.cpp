@@ -6,6 +6,7 @@
 #include "cutscenes/PropSpaceship.h"
 #include "effects/EffectBlackHole.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "language/TextIds.h"
 #include "widgets/Starfield.h"
 
@@ -24,7 +25,7 @@ CutsceneIntro6::~CutsceneIntro6() {
 }
 
 void CutsceneIntro6::tickContents(double t, double dt) {
-    const float wide = float(2 * (viewWidth() / 2));
+    const float wide = 2.0f * Camera::halfWidth();
     const float ft = float(t);
     if (reaches(t, dt, 3.0)) {
         logAction("black hole");

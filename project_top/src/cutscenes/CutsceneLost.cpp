@@ -10,8 +10,8 @@ constexpr float kThird = 1.0f / 3.0f;
 
 // Loops that reach past both sides of the view, then up and out.
 std::vector<CutsceneSignFlight::PathPoint> lostPath() {
-    const float halfW = float(ContextCutscene::viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     return {{-1.3f * halfW, -0.5f * halfH, 100.0f, 100.0f},
             {1.3f * halfW, halfH, 100.0f, 100.0f},
             {1.3f * halfW, 0.5f * halfH, -200.0f, 0.0f},

@@ -28,7 +28,7 @@ constexpr double kBlast = 47.3;
 }  // namespace
 
 CutsceneMeanwhile1::CutsceneMeanwhile1() : _beamHum(findResource<Sound>("yolkBeamSound")) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     addToBubbleLayer(new Starfield(false));
     auto* star = new PropYolkStar(0);
     _star.set(star);
@@ -43,7 +43,7 @@ CutsceneMeanwhile1::CutsceneMeanwhile1() : _beamHum(findResource<Sound>("yolkBea
     auto* actionLayer = new JexBase();
     _actionLayer.set(actionLayer);
     addToBubbleLayer(actionLayer);
-    startCameraMove(float(4 * (viewWidth() / 2)), 0.0f, 20.0, 2);
+    startCameraMove(4.0f * Camera::halfWidth(), 0.0f, 20.0, 2);
 }
 
 CutsceneMeanwhile1::~CutsceneMeanwhile1() {
@@ -57,7 +57,7 @@ void CutsceneMeanwhile1::beam(float dx, float dy, float pitch) {
     if (layer && yolkStar) {
         const Vec3& star = yolkStar->position;
         auto* ray = new PropYolkBeam();
-        ray->setEnds(star.x + dx, star.y + dy, 0.0f, float(4 * (viewWidth() / 2)), 70.0f, 0.0f);
+        ray->setEnds(star.x + dx, star.y + dy, 0.0f, 4.0f * Camera::halfWidth(), 70.0f, 0.0f);
         layer->addChild(ray);
     }
     _beamHum.setFrequency(pitch, 0.0);
@@ -93,11 +93,11 @@ void CutsceneMeanwhile1::moveSaucer(const Vec3& from, const Vec3& to, float u, u
 
 void CutsceneMeanwhile1::blowUpSaucer() {
     logAction("saucer explodes");
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     if (JexBase* layer = _actionLayer.get()) {
         auto* bigBeam = new PropYolkBeam();
         bigBeam->_widthScale = 2.0f;
-        bigBeam->setEnds(float(4 * (viewWidth() / 2)), 70.0f, 0.0f, 3.1f * halfW, kSaucerY, 0.0f);
+        bigBeam->setEnds(4.0f * Camera::halfWidth(), 70.0f, 0.0f, 3.1f * halfW, kSaucerY, 0.0f);
         layer->addChild(bigBeam);
     }
     _beamHum.setFrequency(1.25f, 0.0);
@@ -109,8 +109,8 @@ void CutsceneMeanwhile1::blowUpSaucer() {
 }
 
 void CutsceneMeanwhile1::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     const Vec3 signAt(4.1f * halfW, -0.75f * halfH + 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
 

@@ -18,7 +18,7 @@ constexpr int kStageFinished = 3;
 }  // namespace
 
 CutsceneMeanwhile4::CutsceneMeanwhile4() {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     useMusic("musicYolk");
     addToBubbleLayer(new Starfield(false));
     auto* star = new PropYolkStar(kStageFinished);
@@ -36,8 +36,8 @@ CutsceneMeanwhile4::CutsceneMeanwhile4() {
 }
 
 void CutsceneMeanwhile4::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     // The sign's posts end above the narrator's two lines, so that it hides
     // no word of theirs.
     const Vec3 signAt(-2.4f * halfW, -0.4f * halfH + 4.0f * float(std::cos(t)), 0.0f);

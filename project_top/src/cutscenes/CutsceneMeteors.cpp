@@ -51,7 +51,7 @@ void CutsceneMeteors::impact() {
     }
     playSound("bonk");
     playSound("rock1");
-    startCameraMove(9.0f * float(viewWidth() / 2), 0.0f, 2.0, 2);
+    startCameraMove(9.0f * Camera::halfWidth(), 0.0f, 2.0, 2);
     logAction("thrust 0.25");
     if (spaceship) spaceship->setThrust(0.25f, 0.0f);
 }
@@ -60,8 +60,8 @@ void CutsceneMeteors::impact() {
 // faster.
 void CutsceneMeteors::meteorField() {
     logAction("meteor field");
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     for (int i = 0; i < FIELD_SIZE; ++i) {
         const float f = std::min(1.0f, float(i) / 50.0f);
         const float u1 = cosmeticRandom();
@@ -79,8 +79,8 @@ void CutsceneMeteors::meteorField() {
 }
 
 void CutsceneMeteors::flights(double t) {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     const float ft = float(t);
     PropSpaceship* ship = _ship.get();
     PropAsteroid* meteor = _meteor.get();
@@ -108,7 +108,7 @@ void CutsceneMeteors::flights(double t) {
 }
 
 void CutsceneMeteors::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     BlenderCamera* camera = blenderCamera();
     if (reaches(t, dt, 0.001)) startCameraMove(4.0f * halfW, 0.0f, 4.0, 0);
     if (reaches(t, dt, 4.001)) startCameraMove(8.0f * halfW, 0.0f, 4.0, 0);

@@ -21,8 +21,8 @@ constexpr float kAsteroidSpin = 0.25f;
 
 CutsceneNap::CutsceneNap()
     : _progress(kCurveSine, 1.0f, true, false), _tilt(kCurveSine, 1.0f, true, false) {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     _path.addPoint(Vec3(-0.75f * halfW, -1.3f * halfH, 0.0f), Vec3(0.0f, 200.0f, 0.0f));
     _path.addPoint(Vec3(0.25f * halfW, 0.0f, 0.0f), Vec3(300.0f, 300.0f, 0.0f));
     _path.addPoint(Vec3(-0.1f * halfW, 0.0f, 0.0f), Vec3(400.0f, 0.0f, 0.0f));
@@ -69,7 +69,7 @@ void CutsceneNap::tickContents(double t, double dt) {
         ship->setHeading(_tilt.value + heading);
     }
 
-    const Vec3 skidAt(float(viewWidth() / 2), 0.0f, 0.0f);
+    const Vec3 skidAt(Camera::halfWidth(), 0.0f, 0.0f);
     if (reaches(t, dt, 2.0)) moveTo(0.3f, 0.5f);
     if (reaches(t, dt, 3.5)) {
         logAction("sound skid");

@@ -1,5 +1,6 @@
 #include "cutscenes/CutsceneTheEnd.h"
 
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "language/TextIds.h"
 #include "screens/ContextCredits.h"
@@ -20,11 +21,11 @@ constexpr int kCentredBothWays = 16;
 CutsceneTheEnd::CutsceneTheEnd() {
     useMusic("musicTheme");
     addToBubbleLayer(new Starfield(false));
-    setCameraPosition(14.0f * float(viewWidth() / 2), 0.0f);
+    setCameraPosition(14.0f * Camera::halfWidth(), 0.0f);
 }
 
 void CutsceneTheEnd::tickContents(double t, double dt) {
-    const float centreX = 14.0f * float(viewWidth() / 2);
+    const float centreX = 14.0f * Camera::halfWidth();
     if (reaches(t, dt, 2.0)) {
         logAction("presented");
         auto* line = new TextBox(centreX, 0.0f, 0.0f, MenuScreenLayout::text(TEXT_VTPRESENTED),

@@ -27,8 +27,8 @@ constexpr float kEighthPi = kPi / 8;
 }  // namespace
 
 CutsceneWin::CutsceneWin() {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     addToBubbleLayer(new Starfield(false));
     auto* sun = new EffectSun();
     const Vec3 sunAt(-halfW, 0.0f, 0.0f);
@@ -69,8 +69,8 @@ void CutsceneWin::thrust(float target, float rate) {
 
 void CutsceneWin::blasts(bool bReplay) {
     logAction(bReplay ? "blasts replayed" : "blasts");
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     const float lo = -0.25f * halfH;
     const float hi = 0.25f * halfH;
     const float directions[3] = {-kEighthPi, 0.0f, kEighthPi};
@@ -97,7 +97,7 @@ void CutsceneWin::fadingBeep(float volume) {
 }
 
 void CutsceneWin::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     // A flight of one object between two places over a range of scene time:
     // x in multiples of W/2 plus units, y in units.
     struct Flight {

@@ -20,7 +20,7 @@ constexpr double kFadeLength = 2.0;
 
 CutsceneYolkSite::CutsceneYolkSite(int stage, std::vector<Line> script, double fadeTime)
     : _script(std::move(script)), _fadeTime(fadeTime) {
-    const float halfW = float(viewWidth() / 2);
+    const float halfW = Camera::halfWidth();
     addToBubbleLayer(new Starfield(false));
     auto* star = new PropYolkStar(stage);
     _star.set(star);
@@ -37,8 +37,8 @@ CutsceneYolkSite::CutsceneYolkSite(int stage, std::vector<Line> script, double f
 }
 
 void CutsceneYolkSite::tickContents(double t, double dt) {
-    const float halfW = float(viewWidth() / 2);
-    const float halfH = float(Camera::fovHeight() / 2);
+    const float halfW = Camera::halfWidth();
+    const float halfH = Camera::halfHeight();
     const Vec3 signAt(3.6f * halfW, -0.6f * halfH + 4.0f * float(std::cos(t)), 0.0f);
     if (Renderable* sign = _sign.get()) sign->set(nullptr, &signAt, nullptr, nullptr);
     for (const Line& line : _script) {

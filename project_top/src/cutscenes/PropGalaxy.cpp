@@ -19,9 +19,8 @@ void PropGalaxy::tick(double t, double dt) {
     JexBase::tick(t, dt);
     if (!(t > _nextTwinkle)) return;
     if (_nextTwinkle != 0.0) {
-        const float y = float(Camera::fovHeight()) * (cosmeticRandom() * 1.8f - 0.9f) * 0.5f;
-        const float x =
-            float(ContextCutscene::viewWidth()) * (cosmeticRandom() * 1.8f - 0.9f) * 0.5f;
+        const float y = Camera::fovHeight() * (cosmeticRandom() * 1.8f - 0.9f) * 0.5f;
+        const float x = Camera::fovWidth() * (cosmeticRandom() * 1.8f - 0.9f) * 0.5f;
         addChild(new PropGlint(x, y, 0.0f));
     }
     _nextTwinkle = t + double(cosmeticRandom()) * 0.9 + 0.1;

@@ -28,5 +28,5 @@ void EffectDebris::tick(double, double dt) {
                      position.z + _velocity.z * float(dt));
     const Vec3 turn(0.0f, 0.0f, _angle);
     set(nullptr, &where, &turn, nullptr);
-    if (where.y < -float(Camera::fovHeight() / 2) && !bVisible) bDead = true;
+    if (where.y < -Camera::halfHeight() && !bVisible) bDead = true;
 }

@@ -6,8 +6,8 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "effects/EffectLaserGreen.h"
-#include "enemies/FieldEdge.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/Skin.h"
 #include "net/RoleSection.h"
@@ -57,7 +57,7 @@ JEX_REGISTER_REMOTE_CALL(BugleStateChangeCall, 0xb4a92ef6u);
 
 }  // namespace
 
-Bugle::Bugle() : _beamLength(float(2 * FieldEdge::halfWidth())) {
+Bugle::Bugle() : _beamLength(2.0f * Camera::halfWidth()) {
     _points = 15000;
     setDrop(DROP_ATOM, 1.0f / 30.0f, 1);
     Skin* picture = findResource<Skin>("bugle:0");

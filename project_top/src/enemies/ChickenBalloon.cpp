@@ -9,7 +9,7 @@
 #include "core/RemoteCall.h"
 #include "enemies/Chicken.h"
 #include "files/Resources.h"
-#include "gfx/JexGraphics.h"
+#include "gfx/Camera.h"
 #include "gfx/Skin.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -103,8 +103,7 @@ void ChickenBalloon::startFall() {
     if (!server.runs()) return;
     _motion->setKillWhenDone(true);
     auto* fall = ReplicatedSpawn::make<AnimatorMoveTo>();
-    const int height = JEX->_graphics ? JEX->_graphics->fovHeight : 600;
-    fall->setTarget(100.0f, false, _motion->_outputPos.x, -0.6f * float(height), 0.0f);
+    fall->setTarget(100.0f, false, _motion->_outputPos.x, -0.6f * Camera::fovHeight(), 0.0f);
     ReplicatedSpawn::place(fall, _motion);
 }
 

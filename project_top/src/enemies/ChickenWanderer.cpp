@@ -42,7 +42,7 @@ Vec3 ChickenWanderer::chooseTarget() const {
     const PlayerObject* ship = player && !player->_bOutOfLives ? player->ship() : nullptr;
     if (ship) return ship->position;
     const float width = Camera::fovWidth();
-    const float height = float(Camera::fovHeight());
+    const float height = Camera::fovHeight();
     const float y = (1.8f * cosmeticRandom() - 0.9f) * height / 2.0f;
     const float x = (1.8f * cosmeticRandom() - 0.9f) * width / 2.0f;
     return Vec3(x, y, 0.0f);

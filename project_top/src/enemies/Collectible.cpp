@@ -2,7 +2,6 @@
 
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
-#include "gfx/Camera.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
@@ -76,12 +75,4 @@ void Collectible::local_touch(HitCircle* areaTouched) {
     if (!player) return;
     if (_points > 0) player->addScore(_points);
     if (JexNetwork::currentRole()->isServer) bDead = true;
-}
-
-int Collectible::fovWidth() {
-    return int(Camera::fovWidth());
-}
-
-int Collectible::fovHeight() {
-    return Camera::fovHeight();
 }

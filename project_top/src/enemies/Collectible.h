@@ -41,9 +41,6 @@ public:
 
     // The player whose ship holds the circle, or null.
     static PlayerInfo* toucherOf(const HitCircle* areaTouched);
-    // The configured field of view, or the default one without graphics.
-    static int fovWidth();
-    static int fovHeight();
 
     ObjectRefTo<PlayerInfo> _meantFor{this};
 

@@ -10,6 +10,7 @@
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -103,14 +104,14 @@ void CollectibleCoin::local_setMotion(Vec3 where, Vec3 velocity) {
 }
 
 bool CollectibleCoin::bounce(const Vec3& where, Vec3& velocity, bool& bStopped) {
-    const int half = fovWidth() / 2;
+    const float half = Camera::halfWidth();
     bool bBounced = false;
     bStopped = false;
-    if (where.x < float(-half) && velocity.x < 0.0f) {
+    if (where.x < -half && velocity.x < 0.0f) {
         velocity.x = std::fabs(velocity.x);
         bBounced = true;
     }
-    if (where.x > float(half) && velocity.x > 0.0f) {
+    if (where.x > half && velocity.x > 0.0f) {
         velocity.x = -std::fabs(velocity.x);
         bBounced = true;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CosmeticRandom.h"
+#include "gfx/Camera.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
@@ -41,5 +42,5 @@ void CollectiblePowerUp::startFall(Vec3 where) {
 }
 
 bool CollectiblePowerUp::hasFallenOut() {
-    return position.y < float(-(fovHeight() / 2)) && !isVisible();
+    return position.y < -Camera::halfHeight() && !isVisible();
 }

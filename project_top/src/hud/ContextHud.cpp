@@ -9,6 +9,7 @@
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/Renderable.h"
@@ -23,7 +24,6 @@
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
 #include "shell/Global.h"
-#include "widgets/MenuScreenLayout.h"
 #include "world/GameObject.h"
 #include "world/Messenger.h"
 
@@ -93,7 +93,7 @@ ContextHud::ContextHud()
     : _displayedScore(0, SCORE_ROLL_SPEED, true, false),
       _heatBar(texture("hud"), -1, kHeatFillSkin),
       _waveProgressBar(texture("progressBoss"), 0, 1) {
-    const float h = float(MenuScreenLayout::halfHeight());
+    const float h = Camera::halfHeight();
     const struct {
         FontQuad* Global::*font;
         float y;
@@ -152,12 +152,12 @@ UString ContextHud::halvedName(const UString& name) {
 }
 
 Vec3 ContextHud::scoreboardFramePosition(int records) {
-    return Vec3(float(MenuScreenLayout::halfWidth() - 210),
-                float(MenuScreenLayout::halfHeight()) - SCOREBOARD_ROW * float(records + 1), 0.0f);
+    return Vec3(Camera::halfWidth() - 210.0f,
+                Camera::halfHeight() - SCOREBOARD_ROW * float(records + 1), 0.0f);
 }
 
 float ContextHud::firstCounterX(int localPlayerIndex) {
-    const float base = float(sideSign(localPlayerIndex) * (MenuScreenLayout::halfWidth() + 66));
+    const float base = float(sideSign(localPlayerIndex)) * (Camera::halfWidth() + 66.0f);
     return base + 96.0f - (localPlayerIndex == 0 ? 0.0f : 301.0f);
 }
 
@@ -173,8 +173,8 @@ void ContextHud::tickContents(double t, double dt) {
     const int side = sideSign(JexNetwork::currentRole()->localPlayerIndex);
     _scoreboardColumn = int(t / COLUMN_TIME) % COLUMN_COUNT;
 
-    _heatBar.position = Vec3(float(side * (MenuScreenLayout::halfWidth() - 172)),
-                             float(MenuScreenLayout::halfHeight() - 14), 0.0f);
+    _heatBar.position =
+        Vec3(float(side) * (Camera::halfWidth() - 172.0f), Camera::halfHeight() - 14.0f, 0.0f);
     _heatBar.scale = Vec3(float(-side), 1.0f, 1.0f);
     _heatBar.updateVisuals();
     tickPopups(t, dt, side);
@@ -206,14 +206,13 @@ void ContextHud::tickContents(double t, double dt) {
 // slide in; the head rises after its hold and is deleted a row higher, where
 // the next one, already older than the hold, takes over at once.
 void ContextHud::tickPopups(double t, double dt, int side) {
-    const float top = float(int(_popupScroll) + MenuScreenLayout::halfHeight() - int(kPopupTop));
+    const float top = float(int(_popupScroll) + int(Camera::halfHeight()) - int(kPopupTop));
     int i = 0;
     for (BasicLink* node = _popupLayer._firstChild; node && i < VISIBLE_POPUPS;
          node = node->_next) {
         if (node->isSkipped()) continue;
         auto* popup = static_cast<BonusPopup*>(node);
-        popup->_anchor =
-            Vec3(float(side * MenuScreenLayout::halfWidth()), top - POPUP_ROW * float(i), 0.0f);
+        popup->_anchor = Vec3(float(side) * Camera::halfWidth(), top - POPUP_ROW * float(i), 0.0f);
         popup->tick(t, dt);
         ++i;
     }
@@ -268,8 +267,8 @@ void ContextHud::drawPopups() {
 }
 
 void ContextHud::drawPanels(int side, int localPlayerIndex, int score) {
-    const float w = float(MenuScreenLayout::halfWidth());
-    const float h = float(MenuScreenLayout::halfHeight());
+    const float w = Camera::halfWidth();
+    const float h = Camera::halfHeight();
     drawSkin(skin("hud:0"), Vec3(side * w, h, 0.0f), Vec3(float(-side), 1.0f, 1.0f));
     write(GLOBAL ? GLOBAL->_fontMedium : nullptr, side * (w - 95.0f), h - 2.0f, kWhite,
           localPlayerIndex == 0 ? kRight : kLeft, Global::formatThousands(shownScore(score)));
@@ -284,7 +283,7 @@ void ContextHud::drawCounters(int localPlayerIndex, const PlayerInfo& player) {
     const Weapon* weapon = ship ? ship->_weapon.get() : nullptr;
     const int values[] = {player._lives.get(), player._superWeaponCount.get(),
                           weapon ? weapon->_powerLevel : 0, player._food.get()};
-    const float y = kCounterLift - float(MenuScreenLayout::halfHeight());
+    const float y = kCounterLift - Camera::halfHeight();
     float x = firstCounterX(localPlayerIndex);
     char digits[16];
     for (const int value : values) {
@@ -312,8 +311,8 @@ void ContextHud::drawScoreboard() {
     drawSkin(_scoreboardFrame, scoreboardFramePosition(root->countPlayers()),
              Vec3(1.0f, 1.0f, 1.0f));
     const TextId titles[COLUMN_COUNT] = {TEXT_SCORE, TEXT_LIVES, TEXT_PING};
-    const float x = float(MenuScreenLayout::halfWidth() - 1);
-    float y = float(MenuScreenLayout::halfHeight() - 2);
+    const float x = Camera::halfWidth() - 1.0f;
+    float y = Camera::halfHeight() - 2.0f;
     write(font, x - 200.0f, y, kScoreboardColour, kLeft,
           UString(JEX->_language->getText(titles[_scoreboardColumn])));
     y -= SCOREBOARD_ROW;

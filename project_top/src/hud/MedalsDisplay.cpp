@@ -5,6 +5,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/Context.h"
 #include "gfx/FontQuad.h"
@@ -104,12 +105,12 @@ void MedalsDisplay::tick(double t, double dt) {
 float MedalsDisplay::captionCentreX() {
     const float backButtonRight =
         MenuScreenLayout::leftButtonX() + float(MenuScreenLayout::BOTTOM_BUTTON_WIDTH) / 2.0f;
-    return float(int((backButtonRight + float(MenuScreenLayout::halfWidth())) / 2.0f));
+    return float(int((backButtonRight + Camera::halfWidth()) / 2.0f));
 }
 
 void MedalsDisplay::draw() {
     JexBase::draw();
-    const float bottom = -float(MenuScreenLayout::halfHeight());
+    const float bottom = -Camera::halfHeight();
     if (_highlight == 1.0) {
         const float x = captionCentreX();
         GLOBAL->_fontMedium->drawTextAt(x, bottom + kNameLift, 0.0f, kWhite, kCaptionFlags,

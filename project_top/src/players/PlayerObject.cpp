@@ -106,10 +106,10 @@ JEX_REGISTER_REMOTE_CALL(PlayerObjectSetWeaponCall, 0x90a00ca8u);
 }  // namespace
 
 PlayerObject::PlayerObject()
-    : _minX(float(20 - int(Camera::fovWidth()) / 2)),
-      _maxY(float(Camera::fovHeight() / 2 - 60)),
-      _maxX(float(int(Camera::fovWidth()) / 2 - 20)),
-      _minY(float(90 - Camera::fovHeight() / 2)),
+    : _minX(20.0f - Camera::halfWidth()),
+      _maxY(Camera::halfHeight() - 60.0f),
+      _maxX(Camera::halfWidth() - 20.0f),
+      _minY(90.0f - Camera::halfHeight()),
       _shipTexture(findResource<Texture>("spaceship")),
       _networkPredictor(0, 1.0f / networkPeriod(), true) {
     _sprite.skin = findResource<Skin>("spaceship:0");
@@ -237,7 +237,7 @@ void PlayerObject::local_onStateChange() {
 // The ship keeps its x and rises from 256 units below its spawn height.
 void PlayerObject::enterSpawning() {
     _exhaust.clearParticles();
-    setRefPosition(_refPosition.x, float(-(Camera::fovHeight() / 4)));
+    setRefPosition(_refPosition.x, -Camera::quarterHeight());
     kickback(-256.0f, 1.0f);
     setBlaster(1.0f);
     spawnInvincibilityRing();
@@ -508,10 +508,10 @@ void PlayerObject::bankAndFrame(double dt) {
 void PlayerObject::placeSpeechBubble() {
     const Skin* frame = _speechBubble.skin;
     const float right = position.x + kSpeechBubbleOffset + frame->width;
-    const bool bLeft = right > float(int(Camera::fovWidth()) / 2);
+    const bool bLeft = right > Camera::halfWidth();
     const float x = bLeft ? position.x - kSpeechBubbleOffset : position.x + kSpeechBubbleOffset;
     const float y =
-        std::min(position.y + kSpeechBubbleOffset, float(Camera::fovHeight() / 2) - frame->height);
+        std::min(position.y + kSpeechBubbleOffset, Camera::halfHeight() - frame->height);
     _speechBubble.position = Vec3(x, y, position.z);
     _speechBubble.scale = Vec3(bLeft ? -1.0f : 1.0f, 1.0f, 1.0f);
     _speechBubble.updateVisuals();

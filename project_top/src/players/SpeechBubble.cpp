@@ -5,6 +5,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "gfx/JexGraphics.h"
@@ -22,7 +23,6 @@ constexpr float kShadowDrop = 4.0f;
 constexpr float kTextLift = 5.0f;
 const UColor kSpeechColour(0xC0, 0xC0, 0xC0, 0xFF);
 constexpr int kTextFlags = FontQuad::ALIGN_CENTRE | FontQuad::ALIGN_HALF_LINE_DOWN;
-constexpr int kDefaultViewWidth = 800;
 
 Quad* frameSource(int variant) {
     auto* texture = findResource<Texture>("gui-game-speechBubble");
@@ -46,9 +46,7 @@ SpeechBubble::SpeechBubble(int variant)
 }
 
 int SpeechBubble::wrapWidth() {
-    const JexGraphics* graphics = JEX->_graphics.get();
-    const int width = graphics && graphics->fovWidth > 0 ? graphics->fovWidth : kDefaultViewWidth;
-    return width / 3;
+    return int(Camera::fovWidth()) / 3;
 }
 
 void SpeechBubble::setText(UString text, double duration) {

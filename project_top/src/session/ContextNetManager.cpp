@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "files/FileSystem.h"
 #include "files/Resources.h"
+#include "gfx/Camera.h"
 #include "gfx/Texture.h"
 #include "language/Language.h"
 #include "net/JexNetwork.h"
@@ -67,7 +68,7 @@ ContextNetManager::ContextNetManager(int gametype, bool bFriendsGame, bool bDoNo
                               gametype, int(bFriendsGame), int(bDoNotMatch)));
     bDeleteWhenFinished = true;
     bEscapeCloses = false;
-    const float h = float(MenuScreenLayout::halfHeight());
+    const float h = Camera::halfHeight();
     const float bottomRowY = MenuScreenLayout::bottomRowY();
     _messageLog = new MessageLog();
     _messageLog->setFont(GLOBAL->_fontMedium);

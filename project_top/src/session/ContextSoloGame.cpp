@@ -5,6 +5,7 @@
 #include "career/ContextCareerUnlockables.h"
 #include "career/ContextCareerUpload.h"
 #include "core/Jex.h"
+#include "gfx/Camera.h"
 #include "net/NetHost.h"
 #include "net/WebServerSettings.h"
 #include "screens/ContextNetWizard.h"
@@ -64,7 +65,7 @@ ContextSoloGame::~ContextSoloGame() = default;
 
 void ContextSoloGame::addMissionColumn() {
     using Parts = MenuScreenParts;
-    const float x = 100.0f - float(MenuScreenLayout::halfWidth());
+    const float x = 100.0f - Camera::halfWidth();
     Profile& current = profile();
     _continueButton =
         new MenuRadioButton(x, kContinueY, 0.0f, MenuScreenLayout::text(TEXT_SOLOCONTINUEGAME),
@@ -97,7 +98,7 @@ void ContextSoloGame::addMissionColumn() {
 }
 
 void ContextSoloGame::addCareerPanel() {
-    const float x = float(MenuScreenLayout::halfWidth()) - kCareerInset;
+    const float x = Camera::halfWidth() - kCareerInset;
     auto* panel =
         new FramePanelAnimated(x, kCareerPanelY, 0.0f, MenuScreenLayout::text(TEXT_MYCAREER),
                                kCareerPanelWidth, kCareerPanelHeight, false);

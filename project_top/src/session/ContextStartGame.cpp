@@ -3,6 +3,7 @@
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
+#include "gfx/Camera.h"
 #include "net/NetHost.h"
 #include "screens/ContextHelp.h"
 #include "screens/ContextNetWizard.h"
@@ -51,7 +52,7 @@ ContextStartGame::ContextStartGame() {
     using Parts = MenuScreenParts;
     addChild(Parts::title(TEXT_STARTGAME));
     const int rows = JEX->bDebugLocked ? CHOICE_PLAYBACK : CHOICE_COUNT;
-    const float x = -float(MenuScreenLayout::halfWidth() / 2);
+    const float x = -Camera::quarterWidth();
     for (int k = 0; k < rows; ++k) {
         const float y = kChoiceTopY - kChoicePitch * float(k);
         addChild(new MenuRadioButton(x, y, 0.0f, MenuScreenLayout::text(kChoices[k].caption),

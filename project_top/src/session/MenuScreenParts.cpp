@@ -1,5 +1,6 @@
 #include "session/MenuScreenParts.h"
 
+#include "gfx/Camera.h"
 #include "gfx/Colours.h"
 #include "gfx/FontQuad.h"
 #include "shell/Global.h"
@@ -16,9 +17,8 @@ const UColor kLineColour(128, 0, 0, 255);
 }  // namespace
 
 TextBox* MenuScreenParts::title(TextId id) {
-    auto* box =
-        new TextBox(0.0f, float(MenuScreenLayout::halfHeight()) - MenuScreenLayout::TITLE_DROP,
-                    0.0f, MenuScreenLayout::text(id), GLOBAL->_fontLarge, kWhite);
+    auto* box = new TextBox(0.0f, Camera::halfHeight() - MenuScreenLayout::TITLE_DROP, 0.0f,
+                            MenuScreenLayout::text(id), GLOBAL->_fontLarge, kWhite);
     box->fontFlags |= FontQuad::ALIGN_HALF_LINE_DOWN;
     return box;
 }

@@ -145,7 +145,7 @@ void BulletBeam::pulse() {
     const Vec3 from = origin();
     HitCircle* chosen = nearestInCone(from);
     if (chosen) {
-        const float reach = float(Camera::fovHeight() / 2) + kTopAllowance - from.y;
+        const float reach = Camera::halfHeight() + kTopAllowance - from.y;
         const Vec3 d = minus(chosen->_center, from);
         const float angle = std::atan2(d.y, d.x);
         const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - chosen->_radius;
@@ -277,7 +277,7 @@ void BulletBeam::placeLocked(const Vec3& from, const HitCircle& circle, float fl
 
 void BulletBeam::placeFree(const Vec3& from) {
     if (EffectBeamBase* effect = _beamEffect.get()) {
-        effect->setBeam(float(Camera::fovHeight()), 0.0f, false);
+        effect->setBeam(Camera::fovHeight(), 0.0f, false);
         const Vec3 turn(0.0f, 0.0f, _coneHeading);
         const Vec3 widen(1.0f, _thickness, 1.0f);
         effect->set(nullptr, &from, &turn, &widen);

@@ -83,7 +83,7 @@ HitCircle* BulletLaserCannon::nearestTouched(const Vec3& from, float& length,
 }
 
 void BulletLaserCannon::pulse() {
-    float length = float(Camera::fovHeight());
+    float length = Camera::fovHeight();
     float impactAngle = 0.0f;
     const Vec3 from = origin();
     if (HitCircle* nearest = nearestTouched(from, length, impactAngle)) {
