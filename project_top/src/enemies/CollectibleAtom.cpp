@@ -1,6 +1,5 @@
 #include "enemies/CollectibleAtom.h"
 
-#include "audio/Sound.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
 #include "files/Resources.h"
@@ -8,7 +7,6 @@
 #include "gfx/Texture.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
-#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleAtom, Collectible, Creation::SENT);
 
@@ -16,13 +14,6 @@ JEX_DECLARE_REMOTE_CALL(CollectibleAtomConstructCall, RPC::ON_SERVER | RPC::ON_C
                         &CollectibleAtom::local_construct, CallArg::Vector2Half);
 JEX_REGISTER_REMOTE_CALL(CollectibleAtomConstructCall,
                          RuntimeClass::nameHash("CollectibleAtomConstructCall"));
-
-namespace {
-
-// The level before the one that earns "Max power!".
-constexpr int kLevelBeforeMax = 19;
-
-}  // namespace
 
 CollectibleAtom::CollectibleAtom() : _texture(findResource<Texture>("atom")) {
     _halo.skin = findResource<Skin>("circleBlur:1");
@@ -61,18 +52,13 @@ void CollectibleAtom::draw() {
     Renderable::draw();
 }
 
-void CollectibleAtom::local_touch(HitCircle* areaTouched) {
-    PlayerInfo* player = toucherOf(areaTouched);
-    if (!player) return;
-    Collectible::local_touch(areaTouched);
-    PlayerObject* ship = player->ship();
-    const Weapon* weapon = ship ? ship->weapon() : nullptr;
-    if (weapon) {
-        const int level = weapon->_powerLevel;
-        ship->setWeapon(weapon->_weaponType, level + 1);
-        player->giveBonus(PlayerInfo::BONUS_FIREPOWER, level + 1);
-        if (level == kLevelBeforeMax) player->giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
-    }
-    playSoundAt(findResource<Sound>("powerupWeaponSound"), position, 0.0f, 0.0f);
-    playField()->waveStats.powerupsCollected.add(1);
+void CollectibleAtom::reward(PlayerInfo& player, PlayerObject& ship, const Weapon& weapon) {
+    const int level = weapon._powerLevel;
+    ship.setWeapon(weapon._weaponType, level + 1);
+    player.giveBonus(PlayerInfo::BONUS_FIREPOWER, level + 1);
+    if (level + 1 == MAX_POWER_LEVEL) player.giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
+}
+
+const char* CollectibleAtom::touchSound() const {
+    return "powerupWeaponSound";
 }

@@ -17,9 +17,6 @@ public:
     void draw() override;
     // The collectible's state, then the velocity's x and y.
     void serializeState(Packet& packet) override;
-    // The power-up, its bonuses, the sound and the wave's count of power-ups
-    // collected.
-    void local_touch(HitCircle* areaTouched) override;
 
     // Places the atom on every peer and starts its fall; z does not travel.
     void construct(float x, float y, float z);
@@ -31,4 +28,8 @@ public:
 protected:
     // The atom's frame and, while it is meant for a player, the halo.
     void animate() override;
+    // One level more of the weapon the ship carries, its bonus, and "Max
+    // power!" when that reaches the top level.
+    void reward(PlayerInfo& player, PlayerObject& ship, const Weapon& weapon) override;
+    const char* touchSound() const override;
 };

@@ -1,6 +1,5 @@
 #include "enemies/CollectibleGift.h"
 
-#include "audio/Sound.h"
 #include "core/ErrorManager.h"
 #include "core/Jex.h"
 #include "core/RemoteCall.h"
@@ -8,7 +7,6 @@
 #include "gfx/Texture.h"
 #include "players/PlayerObject.h"
 #include "players/Weapon.h"
-#include "world/PlayField.h"
 
 JEX_REGISTER_CLASS_HASHED(CollectibleGift, Collectible, Creation::SENT);
 
@@ -19,9 +17,6 @@ JEX_REGISTER_REMOTE_CALL(CollectibleGiftConstructCall,
                          RuntimeClass::nameHash("CollectibleGiftConstructCall"));
 
 namespace {
-
-// The level whose reaching earns "Max power!".
-constexpr int kMaxPowerLevel = 20;
 
 struct GiftColours {
     UColor box;
@@ -88,21 +83,16 @@ void CollectibleGift::draw() {
     _bow.draw();
 }
 
-void CollectibleGift::local_touch(HitCircle* areaTouched) {
-    PlayerInfo* player = toucherOf(areaTouched);
-    if (!player) return;
-    Collectible::local_touch(areaTouched);
-    PlayerObject* ship = player->ship();
-    const Weapon* weapon = ship ? ship->weapon() : nullptr;
-    if (weapon) {
-        int level = weapon->_powerLevel;
-        if (_type == weapon->_weaponType) {
-            if (level + 1 == kMaxPowerLevel) player->giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
-            ++level;
-        }
-        ship->setWeapon(_type, level);
-        player->giveBonus(PlayerInfo::BONUS_WEAPON_SWITCH, _type);
+void CollectibleGift::reward(PlayerInfo& player, PlayerObject& ship, const Weapon& weapon) {
+    int level = weapon._powerLevel;
+    if (_type == weapon._weaponType) {
+        if (level + 1 == MAX_POWER_LEVEL) player.giveBonus(PlayerInfo::BONUS_MAX_POWER, 0);
+        ++level;
     }
-    playSoundAt(findResource<Sound>("switchWeaponSound"), position, 0.0f, 0.0f);
-    playField()->waveStats.powerupsCollected.add(1);
+    ship.setWeapon(_type, level);
+    player.giveBonus(PlayerInfo::BONUS_WEAPON_SWITCH, _type);
+}
+
+const char* CollectibleGift::touchSound() const {
+    return "switchWeaponSound";
 }

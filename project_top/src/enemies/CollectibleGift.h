@@ -24,9 +24,6 @@ public:
     void serializeState(Packet& packet) override;
     // Box and bow colours of the type.
     void netPostReplicate() override;
-    // The weapon switch or power-up, its bonuses, the sound and the wave's
-    // count of power-ups collected.
-    void local_touch(HitCircle* areaTouched) override;
 
     // Weapon type and place on every peer, then the fall; z does not travel.
     void construct(int weaponType, float x, float y, float z);
@@ -42,4 +39,9 @@ public:
 protected:
     // The box's and the bow's frames.
     void animate() override;
+    // The switch to the gift's weapon at the ship's level, one level more
+    // (and "Max power!" on reaching the top) when it carries that weapon
+    // already, and the switch's bonus.
+    void reward(PlayerInfo& player, PlayerObject& ship, const Weapon& weapon) override;
+    const char* touchSound() const override;
 };

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
+#include "files/Resources.h"
 #include "gfx/Camera.h"
 #include "gfx/Texture.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
 #include "net/RoleSection.h"
+#include "players/PlayerObject.h"
+#include "players/Weapon.h"
 #include "world/PlayField.h"
 
 CollectiblePowerUp::CollectiblePowerUp() : _animPhase(cosmeticRandom()) {}
@@ -26,6 +30,17 @@ void CollectiblePowerUp::tick(double t, double dt) {
     if (!client.runs()) return;
     _animPhase = std::fmod(_animPhase + float(dt), 1.0f);
     animate();
+}
+
+void CollectiblePowerUp::local_touch(HitCircle* areaTouched) {
+    PlayerInfo* player = toucherOf(areaTouched);
+    if (!player) return;
+    Collectible::local_touch(areaTouched);
+    PlayerObject* ship = player->ship();
+    const Weapon* weapon = ship ? ship->weapon() : nullptr;
+    if (weapon) reward(*player, *ship, *weapon);
+    playSoundAt(findResource<Sound>(touchSound()), position, 0.0f, 0.0f);
+    playField()->waveStats.powerupsCollected.add(1);
 }
 
 Skin* CollectiblePowerUp::frameOf(const Texture* texture, float phase) {
