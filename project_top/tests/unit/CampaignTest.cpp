@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/Sound.h"
 #include "audio/SoundStream.h"
 #include "blend/BlenderCamera.h"
 #include "blend/ContextBlender.h"
@@ -21,8 +20,7 @@
 #include "gfx/Renderable.h"
 #include "hud/ContextHud.h"
 #include "players/PlayerObject.h"
-#include "support/BossResources.h"
-#include "support/EnemyResources.h"
+#include "support/CampaignResources.h"
 #include "support/FatalReport.h"
 #include "support/GameSession.h"
 
@@ -92,21 +90,7 @@ protected:
     void SetUp() override {
         GameSession::SetUp();
         CampaignPlayers::install(&players);
-        enemyResources = std::make_unique<EnemyResources>(*textures);
-        bossResources = std::make_unique<BossResources>(*textures);
-        textures->add("warningStrip", 64, 32, 1);
-        for (const char* name :
-             {"hyperspaceEngine", "hyperspaceEngineStop", "soundMinorWin", "soundGameOver"}) {
-            sounds.push_back(std::make_unique<Sound>(UString(name) + ".ogg", false, 1));
-            textures->resources.addResource(name, sounds.back().get());
-        }
-        // Without a mixer a stream only holds its file's bytes.
-        for (const char* name : kMusic) {
-            if (textures->resources.find(name, false)) continue;
-            writeFile(std::string(name) + ".ogg", "OggS");
-            music.push_back(std::make_unique<SoundStream>(UString(name) + ".ogg", true));
-            textures->resources.addResource(name, music.back().get());
-        }
+        campaignResources = std::make_unique<CampaignResources>(*textures);
     }
 
     // The sessions go first, then the sounds, while the engine still stands.
@@ -114,10 +98,7 @@ protected:
         THEROLE = nullptr;
         clients.clear();
         server.reset();
-        music.clear();
-        sounds.clear();
-        enemyResources.reset();
-        bossResources.reset();
+        campaignResources.reset();
         GameSession::TearDown();
     }
 
@@ -200,10 +181,7 @@ protected:
                                              "musicTheme"};
 
     RecordingPlayers players;
-    std::unique_ptr<EnemyResources> enemyResources;
-    std::unique_ptr<BossResources> bossResources;
-    std::vector<std::unique_ptr<Sound>> sounds;
-    std::vector<std::unique_ptr<SoundStream>> music;
+    std::unique_ptr<CampaignResources> campaignResources;
     MyClient* client = nullptr;
 };
 
