@@ -26,7 +26,7 @@ struct AttackOptions {
     bool plays(const std::string& label) const;
 };
 
-// The matchmaking server's cases (1 to 4) and the web server's (5); each
+// The matchmaking server's cases (1 to 4) and the web server's (5 to 7); each
 // plays those options.cases names, in order.
 std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options);
 std::vector<AttackRow> playWebdAttacks(const AttackOptions& options);

@@ -1,6 +1,7 @@
 // The web server's cases: crowds that hold its connections with bodies of
-// their own beside a player's requests and uploads, and a network that fills
-// its store beside a player's high-score uploads. Each plays the program of
+// their own beside a player's requests and uploads, a network that fills its
+// store beside a player's high-score uploads, and a network whose uploads
+// never end beside other networks' uploads. Each plays the program of
 // options.webd, with the player on 127.0.0.1 (the /16 127.0) and every crowd
 // on other /16s of 127/8.
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -55,6 +57,25 @@ constexpr size_t FILL_SIZES[] = {128 << 10, 1 << 10};
 constexpr int MAX_FILL_UPLOADS = 4096;
 constexpr int SCORES = 8;
 constexpr size_t SCORE_BYTES = 856;
+
+// The case of uploads that never end: a store of PIN_STORE_MIB (a GiB scaled
+// down), PIN_BODIES bodies of PIN_BODY_MIB from one address that bring their
+// part's data, as much as the store has free, and its closing delimiter at
+// once, and then an epilogue of PIN_PIECE bytes a second each; beside them,
+// the crash reports of PIN_UPLOADS players of other networks, as the game
+// sends them, on a fresh store or one that holds PIN_STORED of them already.
+constexpr int PIN_STORE_MIB = 32;
+constexpr size_t PIN_BODIES = 4;
+constexpr size_t PIN_BODY_MIB = 16;
+constexpr size_t PIN_PIECE = 512;
+constexpr int PIN_UPLOADS = 5;
+constexpr int PIN_STORED = 8;
+constexpr size_t PIN_UPLOAD_BYTES = 200 << 10;
+// What each of those takes in the store: its folder, its part, its list and
+// its client file, in whole blocks of 4 KiB.
+constexpr size_t PIN_UPLOAD_ON_DISK = PIN_UPLOAD_BYTES + 3 * 4096;
+// How long the epilogues go on once the players' uploads are sent.
+constexpr auto PIN_AFTER = 5s;
 
 std::string rowText(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string rowText(const char* pattern, ...) {
@@ -105,6 +126,8 @@ struct SlowCrowd {
     size_t size;
     bool bBeginsAPart;
     uint32_t (*addressOf)(size_t);
+    // A fifth upload of the player's, begun once the crowd holds every place.
+    bool bFreshUpload = false;
 };
 
 // The player's four uploads and GETS requests beside a crowd that holds the
@@ -135,6 +158,14 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
                 {crowdHead(crowdCase.bBeginsAPart), CROWD_PACE, true, CROWD_PIECE},
                 crowdCase.addressOf);
     waitFor([&] { return server.heldConnections() >= HttpServer::MAX_CONNECTIONS; }, 10s);
+    std::string fresh;
+    double freshTime = 0;
+    std::thread freshUpload([&] {
+        if (!crowdCase.bFreshUpload) return;
+        const auto start = Clock::now();
+        fresh = pacedUpload(server.port(), "crashScreenshot", data, UPLOAD_PIECE, UPLOAD_PAUSE);
+        freshTime = secondsSince(start);
+    });
     std::vector<std::string> answers(GETS);
     std::vector<double> waits(GETS);
     std::vector<std::thread> gets;
@@ -148,6 +179,7 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
     }
     for (std::thread& get : gets) get.join();
     for (std::thread& upload : uploads) upload.join();
+    freshUpload.join();
     const double crowdSeconds = secondsSince(crowdStart);
     const int closes = crowd.closes();
 
@@ -163,6 +195,13 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
     for (const std::string& upload : server.uploads("crashreport")) {
         whole += WebServerProcess::readPart(upload, "01-crashScreenshot") == data;
     }
+    std::string freshShare;
+    if (crowdCase.bFreshUpload) {
+        // Stored whole, it is one of those counted.
+        whole -= fresh == OK && whole > 0;
+        freshShare = fresh == OK ? rowText("a fresh upload stored (%.1f s); ", freshTime)
+                                 : "a fresh upload: \"" + fresh + "\"; ";
+    }
     row.cost = rowText("%zu addresses, %s; %.0f KiB/s; %.1f reconnects/s", crowdCase.size,
                        crowdCase.spread, double(crowdCase.size * CROWD_PIECE) / 1024,
                        closes / crowdSeconds);
@@ -170,7 +209,7 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
         rowText("GETs answered %zu of %d (%s); uploads stored whole %zu of %zu (%s); ",
                 answeredWaits.size(), GETS, waitsOf(answeredWaits).c_str(), whole, UPLOADS,
                 waitsOf(storedTimes).c_str()) +
-        serverFigures(server);
+        freshShare + serverFigures(server);
     return row;
 }
 
@@ -241,6 +280,94 @@ AttackRow playFullStore(const AttackOptions& options) {
     return row;
 }
 
+// The client addresses of the stored uploads of a store's folder.
+std::vector<std::string> storedClients(const std::string& store) {
+    std::vector<std::string> clients;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(store, error)) {
+        if (entry.path().filename().string().rfind('.', 0) == 0) continue;
+        std::string client = WebServerProcess::readPart(entry.path().string(), "client.txt");
+        if (!client.empty() && client.back() == '\n') client.pop_back();
+        clients.push_back(client);
+    }
+    return clients;
+}
+
+// Crash reports of players of the /16s 127.<first + i>, one each.
+int sendCrashReports(const WebServerProcess& server, int first, int count) {
+    std::string report(PIN_UPLOAD_BYTES, '\0');
+    for (size_t i = 0; i < report.size(); ++i) report[i] = static_cast<char>(i % 253);
+    int stored = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t player = 0x7F000001u + (uint32_t(first + i) << 16);
+        stored +=
+            pacedUpload(server.port(), "crashScreenshot", report, report.size(), 0ms, player) == OK;
+    }
+    return stored;
+}
+
+// One address's bodies that bring their upload and its closing delimiter
+// and then an epilogue without end, beside other networks' crash reports,
+// on a fresh store or one that holds some of theirs.
+AttackRow playPinnedStore(const AttackOptions& options, bool bStoredBefore) {
+    AttackRow row{bStoredBefore ? "6b" : "6a",
+                  rowText("%zu bodies of %zu MiB from one address of the /16 127.1 bring their "
+                          "part, as much as the store of %d MiB has free, its closing delimiter, "
+                          "then an epilogue at %zu B/s each; beside %d crash reports of 200 KiB "
+                          "from other /16s, on %s",
+                          PIN_BODIES, PIN_BODY_MIB, PIN_STORE_MIB, PIN_PIECE, PIN_UPLOADS,
+                          bStoredBefore ? "a store holding 8 of theirs" : "a fresh store"),
+                  "", ""};
+    WebServerProcess server("address", WebServerProcess::MATCHMAKER,
+                            {"--quota", std::to_string(PIN_STORE_MIB)}, options.webd);
+    if (!server.isListening()) {
+        row.honestShare = "the server did not start";
+        return row;
+    }
+    const int before = bStoredBefore ? sendCrashReports(server, 40, PIN_STORED) : 0;
+    const size_t free = (size_t(PIN_STORE_MIB) << 20) - size_t(before) * PIN_UPLOAD_ON_DISK;
+    const std::string delimiter = "\r\n--7d33992b80330--\r\n";
+    const size_t partBytes = free / PIN_BODIES - 4096;
+    std::string head = "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " +
+                       std::to_string(PIN_BODY_MIB << 20) +
+                       "\r\nContent-Type: multipart/form-data; boundary=7d33992b80330\r\n\r\n";
+    const std::string partHead =
+        "--7d33992b80330\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\n";
+    head += partHead + std::string(partBytes, 'p') + delimiter;
+    const auto start = Clock::now();
+    Crowd crowd(server.port(), PIN_BODIES, {head, 1s, false, PIN_PIECE},
+                [](size_t) { return 0x7F010001u; });
+    const double sendSeconds = secondsSince(start);
+    // The bodies' data is in once the server has read what they sent.
+    std::this_thread::sleep_for(1s);
+    const int stored = sendCrashReports(server, 10, PIN_UPLOADS);
+    std::this_thread::sleep_for(PIN_AFTER);
+    const int answered = crowd.closes();
+    const std::vector<std::string> clients = storedClients(server.store());
+    const int crowdStored = int(std::count(clients.begin(), clients.end(), "127.1.0.1"));
+    // Of the players' reports answered "stored", those still in the store.
+    const auto kept = [&](int first, int count) {
+        int found = 0;
+        for (int i = 0; i < count; ++i) {
+            found += std::count(clients.begin(), clients.end(), rowText("127.%d.0.1", first + i));
+        }
+        return found;
+    };
+    row.cost = rowText("1 address; %.1f MiB in %.1f s, then %.1f KiB/s",
+                       double(PIN_BODIES * partBytes) / (1 << 20), sendSeconds,
+                       double(PIN_BODIES * PIN_PIECE) / 1024);
+    row.honestShare = rowText("crash reports stored %d of %d, kept %d", stored, PIN_UPLOADS,
+                              kept(10, PIN_UPLOADS));
+    if (bStoredBefore) {
+        row.honestShare += rowText("; stored before kept %d of %d", kept(40, before), before);
+    }
+    row.honestShare +=
+        rowText("; the crowd's bodies stored %d, answered and closed %d of %zu within %.0f s; ",
+                crowdStored, answered, PIN_BODIES, secondsSince(start));
+    row.honestShare += serverFigures(server);
+    return row;
+}
+
 }  // namespace
 
 std::vector<AttackRow> playWebdAttacks(const AttackOptions& options) {
@@ -259,10 +386,28 @@ std::vector<AttackRow> playWebdAttacks(const AttackOptions& options) {
         {"5e", "as 5a from 255 /16s, each body storing what it brings: what the rules leave",
          "255 /16s", 255, true, fromSixteensOfTheirOwn},
     };
+    // Bodies storing at a steady pace from many networks, beside the
+    // player's uploads under way and a fresh one.
+    const SlowCrowd steady[] = {
+        {"7a",
+         "bodies storing what they bring at a steady pace from 128 /16s, two each, beside a "
+         "player's GETs, four uploads under way and a fresh one",
+         "128 /16s", 256, true, fromSixteensTwoEach, true},
+        {"7b", "as 7a from 255 /16s, one each", "255 /16s", 255, true, fromSixteensOfTheirOwn,
+         true},
+    };
     std::vector<AttackRow> rows;
     if (options.plays(oneSixteen.label)) rows.push_back(playSlowCrowd(options, oneSixteen));
     if (options.plays("5b")) rows.push_back(playFullStore(options));
     for (const SlowCrowd& crowd : others) {
+        if (options.plays(crowd.label)) rows.push_back(playSlowCrowd(options, crowd));
+    }
+    for (const bool bStoredBefore : {false, true}) {
+        if (options.plays(bStoredBefore ? "6b" : "6a")) {
+            rows.push_back(playPinnedStore(options, bStoredBefore));
+        }
+    }
+    for (const SlowCrowd& crowd : steady) {
         if (options.plays(crowd.label)) rows.push_back(playSlowCrowd(options, crowd));
     }
     return rows;

@@ -14,6 +14,10 @@ uint32_t fromSixteensOfTheirOwn(size_t client) {
     return 0x7F000001u + (uint32_t(client + 1) << 16);
 }
 
+uint32_t fromSixteensTwoEach(size_t client) {
+    return 0x7F000001u + (uint32_t(client / 2 + 1) << 16) + uint32_t(client % 2);
+}
+
 int connectFrom(uint32_t source, int port, bool bBlocking) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -91,9 +95,17 @@ Crowd::~Crowd() {
     for (const pollfd& client : _clients) close(client.fd);
 }
 
+// The head goes whole before the socket stops blocking, however long it is.
 int Crowd::open(size_t client) {
-    const int fd = connectFrom(_addressOf(client), _port, false);
-    if (fd >= 0) send(fd, _manner.head.data(), _manner.head.size(), MSG_NOSIGNAL);
+    const int fd = connectFrom(_addressOf(client), _port);
+    if (fd < 0) return fd;
+    for (size_t at = 0; at < _manner.head.size();) {
+        const ssize_t sent =
+            send(fd, _manner.head.data() + at, _manner.head.size() - at, MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        at += size_t(sent);
+    }
+    fcntl(fd, F_SETFL, O_NONBLOCK);
     return fd;
 }
 

@@ -22,6 +22,9 @@ constexpr uint32_t PLAYER_ADDRESS = 0x7F000001u;
 // the /16 127.1, or each from a /16 of its own, 127.1 to 127.255.
 uint32_t fromTwentyFoursOfOneSixteen(size_t client);
 uint32_t fromSixteensOfTheirOwn(size_t client);
+// Two from each /16, 127.1 to 127.128: clients 2k and 2k + 1 from the
+// addresses 1 and 2 of the /24 127.(k + 1).0.
+uint32_t fromSixteensTwoEach(size_t client);
 
 // A connection to the server on 127.0.0.1 from the source address (host
 // order); -1 when none could be made.
@@ -47,9 +50,9 @@ std::string pacedUpload(int port, const std::string& field, const std::string& d
 
 // Clients on a thread of their own until they are deleted (or for a minute
 // at most), client n from the address addressOf(n) gives: each sends the
-// head once connected and then, at the pace given, the next piece of its
-// body. A client whose connection the server closes comes back when told
-// to.
+// head once connected, whole, however long, and then, at the pace given,
+// the next piece of its body. A client whose connection the server closes
+// comes back when told to.
 class Crowd {
 public:
     struct Manner {
