@@ -45,7 +45,7 @@ void BM_WebdRoomForANewcomer(benchmark::State& state) {
     std::vector<RoomPolicy::Candidate> candidates;
     const TimePoint now = START + std::chrono::seconds(3);
     for (auto _ : state) {
-        server.room().candidatesFor(server.holders(), 0x7F000001u, now, now, candidates);
+        server.room().giversTo(server.holders(), 0x7F000001u, now, now, candidates);
         benchmark::DoNotOptimize(RoomPolicy::takeFirst(candidates));
     }
     state.counters["candidates"] = double(candidates.size() + 1);
@@ -54,10 +54,11 @@ BENCHMARK(BM_WebdRoomForANewcomer);
 
 // Whether a waiting connection is worth taking, asked at each turn of the
 // server's loop while every place is held.
-void BM_WebdRoomFrom(benchmark::State& state) {
+void BM_WebdRoomForAnOutsiderFrom(benchmark::State& state) {
     FullServer server;
-    for (auto _ : state) benchmark::DoNotOptimize(server.room().roomFrom(server.holders()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(server.room().roomForAnOutsiderFrom(server.holders()));
 }
-BENCHMARK(BM_WebdRoomFrom);
+BENCHMARK(BM_WebdRoomForAnOutsiderFrom);
 
 }  // namespace

@@ -48,7 +48,7 @@ ConnectionPace::TimePoint ConnectionPace::deadline() const {
     return _started + LINGER_TIME;
 }
 
-ConnectionPace::TimePoint ConnectionPace::roomFrom() const {
+ConnectionPace::TimePoint ConnectionPace::behindFrom() const {
     if (_phase != Phase::BODY) return _progress + ROOM_SILENCE;
     if (_storage == Storage::AWAITING_PART) return _started + ROOM_SILENCE;
     using Seconds = std::chrono::duration<double>;

@@ -61,7 +61,7 @@ public:
     TimePoint deadline() const;
     // From when it is behind, if nothing more arrives: the earliest of those
     // is the one most behind.
-    TimePoint roomFrom() const;
+    TimePoint behindFrom() const;
     TimePoint lastProgress() const { return _progress; }
 
     // Whether its request is still being read: the head or the body.

@@ -119,7 +119,7 @@ bool HttpServer::waitForEvents() {
     TimePoint next = now + std::chrono::seconds(1);
     bool bListen = _connections.size() < MAX_CONNECTIONS;
     if (!bListen) {
-        const TimePoint room = _room.roomFrom(holders());
+        const TimePoint room = _room.roomForAnOutsiderFrom(holders());
         // Until then it waits for the first that may.
         bListen = room <= now;
         if (!bListen) next = std::min(next, room);
@@ -151,14 +151,16 @@ void HttpServer::admitWaiting() {
     for (size_t taken = 0; taken < MAX_CONNECTIONS; ++taken) {
         const TimePoint now = Clock::now();
         const bool bFull = _connections.size() >= MAX_CONNECTIONS;
-        if (bFull && (_room.roomFrom(holders()) > now || !isReadable(_listener))) return;
+        if (bFull && (_room.roomForAnOutsiderFrom(holders()) > now || !isReadable(_listener))) {
+            return;
+        }
         sockaddr_in address{};
         socklen_t length = sizeof address;
         const int fd = accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         Newcomer newcomer{fd, ntohl(address.sin_addr.s_addr), now, now};
-        if (!place(newcomer, now)) continue;
+        if (!keepsWaiting(newcomer, now)) continue;
         if (_newcomers.size() < MAX_CONNECTIONS) {
             _newcomers.push_back(newcomer);
         } else {
@@ -174,23 +176,21 @@ void HttpServer::placeNewcomers() {
     size_t waiting = 0;
     for (Newcomer& newcomer : _newcomers) {
         const bool bFull = _connections.size() >= MAX_CONNECTIONS;
-        if ((bFull && now < newcomer.retry) || place(newcomer, now)) {
+        if ((bFull && now < newcomer.retry) || keepsWaiting(newcomer, now)) {
             _newcomers[waiting++] = newcomer;
         }
     }
     _newcomers.resize(waiting);
 }
 
-// Gives the newcomer a place, free or made: false once it has one or is
-// refused; true, with the time to try again, while one will come for it in
-// time.
-bool HttpServer::place(Newcomer& newcomer, TimePoint now) {
-    if (_connections.size() < MAX_CONNECTIONS || makeRoom(newcomer, now)) {
+// It keeps waiting while a place will come for it in time.
+bool HttpServer::keepsWaiting(Newcomer& newcomer, TimePoint now) {
+    if (_connections.size() < MAX_CONNECTIONS || madeRoomFor(newcomer, now)) {
         _connections.push_back(
             std::make_unique<Connection>(newcomer.fd, newcomer.peer, now, _places));
         return false;
     }
-    newcomer.retry = _room.roomFor(holders(), newcomer.peer, newcomer.came + PLACE_WAIT);
+    newcomer.retry = _room.roomForFrom(holders(), newcomer.peer, newcomer.came + PLACE_WAIT);
     if (newcomer.retry - newcomer.came > PLACE_WAIT) {
         refuse(newcomer.fd, newcomer.peer, "every place is held", now);
         return false;
@@ -206,8 +206,8 @@ const std::vector<RoomPolicy::Holder>& HttpServer::holders() {
     return _holders;
 }
 
-bool HttpServer::makeRoom(const Newcomer& newcomer, TimePoint now) {
-    _room.candidatesFor(holders(), newcomer.peer, now, newcomer.came + PLACE_WAIT, _candidates);
+bool HttpServer::madeRoomFor(const Newcomer& newcomer, TimePoint now) {
+    _room.giversTo(holders(), newcomer.peer, now, newcomer.came + PLACE_WAIT, _candidates);
     while (!_candidates.empty()) {
         const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(_candidates);
         Connection& connection = *_connections[candidate.holder];

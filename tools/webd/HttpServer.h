@@ -73,12 +73,13 @@ private:
     bool waitForEvents();
     void admitWaiting();
     void placeNewcomers();
-    bool place(Newcomer& newcomer, TimePoint now);
+    // Gives the newcomer a place, free or made, or refuses it: whether it
+    // keeps waiting for one, with the time to try again.
+    bool keepsWaiting(Newcomer& newcomer, TimePoint now);
     // The held connections as the room policy sees them.
     const std::vector<RoomPolicy::Holder>& holders();
-    // Drops the connection that gives way to the newcomer: false when none
-    // does.
-    bool makeRoom(const Newcomer& newcomer, TimePoint now);
+    // Drops the connection that gives way to the newcomer: whether one did.
+    bool madeRoomFor(const Newcomer& newcomer, TimePoint now);
     // Answers a connection that finds no place 503, and closes it.
     void refuse(int fd, uint32_t peer, const std::string& why, TimePoint now);
     // Drops the connection that gives way to a newcomer from the address.

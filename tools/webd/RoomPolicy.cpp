@@ -15,16 +15,16 @@ bool goesFirst(const RoomPolicy::Candidate& a, const RoomPolicy::Candidate& b) {
 
 }  // namespace
 
-RoomPolicy::TimePoint RoomPolicy::shareFrom(const ConnectionPace& pace) {
+RoomPolicy::TimePoint RoomPolicy::mayGiveWayByShareFrom(const ConnectionPace& pace) {
     return pace.isReading() ? pace.taken() + ConnectionPace::ROOM_SILENCE : TimePoint::max();
 }
 
-RoomPolicy::TimePoint RoomPolicy::roomFrom(const std::vector<Holder>& holders) const {
+RoomPolicy::TimePoint RoomPolicy::roomForAnOutsiderFrom(const std::vector<Holder>& holders) const {
     TimePoint from = TimePoint::max();
     for (const Holder& holder : holders) {
-        from = std::min(from, holder.pace->roomFrom());
+        from = std::min(from, holder.pace->behindFrom());
         if (_places.heldBy(holder.address, AddressShares::NETWORK16) > PLACE) {
-            from = std::min(from, shareFrom(*holder.pace));
+            from = std::min(from, mayGiveWayByShareFrom(*holder.pace));
         }
     }
     return from;
@@ -32,32 +32,32 @@ RoomPolicy::TimePoint RoomPolicy::roomFrom(const std::vector<Holder>& holders) c
 
 bool RoomPolicy::isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time) {
     return std::any_of(holders.begin(), holders.end(),
-                       [time](const Holder& holder) { return holder.pace->roomFrom() <= time; });
+                       [time](const Holder& holder) { return holder.pace->behindFrom() <= time; });
 }
 
-RoomPolicy::TimePoint RoomPolicy::roomFor(const std::vector<Holder>& holders, uint32_t newcomer,
-                                          TimePoint waitsUntil) const {
+RoomPolicy::TimePoint RoomPolicy::roomForFrom(const std::vector<Holder>& holders, uint32_t newcomer,
+                                              TimePoint waitsUntil) const {
     const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
     TimePoint from = TimePoint::max();
     for (const Holder& holder : holders) {
-        from = std::min(from, holder.pace->roomFrom());
+        from = std::min(from, holder.pace->behindFrom());
         if (!(bUploadsKept && holder.pace->isStoring()) &&
             _places.asGiverTo(holder.address, newcomer, PLACE)) {
-            from = std::min(from, shareFrom(*holder.pace));
+            from = std::min(from, mayGiveWayByShareFrom(*holder.pace));
         }
     }
     return from;
 }
 
-void RoomPolicy::candidatesFor(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                               TimePoint waitsUntil, std::vector<Candidate>& candidates) const {
+void RoomPolicy::giversTo(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
+                          TimePoint waitsUntil, std::vector<Candidate>& candidates) const {
     const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
     candidates.clear();
     for (size_t i = 0; i < holders.size(); ++i) {
         const ConnectionPace& pace = *holders[i].pace;
-        Candidate candidate{i, Reason::BEHIND, pace.roomFrom(), {}, 0};
+        Candidate candidate{i, Reason::BEHIND, pace.behindFrom(), {}, 0};
         if (candidate.behindFrom > now) {
-            if (shareFrom(pace) > now || (bUploadsKept && pace.isStoring())) continue;
+            if (mayGiveWayByShareFrom(pace) > now || (bUploadsKept && pace.isStoring())) continue;
             const std::optional<AddressShares::Standing> standing =
                 _places.asGiverTo(holders[i].address, newcomer, PLACE);
             if (!standing) continue;

@@ -13,7 +13,7 @@
 // The places are one of the scarce places AddressShares shares out: their
 // holders are the connections, each holding one place for its client's
 // address. Cheap connections lose, by two rules:
-// - BEHIND: a connection behind its pace (ConnectionPace::roomFrom), a body
+// - BEHIND: a connection behind its pace (ConnectionPace::behindFrom), a body
 //   to be stored that stores nothing among them, gives way to any newcomer,
 //   the one most behind first. It holds its place for less data than an
 //   honest client sends, so dropping it costs its sender little and serves
@@ -68,22 +68,23 @@ public:
 
     // From when some holder may give way to a newcomer of a /16 that holds
     // no place: before then, none who waits is worth taking.
-    TimePoint roomFrom(const std::vector<Holder>& holders) const;
+    TimePoint roomForAnOutsiderFrom(const std::vector<Holder>& holders) const;
     // From when some holder may give way to a newcomer from the address
     // that waits for a place until the time given, if nothing more arrives
     // and nobody comes or goes.
-    TimePoint roomFor(const std::vector<Holder>& holders, uint32_t newcomer,
-                      TimePoint waitsUntil) const;
-    // The holders that may give way now to a newcomer from the address that
-    // waits for a place until the time given, in no order.
-    void candidatesFor(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                       TimePoint waitsUntil, std::vector<Candidate>& candidates) const;
+    TimePoint roomForFrom(const std::vector<Holder>& holders, uint32_t newcomer,
+                          TimePoint waitsUntil) const;
+    // Fills candidates with the holders that may give way now to a newcomer
+    // from the address that waits for a place until the time given, in no
+    // order.
+    void giversTo(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
+                  TimePoint waitsUntil, std::vector<Candidate>& candidates) const;
     // Takes the one to go first out of candidates, which holds one at least.
     // Mostly the first goes, so the candidates are not sorted whole.
     static Candidate takeFirst(std::vector<Candidate>& candidates);
 
 private:
-    static TimePoint shareFrom(const ConnectionPace& pace);
+    static TimePoint mayGiveWayByShareFrom(const ConnectionPace& pace);
     // Whether some holder is behind by the time given: uploads under way
     // then keep their places.
     static bool isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time);

@@ -166,7 +166,7 @@ std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, 
 bool UploadStore::arrive(uint32_t client, uint64_t bytes) {
     _arriving += bytes;
     _shares.arrive(client, bytes);
-    return makeRoom(client, 0, _arriving);
+    return madeRoomFor(client, 0, _arriving);
 }
 
 void UploadStore::depart(uint32_t client, uint64_t written, bool bStored) {
@@ -174,7 +174,7 @@ void UploadStore::depart(uint32_t client, uint64_t written, bool bStored) {
     if (!bStored) _shares.depart(client, written);
 }
 
-bool UploadStore::makeRoom(uint32_t client, uint64_t wanted, uint64_t needed) {
+bool UploadStore::madeRoomFor(uint32_t client, uint64_t wanted, uint64_t needed) {
     while (_stored + needed > _quota) {
         const std::optional<uint32_t> giver = _shares.giverTo(client, wanted);
         if (!giver) return false;
@@ -196,7 +196,7 @@ std::string UploadStore::store(IncomingUpload& upload, const std::string& kind, 
     const std::string client = dottedIpv4(upload.client()) + "\n";
     const uint64_t size =
         BLOCK_BYTES + upload.partsOnDisk() + onDisk(list.size()) + onDisk(client.size());
-    if (!makeRoom(upload.client(), size - upload.bytesWritten(), size)) {
+    if (!madeRoomFor(upload.client(), size - upload.bytesWritten(), size)) {
         refusal = 507;
         return std::string();
     }

@@ -96,8 +96,8 @@ private:
     void depart(uint32_t client, uint64_t written, bool bStored);
     // Removes stored uploads, by the rule, for the client that wants the
     // bytes more than it holds, until needed bytes fit beside the stored
-    // ones: false when none is left to give way.
-    bool makeRoom(uint32_t client, uint64_t wanted, uint64_t needed);
+    // ones: whether they fit, false once none is left to give way.
+    bool madeRoomFor(uint32_t client, uint64_t wanted, uint64_t needed);
 
     const std::string _folder;
     const uint64_t _quota;

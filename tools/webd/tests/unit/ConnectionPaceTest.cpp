@@ -52,13 +52,13 @@ TEST(ConnectionPace, LingerHasAFixedTime) {
 // counted from its last progress, and never before it had the time to send.
 TEST(ConnectionPace, RoomComesFromSilenceOutsideABody) {
     ConnectionPace pace(START);
-    EXPECT_EQ(at(1000), pace.roomFrom()) << "a connection just taken";
+    EXPECT_EQ(at(1000), pace.behindFrom()) << "a connection just taken";
     pace.moved(10, at(500));
-    EXPECT_EQ(at(1000), pace.roomFrom()) << "a trickle is no progress";
+    EXPECT_EQ(at(1000), pace.behindFrom()) << "a trickle is no progress";
     pace.beginReply(at(800));
-    EXPECT_EQ(at(1800), pace.roomFrom());
+    EXPECT_EQ(at(1800), pace.behindFrom());
     pace.moved(ConnectionPace::PROGRESS_BYTES, at(1700));
-    EXPECT_EQ(at(2700), pace.roomFrom());
+    EXPECT_EQ(at(2700), pace.behindFrom());
     EXPECT_EQ(at(1700), pace.lastProgress());
 }
 
@@ -87,10 +87,10 @@ TEST(ConnectionPace, ABodyIsBehindOnceItFallsBelowItsDuePace) {
         ConnectionPace pace(START - milliseconds(500));
         pace.beginBody(START, c.length);
         pace.moved(size_t(c.arrived), at(100));
-        const std::chrono::duration<double, std::milli> behindFrom = pace.roomFrom() - START;
-        EXPECT_NEAR(c.behindFromMs, behindFrom.count(), 0.001) << c.length << " " << c.arrived;
+        const std::chrono::duration<double, std::milli> behind = pace.behindFrom() - START;
+        EXPECT_NEAR(c.behindFromMs, behind.count(), 0.001) << c.length << " " << c.arrived;
         pace.beginReply(at(300));
-        EXPECT_EQ(at(1300), pace.roomFrom()) << "once answered";
+        EXPECT_EQ(at(1300), pace.behindFrom()) << "once answered";
     }
 }
 
@@ -101,21 +101,21 @@ TEST(ConnectionPace, ABodyThatStoresNothingIsBehindOnceItHadTimeToBeginAPart) {
     ConnectionPace upload(START);
     upload.beginBody(at(100), 120 << 10, true);
     upload.moved(60 << 10, at(200));
-    EXPECT_EQ(at(1100), upload.roomFrom());
+    EXPECT_EQ(at(1100), upload.behindFrom());
     upload.partBegun();
-    EXPECT_EQ(at(100 + 60000), upload.roomFrom());
+    EXPECT_EQ(at(100 + 60000), upload.behindFrom());
 
     // A body read for no upload is judged by its pace alone.
     ConnectionPace dropped(START);
     dropped.beginBody(at(100), 120 << 10);
     dropped.moved(60 << 10, at(200));
-    EXPECT_EQ(at(100 + 60000), dropped.roomFrom());
+    EXPECT_EQ(at(100 + 60000), dropped.behindFrom());
 
     // Its reply is judged as any reply.
     ConnectionPace answered(START);
     answered.beginBody(at(100), 120 << 10, true);
     answered.beginReply(at(300));
-    EXPECT_EQ(at(1300), answered.roomFrom());
+    EXPECT_EQ(at(1300), answered.behindFrom());
 }
 
 // Crowds that hold the places while a connection waits, each connection
@@ -145,10 +145,10 @@ TEST(ConnectionPace, ASlowHonestUploadOutlastsCrowdsOfSlowSenders) {
                 honest.moved(2048, at(ms));
                 uploaded += 2048;
             }
-            ASSERT_GT(honest.roomFrom(), at(ms)) << ms;
+            ASSERT_GT(honest.behindFrom(), at(ms)) << ms;
             if (ms < crowd.behindFromMs) continue;
             for (const ConnectionPace& sender : senders) {
-                ASSERT_LE(sender.roomFrom(), at(ms)) << crowd.length << " at " << ms;
+                ASSERT_LE(sender.behindFrom(), at(ms)) << crowd.length << " at " << ms;
             }
         }
     }

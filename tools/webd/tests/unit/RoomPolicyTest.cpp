@@ -41,7 +41,7 @@ protected:
     // The holders that give way to a newcomer from the address, in order.
     std::vector<size_t> rank(uint32_t newcomer, TimePoint now, Reason reason) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.candidatesFor(_holders, newcomer, now, now, candidates);
+        _room.giversTo(_holders, newcomer, now, now, candidates);
         std::vector<size_t> order;
         while (!candidates.empty()) {
             const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(candidates);
@@ -51,7 +51,7 @@ protected:
         return order;
     }
 
-    TimePoint roomFrom() const { return _room.roomFrom(_holders); }
+    TimePoint roomForAnOutsiderFrom() const { return _room.roomForAnOutsiderFrom(_holders); }
 
     AddressShares _places;
     RoomPolicy _room{_places};
@@ -67,12 +67,12 @@ TEST_F(RoomPolicyTest, TheMostBehindGoesFirst) {
     hold(crowd, at(0), 2048);          // from 2 s
     hold(crowd, at(1000), 60000);      // keeps its pace
     hold(ip(127, 0, 2, 1), at(0), 0);  // from 1 s
-    EXPECT_EQ(at(1000), roomFrom());
+    EXPECT_EQ(at(1000), roomForAnOutsiderFrom());
     EXPECT_EQ((std::vector<size_t>{3, 1}), rank(crowd, at(3000), Reason::BEHIND));
     EXPECT_EQ((std::vector<size_t>{3}), rank(crowd, at(1000), Reason::BEHIND));
     EXPECT_TRUE(rank(crowd, at(999), Reason::BEHIND).empty());
     std::vector<RoomPolicy::Candidate> candidates;
-    _room.candidatesFor(_holders, ip(127, 0, 0, 1), at(5000), at(5000), candidates);
+    _room.giversTo(_holders, ip(127, 0, 0, 1), at(5000), at(5000), candidates);
     ASSERT_EQ(4u, candidates.size());
     for (int i = 0; i < 3; ++i) RoomPolicy::takeFirst(candidates);
     EXPECT_EQ(Reason::SHARE, candidates[0].reason) << "the one that keeps its pace";
@@ -126,7 +126,7 @@ TEST_F(RoomPolicyTest, OnlyAConnectionPastItsFirstSecondThatIsStillReadGoesBySha
     hold(crowd, at(500), 40000);
     hold(crowd, at(600), 40000);
     const uint32_t newcomer = ip(127, 0, 0, 1);
-    EXPECT_EQ(at(1500), roomFrom());
+    EXPECT_EQ(at(1500), roomForAnOutsiderFrom());
     EXPECT_TRUE(rank(newcomer, at(1499), Reason::SHARE).empty());
     EXPECT_EQ((std::vector<size_t>{2}), rank(newcomer, at(1500), Reason::SHARE));
     EXPECT_EQ((std::vector<size_t>{2, 3}), rank(newcomer, at(2000), Reason::SHARE));
@@ -138,9 +138,9 @@ TEST_F(RoomPolicyTest, OnlyAConnectionPastItsFirstSecondThatIsStillReadGoesBySha
 TEST_F(RoomPolicyTest, RoomComesOnceSomeoneMayGiveWayToAnOutsider) {
     hold(ip(127, 1, 1, 1), at(0), 40960);
     hold(ip(127, 2, 1, 1), at(0), 40960);
-    EXPECT_EQ(at(40000), roomFrom()) << "only their pace";
+    EXPECT_EQ(at(40000), roomForAnOutsiderFrom()) << "only their pace";
     hold(ip(127, 2, 2, 1), at(300), 40960);
-    EXPECT_EQ(at(1000), roomFrom()) << "a /16 of two";
+    EXPECT_EQ(at(1000), roomForAnOutsiderFrom()) << "a /16 of two";
 }
 
 // Room for one newcomer comes once one of the holders that may give way to
@@ -149,11 +149,11 @@ TEST_F(RoomPolicyTest, RoomComesOnceSomeoneMayGiveWayToAnOutsider) {
 TEST_F(RoomPolicyTest, RoomForANewcomerComesWithItsFirstGiver) {
     hold(ip(127, 1, 1, 1), at(0), 40960);
     for (int i = 0; i < 3; ++i) hold(ip(127, 2, 1, 1), at(300 + 100 * i), 40960);
-    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 3, 0, 1), at(0)))
+    EXPECT_EQ(at(1300), _room.roomForFrom(_holders, ip(127, 3, 0, 1), at(0)))
         << "from the /16 of three";
-    EXPECT_EQ(at(1300), _room.roomFor(_holders, ip(127, 2, 2, 1), at(0)))
+    EXPECT_EQ(at(1300), _room.roomForFrom(_holders, ip(127, 2, 2, 1), at(0)))
         << "from its /24 of three";
-    EXPECT_EQ(at(40000), _room.roomFor(_holders, ip(127, 2, 1, 1), at(0))) << "only their pace";
+    EXPECT_EQ(at(40000), _room.roomForFrom(_holders, ip(127, 2, 1, 1), at(0))) << "only their pace";
 }
 
 // A crowd that holds a place from each of many /24s of one /16, beside a
@@ -167,7 +167,7 @@ TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
     const TimePoint now = at(4000);
     for (const uint32_t newcomer : {ip(127, 1, 252, 1), ip(127, 1, 0, 1), ip(127, 1, 0, 2)}) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.candidatesFor(_holders, newcomer, now, now, candidates);
+        _room.giversTo(_holders, newcomer, now, now, candidates);
         EXPECT_TRUE(candidates.empty()) << newcomer;
     }
     const std::vector<size_t> order = rank(player, now, Reason::SHARE);
@@ -193,16 +193,16 @@ TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayByShareLast) {
     for (int i = 1; i <= 3; ++i) hold(ip(127, i, 0, 1), at(2000), 0, true);
     const uint32_t newcomer = ip(127, 9, 0, 1);
     std::vector<RoomPolicy::Candidate> candidates;
-    _room.candidatesFor(_holders, newcomer, at(2500), at(4500), candidates);
+    _room.giversTo(_holders, newcomer, at(2500), at(4500), candidates);
     EXPECT_TRUE(candidates.empty()) << "the crowd is behind before the wait is over";
-    EXPECT_EQ(at(3000), _room.roomFor(_holders, newcomer, at(4500)));
+    EXPECT_EQ(at(3000), _room.roomForFrom(_holders, newcomer, at(4500)));
     EXPECT_EQ((std::vector<size_t>{4, 5, 6}), rank(newcomer, at(3000), Reason::BEHIND));
 
     // A newcomer that waits no longer takes a place of the /16 that holds
     // the most.
-    _room.candidatesFor(_holders, newcomer, at(2500), at(2900), candidates);
+    _room.giversTo(_holders, newcomer, at(2500), at(2900), candidates);
     EXPECT_EQ(4u, candidates.size());
-    EXPECT_EQ(at(1000), _room.roomFor(_holders, newcomer, at(2900)));
+    EXPECT_EQ(at(1000), _room.roomForFrom(_holders, newcomer, at(2900)));
 }
 
 }  // namespace
