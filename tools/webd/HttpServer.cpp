@@ -373,14 +373,21 @@ void HttpServer::receiveBody(Connection& connection) {
     takeBody(connection, _chunk, size_t(got));
 }
 
-// A refused body is read to its end all the same, so that the client,
-// which sends its whole request before it reads, gets to read the reply.
+// An upload is whole once its closing delimiter is in: it is answered at
+// once, and what its body holds after that is never read, so that nothing a
+// client sends after its upload holds the upload or its connection. A
+// refused body is read to its end all the same, so that the client, which
+// sends its whole request before it reads, gets to read the reply.
 void HttpServer::takeBody(Connection& connection, const char* bytes, size_t size) {
     connection.bodyReceived += size;
     if (connection.upload && connection.refusal == 0) {
         connection.refusal = connection.upload->write(bytes, size);
         if (connection.upload->parts() > 0) connection.pace.partBegun();
         if (connection.refusal != 0) connection.upload.reset();
+    }
+    if (connection.upload && connection.upload->isComplete()) {
+        respond(connection, _site.answer(connection.request(), connection.upload.get()));
+        return;
     }
     if (connection.bodyReceived < connection.request().bodyLength) return;
     respond(connection, connection.refusal != 0

@@ -38,6 +38,8 @@ public:
     int write(const char* bytes, size_t size);
 
     size_t parts() const { return _body.parts(); }
+    // Whether its body's closing delimiter is in: the upload is whole.
+    bool isComplete() const { return _body.isComplete(); }
     // The lines of "parts.txt" for the parts begun so far.
     const std::string& partsList() const { return _partsList; }
     // The bytes of every part's file together, and what the files of the

@@ -24,8 +24,9 @@ public:
 // to the CR LF that begins the next delimiter line, and its bytes are handed
 // on as they come: only the bytes that may begin a delimiter, or a part's
 // unfinished header lines, are held back, so memory does not grow with the
-// body. What comes before the first delimiter and after the last one is not
-// part of any part.
+// body. What comes before the first delimiter is not part of any part; the
+// body is complete once its closing delimiter is in, and what follows it is
+// not taken.
 //
 // A body is refused with 400 when a delimiter is followed by neither CR LF
 // nor "--", when it has more than MAX_PARTS parts, when a part's header
@@ -50,6 +51,8 @@ public:
     // The body is complete: 0 when it ended its last part properly.
     int finish();
 
+    // Whether its closing delimiter is in: nothing after it is taken.
+    bool isComplete() const { return _stage == Stage::END; }
     size_t parts() const { return _parts; }
 
 private:

@@ -425,6 +425,57 @@ TEST(ZrkWebdQuota, UploadPastTheQuotaIsRefusedAndNotStored) {
               WebServerProcess::readPart(server.store() + "/crashreport-2", "01-crashLog"));
 }
 
+// The client addresses of a store's uploads, one line each as their folders
+// name them.
+std::vector<std::string> storedClients(const std::string& store) {
+    std::vector<std::string> clients;
+    for (const auto& entry : std::filesystem::directory_iterator(store)) {
+        if (entry.path().filename().string().rfind('.', 0) == 0) continue;
+        clients.push_back(readFile(entry.path() / "client.txt"));
+    }
+    return clients;
+}
+
+// Crash reports of 64 KiB as the game sends them, from address 1 of the /16s
+// 127.<first + i>: how many were stored.
+int sendReports(const WebServerProcess& server, int first, int count) {
+    const std::string report(64 << 10, 'r');
+    int stored = 0;
+    for (int i = 0; i < count; ++i) {
+        stored += pacedUpload(server.port(), "crashScreenshot", report, report.size(), 0ms,
+                              0x7F000001u + (uint32_t(first + i) << 16)) == "HTTP/1.0 200 OK";
+    }
+    return stored;
+}
+
+// Four bodies of one address bring their part of 960 KiB, which fills a
+// store of 4 MiB, and its closing delimiter at once, and then an epilogue of
+// 512 B/s: each upload is whole at its closing delimiter, so each is
+// answered and closed at once, and holds the store only as a stored upload
+// of its network. Crash reports of other networks are all stored beside
+// them, and none of those stored before is removed.
+TEST(ZrkWebdQuota, AnUploadEndsAtItsClosingDelimiter) {
+    WebServerProcess server("address", WebServerProcess::MATCHMAKER, {"--quota", "4"});
+    ASSERT_TRUE(server.isListening());
+    ASSERT_EQ(2, sendReports(server, 40, 2));
+    // Each announces 4 KiB of epilogue, so that the four together fit beside
+    // what is stored by their length.
+    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\n" +
+                             std::string((1 << 20) - (64 << 10), 'p') + "\r\n--b--\r\n";
+    const std::string head = "POST /zrk/crashreport.php HTTP/1.0\r\nContent-Length: " +
+                             std::to_string(body.size() + 4096) +
+                             "\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n" + body;
+    Crowd crowd(server.port(), 4, {head, 1s, false, 512}, [](size_t) { return 0x7F010001u; });
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() == 4; }, 5s)) << crowd.closes();
+    EXPECT_EQ(3, sendReports(server, 10, 3));
+    const std::vector<std::string> clients = storedClients(server.store());
+    for (int i : {10, 11, 12, 40, 41}) {
+        const std::string player = "127." + std::to_string(i) + ".0.1\n";
+        EXPECT_EQ(1, std::count(clients.begin(), clients.end(), player)) << player;
+    }
+    EXPECT_LE(1, std::count(clients.begin(), clients.end(), "127.1.0.1\n"));
+}
+
 // A store of 1 MiB filled from one address of one /16 (4 KiB uploads until
 // one is refused, then 100 bytes ones until one is refused): a player's
 // high-score upload from another /16 takes the room of the crowd's newest

@@ -90,6 +90,25 @@ TEST(MultipartReader, HandsOnEveryPartAsSentHoweverTheBodyArrives) {
     }
 }
 
+// The body is complete once its closing delimiter is in, before its line
+// end, and nothing after it is taken, however much follows.
+TEST(MultipartReader, IsCompleteOnceItsClosingDelimiterIsIn) {
+    const std::string body = field("f", "data") + "--" + BOUNDARY + "--";
+    Parts sink;
+    MultipartReader reader(BOUNDARY, sink);
+    for (size_t at = 0; at < body.size(); ++at) {
+        EXPECT_FALSE(reader.isComplete()) << at;
+        ASSERT_EQ(0, reader.write(body.data() + at, 1));
+    }
+    EXPECT_TRUE(reader.isComplete());
+    const std::string epilogue = "\r\n" + field("g", "more") + END + std::string(70000, 'e');
+    EXPECT_EQ(0, reader.write(epilogue.data(), epilogue.size()));
+    EXPECT_EQ(0, reader.finish());
+    ASSERT_EQ(1u, sink.parts.size());
+    EXPECT_EQ("data", sink.parts[0].data);
+    EXPECT_TRUE(sink.parts[0].bEnded);
+}
+
 // A part's header lines, their end included, take at most MAX_PART_HEAD
 // bytes, whether they arrive in one piece or in many.
 TEST(MultipartReader, PartHeadIsLimited) {
