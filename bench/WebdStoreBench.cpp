@@ -35,13 +35,22 @@ void BM_WebdStoreGiverNamed(benchmark::State& state) {
 BENCHMARK(BM_WebdStoreGiverNamed)->Arg(1)->Arg(256)->Arg(65280);
 
 // The same choice when the address the rule names holds only an upload under
-// way, of the free /24: the stored uploads' addresses are ranked one by one.
-void BM_WebdStoreGiverRanked(benchmark::State& state) {
+// way, of the free /24: that address is named all the same (its upload is
+// cut off), whatever the number of stored uploads' addresses.
+void BM_WebdStoreGiverUnderWay(benchmark::State& state) {
     StoreShares shares = fullStore(uint32_t(state.range(0)));
-    shares.arrive(0x7F01FFFFu, uint64_t(1) << 30);
+    shares.arrive(0x7F01FFFFu, uint64_t(1) << 30, 0);
     for (auto _ : state) benchmark::DoNotOptimize(shares.giverTo(PLAYER, SMALLEST_UPLOAD));
 }
-BENCHMARK(BM_WebdStoreGiverRanked)->Arg(1)->Arg(256)->Arg(65280);
+BENCHMARK(BM_WebdStoreGiverUnderWay)->Arg(1)->Arg(256)->Arg(65280);
+
+// Whether a player's upload fits its network's share as it begins, asked
+// for each upload while the store is full.
+void BM_WebdStoreFits(benchmark::State& state) {
+    const StoreShares shares = fullStore(uint32_t(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(shares.fits(PLAYER, SMALLEST_UPLOAD, 0));
+}
+BENCHMARK(BM_WebdStoreFits)->Arg(1)->Arg(65280);
 
 // An upload removed for a player's and the player's stored in its place, as
 // each one of a crowd's stored uploads makes room.

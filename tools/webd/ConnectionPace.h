@@ -52,6 +52,8 @@ public:
     // its first part begins.
     void beginBody(TimePoint now, uint64_t length, bool bToStore = false);
     void partBegun();
+    // Its upload is refused: the rest of its body stores nothing.
+    void storesNothing() { _storage = Storage::NONE; }
     void beginReply(TimePoint now) { begin(Phase::REPLY, now); }
     void beginLinger(TimePoint now) { begin(Phase::LINGER, now); }
     // Bytes of the head or the body arrived, or of the reply went.

@@ -97,6 +97,11 @@ void HttpServer::run() {
         for (size_t i = 0; i < _connections.size(); ++i) {
             Connection& connection = *_connections[i];
             if (_events[i + 2].revents != 0) onEvent(connection);
+            // Its upload gave way to another network's, maybe while another
+            // connection's bytes were taken.
+            if (connection.upload && connection.upload->refusal() != 0) {
+                refuseUpload(connection, connection.upload->refusal());
+            }
             if (connection.stage != Connection::Stage::CLOSED &&
                 now >= connection.pace.deadline()) {
                 onTimeout(connection);
@@ -380,10 +385,10 @@ void HttpServer::receiveBody(Connection& connection) {
 // sends its whole request before it reads, gets to read the reply.
 void HttpServer::takeBody(Connection& connection, const char* bytes, size_t size) {
     connection.bodyReceived += size;
-    if (connection.upload && connection.refusal == 0) {
-        connection.refusal = connection.upload->write(bytes, size);
+    if (connection.upload) {
+        const int refusal = connection.upload->write(bytes, size);
         if (connection.upload->parts() > 0) connection.pace.partBegun();
-        if (connection.refusal != 0) connection.upload.reset();
+        if (refusal != 0) refuseUpload(connection, refusal);
     }
     if (connection.upload && connection.upload->isComplete()) {
         respond(connection, _site.answer(connection.request(), connection.upload.get()));
@@ -393,6 +398,12 @@ void HttpServer::takeBody(Connection& connection, const char* bytes, size_t size
     respond(connection, connection.refusal != 0
                             ? Reply::refusal(connection.refusal)
                             : _site.answer(connection.request(), connection.upload.get()));
+}
+
+void HttpServer::refuseUpload(Connection& connection, int status) {
+    connection.refusal = status;
+    connection.upload.reset();
+    connection.pace.storesNothing();
 }
 
 void HttpServer::respond(Connection& connection, const Reply& reply) {

@@ -94,6 +94,9 @@ private:
     void startRequest(Connection& connection, const char* early, size_t size);
     void receiveBody(Connection& connection);
     void takeBody(Connection& connection, const char* bytes, size_t size);
+    // Its upload is refused with the status: the rest of its body is read
+    // for nothing.
+    void refuseUpload(Connection& connection, int status);
     void respond(Connection& connection, const Reply& reply);
     void sendReply(Connection& connection);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -58,12 +59,16 @@ int createFile(const std::string& path) {
 }  // namespace
 
 IncomingUpload::IncomingUpload(UploadStore& store, std::string folder, const std::string& boundary,
-                               uint32_t client)
-    : _store(store), _folder(std::move(folder)), _client(client), _body(boundary, *this) {}
+                               uint32_t client, uint64_t length)
+    : _store(store),
+      _folder(std::move(folder)),
+      _client(client),
+      _body(boundary, *this),
+      _claimed(length) {}
 
 IncomingUpload::~IncomingUpload() {
     if (_file >= 0) close(_file);
-    _store.depart(_client, _written, _bStored);
+    if (_bUnderWay) _store.depart(*this);
     if (!_bStored) {
         std::error_code ignored;
         std::filesystem::remove_all(_folder, ignored);
@@ -71,7 +76,15 @@ IncomingUpload::~IncomingUpload() {
 }
 
 int IncomingUpload::write(const char* bytes, size_t size) {
-    return _body.write(bytes, size);
+    return _refusal != 0 ? _refusal : _body.write(bytes, size);
+}
+
+void IncomingUpload::giveWay() {
+    _refusal = 507;
+    if (_file >= 0) close(_file);
+    _file = -1;
+    std::error_code ignored;
+    std::filesystem::remove_all(_folder, ignored);
 }
 
 int IncomingUpload::beginPart(std::string_view field, std::string_view file) {
@@ -86,7 +99,9 @@ int IncomingUpload::partData(const char* bytes, size_t size) {
     if (!writeAll(_file, bytes, size)) return 500;
     _written += size;
     _partWritten += size;
-    return _store.arrive(_client, size) ? 0 : 507;
+    const uint64_t claimed = std::min<uint64_t>(size, _claimed);
+    _claimed -= claimed;
+    return _store.arrive(_client, size, claimed) ? 0 : 507;
 }
 
 int IncomingUpload::endPart() {

@@ -5,22 +5,26 @@ void StoreShares::keep(uint32_t client, const Stored& upload, uint64_t arrived) 
     _stored[client].push_back(upload);
 }
 
-std::optional<uint32_t> StoreShares::giverTo(uint32_t newcomer, uint64_t wanted) const {
-    // Mostly the address the rule names holds stored uploads. When it holds
-    // only uploads under way, the stored ones are ranked among themselves.
-    const std::optional<uint32_t> named = _bytes.giverTo(newcomer, wanted);
-    if (!named || _stored.count(*named) > 0) return named;
-    std::optional<uint32_t> giver;
-    AddressShares::Standing first{};
-    for (const auto& [address, uploads] : _stored) {
-        const std::optional<AddressShares::Standing> standing =
-            _bytes.asGiverTo(address, newcomer, wanted);
-        if (standing && (!giver || *standing < first)) {
-            giver = address;
-            first = *standing;
-        }
-    }
-    return giver;
+void StoreShares::arrive(uint32_t client, uint64_t bytes, uint64_t claimed) {
+    _bytes.add(client, bytes);
+    unclaim(client, claimed);
+}
+
+void StoreShares::depart(uint32_t client, uint64_t bytes, uint64_t claimed) {
+    _bytes.remove(client, bytes);
+    unclaim(client, claimed);
+}
+
+void StoreShares::unclaim(uint32_t client, uint64_t claimed) {
+    const auto found = _claims.find(client);
+    found->second -= claimed;
+    if (found->second == 0) _claims.erase(found);
+}
+
+bool StoreShares::fits(uint32_t client, uint64_t length, uint64_t freeBytes) const {
+    const auto claims = _claims.find(client);
+    const uint64_t wanted = length + (claims != _claims.end() ? claims->second : 0);
+    return wanted <= freeBytes || _bytes.giverTo(client, wanted).has_value();
 }
 
 StoreShares::Stored StoreShares::takeNewest(uint32_t holder) {

@@ -146,7 +146,8 @@ std::string UploadStore::nameOf(const StoreShares::Stored& upload) const {
 
 std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, uint64_t length,
                                                    uint32_t client, int& refusal) {
-    if (_stored + length > _quota && !_shares.giverTo(client, length)) {
+    const uint64_t held = _stored + _arriving;
+    if (!_shares.fits(client, length, held < _quota ? _quota - held : 0)) {
         refusal = 507;
         return nullptr;
     }
@@ -160,24 +161,39 @@ std::unique_ptr<IncomingUpload> UploadStore::begin(const std::string& boundary, 
             return nullptr;
         }
     }
-    return std::make_unique<IncomingUpload>(*this, std::move(incoming), boundary, client);
+    auto upload =
+        std::make_unique<IncomingUpload>(*this, std::move(incoming), boundary, client, length);
+    _shares.claim(client, length);
+    _underWay[client].push_back(upload.get());
+    return upload;
 }
 
-bool UploadStore::arrive(uint32_t client, uint64_t bytes) {
+bool UploadStore::arrive(uint32_t client, uint64_t bytes, uint64_t claimed) {
     _arriving += bytes;
-    _shares.arrive(client, bytes);
-    return madeRoomFor(client, 0, _arriving);
+    _shares.arrive(client, bytes, claimed);
+    return madeRoomFor(client, 0, 0);
 }
 
-void UploadStore::depart(uint32_t client, uint64_t written, bool bStored) {
-    _arriving -= written;
-    if (!bStored) _shares.depart(client, written);
+void UploadStore::depart(IncomingUpload& upload) {
+    const uint32_t client = upload.client();
+    _arriving -= upload.bytesWritten();
+    _shares.depart(client, upload._bStored ? 0 : upload.bytesWritten(), upload.claimed());
+    const auto found = _underWay.find(client);
+    std::vector<IncomingUpload*>& uploads = found->second;
+    uploads.erase(std::find(uploads.begin(), uploads.end(), &upload));
+    if (uploads.empty()) _underWay.erase(found);
+    upload._bUnderWay = false;
 }
 
-bool UploadStore::madeRoomFor(uint32_t client, uint64_t wanted, uint64_t needed) {
-    while (_stored + needed > _quota) {
+bool UploadStore::madeRoomFor(uint32_t client, uint64_t wanted, uint64_t extra) {
+    while (_stored + _arriving + extra > _quota) {
         const std::optional<uint32_t> giver = _shares.giverTo(client, wanted);
         if (!giver) return false;
+        if (_shares.uploadsOf(*giver) == 0) {
+            // What it holds is under way: the newest of that goes.
+            cut(*_underWay.at(*giver).back(), client);
+            continue;
+        }
         const StoreShares::Stored upload = _shares.takeNewest(*giver);
         const std::string name = nameOf(upload);
         std::error_code error;
@@ -189,6 +205,14 @@ bool UploadStore::madeRoomFor(uint32_t client, uint64_t wanted, uint64_t needed)
     return true;
 }
 
+void UploadStore::cut(IncomingUpload& upload, uint32_t newcomer) {
+    const uint64_t bytes = upload.bytesWritten();
+    depart(upload);
+    upload.giveWay();
+    _log.removed(newcomer, "an upload under way", bytes, upload.client(),
+                 std::chrono::steady_clock::now());
+}
+
 std::string UploadStore::store(IncomingUpload& upload, const std::string& kind, int& refusal) {
     refusal = upload._body.finish();
     if (refusal != 0) return std::string();
@@ -196,7 +220,7 @@ std::string UploadStore::store(IncomingUpload& upload, const std::string& kind, 
     const std::string client = dottedIpv4(upload.client()) + "\n";
     const uint64_t size =
         BLOCK_BYTES + upload.partsOnDisk() + onDisk(list.size()) + onDisk(client.size());
-    if (!madeRoomFor(upload.client(), size - upload.bytesWritten(), size)) {
+    if (!madeRoomFor(upload.client(), size - upload.bytesWritten(), size - upload.bytesWritten())) {
         refusal = 507;
         return std::string();
     }
@@ -222,5 +246,6 @@ std::string UploadStore::store(IncomingUpload& upload, const std::string& kind, 
     upload._bStored = true;
     _stored += size;
     _shares.keep(upload.client(), {_counter, kindIndex(kind), size}, upload.bytesWritten());
+    depart(upload);
     return name;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "StoreShares.h"
@@ -23,14 +24,17 @@ class RequestLog;
 // are held together to the quota. What a stored upload takes is counted as a
 // file system stores it, each file and the folder in whole blocks, so that
 // many small uploads take their room on disk and in the server's memory from
-// the quota. When an upload would take the store past it (its body's length
-// beside what is stored, as it begins; the bytes written for all arriving
-// uploads, as its bytes arrive; its files, as it is stored), the stored
-// uploads of the group the rule of StoreShares names give way, each removed
-// and logged, until it fits; when the rule names nobody, the upload is
-// refused (507). Only bytes actually received count for the arriving ones,
-// so that clients that announce large bodies and send nothing can neither
-// use the quota up nor have anything removed.
+// the quota. An upload begins only when its body's length fits its network's
+// share (StoreShares::fits), else it is refused at once (507). When its bytes
+// would take the store past the quota (the bytes written for all arriving
+// uploads, as its bytes arrive; its files, as it is stored), the address the
+// rule of StoreShares names gives way, each upload removed and logged, until
+// it fits: its newest stored upload, or, when it stored none, its newest
+// upload under way, which is cut off (507); when the rule names nobody, the
+// upload is refused (507). Only bytes actually received count for the
+// arriving uploads of other networks, so that clients that announce large
+// bodies and send nothing can neither use the quota up nor have anything
+// removed.
 //
 // Each stored upload names its client's address in its folder's
 // CLIENT_FILE, so that a store opened again knows who holds what. Folders
@@ -64,7 +68,8 @@ public:
 
     // Begins receiving a multipart upload from the client's address (IPv4,
     // host order) whose body has the given length. Returns null with the
-    // status to refuse it with when it cannot be taken.
+    // status to refuse it with when it cannot be taken: 507 when its length
+    // does not fit its network's share.
     std::unique_ptr<IncomingUpload> begin(const std::string& boundary, uint64_t length,
                                           uint32_t client, int& refusal);
 
@@ -89,15 +94,18 @@ private:
     uint32_t kindIndex(const std::string& kind);
     std::string nameOf(const StoreShares::Stored& upload) const;
 
-    // Bytes of an upload of the client arrived: false when they take the
-    // store past the quota and no stored upload gives way.
-    bool arrive(uint32_t client, uint64_t bytes);
-    // An upload with the bytes written for it goes, stored or not.
-    void depart(uint32_t client, uint64_t written, bool bStored);
-    // Removes stored uploads, by the rule, for the client that wants the
-    // bytes more than it holds, until needed bytes fit beside the stored
-    // ones: whether they fit, false once none is left to give way.
-    bool madeRoomFor(uint32_t client, uint64_t wanted, uint64_t needed);
+    // Bytes of an upload of the client arrived, claimed of them by its
+    // body's length: false when they take the store past the quota and
+    // nobody gives way.
+    bool arrive(uint32_t client, uint64_t bytes, uint64_t claimed);
+    // An upload under way goes: stored, given way or ended.
+    void depart(IncomingUpload& upload);
+    // Removes uploads, by the rule, for the client that wants the bytes more
+    // than it holds, until extra bytes fit beside what the store holds:
+    // whether they fit, false once nobody is left to give way.
+    bool madeRoomFor(uint32_t client, uint64_t wanted, uint64_t extra);
+    // Cuts off an upload under way of the giver's for the newcomer's.
+    void cut(IncomingUpload& upload, uint32_t newcomer);
 
     const std::string _folder;
     const uint64_t _quota;
@@ -107,6 +115,8 @@ private:
     uint64_t _stored = 0;
     uint64_t _arriving = 0;
     StoreShares _shares;
+    // The uploads under way of each address that has one, oldest first.
+    std::unordered_map<uint32_t, std::vector<IncomingUpload*>> _underWay;
     // The kinds of the stored uploads' names, by their index.
     std::vector<std::string> _kinds;
     uint32_t _counter = 0;

@@ -180,21 +180,17 @@ TEST_F(UploadStoreTest, QuotaHoldsForStoredAndArrivingUploads) {
     EXPECT_EQ("crashreport-1", upload(*store, body({{"f", std::string(BLOCK, 'x')}})));
     EXPECT_EQ(4 * BLOCK, store->storedBytes()) << "its folder, its part, its list, its client";
 
-    // Two uploads on their way: the second is refused once both together
-    // would not fit, and the first then fits.
+    // Two uploads of one client: the second is refused at once, by its
+    // length, while the first still claims what it needs; the first fits.
     int refusal = 0;
     const std::string first = body({{"a", std::string(5 * BLOCK, 'a')}});
     const std::string second = body({{"b", std::string(5 * BLOCK, 'b')}});
     std::unique_ptr<IncomingUpload> a =
         store->begin(UPLOAD_BOUNDARY, first.size(), STORE_CLIENT, refusal);
-    std::unique_ptr<IncomingUpload> b =
-        store->begin(UPLOAD_BOUNDARY, second.size(), STORE_CLIENT, refusal);
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(store->begin(UPLOAD_BOUNDARY, second.size(), STORE_CLIENT, refusal));
+    EXPECT_EQ(507, refusal);
     EXPECT_EQ(0, a->write(first.data(), first.size()));
-    EXPECT_EQ(507, b->write(second.data(), second.size()));
-    const std::string bFolder = b->folder();
-    b.reset();
-    EXPECT_FALSE(fs::exists(bFolder)) << "a refused upload leaves nothing behind";
     EXPECT_EQ(5 * BLOCK, store->arrivingBytes());
     EXPECT_EQ("crashreport-2", store->store(*a, "crashreport", refusal));
     a.reset();
@@ -298,32 +294,60 @@ TEST_F(UploadStoreTest, UploadsThatNameNoClientAreHeldTogether) {
         << log();
 }
 
-// An upload under way is never removed for another: the room its bytes
-// take is taken from the stored uploads of its group, and once none is
-// left, the other is refused.
-TEST_F(UploadStoreTest, AnUploadUnderWayIsNeverRemoved) {
+// What an upload under way holds counts against its own network: when a
+// player's upload needs room and the rule names a network whose uploads are
+// under way, its newest upload under way is cut off, never a stored upload
+// of a network that holds less; once it has nothing left, the next of its
+// uploads that finds no room is refused.
+TEST_F(UploadStoreTest, WhatAnUploadUnderWayHoldsCountsAgainstItsOwnNetwork) {
     std::unique_ptr<UploadStore> store = open(16 * BLOCK);
     ASSERT_TRUE(store);
     const uint32_t crowd = clientIp(10, 1, 0, 1);
-    const uint32_t player = clientIp(20, 0, 0, 1);
+    const uint32_t other = clientIp(30, 0, 0, 1);
+    EXPECT_EQ("crashreport-1", upload(*store, oneBlockBody(), other));
     int refusal = 0;
-    const std::string large = body({{"f", std::string(12 * BLOCK, 'c')}});
+    const std::string large = body({{"f", std::string(11 * BLOCK, 'c')}});
     std::unique_ptr<IncomingUpload> crowdUpload =
         store->begin(UPLOAD_BOUNDARY, large.size(), crowd, refusal);
     ASSERT_TRUE(crowdUpload);
-    EXPECT_EQ("crashreport-1", upload(*store, oneBlockBody(), clientIp(10, 1, 0, 2)));
-    // The store is all but full.
     ASSERT_EQ(0, crowdUpload->write(large.data(), large.size() - 100));
-    const std::string small = body({{"f", std::string(5 * BLOCK, 'p')}});
-    std::unique_ptr<IncomingUpload> playerUpload =
-        store->begin(UPLOAD_BOUNDARY, small.size(), player, refusal);
-    ASSERT_TRUE(playerUpload);
-    EXPECT_EQ(0, playerUpload->write(small.data(), 300));
-    EXPECT_FALSE(fs::exists(fs::path(folder()) / "crashreport-1")) << "the stored one gives way";
-    EXPECT_EQ(507, playerUpload->write(small.data() + 300, small.size() - 300));
-    playerUpload.reset();
-    EXPECT_EQ(0, crowdUpload->write(large.data() + large.size() - 100, 100));
-    EXPECT_EQ("crashreport-2", store->store(*crowdUpload, "crashreport", refusal));
+    const std::string crowdFolder = crowdUpload->folder();
+    EXPECT_EQ("crashreport-2", upload(*store, oneBlockBody(), clientIp(20, 0, 0, 1)));
+    EXPECT_EQ(507, crowdUpload->refusal()) << "the crowd's upload gave way";
+    EXPECT_EQ(507, crowdUpload->write(large.data() + large.size() - 100, 100));
+    EXPECT_FALSE(fs::exists(crowdFolder));
+    EXPECT_TRUE(fs::exists(fs::path(folder()) / "crashreport-1")) << "stored of a lighter one";
+    EXPECT_NE(std::string::npos,
+              log().find(" 20.0.0.1 made room: removed an upload under way of 10.1.0.1 ("))
+        << log();
+    crowdUpload.reset();
+    EXPECT_EQ(0u, store->arrivingBytes());
+    EXPECT_EQ(8 * BLOCK, store->storedBytes());
+}
+
+// A client's uploads begin only while what they claim together fits its
+// network's share: its next upload is refused at once while its first still
+// claims the room, while one of another client begins, its neighbour's
+// included, as a claim holds nothing of anyone else's. Once the bytes are
+// in, what they hold counts.
+TEST_F(UploadStoreTest, AClientsUploadsBeginWhileTheirClaimsFitItsShare) {
+    std::unique_ptr<UploadStore> store = open(16 * BLOCK);
+    ASSERT_TRUE(store);
+    int refusal = 0;
+    const uint32_t client = clientIp(10, 1, 0, 1);
+    const std::string large = body({{"f", std::string(10 * BLOCK, 'c')}});
+    const std::string small = body({{"f", std::string(6 * BLOCK, 's')}});
+    std::unique_ptr<IncomingUpload> first =
+        store->begin(UPLOAD_BOUNDARY, large.size(), client, refusal);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(store->begin(UPLOAD_BOUNDARY, small.size(), client, refusal));
+    EXPECT_EQ(507, refusal);
+    for (const uint32_t other : {clientIp(10, 1, 0, 2), clientIp(20, 0, 0, 1)}) {
+        EXPECT_TRUE(store->begin(UPLOAD_BOUNDARY, small.size(), other, refusal)) << other;
+    }
+    ASSERT_EQ(0, first->write(large.data(), large.size()));
+    EXPECT_FALSE(store->begin(UPLOAD_BOUNDARY, small.size(), client, refusal));
+    EXPECT_TRUE(store->begin(UPLOAD_BOUNDARY, body({{"f", "x"}}).size(), client, refusal));
 }
 
 // What an upload under way has brought counts for its group: it takes no
