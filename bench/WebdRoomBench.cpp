@@ -57,7 +57,7 @@ BENCHMARK(BM_WebdRoomForANewcomer);
 void BM_WebdRoomForAnOutsiderFrom(benchmark::State& state) {
     FullServer server;
     for (auto _ : state)
-        benchmark::DoNotOptimize(server.room().roomForAnOutsiderFrom(server.holders()));
+        benchmark::DoNotOptimize(server.room().roomForAnOutsiderFrom(server.holders(), START));
 }
 BENCHMARK(BM_WebdRoomForAnOutsiderFrom);
 

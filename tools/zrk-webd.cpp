@@ -13,9 +13,11 @@
 // one rule (shares/AddressShares.h): once every place is held, the cheapest
 // connections make room for those who wait (webd/RoomPolicy.h), and once the
 // store is full, the newest uploads of the network holding the most make
-// room for another network's (webd/StoreShares.h). Every request, and every
-// upload removed, is logged as one line on standard output, at a bounded
-// rate for each client address.
+// room for another network's (webd/StoreShares.h). An upload is whole at its
+// closing delimiter, and a body must keep the pace of the game's uploads
+// (webd/ConnectionPace.h). Every request, and every upload removed, is
+// logged as one line on standard output, at a bounded rate for each client
+// address.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -70,7 +72,8 @@ const char* const USAGE =
     "                       upload past it takes the room of the newest uploads of\n"
     "                       the network that holds the most, or is refused with 507\n"
     "It serves %zu connections at once; once all are held, a newcomer takes the\n"
-    "place of a connection of the network that holds the most.\n"
+    "place of a body behind the game's pace or of a connection of the network that\n"
+    "holds the most, and a request that stores nothing is answered without one.\n"
     "SIGTERM or SIGINT stops it; the uploads still arriving are removed.\n";
 
 bool parseMatchmaker(const char* text, std::string& out) {

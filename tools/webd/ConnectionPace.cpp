@@ -40,6 +40,7 @@ ConnectionPace::TimePoint ConnectionPace::deadline() const {
         case Phase::HEAD:
             return _started + HEAD_TIME;
         case Phase::BODY:
+            return std::min(_progress, behindFrom()) + PAUSE_TIME;
         case Phase::REPLY:
             return _progress + PAUSE_TIME;
         case Phase::LINGER:
@@ -52,8 +53,7 @@ ConnectionPace::TimePoint ConnectionPace::behindFrom() const {
     if (_phase != Phase::BODY) return _progress + ROOM_SILENCE;
     if (_storage == Storage::AWAITING_PART) return _started + ROOM_SILENCE;
     using Seconds = std::chrono::duration<double>;
-    const double duePace = std::max(FAIR_PACE, double(_bodyLength) / Seconds(BODY_TIME).count());
+    const double duePace = std::max(GAME_PACE, double(_bodyLength) / Seconds(BODY_TIME).count());
     const Seconds due(double(std::min(_bodyArrived, _bodyLength)) / duePace);
-    return _started + std::max(std::chrono::duration_cast<Clock::duration>(due),
-                               std::chrono::duration_cast<Clock::duration>(ROOM_SILENCE));
+    return _started + ROOM_SILENCE + std::chrono::duration_cast<Clock::duration>(due);
 }

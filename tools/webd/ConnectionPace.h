@@ -8,12 +8,16 @@
 // it is behind, so that it may be dropped for a connection that waits to be
 // taken (RoomPolicy says which goes).
 //
+// The game sends a body in one write, as fast as its link carries it, and
+// even the slowest link it meets carries GAME_PACE: a body's due pace is the
+// faster of GAME_PACE and the pace that brings it whole within BODY_TIME.
+//
 // A connection makes progress when it is taken, when it moves on to its
 // body, its reply or its lingering, and each time PROGRESS_BYTES more of its
 // body have arrived or of its reply have gone. Its client has HEAD_TIME from
 // the connection's start to send the whole request head; then it may go at
-// most PAUSE_TIME without progress, so a body must arrive at a rate of
-// PROGRESS_BYTES per PAUSE_TIME at least, however its bytes are spread; a
+// most PAUSE_TIME without progress; a body must moreover keep its due pace,
+// judged as a whole: it is closed once it is PAUSE_TIME behind it. A
 // connection lingers LINGER_TIME.
 //
 // A connection is behind, and may make room for a waiting one, once it had
@@ -23,10 +27,10 @@
 //   first part within the body's first few hundred bytes, so ROOM_SILENCE
 //   from the body's start is ample for one on the slowest link;
 // - for any other body, judged as a whole, once less of it has arrived than
-//   it would have at its due pace since it began: the faster of FAIR_PACE
-//   and the pace that brings it whole within BODY_TIME. So a small upload on
-//   a slow link keeps its place, while a body that trickles in, however
-//   steadily its bytes come, does not;
+//   it would have at its due pace since its first ROOM_SILENCE. So an upload
+//   of the game's keeps its place on the slowest link, while a body that
+//   only trickles to keep it, however steadily its bytes come, falls behind
+//   within seconds of what it sent first;
 // - for any other stage, after ROOM_SILENCE without progress.
 class ConnectionPace {
 public:
@@ -40,10 +44,10 @@ public:
     // Five minutes bring a crash report's screenshot over a slow modem, and
     // the largest body over a link of 220 KiB/s.
     static constexpr std::chrono::milliseconds BODY_TIME{300000};
-    // Bytes a second. The game's uploads come at several KiB a second over
-    // the slowest link it meets, twice this at the least; a body held at
-    // less costs its sender next to nothing for the place it takes.
-    static constexpr double FAIR_PACE = 1024;
+    // Bytes a second: the slowest link the game meets, a dial-up modem,
+    // carries its uploads faster; a body held at less costs its sender next
+    // to nothing for the place it takes.
+    static constexpr double GAME_PACE = 2048;
     static constexpr size_t PROGRESS_BYTES = 4096;
 
     explicit ConnectionPace(TimePoint taken);

@@ -112,22 +112,23 @@ void HttpServer::run() {
                                               return connection->stage == Connection::Stage::CLOSED;
                                           }),
                            _connections.end());
+        lookAtNewcomers();
         placeNewcomers();
         if (bListened && _events[1].revents != 0) admitWaiting();
     }
 }
 
 // Returns whether the listener was waited on: while every place is taken,
-// only once some connection may make room.
+// only once some connection may make room within a newcomer's wait.
 bool HttpServer::waitForEvents() {
     const TimePoint now = Clock::now();
     TimePoint next = now + std::chrono::seconds(1);
     bool bListen = _connections.size() < MAX_CONNECTIONS;
     if (!bListen) {
-        const TimePoint room = _room.roomForAnOutsiderFrom(holders());
+        const TimePoint room = _room.roomForAnOutsiderFrom(holders(), now);
         // Until then it waits for the first that may.
-        bListen = room <= now;
-        if (!bListen) next = std::min(next, room);
+        bListen = room <= now + RoomPolicy::PLACE_WAIT;
+        if (!bListen) next = std::min(next, room - RoomPolicy::PLACE_WAIT);
     }
     _events.clear();
     _events.push_back(pollfd{_stopSignals, POLLIN, 0});
@@ -137,7 +138,11 @@ bool HttpServer::waitForEvents() {
         _events.push_back(pollfd{connection->fd, wanted, 0});
         next = std::min(next, connection->pace.deadline());
     }
-    for (const Newcomer& newcomer : _newcomers) next = std::min(next, newcomer.retry);
+    _firstNewcomerEvent = _events.size();
+    for (const Newcomer& newcomer : _newcomers) {
+        _events.push_back(pollfd{newcomer.bLooked ? -1 : newcomer.fd, POLLIN, 0});
+        next = std::min(next, newcomer.retry);
+    }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
     // Rounded up, so that a wait never ends just before a deadline.
     const int waitMs = static_cast<int>(std::max<long long>(wait.count() + 1, 0));
@@ -156,7 +161,8 @@ void HttpServer::admitWaiting() {
     for (size_t taken = 0; taken < MAX_CONNECTIONS; ++taken) {
         const TimePoint now = Clock::now();
         const bool bFull = _connections.size() >= MAX_CONNECTIONS;
-        if (bFull && (_room.roomForAnOutsiderFrom(holders()) > now || !isReadable(_listener))) {
+        if (bFull && (_room.roomForAnOutsiderFrom(holders(), now) > now + RoomPolicy::PLACE_WAIT ||
+                      !isReadable(_listener))) {
             return;
         }
         sockaddr_in address{};
@@ -169,9 +175,24 @@ void HttpServer::admitWaiting() {
         if (_newcomers.size() < MAX_CONNECTIONS) {
             _newcomers.push_back(newcomer);
         } else {
-            refuse(newcomer.fd, newcomer.peer, "every place is held", now);
+            turnAway(newcomer, "every place is held", now);
         }
     }
+}
+
+// A newcomer is looked at when its request comes in; one whose request came
+// in parts is looked at again when it is tried again for a place.
+void HttpServer::lookAtNewcomers() {
+    const TimePoint now = Clock::now();
+    size_t waiting = 0;
+    for (size_t i = 0; i < _newcomers.size(); ++i) {
+        Newcomer& newcomer = _newcomers[i];
+        if (_events[_firstNewcomerEvent + i].revents != 0 && answeredWithoutPlace(newcomer, now)) {
+            continue;
+        }
+        _newcomers[waiting++] = newcomer;
+    }
+    _newcomers.resize(waiting);
 }
 
 // Gives the newcomers that wait their places in the order they came, a
@@ -188,44 +209,86 @@ void HttpServer::placeNewcomers() {
     _newcomers.resize(waiting);
 }
 
-// It keeps waiting while a place will come for it in time.
+// It keeps waiting while a place will come for it in time, unless its
+// request needs none.
 bool HttpServer::keepsWaiting(Newcomer& newcomer, TimePoint now) {
     if (_connections.size() < MAX_CONNECTIONS || madeRoomFor(newcomer, now)) {
         _connections.push_back(
             std::make_unique<Connection>(newcomer.fd, newcomer.peer, now, _places));
         return false;
     }
-    newcomer.retry = _room.roomForFrom(holders(), newcomer.peer, newcomer.came + PLACE_WAIT);
-    if (newcomer.retry - newcomer.came > PLACE_WAIT) {
+    if (answeredWithoutPlace(newcomer, now)) return false;
+    newcomer.retry = _room.roomForFrom(holders(), newcomer.peer, newcomer.came);
+    if (newcomer.retry - newcomer.came > RoomPolicy::PLACE_WAIT) {
         refuse(newcomer.fd, newcomer.peer, "every place is held", now);
         return false;
     }
     return true;
 }
 
+// What the clients of reading connections sent and was not read yet is
+// seen in one look at all their sockets.
 const std::vector<RoomPolicy::Holder>& HttpServer::holders() {
-    _holders.clear();
+    _unread.clear();
     for (const std::unique_ptr<Connection>& connection : _connections) {
-        _holders.push_back(RoomPolicy::Holder{connection->peer, &connection->pace});
+        _unread.push_back(pollfd{connection->isReading() ? connection->fd : -1, POLLIN, 0});
+    }
+    if (poll(_unread.data(), _unread.size(), 0) < 0) {
+        for (pollfd& socket : _unread) socket.revents = 0;
+    }
+    _holders.clear();
+    for (size_t i = 0; i < _connections.size(); ++i) {
+        _holders.push_back(RoomPolicy::Holder{_connections[i]->peer, &_connections[i]->pace,
+                                              (_unread[i].revents & POLLIN) != 0});
     }
     return _holders;
 }
 
 bool HttpServer::madeRoomFor(const Newcomer& newcomer, TimePoint now) {
-    _room.giversTo(holders(), newcomer.peer, now, newcomer.came + PLACE_WAIT, _candidates);
-    while (!_candidates.empty()) {
-        const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(_candidates);
-        Connection& connection = *_connections[candidate.holder];
-        // One whose client has sent what has not been read yet is not
-        // silent.
-        if (candidate.reason == RoomPolicy::Reason::BEHIND && connection.isReading() &&
-            isReadable(connection.fd)) {
-            continue;
-        }
-        drop(connection, candidate, newcomer.peer, now);
-        return true;
+    _room.giversTo(holders(), newcomer.peer, now, newcomer.came, _candidates);
+    if (_candidates.empty()) return false;
+    const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(_candidates);
+    drop(*_connections[candidate.holder], candidate, newcomer.peer, now);
+    return true;
+}
+
+// Peeked at, so that a request that needs a place is read once it has one.
+// One that sent nothing yet is looked at once it does.
+bool HttpServer::answeredWithoutPlace(Newcomer& newcomer, TimePoint now) {
+    const ssize_t got = recv(newcomer.fd, _chunk, sizeof _chunk, MSG_PEEK);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;
+    newcomer.bLooked = true;
+    if (got <= 0) return false;
+    RequestHeadReader head;
+    const size_t taken = head.take(_chunk, size_t(got));
+    std::optional<Reply> reply;
+    if (head.state() == RequestHeadReader::State::REFUSED) {
+        reply = Reply::refusal(head.refusal());
+    } else if (head.state() == RequestHeadReader::State::COMPLETE) {
+        reply = replyWithoutPlace(head.request(), size_t(got) - taken);
     }
-    return false;
+    if (!reply) return false;
+    const std::string message = reply->message(head.request().method);
+    if (message.size() > MAX_REPLY_WITHOUT_PLACE) return false;
+    recv(newcomer.fd, _chunk, size_t(got), 0);
+    send(newcomer.fd, message.data(), message.size(), MSG_NOSIGNAL);
+    shutdown(newcomer.fd, SHUT_WR);
+    close(newcomer.fd);
+    reply->note += std::string(reply->note.empty() ? "" : ", ") + "answered without a place";
+    const uint64_t bodyBytes = head.request().method == "POST" ? size_t(got) - taken : 0;
+    _log.request(newcomer.peer, head.request(), bodyBytes, *reply, now);
+    return true;
+}
+
+std::optional<Reply> HttpServer::replyWithoutPlace(const Request& request, size_t bodyIn) {
+    if (request.method != "POST") return _site.answer(request, nullptr);
+    if (std::optional<Reply> refusal = Site::refusalBeforeBody(request)) return refusal;
+    if (Site::isUpload(request) || bodyIn < request.bodyLength) return std::nullopt;
+    return _site.answer(request, nullptr);
+}
+
+void HttpServer::turnAway(Newcomer& newcomer, const std::string& why, TimePoint now) {
+    if (!answeredWithoutPlace(newcomer, now)) refuse(newcomer.fd, newcomer.peer, why, now);
 }
 
 // Best effort: the reply fits the socket's empty buffer, and what the client

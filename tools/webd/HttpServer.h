@@ -5,16 +5,17 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AddressShares.h"
 #include "ConnectionPace.h"
+#include "Reply.h"
 #include "RoomPolicy.h"
 
 class RequestLog;
 class Site;
-struct Reply;
 struct Request;
 
 // Serves every connection of a listening socket from one thread over
@@ -23,14 +24,16 @@ struct Request;
 //
 // It takes at most MAX_CONNECTIONS connections at once, from any client
 // while places are free. Those beyond wait in the listener's backlog until a
-// place is free or a held connection may give way to them (RoomPolicy): so
-// the places are shared out between networks only when a crowd contends for
-// them. One taken then that no connection gives way to yet waits, unread,
-// while one will within PLACE_WAIT (a crowd's connections give way by share
-// only once they had their first second), a place that is freed going to
-// the newcomer that waited longest; else it is answered 503 and closed at
-// once. Every request is logged as one line, at a bounded rate for each
-// client address (RequestLog).
+// place is free or a held connection may give way to them within a
+// newcomer's wait (RoomPolicy): so the places are shared out between
+// networks only when a crowd contends for them. One taken then that no
+// connection gives way to yet waits while one will within
+// RoomPolicy::PLACE_WAIT, a place that is freed going to the newcomer that
+// waited longest; else it is answered 503 and closed at once. Meanwhile a
+// newcomer whose whole request is in and needs no store (a GET, the network
+// test) is answered without a place, so that a crowd that holds every place
+// keeps no one from the pages and the network test. Every request is logged
+// as one line, at a bounded rate for each client address (RequestLog).
 //
 // SIGTERM and SIGINT stop it: it closes every connection, which removes the
 // uploads still arriving, and returns.
@@ -42,10 +45,9 @@ public:
     static constexpr size_t MAX_CONNECTIONS = 256;
     // The largest read from a socket; also bounds what an upload buffers.
     static constexpr size_t READ_CHUNK = 65536;
-    // The longest a newcomer waits for a place that a connection will give
-    // way to: long enough for any connection still read to come to give way
-    // by share, and a crowd to be read that sends as the newcomer comes.
-    static constexpr auto PLACE_WAIT = 2 * ConnectionPace::ROOM_SILENCE;
+    // The largest reply given without a place: one that the socket's empty
+    // buffer surely takes whole.
+    static constexpr size_t MAX_REPLY_WITHOUT_PLACE = 4096;
 
     // listener is a non-blocking listening socket, left open; log takes the
     // line of each request.
@@ -62,25 +64,39 @@ private:
     using TimePoint = ConnectionPace::TimePoint;
     struct Connection;
     // A connection taken from the listener that waits for a place: since
-    // when, and when one may come for it.
+    // when, when one may come for it, and whether its request was looked at
+    // since it came.
     struct Newcomer {
         int fd;
         uint32_t peer;
         TimePoint came;
         TimePoint retry;
+        bool bLooked = false;
     };
 
     bool waitForEvents();
     void admitWaiting();
+    // Answers those of the newcomers whose request came in that need no
+    // place.
+    void lookAtNewcomers();
     void placeNewcomers();
     // Gives the newcomer a place, free or made, or refuses it: whether it
     // keeps waiting for one, with the time to try again.
     bool keepsWaiting(Newcomer& newcomer, TimePoint now);
     // The held connections as the room policy sees them.
     const std::vector<RoomPolicy::Holder>& holders();
+    // Answers the newcomer, and closes it, when its whole request is in and
+    // needs no store: whether it did. Otherwise it was looked at, once its
+    // client sent something.
+    bool answeredWithoutPlace(Newcomer& newcomer, TimePoint now);
+    // The reply to a request that needs no place, with bodyIn bytes of its
+    // body in; none when it needs one.
+    std::optional<Reply> replyWithoutPlace(const Request& request, size_t bodyIn);
     // Drops the connection that gives way to the newcomer: whether one did.
     bool madeRoomFor(const Newcomer& newcomer, TimePoint now);
-    // Answers a connection that finds no place 503, and closes it.
+    // Answers a newcomer that finds no place, without one or else 503, and
+    // closes it.
+    void turnAway(Newcomer& newcomer, const std::string& why, TimePoint now);
     void refuse(int fd, uint32_t peer, const std::string& why, TimePoint now);
     // Drops the connection that gives way to a newcomer from the address.
     void drop(Connection& connection, const RoomPolicy::Candidate& candidate, uint32_t newcomer,
@@ -113,8 +129,11 @@ private:
     std::vector<Newcomer> _newcomers;
     // Kept between uses, so that they are not allocated again each time.
     std::vector<RoomPolicy::Holder> _holders;
+    std::vector<pollfd> _unread;
     std::vector<RoomPolicy::Candidate> _candidates;
-    // The stop signals', the listener's, then one for each connection.
+    // The stop signals', the listener's, one for each connection, then one
+    // for each newcomer.
     std::vector<pollfd> _events;
+    size_t _firstNewcomerEvent = 0;
     char _chunk[READ_CHUNK];
 };

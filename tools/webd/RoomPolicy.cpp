@@ -1,7 +1,6 @@
 #include "RoomPolicy.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -15,56 +14,66 @@ bool goesFirst(const RoomPolicy::Candidate& a, const RoomPolicy::Candidate& b) {
 
 }  // namespace
 
-RoomPolicy::TimePoint RoomPolicy::mayGiveWayByShareFrom(const ConnectionPace& pace) {
-    return pace.isReading() ? pace.taken() + ConnectionPace::ROOM_SILENCE : TimePoint::max();
+RoomPolicy::TimePoint RoomPolicy::behindFrom(const Holder& holder) {
+    return holder.bUnread ? TimePoint::max() : holder.pace->behindFrom();
 }
 
-RoomPolicy::TimePoint RoomPolicy::roomForAnOutsiderFrom(const std::vector<Holder>& holders) const {
+std::optional<AddressShares::Standing> RoomPolicy::shareStanding(const Holder& holder,
+                                                                 const Newcomer& newcomer) const {
+    if (newcomer) return _places.asGiverTo(holder.address, *newcomer, PLACE);
+    // Beside a /16 that holds nothing, its /16 stands as a giver.
+    if (_places.heldBy(holder.address, AddressShares::NETWORK16) <= PLACE) return std::nullopt;
+    AddressShares::Standing standing{AddressShares::NETWORK16, {}};
+    for (int level = AddressShares::NETWORK16; level < AddressShares::LEVELS; ++level) {
+        standing.held[level] = -int64_t(_places.heldBy(holder.address, level));
+    }
+    return standing;
+}
+
+RoomPolicy::TimePoint RoomPolicy::mayGiveWayByShareFrom(const Holder& holder, TimePoint came) {
+    const ConnectionPace& pace = *holder.pace;
+    if (!pace.isReading()) return TimePoint::max();
+    const TimePoint from = pace.taken() + ConnectionPace::ROOM_SILENCE;
+    return pace.isStoring() ? std::max(from, came + PLACE_WAIT) : from;
+}
+
+RoomPolicy::TimePoint RoomPolicy::mayGiveWayFrom(const Holder& holder, const Newcomer& newcomer,
+                                                 TimePoint came) const {
+    const TimePoint behind = behindFrom(holder);
+    return shareStanding(holder, newcomer) ? std::min(behind, mayGiveWayByShareFrom(holder, came))
+                                           : behind;
+}
+
+RoomPolicy::TimePoint RoomPolicy::roomForAnOutsiderFrom(const std::vector<Holder>& holders,
+                                                        TimePoint now) const {
     TimePoint from = TimePoint::max();
     for (const Holder& holder : holders) {
-        from = std::min(from, holder.pace->behindFrom());
-        if (_places.heldBy(holder.address, AddressShares::NETWORK16) > PLACE) {
-            from = std::min(from, mayGiveWayByShareFrom(*holder.pace));
-        }
+        from = std::min(from, mayGiveWayFrom(holder, std::nullopt, now));
     }
     return from;
 }
 
-bool RoomPolicy::isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time) {
-    return std::any_of(holders.begin(), holders.end(),
-                       [time](const Holder& holder) { return holder.pace->behindFrom() <= time; });
-}
-
 RoomPolicy::TimePoint RoomPolicy::roomForFrom(const std::vector<Holder>& holders, uint32_t newcomer,
-                                              TimePoint waitsUntil) const {
-    const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
+                                              TimePoint came) const {
     TimePoint from = TimePoint::max();
-    for (const Holder& holder : holders) {
-        from = std::min(from, holder.pace->behindFrom());
-        if (!(bUploadsKept && holder.pace->isStoring()) &&
-            _places.asGiverTo(holder.address, newcomer, PLACE)) {
-            from = std::min(from, mayGiveWayByShareFrom(*holder.pace));
-        }
-    }
+    for (const Holder& holder : holders)
+        from = std::min(from, mayGiveWayFrom(holder, newcomer, came));
     return from;
 }
 
 void RoomPolicy::giversTo(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                          TimePoint waitsUntil, std::vector<Candidate>& candidates) const {
-    const bool bUploadsKept = isAnyBehindBy(holders, waitsUntil);
+                          TimePoint came, std::vector<Candidate>& candidates) const {
     candidates.clear();
     for (size_t i = 0; i < holders.size(); ++i) {
-        const ConnectionPace& pace = *holders[i].pace;
-        Candidate candidate{i, Reason::BEHIND, pace.behindFrom(), {}, 0};
+        const Holder& holder = holders[i];
+        Candidate candidate{i, Reason::BEHIND, behindFrom(holder), {}, 0};
         if (candidate.behindFrom > now) {
-            if (mayGiveWayByShareFrom(pace) > now || (bUploadsKept && pace.isStoring())) continue;
-            const std::optional<AddressShares::Standing> standing =
-                _places.asGiverTo(holders[i].address, newcomer, PLACE);
-            if (!standing) continue;
+            const std::optional<AddressShares::Standing> standing = shareStanding(holder, newcomer);
+            if (!standing || mayGiveWayByShareFrom(holder, came) > now) continue;
             candidate.reason = Reason::SHARE;
             candidate.standing = *standing;
-            const std::chrono::duration<double> held = now - pace.taken();
-            candidate.bytesPerSecond = double(pace.movedSinceTaken()) / held.count();
+            const std::chrono::duration<double> held = now - holder.pace->taken();
+            candidate.bytesPerSecond = double(holder.pace->movedSinceTaken()) / held.count();
         }
         candidates.push_back(candidate);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "AddressShares.h"
@@ -12,29 +14,31 @@
 //
 // The places are one of the scarce places AddressShares shares out: their
 // holders are the connections, each holding one place for its client's
-// address. Cheap connections lose, by two rules:
-// - BEHIND: a connection behind its pace (ConnectionPace::behindFrom), a body
-//   to be stored that stores nothing among them, gives way to any newcomer,
-//   the one most behind first. It holds its place for less data than an
-//   honest client sends, so dropping it costs its sender little and serves
-//   those who wait.
-// - SHARE: the places are shared out by the rule of AddressShares, over /16
-//   networks, their /24s and their addresses: a connection gives way to a
-//   newcomer when its group holds more than the newcomer's would with one
-//   place more. Of those it may take, the newcomer takes one of the group
-//   that holds the most, from the top down, and of those the one that
-//   brought the least data for the time it held its place. So a crowd,
-//   however many addresses and /24s of its networks it spreads over and
-//   whatever pace it keeps, makes room for everyone else, its cheapest
-//   connections first, while it never takes a place from a network that
-//   holds less, a player's upload under way among them. Only a connection
-//   whose request is still read gives way by share, and only after
-//   ROOM_SILENCE: one just taken has had no time to send, and an answered
-//   one is on its way out. An upload under way (ConnectionPace::isStoring)
-//   gives way by share last: only to a newcomer that no connection behind
-//   makes room for before its wait for a place is over, so that a crowd's
-//   bodies that store nothing, which are behind after their first second,
-//   go first even while they are new.
+// address. Cheap connections lose, by two rules, each written once below:
+// - BEHIND (behindFrom): a connection behind its pace
+//   (ConnectionPace::behindFrom), a body to be stored that stores nothing or
+//   one that only trickles among them, gives way to any newcomer, the one
+//   most behind first. It holds its place for less data than an honest
+//   client sends, so dropping it costs its sender little and serves those
+//   who wait. One whose client has sent bytes that were not read yet is not
+//   behind: the server has not caught up with it.
+// - SHARE (shareStanding, mayGiveWayByShareFrom): the places are shared out
+//   by the rule of AddressShares, over /16 networks, their /24s and their
+//   addresses: a connection gives way to a newcomer when its group holds more
+//   than the newcomer's would with one place more. Of those it may take, the
+//   newcomer takes one of the group that holds the most, from the top down,
+//   and of those the one that brought the least data for the time it held
+//   its place. So a crowd, however many addresses and /24s of its networks it
+//   spreads over and whatever pace it keeps, makes room for everyone else,
+//   its cheapest connections first, while it never takes a place from a
+//   network that holds less. Only a connection whose request is still read
+//   gives way by share, and only after ROOM_SILENCE: one just taken has had
+//   no time to send, and an answered one is on its way out. An upload under
+//   way that keeps its pace (ConnectionPace::isStoring) gives way by share
+//   only to a newcomer that has waited its whole PLACE_WAIT: a body that
+//   only trickles falls behind well within it and makes room first, so a
+//   player's upload is dropped only when places run out for uploads that
+//   all keep the game's pace, and then only for a network that holds fewer.
 // A newcomer that no connection gives way to finds no place.
 class RoomPolicy {
 public:
@@ -42,13 +46,19 @@ public:
 
     // What a connection holds, and a newcomer wants.
     static constexpr uint64_t PLACE = 1;
+    // The longest a newcomer waits for a place that a connection will give
+    // way to: longer than a body that only trickles stays ahead of its pace
+    // on what it sent first (6 s for 4 KiB, then half the game's pace).
+    static constexpr std::chrono::milliseconds PLACE_WAIT{10000};
 
     enum class Reason { BEHIND, SHARE };
 
-    // A held connection: its client's address (IPv4, host order) and pace.
+    // A held connection: its client's address (IPv4, host order), its pace,
+    // and whether its client has sent bytes that were not read yet.
     struct Holder {
         uint32_t address;
         const ConnectionPace* pace;
+        bool bUnread = false;
     };
 
     // A holder that may give way, with what ranks it.
@@ -67,27 +77,36 @@ public:
     explicit RoomPolicy(const AddressShares& places) : _places(places) {}
 
     // From when some holder may give way to a newcomer of a /16 that holds
-    // no place: before then, none who waits is worth taking.
-    TimePoint roomForAnOutsiderFrom(const std::vector<Holder>& holders) const;
-    // From when some holder may give way to a newcomer from the address
-    // that waits for a place until the time given, if nothing more arrives
-    // and nobody comes or goes.
+    // no place, come now.
+    TimePoint roomForAnOutsiderFrom(const std::vector<Holder>& holders, TimePoint now) const;
+    // From when some holder may give way to a newcomer from the address that
+    // came at the time given, if nothing more arrives and nobody comes or
+    // goes.
     TimePoint roomForFrom(const std::vector<Holder>& holders, uint32_t newcomer,
-                          TimePoint waitsUntil) const;
+                          TimePoint came) const;
     // Fills candidates with the holders that may give way now to a newcomer
-    // from the address that waits for a place until the time given, in no
-    // order.
+    // from the address that came at the time given, in no order.
     void giversTo(const std::vector<Holder>& holders, uint32_t newcomer, TimePoint now,
-                  TimePoint waitsUntil, std::vector<Candidate>& candidates) const;
+                  TimePoint came, std::vector<Candidate>& candidates) const;
     // Takes the one to go first out of candidates, which holds one at least.
     // Mostly the first goes, so the candidates are not sorted whole.
     static Candidate takeFirst(std::vector<Candidate>& candidates);
 
 private:
-    static TimePoint mayGiveWayByShareFrom(const ConnectionPace& pace);
-    // Whether some holder is behind by the time given: uploads under way
-    // then keep their places.
-    static bool isAnyBehindBy(const std::vector<Holder>& holders, TimePoint time);
+    // The newcomer's address; none for one of a /16 that holds no place.
+    using Newcomer = std::optional<uint32_t>;
+
+    // BEHIND: from when the holder is behind, if nothing more arrives.
+    static TimePoint behindFrom(const Holder& holder);
+    // SHARE: where the holder stands as a giver to the newcomer, or none
+    // when its group holds too little for it to give way by share.
+    std::optional<AddressShares::Standing> shareStanding(const Holder& holder,
+                                                         const Newcomer& newcomer) const;
+    // SHARE: from when a holder whose group holds enough may give way by
+    // share to a newcomer that came at the time given.
+    static TimePoint mayGiveWayByShareFrom(const Holder& holder, TimePoint came);
+    // From when the holder may give way to the newcomer, by either rule.
+    TimePoint mayGiveWayFrom(const Holder& holder, const Newcomer& newcomer, TimePoint came) const;
 
     const AddressShares& _places;
 };

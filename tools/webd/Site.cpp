@@ -64,6 +64,10 @@ uint64_t Site::bodyLimit(const Request& request) {
     return uploadPageAt(request.path) ? RequestHeadReader::MAX_BODY : SMALL_BODY;
 }
 
+bool Site::isUpload(const Request& request) {
+    return request.method == "POST" && uploadPageAt(request.path);
+}
+
 std::optional<Reply> Site::refusalBeforeBody(const Request& request) {
     if (request.bodyLength > bodyLimit(request)) return Reply::refusal(413);
     if (uploadPageAt(request.path) && MultipartReader::boundaryOf(request.contentType).empty()) {

@@ -42,6 +42,9 @@ public:
 
     // The longest body the request's page takes.
     static uint64_t bodyLimit(const Request& request);
+    // Whether the request is an upload, to be stored: a POST to an upload
+    // page.
+    static bool isUpload(const Request& request);
     // The refusal of a POST whose body is never to be read, or none.
     static std::optional<Reply> refusalBeforeBody(const Request& request);
 

@@ -22,6 +22,7 @@
 
 #include "ConnectionPace.h"
 #include "HttpServer.h"
+#include "RoomPolicy.h"
 #include "net/HttpRequest.h"
 #include "net/HttpUpload.h"
 #include "net/SenderLogLimiter.h"
@@ -281,12 +282,6 @@ TEST_F(ZrkWebd, ManyStalledClientsDoNotFillTheServer) {
 // An upload whose client goes away halfway is not stored, and the part it
 // had written is removed.
 TEST_F(ZrkWebd, UploadCutOffLeavesNothingBehind) {
-    const std::string body =
-        "--7d33992b80330\r\nContent-Disposition: form-data; name=\"HSTfile\"; "
-        "filename=\"a.hst\"\r\n\r\n" +
-        std::string(300, 'x');
-    int client = openStalled(STALLED_BODY_HEAD + body);
-    ASSERT_GE(client, 0);
     const auto incomingFolders = [] {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(_store)) {
@@ -294,6 +289,14 @@ TEST_F(ZrkWebd, UploadCutOffLeavesNothingBehind) {
         }
         return count;
     };
+    // Those of the clients of the tests before, which went away, go first.
+    ASSERT_TRUE(waitFor([&] { return incomingFolders() == 0; }, 5s)) << incomingFolders();
+    const std::string body =
+        "--7d33992b80330\r\nContent-Disposition: form-data; name=\"HSTfile\"; "
+        "filename=\"a.hst\"\r\n\r\n" +
+        std::string(300, 'x');
+    int client = openStalled(STALLED_BODY_HEAD + body);
+    ASSERT_GE(client, 0);
     // The server has begun writing the part by the time it answers the next client.
     http_request(url("/").c_str(), nullptr, HTTP_GET, 0);
     EXPECT_EQ(1, incomingFolders());
@@ -699,9 +702,10 @@ uint32_t fourPerAddress(size_t client) {
 }
 
 // Whether a crowd comes to hold every place of the server within 20 s: what
-// the crowd tests assume before a player comes.
+// the crowd tests assume before a player comes. The sockets the server
+// holds count the newcomers that wait beside the places.
 testing::AssertionResult everyPlaceHeld(const WebServerProcess& server) {
-    if (waitFor([&] { return server.heldConnections() == HttpServer::MAX_CONNECTIONS; }, 20s))
+    if (waitFor([&] { return server.heldConnections() >= HttpServer::MAX_CONNECTIONS; }, 20s))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << server.heldConnections() << " places held";
 }
@@ -742,10 +746,18 @@ const std::string SLOW_SENDER_HEAD =
     "Content-Type: multipart/form-data; boundary=b\r\n\r\n";
 constexpr auto SLOW_SENDER_PACE = 800ms;
 
+// A player's high-score upload as the game sends it, which needs a place:
+// the reply's status line.
+std::string sendScore(int port) {
+    const std::string record(856, 's');
+    return pacedUpload(port, "HSTfile", record, record.size(), 0ms, PLAYER_ADDRESS,
+                       "/zrk/highscoreupload.php");
+}
+
 // Slow senders of one address, as many as the server holds, each sending
 // 4 KiB every 0.8 s of a body of 64 MiB: while places are free they take
 // them all, and once they hold every one, a newcomer of another address
-// takes the place of one of theirs.
+// takes the place of one of theirs, which the crowd sees closed.
 TEST(ZrkWebdCrowd, SlowSendersOfOneAddressMakeRoomForOthers) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
@@ -755,15 +767,15 @@ TEST(ZrkWebdCrowd, SlowSendersOfOneAddressMakeRoomForOthers) {
     ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ(0, crowd.closes()) << "refused while places were free";
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port())) << "request " << i;
+        EXPECT_EQ("HTTP/1.0 200 OK", sendScore(server.port())) << "upload " << i;
     }
-    EXPECT_LE(1, crowd.closes());
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() >= 1; }, 5s)) << crowd.closes();
 }
 
 // Slow senders from many addresses, each within its share, fill the
-// server, and come back when dropped: as they can never bring their whole
-// bodies in time, they make room for a request that waits, and for an
-// upload that is slow but brings its whole body in time.
+// server, and come back when dropped: a request is answered all the same,
+// and as they can never bring their whole bodies in time, they make room
+// for an upload that is slow but brings its whole body in time.
 TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
@@ -771,10 +783,10 @@ TEST(ZrkWebdCrowd, SlowSendersMakeRoomForARequestAndASlowUpload) {
                 crowdAddress);
     ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
-    EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
 
     // 16 KiB at 4 KiB a second.
     expectPacedLogStored(server, 500ms);
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
 }
 
 // A crowd that sends the head of a 120 KiB upload with its first 4 KiB, a
@@ -788,11 +800,11 @@ std::string crowdHead() {
     return head + std::string(4096 - head.size(), 'x');
 }
 
-// Slow senders from as many networks as the server holds places, each
-// bringing 4 KiB every 8 s of a body that would be whole in time, fill it
-// and come back when dropped: as they hold their places for less than a
-// player sends, they make room for a request that waits, and for an
-// upload at 2 KiB/s.
+// Slow senders from every /24 of a network, each bringing 4 KiB every 8 s
+// of an upload that would be whole in time, fill the server and come back
+// when dropped: a request is answered all the same, and as they hold their
+// places for less than a player sends, they make room for an upload at
+// 2 KiB/s.
 TEST(ZrkWebdCrowd, SlowSendersOfEveryNetworkMakeRoomForPlayers) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
@@ -800,39 +812,50 @@ TEST(ZrkWebdCrowd, SlowSendersOfEveryNetworkMakeRoomForPlayers) {
                 fromTwentyFoursOfOneSixteen);
     ASSERT_TRUE(everyPlaceHeld(server));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
-    EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
     expectPacedLogStored(server, 1s);
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() > 0; }, 5s));
 }
 
 // Senders from 64 addresses of one network, four each, fill the server
-// with bodies that keep a player's pace (4 KiB every 2 s): one more of
-// theirs finds no place, while a player's upload and request each take
-// one of theirs, and only those.
+// with uploads that keep the game's pace (4 KiB every 2 s): one more of
+// theirs finds no place, while a player's request is answered without one,
+// and a player's upload takes one of theirs once it has waited its whole
+// wait, and only that one.
 TEST(ZrkWebdCrowd, ACrowdOfOneNetworkThatKeepsPaceMakesRoomForPlayers) {
     WebServerProcess server;
     ASSERT_TRUE(server.isListening());
     Crowd crowd(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 2s, false},
                 fourPerAddress);
     ASSERT_TRUE(everyPlaceHeld(server));
-    const int more = connectFrom(fourPerAddress(0), server.port());
-    const std::string head = crowdHead();
-    send(more, head.data(), head.size(), MSG_NOSIGNAL);
-    EXPECT_EQ("HTTP/1.0 503 Service Unavailable", statusLine(more));
-    close(more);
-
+    std::string more;
+    std::thread another([&] {
+        const int fd = connectFrom(fourPerAddress(0), server.port());
+        const std::string head = crowdHead();
+        send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        more = statusLine(fd);
+        close(fd);
+    });
     const std::string log(16 << 10, 'u');
     std::string uploaded;
     std::thread upload([&] { uploaded = pacedUpload(server.port(), "crashLog", log, 2048, 1s); });
-    EXPECT_TRUE(waitFor([&] { return crowd.closes() == 1; }, 5s));
     EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port()));
+    EXPECT_EQ(0, crowd.closes()) << "the request took a place";
+    EXPECT_TRUE(waitFor([&] { return crowd.closes() == 1; },
+                        RoomPolicy::PLACE_WAIT + std::chrono::seconds(5)));
     upload.join();
+    another.join();
+    EXPECT_EQ("HTTP/1.0 503 Service Unavailable", more);
     EXPECT_EQ("HTTP/1.0 200 OK", uploaded);
     const std::vector<std::string> stored = server.uploads("crashreport");
     ASSERT_EQ(1u, stored.size());
     EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
-    EXPECT_EQ(2, crowd.closes());
+    EXPECT_EQ(1, crowd.closes());
     EXPECT_NE(std::string::npos,
               server.log().find(" dropped for 127.0.0.1, whose /24 holds fewer places: "))
+        << server.log();
+    EXPECT_NE(std::string::npos,
+              server.log().find(" GET /zrk/onlinehelp.php -> 200 OK (0 bytes in), answered "
+                                "without a place"))
         << server.log();
 }
 
@@ -888,12 +911,63 @@ TEST(ZrkWebdCrowd, ACrowdThatStoresNothingCutsNoPlayerOff) {
             EXPECT_TRUE(WebServerProcess::readPart(upload, "01-crashScreenshot") == screenshot)
                 << upload;
         }
-        // The bodies that stored nothing gave way with what of their first 4 KiB
-        // came after their heads.
+        // The bodies that stored nothing gave way, to the crowd's newcomers
+        // since the player's requests need no place, with what of their first
+        // 4 KiB came after their heads.
         const std::string log = server.log();
-        EXPECT_NE(std::string::npos, log.find(" dropped for 127.0.0.1")) << log;
         EXPECT_NE(std::string::npos, log.find(": no part begun in 3975 of 307200 body bytes"))
             << log;
+    }
+}
+
+// Bodies that store what they bring at a steady pace below the game's, 4 KiB
+// and then 1.1 KiB a second, from 128 /16s two each or from 255 /16s one
+// each, come back when dropped, beside four uploads of a player under way
+// from one address of another /16 (75 KiB/s each): the player's requests are
+// answered, not one of the uploads is dropped, though the player's /16 holds
+// the most places, and a fresh upload of the player's takes the place of a
+// body that only trickles.
+TEST(ZrkWebdCrowd, ACrowdStoringAtPaceFromManyNetworksCutsNoPlayerOff) {
+    struct Spread {
+        const char* name;
+        size_t size;
+        uint32_t (*addressOf)(size_t);
+    };
+    std::string screenshot(320 << 10, '\0');
+    for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
+    const std::string log(16 << 10, 'u');
+    for (const Spread& spread : {Spread{"128 /16s, two each", 256, fromSixteensTwoEach},
+                                 Spread{"255 /16s, one each", 255, fromSixteensOfTheirOwn}}) {
+        SCOPED_TRACE(spread.name);
+        WebServerProcess server;
+        ASSERT_TRUE(server.isListening());
+        constexpr size_t UPLOADS = 4;
+        std::vector<std::string> uploaded(UPLOADS);
+        std::vector<std::thread> uploads;
+        for (size_t i = 0; i < UPLOADS; ++i) {
+            uploads.emplace_back([&, i] {
+                uploaded[i] =
+                    pacedUpload(server.port(), "crashScreenshot", screenshot, 7680, 100ms);
+            });
+        }
+        ASSERT_TRUE(waitFor([&] { return server.heldConnections() == UPLOADS; }, 5s));
+        Crowd crowd(server.port(), spread.size, {crowdHead(), 1s, true, 1126}, spread.addressOf);
+        EXPECT_TRUE(everyPlaceHeld(server));
+        std::string fresh;
+        std::thread freshUpload(
+            [&] { fresh = pacedUpload(server.port(), "crashLog", log, log.size(), 0ms); });
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ("HTTP/1.0 200 OK", getHelp(server.port())) << "request " << i;
+        }
+        for (std::thread& upload : uploads) upload.join();
+        freshUpload.join();
+        for (size_t i = 0; i < UPLOADS; ++i) EXPECT_EQ("HTTP/1.0 200 OK", uploaded[i]) << i;
+        EXPECT_EQ("HTTP/1.0 200 OK", fresh);
+        size_t whole = 0;
+        for (const std::string& upload : server.uploads("crashreport")) {
+            whole += WebServerProcess::readPart(upload, "01-crashScreenshot") == screenshot;
+        }
+        EXPECT_EQ(UPLOADS, whole);
     }
 }
 

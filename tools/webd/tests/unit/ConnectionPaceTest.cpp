@@ -41,6 +41,20 @@ TEST(ConnectionPace, BodyMustKeepItsPace) {
     EXPECT_EQ(at(10000), trickle.deadline());
 }
 
+// A body that makes progress but only trickles below the game's pace, here
+// 4 KiB every 5 s of an upload of 120 KiB, is closed once it is the pause
+// time behind that pace, however its bytes keep coming.
+TEST(ConnectionPace, ABodyMustKeepTheGamesPace) {
+    ConnectionPace trickle(START);
+    trickle.beginBody(at(0), 120 << 10, true);
+    trickle.partBegun();
+    for (int ms = 5000; ms <= 15000; ms += 5000) {
+        trickle.moved(ConnectionPace::PROGRESS_BYTES, at(ms));
+    }
+    // 12 KiB are due 1 s + 6 s after its start.
+    EXPECT_EQ(at(7000 + 10000), trickle.deadline());
+}
+
 TEST(ConnectionPace, LingerHasAFixedTime) {
     ConnectionPace pace(START);
     pace.beginLinger(at(300));
@@ -63,9 +77,9 @@ TEST(ConnectionPace, RoomComesFromSilenceOutsideABody) {
 }
 
 // A body is judged as a whole: it is behind once less of it has arrived
-// than at its due pace since it began, however its bytes come, and never
-// before it had the time to send. Its due pace is FAIR_PACE, or for a large
-// body the pace that brings it whole in BODY_TIME.
+// than at its due pace since its first ROOM_SILENCE, however its bytes come.
+// Its due pace is GAME_PACE, or for a large body the pace that brings it
+// whole in BODY_TIME.
 TEST(ConnectionPace, ABodyIsBehindOnceItFallsBelowItsDuePace) {
     constexpr uint64_t LARGE = 64 << 20;
     const double LARGE_MS_PER_BYTE = double(ConnectionPace::BODY_TIME.count()) / LARGE;
@@ -76,12 +90,12 @@ TEST(ConnectionPace, ABodyIsBehindOnceItFallsBelowItsDuePace) {
     };
     const Case cases[] = {
         {1000, 0, 1000},
-        {120 << 10, 512, 1000},
-        {120 << 10, 10240, 10000},
-        {120 << 10, 120 << 10, 120000},
-        {LARGE, 1 << 20, (1 << 20) * LARGE_MS_PER_BYTE},
-        {LARGE, LARGE / 2, ConnectionPace::BODY_TIME.count() / 2.0},
-        {LARGE, 2 * LARGE, double(ConnectionPace::BODY_TIME.count())},
+        {120 << 10, 512, 1250},
+        {120 << 10, 10240, 6000},
+        {120 << 10, 120 << 10, 61000},
+        {LARGE, 1 << 20, 1000 + (1 << 20) * LARGE_MS_PER_BYTE},
+        {LARGE, LARGE / 2, 1000 + ConnectionPace::BODY_TIME.count() / 2.0},
+        {LARGE, 2 * LARGE, 1000 + double(ConnectionPace::BODY_TIME.count())},
     };
     for (const Case& c : cases) {
         ConnectionPace pace(START - milliseconds(500));
@@ -103,13 +117,13 @@ TEST(ConnectionPace, ABodyThatStoresNothingIsBehindOnceItHadTimeToBeginAPart) {
     upload.moved(60 << 10, at(200));
     EXPECT_EQ(at(1100), upload.behindFrom());
     upload.partBegun();
-    EXPECT_EQ(at(100 + 60000), upload.behindFrom());
+    EXPECT_EQ(at(100 + 1000 + 30000), upload.behindFrom());
 
     // A body read for no upload is judged by its pace alone.
     ConnectionPace dropped(START);
     dropped.beginBody(at(100), 120 << 10);
     dropped.moved(60 << 10, at(200));
-    EXPECT_EQ(at(100 + 60000), dropped.behindFrom());
+    EXPECT_EQ(at(100 + 1000 + 30000), dropped.behindFrom());
 
     // Its reply is judged as any reply.
     ConnectionPace answered(START);
@@ -119,27 +133,34 @@ TEST(ConnectionPace, ABodyThatStoresNothingIsBehindOnceItHadTimeToBeginAPart) {
 }
 
 // Crowds that hold the places while a connection waits, each connection
-// sending 4 KiB with its head and then 4 KiB at a steady pace: one of 64 MiB
-// bodies every 0.8 s, which could never be whole in time, and one of 120 KiB
-// bodies every 8 s, which could, but holds its place for less than a player
-// sends. Each is behind from some time on, while an honest upload of a
-// 100 KB crash report at 2 KiB/s never is, from its first byte to its last.
+// sending a first piece with its head and then pieces at a steady pace: one
+// of 64 MiB bodies, 4 KiB every 0.8 s, which could never be whole in time;
+// one of 120 KiB bodies, 4 KiB every 8 s, which could, but holds its place
+// for less than a player sends; one of 300 KiB bodies, 4 KiB and then
+// 1.1 KiB every second. Each is behind from some time on, while an honest
+// upload of a 100 KB crash report at 2 KiB/s never is, from its first byte
+// to its last.
 TEST(ConnectionPace, ASlowHonestUploadOutlastsCrowdsOfSlowSenders) {
     struct Crowd {
         uint64_t length;
+        size_t piece;
         int pieceEveryMs;
         int behindFromMs;
     };
-    for (const Crowd& crowd : {Crowd{64 << 20, 800, 1000}, Crowd{120 << 10, 8000, 4000}}) {
+    for (const Crowd& crowd : {Crowd{64 << 20, 4096, 800, 2000}, Crowd{120 << 10, 4096, 8000, 4000},
+                               Crowd{300 << 10, 1126, 1000, 7000}}) {
         std::vector<ConnectionPace> senders(256, ConnectionPace(START));
-        for (ConnectionPace& sender : senders) sender.beginBody(at(0), crowd.length);
+        for (ConnectionPace& sender : senders) {
+            sender.beginBody(at(0), crowd.length);
+            sender.moved(4096, at(0));
+        }
         constexpr uint64_t UPLOAD = 100000;
         ConnectionPace honest(START);
         honest.beginBody(at(0), UPLOAD);
         uint64_t uploaded = 0;
         for (int ms = 0; uploaded < UPLOAD; ms += 100) {
-            if (ms % crowd.pieceEveryMs == 0) {
-                for (ConnectionPace& sender : senders) sender.moved(4096, at(ms));
+            if (ms > 0 && ms % crowd.pieceEveryMs == 0) {
+                for (ConnectionPace& sender : senders) sender.moved(crowd.piece, at(ms));
             }
             if (ms % 1000 == 0) {
                 honest.moved(2048, at(ms));

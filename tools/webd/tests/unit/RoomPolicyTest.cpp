@@ -38,10 +38,12 @@ protected:
         return pace;
     }
 
-    // The holders that give way to a newcomer from the address, in order.
-    std::vector<size_t> rank(uint32_t newcomer, TimePoint now, Reason reason) {
+    // The holders that give way to a newcomer from the address that came at
+    // the time given (now by default), in order.
+    std::vector<size_t> rank(uint32_t newcomer, TimePoint now, Reason reason,
+                             std::optional<TimePoint> came = std::nullopt) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.giversTo(_holders, newcomer, now, now, candidates);
+        _room.giversTo(_holders, newcomer, now, came.value_or(now), candidates);
         std::vector<size_t> order;
         while (!candidates.empty()) {
             const RoomPolicy::Candidate candidate = RoomPolicy::takeFirst(candidates);
@@ -51,7 +53,9 @@ protected:
         return order;
     }
 
-    TimePoint roomForAnOutsiderFrom() const { return _room.roomForAnOutsiderFrom(_holders); }
+    TimePoint roomForAnOutsiderFrom(TimePoint now = START) const {
+        return _room.roomForAnOutsiderFrom(_holders, now);
+    }
 
     AddressShares _places;
     RoomPolicy _room{_places};
@@ -63,7 +67,7 @@ protected:
 // address, the one most behind first, and before any that goes by share.
 TEST_F(RoomPolicyTest, TheMostBehindGoesFirst) {
     const uint32_t crowd = ip(127, 0, 1, 1);
-    hold(crowd, at(0), 4096);          // behind from 4 s
+    hold(crowd, at(0), 6144);          // behind from 4 s
     hold(crowd, at(0), 2048);          // from 2 s
     hold(crowd, at(1000), 60000);      // keeps its pace
     hold(ip(127, 0, 2, 1), at(0), 0);  // from 1 s
@@ -138,7 +142,7 @@ TEST_F(RoomPolicyTest, OnlyAConnectionPastItsFirstSecondThatIsStillReadGoesBySha
 TEST_F(RoomPolicyTest, RoomComesOnceSomeoneMayGiveWayToAnOutsider) {
     hold(ip(127, 1, 1, 1), at(0), 40960);
     hold(ip(127, 2, 1, 1), at(0), 40960);
-    EXPECT_EQ(at(40000), roomForAnOutsiderFrom()) << "only their pace";
+    EXPECT_EQ(at(21000), roomForAnOutsiderFrom()) << "only their pace";
     hold(ip(127, 2, 2, 1), at(300), 40960);
     EXPECT_EQ(at(1000), roomForAnOutsiderFrom()) << "a /16 of two";
 }
@@ -153,13 +157,14 @@ TEST_F(RoomPolicyTest, RoomForANewcomerComesWithItsFirstGiver) {
         << "from the /16 of three";
     EXPECT_EQ(at(1300), _room.roomForFrom(_holders, ip(127, 2, 2, 1), at(0)))
         << "from its /24 of three";
-    EXPECT_EQ(at(40000), _room.roomForFrom(_holders, ip(127, 2, 1, 1), at(0))) << "only their pace";
+    EXPECT_EQ(at(21000), _room.roomForFrom(_holders, ip(127, 2, 1, 1), at(0))) << "only their pace";
 }
 
-// A crowd that holds a place from each of many /24s of one /16, beside a
-// player's four uploads under way from one address of another /16: the
-// crowd's newcomers never take the player's places, however the crowd keeps
-// its pace, and the player's newcomer takes the crowd's.
+// A crowd that holds a place from each of many /24s of one /16 with uploads
+// under way, beside a player's four uploads under way from one address of
+// another /16: the crowd's newcomers never take the player's places,
+// however the crowd keeps its pace, and the player's newcomer takes the
+// crowd's once it has waited its whole wait.
 TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
     const uint32_t player = ip(127, 0, 0, 1);
     for (int i = 0; i < 4; ++i) hold(player, at(0), 100 << 10, true);
@@ -167,10 +172,12 @@ TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
     const TimePoint now = at(4000);
     for (const uint32_t newcomer : {ip(127, 1, 252, 1), ip(127, 1, 0, 1), ip(127, 1, 0, 2)}) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.giversTo(_holders, newcomer, now, now, candidates);
+        _room.giversTo(_holders, newcomer, now, now - RoomPolicy::PLACE_WAIT, candidates);
         EXPECT_TRUE(candidates.empty()) << newcomer;
     }
-    const std::vector<size_t> order = rank(player, now, Reason::SHARE);
+    EXPECT_TRUE(rank(player, now, Reason::SHARE).empty()) << "just come";
+    const std::vector<size_t> order =
+        rank(player, now, Reason::SHARE, now - RoomPolicy::PLACE_WAIT);
     ASSERT_EQ(252u, order.size());
     EXPECT_EQ(4u, *std::min_element(order.begin(), order.end()));
 
@@ -184,25 +191,41 @@ TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
     EXPECT_EQ(252u, rank(ip(127, 1, 252, 1), now, Reason::BEHIND).size());
 }
 
-// An upload under way gives way by share only to a newcomer that no
-// connection behind will make room for before its wait is over: the new
-// bodies of a crowd of many /16s that store nothing go first, once they
-// are behind, though the player's /16 holds the most.
-TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayByShareLast) {
+// An upload under way that keeps its pace gives way by share only to a
+// newcomer that has waited its whole wait: bodies that store nothing, of a
+// crowd of many /16s, go first once they are behind, though the player's
+// /16 holds the most; of a crowd whose uploads keep their pace, the
+// player's upload goes to a newcomer whose wait is over.
+TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayByShareOnlyOnceTheNewcomerWaitedItsWholeWait) {
     for (int i = 0; i < 4; ++i) hold(ip(127, 0, 0, 1), at(0), 100 << 10, true);
     for (int i = 1; i <= 3; ++i) hold(ip(127, i, 0, 1), at(2000), 0, true);
     const uint32_t newcomer = ip(127, 9, 0, 1);
-    std::vector<RoomPolicy::Candidate> candidates;
-    _room.giversTo(_holders, newcomer, at(2500), at(4500), candidates);
-    EXPECT_TRUE(candidates.empty()) << "the crowd is behind before the wait is over";
-    EXPECT_EQ(at(3000), _room.roomForFrom(_holders, newcomer, at(4500)));
-    EXPECT_EQ((std::vector<size_t>{4, 5, 6}), rank(newcomer, at(3000), Reason::BEHIND));
+    const TimePoint came = at(2500);
+    EXPECT_TRUE(rank(newcomer, at(2500), Reason::SHARE, came).empty());
+    EXPECT_EQ(at(3000), _room.roomForFrom(_holders, newcomer, came));
+    EXPECT_EQ((std::vector<size_t>{4, 5, 6}), rank(newcomer, at(3000), Reason::BEHIND, came));
 
-    // A newcomer that waits no longer takes a place of the /16 that holds
-    // the most.
-    _room.giversTo(_holders, newcomer, at(2500), at(2900), candidates);
-    EXPECT_EQ(4u, candidates.size());
-    EXPECT_EQ(at(1000), _room.roomForFrom(_holders, newcomer, at(2900)));
+    // Bodies that keep their pace: the player's /16, which holds the most,
+    // gives way once the newcomer waited its whole wait.
+    for (int i = 1; i <= 3; ++i) {
+        _paces[3 + size_t(i)].moved(40000, at(2000));
+        _paces[3 + size_t(i)].partBegun();
+    }
+    const TimePoint waited = came + RoomPolicy::PLACE_WAIT;
+    EXPECT_EQ(waited, _room.roomForFrom(_holders, newcomer, came));
+    EXPECT_TRUE(rank(newcomer, waited - std::chrono::milliseconds(1), Reason::SHARE, came).empty());
+    EXPECT_EQ(4u, rank(newcomer, waited, Reason::SHARE, came).size());
+}
+
+// A connection behind its pace whose client's bytes wait unread is not
+// behind: the server has not caught up with it.
+TEST_F(RoomPolicyTest, AConnectionWhoseBytesWaitUnreadIsNotBehind) {
+    const uint32_t crowd = ip(127, 1, 0, 1);
+    hold(crowd, at(0), 0);
+    hold(crowd, at(0), 60000);
+    EXPECT_EQ((std::vector<size_t>{0}), rank(crowd, at(2000), Reason::BEHIND));
+    _holders[0].bUnread = true;
+    EXPECT_TRUE(rank(crowd, at(2000), Reason::BEHIND).empty());
 }
 
 }  // namespace
