@@ -21,13 +21,10 @@ RoomPolicy::TimePoint RoomPolicy::behindFrom(const Holder& holder) {
 std::optional<AddressShares::Standing> RoomPolicy::shareStanding(const Holder& holder,
                                                                  const Newcomer& newcomer) const {
     if (newcomer) return _places.asGiverTo(holder.address, *newcomer, PLACE);
-    // Beside a /16 that holds nothing, its /16 stands as a giver.
+    // Beside a /16 that holds nothing, its /16 gives way; an outsider is
+    // never given one holder before another, so what it holds is not ranked.
     if (_places.heldBy(holder.address, AddressShares::NETWORK16) <= PLACE) return std::nullopt;
-    AddressShares::Standing standing{AddressShares::NETWORK16, {}};
-    for (int level = AddressShares::NETWORK16; level < AddressShares::LEVELS; ++level) {
-        standing.held[level] = -int64_t(_places.heldBy(holder.address, level));
-    }
-    return standing;
+    return AddressShares::Standing{AddressShares::NETWORK16, {}};
 }
 
 RoomPolicy::TimePoint RoomPolicy::mayGiveWayByShareFrom(const Holder& holder, TimePoint came) {

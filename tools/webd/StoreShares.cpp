@@ -15,7 +15,12 @@ void StoreShares::depart(uint32_t client, uint64_t bytes, uint64_t claimed) {
     unclaim(client, claimed);
 }
 
+void StoreShares::claim(uint32_t client, uint64_t length) {
+    if (length > 0) _claims[client] += length;
+}
+
 void StoreShares::unclaim(uint32_t client, uint64_t claimed) {
+    if (claimed == 0) return;
     const auto found = _claims.find(client);
     found->second -= claimed;
     if (found->second == 0) _claims.erase(found);

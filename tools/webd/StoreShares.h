@@ -44,7 +44,7 @@ public:
     // An upload of the client begins and claims its body's length; its
     // bytes arrive, each one of the claim; it goes, with the bytes it brought
     // when it is not stored, and what it still claimed.
-    void claim(uint32_t client, uint64_t length) { _claims[client] += length; }
+    void claim(uint32_t client, uint64_t length);
     void arrive(uint32_t client, uint64_t bytes, uint64_t claimed);
     void depart(uint32_t client, uint64_t bytes, uint64_t claimed);
     // An upload of the client is stored, arrived of its bytes having
