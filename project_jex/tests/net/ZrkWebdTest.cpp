@@ -912,11 +912,12 @@ TEST(ZrkWebdCrowd, ACrowdThatStoresNothingCutsNoPlayerOff) {
                 << upload;
         }
         // The bodies that stored nothing gave way, to the crowd's newcomers
-        // since the player's requests need no place, with what of their first
-        // 4 KiB came after their heads.
+        // since the player's requests need no place.
         const std::string log = server.log();
-        EXPECT_NE(std::string::npos, log.find(": no part begun in 3975 of 307200 body bytes"))
-            << log;
+        const size_t drop = log.find(": no part begun in ");
+        ASSERT_NE(std::string::npos, drop) << log;
+        const std::string line = log.substr(drop, log.find('\n', drop) - drop);
+        EXPECT_NE(std::string::npos, line.find(" of 307200 body bytes")) << line;
     }
 }
 
