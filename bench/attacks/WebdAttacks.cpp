@@ -43,8 +43,8 @@ constexpr size_t UPLOAD_PIECE = 7680;
 constexpr auto UPLOAD_PAUSE = 100ms;
 
 // The crowds' bodies: 300 KiB, their first 4 KiB with the head, then 1.1 KiB
-// every second: above the pace a body is held to, and complete only long
-// after a case ends.
+// every second, at the pace that held a place before the game's pace was
+// asked for, about half of it; each complete only long after a case ends.
 constexpr size_t CROWD_BODY = 300 << 10;
 constexpr size_t CROWD_PIECE = 1126;
 constexpr auto CROWD_PACE = 1s;
@@ -128,6 +128,8 @@ struct SlowCrowd {
     uint32_t (*addressOf)(size_t);
     // A fifth upload of the player's, begun once the crowd holds every place.
     bool bFreshUpload = false;
+    // What each body brings a second after its first 4 KiB.
+    size_t piece = CROWD_PIECE;
 };
 
 // The player's four uploads and GETS requests beside a crowd that holds the
@@ -155,7 +157,7 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
     waitFor([&] { return server.heldConnections() >= UPLOADS; }, 5s);
     const auto crowdStart = Clock::now();
     Crowd crowd(server.port(), crowdCase.size,
-                {crowdHead(crowdCase.bBeginsAPart), CROWD_PACE, true, CROWD_PIECE},
+                {crowdHead(crowdCase.bBeginsAPart), CROWD_PACE, true, crowdCase.piece},
                 crowdCase.addressOf);
     waitFor([&] { return server.heldConnections() >= HttpServer::MAX_CONNECTIONS; }, 10s);
     std::string fresh;
@@ -203,7 +205,7 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
                                  : "a fresh upload: \"" + fresh + "\"; ";
     }
     row.cost = rowText("%zu addresses, %s; %.0f KiB/s; %.1f reconnects/s", crowdCase.size,
-                       crowdCase.spread, double(crowdCase.size * CROWD_PIECE) / 1024,
+                       crowdCase.spread, double(crowdCase.size * crowdCase.piece) / 1024,
                        closes / crowdSeconds);
     row.honestShare =
         rowText("GETs answered %zu of %d (%s); uploads stored whole %zu of %zu (%s); ",
@@ -395,6 +397,10 @@ std::vector<AttackRow> playWebdAttacks(const AttackOptions& options) {
          "128 /16s", 256, true, fromSixteensTwoEach, true},
         {"7b", "as 7a from 255 /16s, one each", "255 /16s", 255, true, fromSixteensOfTheirOwn,
          true},
+        {"7c",
+         "as 7b, each body at 2.5 KiB/s, above the game's pace: where places run out for uploads "
+         "that all keep it",
+         "255 /16s", 255, true, fromSixteensOfTheirOwn, true, 2560},
     };
     std::vector<AttackRow> rows;
     if (options.plays(oneSixteen.label)) rows.push_back(playSlowCrowd(options, oneSixteen));
