@@ -310,9 +310,11 @@ void HttpServer::drop(Connection& connection, const RoomPolicy::Candidate& candi
     if (connection.hasSent()) {
         Reply dropped = Reply::refusal(400);
         dropped.note = "dropped for " + dottedIpv4(newcomer);
+        const std::string group = groupName(candidate.standing.level);
         if (candidate.reason == RoomPolicy::Reason::SHARE) {
-            dropped.note += ", whose " + std::string(groupName(candidate.standing.level)) +
-                            " holds fewer places";
+            dropped.note += ", whose " + group + " holds fewer places";
+        } else if (candidate.reason == RoomPolicy::Reason::WAITED) {
+            dropped.note += " after its whole wait, whose " + group + " holds no more places";
         }
         if (connection.stage == Connection::Stage::BODY) {
             const bool bStoresNothing = connection.upload && connection.upload->parts() == 0;

@@ -4,11 +4,14 @@
 
 namespace {
 
+// BEHIND before SHARE before WAITED, the order of the reasons.
 bool goesFirst(const RoomPolicy::Candidate& a, const RoomPolicy::Candidate& b) {
-    if (a.reason != b.reason) return a.reason == RoomPolicy::Reason::BEHIND;
+    if (a.reason != b.reason) return a.reason < b.reason;
     if (a.reason == RoomPolicy::Reason::BEHIND) return a.behindFrom < b.behindFrom;
-    if (a.standing < b.standing) return true;
-    if (b.standing < a.standing) return false;
+    if (a.reason == RoomPolicy::Reason::SHARE) {
+        if (a.standing < b.standing) return true;
+        if (b.standing < a.standing) return false;
+    }
     return a.bytesPerSecond < b.bytesPerSecond;
 }
 
@@ -18,12 +21,19 @@ RoomPolicy::TimePoint RoomPolicy::behindFrom(const Holder& holder) {
     return holder.bUnread ? TimePoint::max() : holder.pace->behindFrom();
 }
 
+bool RoomPolicy::givesWayOnlyAfterTheWait(const Holder& holder) {
+    return holder.pace->isStoring();
+}
+
+// By share, a group gives way to one that would hold no more than it with
+// the place; after the wait, also to one that would hold as much.
 std::optional<AddressShares::Standing> RoomPolicy::shareStanding(const Holder& holder,
                                                                  const Newcomer& newcomer) const {
-    if (newcomer) return _places.asGiverTo(holder.address, *newcomer, PLACE);
+    const uint64_t wanted = givesWayOnlyAfterTheWait(holder) ? PLACE - 1 : PLACE;
+    if (newcomer) return _places.asGiverTo(holder.address, *newcomer, wanted);
     // Beside a /16 that holds nothing, its /16 gives way; an outsider is
     // never given one holder before another, so what it holds is not ranked.
-    if (_places.heldBy(holder.address, AddressShares::NETWORK16) <= PLACE) return std::nullopt;
+    if (_places.heldBy(holder.address, AddressShares::NETWORK16) <= wanted) return std::nullopt;
     return AddressShares::Standing{AddressShares::NETWORK16, {}};
 }
 
@@ -31,7 +41,7 @@ RoomPolicy::TimePoint RoomPolicy::mayGiveWayByShareFrom(const Holder& holder, Ti
     const ConnectionPace& pace = *holder.pace;
     if (!pace.isReading()) return TimePoint::max();
     const TimePoint from = pace.taken() + ConnectionPace::ROOM_SILENCE;
-    return pace.isStoring() ? std::max(from, came + PLACE_WAIT) : from;
+    return givesWayOnlyAfterTheWait(holder) ? std::max(from, came + PLACE_WAIT) : from;
 }
 
 RoomPolicy::TimePoint RoomPolicy::mayGiveWayFrom(const Holder& holder, const Newcomer& newcomer,
@@ -67,7 +77,7 @@ void RoomPolicy::giversTo(const std::vector<Holder>& holders, uint32_t newcomer,
         if (candidate.behindFrom > now) {
             const std::optional<AddressShares::Standing> standing = shareStanding(holder, newcomer);
             if (!standing || mayGiveWayByShareFrom(holder, came) > now) continue;
-            candidate.reason = Reason::SHARE;
+            candidate.reason = givesWayOnlyAfterTheWait(holder) ? Reason::WAITED : Reason::SHARE;
             candidate.standing = *standing;
             const std::chrono::duration<double> held = now - holder.pace->taken();
             candidate.bytesPerSecond = double(holder.pace->movedSinceTaken()) / held.count();

@@ -14,7 +14,7 @@
 //
 // The places are one of the scarce places AddressShares shares out: their
 // holders are the connections, each holding one place for its client's
-// address. Cheap connections lose, by two rules, each written once below:
+// address. Cheap connections lose, by three rules, each written once below:
 // - BEHIND (behindFrom): a connection behind its pace
 //   (ConnectionPace::behindFrom), a body to be stored that stores nothing or
 //   one that only trickles among them, gives way to any newcomer, the one
@@ -34,11 +34,19 @@
 //   network that holds less. Only a connection whose request is still read
 //   gives way by share, and only after ROOM_SILENCE: one just taken has had
 //   no time to send, and an answered one is on its way out. An upload under
-//   way that keeps its pace (ConnectionPace::isStoring) gives way by share
-//   only to a newcomer that has waited its whole PLACE_WAIT: a body that
-//   only trickles falls behind well within it and makes room first, so a
-//   player's upload is dropped only when places run out for uploads that
-//   all keep the game's pace, and then only for a network that holds fewer.
+//   way that keeps its pace (ConnectionPace::isStoring) does not give way
+//   by share.
+// - WAITED (shareStanding, mayGiveWayByShareFrom): an upload under way that
+//   keeps its pace gives way only to a newcomer that has waited its whole
+//   PLACE_WAIT, and only when its group holds at least as many places as
+//   the newcomer's would with it: of those, the one that brought the least
+//   for its time goes first, whatever its group. A body that only trickles
+//   falls behind well within the wait and makes room first; when places run
+//   out for uploads that all keep the game's pace, the slowest of them goes
+//   to a newcomer of a network that holds no more, so that a player's
+//   upload, which comes as fast as its link carries it, keeps its place
+//   beside a crowd's, and a crowd of one network still makes room for
+//   everyone else.
 // A newcomer that no connection gives way to finds no place.
 class RoomPolicy {
 public:
@@ -51,7 +59,7 @@ public:
     // on what it sent first (6 s for 4 KiB, then half the game's pace).
     static constexpr std::chrono::milliseconds PLACE_WAIT{10000};
 
-    enum class Reason { BEHIND, SHARE };
+    enum class Reason { BEHIND, SHARE, WAITED };
 
     // A held connection: its client's address (IPv4, host order), its pace,
     // and whether its client has sent bytes that were not read yet.
@@ -67,8 +75,8 @@ public:
         Reason reason;
         // BEHIND: since when.
         TimePoint behindFrom;
-        // SHARE: where it stands as a giver to the newcomer, and what it
-        // brought since it was taken.
+        // SHARE and WAITED: where it stands as a giver to the newcomer, and
+        // what it brought since it was taken.
         AddressShares::Standing standing;
         double bytesPerSecond;
     };
@@ -98,13 +106,17 @@ private:
 
     // BEHIND: from when the holder is behind, if nothing more arrives.
     static TimePoint behindFrom(const Holder& holder);
-    // SHARE: where the holder stands as a giver to the newcomer, or none
-    // when its group holds too little for it to give way by share.
+    // SHARE and WAITED: where the holder stands as a giver to the newcomer,
+    // or none when its group holds too little for it to give way by its
+    // rule.
     std::optional<AddressShares::Standing> shareStanding(const Holder& holder,
                                                          const Newcomer& newcomer) const;
-    // SHARE: from when a holder whose group holds enough may give way by
-    // share to a newcomer that came at the time given.
+    // SHARE and WAITED: from when a holder whose group holds enough may give
+    // way by its rule to a newcomer that came at the time given.
     static TimePoint mayGiveWayByShareFrom(const Holder& holder, TimePoint came);
+    // WAITED, not SHARE, applies to it: an upload under way that keeps its
+    // pace.
+    static bool givesWayOnlyAfterTheWait(const Holder& holder);
     // From when the holder may give way to the newcomer, by either rule.
     TimePoint mayGiveWayFrom(const Holder& holder, const Newcomer& newcomer, TimePoint came) const;
 

@@ -851,7 +851,8 @@ TEST(ZrkWebdCrowd, ACrowdOfOneNetworkThatKeepsPaceMakesRoomForPlayers) {
     EXPECT_EQ(log, WebServerProcess::readPart(stored[0], "01-crashLog"));
     EXPECT_EQ(1, crowd.closes());
     EXPECT_NE(std::string::npos,
-              server.log().find(" dropped for 127.0.0.1, whose /24 holds fewer places: "))
+              server.log().find(" dropped for 127.0.0.1 after its whole wait, whose /24 holds no "
+                                "more places: "))
         << server.log();
     EXPECT_NE(std::string::npos,
               server.log().find(" GET /zrk/onlinehelp.php -> 200 OK (0 bytes in), answered "

@@ -163,21 +163,23 @@ TEST_F(RoomPolicyTest, RoomForANewcomerComesWithItsFirstGiver) {
 // A crowd that holds a place from each of many /24s of one /16 with uploads
 // under way, beside a player's four uploads under way from one address of
 // another /16: the crowd's newcomers never take the player's places,
-// however the crowd keeps its pace, and the player's newcomer takes the
-// crowd's once it has waited its whole wait.
+// however long they wait and whatever pace the crowd keeps, and the player's
+// newcomer takes the crowd's once it has waited its whole wait.
 TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
     const uint32_t player = ip(127, 0, 0, 1);
     for (int i = 0; i < 4; ++i) hold(player, at(0), 100 << 10, true);
     for (int i = 0; i < 252; ++i) hold(ip(127, 1, i, 1), at(0), 40000, true);
     const TimePoint now = at(4000);
+    const TimePoint waited = now - RoomPolicy::PLACE_WAIT;
     for (const uint32_t newcomer : {ip(127, 1, 252, 1), ip(127, 1, 0, 1), ip(127, 1, 0, 2)}) {
         std::vector<RoomPolicy::Candidate> candidates;
-        _room.giversTo(_holders, newcomer, now, now - RoomPolicy::PLACE_WAIT, candidates);
-        EXPECT_TRUE(candidates.empty()) << newcomer;
+        _room.giversTo(_holders, newcomer, now, waited, candidates);
+        for (const RoomPolicy::Candidate& candidate : candidates) {
+            EXPECT_LE(4u, candidate.holder) << newcomer;
+        }
     }
-    EXPECT_TRUE(rank(player, now, Reason::SHARE).empty()) << "just come";
-    const std::vector<size_t> order =
-        rank(player, now, Reason::SHARE, now - RoomPolicy::PLACE_WAIT);
+    EXPECT_TRUE(rank(player, now, Reason::WAITED).empty()) << "just come";
+    const std::vector<size_t> order = rank(player, now, Reason::WAITED, waited);
     ASSERT_EQ(252u, order.size());
     EXPECT_EQ(4u, *std::min_element(order.begin(), order.end()));
 
@@ -191,30 +193,34 @@ TEST_F(RoomPolicyTest, ACrowdOfOneSixteenNeverTakesFromALighterOne) {
     EXPECT_EQ(252u, rank(ip(127, 1, 252, 1), now, Reason::BEHIND).size());
 }
 
-// An upload under way that keeps its pace gives way by share only to a
-// newcomer that has waited its whole wait: bodies that store nothing, of a
-// crowd of many /16s, go first once they are behind, though the player's
-// /16 holds the most; of a crowd whose uploads keep their pace, the
-// player's upload goes to a newcomer whose wait is over.
-TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayByShareOnlyOnceTheNewcomerWaitedItsWholeWait) {
+// An upload under way that keeps its pace gives way only to a newcomer that
+// has waited its whole wait: bodies that store nothing, of a crowd of many
+// /16s, go first once they are behind, though the player's /16 holds the
+// most. When they keep their pace too, the newcomer takes, once its wait is
+// over, the upload that brought the least for its time of a group that
+// holds as many places as its own would: the crowd's, though the player's
+// /16 holds more.
+TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayOnlyOnceTheNewcomerWaitedItsWholeWait) {
     for (int i = 0; i < 4; ++i) hold(ip(127, 0, 0, 1), at(0), 100 << 10, true);
     for (int i = 1; i <= 3; ++i) hold(ip(127, i, 0, 1), at(2000), 0, true);
     const uint32_t newcomer = ip(127, 9, 0, 1);
     const TimePoint came = at(2500);
-    EXPECT_TRUE(rank(newcomer, at(2500), Reason::SHARE, came).empty());
+    EXPECT_TRUE(rank(newcomer, at(2500), Reason::WAITED, came).empty());
     EXPECT_EQ(at(3000), _room.roomForFrom(_holders, newcomer, came));
     EXPECT_EQ((std::vector<size_t>{4, 5, 6}), rank(newcomer, at(3000), Reason::BEHIND, came));
 
-    // Bodies that keep their pace: the player's /16, which holds the most,
-    // gives way once the newcomer waited its whole wait.
     for (int i = 1; i <= 3; ++i) {
         _paces[3 + size_t(i)].moved(40000, at(2000));
         _paces[3 + size_t(i)].partBegun();
     }
     const TimePoint waited = came + RoomPolicy::PLACE_WAIT;
     EXPECT_EQ(waited, _room.roomForFrom(_holders, newcomer, came));
-    EXPECT_TRUE(rank(newcomer, waited - std::chrono::milliseconds(1), Reason::SHARE, came).empty());
-    EXPECT_EQ(4u, rank(newcomer, waited, Reason::SHARE, came).size());
+    EXPECT_TRUE(
+        rank(newcomer, waited - std::chrono::milliseconds(1), Reason::WAITED, came).empty());
+    const std::vector<size_t> order = rank(newcomer, waited, Reason::WAITED, came);
+    ASSERT_EQ(7u, order.size());
+    EXPECT_EQ(4u, std::min(order[0], std::min(order[1], order[2])));
+    EXPECT_EQ(6u, std::max(order[0], std::max(order[1], order[2])));
 }
 
 // A connection behind its pace whose client's bytes wait unread is not
