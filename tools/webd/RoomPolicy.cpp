@@ -17,8 +17,8 @@ bool goesFirst(const RoomPolicy::Candidate& a, const RoomPolicy::Candidate& b) {
 
 }  // namespace
 
-RoomPolicy::TimePoint RoomPolicy::behindFrom(const Holder& holder) {
-    return holder.bUnread ? TimePoint::max() : holder.pace->behindFrom();
+bool RoomPolicy::isBehind(const Holder& holder, TimePoint now) {
+    return !holder.bUnread && holder.pace->behindFrom() <= now;
 }
 
 bool RoomPolicy::givesWayOnlyAfterTheWait(const Holder& holder) {
@@ -46,7 +46,7 @@ RoomPolicy::TimePoint RoomPolicy::mayGiveWayByShareFrom(const Holder& holder, Ti
 
 RoomPolicy::TimePoint RoomPolicy::mayGiveWayFrom(const Holder& holder, const Newcomer& newcomer,
                                                  TimePoint came) const {
-    const TimePoint behind = behindFrom(holder);
+    const TimePoint behind = holder.pace->behindFrom();
     return shareStanding(holder, newcomer) ? std::min(behind, mayGiveWayByShareFrom(holder, came))
                                            : behind;
 }
@@ -73,8 +73,8 @@ void RoomPolicy::giversTo(const std::vector<Holder>& holders, uint32_t newcomer,
     candidates.clear();
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
-        Candidate candidate{i, Reason::BEHIND, behindFrom(holder), {}, 0};
-        if (candidate.behindFrom > now) {
+        Candidate candidate{i, Reason::BEHIND, holder.pace->behindFrom(), {}, 0};
+        if (!isBehind(holder, now)) {
             const std::optional<AddressShares::Standing> standing = shareStanding(holder, newcomer);
             if (!standing || mayGiveWayByShareFrom(holder, came) > now) continue;
             candidate.reason = givesWayOnlyAfterTheWait(holder) ? Reason::WAITED : Reason::SHARE;

@@ -21,7 +21,8 @@
 //   most behind first. It holds its place for less data than an honest
 //   client sends, so dropping it costs its sender little and serves those
 //   who wait. One whose client has sent bytes that were not read yet is not
-//   behind: the server has not caught up with it.
+//   behind now: the server has not caught up with it, and looks again once
+//   it has read them.
 // - SHARE (shareStanding, mayGiveWayByShareFrom): the places are shared out
 //   by the rule of AddressShares, over /16 networks, their /24s and their
 //   addresses: a connection gives way to a newcomer when its group holds more
@@ -104,8 +105,8 @@ private:
     // The newcomer's address; none for one of a /16 that holds no place.
     using Newcomer = std::optional<uint32_t>;
 
-    // BEHIND: from when the holder is behind, if nothing more arrives.
-    static TimePoint behindFrom(const Holder& holder);
+    // BEHIND: whether the holder is behind now.
+    static bool isBehind(const Holder& holder, TimePoint now);
     // SHARE and WAITED: where the holder stands as a giver to the newcomer,
     // or none when its group holds too little for it to give way by its
     // rule.
@@ -117,7 +118,8 @@ private:
     // WAITED, not SHARE, applies to it: an upload under way that keeps its
     // pace.
     static bool givesWayOnlyAfterTheWait(const Holder& holder);
-    // From when the holder may give way to the newcomer, by either rule.
+    // From when the holder may give way to the newcomer, by either rule, if
+    // nothing more arrives: what waits unread is read before then.
     TimePoint mayGiveWayFrom(const Holder& holder, const Newcomer& newcomer, TimePoint came) const;
 
     const AddressShares& _places;

@@ -224,14 +224,16 @@ TEST_F(RoomPolicyTest, AnUploadUnderWayGivesWayOnlyOnceTheNewcomerWaitedItsWhole
 }
 
 // A connection behind its pace whose client's bytes wait unread is not
-// behind: the server has not caught up with it.
-TEST_F(RoomPolicyTest, AConnectionWhoseBytesWaitUnreadIsNotBehind) {
+// behind now: the server has not caught up with it. A newcomer waits for
+// those bytes to be read rather than for the next that falls behind.
+TEST_F(RoomPolicyTest, AConnectionWhoseBytesWaitUnreadIsNotBehindNow) {
     const uint32_t crowd = ip(127, 1, 0, 1);
     hold(crowd, at(0), 0);
     hold(crowd, at(0), 60000);
     EXPECT_EQ((std::vector<size_t>{0}), rank(crowd, at(2000), Reason::BEHIND));
     _holders[0].bUnread = true;
     EXPECT_TRUE(rank(crowd, at(2000), Reason::BEHIND).empty());
+    EXPECT_EQ(at(1000), _room.roomForFrom(_holders, crowd, at(2000)));
 }
 
 }  // namespace
