@@ -2,7 +2,7 @@
 // one the game's internet sessions register with.
 //
 //   zrk-matchd --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]
-//              [--capacity COUNT]
+//              [--capacity COUNT] [--test-clock]
 //   zrk-matchd --help
 //
 // It speaks the game's matchmaking datagrams and nothing else, by the rules of
@@ -12,7 +12,9 @@
 // is full (shares/AddressShares.h).
 // Every event is one line on standard output, held to a bounded rate for
 // each sender. It listens on 0.0.0.0 unless told otherwise; tests bind it to
-// 127.0.0.1.
+// 127.0.0.1. With --test-clock, a test moves its clock on: each line of
+// standard input is a number of seconds that pass at once, so that a game
+// that runs for an hour plays in a moment.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -55,11 +57,15 @@ struct Options {
     int port = 0;
     std::string bind = "0.0.0.0";
     Matchmaker::Settings matchmaker;
+    bool bTestClock = false;
 };
+
+// Seconds since the server started, and those a test has skipped.
+double skipped = 0.0;
 
 double now() {
     static const Clock::time_point start = Clock::now();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return skipped + std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -74,8 +80,14 @@ void logLine(const char* format, ...) {
 
 bool parseOptions(int argc, char** argv, Options& options) {
     Matchmaker::Settings& settings = options.matchmaker;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string key = argv[i];
+        if (key == "--test-clock") {
+            options.bTestClock = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
         const char* value = argv[i + 1];
         if (key == "--port") {
             options.port = std::atoi(value);
@@ -92,24 +104,25 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
     }
     return options.port > 0 && options.port < 65536 && settings.interval > 0.0 &&
-           settings.forget > 0.0 && settings.capacity > 0 && argc % 2 == 1;
+           settings.forget > 0.0 && settings.capacity > 0;
 }
 
 void printUsage(FILE* to, const char* program) {
     const Matchmaker::Settings defaults;
-    std::fprintf(
-        to,
-        "usage: %s --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]\n"
-        "       [--capacity COUNT]\n"
-        "  --port PORT          the UDP port to listen on\n"
-        "  --bind A.B.C.D       the address to listen on (0.0.0.0: all of them)\n"
-        "  --interval SECONDS   seconds between a player's heartbeats (%.0f)\n"
-        "  --forget SECONDS     a player silent this long is forgotten (%.0f)\n"
-        "  --capacity COUNT     players kept at most (%d); once it is full, a newcomer\n"
-        "                       takes the place of a player of the network that holds\n"
-        "                       the most, when that holds more than its own (/16\n"
-        "                       networks first, then their /24s, then their addresses)\n",
-        program, defaults.interval, defaults.forget, defaults.capacity);
+    std::fprintf(to,
+                 "usage: %s --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]\n"
+                 "       [--capacity COUNT] [--test-clock]\n"
+                 "  --port PORT          the UDP port to listen on\n"
+                 "  --bind A.B.C.D       the address to listen on (0.0.0.0: all of them)\n"
+                 "  --interval SECONDS   seconds between a player's heartbeats (%.0f)\n"
+                 "  --forget SECONDS     a player silent this long is forgotten (%.0f)\n"
+                 "  --capacity COUNT     players kept at most (%d); once it is full, a newcomer\n"
+                 "                       takes the place of a player of the network that holds\n"
+                 "                       the most, when that holds more than its own (/16\n"
+                 "                       networks first, then their /24s, then their addresses)\n"
+                 "  --test-clock         for tests: each line of standard input is a number of\n"
+                 "                       seconds by which the server's clock moves on at once\n",
+                 program, defaults.interval, defaults.forget, defaults.capacity);
 }
 
 int receiveBufferWanted(const Options& options) {
@@ -203,6 +216,31 @@ int openSocket(const Options& options) {
     return fd;
 }
 
+// Reads the skips a test wrote: each whole line moves the clock on, and the
+// matchmaker sees the time pass before the next datagram.
+class ClockSkips {
+public:
+    // False once standard input is closed.
+    bool read(Matchmaker& matchmaker) {
+        char bytes[256];
+        const ssize_t count = ::read(0, bytes, sizeof bytes);
+        if (count <= 0) return false;
+        _pending.append(bytes, size_t(count));
+        for (size_t end = _pending.find('\n'); end != std::string::npos;
+             end = _pending.find('\n')) {
+            const double seconds = std::atof(_pending.substr(0, end).c_str());
+            _pending.erase(0, end + 1);
+            if (seconds > 0.0) skipped += seconds;
+            matchmaker.advance(now());
+            logLine("clock moved on by %.3f s", seconds);
+        }
+        return true;
+    }
+
+private:
+    std::string _pending;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,13 +275,21 @@ int main(int argc, char** argv) {
     Matchmaker matchmaker(options.matchmaker, output);
     Packet datagram(Packet::NETWORK, MAX_DATAGRAM);
     DatagramBatch batch(fd);
+    ClockSkips skips;
+    pollfd waits[2] = {{fd, POLLIN, 0}, {0, POLLIN, 0}};
+    int watched = options.bTestClock ? 2 : 1;
     for (;;) {
-        pollfd wait{fd, POLLIN, 0};
-        if (poll(&wait, 1, POLL_MS) > 0) {
-            const int count = batch.receive();
-            for (int i = 0; i < count; ++i) {
-                batch.take(i, datagram);
-                matchmaker.receive(datagram, now());
+        if (poll(waits, nfds_t(watched), POLL_MS) > 0) {
+            if (watched == 2 && (waits[1].revents & (POLLIN | POLLHUP)) &&
+                !skips.read(matchmaker)) {
+                watched = 1;
+            }
+            if (waits[0].revents & POLLIN) {
+                const int count = batch.receive();
+                for (int i = 0; i < count; ++i) {
+                    batch.take(i, datagram);
+                    matchmaker.receive(datagram, now());
+                }
             }
         }
         matchmaker.advance(now());

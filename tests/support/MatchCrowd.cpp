@@ -16,13 +16,26 @@ constexpr double REMOTE_HOST_DELAY = 3.0;
 constexpr double LOCAL_CONNECT_TIMEOUT = 5.0;
 constexpr double HEARTBEAT_SOON = 1.0;
 constexpr double AFTER_MATCH_HEARTBEAT = 5.0;
-// A player who reads that its game stopped presses "Try again".
-constexpr double TRY_AGAIN_DELAY = 1.0;
+// The client role asks its server to take it once a second.
+constexpr double CONNECT_INTERVAL = 1.0;
 // A session's own client connects to its server at once.
 constexpr double LOCAL_CLIENT_TIME = 0.1;
+// A player who reads that its game stopped presses "Try again".
+constexpr double TRY_AGAIN_DELAY = 1.0;
+// A liar that claims a guest came does so as a game would, a second after
+// the guest could have joined, and claims it gone a second later.
+constexpr double LIAR_CLAIMS_AFTER = 4.0;
+constexpr double LIAR_CLAIM_LASTS = 1.0;
 
 uint64_t keyOf(const NetAddress& address) {
     return uint64_t(address.getIP()) << 16 | address.getPort();
+}
+
+// Reads and drops what waits at the endpoint, so that it waits nowhere.
+void drain(MatchCrowd& crowd, const NetAddress& endpoint) {
+    Packet& reply = crowd.datagram();
+    while (crowd.link().receive(endpoint, reply)) {
+    }
 }
 
 }  // namespace
@@ -30,6 +43,7 @@ uint64_t keyOf(const NetAddress& address) {
 // ---- the honest player ------------------------------------------------------
 
 void HonestPlayer::tick(MatchCrowd& crowd, double now) {
+    if (_state == State::DONE) return;
     if (_state == State::IDLE) {
         if (now >= _settings.start) startTry(crowd, now);
         return;
@@ -39,7 +53,7 @@ void HonestPlayer::tick(MatchCrowd& crowd, double now) {
         case State::REGISTERING:
             if (now < _deadline) break;
             if (++_attempt >= REGISTER_ATTEMPTS) {
-                stop(crowd, now);
+                stop(crowd, now, true);
             } else {
                 sendHeartbeat(crowd, true, false, now);
                 _deadline = now + REGISTER_TIMEOUT;
@@ -47,28 +61,56 @@ void HonestPlayer::tick(MatchCrowd& crowd, double now) {
             break;
         case State::WAITING:
             if (now >= _nextHeartbeat) sendHeartbeat(crowd, false, false, now);
-            break;
-        case State::HOSTING:
-            if (!_bServing && now >= _deadline) {
-                stop(crowd, now);
-            } else if (_bServing && _players < _settings.maxPlayers && now >= _nextHeartbeat) {
-                sendHeartbeat(crowd, false, true, now);
+            if (_settings.startAnywayAfter >= 0.0 &&
+                now >= _waitingSince + _settings.startAnywayAfter) {
+                startServer(now);
             }
             break;
-        case State::JOINING:
+        case State::WAITING_FOR_GUEST:
+            if (_nodes >= 1) {
+                _state = State::LOCAL_CLIENT_CONNECTING;
+                _deadline = now + LOCAL_CLIENT_TIME;
+            } else if (now >= _deadline) {
+                stop(crowd, now, true);
+            }
+            break;
+        case State::TOLD_TO_JOIN:
             if (now < _deadline) break;
-            if (HonestPlayer* host = crowd.playerAt(_peer); host && host->acceptGuest(now)) {
-                _state = State::PLAYING_GUEST;
-                beginPlaying(now);
+            _state = State::CONNECTING;
+            _deadline = now + LOCAL_CONNECT_TIMEOUT;
+            _nextConnect = now;
+            break;
+        case State::CONNECTING:
+            if (now >= _nextConnect) {
+                _nextConnect = now + CONNECT_INTERVAL;
+                HonestPlayer* host = crowd.playerAt(_peer);
+                if (host && host->acceptGuest(*this, now)) {
+                    _host = host;
+                    _joined.push_back(host);
+                    _state = State::PLAYING;
+                    _playingSince = now;
+                    beginPlaying(now);
+                    break;
+                }
+            }
+            if (now >= _deadline) stop(crowd, now, true);
+            break;
+        case State::LOCAL_CLIENT_CONNECTING:
+            if (now < _deadline) break;
+            if (_nodes < _settings.maxPlayers) {
+                // Its own client joins its server, which asks for a
+                // heartbeat soon, as a join does.
+                ++_nodes;
+                _nextHeartbeat = now + HEARTBEAT_SOON;
+                _state = State::PLAYING;
+                _playingSince = now;
+                if (_nodes > 1) beginPlaying(now);
             } else if (now >= _deadline + LOCAL_CONNECT_TIMEOUT) {
-                stop(crowd, now);
+                stop(crowd, now, true);
             }
             break;
-        case State::PLAYING_GUEST:
-            if (_settings.playSeconds > 0.0 && now >= _withOthersFrom + _settings.playSeconds) {
-                if (HonestPlayer* host = crowd.playerAt(_peer)) host->guestLeft(now);
-                _state = State::DONE;
-            }
+        case State::PLAYING:
+            tickPlaying(crowd, now);
             break;
         case State::STOPPED:
             if (now < _deadline) break;
@@ -83,32 +125,56 @@ void HonestPlayer::tick(MatchCrowd& crowd, double now) {
     }
 }
 
-bool HonestPlayer::acceptGuest(double now) {
-    if (_state != State::HOSTING || _players >= _settings.maxPlayers) return false;
-    ++_players;
-    if (!_bServing) {
-        // The guest came to a session told to host: its game begins.
-        _bServing = true;
-        ++_players;
+void HonestPlayer::tickPlaying(MatchCrowd& crowd, double now) {
+    const bool bOver = _settings.playSeconds > 0.0 && now >= _playingSince + _settings.playSeconds;
+    if (!_bServer) {
+        if (!bOver) return;
+        _host->guestLeft(*this, now);
+        _host = nullptr;
+        stop(crowd, now, false);
+        return;
     }
-    beginPlaying(now);
+    if (bOver) {
+        std::vector<HonestPlayer*> guests;
+        guests.swap(_guests);
+        for (HonestPlayer* guest : guests) guest->hostEnded(crowd, now);
+        stop(crowd, now, false);
+        return;
+    }
+    if (now >= _nextHeartbeat && _nodes < _settings.maxPlayers) {
+        sendHeartbeat(crowd, false, true, now);
+    }
+}
+
+bool HonestPlayer::acceptGuest(HonestPlayer& guest, double now) {
+    if (!_bServer || _nodes >= _settings.maxPlayers) return false;
+    ++_nodes;
+    ++_guestsHosted;
+    _guests.push_back(&guest);
     _nextHeartbeat = now + HEARTBEAT_SOON;
+    if (_state == State::PLAYING) beginPlaying(now);
     return true;
 }
 
-void HonestPlayer::guestLeft(double now) {
-    --_players;
+void HonestPlayer::guestLeft(HonestPlayer& guest, double now) {
+    _guests.erase(std::remove(_guests.begin(), _guests.end(), &guest), _guests.end());
+    --_nodes;
     _nextHeartbeat = now + HEARTBEAT_SOON;
+}
+
+void HonestPlayer::hostEnded(MatchCrowd& crowd, double now) {
+    _host = nullptr;
+    stop(crowd, now, false);
 }
 
 void HonestPlayer::startTry(MatchCrowd& crowd, double now) {
     const NetAddress old = _endpoint;
+    if (_triesUsed > 0) crowd.link().close(old);
     _endpoint = crowd.link().open(_ip);
     crowd.moved(*this, old, _endpoint);
     ++_triesUsed;
     _attempt = 0;
-    _players = 0;
-    _bServing = false;
+    _interval = 600.0;
     _state = State::REGISTERING;
     sendHeartbeat(crowd, true, false, now);
     _deadline = now + REGISTER_TIMEOUT;
@@ -129,17 +195,18 @@ void HonestPlayer::onReply(MatchCrowd& crowd, Packet& reply, int type, double no
             UString text;
             if (!Message::readErrorFields(reply, text)) return;
             _refusals.push_back(text.str());
-            stop(crowd, now);
+            stop(crowd, now, true);
         } else if (type == Message::REGISTERED) {
-            if (!Message::readRegisteredFields(reply, _interval)) return;
+            if (!Message::readRegisteredFields(reply, _interval) ||
+                isLost(SessionDatagram::REGISTERED)) {
+                return;
+            }
+            _nextHeartbeat = now + _interval;
             if (_settings.bHostsAtOnce) {
-                _state = State::HOSTING;
-                _bServing = true;
-                _players = 1;
-                _nextHeartbeat = now + LOCAL_CLIENT_TIME + HEARTBEAT_SOON;
+                startServer(now);
             } else {
                 _state = State::WAITING;
-                _nextHeartbeat = now + _interval;
+                _waitingSince = now;
             }
         }
         return;
@@ -147,36 +214,68 @@ void HonestPlayer::onReply(MatchCrowd& crowd, Packet& reply, int type, double no
     Message::Match match;
     if (type != Message::MATCH || !Message::readMatchFields(reply, match)) return;
     if (_state == State::WAITING) {
+        if (isLost(SessionDatagram::MATCH)) return;
+        _peer = match.peer;
         if (match.bHostLocally) {
-            _state = State::HOSTING;
-            _players = 0;
+            _bServer = true;
+            _nodes = 0;
+            _state = State::WAITING_FOR_GUEST;
             _deadline = now + REMOTE_CLIENT_TIMEOUT;
         } else {
-            _state = State::JOINING;
-            _peer = match.peer;
+            _state = State::TOLD_TO_JOIN;
             _deadline = now + REMOTE_HOST_DELAY;
         }
-    } else if (_state == State::HOSTING && _bServing && match.bHostLocally) {
-        _nextHeartbeat = now + AFTER_MATCH_HEARTBEAT;
+        return;
     }
+    // A guest's session takes no more matches; a running server's takes
+    // those that name its next guest.
+    if (!_bServer || isLost(SessionDatagram::IN_GAME_MATCH) || !match.bHostLocally) return;
+    // Before its own client has joined, that client's place is taken too.
+    const int taken = _nodes + (_state == State::PLAYING ? 0 : 1);
+    if (taken >= _settings.maxPlayers) ++_matchesWhileFull;
+    _nextHeartbeat = now + AFTER_MATCH_HEARTBEAT;
 }
 
-void HonestPlayer::stop(MatchCrowd& crowd, double now) {
+void HonestPlayer::startServer(double now) {
+    _bServer = true;
+    _nodes = 0;
+    _state = State::LOCAL_CLIENT_CONNECTING;
+    _deadline = now + LOCAL_CLIENT_TIME;
+}
+
+void HonestPlayer::stop(MatchCrowd& crowd, double now, bool bTryAgain) {
     Packet& leave = crowd.datagram();
     Message::writeLeave(leave);
-    crowd.send(_endpoint, leave, false);
-    _state = State::STOPPED;
+    send(crowd, leave, SessionDatagram::LEAVE);
+    _bServer = false;
+    _nodes = 0;
+    _host = nullptr;
+    _state = bTryAgain ? State::STOPPED : State::DONE;
     _deadline = now + TRY_AGAIN_DELAY;
 }
 
 void HonestPlayer::sendHeartbeat(MatchCrowd& crowd, bool bReplyRequested, bool bInGame,
                                  double now) {
     Packet& datagram = crowd.datagram();
-    Message::writeHeartbeat(datagram,
-                            MatchCrowd::heartbeat(bReplyRequested, bInGame, _settings.bHostsAtOnce,
-                                                  bInGame ? _players : 0, _settings.maxPlayers));
-    crowd.send(_endpoint, datagram, false);
+    Message::writeHeartbeat(
+        datagram,
+        MatchCrowd::heartbeat(bReplyRequested, bInGame, _settings.bHostsAtOnce,
+                              bInGame ? _nodes : 0, _settings.maxPlayers, _settings.keyword));
+    send(crowd, datagram,
+         bReplyRequested ? SessionDatagram::REGISTRATION
+         : bInGame       ? SessionDatagram::IN_GAME_HEARTBEAT
+                         : SessionDatagram::LOBBY_HEARTBEAT);
     _nextHeartbeat = now + _interval;
+}
+
+void HonestPlayer::send(MatchCrowd& crowd, Packet& datagram, SessionDatagram kind) {
+    if (!isLost(kind)) crowd.send(_endpoint, datagram, false);
+}
+
+bool HonestPlayer::isLost(SessionDatagram kind) {
+    if (_bLossDone || kind != _settings.lost) return false;
+    _bLossDone = true;
+    return true;
 }
 
 void HonestPlayer::beginPlaying(double now) {
@@ -209,38 +308,53 @@ void RegistrationFlood::tick(MatchCrowd& crowd, double now) {
         crowd.send(_endpoints[_next], datagram, true);
         _next = (_next + 1) % _endpoints.size();
     }
-    // Replies are read and dropped, so that they wait nowhere.
-    Packet& reply = crowd.datagram();
-    for (const NetAddress& endpoint : _endpoints) {
-        while (crowd.link().receive(endpoint, reply)) {
-        }
-    }
+    for (const NetAddress& endpoint : _endpoints) drain(crowd, endpoint);
 }
 
-LiarHost::LiarHost(uint32_t ip, double start, double interval)
-    : _ip(ip), _start(start), _interval(interval) {}
+LiarHost::LiarHost(uint32_t ip, const Settings& settings) : _ip(ip), _settings(settings) {}
 
 void LiarHost::tick(MatchCrowd& crowd, double now) {
-    if (now < _start) return;
-    if (!_bRegistered) {
-        _endpoint = crowd.link().open(_ip);
+    if (now < _settings.start) return;
+    if (!_bRegistered || (_settings.bRegistersAgain && now >= _nextRegistration)) {
+        if (!_bRegistered) _endpoint = crowd.link().open(_ip);
         Packet& datagram = crowd.datagram();
         MasterServerMessage::writeHeartbeat(datagram,
                                             MatchCrowd::heartbeat(true, false, true, 0, 4));
         crowd.send(_endpoint, datagram, true);
         _bRegistered = true;
         _nextReport = now + 1.0;
-    }
-    if (now >= _nextReport) {
-        Packet& datagram = crowd.datagram();
-        MasterServerMessage::writeHeartbeat(datagram,
-                                            MatchCrowd::heartbeat(false, true, true, 1, 4));
-        crowd.send(_endpoint, datagram, true);
-        _nextReport = now + _interval;
+        _nextRegistration = now + _settings.interval;
     }
     Packet& reply = crowd.datagram();
     while (crowd.link().receive(_endpoint, reply)) {
+        int type = -1;
+        Message::Match match;
+        if (_settings.bCountsItsGuests && Message::readReplyType(reply, type) &&
+            type == Message::MATCH && Message::readMatchFields(reply, match) &&
+            match.bHostLocally) {
+            _comes.push_back(now + LIAR_CLAIMS_AFTER);
+        }
     }
+    while (!_comes.empty() && _comes.front() <= now) {
+        _comes.erase(_comes.begin());
+        ++_claimed;
+        report(crowd);
+        _goes.push_back(now + LIAR_CLAIM_LASTS);
+    }
+    while (!_goes.empty() && _goes.front() <= now) {
+        _goes.erase(_goes.begin());
+        --_claimed;
+        report(crowd);
+    }
+    if (now >= _nextReport) report(crowd);
+}
+
+void LiarHost::report(MatchCrowd& crowd) {
+    Packet& datagram = crowd.datagram();
+    MasterServerMessage::writeHeartbeat(
+        datagram, MatchCrowd::heartbeat(false, true, true, std::min(1 + _claimed, 4), 4));
+    crowd.send(_endpoint, datagram, true);
+    _nextReport = crowd.link().now() + _settings.interval;
 }
 
 Griefer::Griefer(std::vector<uint32_t> networks, double period, double start)
@@ -260,15 +374,44 @@ void Griefer::tick(MatchCrowd& crowd, double now) {
     crowd.send(endpoint, datagram, true);
 }
 
+ForgedGames::ForgedGames(std::vector<uint32_t> ips, double interval, double start)
+    : _ips(std::move(ips)), _interval(interval), _start(start) {}
+
+void ForgedGames::tick(MatchCrowd& crowd, double now) {
+    if (now < _start) return;
+    if (_endpoints.empty()) {
+        // The games begin spread over the first second.
+        for (size_t i = 0; i < _ips.size(); ++i) {
+            _endpoints.push_back(crowd.link().open(_ips[i]));
+            _next.push_back(now + double(i) / double(_ips.size()));
+        }
+    }
+    for (size_t i = 0; i < _endpoints.size(); ++i) {
+        if (now >= _next[i]) {
+            const bool bRegisters = _next[i] < _start + 1.0;
+            Packet& datagram = crowd.datagram();
+            MasterServerMessage::writeHeartbeat(
+                datagram, MatchCrowd::heartbeat(bRegisters, false, false, 0, 4,
+                                                "forged" + std::to_string(i)));
+            crowd.send(_endpoints[i], datagram, true);
+            _next[i] += _interval;
+        }
+        // Its source addresses are not its own: the replies go elsewhere.
+        drain(crowd, _endpoints[i]);
+    }
+}
+
 // ---- the crowd --------------------------------------------------------------
 
 MasterServerMessage::Heartbeat MatchCrowd::heartbeat(bool bReplyRequested, bool bInGame,
                                                      bool bHostsAtOnce, int playersHere,
-                                                     int maxPlayers) {
+                                                     int maxPlayers, const std::string& keyword) {
     MasterServerMessage::Heartbeat h;
     h.bReplyRequested = bReplyRequested;
     h.bInGame = bInGame;
     h.bDoNotMatch = bHostsAtOnce;
+    h.bFriendsGame = !keyword.empty();
+    h.keyword = UString(keyword);
     h.productId = "ZRKXmasdemo";
     h.version = 3.6;
     h.playersHere = playersHere;
@@ -321,19 +464,31 @@ void MatchCrowd::moved(HonestPlayer& player, const NetAddress& from, const NetAd
 
 int MatchCrowd::honestPlaying() const {
     return int(std::count_if(_players.begin(), _players.end(), [](const HonestPlayer* p) {
-        return !p->hostsAtOnce() && p->playingWithOthersFrom() >= 0.0;
+        return !p->settings().bHostsAtOnce && p->playingWithOthersFrom() >= 0.0;
+    }));
+}
+
+int MatchCrowd::hostsAtOnceJoined() const {
+    return int(std::count_if(_players.begin(), _players.end(), [](const HonestPlayer* p) {
+        return p->settings().bHostsAtOnce && p->playingWithOthersFrom() >= 0.0;
     }));
 }
 
 std::string MatchCrowd::honestShare() const {
     std::vector<double> waits;
+    std::vector<double> hostWaits;
     std::map<std::string, int> refusals;
     int players = 0;
+    int hostsAtOnce = 0;
     for (const HonestPlayer* player : _players) {
-        if (player->hostsAtOnce()) continue;
+        for (const std::string& text : player->refusals()) ++refusals[text];
+        if (player->settings().bHostsAtOnce) {
+            ++hostsAtOnce;
+            if (player->playingWithOthersFrom() >= 0.0) hostWaits.push_back(player->waited());
+            continue;
+        }
         ++players;
         if (player->playingWithOthersFrom() >= 0.0) waits.push_back(player->waited());
-        for (const std::string& text : player->refusals()) ++refusals[text];
     }
     std::sort(waits.begin(), waits.end());
     char text[256];
@@ -346,6 +501,16 @@ std::string MatchCrowd::honestShare() const {
     }
     for (const auto& [why, count] : refusals) {
         share += ", " + std::to_string(count) + " refusals '" + why + "'";
+    }
+    if (hostsAtOnce > 0) {
+        std::sort(hostWaits.begin(), hostWaits.end());
+        std::snprintf(text, sizeof text, "; %zu of %d hosts at once got a guest", hostWaits.size(),
+                      hostsAtOnce);
+        share += text;
+        if (!hostWaits.empty()) {
+            std::snprintf(text, sizeof text, " (longest %.1f s)", hostWaits.back());
+            share += text;
+        }
     }
     return share;
 }

@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include <thread>
+#include <utility>
 
-MatchServerLink::MatchServerLink(const NetAddress& server, double step)
-    : _server(server), _step(step) {
+MatchServerLink::MatchServerLink(const NetAddress& server, double step, ServerSkip serverSkip)
+    : _server(server), _step(step), _serverSkip(std::move(serverSkip)) {
     // A crowd holds thousands of sockets.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -61,9 +62,18 @@ bool MatchServerLink::receive(const NetAddress& at, Packet& reply) {
 }
 
 double MatchServerLink::now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+    return _skipped +
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
 }
 
 void MatchServerLink::step() {
     std::this_thread::sleep_for(std::chrono::duration<double>(_step));
+}
+
+void MatchServerLink::skip(double seconds) {
+    if (_serverSkip && _serverSkip(seconds)) {
+        _skipped += seconds;
+    } else {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "support/MatchCrowd.h"
@@ -11,8 +12,14 @@
 // server program in real time.
 class MatchServerLink : public MatchLink {
 public:
-    // step: the seconds a step of the crowd waits.
-    explicit MatchServerLink(const NetAddress& server, double step = 0.005);
+    // Moves the server's clock on by the seconds, and returns once it has;
+    // false when the server cannot.
+    using ServerSkip = std::function<bool(double)>;
+
+    // step: the seconds a step of the crowd waits. A server that cannot
+    // skip lets its time pass in real time.
+    explicit MatchServerLink(const NetAddress& server, double step = 0.005,
+                             ServerSkip serverSkip = ServerSkip());
     ~MatchServerLink() override;
     MatchServerLink(const MatchServerLink&) = delete;
     MatchServerLink& operator=(const MatchServerLink&) = delete;
@@ -23,6 +30,7 @@ public:
     bool receive(const NetAddress& at, Packet& reply) override;
     double now() const override;
     void step() override;
+    void skip(double seconds) override;
 
 private:
     static uint64_t keyOf(const NetAddress& address) {
@@ -31,6 +39,8 @@ private:
 
     const NetAddress _server;
     const double _step;
+    const ServerSkip _serverSkip;
     const std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+    double _skipped = 0.0;
     std::unordered_map<uint64_t, int> _sockets;
 };

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "support/LoopbackResponder.h"
@@ -15,11 +17,10 @@
 extern char** environ;
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
-                                       double forget, int capacity,
-                                       const std::string& otherProgram)
+                                       double forget, int capacity, const std::string& otherProgram)
     : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
-    const std::string program =
-        otherProgram.empty() ? std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" : otherProgram;
+    const bool bOwn = otherProgram.empty();
+    const std::string program = bOwn ? std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" : otherProgram;
     std::vector<std::string> args = {program,
                                      "--port",
                                      std::to_string(_port),
@@ -33,15 +34,22 @@ MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, doub
         args.push_back("--capacity");
         args.push_back(std::to_string(capacity));
     }
+    int clock[2] = {-1, -1};
+    if (bOwn && pipe2(clock, O_CLOEXEC) == 0) args.push_back("--test-clock");
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (clock[0] >= 0) posix_spawn_file_actions_adddup2(&actions, clock[0], 0);
     if (posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
         _pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (clock[0] >= 0) {
+        close(clock[0]);
+        _clock = clock[1];
+    }
     if (_pid > 0) {
         _bListening = waitFor([this] { return log().find("listening") != std::string::npos; },
                               std::chrono::seconds(10));
@@ -49,9 +57,30 @@ MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, doub
 }
 
 MatchServerProcess::~MatchServerProcess() {
+    if (_clock >= 0) close(_clock);
     if (_pid <= 0) return;
     kill(_pid, SIGTERM);
     waitpid(_pid, nullptr, 0);
+}
+
+bool MatchServerProcess::skipClock(double seconds) {
+    if (_clock < 0) return false;
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%.6f\n", seconds);
+    if (write(_clock, line, size_t(length)) != length) return false;
+    ++_skips;
+    // Its log names each skip once it has taken it.
+    return waitFor(
+        [this] {
+            const std::string text = log();
+            int skips = 0;
+            for (size_t at = text.find("clock moved on"); at != std::string::npos;
+                 at = text.find("clock moved on", at + 1)) {
+                ++skips;
+            }
+            return skips >= _skips;
+        },
+        std::chrono::seconds(10));
 }
 
 std::string MatchServerProcess::log() const {

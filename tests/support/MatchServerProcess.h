@@ -12,7 +12,8 @@ class MatchServerProcess {
 public:
     // Heartbeat interval and forget time in seconds, as the server takes them,
     // and how many registrants it keeps (0: its default). The program is the
-    // build's own unless another is given (an older build's, to compare).
+    // build's own unless another is given (an older build's, to compare),
+    // and the build's own takes its clock's skips from the test.
     MatchServerProcess(const std::filesystem::path& folder, double interval, double forget,
                        int capacity = 0, const std::string& program = std::string());
     ~MatchServerProcess();
@@ -21,6 +22,9 @@ public:
 
     // Whether it came up and said so in its log.
     bool isListening() const { return _bListening; }
+    // Moves the server's clock on by the seconds and waits until it has;
+    // false for a program that cannot (an older build).
+    bool skipClock(double seconds);
     int port() const { return _port; }
     pid_t pid() const { return _pid; }
     std::string log() const;
@@ -30,4 +34,7 @@ private:
     pid_t _pid = -1;
     int _port = 0;
     bool _bListening = false;
+    // Where the clock's skips are written; -1 when it takes none.
+    int _clock = -1;
+    int _skips = 0;
 };

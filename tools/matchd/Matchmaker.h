@@ -33,94 +33,107 @@ public:
 // The matchmaking server's rules, without its socket: it takes each datagram
 // with its sender and the time, and answers through its output.
 //
+// What an honest session sends
+// The rules start from what the game's session sends, and weigh that alone:
+// - It registers by a heartbeat that asks for a reply, again 3 s later while
+//   none came. Waiting for a match, it sends a heartbeat each interval the
+//   registered reply gave it.
+// - Told to host, it waits 5 s for its guest; told to join, it tries its host
+//   3 s after the match and gives up 5 s later. A session whose game does not
+//   begin stops, and every session that stops leaves the server. So a guest
+//   whose game did not begin leaves within 9 s of its match, and one whose
+//   game began says nothing until its game ends, hours later maybe.
+// - A running game with room reports its players a second after each join
+//   or leave, 5 s after each match, and each interval. A full game says
+//   nothing: a game of two places (the game's default) is full once its
+//   guest is in, and says nothing until a player leaves.
+// Silence the game prescribes is never held against a player. A no-show, a
+// host that lets nobody in and a guest that did not get in are named from
+// what the sessions do send: a guest's leave within its join time, a host's
+// report of room without a guest that could have come.
+//
+// The rules are the functions below marked "Rule". Each is a "may"
+// predicate, or a query named after what it returns; its comment in
+// Matchmaker.cpp gives its reason. The events call them and change the
+// state. fuzz/fuzz_matchd.cpp holds a plain model of these rules that the
+// fuzz target checks the matchmaker against: a change of a rule changes the
+// model with it.
+//
 // Who comes in
-// - A newcomer comes in by a heartbeat that asks for a reply (the game's
-//   registration), answered "registered" with the heartbeat interval, or
-//   "error" for another product. Any other heartbeat from a sender it does
-//   not know is dropped, so that nobody becomes a host by one datagram. The
-//   exceptions are the hosts it remembers: a running host forgotten for its
-//   silence (a full game sends no heartbeats until a player leaves it), and
-//   a registrant told to host a guest of its own address, whose game begins
-//   after its match. Their in-game heartbeat brings them in.
-// - A registration repeated by a registrant is answered at most once in
-//   REGISTERED_REPLY_SPACING. Player counts are held to what the game
-//   allows: at most PlayerInfo::MAX_PLAYERS, and a running host counts its
-//   own player.
+// - mayComeIn: a stranger comes in by the game's registration, answered
+//   "registered" with its interval, or "error" for another product. Else only
+//   a host it remembers (a game that fell silent, or a host at once whose
+//   first report was lost) by its in-game heartbeat, and a guest it sent
+//   whose match was lost, by its waiting heartbeat.
+// - intervalOf, meetsItsInterval: each registrant is told an interval of its
+//   own; a heartbeat that keeps it shows that its sender reads the server's
+//   replies, as a sender whose source address is forged cannot.
+// - registrantThatGivesWay: the registrant places are at most the capacity,
+//   shared by the rule of AddressShares; once nobody holds more than a
+//   newcomer's network, the oldest registrant that has not shown that it
+//   reads the replies gives way.
+// - mayBeAnsweredNow: a repeated registration is answered at most once in
+//   REGISTERED_REPLY_SPACING.
+// - countsHeld: player counts are held to what the game allows.
 //
-// The places a crowd can take from the players are shared by the rule of
-// AddressShares (one /16 network, one /24 of it, one address each holds no
-// more than its share once they are contended). Each names its holders:
-// - registrant places, at most the capacity: a newcomer of a network that
-//   holds less than another takes the place of that network's newest
-//   registrant, and is refused "full" when nobody holds more than its own;
-// - the running hosts with room take turns at guests by the guests on their
-//   way to their networks, the network holding the fewest first;
-// - the guests followed through their join time, the hosts remembered and
-//   the host each guest was last sent to, each at most a few times the
-//   capacity: once full, the oldest of the network that holds the most goes
-//   first.
-// Guests once sent, and players behind one address that pair with each
-// other, hold nothing, so that such players may pair as many as they are.
+// Pairing. The sessions wait in one line for each game (the product, the
+// kind of game and, for a friends game, its keyword). The running hosts
+// with room wait in turns: proven hosts (a guest of another address came
+// to them) by the guests on their way to their networks, unproven ones by
+// the failed matches of their networks.
+// - newestGuest: the newest registrant in line is the next guest.
+// - provenHostFor: it goes to a proven host with room, in turns.
+// - earliestInLineFor: else the earliest other registrant in line hosts it.
+// - unprovenHostFor: else an unproven host with room, in turns, those that
+//   showed they read the replies first, while the game's unproven hosts
+//   have fewer than UNPROVEN_GUESTS_AT_ONCE guests on their way, and the
+//   guest's address has not failed to get into one within
+//   GUEST_RETRY_TIME.
+// - mayGoAsGuest: a sender goes as a guest at most once in a join time,
+//   and while the guests followed have room for its network.
+// - mayGoTo: a guest does not go to the host it was last sent to within
+//   GUEST_RETRY_TIME, nor to a host its /16 did not come to within
+//   NO_SHOW_MEMORY, nor to a registrant that keeps its matches unlike it
+//   (keepsItsMatches).
+// - roomOf: a host's room is its free places, as it reported them, less its
+//   guests on their way; within a join time the guests sent to it count
+//   against the fewest players it reported since.
+// - mayTakeGuests: a host takes guests while its game runs with room and it
+//   does not rest for a guest that did not get in.
+// A registrant told to host counts as a host for its guest's join time,
+// whatever it sends meanwhile, and takes more guests only once its game
+// runs; after its match a registrant goes to the back of the line.
 //
-// The pairing policy: the game's sessions wait in one line for each game
-// (the product, the kind of game and, for a friends game, its keyword).
-// Each rule is a function of this class, named below, with its reason.
-// - newestIsTheGuest: the newest registrant in line is the next guest.
-// - provenHostsFirst: it goes to a running host with room whose guests came
-//   before, as the game expects of a game with free places; the hosts'
-//   networks take their turns, then their places in line.
-// - theEarliestInLineHosts: else the earliest other registrant in line
-//   hosts it. Both are told the other's address as the server sees it.
-// - unprovenHostsLast: else to a running host none of whose guests of
-//   other addresses came yet, by the same turns, while no guest is on its
-//   way to its /16: it has one on its way at a time, so that a guest that
-//   does not come is named, and the hosts of a /16 that let nobody in cost
-//   the players one guest at a time.
-// - placeEarnedOnce: after a match a registrant goes to the back of the
-//   line: a running host behind the other running hosts, a registrant that
-//   comes back after its match behind everyone.
-// - toldToHostIsAHost: a registrant told to host counts as a host for its
-//   guest's join time (GUEST_JOIN_TIME), whatever it says meanwhile: it is
-//   out of the line, its guest counts against its room and its network, and
-//   it takes more guests only once its in-game heartbeats report room.
-// - aGuestOncePerJoinTime: a sender goes as a guest at most once in a join
-//   time.
-// - notToTheSameHostAgain: a guest that registers again within
-//   GUEST_RETRY_TIME is not sent to the host it was sent to.
-// - roomOfAHost: a running host's room is what its in-game heartbeats
-//   report free, less the guests on their way; within the join time the
-//   guests sent to it count against the fewest players it reported since.
-// - arrivalsAreNamed: the players a host reports more are the guests on
-//   their way when they are as many; fewer, or a count that went down (a
-//   player that left may hide one that came), name nobody.
-// - aSilentProvenHostIsFull: a host whose guests came before, that has not
-//   reported a guest by the end of its join time, nor anything within
-//   REPORT_AFTER_MATCH of its sending, counts as full until it reports
-//   again, and those guests are not its no-shows: a game with room reports
-//   5 s after a match, a full game sends no heartbeat. A host that never let
-//   a guest in is not excused so.
-// - aNetworkThatDidNotComeIsKeptAway: a host is sent no guests for
-//   NO_SHOW_MEMORY from a /16 network whose named guest did not come there.
-// - probationNeedsTwoNetworks: a host whose named no-shows within
-//   NO_SHOW_MEMORY are two more than those of any single /16 takes no
-//   newcomers for NO_SHOW_PROBATION.
-// - aFailedMatchCountsAgainstTheSilent: a session whose game does not
-//   begin stops and leaves the server at once. So of two partners whose
-//   game did not begin within the join time, one that left tried and one
-//   that said nothing did not: the match counts against the network of
-//   each silent one for NO_SHOW_MEMORY. A running host's word is taken
-//   about a guest that said nothing and that its count names as not come;
-//   a guest that left failed to get into a host none of whose guests came
-//   before.
-// - neitherFailedMore: two registrants are not paired when one's network
-//   holds two failed matches more than the other's, compared where the two
-//   part: registrants that never keep a match are paired with each other.
-// - aHostAtOnceShowsItsGame: a registrant that asks to host at once and
-//   shows no game within a join time of its registration is forgotten: it is
-//   neither in line nor a host, and would hold its place for nothing.
-// Whether a registrant in line may go as a guest is judged when it
-// registers or sends a heartbeat, and again when it would be paired; one
-// found unfit then waits outside that role until its next heartbeat.
+// Judging a guest sent. A guest is on its way from its match until its
+// host's count names it, until the host falls silent with it in its last
+// place, or until it is judged. It is judged at the end of its join time,
+// or once it left, by outcomeOf:
+// - arrivalsNamed: the players a host reports more name its guests on
+//   their way only when they are as many; fewer, or a count that went down,
+//   name nobody. A report of room at least NAMED_AFTER seconds after a
+//   guest's sending that does not name it names it as not come.
+// - outcomeOf: a guest that left, or whose address registered again,
+//   within its join time did not get in, whatever its host's count said;
+//   one whose host left did not come, unless it left too. A guest that
+//   stayed came when its host's count named it, or when it took its host's
+//   last place and the host said nothing since. A host whose guest did not
+//   get in loses its proof and rests for HOST_REST; a guest that did not
+//   come keeps its /16 away from that host; each failed match counts
+//   against the network of the side that said nothing.
+// - keepsItsMatches: a network that holds FAILING_MATCHES failed matches
+//   within NO_SHOW_MEMORY is paired only with such networks.
+// - mayPairWithoutReading: while SILENT_FAILURES matches or more within
+//   NO_SHOW_MEMORY failed by a side that said nothing, wherever they came
+//   from, a registrant is paired, and an unproven host sent guests, only
+//   once it has shown that it reads the replies.
+// - mayBeRemembered: a host whose game runs is remembered when it falls
+//   silent or is forgotten, for as long as a game lasts, within places
+//   shared as the registrant places are: its in-game heartbeat brings it
+//   back with its proof, so that a full game gets its next player when a
+//   player leaves, however long it was full.
+// - showsGameBy: a registrant that hosts at once shows its game within an
+//   interval of its registration, a lost report given; else it is
+//   forgotten, and remembered.
 //
 // Registrants that leave, or send nothing for the forget time, are
 // forgotten. A heartbeat is logged only when it changes its registrant's
@@ -131,44 +144,74 @@ public:
 //
 // Times are seconds on a clock that never goes back. A heartbeat's work does
 // not grow with the number of registrants: they are kept by game, and the
-// running hosts of a game in their turns by network (TurnOrder), so that a
-// newcomer's partner is looked up rather than searched for. Registrants in
-// line that may pair do so at once, so a line holds only registrants that
-// may not pair with each other, which a newcomer passes over.
+// hosts of a game in their turns by network (TurnOrder), so that a
+// newcomer's partner is looked up rather than searched for, and a search
+// looks at MOST_LOOKED_AT candidates of a list at most. Registrants in line
+// that may pair do so at once, so a line holds only registrants that may not
+// pair with each other, which a newcomer passes over.
 class Matchmaker {
 public:
     struct Settings {
-        // Seconds between heartbeats, as the registered reply tells them.
+        // Seconds between heartbeats, as the registered reply tells them at
+        // most.
         double interval = 30.0;
         // Seconds of silence after which a registrant is forgotten.
         double forget = 90.0;
         // Registrants kept at most.
         int capacity = 4096;
+        // Whence the registrants' intervals are drawn: the program draws it
+        // from the system's randomness, so that nobody else knows them.
+        uint64_t secret = 0;
     };
 
     // A running host with room reports 5 s after a match at the latest; a
     // second more for the match's way there and the report's way back.
     static constexpr double REPORT_AFTER_MATCH = 6.0;
+    // A report this long after a guest's sending would count it had it come:
+    // a guest tries its host 3 s after its match, and its host reports a
+    // second after it joins.
+    static constexpr double NAMED_AFTER = 5.0;
     // A guest sent to a host counts against its room and its network this
-    // long, whatever the host reports, and is then judged: its host reports
-    // it a second after it came, or 5 s after a later match, unless its game
-    // is full.
+    // long, whatever the host reports, and is then judged: a guest whose
+    // game did not begin has left by then.
     static constexpr double GUEST_JOIN_TIME = 15.0;
-    // Seconds a host whose guests did not come takes no newcomers.
-    static constexpr double NO_SHOW_PROBATION = 60.0;
-    // The guests judged at one host within this long are read together, and
-    // a failed match counts against its network this long.
+    // A registrant's interval lies this share of the interval below it; one
+    // that comes in while registrants must show they read the replies before
+    // they are paired is told a short interval, so that it shows it soon,
+    // within these shares of the interval.
+    static constexpr double INTERVAL_SPREAD = 0.25;
+    static constexpr double QUICK_INTERVAL_LEAST = 0.1;
+    static constexpr double QUICK_INTERVAL_MOST = 0.3;
+    // A heartbeat keeps its registrant's interval when it comes this little
+    // early or this late: the game heartbeats in the frame after the
+    // interval is over, and datagrams take their time.
+    static constexpr double INTERVAL_EARLY = 0.25;
+    static constexpr double INTERVAL_LATE = 1.0;
+    // The guests on their way to a game's unproven hosts at once.
+    static constexpr int UNPROVEN_GUESTS_AT_ONCE = 3;
+    // Seconds a host whose guest did not get in takes no guests.
+    static constexpr double HOST_REST = 60.0;
+    // A failed match counts against its network this long, and a host keeps
+    // a /16 whose guest did not come away this long.
     static constexpr double NO_SHOW_MEMORY = 60.0;
+    // The failed matches within NO_SHOW_MEMORY that make a network one that
+    // does not keep its matches.
+    static constexpr int FAILING_MATCHES = 2;
+    // The matches within NO_SHOW_MEMORY that a side failed by saying nothing,
+    // wherever they came from, from which on registrants are paired only
+    // once they have shown they read the replies.
+    static constexpr int SILENT_FAILURES = 2;
     // A player whose game did not begin tries again within this long.
     static constexpr double GUEST_RETRY_TIME = 60.0;
     // The least time between two answers to one registrant's registrations.
     static constexpr double REGISTERED_REPLY_SPACING = 1.0;
+    // The candidates of one list a search for a guest's host looks at.
+    static constexpr int MOST_LOOKED_AT = 16;
     // Senders whose lines the log keeps apart: more than register in one
     // window of the limiter on a busy server.
     static constexpr size_t LOGGED_SENDERS = 1024;
     // Guests followed through their join time at most, as many as the
-    // capacity's games take, and hosts remembered at most, as many as the
-    // capacity.
+    // capacity's games take.
     static constexpr int GUESTS_FOLLOWED_PER_REGISTRANT = 3;
 
     Matchmaker(const Settings& settings, MatchmakerOutput& output);
@@ -178,29 +221,35 @@ public:
     // One datagram, ready to read, from datagram.address.
     void receive(Packet& datagram, double now);
     // What the passing of time does: forgets the registrants silent for
-    // longer than the forget time and those that showed no game they were
-    // to host, judges the guests past their join time and lets them and the
-    // ends of probations give hosts room, and logs how many lines about each
-    // sender were held back.
+    // longer than the forget time (remembering the hosts among them) and
+    // those that showed no game they were to host, judges the guests past
+    // their join time, ends the rests of hosts, and logs how many lines
+    // about each sender were held back.
     void advance(double now);
 
     size_t registrantCount() const { return _byEndpoint.size(); }
+    // The candidates the searches for hosts have looked at since it began:
+    // a heartbeat's work, which a benchmark and a test read.
+    uint64_t candidatesLookedAt() const { return _lookedAt; }
 
 private:
     using Message = MasterServerMessage;
 
     // What two registrants must have in common to play together: the kind
-    // of game, the product and, for a friends game, the keyword.
+    // of game, the product and, for a friends game, the keyword; and whether
+    // their networks keep their matches (keepsItsMatches), so that those
+    // that do not wait apart.
     struct GameKey {
         bool bFriendsGame = false;
         std::string productId;
         std::string keyword;
+        bool bKeepsMatches = true;
     };
-    using GameView = std::tuple<bool, std::string_view, std::string_view>;
+    using GameView = std::tuple<bool, std::string_view, std::string_view, bool>;
     struct GameOrder {
         using is_transparent = void;
         static GameView view(const GameKey& key) {
-            return {key.bFriendsGame, key.productId, key.keyword};
+            return {key.bFriendsGame, key.productId, key.keyword, key.bKeepsMatches};
         }
         static const GameView& view(const GameView& key) { return key; }
         template <class A, class B>
@@ -213,22 +262,26 @@ private:
     using HostInTurn = std::pair<long, int>;
     // The registrants of one game that pairing looks at, named by their
     // slots: those in line by their places, and the running hosts that take
-    // guests in their turns, those whose guests came apart.
+    // guests in their turns, the proven ones apart.
     struct Game {
         // In line, and fit to go as a guest.
         std::map<long, int> guests;
         // In line, and so fit to host.
         std::map<long, int> hosts;
         TurnOrder<HostInTurn> provenWithRoom;
+        // Unproven, those that showed they read the replies apart.
+        TurnOrder<HostInTurn> unprovenReading;
         TurnOrder<HostInTurn> unprovenWithRoom;
+        // The guests on their way to its unproven hosts.
+        int unprovenGuests = 0;
         // When it can pair somebody, its newest guest's place, under which
         // _pairable lists it; else -1.
         long pairableAs = -1;
     };
     using Games = std::map<GameKey, Game, GameOrder>;
 
-    // A guest sent to a host, followed until its join time is over: when,
-    // to which registrant, and between which addresses.
+    // A guest sent to a host, followed until it is judged: when, to which
+    // registrant, between which addresses, and what each side did.
     struct GuestSent {
         double sent;
         int slot;
@@ -236,42 +289,50 @@ private:
         long serial;
         uint32_t hostIP;
         uint32_t guestIP;
-        // The host ran its game when the guest was sent, and a guest had
-        // come to it before.
-        bool bToRunningHost;
-        bool bToProvenHost;
-        // The host reported it.
+        // The host's game ran when the guest was sent.
+        bool bToRunningHost = false;
+        // The guest took the host's last place.
+        bool bLastPlace = false;
+        // The host's count named it come, or named it not come.
         bool bCounted = false;
-        // Each side left the server within the join time: its session
-        // stopped, since its game did not begin.
+        bool bNamedNotCome = false;
+        // The host reported since the guest's sending.
+        bool bHostReported = false;
+        // The host said it waits for a match: it never had this one.
+        bool bHostWaits = false;
+        // The guest went to an unproven running host.
+        bool bToUnproven = false;
+        // Each side left the server within the join time. The guest came
+        // back: its address registered again, or it said it still waits.
         bool bHostLeft = false;
         bool bGuestLeft = false;
+        bool bGuestBack = false;
     };
     using FollowedHandle = SharedPlaces<GuestSent>::Handle;
-    // A guest sent to a host, as the host keeps it.
+    // A guest sent to a host, as the host keeps it until it is judged.
     struct GuestOfHost {
-        double sent;
-        long serial;
-        uint32_t ip;
-        FollowedHandle followed;
-        // The host reported one more player for it.
+        double sent = 0.0;
+        long serial = 0;
+        uint32_t ip = 0;
+        FollowedHandle followed = SharedPlaces<GuestSent>::NONE;
+        // On its way: neither named by the host's count, nor in the last
+        // place of a host that fell silent, nor judged.
+        bool bOnItsWay = true;
+        // Its host's count named it come, or not come.
         bool bCounted = false;
-        // It holds a place among the guests on their way to its host's
-        // network.
-        bool bOnTheWay = false;
-        // The host's count named nobody while it was on its way: neither
-        // its coming nor its staying away says anything.
+        bool bNamedNotCome = false;
+        // Its host's count named nobody while it was on its way.
         bool bUnnamed = false;
-        // The host fell silent while it was on its way.
-        bool bExcused = false;
-        // The host reported within REPORT_AFTER_MATCH of its sending.
-        bool bReportedSoon = false;
+        // It counts in its host's network's turns: on its way, of another
+        // address.
+        bool bInTurns = false;
+        // It counts against the guests to unproven hosts of the game it
+        // was sent in, while it is on its way.
+        bool bToUnproven = false;
+        Games::iterator unprovenGame;
     };
-    // A named guest that did not come, as its host keeps it for a while.
-    struct NoShow {
-        double judged;
-        uint32_t network;
-    };
+    // What the evidence says of a guest sent, once judged.
+    enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
 
     struct Registrant {
         NetAddress address;
@@ -282,6 +343,15 @@ private:
         // When its registration was last answered.
         double lastAnswered = 0.0;
         bool bAnswered = false;
+        // Its own interval, and the time from which its next heartbeat
+        // keeps it: its answered registration or its last heartbeat.
+        double interval = 0.0;
+        double lastHeard = 0.0;
+        // A heartbeat kept its interval, or its game let a guest in: it
+        // reads the server's replies. A waiting heartbeat that missed it
+        // shows it does not, until it registers again.
+        bool bReadsReplies = false;
+        bool bMissedItsInterval = false;
         // Unique to this registrant, so that what is kept about it for later
         // tells it from a later one in its slot (-1 once forgotten).
         long id = 0;
@@ -294,28 +364,24 @@ private:
         // Registered to be matched since its last match.
         bool bAsksForMatch = false;
         // Asked to host at once and has shown no game since: by when it
-        // shows one (aHostAtOnceShowsItsGame), else negative.
+        // shows one (showsGameBy), else negative.
         double showsGameBy = -1.0;
         // Counts as a host: its game runs, or it was told to host a guest
         // whose join time is not over.
         bool bHost = false;
+        // Its game runs: it reported it, or its guest came.
+        bool bGameRuns = false;
         // What its game holds, as it last reported (its own player when it
-        // was told to host), and when it last reported.
+        // was told to host), and the guests that came since.
         int players = 0;
         int most = 0;
-        double lastReport = -std::numeric_limits<double>::infinity();
-        // A guest it was sent came.
         bool bProven = false;
-        // It fell silent with guests on their way: full until it reports.
-        bool bSilent = false;
-        bool bOnProbation = false;
-        double probationEnd = 0.0;
-        // The guests sent to it within the join time, oldest first, and the
+        // A guest of it did not get in: it takes none until then.
+        double restsUntil = -1.0;
+        // The guests sent to it and not yet judged, oldest first, and the
         // fewest players it reported since the oldest of them was sent.
         std::vector<GuestOfHost> guests;
         int fewestPlayers = 0;
-        // Its named no-shows within NO_SHOW_MEMORY, oldest first.
-        std::vector<NoShow> noShows;
         // The networks it is sent no guests from, each until its time.
         std::vector<std::pair<uint32_t, double>> keptAway;
         // The host it is not sent to (NO_ENDPOINT: none).
@@ -327,10 +393,25 @@ private:
         bool bListedHost = false;
         bool bListedWithRoom = false;
         bool bListedProven = false;
+        bool bListedReading = false;
         long listedKey = 0;
-        // Its neighbours in the list of registrants by last heartbeat.
+        // Its neighbours in the list of registrants by last heartbeat, in
+        // the list of those that have not shown they read the replies, and
+        // among the registrants of its /16.
         int earlier = -1;
         int later = -1;
+        int olderUnread = -1;
+        int newerUnread = -1;
+        bool bInUnread = false;
+        int previousOf16 = -1;
+        int nextOf16 = -1;
+    };
+    // A host remembered though not a registrant.
+    struct RememberedHost {
+        uint64_t endpoint = 0;
+        bool bProven = false;
+        bool bReadsReplies = false;
+        double interval = 0.0;
     };
     // A guest followed, as the join times end in the order they began.
     struct FollowedAt {
@@ -338,7 +419,7 @@ private:
         FollowedHandle handle;
         long serial;
     };
-    // A probation, the end of a network's keeping away from a host, or the
+    // The end of a rest, of a network's keeping away from a host, or the
     // time by which a host at once shows its game.
     struct HostDeadline {
         double end;
@@ -356,6 +437,10 @@ private:
         // address), and that guest's serial.
         FollowedHandle followed;
         long serial;
+        // The guest's interval and the time it keeps it from, so that it
+        // comes back as it was should its match be lost.
+        double interval;
+        double lastHeard;
     };
     struct RecentAt {
         double sent;
@@ -365,87 +450,118 @@ private:
 
     static constexpr uint64_t NO_ENDPOINT = ~uint64_t(0);
 
-    void onHeartbeat(const NetAddress& from, Message::Heartbeat& heartbeat, double now);
+    // ---- the rules (see the class comment) ----------------------------------
+
+    bool mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const;
+    double intervalOf(long id, bool bQuick) const;
+    bool meetsItsInterval(const Registrant& registrant, double now) const;
+    // The slot whose place goes to a newcomer of the address when the
+    // places are full; -1 when none does.
+    int registrantThatGivesWay(uint32_t newcomer) const;
+    bool mayBeAnsweredNow(const Registrant& registrant, double now) const;
+    static Message::Heartbeat countsHeld(const Message::Heartbeat& heartbeat);
+    int newestGuest(const Game& game) const;
+    int provenHostFor(const Game& game, const Registrant& guest) const;
+    int earliestInLineFor(const Game& game, const Registrant& guest) const;
+    int unprovenHostFor(const Game& game, const Registrant& guest) const;
+    bool mayGoAsGuest(const Registrant& registrant) const;
+    bool mayGoTo(const Registrant& guest, const Registrant& host) const;
+    int roomOf(const Registrant& host) const;
+    bool mayTakeGuests(const Registrant& host) const;
+    // How many of the host's guests on their way a count that changed by
+    // change names come: all of them or none.
+    static int arrivalsNamed(const Registrant& host, int change);
+    static Outcome outcomeOf(const GuestSent& sent);
+    bool keepsItsMatches(uint32_t ip) const;
+    bool mayPairWithoutReading() const;
+    static bool mayBeRemembered(const Registrant& host);
+    double showsGameBy(const Registrant& registrant, double now) const;
+
+    // ---- the events ---------------------------------------------------------
+
+    void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
     void onInGame(int slot, const Message::Heartbeat& heartbeat, double now);
     void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer, double now);
+    void onWaiting(int slot, const Message::Heartbeat& heartbeat);
+    // A session left the server: a registrant, or a guest sent.
+    void onLeave(const NetAddress& from, double now);
     // The sender's slot; -1 for a stranger.
     int find(const NetAddress& from) const;
-    // Whether a stranger's heartbeat may bring it in.
-    bool mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const;
     // Gives the newcomer a registrant place and a slot; -1 when the place is
     // refused.
     int admit(const NetAddress& from, double now);
-    static void holdCounts(Message::Heartbeat& heartbeat);
+    void hearFrom(Registrant& registrant, bool bWaitingHeartbeat, double now);
+    void readsReplies(int slot);
+    // A host's report names its guests come or not come.
+    void nameGuests(Registrant& host, int change, double now);
+    // Its address registered again: the newest guest it was sent as, while
+    // it is followed, did not get in.
+    void registeredAgain(uint32_t ip);
 
-    // The pairing policy (see the class comment), rule by rule.
+    // Pairs until nobody can be paired: the newest guest of all goes first.
     void matchWaiting(double now);
-    int newestIsTheGuest(const Game& game) const;
-    int provenHostsFirst(const Game& game, const Registrant& guest) const;
-    int theEarliestInLineHosts(const Game& game, const Registrant& guest) const;
-    int unprovenHostsLast(const Game& game, const Registrant& guest) const;
-    void placeEarnedOnce(Registrant& registrant);
-    void toldToHostIsAHost(int hostSlot);
-    bool aGuestOncePerJoinTime(const Registrant& registrant) const;
-    bool notToTheSameHostAgain(const Registrant& guest, const Registrant& host) const;
-    int roomOfAHost(const Registrant& host) const;
-    void arrivalsAreNamed(Registrant& host, int change);
-    bool aSilentProvenHostIsFull(const Registrant& host, const GuestOfHost& guest) const;
-    bool aNetworkThatDidNotComeIsKeptAway(const Registrant& guest, const Registrant& host) const;
-    bool probationNeedsTwoNetworks(const Registrant& host) const;
-    void aFailedMatchCountsAgainstTheSilent(const GuestSent& sent, bool bNamedNoShow, double now);
-    void countFailedMatch(uint32_t ip, double now);
-    bool neitherFailedMore(const Registrant& a, const Registrant& b) const;
-    void aHostAtOnceShowsItsGame(int slot, double now);
-    void fallSilent(int slot, double now);
-
-    // Whether the registrant in line may go as a guest.
-    bool mayGoAsGuest(const Registrant& registrant) const;
-    bool takesGuests(const Registrant& host) const;
-    // Whether the guest may go to the host, by the rules about that pair.
-    bool mayGoTo(const Registrant& guest, const Registrant& host) const;
-    // The first of the registrants listed that the guest may be sent to;
-    // -1 when none.
-    int firstFor(const std::map<long, int>& listed, const Registrant& guest) const;
-    // The host the guest goes to, by the rules above; -1 when none.
+    // The host the guest goes to, by the rules; -1 when none.
     int hostFor(const Game& game, const Registrant& guest) const;
-    TurnOrder<HostInTurn>& turnsOf(const Registrant& host) const;
+    // The first of the registrants listed that the guest may be sent to;
+    // -1 when none among the first MOST_LOOKED_AT.
+    int firstFor(const std::map<long, int>& listed, const Registrant& guest) const;
+    int firstInTurn(const TurnOrder<HostInTurn>& turns, const Registrant& guest) const;
     void pair(int hostSlot, int guestSlot, double now);
+    void toldToHost(int hostSlot);
     // Follows a guest sent: the handle and serial it is followed by.
     std::pair<FollowedHandle, long> sendGuestTo(int hostSlot, uint32_t guestIP, double now);
-    // A session left the server: a registrant, or a guest sent.
-    void onLeave(const NetAddress& from, double now);
-    // The guest no longer holds a place on its way to its host.
-    void arrivedOrJudged(Registrant& host, GuestOfHost& guest);
-    void rerank(uint32_t ip);
+    // The guest is no longer on its way to its host.
+    void offItsWay(Registrant& host, GuestOfHost& guest);
+    // Lets the guests past their join time, the ended rests and the hosts
+    // at once that showed no game go.
+    void expire(double now);
+    // Judges the guest by what each side did, and lets it go.
+    void judge(const GuestSent& sent, double now);
+    // Judges the followed guest now: one side left, or its place is
+    // needed.
+    void judgeNow(FollowedHandle handle, double now);
+    void countFailedMatch(uint32_t ip, double now);
+    // A match failed by a side that said nothing.
+    void countSilentFailure(double now);
+    // Every registrant is placed anew: whether they may be paired before
+    // they read the replies has changed.
+    void placeEveryone();
+    void keepAway(int slot, uint32_t network, double now);
+    void rest(int slot, double now);
     void becomeHost(int slot);
     void stopHosting(int slot);
     // Joins the line at its back when it asks for a match.
     void joinLine(Registrant& registrant);
-    // Takes one registrant out of one list of its game: it was found unfit
-    // for that role.
-    void unlist(std::map<long, int> Game::*list, int slot);
-    // Lets the guests past their join time and the ended probations go.
-    void expire(double now);
-    // Judges the guest and lets it go.
-    void endJoinTime(const GuestSent& sent, double now);
-    void keepAway(int slot, uint32_t network, double now);
-    void putOnProbation(int slot, double now);
+    // Takes the registrant out of its game's guests: it was found unfit to
+    // go as a guest.
+    void unlistGuest(int slot);
     // Puts the registrant into the lists of its game that its state asks
     // for.
     void place(int slot);
     void unplace(Registrant& registrant);
     // Keeps _pairable up to date with the game, and drops it when empty.
     void review(Games::iterator game);
-    void reviewGamesOf(uint32_t ip);
+    TurnOrder<HostInTurn>& turnsOf(const Registrant& host) const;
+    // The hosts of the address's networks take their turns anew.
+    void rerank(uint32_t ip);
+    // The registrants of the address's /16 are placed anew: whether their
+    // network keeps its matches has changed.
+    void replaceNetwork(uint32_t ip);
     void touch(int slot);
     void unlink(int slot);
+    void linkUnread(int slot);
+    void unlinkUnread(int slot);
+    void linkNetwork(int slot);
+    void unlinkNetwork(int slot);
     // Forgets a registrant: it leaves every list, its place and its slot.
-    void forget(int slot);
-    void rememberHost(uint64_t endpoint);
+    void forget(int slot, double now);
+    void rememberHost(const Registrant& host);
     void unrememberHost(uint64_t endpoint);
-    void rememberGuest(uint64_t guest, uint64_t host, std::pair<FollowedHandle, long> followed,
-                       double now);
+    void rememberGuest(const Registrant& guest, uint64_t host,
+                       std::pair<FollowedHandle, long> followed, double now);
     void forgetRecentGuest(SharedPlaces<RecentGuest>::Handle handle);
+    const RecentGuest* recentGuest(uint64_t endpoint) const;
+    GuestSent* followedOf(const RecentGuest& recent);
     static uint64_t endpoint(const NetAddress& address);
     static uint32_t ipOf(uint64_t endpoint) { return uint32_t(endpoint >> 16); }
 
@@ -453,7 +569,7 @@ private:
     bool mayLogAbout(const NetAddress& sender, double now);
     void reportSuppressed(double now);
 
-    void sendRegistered(const NetAddress& to);
+    void sendRegistered(const Registrant& to);
     void sendError(const NetAddress& to, const char* text);
     void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner);
     void logLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -467,36 +583,51 @@ private:
     std::vector<int> _freeSlots;
     std::unordered_map<uint64_t, int> _byEndpoint;
     SharedPlaces<int> _seats;
+    // The registrants that have not shown they read the replies, oldest
+    // first.
+    int _oldestUnread = -1;
+    int _newestUnread = -1;
+    // The registrants of each /16, so that they are placed anew when their
+    // network's failed matches change its kind.
+    std::unordered_map<uint32_t, int> _firstOf16;
     // The guests on their way to each host's address, of another address:
-    // the hosts' networks take turns by them.
+    // the proven hosts' networks take turns by them.
     AddressShares _onTheirWay;
-    // The games that list registrants of each /16, and how many, so that what
-    // the /16 holds on its way or of failed matches is followed in them.
+    // The games that list hosts with room of each /16, and how many, so
+    // that their turns follow what the /16 holds on its way.
     struct InPlaceOrder {
         bool operator()(Games::iterator a, Games::iterator b) const {
             return &a->second < &b->second;
         }
     };
-    std::unordered_map<uint32_t, std::map<Games::iterator, int, InPlaceOrder>> _gamesOf;
+    std::unordered_map<uint32_t, std::map<Games::iterator, int, InPlaceOrder>> _hostGamesOf;
     // The hosts remembered though not registrants.
-    SharedPlaces<uint64_t> _rememberedHosts;
-    std::unordered_map<uint64_t, SharedPlaces<uint64_t>::Handle> _rememberedAt;
+    SharedPlaces<RememberedHost> _rememberedHosts;
+    std::unordered_map<uint64_t, SharedPlaces<RememberedHost>::Handle> _rememberedAt;
     Games _games;
     // The games that can pair somebody, by their newest guest's place: the
     // newest of them all is the next guest.
     std::map<long, Games::iterator> _pairable;
-    // Every guest sent, until its join time is over; the oldest first in
-    // _followedAt.
+    // Every guest sent, until it is judged; the oldest first in _followedAt.
     SharedPlaces<GuestSent> _followed;
     std::deque<FollowedAt> _followedAt;
+    // The guests sent into their hosts' last places, by when their hosts
+    // report unless they are full.
+    std::deque<FollowedAt> _lastPlacesDue;
     long _nextSerial = 0;
-    std::deque<HostDeadline> _probations;
+    std::deque<HostDeadline> _rests;
     std::deque<HostDeadline> _keepingAway;
     std::deque<HostDeadline> _gamesDue;
     // The failed matches counted against each network, and when, the oldest
     // first.
     AddressShares _failedMatches;
     std::deque<std::pair<double, uint32_t>> _failedAt;
+    // When matches failed by a side that said nothing, the oldest first.
+    std::deque<double> _silentFailures;
+    // The addresses whose guest did not get into an unproven host, each
+    // until its retry time is over.
+    std::unordered_map<uint32_t, double> _failedAtUnproven;
+    std::deque<std::pair<double, uint32_t>> _failedAtUnprovenAt;
     // The guests sent within the retry time, the oldest first in
     // _recentAt, and the last of them for each guest.
     SharedPlaces<RecentGuest> _recentGuests;
@@ -508,6 +639,7 @@ private:
     int _latest = -1;
     long _nextId = 0;
     long _nextPlace = 0;
+    mutable uint64_t _lookedAt = 0;
     // The reply being written, its buffer kept from one reply to the next.
     Packet _reply;
     // Holds back the lines about each sender.

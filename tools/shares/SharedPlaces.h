@@ -44,6 +44,21 @@ public:
     bool hasRoomFor(uint32_t address) const {
         return _size < _capacity || _shares.giverTo(address, 1).has_value();
     }
+    bool isFull() const { return _size >= _capacity; }
+    // The holder of the address that would give way for a newcomer of the
+    // address when the place is full (its newest or its oldest, as the
+    // resource says); NONE when the rule names nobody.
+    Handle giverTo(uint32_t newcomer) const {
+        const std::optional<uint32_t> giver = _shares.giverTo(newcomer, 1);
+        if (!giver) return NONE;
+        const Ends& ends = _ends.at(*giver);
+        return _goes == Goes::NEWEST ? ends.newest : ends.oldest;
+    }
+    // The newest holder of the address; NONE when it holds nothing.
+    Handle newestOf(uint32_t address) const {
+        const auto found = _ends.find(address);
+        return found != _ends.end() ? found->second.newest : NONE;
+    }
 
     size_t size() const { return _size; }
     const AddressShares& shares() const { return _shares; }

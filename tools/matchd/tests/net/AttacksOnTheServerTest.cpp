@@ -31,7 +31,10 @@ TEST_P(AttacksOnTheServerTest, HonestPlayersPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttacksOnTheServerTest,
-                         ::testing::ValuesIn(shortMatchAttackCases()),
-                         [](const auto& info) { return "case" + info.param.label; });
+                         ::testing::ValuesIn(shortMatchAttackCases()), [](const auto& info) {
+                             std::string name = "case";
+                             for (char c : info.param.label) name += c == '/' ? '_' : c;
+                             return name;
+                         });
 
 }  // namespace

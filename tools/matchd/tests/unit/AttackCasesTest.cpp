@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "MatchmakerLink.h"
 #include "support/EngineScope.h"
@@ -23,14 +24,22 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     MatchCrowd crowd(link);
     attack.populate(crowd);
     crowd.runUntil(attack.seconds);
+    if (std::getenv("ZRK_MATCH_LOG")) std::printf("%s", link.log().c_str());
     std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
                 attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
-    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare();
+    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare() << "\n" << link.log();
+}
+
+// "2a/2" names case 2a with games of two places.
+std::string attackCaseName(const ::testing::TestParamInfo<MatchAttackCase>& info) {
+    std::string name = "case";
+    for (char c : info.param.label) name += c == '/' ? '_' : c;
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttackCasesTest, ::testing::ValuesIn(matchAttackCases()),
-                         [](const auto& info) { return "case" + info.param.label; });
+                         attackCaseName);
 INSTANTIATE_TEST_SUITE_P(ShortCases, AttackCasesTest, ::testing::ValuesIn(shortMatchAttackCases()),
-                         [](const auto& info) { return "case" + info.param.label; });
+                         attackCaseName);
 
 }  // namespace

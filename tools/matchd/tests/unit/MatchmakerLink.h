@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +52,18 @@ public:
         _matchmaker.advance(_now);
     }
 
+    void skip(double seconds) override {
+        _now += seconds;
+        _matchmaker.advance(_now);
+    }
+
+    // The lines the matchmaker logged, each with the time, one a line.
+    std::string log() const {
+        std::string text;
+        for (const std::string& line : _lines) text += line + "\n";
+        return text;
+    }
+
 private:
     static uint64_t keyOf(const NetAddress& address) {
         return uint64_t(address.getIP()) << 16 | address.getPort();
@@ -59,10 +73,15 @@ private:
         _replies[keyOf(to)].emplace_back(datagram.data(), datagram.data() + datagram.getLength());
     }
 
-    void log(const char*) override {}
+    void log(const char* line) override {
+        char time[32];
+        std::snprintf(time, sizeof time, "%9.2f ", _now);
+        _lines.emplace_back(time + std::string(line));
+    }
 
     Matchmaker _matchmaker;
     double _now = 0.0;
     std::unordered_map<uint32_t, uint16_t> _nextPort;
     std::unordered_map<uint64_t, std::deque<std::vector<uint8_t>>> _replies;
+    std::vector<std::string> _lines;
 };

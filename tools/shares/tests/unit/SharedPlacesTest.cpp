@@ -76,21 +76,22 @@ TEST(TurnOrder, TheGroupHoldingTheLeastGoesFirst) {
         {at(10, 1, 1, 1), 1}, {at(20, 1, 1, 1), 2}, {at(20, 1, 1, 1), 3},
         {at(20, 1, 2, 1), 4}, {at(20, 1, 2, 2), 5}, {at(30, 1, 1, 1), 6}};
     for (const auto& [address, key] : waiting) turns.insert(address, key, held);
-    const auto order = [&](uint64_t mostHeld = ~uint64_t(0)) {
+    const auto order = [&]() {
         std::vector<int> keys;
         TurnOrder<int> copy = turns;
-        for (auto first = copy.first([](uint32_t, int) { return true; }, mostHeld); first;
-             first = copy.first([](uint32_t, int) { return true; }, mostHeld)) {
+        for (auto first = copy.first([](uint32_t, int) { return true; }); first;
+             first = copy.first([](uint32_t, int) { return true; })) {
             keys.push_back(first->second);
             copy.erase(first->first, first->second);
         }
         return keys;
     };
     EXPECT_EQ(std::vector<int>({6, 2, 3, 5, 4, 1}), order());
-    EXPECT_EQ(std::vector<int>({6}), order(0));
-    // The fit passes over those it does not accept.
-    EXPECT_EQ(
-        2, turns.first([](uint32_t address, int) { return address == at(20, 1, 1, 1); })->second);
+    // The fit passes over those it does not accept, as many as it may try.
+    const auto ofTwenty = [](uint32_t address, int) { return address == at(20, 1, 1, 1); };
+    EXPECT_EQ(2, turns.first(ofTwenty)->second);
+    EXPECT_EQ(2, turns.first(ofTwenty, 2)->second);
+    EXPECT_FALSE(turns.first(ofTwenty, 1));
     // 30.1 comes to hold the most.
     held.add(at(30, 1, 1, 1), 5);
     turns.rerank(at(30, 1, 1, 1), held);

@@ -1,0 +1,463 @@
+#include "support/MatchHonestGames.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "support/MatchAttacks.h"
+
+namespace {
+
+// The server's heartbeat interval, which a lost datagram may cost a player.
+constexpr double INTERVAL = 30.0;
+// What a player from the line waits at most in a crowd that comes a second
+// or two apart: its partner, the 3 s before a guest connects, a little.
+constexpr double QUICK_WAIT = 6.0;
+
+// Player n of a /16 of its own, 127.(160 + n).1.1.
+uint32_t ownNetwork(int n) {
+    return loopbackAddress(160 + n, 1, 1);
+}
+
+HonestPlayer::Settings from(double start, int places) {
+    HonestPlayer::Settings settings;
+    settings.start = start;
+    settings.maxPlayers = places;
+    return settings;
+}
+
+HonestPlayer::Settings hostingAtOnce(double start, int places) {
+    HonestPlayer::Settings settings = from(start, places);
+    settings.bHostsAtOnce = true;
+    return settings;
+}
+
+std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string text(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
+const HonestPlayer& player(const MatchCrowd& crowd, size_t n) {
+    return *crowd.players()[n];
+}
+
+// The checks a case makes, each adding what went wrong to what it returns.
+std::string everyonePlays(const MatchCrowd& crowd) {
+    std::string wrong;
+    for (size_t n = 0; n < crowd.players().size(); ++n) {
+        if (player(crowd, n).playingWithOthersFrom() < 0.0) {
+            wrong += text("player %zu never played; ", n);
+        }
+    }
+    return wrong;
+}
+
+std::string waitsAtMost(const MatchCrowd& crowd, double seconds) {
+    std::string wrong;
+    for (size_t n = 0; n < crowd.players().size(); ++n) {
+        const HonestPlayer& p = player(crowd, n);
+        if (p.playingWithOthersFrom() >= 0.0 && p.waited() > seconds) {
+            wrong += text("player %zu waited %.1f s; ", n, p.waited());
+        }
+    }
+    return wrong;
+}
+
+std::string noGameSentAPlayerWhileFull(const MatchCrowd& crowd) {
+    std::string wrong;
+    for (size_t n = 0; n < crowd.players().size(); ++n) {
+        if (player(crowd, n).matchesWhileFull() > 0) {
+            wrong += text("player %zu's full game was sent %d players; ", n,
+                          player(crowd, n).matchesWhileFull());
+        }
+    }
+    return wrong;
+}
+
+std::string joined(const MatchCrowd& crowd, size_t guest, size_t host) {
+    const std::vector<const HonestPlayer*>& hosts = player(crowd, guest).joined();
+    if (std::find(hosts.begin(), hosts.end(), &player(crowd, host)) != hosts.end()) return "";
+    return text("player %zu did not join player %zu's game; ", guest, host);
+}
+
+std::string hosted(const MatchCrowd& crowd, size_t host, int guests) {
+    if (player(crowd, host).guestsHosted() == guests) return "";
+    return text("player %zu's game took %d guests, not %d; ", host,
+                player(crowd, host).guestsHosted(), guests);
+}
+
+// Players of one game size from the line, one every spacing seconds,
+// each from the address the function gives.
+HonestGameCase fromTheLine(const std::string& label, const std::string& crowdText, int places,
+                           uint32_t (*address)(int), bool bBrief) {
+    const int players = 12;
+    return {label,
+            text("%d players of %s, %d places, 2 s apart, each waiting for a match", players,
+                 crowdText.c_str(), places),
+            "each plays within 6 s; a running game with room takes newcomers; no full game is "
+            "sent a player",
+            [=](MatchCrowd& crowd) {
+                for (int n = 0; n < players; ++n)
+                    crowd.addPlayer(address(n), from(2.0 * n, places));
+                crowd.runUntil(2.0 * players + 20.0);
+            },
+            [](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT) +
+                       noGameSentAPlayerWhileFull(crowd);
+            },
+            bBrief};
+}
+
+uint32_t sixteenOfItsOwn(int n) {
+    return ownNetwork(n);
+}
+uint32_t behindOneAddress(int) {
+    return loopbackAddress(2, 1, 1);
+}
+uint32_t ofOneTwentyFour(int n) {
+    return loopbackAddress(3, 1, 1 + n);
+}
+uint32_t ofOneSixteen(int n) {
+    return loopbackAddress(7, 1 + n, 1);
+}
+
+// A player hosts at once; its guests, and the players of another full
+// game, come 5 s apart.
+HonestGameCase atOnce(int places) {
+    const int guests = places - 1;
+    const int comers = guests + places;
+    return {text("at-once/%d", places),
+            text("a player hosts at once, %d places; %d players come 5 s apart", places, comers),
+            text("its game takes the first %d, the others play a game of their own; all play; no "
+                 "full game is sent a player",
+                 guests),
+            [=](MatchCrowd& crowd) {
+                crowd.addPlayer(ownNetwork(0), hostingAtOnce(0.0, places));
+                for (int n = 1; n <= comers; ++n)
+                    crowd.addPlayer(ownNetwork(n), from(5.0 * n, places));
+                crowd.runUntil(5.0 * comers + 20.0);
+            },
+            [=](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + hosted(crowd, 0, guests) +
+                       noGameSentAPlayerWhileFull(crowd);
+            },
+            true};
+}
+
+// A player waits alone and presses "Start anyway"; three come after.
+HonestGameCase startAnyway(int places) {
+    const int guests = std::min(3, places - 1);
+    return {text("anyway/%d", places),
+            text("a player waits alone, %d places, and presses \"Start anyway\" after 12 s; "
+                 "players come at 20, 30 and 40 s",
+                 places),
+            text("its game takes the first %d, the others pair; all play", guests),
+            [=](MatchCrowd& crowd) {
+                HonestPlayer::Settings waits = from(0.0, places);
+                waits.startAnywayAfter = 12.0;
+                crowd.addPlayer(ownNetwork(0), waits);
+                for (int n = 1; n <= 3; ++n) {
+                    crowd.addPlayer(ownNetwork(n), from(10.0 + 10.0 * n, places));
+                }
+                crowd.runUntil(60.0);
+            },
+            [=](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + hosted(crowd, 0, guests) +
+                       noGameSentAPlayerWhileFull(crowd);
+            },
+            true};
+}
+
+HonestGameCase friendsGame() {
+    return {"friends/2",
+            "two players of the keyword \"red\" and two of matched games register in turn, 2 s "
+            "apart",
+            "red plays with red, the matched games with each other",
+            [](MatchCrowd& crowd) {
+                for (int n = 0; n < 4; ++n) {
+                    HonestPlayer::Settings settings = from(2.0 * n, 2);
+                    if (n % 2 == 0) settings.keyword = "red";
+                    crowd.addPlayer(ownNetwork(n), settings);
+                }
+                crowd.runUntil(20.0);
+            },
+            [](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + joined(crowd, 2, 0) + joined(crowd, 3, 1);
+            },
+            true};
+}
+
+// Players fill a game of the places, as the case makes it; as many more
+// come while it is full and fill a game of their own; an hour on, a guest
+// of the first quits, and a newcomer comes 5 s later: it joins the game
+// with room.
+HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAtOnce,
+                             SessionDatagram lost) {
+    const double hour = 3600.0;
+    return {label,
+            text("%s, %d places, fill a game; as many come from 20 s, 2 s apart, and fill "
+                 "another; an hour on, a guest of the first quits and a player comes 5 s later%s",
+                 bHostsAtOnce ? "a host at once and its guests" : "players from the line", places,
+                 lost == SessionDatagram::IN_GAME_HEARTBEAT
+                     ? "; the host's first report of its room is lost"
+                     : ""),
+            text("the full game is sent nobody for the hour; the newcomer joins it%s",
+                 lost == SessionDatagram::IN_GAME_HEARTBEAT ? " within an interval" : ""),
+            [=](MatchCrowd& crowd) {
+                HonestPlayer::Settings host =
+                    bHostsAtOnce ? hostingAtOnce(0.0, places) : from(0.0, places);
+                // A host from the line reports its game first once a guest
+                // has quit it.
+                host.lost = lost;
+                crowd.addPlayer(ownNetwork(0), host);
+                for (int n = 1; n < places; ++n) {
+                    HonestPlayer::Settings guest = from(2.0 * n, places);
+                    // The first guest quits an hour on; the others stay.
+                    if (n == 1) guest.playSeconds = hour;
+                    crowd.addPlayer(ownNetwork(n), guest);
+                }
+                for (int n = 0; n < places; ++n) {
+                    crowd.addPlayer(ownNetwork(10 + n), from(20.0 + 2.0 * n, places));
+                }
+                crowd.runUntil(40.0);
+                // Nobody sends anything meanwhile: every game is full.
+                crowd.skip(hour - 40.0);
+                crowd.addPlayer(ownNetwork(12), from(hour + 12.0, places));
+                crowd.runUntil(hour + 15.0 +
+                               (lost == SessionDatagram::IN_GAME_HEARTBEAT ? INTERVAL : 5.0));
+            },
+            [=](const MatchCrowd& crowd) {
+                const size_t newcomer = crowd.players().size() - 1;
+                std::string wrong = everyonePlays(crowd) + noGameSentAPlayerWhileFull(crowd) +
+                                    joined(crowd, newcomer, 0);
+                for (int n = 1; n < places; ++n) {
+                    wrong += joined(crowd, size_t(places + n), size_t(places));
+                }
+                return wrong;
+            },
+            true};
+}
+
+// Two players from the line, 2 places, 2 s apart, one of them losing the
+// first datagram of a kind; it plays within an interval of the time it
+// would have.
+HonestGameCase lostFromTheLine(const std::string& label, const char* what, size_t loser,
+                               SessionDatagram lost, double secondComes) {
+    return {label,
+            text("two players from the line, 2 places, %.0f s apart; %s", secondComes, what),
+            "both play, within an interval of the time they would have",
+            [=](MatchCrowd& crowd) {
+                for (size_t n = 0; n < 2; ++n) {
+                    HonestPlayer::Settings settings = from(n == 0 ? 0.0 : secondComes, 2);
+                    if (n == loser) settings.lost = lost;
+                    crowd.addPlayer(ownNetwork(int(n)), settings);
+                }
+                crowd.runUntil(secondComes + INTERVAL + 20.0);
+            },
+            [=](const MatchCrowd& crowd) {
+                std::string wrong =
+                    everyonePlays(crowd) + waitsAtMost(crowd, secondComes + QUICK_WAIT + INTERVAL);
+                if (!joined(crowd, 1, 0).empty() && !joined(crowd, 0, 1).empty()) {
+                    wrong += "they did not play together; ";
+                }
+                return wrong;
+            },
+            true};
+}
+
+// A host at once, 2 places or 4, whose first report of its game, or the
+// first match it is sent while it runs, is lost; a player comes 5 s later.
+HonestGameCase lostByAHostAtOnce(const std::string& label, const char* what, int places,
+                                 SessionDatagram lost) {
+    return {label,
+            text("a host at once, %d places, %s; a player comes 5 s later", places, what),
+            "the player joins it within an interval",
+            [=](MatchCrowd& crowd) {
+                HonestPlayer::Settings host = hostingAtOnce(0.0, places);
+                host.lost = lost;
+                crowd.addPlayer(ownNetwork(0), host);
+                crowd.addPlayer(ownNetwork(1), from(5.0, places));
+                crowd.runUntil(5.0 + INTERVAL + 15.0);
+            },
+            [](const MatchCrowd& crowd) {
+                return joined(crowd, 1, 0) + waitsAtMost(crowd, QUICK_WAIT + INTERVAL);
+            },
+            true};
+}
+
+// A host at once and its guest play; the guest quits, then the host ends
+// its game with its leave lost; two players come after.
+HonestGameCase lostLeave() {
+    return {"lost-leave",
+            "a host at once, 2 places, and its guest play 30 s; the guest quits; the host ends "
+            "its game at 50 s and its leave is lost; players come at 60 and 62 s",
+            "both newcomers play",
+            [](MatchCrowd& crowd) {
+                HonestPlayer::Settings host = hostingAtOnce(0.0, 2);
+                host.playSeconds = 50.0;
+                host.lost = SessionDatagram::LEAVE;
+                crowd.addPlayer(ownNetwork(0), host);
+                HonestPlayer::Settings guest = from(5.0, 2);
+                guest.playSeconds = 30.0;
+                crowd.addPlayer(ownNetwork(1), guest);
+                crowd.addPlayer(ownNetwork(2), from(60.0, 2));
+                crowd.addPlayer(ownNetwork(3), from(62.0, 2));
+                crowd.runUntil(62.0 + INTERVAL + 20.0);
+            },
+            [](const MatchCrowd& crowd) { return everyonePlays(crowd); },
+            true};
+}
+
+// Sixteen players of one crowd, 2 places, a second apart.
+HonestGameCase crowdOf(const std::string& label, const char* crowdText, uint32_t (*address)(int)) {
+    return {label,
+            text("16 players of %s, 2 places, a second apart", crowdText),
+            "each plays within 6 s",
+            [=](MatchCrowd& crowd) {
+                for (int n = 0; n < 16; ++n) crowd.addPlayer(address(n), from(1.0 * n, 2));
+                crowd.runUntil(35.0);
+            },
+            [](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT);
+            },
+            true};
+}
+
+// Hosts at once, 2 places, of /16s of their own or of one /16, among
+// players of /16s of their own.
+HonestGameCase hostsAtOnceAmongPlayers(const std::string& label, bool bOneSixteen, int hosts,
+                                       int players, double spacing, double seconds,
+                                       double hostWait) {
+    return {label,
+            text("%d hosts at once of %s, 2 places, registering half a second apart; %d "
+                 "players of /16s of their own from 10 s, %.0f s apart",
+                 hosts, bOneSixteen ? "one /16" : "/16s of their own", players, spacing),
+            text("every host at once gets a guest within %.0f s, and every player plays", hostWait),
+            [=](MatchCrowd& crowd) {
+                for (int n = 0; n < hosts; ++n) {
+                    crowd.addPlayer(
+                        bOneSixteen ? loopbackAddress(7, 1 + n, 1) : ownNetwork(100 + n),
+                        hostingAtOnce(0.5 * n, 2));
+                }
+                for (int n = 0; n < players; ++n) {
+                    crowd.addPlayer(ownNetwork(n), from(10.0 + spacing * n, 2));
+                }
+                crowd.runUntil(seconds);
+            },
+            [=](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + waitsAtMost(crowd, hostWait);
+            },
+            false};
+}
+
+}  // namespace
+
+std::vector<HonestGameCase> honestGameCases() {
+    std::vector<HonestGameCase> cases;
+    for (int places : {2, 3, 4}) {
+        cases.push_back(fromTheLine(text("line/%d", places), "/16s of their own", places,
+                                    sixteenOfItsOwn, places == 2));
+    }
+    for (int places : {2, 3, 4}) cases.push_back(atOnce(places));
+    for (int places : {2, 4}) cases.push_back(startAnyway(places));
+    cases.push_back(friendsGame());
+    cases.push_back(fullForAnHour("hour/2", 2, false, SessionDatagram::NONE));
+    cases.push_back(fullForAnHour("hour/3", 3, false, SessionDatagram::NONE));
+    cases.push_back(fullForAnHour("hour-at-once/2", 2, true, SessionDatagram::NONE));
+    cases.push_back(lostFromTheLine("lost-registration", "the second's first registration is lost",
+                                    1, SessionDatagram::REGISTRATION, 2.0));
+    cases.push_back(lostFromTheLine("lost-registered",
+                                    "the reply to the second's first registration is lost", 1,
+                                    SessionDatagram::REGISTERED, 2.0));
+    cases.push_back(lostFromTheLine("lost-lobby-heartbeat",
+                                    "the first waits alone and its first heartbeat is lost", 0,
+                                    SessionDatagram::LOBBY_HEARTBEAT, 70.0));
+    cases.push_back(lostFromTheLine("lost-match-to-host", "the first's match, as host, is lost", 0,
+                                    SessionDatagram::MATCH, 2.0));
+    cases.push_back(lostFromTheLine("lost-match-to-guest", "the second's match, as guest, is lost",
+                                    1, SessionDatagram::MATCH, 2.0));
+    cases.push_back(lostByAHostAtOnce("lost-first-report/2",
+                                      "whose first report of its game is lost", 2,
+                                      SessionDatagram::IN_GAME_HEARTBEAT));
+    cases.push_back(lostByAHostAtOnce("lost-in-game-match/4",
+                                      "that loses the match that names its guest", 4,
+                                      SessionDatagram::IN_GAME_MATCH));
+    cases.push_back(
+        fullForAnHour("lost-report-after-leave", 2, false, SessionDatagram::IN_GAME_HEARTBEAT));
+    cases.push_back(lostLeave());
+    cases.push_back(crowdOf("address/2", "one address", behindOneAddress));
+    cases.push_back(crowdOf("24/2", "the addresses of one /24", ofOneTwentyFour));
+    cases.push_back(crowdOf("16/2", "the /24s of one /16", ofOneSixteen));
+    cases.push_back(crowdOf("spread/2", "/16s of their own", sixteenOfItsOwn));
+    cases.push_back(hostsAtOnceAmongPlayers("at-once-16/2", true, 16, 48, 2.0, 250.0, 45.0));
+    cases.push_back(hostsAtOnceAmongPlayers("at-once-spread/2", false, 16, 48, 2.0, 250.0, 45.0));
+    return cases;
+}
+
+std::vector<HonestGameCase> misreadHonestGameCases() {
+    std::vector<HonestGameCase> cases;
+    cases.push_back(
+        {"misread-1",
+         "two players from the line, 2 places; the guest quits 150 s into the game, and a "
+         "player comes 5 s later",
+         "the newcomer joins the game that has room again",
+         [](MatchCrowd& crowd) {
+             crowd.addPlayer(ownNetwork(0), from(0.0, 2));
+             HonestPlayer::Settings guest = from(1.0, 2);
+             guest.playSeconds = 150.0;
+             crowd.addPlayer(ownNetwork(1), guest);
+             crowd.runUntil(10.0);
+             crowd.skip(140.0);
+             crowd.addPlayer(ownNetwork(2), from(159.0, 2));
+             crowd.runUntil(170.0);
+         },
+         [](const MatchCrowd& crowd) { return joined(crowd, 2, 0); }, true});
+    for (int places : {2, 4}) {
+        cases.push_back(
+            {text("misread-2/%d", places),
+             text("four players of the /24s of one /16, %d places, half a second apart, play two "
+                  "games; 20 s on, another of that /16 comes, and a second later one of a /16 of "
+                  "its own",
+                  places),
+             "each plays within 6 s",
+             [=](MatchCrowd& crowd) {
+                 for (int n = 0; n < 4; ++n) {
+                     crowd.addPlayer(loopbackAddress(7, 1 + n, 1), from(0.5 * n, places));
+                 }
+                 crowd.addPlayer(loopbackAddress(7, 5, 1), from(20.0, places));
+                 crowd.addPlayer(ownNetwork(0), from(21.0, places));
+                 crowd.runUntil(100.0);
+             },
+             [](const MatchCrowd& crowd) {
+                 return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT);
+             },
+             false});
+    }
+    cases.push_back(
+        {"misread-3", "64 players, 2 places, a second apart, every fourth hosting at once",
+         "every one plays, every host at once gets a guest, no full game is sent a player",
+         [](MatchCrowd& crowd) {
+             for (int n = 0; n < 64; ++n) {
+                 crowd.addPlayer(ownNetwork(n),
+                                 n % 4 == 0 ? hostingAtOnce(1.0 * n, 2) : from(1.0 * n, 2));
+             }
+             crowd.runUntil(100.0);
+         },
+         [](const MatchCrowd& crowd) {
+             return everyonePlays(crowd) + noGameSentAPlayerWhileFull(crowd);
+         },
+         false});
+    for (const HonestGameCase& game : honestGameCases()) {
+        if (game.label == "lost-first-report/2" || game.label == "at-once-16/2") {
+            cases.push_back(game);
+            cases.back().label = game.label == "at-once-16/2" ? "misread-5" : "misread-4";
+        }
+    }
+    return cases;
+}
