@@ -212,8 +212,13 @@ MatchAttackCase forgedGames(const std::string& label, int places, int networks, 
             networks,
             networks,
             [=](MatchCrowd& crowd) {
+                // The /16s 127.1 to 127.159 and 127.224 and on: the honest
+                // players' lie between.
                 std::vector<uint32_t> ips;
-                for (int n = 0; n < networks; ++n) ips.push_back(loopbackAddress(4 + n, 1, 1));
+                for (int n = 0; n < networks; ++n) {
+                    const int a = 1 + n < FIRST_HONEST_NETWORK ? 1 + n : 64 + 1 + n;
+                    ips.push_back(loopbackAddress(a, 1, 1));
+                }
                 crowd.addAttacker(std::make_unique<ForgedGames>(ips, HEARTBEAT_INTERVAL, 0.0));
                 addPlayersOfTheirOwnNetworks(crowd, honest, 5.0, spacing, places);
             },
@@ -264,11 +269,12 @@ std::vector<MatchAttackCase> shortMatchAttackCases() {
         flood("1", 4, 8, 32, 100.0, 256, 16, 3.0, 10.0, 16),
         lanParty("2a", 2, 40, 0.1, 10.0, 80),
         campus("2b", 2, 48, 0.1, 10.0, 48),
-        liars("3a", 4, 32, true, 2, 24, 0.25, 20.0, 20),
-        griefers("4a", 4, 1, false, 3.0, 10, 4.0, 8.0, 50.0, 5),
-        liarsThatSeemToHost("6", 2, 48, false, false, 24, 0.25, 20.0, 20),
-        liarsThatSeemToHost("7", 2, 16, true, true, 24, 0.25, 20.0, 20),
-        griefers("8", 2, 12, true, 3.0, 10, 4.0, 8.0, 50.0, 5),
+        // A player whose game did not begin at a liar tries again 9 s later.
+        liars("3a", 4, 32, true, 2, 24, 0.25, 30.0, 22),
+        griefers("4a", 4, 1, false, 3.0, 10, 4.0, 16.0, 50.0, 5),
+        liarsThatSeemToHost("6", 2, 48, false, false, 24, 0.25, 30.0, 22),
+        liarsThatSeemToHost("7", 2, 16, true, true, 24, 0.25, 30.0, 22),
+        griefers("8", 2, 12, true, 3.0, 10, 4.0, 16.0, 50.0, 5),
         forgedGames("9", 2, 64, 24, 0.25, 15.0, 20),
     };
 }

@@ -135,10 +135,12 @@ void HonestPlayer::tickPlaying(MatchCrowd& crowd, double now) {
         return;
     }
     if (bOver) {
+        // Its session leaves the server as it drops its guests, whose
+        // sessions stop once they hear of it.
         std::vector<HonestPlayer*> guests;
         guests.swap(_guests);
-        for (HonestPlayer* guest : guests) guest->hostEnded(crowd, now);
         stop(crowd, now, false);
+        for (HonestPlayer* guest : guests) guest->hostEnded(crowd, now);
         return;
     }
     if (now >= _nextHeartbeat && _nodes < _settings.maxPlayers) {

@@ -111,11 +111,9 @@ bool Matchmaker::mayComeIn(const NetAddress& from, const Message::Heartbeat& hea
 // newcomer is told a short one, so that it need not wait long to show it.
 double Matchmaker::intervalOf(long id, bool bQuick) const {
     const double share = double(mixed(_settings.secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
-    if (bQuick) {
-        return _settings.interval *
-               (QUICK_INTERVAL_LEAST + (QUICK_INTERVAL_MOST - QUICK_INTERVAL_LEAST) * share);
-    }
-    return _settings.interval * (1.0 - INTERVAL_SPREAD * share);
+    const double least = bQuick ? QUICK_INTERVAL_LEAST : INTERVAL_LEAST;
+    const double most = bQuick ? QUICK_INTERVAL_MOST : INTERVAL_MOST;
+    return _settings.interval * (least + (most - least) * share);
 }
 
 // A heartbeat one interval after the last, or two when one was lost.
@@ -181,7 +179,7 @@ int Matchmaker::newestGuest(const Game& game) const {
 // so the hosts' networks take turns at them: a crowd of hosts gets its
 // network's turns.
 int Matchmaker::provenHostFor(const Game& game, const Registrant& guest) const {
-    return firstInTurn(game.provenWithRoom, guest);
+    return firstInTurn(game.provenWithRoom, guest, [](const Registrant&) { return true; });
 }
 
 // The registrant that waited longest has earned the game that begins.
@@ -194,15 +192,20 @@ int Matchmaker::earliestInLineFor(const Game& game, const Registrant& guest) con
 // it gets a guest that nobody else takes. What liars can take so is bounded
 // for the game as a whole, whatever networks they spread over: its unproven
 // hosts have a few guests on their way at once, and a player whose guest
-// did not get into one goes to none for its retry time. Their networks take
-// turns by the failed matches they hold: a liar's network goes last. A host
+// did not get into one goes to none for its retry time; a guest of the
+// host's own address risks nobody else's, and is not counted so. Their
+// networks take turns by the failed matches they hold: a liar's network
+// goes last. A host
 // that has shown it reads the server's replies goes before one that has
 // not: it is no forged address, and keeps the game's time.
 int Matchmaker::unprovenHostFor(const Game& game, const Registrant& guest) const {
-    if (game.unprovenGuests >= UNPROVEN_GUESTS_AT_ONCE) return -1;
     if (_failedAtUnproven.count(guest.address.getIP()) > 0) return -1;
-    const int reading = firstInTurn(game.unprovenReading, guest);
-    return reading >= 0 ? reading : firstInTurn(game.unprovenWithRoom, guest);
+    const bool bFull = game.unprovenGuests >= UNPROVEN_GUESTS_AT_ONCE;
+    const auto fit = [&](const Registrant& host) {
+        return !bFull || host.address.getIP() == guest.address.getIP();
+    };
+    const int reading = firstInTurn(game.unprovenReading, guest, fit);
+    return reading >= 0 ? reading : firstInTurn(game.unprovenWithRoom, guest, fit);
 }
 
 // One sender that goes as a guest again and again takes a host's place each
@@ -657,11 +660,14 @@ int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& gu
     return -1;
 }
 
-int Matchmaker::firstInTurn(const TurnOrder<HostInTurn>& turns, const Registrant& guest) const {
+template <class Fit>
+int Matchmaker::firstInTurn(const TurnOrder<HostInTurn>& turns, const Registrant& guest,
+                            Fit fit) const {
     const auto first = turns.first(
-        [&](uint32_t, const HostInTurn& host) {
+        [&](uint32_t, const HostInTurn& turn) {
             ++_lookedAt;
-            return mayGoTo(guest, _slots[size_t(host.second)]);
+            const Registrant& host = _slots[size_t(turn.second)];
+            return fit(host) && mayGoTo(guest, host);
         },
         MOST_LOOKED_AT);
     return first ? first->second.second : -1;
@@ -725,7 +731,8 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
     record.guestIP = guestIP;
     record.bToRunningHost = host.bGameRuns;
     record.bLastPlace = roomOf(host) == 1;
-    record.bToUnproven = host.bGameRuns && !host.bProven;
+    // A guest of the host's own address takes nobody else's turn.
+    record.bToUnproven = host.bGameRuns && !host.bProven && hostIP != guestIP;
     // Where a crowd as wide as the places in networks holds them all, the
     // guest followed longest is judged now.
     while (!_followed.hasRoomFor(guestIP) && !_followedAt.empty()) {
@@ -852,7 +859,7 @@ void Matchmaker::expire(double now) {
         if (keepsItsMatches(ip) != bKept) replaceNetwork(ip);
         rerank(ip);
     }
-    while (!_silentFailures.empty() && _silentFailures.front() < now - NO_SHOW_MEMORY) {
+    while (!_silentFailures.empty() && _silentFailures.front() < now - SILENT_MEMORY) {
         const bool bMayBefore = mayPairWithoutReading();
         _silentFailures.pop_front();
         if (mayPairWithoutReading() != bMayBefore) placeEveryone();
@@ -863,6 +870,7 @@ void Matchmaker::expire(double now) {
         const auto failed = _failedAtUnproven.find(ip);
         if (failed != _failedAtUnproven.end() && failed->second == end) {
             _failedAtUnproven.erase(failed);
+            reviewGamesOfNetwork(ip);
         }
     }
     while (!_recentAt.empty() && _recentAt.front().sent < now - GUEST_RETRY_TIME) {
@@ -1131,6 +1139,15 @@ void Matchmaker::replaceNetwork(uint32_t ip) {
         const int next = _slots[size_t(slot)].nextOf16;
         place(slot);
         slot = next;
+    }
+}
+
+void Matchmaker::reviewGamesOfNetwork(uint32_t ip) {
+    const auto first = _firstOf16.find(networkOf(ip));
+    if (first == _firstOf16.end()) return;
+    for (int slot = first->second; slot >= 0; slot = _slots[size_t(slot)].nextOf16) {
+        const Registrant& registrant = _slots[size_t(slot)];
+        if (registrant.game != _games.end()) review(registrant.game);
     }
 }
 

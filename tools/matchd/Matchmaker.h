@@ -123,7 +123,7 @@ public:
 // - keepsItsMatches: a network that holds FAILING_MATCHES failed matches
 //   within NO_SHOW_MEMORY is paired only with such networks.
 // - mayPairWithoutReading: while SILENT_FAILURES matches or more within
-//   NO_SHOW_MEMORY failed by a side that said nothing, wherever they came
+//   SILENT_MEMORY failed by a side that said nothing, wherever they came
 //   from, a registrant is paired, and an unproven host sent guests, only
 //   once it has shown that it reads the replies.
 // - mayBeRemembered: a host whose game runs is remembered when it falls
@@ -175,11 +175,13 @@ public:
     // long, whatever the host reports, and is then judged: a guest whose
     // game did not begin has left by then.
     static constexpr double GUEST_JOIN_TIME = 15.0;
-    // A registrant's interval lies this share of the interval below it; one
+    // A registrant's interval lies within these shares of the server's
+    // interval, below it by more than a heartbeat's lateness, so that a
+    // sender that keeps the server's own does not keep its registrant's. One
     // that comes in while registrants must show they read the replies before
-    // they are paired is told a short interval, so that it shows it soon,
-    // within these shares of the interval.
-    static constexpr double INTERVAL_SPREAD = 0.25;
+    // they are paired is told a short interval, so that it shows it soon.
+    static constexpr double INTERVAL_LEAST = 0.75;
+    static constexpr double INTERVAL_MOST = 0.95;
     static constexpr double QUICK_INTERVAL_LEAST = 0.1;
     static constexpr double QUICK_INTERVAL_MOST = 0.3;
     // A heartbeat keeps its registrant's interval when it comes this little
@@ -197,10 +199,12 @@ public:
     // The failed matches within NO_SHOW_MEMORY that make a network one that
     // does not keep its matches.
     static constexpr int FAILING_MATCHES = 2;
-    // The matches within NO_SHOW_MEMORY that a side failed by saying nothing,
+    // The matches within SILENT_MEMORY that a side failed by saying nothing,
     // wherever they came from, from which on registrants are paired only
-    // once they have shown they read the replies.
+    // once they have shown they read the replies: long enough that the
+    // griefers it keeps from the players do not come back meanwhile.
     static constexpr int SILENT_FAILURES = 2;
+    static constexpr double SILENT_MEMORY = 300.0;
     // A player whose game did not begin tries again within this long.
     static constexpr double GUEST_RETRY_TIME = 60.0;
     // The least time between two answers to one registrant's registrations.
@@ -505,7 +509,10 @@ private:
     // The first of the registrants listed that the guest may be sent to;
     // -1 when none among the first MOST_LOOKED_AT.
     int firstFor(const std::map<long, int>& listed, const Registrant& guest) const;
-    int firstInTurn(const TurnOrder<HostInTurn>& turns, const Registrant& guest) const;
+    // The first in turn that fit accepts and the guest may go to; -1 when
+    // none among the first MOST_LOOKED_AT.
+    template <class Fit>
+    int firstInTurn(const TurnOrder<HostInTurn>& turns, const Registrant& guest, Fit fit) const;
     void pair(int hostSlot, int guestSlot, double now);
     void toldToHost(int hostSlot);
     // Follows a guest sent: the handle and serial it is followed by.
@@ -547,6 +554,9 @@ private:
     // The registrants of the address's /16 are placed anew: whether their
     // network keeps its matches has changed.
     void replaceNetwork(uint32_t ip);
+    // Who the registrants of the address's /16 may be paired with has
+    // changed: their games are looked at again.
+    void reviewGamesOfNetwork(uint32_t ip);
     void touch(int slot);
     void unlink(int slot);
     void linkUnread(int slot);

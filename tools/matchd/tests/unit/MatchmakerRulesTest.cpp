@@ -1,0 +1,885 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Matchmaker.h"
+#include "core/Packet.h"
+#include "net/SenderLogLimiter.h"
+#include "session/MasterServerMessage.h"
+#include "support/EngineScope.h"
+
+// The matchmaker's rules, each in one test named after its rule (see
+// Matchmaker.h): a table of cases, each a script of what players send and
+// of time that passes, with the pairs the matchmaker makes and the lines it
+// logs. Where a rule holds, its case pairs as it says; without the rule,
+// it pairs otherwise. Each case begins with a fresh matchmaker of eight
+// places.
+namespace {
+
+using Message = MasterServerMessage;
+// A pairing as the host's match tells it: host first, guest second, as
+// player numbers.
+using Pairs = std::vector<std::pair<int, int>>;
+
+constexpr uint16_t FIRST_PORT = 40000;
+constexpr double JOIN_TIME = Matchmaker::GUEST_JOIN_TIME;
+constexpr double INTERVAL = 30.0;
+
+// Player n sends from an address of a /16 network of its own, 127.n.0.1 (n
+// below 250), port 40000 + n.
+NetAddress player(int n) {
+    return NetAddress(0x7F000001u + (uint32_t(n % 256) << 16) + (uint32_t(n / 256) << 8),
+                      uint16_t(FIRST_PORT + n));
+}
+
+// Player n from address a of the /24 k of one /16 (127.250.k.1 + a), port
+// 40000 + n.
+NetAddress player(int n, int k, int a) {
+    return NetAddress(0x7FFA0001u + (uint32_t(k) << 8) + uint32_t(a), uint16_t(FIRST_PORT + n));
+}
+
+// Player n behind the address of player m, as a second socket or a router.
+NetAddress behind(int m, int n) {
+    return NetAddress(player(m).getIP(), uint16_t(FIRST_PORT + n));
+}
+
+int playerAt(const NetAddress& address) {
+    return address.getPort() - FIRST_PORT;
+}
+
+uint64_t keyOf(const NetAddress& address) {
+    return uint64_t(address.getIP()) << 16 | address.getPort();
+}
+
+// Reads back every reply the matchmaker sends, as the game reads it.
+class Replies : public MatchmakerOutput {
+public:
+    void send(const Packet& datagram, const NetAddress& to) override {
+        Packet arrived(Packet::NETWORK, datagram.getLength());
+        arrived.doBytes(const_cast<uint8_t*>(datagram.data()), datagram.getLength());
+        arrived.rewindToRead();
+        int type = -1;
+        ASSERT_TRUE(Message::readReplyType(arrived, type));
+        if (type == Message::MATCH) {
+            Message::Match match;
+            ASSERT_TRUE(Message::readMatchFields(arrived, match));
+            if (match.bHostLocally) pairs.emplace_back(playerAt(to), playerAt(match.peer));
+        } else if (type == Message::ERROR_REPLY) {
+            UString text;
+            ASSERT_TRUE(Message::readErrorFields(arrived, text));
+            errors.push_back(text.str());
+        } else {
+            ASSERT_EQ(Message::REGISTERED, type);
+            double interval = 0.0;
+            ASSERT_TRUE(Message::readRegisteredFields(arrived, interval));
+            intervals[keyOf(to)] = interval;
+            ++registered;
+        }
+    }
+
+    void log(const char* line) override { lines.emplace_back(line); }
+
+    size_t linesWith(const std::string& text) const {
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+
+    Pairs pairs;
+    std::vector<std::string> errors;
+    int registered = 0;
+    // The interval each endpoint was last told.
+    std::unordered_map<uint64_t, double> intervals;
+    std::vector<std::string> lines;
+};
+
+// What a player sends, or time that passes, in a case's script.
+struct Step {
+    enum Kind {
+        // The game's registration, to be matched or to host at once.
+        REGISTER,
+        HOST_AT_ONCE,
+        // A waiting session's heartbeat, and a running host's report of its
+        // players.
+        WAITING,
+        REPORT,
+        LEAVE,
+        WAIT,
+        // A waiting heartbeat from each of several players, each as it
+        // keeps its interval, in the order they come.
+        EACH_KEEPS_INTERVAL,
+        // A datagram that is no request.
+        JUNK,
+    };
+
+    Step(Kind kind, const NetAddress& from, double after = 0.1)
+        : kind(kind), from(from), after(after) {}
+
+    Kind kind;
+    NetAddress from;
+    // Seconds since the step before; with bKeepsInterval, seconds after the
+    // sender's datagram before and its interval (as many intervals as
+    // given).
+    double after = 0.1;
+    bool bKeepsInterval = false;
+    // A report's players and the most players a game takes.
+    int players = 0;
+    int most = 4;
+    std::string keyword;
+    std::string product = "ZRKXmasdemo";
+    int intervals = 1;
+    std::vector<NetAddress> each;
+};
+
+Step reg(const NetAddress& from, int most = 4, double after = 0.1) {
+    Step step{Step::REGISTER, from, after};
+    step.most = most;
+    return step;
+}
+Step reg(int n, int most = 4, double after = 0.1) {
+    return reg(player(n), most, after);
+}
+Step friends(int n, const char* keyword, double after = 0.1) {
+    Step step = reg(n, 4, after);
+    step.keyword = keyword;
+    return step;
+}
+Step atOnce(const NetAddress& from, int most = 4, double after = 0.1) {
+    Step step{Step::HOST_AT_ONCE, from, after};
+    step.most = most;
+    return step;
+}
+Step atOnce(int n, int most = 4, double after = 0.1) {
+    return atOnce(player(n), most, after);
+}
+Step waiting(const NetAddress& from, double after = 0.1) {
+    return {Step::WAITING, from, after};
+}
+Step waiting(int n, double after = 0.1) {
+    return waiting(player(n), after);
+}
+// The waiting heartbeat the session sends an interval after its last
+// datagram, the interval it was told (after as many intervals as given, the
+// heartbeats between lost); late by the seconds given.
+Step keepsInterval(int n, double late = 0.0, int intervals = 1) {
+    Step step = waiting(player(n), late);
+    step.bKeepsInterval = true;
+    step.intervals = intervals;
+    return step;
+}
+Step eachKeepsInterval(const std::vector<int>& players, double late = 0.0, int intervals = 1) {
+    Step step{Step::EACH_KEEPS_INTERVAL, NetAddress(), late};
+    step.intervals = intervals;
+    for (int n : players) step.each.push_back(player(n));
+    return step;
+}
+Step report(const NetAddress& from, int players, int most = 4, double after = 0.1) {
+    Step step{Step::REPORT, from, after};
+    step.players = players;
+    step.most = most;
+    return step;
+}
+Step report(int n, int players, int most = 4, double after = 0.1) {
+    return report(player(n), players, most, after);
+}
+// A running host's report an interval after its last one, as the game
+// sends it while nothing happens in its game.
+Step reportKeepingInterval(int n, int players, int most = 4) {
+    Step step = report(n, players, most, 0.0);
+    step.bKeepsInterval = true;
+    return step;
+}
+Step leave(const NetAddress& from, double after = 0.1) {
+    return {Step::LEAVE, from, after};
+}
+Step leave(int n, double after = 0.1) {
+    return leave(player(n), after);
+}
+Step wait(double seconds) {
+    return {Step::WAIT, NetAddress(), seconds};
+}
+Step junk(int n, double after = 0.1) {
+    return {Step::JUNK, player(n), after};
+}
+Step product(int n, const char* id) {
+    Step step = reg(n);
+    step.product = id;
+    return step;
+}
+// A host at once as the game's session makes one: it registers and reports
+// its game a second later.
+std::vector<Step> hostAtOnce(const NetAddress& from, int players = 1, int most = 4) {
+    return {atOnce(from, most), report(from, players, most, 1.1)};
+}
+std::vector<Step> hostAtOnce(int n, int players = 1, int most = 4) {
+    return hostAtOnce(player(n), players, most);
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A case: its script, and what the matchmaker must do with it.
+struct RuleCase {
+    const char* name;
+    std::vector<Step> steps;
+    Pairs pairs;
+    // Lines it must log, and lines it must not.
+    std::vector<std::string> lines = {};
+    std::vector<std::string> absent = {};
+    std::vector<std::string> errors = {};
+    int capacity = 8;
+};
+
+class MatchmakerRules : public ::testing::Test {
+protected:
+    // Plays each case on a fresh matchmaker and checks what it did.
+    void expectEach(const std::vector<RuleCase>& cases) {
+        for (const RuleCase& c : cases) {
+            Replies replies;
+            Matchmaker::Settings settings;
+            settings.capacity = c.capacity;
+            Matchmaker matchmaker(settings, replies);
+            Script script(matchmaker, replies);
+            for (const Step& step : c.steps) script.play(step);
+            EXPECT_EQ(c.pairs, replies.pairs) << c.name;
+            for (const std::string& line : c.lines) {
+                EXPECT_GE(replies.linesWith(line), 1u) << c.name << ": no line " << line;
+            }
+            for (const std::string& line : c.absent) {
+                EXPECT_EQ(0u, replies.linesWith(line)) << c.name << ": a line " << line;
+            }
+            EXPECT_EQ(c.errors, replies.errors) << c.name;
+        }
+    }
+
+    // Plays steps on one matchmaker, on a clock of its own.
+    struct Script {
+        Script(Matchmaker& matchmaker, Replies& replies)
+            : matchmaker(matchmaker), replies(replies) {}
+
+        Matchmaker& matchmaker;
+        Replies& replies;
+        double now = 0.0;
+        std::unordered_map<uint64_t, double> lastSent;
+        // The game each endpoint registered for, which its later heartbeats
+        // name too.
+        std::unordered_map<uint64_t, Step> registered;
+
+        void play(const Step& step) {
+            if (step.kind == Step::WAIT) {
+                now += step.after;
+                matchmaker.advance(now);
+                return;
+            }
+            if (step.kind == Step::EACH_KEEPS_INTERVAL) {
+                std::vector<std::pair<double, NetAddress>> due;
+                for (const NetAddress& from : step.each) due.emplace_back(dueOf(step, from), from);
+                std::sort(due.begin(), due.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (const auto& [time, from] : due) {
+                    Step one = waiting(from, 0.0);
+                    now = time;
+                    send(one);
+                }
+                return;
+            }
+            if (step.bKeepsInterval) {
+                const double due = dueOf(step, step.from);
+                ASSERT_GE(due, now) << "a heartbeat that keeps its interval comes in order";
+                now = due;
+            } else {
+                now += step.after;
+            }
+            send(step);
+        }
+
+        double dueOf(const Step& step, const NetAddress& from) {
+            const uint64_t key = keyOf(from);
+            return lastSent[key] + step.intervals * replies.intervals[key] + step.after;
+        }
+
+        void send(const Step& step) {
+            Packet datagram(Packet::NETWORK, 256);
+            if (step.kind == Step::LEAVE) {
+                Message::writeLeave(datagram);
+            } else if (step.kind == Step::JUNK) {
+                uint8_t notARequest[] = {0x55, 0x55};
+                datagram.doBytes(notARequest, sizeof notARequest);
+            } else {
+                const uint64_t key = keyOf(step.from);
+                const bool bRegisters =
+                    step.kind == Step::REGISTER || step.kind == Step::HOST_AT_ONCE;
+                if (bRegisters) registered.insert_or_assign(key, step);
+                const auto game = registered.find(key);
+                const Step& named = bRegisters || game == registered.end() ? step : game->second;
+                Message::Heartbeat h;
+                h.bReplyRequested = bRegisters;
+                h.bDoNotMatch = step.kind == Step::HOST_AT_ONCE;
+                h.bInGame = step.kind == Step::REPORT;
+                h.bFriendsGame = !named.keyword.empty();
+                h.keyword = named.keyword;
+                h.productId = UString(named.product);
+                h.version = 3.6;
+                h.playersHere = step.players;
+                h.maxPlayers = step.most;
+                Message::writeHeartbeat(datagram, h);
+            }
+            datagram.rewindToRead();
+            datagram.address = step.from;
+            lastSent[keyOf(step.from)] = now;
+            matchmaker.receive(datagram, now);
+            matchmaker.advance(now);
+        }
+    };
+
+    EngineScope scope;
+};
+
+// ---- who comes in -------------------------------------------------------------
+
+TEST_F(MatchmakerRules, mayComeIn) {
+    expectEach({
+        {"a stranger's report of a running game draws nobody",
+         {report(0, 0, 255), reg(1), reg(2)},
+         {{1, 2}},
+         {"dropped 127.0.0.1:40000: not registered"}},
+        {"a stranger's waiting heartbeat is dropped",
+         {waiting(0), reg(1)},
+         {},
+         {"dropped 127.0.0.1:40000: not registered"}},
+        {"a full game forgotten for its silence comes back by its report",
+         hostAtOnce(0, 1, 2) + std::vector<Step>{reg(1), wait(100.0), report(0, 1, 2), reg(2)},
+         {{0, 1}, {0, 2}},
+         {"forget 127.0.0.1:40000: silent, its game remembered"}},
+        {"a guest whose match was lost comes back by its waiting heartbeat",
+         {reg(0), reg(1), leave(0, 5.0), reg(2), keepsInterval(1)},
+         {{0, 1}, {2, 1}}},
+    });
+}
+
+TEST_F(MatchmakerRules, intervalOf) {
+    Replies replies;
+    Matchmaker matchmaker(Matchmaker::Settings(), replies);
+    Script script(matchmaker, replies);
+    for (int n = 0; n < 8; ++n) script.play(friends(n, ("alone" + std::to_string(n)).c_str()));
+    std::vector<double> told;
+    for (int n = 0; n < 8; ++n) told.push_back(replies.intervals[keyOf(player(n))]);
+    for (double interval : told) {
+        EXPECT_GE(interval, Matchmaker::INTERVAL_LEAST * INTERVAL);
+        EXPECT_LE(interval, Matchmaker::INTERVAL_MOST * INTERVAL);
+    }
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told.end(), std::adjacent_find(told.begin(), told.end())) << "each its own";
+}
+
+// Eight friends games, each alone in its keyword and of a /16 of its own,
+// fill the eight places; then each sends what the case says, and a newcomer
+// registers.
+std::vector<Step> eightGamesThatWait(const std::vector<Step>& heartbeats) {
+    std::vector<Step> steps;
+    for (int n = 0; n < 8; ++n) steps.push_back(friends(n, ("alone" + std::to_string(n)).c_str()));
+    steps.insert(steps.end(), heartbeats.begin(), heartbeats.end());
+    steps.push_back(friends(8, "newcomer"));
+    return steps;
+}
+
+const std::vector<int> EIGHT = {0, 1, 2, 3, 4, 5, 6, 7};
+
+TEST_F(MatchmakerRules, meetsItsInterval) {
+    const std::string refused = "refuse 127.8.0.1:40008: full";
+    const std::string gaveWay = "forget 127.0.0.1:40000: its place went to 127.8.0.1:40008";
+    std::vector<Step> serverInterval = {waiting(0, INTERVAL)};
+    for (int n = 1; n < 8; ++n) serverInterval.push_back(waiting(n, 0.0));
+    std::vector<Step> missedThenKept = {waiting(0, 5.0), eachKeepsInterval(EIGHT, 0.0, 2)};
+    expectEach({
+        {"a heartbeat that keeps its own interval shows it reads the replies",
+         eightGamesThatWait({eachKeepsInterval(EIGHT, Matchmaker::INTERVAL_LATE - 0.1)}),
+         {},
+         {refused},
+         {gaveWay},
+         {"The matchmaking server is full."}},
+        {"so does one two intervals on, one heartbeat lost",
+         eightGamesThatWait({eachKeepsInterval(EIGHT, 0.0, 2)}),
+         {},
+         {refused},
+         {gaveWay},
+         {"The matchmaking server is full."}},
+        {"one that keeps the server's own shows nothing",
+         eightGamesThatWait(serverInterval),
+         {},
+         {gaveWay}},
+        {"nor does one later than a heartbeat's lateness",
+         eightGamesThatWait({eachKeepsInterval(EIGHT, Matchmaker::INTERVAL_LATE + 0.1)}),
+         {},
+         {gaveWay}},
+        {"nor, until it registers again, one whose waiting heartbeat missed it",
+         eightGamesThatWait(missedThenKept),
+         {},
+         {gaveWay}},
+    });
+}
+
+TEST_F(MatchmakerRules, registrantThatGivesWay) {
+    std::vector<Step> routerGames;
+    for (int n = 0; n < 7; ++n) {
+        Step step = reg(behind(0, 100 + n));
+        step.keyword = "router" + std::to_string(n);
+        routerGames.push_back(step);
+    }
+    Step routerNewcomer = reg(behind(0, 107));
+    routerNewcomer.keyword = "router7";
+    expectEach({
+        {"the newest of the network that holds the most gives way to one that holds less",
+         routerGames + std::vector<Step>{friends(1, "other"), friends(2, "newcomer")},
+         {},
+         {"forget 127.0.0.1:40106: its place went to 127.2.0.1:40002"}},
+        {"a newcomer of the network that holds the most is refused",
+         routerGames + std::vector<Step>{friends(1, "other"), routerNewcomer},
+         {},
+         {"refuse 127.0.0.1:40107: full"},
+         {},
+         {"The matchmaking server is full."}},
+        {"where nobody holds more, the oldest that does not read the replies gives way",
+         eightGamesThatWait({}),
+         {},
+         {"forget 127.0.0.1:40000: its place went to 127.8.0.1:40008"}},
+        {"where all read the replies, a newcomer is refused",
+         eightGamesThatWait({eachKeepsInterval(EIGHT)}),
+         {},
+         {"refuse 127.8.0.1:40008: full"},
+         {},
+         {"The matchmaking server is full."}},
+    });
+}
+
+TEST_F(MatchmakerRules, mayBeAnsweredNow) {
+    Replies replies;
+    Matchmaker matchmaker(Matchmaker::Settings(), replies);
+    Script script(matchmaker, replies);
+    for (int i = 0; i < 1000; ++i) script.play(reg(0, 4, 0.01));
+    EXPECT_GE(replies.registered, 9);
+    EXPECT_LE(replies.registered, 10);
+    EXPECT_EQ(1u, replies.linesWith("register 127.0.0.1:40000"));
+}
+
+TEST_F(MatchmakerRules, countsHeld) {
+    expectEach({
+        {"a host's room is held to a game's four players, its own among them",
+         hostAtOnce(0, 0, 255) + std::vector<Step>{reg(1), report(0, 2, 255, 4.0), wait(JOIN_TIME),
+                                                   reg(2), reg(3), reg(4), reg(5)},
+         {{0, 1}, {0, 2}, {0, 3}, {4, 5}},
+         {"host 127.0.0.1:40000: 1 of 4 players"}},
+    });
+}
+
+// ---- pairing ----------------------------------------------------------------
+
+TEST_F(MatchmakerRules, newestGuest) {
+    expectEach({
+        {"of three, the second is the first's guest; the third waits",
+         {reg(0), reg(1), reg(2)},
+         {{0, 1}}},
+        {"the fourth is the third's", {reg(0), reg(1), reg(2), reg(3)}, {{0, 1}, {2, 3}}},
+    });
+}
+
+// Host 0 at once, proven by its first guest (player 1, counted, and past
+// its join time), with two places left.
+std::vector<Step> provenWithTwoPlaces() {
+    return hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
+}
+
+TEST_F(MatchmakerRules, provenHostFor) {
+    // Player 2, sent to host 0 and registered again, may not go as a guest
+    // within a join time: it waits in line to host.
+    expectEach({
+        {"a proven host with room takes the newcomer before the earliest in line",
+         provenWithTwoPlaces() + std::vector<Step>{reg(2), reg(2), reg(3)},
+         {{0, 1}, {0, 2}, {0, 3}}},
+    });
+}
+
+TEST_F(MatchmakerRules, earliestInLineFor) {
+    expectEach({
+        {"the registrant that waited longest hosts", {reg(0), reg(1)}, {{0, 1}}},
+        {"a registrant passed over keeps its place",
+         {friends(0, "red"), reg(1), friends(2, "red")},
+         {{0, 2}}},
+    });
+}
+
+TEST_F(MatchmakerRules, unprovenHostFor) {
+    std::vector<Step> fiveHosts;
+    for (int n = 0; n < 5; ++n) fiveHosts = fiveHosts + hostAtOnce(n);
+    expectEach({
+        {"a host that let nobody in yet gets a guest that nobody else takes",
+         hostAtOnce(0) + std::vector<Step>{reg(1)},
+         {{0, 1}}},
+        {"the unproven hosts of a game, of whatever networks, have a few guests on their way",
+         fiveHosts + std::vector<Step>{reg(10), reg(11), reg(12), reg(13), reg(14)},
+         {{0, 10}, {1, 11}, {2, 12}, {13, 14}}},
+        {"one that showed it reads the replies goes first",
+         hostAtOnce(0) + hostAtOnce(1) + std::vector<Step>{reportKeepingInterval(1, 1), reg(2)},
+         {{1, 2}}},
+        {"a player whose guest did not get into one goes to none for its retry time",
+         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0)} + hostAtOnce(2) +
+             std::vector<Step>{reg(behind(1, 101)), reg(3)},
+         {{0, 1}, {101, 3}}},
+        {"a guest of the host's own address risks nobody else's",
+         fiveHosts + std::vector<Step>{reg(10), reg(11), reg(12), reg(behind(3, 103))},
+         {{0, 10}, {1, 11}, {2, 12}, {3, 103}}},
+    });
+}
+
+TEST_F(MatchmakerRules, mayGoAsGuest) {
+    // Player 0, sent to host 10, registers again at once; host 11 has room.
+    expectEach({
+        {"a sender goes as a guest once in a join time; meanwhile it waits to host",
+         hostAtOnce(10) + std::vector<Step>{reg(0)} + hostAtOnce(11) +
+             std::vector<Step>{reg(0), reg(5)},
+         {{10, 0}, {0, 5}}},
+    });
+}
+
+TEST_F(MatchmakerRules, mayGoTo) {
+    // A guest of player 1's /16 (another address) and one of player 2's.
+    const NetAddress ofOne(player(1).getIP() + 256, 41001);
+    const NetAddress ofTwo(player(2).getIP() + 256, 41002);
+    expectEach({
+        {"a guest that registers again is not sent to its last host; another of its address is",
+         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), report(0, 1, 4, 4.0),
+                                           reg(1, 4, JOIN_TIME), reg(behind(1, 1001))},
+         {{0, 1}, {0, 1001}}},
+        {"a host keeps a /16 away whose guest its report named as not come",
+         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 1, 4, Matchmaker::NAMED_AFTER),
+                                           wait(JOIN_TIME), reg(ofTwo), reg(ofOne)},
+         {{0, 1}, {0, 1002}},
+         {"failed match: counted against 127.1.0.1"}},
+    });
+}
+
+TEST_F(MatchmakerRules, roomOf) {
+    expectEach({
+        {"a guest on its way takes a place until its host counts it",
+         hostAtOnce(0, 1, 3) + std::vector<Step>{reg(1), report(0, 1, 3), reg(2), reg(3), reg(4)},
+         {{0, 1}, {0, 2}, {3, 4}}},
+        {"beside the players its host reported, however many came since its guests",
+         hostAtOnce(0) +
+             std::vector<Step>{reg(1), report(0, 2, 4, 4.0), report(0, 3), reg(2), reg(3), reg(4)},
+         {{0, 1}, {0, 2}, {3, 4}}},
+        {"a guest in the last place of a host that says nothing takes it",
+         hostAtOnce(0, 1, 2) +
+             std::vector<Step>{reg(1), wait(Matchmaker::REPORT_AFTER_MATCH), reg(2), reg(3)},
+         {{0, 1}, {2, 3}},
+         {"silent 127.0.0.1:40000: counted as full until it reports"}},
+        {"a guest named as not come takes none",
+         hostAtOnce(0, 1, 2) +
+             std::vector<Step>{reg(1), report(0, 1, 2, Matchmaker::NAMED_AFTER), reg(2)},
+         {{0, 1}, {0, 2}}},
+        {"a host that reports its guests and then reports them gone gets its free places",
+         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 4, 4, 4.0), report(0, 1, 4), reg(2),
+                                           report(0, 4, 4, 4.0), report(0, 1, 4), reg(3),
+                                           report(0, 4, 4, 4.0), report(0, 1, 4), reg(4), reg(5)},
+         {{0, 1}, {0, 2}, {0, 3}, {4, 5}}},
+    });
+}
+
+TEST_F(MatchmakerRules, mayTakeGuests) {
+    expectEach({
+        {"a host whose guest did not get in rests",
+         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0), reg(2), reg(3)},
+         {{0, 1}, {2, 3}},
+         {"rest 127.0.0.1:40000: a guest it was sent did not get in"}},
+        {"after its rest, it takes guests again",
+         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0), wait(Matchmaker::HOST_REST),
+                                           report(0, 1), reg(2)},
+         {{0, 1}, {0, 2}}},
+        {"a registrant told to host takes more once its game runs",
+         {reg(0), reg(1), reg(2), reg(3), report(0, 2, 4, 4.0), reg(4)},
+         {{0, 1}, {2, 3}, {0, 4}}},
+        {"a full game takes nobody",
+         hostAtOnce(0, 2, 2) + std::vector<Step>{reg(1), reg(2)},
+         {{1, 2}}},
+    });
+}
+
+// ---- judging a guest sent -----------------------------------------------------
+
+TEST_F(MatchmakerRules, arrivalsNamed) {
+    // Host 0 is sent players 1 and 2 (of /16s of their own) at once, and
+    // reports after they could have come; a player of player 2's /16 comes
+    // once they are judged.
+    const NetAddress ofTwo(player(2).getIP() + 256, 41002);
+    const auto twoThenReports = [&](std::vector<int> counts) {
+        std::vector<Step> steps = hostAtOnce(0) + std::vector<Step>{reg(1), reg(2)};
+        for (int players : counts) steps.push_back(report(0, players, 4, 5.0));
+        return steps + std::vector<Step>{wait(JOIN_TIME), reg(ofTwo)};
+    };
+    expectEach({
+        {"a count up by as many as were on their way names them all come",
+         twoThenReports({3}),
+         {{0, 1}, {0, 2}, {0, 1002}},
+         {},
+         {"failed match"}},
+        {"a count unchanged names them not come",
+         twoThenReports({1}),
+         {{0, 1}, {0, 2}},
+         {"failed match: counted against 127.2.0.1"}},
+        {"a count up by fewer names nobody: any may be the one that came",
+         twoThenReports({2}),
+         {{0, 1}, {0, 2}, {0, 1002}},
+         {},
+         {"failed match"}},
+        {"nor does a later count: the partial one named nobody",
+         twoThenReports({2, 2}),
+         {{0, 1}, {0, 2}, {0, 1002}},
+         {},
+         {"failed match"}},
+        {"a count that went down names nobody: a player that left may hide one that came",
+         hostAtOnce(0, 2) +
+             std::vector<Step>{reg(1), report(0, 1, 4, 5.0), wait(JOIN_TIME), reg(behind(1, 1001))},
+         {{0, 1}, {0, 1001}},
+         {},
+         {"failed match"}},
+    });
+}
+
+TEST_F(MatchmakerRules, outcomeOf) {
+    // Players 1 and 2 are matched from the line (player 1 hosts), or player 2
+    // is sent to player 1's running game; then each does as the case says.
+    const std::vector<Step> fromTheLine = {reg(1), reg(2)};
+    const std::vector<Step> toTwoPlaces = {reg(1, 2), reg(2, 2)};
+    const std::vector<Step> toARunningGame = hostAtOnce(1) + std::vector<Step>{reg(2)};
+    const std::string againstHost = "failed match: counted against 127.1.0.1";
+    const std::string againstGuest = "failed match: counted against 127.2.0.1";
+    Step elsewhere = reg(behind(2, 102), 4, 8.0);
+    elsewhere.keyword = "elsewhere";
+    expectEach({
+        {"the host left, the guest said nothing: the guest did not come",
+         fromTheLine + std::vector<Step>{leave(1, 5.0), wait(JOIN_TIME)},
+         {{1, 2}},
+         {againstGuest},
+         {againstHost}},
+        {"the guest left, the host said nothing: the guest did not get in",
+         fromTheLine + std::vector<Step>{leave(2, 8.0), wait(JOIN_TIME)},
+         {{1, 2}},
+         {againstHost},
+         {againstGuest}},
+        {"both left: neither is to blame",
+         fromTheLine + std::vector<Step>{leave(1, 5.0), leave(2, 3.0), wait(JOIN_TIME)},
+         {{1, 2}},
+         {},
+         {"failed match"}},
+        {"neither said anything where a game with room reports: neither kept it",
+         fromTheLine + std::vector<Step>{wait(JOIN_TIME + 1.0)},
+         {{1, 2}},
+         {againstHost, againstGuest}},
+        {"neither said anything, the game full: the guest came",
+         toTwoPlaces + std::vector<Step>{wait(JOIN_TIME + 1.0)},
+         {{1, 2}},
+         {},
+         {"failed match"}},
+        {"the host counted its guest, which left: it did not get in",
+         toARunningGame +
+             std::vector<Step>{report(1, 2, 4, 4.0), report(1, 1), leave(2, 4.0), wait(JOIN_TIME)},
+         {{1, 2}},
+         {againstHost, "rest 127.1.0.1:40001"},
+         {againstGuest}},
+        {"the guest's address registered again within its join time: nobody knows",
+         toARunningGame + std::vector<Step>{elsewhere, wait(JOIN_TIME)},
+         {{1, 2}},
+         {},
+         {"failed match"}},
+        {"the host's report named it not come, and it said nothing: it did not come",
+         toARunningGame +
+             std::vector<Step>{report(1, 1, 4, Matchmaker::NAMED_AFTER), wait(JOIN_TIME)},
+         {{1, 2}},
+         {againstGuest},
+         {againstHost}},
+    });
+}
+
+TEST_F(MatchmakerRules, keepsItsMatches) {
+    // Liars at once of the /24s of one /16 fail two guests, who leave as
+    // their sessions stop; then the /16's registrants are paired with each
+    // other, and the others with each other, until the failures are
+    // forgotten.
+    std::vector<Step> twoFailed;
+    for (int n = 0; n < 2; ++n) {
+        twoFailed = twoFailed + hostAtOnce(player(20 + n, n, 0)) +
+                    std::vector<Step>{reg(10 + n), leave(10 + n, 8.0), leave(player(20 + n, n, 0))};
+    }
+    const std::vector<Step> fourComers = {reg(12), reg(player(22, 2, 0)), reg(player(23, 3, 0)),
+                                          reg(13)};
+    expectEach({
+        {"a network that failed two matches is paired with its like",
+         twoFailed + fourComers,
+         {{20, 10}, {21, 11}, {22, 23}, {12, 13}}},
+        {"until they are forgotten",
+         twoFailed + std::vector<Step>{wait(Matchmaker::NO_SHOW_MEMORY)} + fourComers,
+         {{20, 10}, {21, 11}, {12, 22}, {23, 13}}},
+    });
+}
+
+TEST_F(MatchmakerRules, mayPairWithoutReading) {
+    // Two players from the line, each matched with a griefer that says
+    // nothing: their sessions leave when their games do not begin.
+    const std::vector<Step> oneGriefed = {reg(10), reg(11), leave(10, 5.0)};
+    const std::vector<Step> twoGriefed =
+        oneGriefed + std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0)};
+    const std::vector<Step> threeComers = {reg(1), reg(3), reg(2)};
+    expectEach({
+        {"after one silent failure, newcomers still pair at once",
+         oneGriefed + threeComers,
+         {{10, 11}, {1, 3}}},
+        {"after two, only those that kept their intervals pair",
+         twoGriefed + threeComers + std::vector<Step>{eachKeepsInterval({1, 2})},
+         {{10, 11}, {12, 13}, {1, 2}}},
+    });
+}
+
+TEST_F(MatchmakerRules, mayBeRemembered) {
+    expectEach({
+        {"a full game is remembered when it falls silent, and its next player goes to it",
+         {reg(0, 2), reg(1, 2), wait(3600.0), report(0, 1, 2), reg(2, 2)},
+         {{0, 1}, {0, 2}},
+         {"forget 127.0.0.1:40000: silent, its game remembered"}},
+        {"a registrant that waited is not",
+         {reg(0), wait(100.0), report(0, 1), reg(1)},
+         {},
+         {"dropped 127.0.0.1:40000: not registered"}},
+        {"a host that left is not",
+         hostAtOnce(0, 2, 2) + std::vector<Step>{leave(0), report(0, 1, 2), reg(1)},
+         {},
+         {"dropped 127.0.0.1:40000: not registered"}},
+    });
+}
+
+TEST_F(MatchmakerRules, showsGameBy) {
+    expectEach({
+        {"a host at once whose first report was lost shows its game an interval later",
+         {atOnce(0), reportKeepingInterval(0, 1), reg(1)},
+         {{0, 1}},
+         {},
+         {"showed no game"}},
+        {"one that shows none is forgotten, and remembered",
+         {atOnce(0), wait(INTERVAL + Matchmaker::REPORT_AFTER_MATCH), reg(1), report(0, 1)},
+         {{0, 1}},
+         {"forget 127.0.0.1:40000: showed no game to host"}},
+    });
+}
+
+// ---- what the rules stand on ---------------------------------------------------
+
+// The sessions wait in one line for each game: the product, the kind of game
+// and, for a friends game, its keyword.
+TEST_F(MatchmakerRules, oneLineForEachGame) {
+    expectEach({
+        {"two ordinary games: the earlier hosts", {reg(0), reg(1)}, {{0, 1}}},
+        {"a friends game and an ordinary game", {friends(0, "red"), reg(1)}, {}},
+        {"two keywords", {friends(0, "red"), friends(1, "blue")}, {}},
+        {"one keyword", {friends(0, "red"), friends(1, "blue"), friends(2, "red")}, {{0, 2}}},
+        {"two editions", {reg(0), product(1, "ZRKXmasdemoPlus")}, {}},
+        {"one that hosts at once", {atOnce(0), reg(1)}, {}},
+        {"a running host with room", hostAtOnce(0, 1, 2) + std::vector<Step>{reg(1)}, {{0, 1}}},
+        {"a full running host", hostAtOnce(0, 2, 2) + std::vector<Step>{reg(1)}, {}},
+        {"a running host of another game",
+         hostAtOnce(0, 1, 2) + std::vector<Step>{friends(1, "red")},
+         {}},
+        {"a waiting one and a host that starts",
+         std::vector<Step>{reg(0)} + hostAtOnce(1),
+         {{1, 0}}},
+        {"a matched host whose game runs",
+         {reg(0), reg(1), report(0, 2, 4, 4.0), reg(2)},
+         {{0, 1}, {0, 2}}},
+        {"another product is refused",
+         {product(0, "OtherGame"), product(1, "OtherGame")},
+         {},
+         {"refuse 127.0.0.1:40000: product 'OtherGame'"},
+         {},
+         {"Incompatible game.", "Incompatible game."}},
+    });
+}
+
+// The partner is found among many registrants of other games.
+TEST_F(MatchmakerRules, oneKeywordAmongManyFindsItsPartner) {
+    std::vector<Step> steps;
+    for (int n = 0; n < 1000; ++n) {
+        steps.push_back(friends(n, ("keyword" + std::to_string(n)).c_str(), 0.0));
+    }
+    steps.push_back(friends(1000, "keyword617"));
+    steps.push_back(reg(1001));
+    RuleCase c{"a thousand friends games", steps, {{617, 1000}}};
+    c.capacity = 4096;
+    expectEach({c});
+}
+
+TEST_F(MatchmakerRules, anyoneWhoLeavesAGameIsNoLongerItsPartner) {
+    expectEach({
+        {"one that changed its game",
+         {friends(0, "red"), friends(0, "blue"), friends(1, "red")},
+         {}},
+        {"one that left", {friends(0, "red"), leave(0), friends(1, "red")}, {}},
+        {"a host that fell silent",
+         hostAtOnce(3) +
+             std::vector<Step>{friends(0, "blue", 50.0), friends(0, "blue", 50.0), reg(4)},
+         {},
+         {"forget 127.3.0.1:40003: silent"}},
+        {"a running host that registers again waits like anybody else",
+         hostAtOnce(0) + std::vector<Step>{reg(0), reg(1), reg(2)},
+         {{0, 1}}},
+    });
+}
+
+// A registrant that repeats itself costs the log nothing, while a heartbeat
+// that changes its state is logged, at a bounded rate; whatever a sender
+// sends that is dropped or refused, its lines are held to a few in each
+// window, and the count of the others follows once the window is over.
+// Another sender has lines of its own.
+TEST_F(MatchmakerRules, linesAboutEachSenderAreHeldBack) {
+    const size_t held = SenderLogLimiter::LINES_PER_WINDOW;
+    std::vector<Step> repeated = hostAtOnce(1);
+    for (int i = 0; i < 1000; ++i) repeated.push_back(report(1, 1, 4, 0.001));
+    std::vector<Step> changing = hostAtOnce(1);
+    for (int i = 0; i < 1000; ++i) changing.push_back(report(1, 1 + i % 2, 4, 0.001));
+    changing.push_back(reg(2, 4, SenderLogLimiter::WINDOW_SECONDS));
+    std::vector<Step> dropped;
+    for (int i = 0; i < 10; ++i) {
+        dropped = dropped +
+                  std::vector<Step>{report(0, 1, 4, 0.01), product(0, "OtherGame"), junk(0, 0.01)};
+    }
+    dropped =
+        dropped + std::vector<Step>{report(1, 1), reg(2, 4, SenderLogLimiter::WINDOW_SECONDS)};
+    const std::vector<std::pair<std::vector<Step>, std::function<void(const Replies&)>>> cases = {
+        {repeated, [](const Replies& r) { EXPECT_EQ(1u, r.linesWith("host 127.1.0.1:40001")); }},
+        {changing,
+         [&](const Replies& r) {
+             EXPECT_EQ(held, r.linesWith(" 127.1.0.1:40001: "));
+             EXPECT_EQ(1u, r.linesWith("more lines about 127.1.0.1:40001 were not logged"));
+         }},
+        {dropped,
+         [&](const Replies& r) {
+             EXPECT_EQ(held, r.linesWith(" 127.0.0.1:40000: "));
+             EXPECT_EQ(1u, r.linesWith("dropped 127.1.0.1:40001: not registered"));
+             EXPECT_EQ(1u, r.linesWith(std::to_string(30 - held) +
+                                       " more lines about 127.0.0.1:40000 were not logged"));
+         }},
+    };
+    for (const auto& [steps, check] : cases) {
+        Replies output;
+        Matchmaker matchmaker(Matchmaker::Settings(), output);
+        Script script(matchmaker, output);
+        for (const Step& step : steps) script.play(step);
+        check(output);
+    }
+}
+
+}  // namespace
