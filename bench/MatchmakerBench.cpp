@@ -36,11 +36,13 @@ public:
     int64_t outsiderLines = 0;
 };
 
-// Sends datagrams to a matchmaker of its own on a clock that moves a
-// millisecond a datagram, as the program would receive them.
+// Sends datagrams to a matchmaker of its own on a clock that moves on a
+// millisecond a datagram (or as long as given), as the program would
+// receive them.
 class Sender {
 public:
-    explicit Sender(const Matchmaker::Settings& settings) : _matchmaker(settings, _output) {}
+    explicit Sender(const Matchmaker::Settings& settings, double tick = 0.001)
+        : _matchmaker(settings, _output), _tick(tick) {}
 
     void send(const Message::Heartbeat& heartbeat, const NetAddress& from) {
         _datagram.rewindToWrite();
@@ -65,10 +67,11 @@ public:
     double now() const { return _now; }
     const CountingOutput& output() const { return _output; }
     size_t registrantCount() const { return _matchmaker.registrantCount(); }
+    uint64_t candidatesLookedAt() const { return _matchmaker.candidatesLookedAt(); }
 
 private:
     void arrive(const NetAddress& from) {
-        _now += 0.001;
+        _now += _tick;
         _datagram.rewindToRead();
         _datagram.address = from;
         _matchmaker.receive(_datagram, _now);
@@ -79,6 +82,7 @@ private:
     CountingOutput _output;
     Matchmaker _matchmaker;
     Packet _datagram{Packet::NETWORK, 256};
+    const double _tick;
     double _now = 0.0;
 };
 
@@ -123,12 +127,27 @@ private:
     int _next = 0;
 };
 
-Message::Heartbeat registration() {
+Message::Heartbeat registration(int maxPlayers = 4) {
     Message::Heartbeat h;
     h.bReplyRequested = true;
     h.productId = "ZRKXmasdemo";
     h.version = 3.6;
-    h.maxPlayers = 4;
+    h.maxPlayers = maxPlayers;
+    return h;
+}
+
+// A running host's report of its players.
+Message::Heartbeat report(int players, int maxPlayers = 4) {
+    Message::Heartbeat h = registration(maxPlayers);
+    h.bReplyRequested = false;
+    h.bInGame = true;
+    h.playersHere = players;
+    return h;
+}
+
+Message::Heartbeat atOnce(int maxPlayers = 4) {
+    Message::Heartbeat h = registration(maxPlayers);
+    h.bDoNotMatch = true;
     return h;
 }
 
@@ -197,11 +216,12 @@ void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
 BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 4096);
 
 // Newcomers that pair two by two, one telling the other to host, each from
-// a network of its own, a millisecond apart: every pairing follows a guest
-// until its join time is over (15 s, so about 7,500 guests at once), and the
-// hosts whose games never ran are forgotten 5 s later. A heartbeat's cost,
-// pairing, judging a guest and forgetting a host included, should not grow
-// with the guests followed.
+// a network of its own, a millisecond apart, in games of the game's default
+// two places: every pairing follows a guest until its join time is over (15
+// s, so about 7,500 guests at once), the game full and silent, and the hosts
+// are forgotten, and remembered, 5 s later. A heartbeat's cost, pairing,
+// judging a guest and remembering a host included, should not grow with the
+// guests followed.
 void BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd(benchmark::State& state) {
     Matchmaker::Settings settings;
     settings.capacity = int(state.range(0));
@@ -210,7 +230,7 @@ void BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd(benchmark::State& state) {
     CountingOutput output;
     Matchmaker matchmaker(settings, output);
     Packet datagram(Packet::NETWORK, 256);
-    const Message::Heartbeat heartbeat = registration();
+    const Message::Heartbeat heartbeat = registration(2);
     double now = 0.0;
     uint32_t next = 0;
     for (auto _ : state) {
@@ -394,5 +414,85 @@ void BM_MatchmakerFailedMatchesBesideManyGames(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatchmakerFailedMatchesBesideManyGames)->RangeMultiplier(4)->Range(64, 4096);
+
+// Count running hosts that report one player of four again and again, each
+// from a /16 of its own, beside one player waiting for its game whose /16
+// nobody may be paired with: two guests it was sent did not get into hosts of
+// its /16. Each host's heartbeat looks at whom its game may pair, never at
+// the hosts one by one; the candidates a heartbeat looks at are counted.
+void BM_MatchmakerHeartbeatsBesideABlockedPlayer(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Matchmaker::Settings settings;
+    settings.capacity = 16384;
+    settings.forget = 1e9;
+    Sender sender(settings, 1e-6);
+    for (int n = 0; n < 2; ++n) {
+        const NetAddress liar = ofSixteen(250, 1 + n);
+        const NetAddress guest = ofSixteen(251, 1 + n);
+        sender.send(atOnce(), liar);
+        sender.send(report(1), liar);
+        sender.send(registration(), guest);
+        sender.leave(guest);
+    }
+    sender.send(registration(), ofSixteen(250, 100));
+    for (int n = 0; n < count; ++n) {
+        const NetAddress host = ofSixteen(1 + n % 200, 1 + n / 200);
+        sender.send(atOnce(), host);
+        sender.send(report(1), host);
+    }
+    // Each pairing tells the host and the guest.
+    if (sender.output().matches != 4) {
+        state.SkipWithError("the blocked player was paired");
+        return;
+    }
+    const uint64_t lookedBefore = sender.candidatesLookedAt();
+    int n = 0;
+    for (auto _ : state) {
+        sender.send(report(1), ofSixteen(1 + n % 200, 1 + n / 200));
+        n = (n + 1) % count;
+    }
+    state.counters["looked at"] = benchmark::Counter(
+        double(sender.candidatesLookedAt() - lookedBefore), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerHeartbeatsBesideABlockedPlayer)->Arg(4000);
+
+// As the one before, with the waiting player in the hosts' own game, every
+// host of which may not take it: the game's unproven hosts have as many
+// guests on their way as they may, to hosts that say nothing more. A
+// heartbeat's search looks at a bounded number of hosts, whatever the hosts
+// that turn it down; the candidates a heartbeat looks at are counted.
+void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Matchmaker::Settings settings;
+    settings.capacity = 16384;
+    settings.forget = 1e9;
+    Sender sender(settings, 1e-6);
+    for (int n = 0; n < count; ++n) {
+        const NetAddress host = ofSixteen(1 + n % 200, 1 + n / 200);
+        sender.send(atOnce(), host);
+        sender.send(report(1), host);
+    }
+    for (int n = 0; n <= Matchmaker::UNPROVEN_GUESTS_AT_ONCE; ++n) {
+        sender.send(registration(), ofSixteen(250, 1 + n));
+    }
+    if (sender.output().matches != 2 * Matchmaker::UNPROVEN_GUESTS_AT_ONCE) {
+        state.SkipWithError("the unproven hosts took more guests than they may");
+        return;
+    }
+    const uint64_t lookedBefore = sender.candidatesLookedAt();
+    int n = 0;
+    for (auto _ : state) {
+        sender.send(report(1), ofSixteen(1 + n % 200, 1 + n / 200));
+        n = (n + 1) % count;
+    }
+    state.counters["looked at"] = benchmark::Counter(
+        double(sender.candidatesLookedAt() - lookedBefore), benchmark::Counter::kAvgIterations);
+    if (sender.output().matches != 2 * Matchmaker::UNPROVEN_GUESTS_AT_ONCE) {
+        state.SkipWithError("the waiting player was paired");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown)->Arg(4000);
 
 }  // namespace

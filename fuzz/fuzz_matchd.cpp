@@ -3,14 +3,16 @@
 // - operation % 4 == 1: a heartbeat, written with the game's own writer from
 //   a flags byte (1 in game, 2 reply requested, 4 do not match, 8 friends
 //   game, 16 this product, 32 keyword "alpha" rather than "beta", 64 another
-//   edition of this product), the players here and the most players as
-//   little-endian 32-bit integers, the search range and the version above
-//   3.6 in tenths as bytes;
+//   edition of this product, 128 sent as the sender keeps the interval it
+//   was last told, after its datagram before), the players here and the most
+//   players as little-endian 32-bit integers, the search range and the
+//   version above 3.6 in tenths as bytes;
 // - operation % 4 == 0: a raw datagram, a length byte and then its bytes;
 // - operation % 4 == 2: a leave;
-// - operation % 4 == 3: a crowd, the same heartbeat (one player of four)
-//   from the sender and the senders after it, a count byte (1 to 32) and a
-//   flags byte, so that the places a crowd takes fill in a few bytes.
+// - operation % 4 == 3: a crowd, the same heartbeat (one player of a game of
+//   four, or of two with flag 128) from the sender and the senders after it,
+//   a count byte (1 to 32) and a flags byte, so that the places a crowd takes
+//   fill in a few bytes.
 // Operation / 4 is the number of seconds that pass before it. Bytes missing
 // at the end read as zero.
 //
@@ -29,10 +31,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Matchmaker.h"
+#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "net/NetAddress.h"
@@ -41,6 +46,7 @@
 namespace {
 
 using Message = MasterServerMessage;
+using MM = Matchmaker;
 
 // Packets are engine objects: the engine object, made once.
 struct Engine {
@@ -52,12 +58,6 @@ struct Engine {
 // Small enough that a crowd of senders fills it and the places it shares,
 // so that the rule that shares them decides.
 constexpr int CAPACITY = 16;
-// The most players of a game.
-constexpr int MOST_PLAYERS = 4;
-constexpr double GUEST_JOIN_TIME = Matchmaker::GUEST_JOIN_TIME;
-constexpr double NO_SHOW_MEMORY = Matchmaker::NO_SHOW_MEMORY;
-constexpr double GUEST_RETRY_TIME = Matchmaker::GUEST_RETRY_TIME;
-constexpr double NO_SHOW_PROBATION = Matchmaker::NO_SHOW_PROBATION;
 
 // Sender byte: address (high four bits) and port (low four bits). The 16
 // addresses lie in two /16s of two /24s of four addresses each.
@@ -104,7 +104,8 @@ Reply replyOf(const Packet& datagram, const NetAddress& to) {
             std::vector<uint8_t>(datagram.data(), datagram.data() + datagram.getLength())};
 }
 
-// Keeps every reply, and checks it as the game would read it.
+// Keeps every reply, checks it as the game would read it, and keeps the
+// interval each endpoint was last told.
 class CheckedOutput : public MatchmakerOutput {
 public:
     void send(const Packet& datagram, const NetAddress& to) override {
@@ -125,6 +126,7 @@ public:
                 break;
             case Message::REGISTERED:
                 if (!Message::readRegisteredFields(arrived, interval)) __builtin_trap();
+                intervals[endpoint(to)] = interval;
                 break;
             case Message::MATCH:
                 if (!Message::readMatchFields(arrived, match) || match.peer.sameEndpoint(to)) {
@@ -139,26 +141,30 @@ public:
     void log(const char* line) override {}
 
     std::vector<Reply> replies;
+    std::unordered_map<uint64_t, double> intervals;
 };
 
-// The matchmaker's rules kept plainly: every registrant in one list, every
-// guest sent in one list, and each question answered by scanning them all;
-// what has run out is dropped at every heartbeat and at every passing of
-// time, whether a host takes guests is worked out anew each time it is
-// looked at, and what each network holds is summed anew each time it is
-// asked. Only what the rules keep on purpose is kept: whether a registrant
-// in line was fit to go as a guest when it last sent a heartbeat or joined
-// the line, until it is found unfit when it would be paired.
+// ---- the model ----------------------------------------------------------------
+
+// The matchmaker's rules kept plainly: every registrant, guest sent and thing
+// remembered in one list each, and each question answered by scanning them
+// all: who a guest goes to is worked out anew from the lists each time, what
+// each network holds is summed anew each time it is asked, and the order of
+// the hosts' turns is sorted anew. Only what the rules keep on purpose is
+// kept: the lists a registrant is in, as they were when it was last placed.
+//
+// A change of one of the matchmaker's rules (Matchmaker.h) changes this
+// model with it: the fuzz target fails wherever the two answer apart.
 class PlainMatchmaker {
 public:
-    PlainMatchmaker(const Matchmaker::Settings& settings) : _settings(settings) {}
+    explicit PlainMatchmaker(const MM::Settings& settings) : _settings(settings) {}
 
     void receive(Packet& datagram, double now) {
         _now = now;
         int type = -1;
         if (!Message::readRequestType(datagram, type)) return;
         if (type == Message::LEAVE) {
-            onLeave(datagram.address);
+            onLeave(datagram.address, now);
             return;
         }
         Message::Heartbeat heartbeat;
@@ -170,21 +176,24 @@ public:
 
     void advance(double now) {
         _now = now;
-        const double limit = now - _settings.forget;
-        std::vector<Registrant> silent;
-        for (const Registrant& r : _registrants) {
-            if (r.lastSeen < limit) silent.push_back(r);
-        }
-        std::sort(silent.begin(), silent.end(), [](const Registrant& a, const Registrant& b) {
-            return a.lastHeard < b.lastHeard;
-        });
-        for (const Registrant& r : silent) {
-            forget(r.id);
-            if (r.bHost && r.heartbeat.bInGame) remember(endpoint(r.address));
-        }
         expire(now);
-        while (pairOne(now)) {
+        std::vector<const Registrant*> silent;
+        for (const Registrant& r : _registrants) {
+            if (r.lastSeen < now - _settings.forget) silent.push_back(&r);
         }
+        std::sort(silent.begin(), silent.end(),
+                  [](const Registrant* a, const Registrant* b) { return a->heard < b->heard; });
+        std::vector<long> gone;
+        for (const Registrant* r : silent) {
+            if (!r->guests.empty()) break;
+            gone.push_back(r->id);
+        }
+        for (long id : gone) {
+            Registrant& r = *byId(id);
+            if (r.bHost && r.bGameRuns) remember(r);
+            forget(id);
+        }
+        matchWaiting(now);
     }
 
     size_t registrantCount() const { return _registrants.size(); }
@@ -196,57 +205,77 @@ private:
         double sent;
         long serial;
         uint32_t ip;
+        bool bOnItsWay = true;
         bool bCounted = false;
-        bool bOnTheWay = false;
+        bool bNamedNotCome = false;
         bool bUnnamed = false;
-        bool bExcused = false;
-        bool bReportedSoon = false;
+        bool bInTurns = false;
+        bool bToUnproven = false;
+        std::tuple<bool, std::string, std::string, bool> unprovenGame{};
     };
-
+    // The game a registrant is listed in, and how.
+    using GameKey = std::tuple<bool, std::string, std::string, bool>;
+    struct Listing {
+        bool bListed = false;
+        GameKey game;
+        bool bGuest = false;
+        bool bHost = false;
+        bool bWithRoom = false;
+        bool bProven = false;
+        bool bReading = false;
+        long key = 0;
+    };
     struct Registrant {
         NetAddress address;
         Message::Heartbeat heartbeat;
         long id = 0;
         double lastSeen = 0.0;
-        // When it was last heard from, counted in heartbeats.
-        long lastHeard = 0;
+        // The order in which registrants were last heard from.
+        long heard = 0;
+        // The order in which they came in, for those that do not read the
+        // replies.
+        long cameIn = 0;
+        double lastAnswered = 0.0;
+        bool bAnswered = false;
+        double interval = 0.0;
+        double lastHeard = 0.0;
+        bool bReads = false;
+        bool bMissed = false;
         long place = 0;
         bool bWaiting = false;
         bool bAsksForMatch = false;
-        bool bGuestFit = false;
+        double showsGameBy = -1.0;
         bool bHost = false;
+        bool bGameRuns = false;
         int players = 0;
         int most = 0;
         bool bProven = false;
-        bool bSilent = false;
-        double probationEnd = -1.0;
+        double restsUntil = -1.0;
         std::vector<Guest> guests;
         int fewest = 0;
-        // Named no-shows: when, and the /16.
-        std::vector<std::pair<double, uint32_t>> noShows;
         std::vector<std::pair<uint32_t, double>> keptAway;
         bool bAvoids = false;
         uint64_t avoid = 0;
-        bool bAnswered = false;
-        double lastAnswered = 0.0;
-        double showsGameBy = -1.0;
+        Listing listed;
     };
-
-    // A guest sent to a host, until its join time is over, in the order
-    // sent.
+    // A guest sent, until it is judged, in the order sent.
     struct Sent {
-        double time;
+        double sent;
         long hostId;
         long serial;
         uint32_t hostIP;
         uint32_t guestIP;
-        bool bToRunningHost;
-        bool bToProvenHost;
+        bool bToRunningHost = false;
+        bool bLastPlace = false;
         bool bCounted = false;
+        bool bNamedNotCome = false;
+        bool bHostReported = false;
+        bool bHostWaits = false;
+        bool bToUnproven = false;
         bool bHostLeft = false;
         bool bGuestLeft = false;
+        bool bGuestBack = false;
     };
-
     // A guest sent, for the retry time, in the order sent.
     struct Recent {
         double time;
@@ -254,7 +283,16 @@ private:
         uint64_t host;
         // Its guest sent while followed; -1 for none.
         long serial;
+        double interval;
+        double lastHeard;
     };
+    struct Remembered {
+        uint64_t endpoint;
+        bool bProven;
+        bool bReads;
+        double interval;
+    };
+    enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
 
     static uint32_t groupOf(uint32_t ip, int level) {
         static const uint32_t masks[] = {0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu};
@@ -278,8 +316,6 @@ private:
             const auto found = held[level].find(groupOf(ip, level));
             return found != held[level].end() ? found->second : 0;
         }
-        // The group holding the most within the group of ip at level - 1
-        // (of all at level 0), the highest of those holding as much.
         std::pair<long, uint32_t> heaviestAt(uint32_t ip, int level) const {
             std::pair<long, uint32_t> heaviest{0, 0};
             for (const auto& [group, count] : held[level]) {
@@ -318,20 +354,307 @@ private:
         for (const Sent& s : _sent) ips.push_back(s.guestIP);
         return ips;
     }
-    std::vector<uint32_t> onTheirWay() const {
+    Sums onTheirWay() const {
         std::vector<uint32_t> ips;
         for (const Registrant& r : _registrants) {
             for (const Guest& g : r.guests) {
-                if (g.bOnTheWay) ips.push_back(r.address.getIP());
+                if (g.bInTurns) ips.push_back(r.address.getIP());
             }
         }
-        return ips;
+        return Sums(ips);
     }
-    std::vector<uint32_t> failedMatches() const {
+    Sums failedMatches() const {
         std::vector<uint32_t> ips;
         for (const auto& [time, ip] : _failed) ips.push_back(ip);
-        return ips;
+        return Sums(ips);
     }
+
+    // ---- the rules ----
+
+    static uint64_t mixed(uint64_t x) {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+    double intervalOf(long id, bool bQuick) const {
+        const double share =
+            double(mixed(_settings.secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
+        const double least = bQuick ? MM::QUICK_INTERVAL_LEAST : MM::INTERVAL_LEAST;
+        const double most = bQuick ? MM::QUICK_INTERVAL_MOST : MM::INTERVAL_MOST;
+        return _settings.interval * (least + (most - least) * share);
+    }
+    static bool meetsItsInterval(const Registrant& r, double now) {
+        const double gap = now - r.lastHeard;
+        for (int k = 1; k <= 2; ++k) {
+            if (gap >= k * r.interval - MM::INTERVAL_EARLY &&
+                gap <= k * r.interval + MM::INTERVAL_LATE) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool mayPairWithoutReading() const { return int(_silent.size()) < MM::SILENT_FAILURES; }
+    bool keepsItsMatches(uint32_t ip) const {
+        return failedMatches().of(ip, 0) < MM::FAILING_MATCHES;
+    }
+    int room(const Registrant& host) const {
+        int sent = 0;
+        int uncounted = 0;
+        for (const Guest& g : host.guests) {
+            sent += !g.bNamedNotCome;
+            uncounted += !g.bNamedNotCome && !g.bCounted;
+        }
+        const int fewest = host.guests.empty() ? host.players : host.fewest;
+        return host.most - std::max(host.players + uncounted, fewest + sent);
+    }
+    bool mayTakeGuests(const Registrant& host) const {
+        return host.bHost && host.bGameRuns && _now >= host.restsUntil && room(host) > 0 &&
+               (host.bProven || host.bReads || mayPairWithoutReading());
+    }
+    const Recent* recentOf(uint64_t guest) const {
+        for (const Recent& r : _recent) {
+            if (r.guest == guest) return &r;
+        }
+        return nullptr;
+    }
+    bool mayGoAsGuest(const Registrant& r) const {
+        if (!r.bReads && !mayPairWithoutReading()) return false;
+        const Recent* last = recentOf(endpoint(r.address));
+        return !last || _now - last->time >= MM::GUEST_JOIN_TIME;
+    }
+    bool mayGoTo(const Registrant& guest, const Registrant& host) const {
+        if (&host == &guest || (guest.bAvoids && guest.avoid == endpoint(host.address))) {
+            return false;
+        }
+        const uint32_t network = groupOf(guest.address.getIP(), 0);
+        return std::none_of(host.keptAway.begin(), host.keptAway.end(),
+                            [&](const std::pair<uint32_t, double>& away) {
+                                return away.first == network && _now < away.second;
+                            });
+    }
+    static Outcome outcomeOf(const Sent& s) {
+        if (s.bGuestLeft) {
+            return s.bHostLeft || s.bHostWaits ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
+        }
+        if (s.bGuestBack) return Outcome::UNKNOWN;
+        if (s.bHostLeft || s.bHostWaits || s.bNamedNotCome) return Outcome::DID_NOT_COME;
+        if (s.bCounted || (s.bLastPlace && !s.bHostReported)) return Outcome::CAME;
+        if (!s.bHostReported) return Outcome::NEITHER_KEPT_IT;
+        return Outcome::UNKNOWN;
+    }
+
+    // ---- the lists, as placed ----
+
+    void place(Registrant& r) {
+        const bool bWithRoom = mayTakeGuests(r);
+        const bool bGuest = r.bWaiting && mayGoAsGuest(r);
+        const bool bHost = r.bWaiting && (r.bReads || mayPairWithoutReading());
+        Listing& l = r.listed;
+        if (!bWithRoom && !bGuest && !bHost) {
+            l = Listing();
+            return;
+        }
+        const Message::Heartbeat& h = r.heartbeat;
+        l.bListed = true;
+        l.game = GameKey(h.bFriendsGame, h.productId.str(), h.bFriendsGame ? h.keyword.str() : "",
+                         keepsItsMatches(r.address.getIP()));
+        l.bGuest = bGuest;
+        l.bHost = bHost;
+        l.bWithRoom = bWithRoom;
+        l.bProven = bWithRoom && r.bProven;
+        l.bReading = bWithRoom && r.bReads;
+        l.key = r.place;
+    }
+    void placeAll() {
+        for (Registrant& r : _registrants) place(r);
+    }
+    void placeNetwork(uint32_t ip) {
+        for (Registrant& r : _registrants) {
+            if (groupOf(r.address.getIP(), 0) == groupOf(ip, 0)) place(r);
+        }
+    }
+
+    // The hosts listed in the turns of the game given, proven or unproven
+    // (those that read the replies, or the others), in their turns: the /16
+    // holding the least first, of two holding as much the one whose first
+    // host waited longest, and so down to the address, then the hosts' keys.
+    std::vector<Registrant*> inTurn(const GameKey& game, bool bProven, bool bReading) {
+        std::vector<Registrant*> hosts;
+        for (Registrant& r : _registrants) {
+            const Listing& l = r.listed;
+            if (l.bListed && l.game == game && l.bWithRoom && l.bProven == bProven &&
+                (bProven || l.bReading == bReading)) {
+                hosts.push_back(&r);
+            }
+        }
+        const Sums held = bProven ? onTheirWay() : failedMatches();
+        std::map<std::pair<int, uint32_t>, long> firstKey;
+        for (const Registrant* r : hosts) {
+            for (int level = 0; level < 3; ++level) {
+                const auto group = std::make_pair(level, groupOf(r->address.getIP(), level));
+                const auto found = firstKey.find(group);
+                if (found == firstKey.end() || r->listed.key < found->second) {
+                    firstKey[group] = r->listed.key;
+                }
+            }
+        }
+        const auto rank = [&](const Registrant* r) {
+            std::array<long, 10> at{};
+            const uint32_t ip = r->address.getIP();
+            for (int level = 0; level < 3; ++level) {
+                at[size_t(3 * level)] = held.of(ip, level);
+                at[size_t(3 * level + 1)] = firstKey[{level, groupOf(ip, level)}];
+                at[size_t(3 * level + 2)] = long(groupOf(ip, level));
+            }
+            at[9] = r->listed.key;
+            return at;
+        };
+        std::sort(hosts.begin(), hosts.end(),
+                  [&](const Registrant* a, const Registrant* b) { return rank(a) < rank(b); });
+        return hosts;
+    }
+    int unprovenGuestsOf(const GameKey& game) const {
+        int count = 0;
+        for (const Registrant& r : _registrants) {
+            for (const Guest& g : r.guests) count += g.bToUnproven && g.unprovenGame == game;
+        }
+        return count;
+    }
+    template <class Fit>
+    Registrant* firstOf(const std::vector<Registrant*>& candidates, const Registrant& guest,
+                        Fit fit) {
+        for (size_t i = 0; i < candidates.size() && i < size_t(MM::MOST_LOOKED_AT); ++i) {
+            if (fit(*candidates[i]) && mayGoTo(guest, *candidates[i])) return candidates[i];
+        }
+        return nullptr;
+    }
+    Registrant* hostFor(const GameKey& game, const Registrant& guest) {
+        const auto all = [](const Registrant&) { return true; };
+        if (Registrant* host = firstOf(inTurn(game, true, false), guest, all)) return host;
+        std::vector<Registrant*> line;
+        for (Registrant& r : _registrants) {
+            if (r.listed.bListed && r.listed.game == game && r.listed.bHost) line.push_back(&r);
+        }
+        std::sort(line.begin(), line.end(), [](const Registrant* a, const Registrant* b) {
+            return a->listed.key < b->listed.key;
+        });
+        if (Registrant* host = firstOf(line, guest, all)) return host;
+        if (_failedAtUnproven.count(guest.address.getIP()) > 0) return nullptr;
+        const bool bFull = unprovenGuestsOf(game) >= MM::UNPROVEN_GUESTS_AT_ONCE;
+        const auto fit = [&](const Registrant& host) {
+            return !bFull || host.address.getIP() == guest.address.getIP();
+        };
+        if (Registrant* host = firstOf(inTurn(game, false, true), guest, fit)) return host;
+        return firstOf(inTurn(game, false, false), guest, fit);
+    }
+
+    // The newest guest of all the games that can pair one is paired, or
+    // found unfit.
+    void matchWaiting(double now) {
+        for (;;) {
+            std::map<GameKey, Registrant*> newest;
+            for (Registrant& r : _registrants) {
+                if (!r.listed.bListed || !r.listed.bGuest) continue;
+                Registrant*& n = newest[r.listed.game];
+                if (!n || r.listed.key > n->listed.key) n = &r;
+            }
+            Registrant* guest = nullptr;
+            for (const auto& [game, candidate] : newest) {
+                if (hostFor(game, *candidate) &&
+                    (!guest || candidate->listed.key > guest->listed.key)) {
+                    guest = candidate;
+                }
+            }
+            if (!guest) return;
+            if (!mayGoAsGuest(*guest)) {
+                guest->listed.bGuest = false;
+                continue;
+            }
+            pair(guest->listed.game, guest->id, now);
+        }
+    }
+
+    void pair(const GameKey& game, long guestId, double now) {
+        Registrant& guest = *byId(guestId);
+        Registrant& host = *hostFor(game, guest);
+        sendMatch(host.address, true, guest);
+        sendMatch(guest.address, false, host);
+        const uint32_t guestIP = guest.address.getIP();
+        const uint64_t toHost = endpoint(host.address);
+        const long hostId = host.id;
+        long serial = -1;
+        if (host.bHost) {
+            serial = sendGuestTo(hostId, guestIP, now);
+        } else if (guestIP == host.address.getIP()) {
+            host.bHost = true;
+            host.bGameRuns = true;
+            remember(host);
+            forget(hostId);
+        } else {
+            host.bWaiting = false;
+            host.bAsksForMatch = false;
+            host.bHost = true;
+            host.showsGameBy = -1.0;
+            host.bGameRuns = false;
+            host.players = 1;
+            host.most = host.heartbeat.maxPlayers;
+            serial = sendGuestTo(hostId, guestIP, now);
+        }
+        Registrant& g = *byId(guestId);
+        rememberGuest(g, toHost, serial, now);
+        forget(guestId);
+    }
+
+    long sendGuestTo(long hostId, uint32_t guestIP, double now) {
+        Registrant& host = *byId(hostId);
+        if (host.guests.empty()) host.fewest = host.players;
+        const uint32_t hostIP = host.address.getIP();
+        Sent record{now, hostId, _nextSerial++, hostIP, guestIP};
+        record.bToRunningHost = host.bGameRuns;
+        record.bLastPlace = room(host) == 1;
+        record.bToUnproven = host.bGameRuns && !host.bProven && hostIP != guestIP;
+        const size_t most = size_t(_settings.capacity) * MM::GUESTS_FOLLOWED_PER_REGISTRANT;
+        while (_sent.size() >= most && !giverTo(followedIPs(), guestIP) && !_sent.empty()) {
+            judgeNow(_sent.front().serial, now);
+        }
+        if (record.bLastPlace) {
+            for (const Guest& earlier : byId(hostId)->guests) {
+                Sent* s = sentOf(earlier.serial);
+                if (earlier.bOnItsWay && s) s->bLastPlace = true;
+            }
+        }
+        std::optional<Sent> gaveWay;
+        if (_sent.size() >= most) {
+            const uint32_t giver = *giverTo(followedIPs(), guestIP);
+            const auto oldest = std::find_if(_sent.begin(), _sent.end(),
+                                             [&](const Sent& s) { return s.guestIP == giver; });
+            gaveWay = *oldest;
+            _sent.erase(oldest);
+        }
+        _sent.push_back(record);
+        if (record.bLastPlace) _lastPlacesDue.emplace_back(now, record.serial);
+        Registrant& h = *byId(hostId);
+        Guest guest{now, record.serial, guestIP};
+        guest.bInTurns = hostIP != guestIP;
+        if (record.bToUnproven) {
+            guest.bToUnproven = true;
+            guest.unprovenGame = h.listed.game;
+        }
+        h.guests.push_back(guest);
+        h.place = _nextPlace++;
+        place(h);
+        if (gaveWay) judge(*gaveWay, now);
+        return record.serial;
+    }
+
+    void offItsWay(Guest& g) {
+        g.bOnItsWay = false;
+        g.bInTurns = false;
+        g.bToUnproven = false;
+    }
+
+    // ---- the events ----
 
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
         if (heartbeat.productId.find("ZRK") == UString::npos) {
@@ -339,84 +662,179 @@ private:
             return;
         }
         expire(now);
-        Registrant* registrant = find(from);
-        const bool bNewcomer = !registrant;
+        Registrant* r = find(from);
+        const bool bNewcomer = !r;
         if (bNewcomer) {
-            const bool bRemembered = std::find(_remembered.begin(), _remembered.end(),
-                                               endpoint(from)) != _remembered.end();
-            if (!heartbeat.bReplyRequested && !(heartbeat.bInGame && bRemembered)) return;
-            if (_registrants.size() >= size_t(_settings.capacity)) {
-                const auto giver = giverTo(registrantIPs(), from.getIP());
-                if (!giver) {
-                    if (heartbeat.bReplyRequested)
-                        sendError(from, "The matchmaking server is full.");
-                    return;
-                }
-                long newest = -1;
-                for (const Registrant& r : _registrants) {
-                    if (r.address.getIP() == *giver) newest = std::max(newest, r.id);
-                }
-                forget(newest);
+            if (!mayComeIn(from, heartbeat)) return;
+            r = admit(from, now);
+            if (!r) {
+                if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
+                return;
             }
-            _registrants.emplace_back();
-            registrant = &_registrants.back();
-            registrant->address = from;
-            registrant->id = _nextId++;
-            registrant->place = _nextPlace++;
-            unremember(endpoint(from));
         }
         Message::Heartbeat held = heartbeat;
-        held.maxPlayers = std::min(held.maxPlayers, MOST_PLAYERS);
+        held.maxPlayers = std::min(held.maxPlayers, PlayerInfo::MAX_PLAYERS);
         held.playersHere =
             held.bInGame ? std::min(std::max(held.playersHere, 1), held.maxPlayers) : 0;
-        registrant->lastSeen = now;
-        registrant->lastHeard = ++_heard;
+        r->lastSeen = now;
+        r->heard = ++_heard;
+        const long id = r->id;
         if (held.bInGame) {
-            onInGame(*registrant, held, now);
+            onInGame(*r, held, now);
         } else if (held.bReplyRequested) {
-            onRegistration(*registrant, held, now);
-        } else if (!registrant->bHost) {
-            registrant->heartbeat = held;
+            onRegistration(*r, held, bNewcomer, now);
+        } else if (bNewcomer) {
+            r->heartbeat = held;
+            r->bAsksForMatch = !held.bDoNotMatch;
+            joinLine(*r);
+            hearFrom(*r, true, now);
+        } else {
+            onWaiting(*r, held, now);
         }
-        judgeRoles(*registrant);
-        while (pairOne(now)) {
+        place(*byId(id));
+        matchWaiting(now);
+    }
+
+    bool mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const {
+        if (heartbeat.bReplyRequested) return true;
+        const uint64_t at = endpoint(from);
+        if (heartbeat.bInGame) {
+            return std::any_of(_remembered.begin(), _remembered.end(),
+                               [&](const Remembered& r) { return r.endpoint == at; });
         }
+        return recentOf(at) != nullptr;
+    }
+
+    Registrant* admit(const NetAddress& from, double now) {
+        const uint32_t ip = from.getIP();
+        if (_registrants.size() >= size_t(_settings.capacity)) {
+            long gives = -1;
+            if (const auto giver = giverTo(registrantIPs(), ip)) {
+                for (const Registrant& r : _registrants) {
+                    if (r.address.getIP() == *giver && (gives < 0 || r.id > gives)) gives = r.id;
+                }
+            } else {
+                std::vector<const Registrant*> unread;
+                for (const Registrant& r : _registrants) {
+                    if (!r.bReads) unread.push_back(&r);
+                }
+                std::sort(
+                    unread.begin(), unread.end(),
+                    [](const Registrant* a, const Registrant* b) { return a->cameIn < b->cameIn; });
+                const Sums held(registrantIPs());
+                for (size_t i = 0; i < unread.size() && i < size_t(MM::MOST_LOOKED_AT); ++i) {
+                    const uint32_t theirs = unread[i]->address.getIP();
+                    const int level = levelApart(theirs, ip);
+                    if (level < 3 && held.of(theirs, level) >= held.of(ip, level) + 1) {
+                        gives = unread[i]->id;
+                        break;
+                    }
+                }
+            }
+            if (gives < 0) return nullptr;
+            forget(gives);
+        }
+        _registrants.emplace_back();
+        Registrant& r = _registrants.back();
+        r.address = from;
+        r.id = _nextId++;
+        r.cameIn = r.id;
+        r.interval = intervalOf(r.id, !mayPairWithoutReading());
+        r.lastHeard = now;
+        r.place = _nextPlace++;
+        const uint64_t at = endpoint(from);
+        const auto remembered = std::find_if(_remembered.begin(), _remembered.end(),
+                                             [&](const Remembered& m) { return m.endpoint == at; });
+        if (remembered != _remembered.end()) {
+            r.bProven = remembered->bProven;
+            r.interval = remembered->interval;
+            r.bReads = remembered->bReads;
+            _remembered.erase(remembered);
+        } else if (const Recent* recent = recentOf(at)) {
+            r.interval = recent->interval;
+            r.lastHeard = recent->lastHeard;
+            if (Sent* s = sentOf(recent->serial)) s->bGuestBack = true;
+        }
+        return &r;
+    }
+
+    void hearFrom(Registrant& r, bool bWaiting, double now) {
+        if (!r.bReads && !r.bMissed) {
+            if (meetsItsInterval(r, now)) {
+                readsReplies(r);
+            } else if (bWaiting) {
+                r.bMissed = true;
+            }
+        }
+        r.lastHeard = now;
+    }
+
+    void readsReplies(Registrant& r) {
+        if (r.bReads) return;
+        r.bReads = true;
+        if (r.listed.bListed) place(r);
     }
 
     void onInGame(Registrant& host, const Message::Heartbeat& held, double now) {
+        hearFrom(host, false, now);
         const bool bNewHost = !host.bHost;
-        host.bHost = true;
-        if (!bNewHost) {
-            const int change = held.playersHere - host.players;
-            int onTheWay = 0;
-            for (const Guest& g : host.guests) onTheWay += !g.bCounted;
-            const bool bAmbiguous = change < 0 || (change > 0 && change < onTheWay);
-            int arrived = std::max(change, 0);
-            for (Guest& g : host.guests) {
-                if (g.bCounted) continue;
-                g.bUnnamed |= bAmbiguous;
-                g.bReportedSoon |= now <= g.sent + Matchmaker::REPORT_AFTER_MATCH;
-                if (arrived == 0) continue;
-                --arrived;
-                g.bCounted = true;
-                host.bProven |= g.bOnTheWay;
-                g.bOnTheWay = false;
-                for (Sent& s : _sent) s.bCounted |= s.serial == g.serial;
-            }
+        if (bNewHost) {
+            host.bHost = true;
+            host.showsGameBy = -1.0;
         }
+        if (!bNewHost) nameGuests(host, held.playersHere - host.players, now);
         host.showsGameBy = -1.0;
         host.fewest = std::min(host.fewest, held.playersHere);
         host.players = held.playersHere;
         host.most = held.maxPlayers;
-        host.bSilent = false;
+        host.bGameRuns = true;
         host.bWaiting = false;
         host.bAsksForMatch = false;
         host.heartbeat = held;
     }
 
-    void onRegistration(Registrant& r, const Message::Heartbeat& held, double now) {
+    void nameGuests(Registrant& host, int change, double now) {
+        int onItsWay = 0;
+        for (const Guest& g : host.guests) onItsWay += g.bOnItsWay;
+        int come = change >= onItsWay ? onItsWay : 0;
+        const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
+        const long hostId = host.id;
+        for (size_t i = 0; i < byId(hostId)->guests.size(); ++i) {
+            Guest& g = byId(hostId)->guests[i];
+            Sent* s = sentOf(g.serial);
+            if (s) s->bHostReported = true;
+            if (!g.bOnItsWay) continue;
+            if (bNamesNobody) g.bUnnamed = true;
+            if (come > 0) {
+                --come;
+                g.bCounted = true;
+                if (s) s->bCounted = true;
+                offItsWay(g);
+            } else if (change == 0 && !g.bUnnamed && now >= g.sent + MM::NAMED_AFTER) {
+                g.bNamedNotCome = true;
+                if (s) s->bNamedNotCome = true;
+                offItsWay(g);
+                countSilentFailure(now);
+            }
+        }
+        std::vector<Guest>& guests = byId(hostId)->guests;
+        for (int late = change - onItsWay; late > 0; --late) {
+            const auto named = std::find_if(guests.rbegin(), guests.rend(),
+                                            [](const Guest& g) { return g.bNamedNotCome; });
+            if (named == guests.rend()) break;
+            named->bNamedNotCome = false;
+            named->bCounted = true;
+            if (Sent* s = sentOf(named->serial)) {
+                s->bNamedNotCome = false;
+                s->bCounted = true;
+            }
+        }
+    }
+
+    void onRegistration(Registrant& r, const Message::Heartbeat& held, bool bNewcomer, double now) {
         r.heartbeat = held;
         r.bAsksForMatch = !held.bDoNotMatch;
+        r.bMissed = false;
         if (r.bHost && r.guests.empty()) stopHosting(r);
         if (!r.bHost) {
             if (r.bWaiting) {
@@ -427,38 +845,72 @@ private:
             if (!held.bDoNotMatch) {
                 r.showsGameBy = -1.0;
             } else if (r.showsGameBy < 0.0) {
-                r.showsGameBy = now + GUEST_JOIN_TIME;
+                r.showsGameBy = now + _settings.interval + MM::REPORT_AFTER_MATCH;
+                _gamesDue.emplace_back(r.showsGameBy, r.id);
             }
         }
-        const Recent* last = lastTripOf(endpoint(r.address));
+        const Recent* last = recentOf(endpoint(r.address));
         r.bAvoids = last != nullptr;
         if (last) r.avoid = last->host;
-        if (!r.bAnswered || now - r.lastAnswered >= 1.0) {
+        if (bNewcomer) registeredAgain(r.address.getIP(), now);
+        if (!r.bAnswered || now - r.lastAnswered >= MM::REGISTERED_REPLY_SPACING) {
             r.bAnswered = true;
             r.lastAnswered = now;
+            r.lastHeard = now;
             Packet reply(Packet::NETWORK, 64);
-            Message::writeRegistered(reply, _settings.interval);
+            Message::writeRegistered(reply, r.interval);
             replies.push_back(replyOf(reply, r.address));
         }
     }
 
-    void onLeave(const NetAddress& from) {
+    void onWaiting(Registrant& r, const Message::Heartbeat& held, double now) {
+        hearFrom(r, true, now);
+        if (r.bHost && r.bGameRuns) return;
+        r.bAsksForMatch = !held.bDoNotMatch;
+        if (r.bHost) {
+            for (const Guest& g : r.guests) {
+                if (Sent* s = sentOf(g.serial)) s->bHostWaits = true;
+            }
+            return;
+        }
+        r.heartbeat = held;
+        if (!r.bWaiting) joinLine(r);
+    }
+
+    void registeredAgain(uint32_t ip, double now) {
+        const auto newest = std::find_if(_sent.rbegin(), _sent.rend(),
+                                         [&](const Sent& s) { return s.guestIP == ip; });
+        if (newest != _sent.rend() && now >= newest->sent + MM::NAMED_AFTER) {
+            newest->bGuestBack = true;
+        }
+    }
+
+    void onLeave(const NetAddress& from, double now) {
         if (Registrant* r = find(from)) {
             for (const Guest& g : r->guests) {
-                for (Sent& s : _sent) s.bHostLeft |= s.serial == g.serial;
+                Sent* s = sentOf(g.serial);
+                if (!s) continue;
+                s->bHostLeft = true;
+                if (!s->bToRunningHost && !s->bGuestLeft) countSilentFailure(now);
             }
             forget(r->id);
             return;
         }
-        if (const Recent* last = lastTripOf(endpoint(from))) {
-            for (Sent& s : _sent) s.bGuestLeft |= s.serial == last->serial;
+        if (const Recent* recent = recentOf(endpoint(from))) {
+            if (Sent* s = sentOf(recent->serial)) {
+                s->bGuestLeft = true;
+                if (!s->bToRunningHost && !s->bHostLeft && !s->bHostWaits) {
+                    countSilentFailure(now);
+                }
+                judgeNow(s->serial, now);
+            }
         }
         unremember(endpoint(from));
     }
 
     void stopHosting(Registrant& r) {
         r.bHost = false;
-        r.bSilent = false;
+        r.bGameRuns = false;
     }
 
     void joinLine(Registrant& r) {
@@ -466,89 +918,144 @@ private:
         if (r.bWaiting) r.place = _nextPlace++;
     }
 
-    // Whether it may go as a guest, as the registrant stands now.
-    void judgeRoles(Registrant& r) { r.bGuestFit = r.bWaiting && mayGoAsGuest(r); }
+    // ---- time ----
 
     void expire(double now) {
-        while (!_sent.empty() && _sent.front().time < now - GUEST_JOIN_TIME) {
-            const Sent late = _sent.front();
-            _sent.erase(_sent.begin());
-            endJoinTime(late, now);
+        while (!_sent.empty() && _sent.front().sent < now - MM::GUEST_JOIN_TIME) {
+            judgeNow(_sent.front().serial, now);
         }
-        std::vector<long> due;
-        for (const Registrant& r : _registrants) {
-            if (r.showsGameBy >= 0.0 && r.showsGameBy <= now) due.push_back(r.id);
+        // The guests in their hosts' last places, the rests and the hosts at
+        // once, each by when its time comes, in the order it began.
+        while (!_lastPlacesDue.empty() &&
+               _lastPlacesDue.front().first <= now - MM::REPORT_AFTER_MATCH) {
+            const long serial = _lastPlacesDue.front().second;
+            _lastPlacesDue.erase(_lastPlacesDue.begin());
+            const Sent* s = sentOf(serial);
+            if (!s || s->bHostReported) continue;
+            Registrant* host = byId(s->hostId);
+            if (!host) continue;
+            for (Guest& g : host->guests) {
+                if (g.serial == serial && g.bOnItsWay) offItsWay(g);
+            }
+            place(*host);
         }
-        for (long id : due) forget(id);
-        _failed.erase(std::remove_if(_failed.begin(), _failed.end(),
-                                     [&](const std::pair<double, uint32_t>& f) {
-                                         return f.first < now - NO_SHOW_MEMORY;
-                                     }),
-                      _failed.end());
+        while (!_rests.empty() && _rests.front().first <= now) {
+            const auto [end, id] = _rests.front();
+            _rests.erase(_rests.begin());
+            Registrant* host = byId(id);
+            if (host && host->restsUntil == end) place(*host);
+        }
+        while (!_gamesDue.empty() && _gamesDue.front().first <= now) {
+            const auto [end, id] = _gamesDue.front();
+            _gamesDue.erase(_gamesDue.begin());
+            Registrant* r = byId(id);
+            if (!r || r->showsGameBy != end) continue;
+            r->bHost = true;
+            r->bGameRuns = true;
+            remember(*r);
+            forget(id);
+        }
+        while (!_failed.empty() && _failed.front().first < now - MM::NO_SHOW_MEMORY) {
+            const uint32_t ip = _failed.front().second;
+            const bool bKept = keepsItsMatches(ip);
+            _failed.erase(_failed.begin());
+            if (keepsItsMatches(ip) != bKept) placeNetwork(ip);
+        }
+        while (!_silent.empty() && _silent.front() < now - MM::SILENT_MEMORY) {
+            const bool bBefore = mayPairWithoutReading();
+            _silent.erase(_silent.begin());
+            if (mayPairWithoutReading() != bBefore) placeAll();
+        }
+        for (auto failed = _failedAtUnproven.begin(); failed != _failedAtUnproven.end();) {
+            failed = failed->second <= now ? _failedAtUnproven.erase(failed) : std::next(failed);
+        }
         _recent.erase(
             std::remove_if(_recent.begin(), _recent.end(),
-                           [&](const Recent& s) { return s.time < now - GUEST_RETRY_TIME; }),
+                           [&](const Recent& r) { return r.time < now - MM::GUEST_RETRY_TIME; }),
             _recent.end());
     }
 
-    void endJoinTime(const Sent& late, double now) {
-        Registrant* host = byId(late.hostId);
-        if (!host) {
-            failedMatch(late, false, now);
-            return;
-        }
-        const auto at = std::find_if(host->guests.begin(), host->guests.end(),
-                                     [&](const Guest& g) { return g.serial == late.serial; });
-        if (!at->bCounted && !at->bExcused && host->bProven && !at->bReportedSoon) {
-            host->bSilent = true;
-            for (Guest& g : host->guests) g.bExcused |= !g.bCounted;
-        }
-        const Guest guest = *at;
-        host->guests.erase(at);
-        const bool bNamedNoShow = !guest.bCounted && !guest.bExcused && !guest.bUnnamed;
-        failedMatch(late, bNamedNoShow, now);
-        if (bNamedNoShow) {
-            const uint32_t network = groupOf(guest.ip, 0);
-            host->noShows.erase(std::remove_if(host->noShows.begin(), host->noShows.end(),
-                                               [&](const std::pair<double, uint32_t>& n) {
-                                                   return n.first < now - NO_SHOW_MEMORY;
-                                               }),
-                                host->noShows.end());
-            host->noShows.push_back({now, network});
-            host->keptAway.push_back({network, now + NO_SHOW_MEMORY});
-            long most = 0;
-            for (const auto& one : host->noShows) {
-                most = std::max(most, long(std::count_if(host->noShows.begin(), host->noShows.end(),
-                                                         [&](const std::pair<double, uint32_t>& n) {
-                                                             return n.second == one.second;
-                                                         })));
-            }
-            if (long(host->noShows.size()) >= most + 2) {
-                host->probationEnd = now + NO_SHOW_PROBATION;
-                host->bProven = false;
-                host->noShows.clear();
-            }
-        }
-        if (host->bHost && !host->heartbeat.bInGame && host->guests.empty()) {
-            stopHosting(*host);
-            joinLine(*host);
-            judgeRoles(*host);
-        }
+    void judgeNow(long serial, double now) {
+        const auto at = std::find_if(_sent.begin(), _sent.end(),
+                                     [&](const Sent& s) { return s.serial == serial; });
+        const Sent judged = *at;
+        _sent.erase(at);
+        judge(judged, now);
     }
 
-    void failedMatch(const Sent& s, bool bNamedNoShow, double now) {
-        if (s.bCounted) return;
-        if (s.bToRunningHost) {
-            if (bNamedNoShow && !s.bGuestLeft) {
-                _failed.push_back({now, s.guestIP});
-            } else if (!s.bToProvenHost && s.bGuestLeft) {
-                _failed.push_back({now, s.hostIP});
-            }
-            return;
+    void judge(const Sent& s, double now) {
+        const Outcome outcome = outcomeOf(s);
+        Registrant* host = byId(s.hostId);
+        Guest guest{};
+        if (host) {
+            const auto at = std::find_if(host->guests.begin(), host->guests.end(),
+                                         [&](const Guest& g) { return g.serial == s.serial; });
+            offItsWay(*at);
+            guest = *at;
+            host->guests.erase(at);
         }
-        if (!s.bHostLeft) _failed.push_back({now, s.hostIP});
-        if (!s.bGuestLeft) _failed.push_back({now, s.guestIP});
+        switch (outcome) {
+            case Outcome::CAME:
+                if (!host) break;
+                if (!guest.bCounted) host->players = std::min(host->players + 1, host->most);
+                host->bGameRuns = true;
+                if (s.guestIP != s.hostIP) {
+                    host->bProven = true;
+                    readsReplies(*host);
+                }
+                break;
+            case Outcome::DID_NOT_GET_IN:
+                if (s.bToUnproven) _failedAtUnproven[s.guestIP] = now + MM::GUEST_RETRY_TIME;
+                countFailedMatch(s.hostIP, now);
+                if (host) {
+                    host->bProven = false;
+                    host->restsUntil = now + MM::HOST_REST;
+                    _rests.emplace_back(host->restsUntil, host->id);
+                }
+                break;
+            case Outcome::DID_NOT_COME:
+                countFailedMatch(s.guestIP, now);
+                if (host) {
+                    const uint32_t network = groupOf(s.guestIP, 0);
+                    std::vector<std::pair<uint32_t, double>>& away = host->keptAway;
+                    away.erase(std::remove_if(away.begin(), away.end(),
+                                              [&](const std::pair<uint32_t, double>& a) {
+                                                  return a.first == network || a.second <= now;
+                                              }),
+                               away.end());
+                    away.emplace_back(network, now + MM::NO_SHOW_MEMORY);
+                }
+                break;
+            case Outcome::NEITHER_KEPT_IT:
+                countSilentFailure(now);
+                countFailedMatch(s.hostIP, now);
+                countFailedMatch(s.guestIP, now);
+                break;
+            case Outcome::UNKNOWN:
+                break;
+        }
+        host = byId(s.hostId);
+        if (!host) return;
+        if (host->bHost && !host->bGameRuns && host->guests.empty()) {
+            stopHosting(*host);
+            joinLine(*host);
+        }
+        place(*host);
     }
+
+    void countFailedMatch(uint32_t ip, double now) {
+        const bool bKept = keepsItsMatches(ip);
+        _failed.emplace_back(now, ip);
+        if (keepsItsMatches(ip) != bKept) placeNetwork(ip);
+    }
+
+    void countSilentFailure(double now) {
+        const bool bBefore = mayPairWithoutReading();
+        _silent.push_back(now);
+        if (mayPairWithoutReading() != bBefore) placeAll();
+    }
+
+    // ---- what is kept ----
 
     Registrant* find(const NetAddress& from) {
         for (Registrant& r : _registrants) {
@@ -564,181 +1071,47 @@ private:
         return nullptr;
     }
 
-    const Recent* lastTripOf(uint64_t guest) const {
-        const auto last = std::find_if(_recent.rbegin(), _recent.rend(),
-                                       [&](const Recent& s) { return s.guest == guest; });
-        return last != _recent.rend() ? &*last : nullptr;
-    }
-
-    bool mayGoAsGuest(const Registrant& r) const {
-        const Recent* last = lastTripOf(endpoint(r.address));
-        const bool bOncePerJoinTime = !last || _now - last->time >= GUEST_JOIN_TIME;
-        const bool bFollowed = _sent.size() < size_t(_settings.capacity) *
-                                                  Matchmaker::GUESTS_FOLLOWED_PER_REGISTRANT ||
-                               giverTo(followedIPs(), r.address.getIP()).has_value();
-        return bOncePerJoinTime && bFollowed;
-    }
-
-    static int room(const Registrant& host) {
-        int onTheWay = 0;
-        for (const Guest& guest : host.guests) onTheWay += guest.bCounted ? 0 : 1;
-        const int sent = int(host.guests.size());
-        const int fewest = sent == 0 ? host.players : host.fewest;
-        return host.most - std::max(host.players + onTheWay, fewest + sent);
-    }
-
-    bool takesGuests(const Registrant& host) const {
-        return host.bHost && host.heartbeat.bInGame && !(_now < host.probationEnd) &&
-               !host.bSilent && room(host) > 0;
-    }
-
-    static bool sameGame(const Registrant& a, const Registrant& b) {
-        return a.heartbeat.bFriendsGame == b.heartbeat.bFriendsGame &&
-               a.heartbeat.productId == b.heartbeat.productId &&
-               (!a.heartbeat.bFriendsGame || a.heartbeat.keyword == b.heartbeat.keyword);
-    }
-
-    bool mayGoTo(const Registrant& guest, const Registrant& host, const Sums& failed) const {
-        const uint32_t network = groupOf(guest.address.getIP(), 0);
-        const bool bKeptAway = std::any_of(host.keptAway.begin(), host.keptAway.end(),
-                                           [&](const std::pair<uint32_t, double>& away) {
-                                               return away.first == network && _now < away.second;
-                                           });
-        const uint32_t a = guest.address.getIP();
-        const uint32_t b = host.address.getIP();
-        const int level = levelApart(a, b);
-        const bool bNeitherFailedMore =
-            level == 3 || (failed.of(a, level) <= failed.of(b, level) + 1 &&
-                           failed.of(b, level) <= failed.of(a, level) + 1);
-        return &guest != &host && !(guest.bAvoids && guest.avoid == endpoint(host.address)) &&
-               !bKeptAway && bNeitherFailedMore;
-    }
-
-    // Where a running host stands in the turns: its /16, /24 and address
-    // by the guests on their way to each, then its place.
-    static std::array<long, 7> turnOf(const Registrant& host, const Sums& onTheWay) {
-        const uint32_t ip = host.address.getIP();
-        std::array<long, 7> turn{};
-        for (int level = 0; level < 3; ++level) {
-            turn[size_t(2 * level)] = onTheWay.of(ip, level);
-            turn[size_t(2 * level + 1)] = long(groupOf(ip, level));
-        }
-        turn[6] = host.place;
-        return turn;
-    }
-
-    // The guest's partner: the running host with room of its game whose
-    // guests came, by turns; else the earliest of its game in line; else
-    // the running host with room none of whose guests came, by turns, of a
-    // /16 with no guest on its way.
-    Registrant* hostFor(const Registrant& guest, const Sums& onTheWay, const Sums& failed) {
-        for (bool bProven : {true, false}) {
-            Registrant* best = nullptr;
-            if (!bProven) {
-                for (Registrant& host : _registrants) {
-                    if (host.bWaiting && sameGame(host, guest) && mayGoTo(guest, host, failed) &&
-                        (!best || host.place < best->place)) {
-                        best = &host;
-                    }
-                }
-                if (best) return best;
-            }
-            for (Registrant& host : _registrants) {
-                if (takesGuests(host) && host.bProven == bProven && sameGame(host, guest) &&
-                    mayGoTo(guest, host, failed) &&
-                    (bProven || onTheWay.of(host.address.getIP(), 0) == 0) &&
-                    (!best || turnOf(host, onTheWay) < turnOf(*best, onTheWay))) {
-                    best = &host;
-                }
-            }
-            if (best) return best;
+    Sent* sentOf(long serial) {
+        for (Sent& s : _sent) {
+            if (s.serial == serial) return &s;
         }
         return nullptr;
     }
 
-    // The newest guest of all the games that can pair one is paired, or
-    // found unfit.
-    bool pairOne(double now) {
-        const Sums onTheWay(onTheirWay());
-        const Sums failed(failedMatches());
-        Registrant* guest = nullptr;
-        for (Registrant& newest : _registrants) {
-            if (!newest.bWaiting || !newest.bGuestFit) continue;
-            const bool bNewestOfGame =
-                std::none_of(_registrants.begin(), _registrants.end(), [&](const Registrant& r) {
-                    return r.bWaiting && r.bGuestFit && sameGame(r, newest) &&
-                           r.place > newest.place;
-                });
-            if (bNewestOfGame && hostFor(newest, onTheWay, failed) &&
-                (!guest || newest.place > guest->place)) {
-                guest = &newest;
-            }
-        }
-        if (!guest) return false;
-        if (!mayGoAsGuest(*guest)) {
-            guest->bGuestFit = false;
-            return true;
-        }
-        pair(*hostFor(*guest, onTheWay, failed), *guest, now);
-        return true;
+    void forget(long id) {
+        _registrants.erase(std::remove_if(_registrants.begin(), _registrants.end(),
+                                          [&](const Registrant& r) { return r.id == id; }),
+                           _registrants.end());
     }
 
-    void pair(Registrant& host, Registrant& guest, double now) {
-        sendMatch(host.address, true, guest);
-        sendMatch(guest.address, false, host);
-        const uint64_t toGuest = endpoint(guest.address);
-        const uint64_t toHost = endpoint(host.address);
-        const uint32_t guestIP = guest.address.getIP();
-        const long hostId = host.id;
-        forget(guest.id);
-        Registrant& h = *byId(hostId);
-        long serial = -1;
-        if (h.bHost) {
-            serial = sendGuestTo(hostId, guestIP, now);
-        } else if (h.address.getIP() == guestIP) {
-            forget(hostId);
-            remember(toHost);
-        } else {
-            h.bWaiting = false;
-            h.bAsksForMatch = false;
-            h.bHost = true;
-            h.showsGameBy = -1.0;
-            h.players = 1;
-            h.most = h.heartbeat.maxPlayers;
-            serial = sendGuestTo(hostId, guestIP, now);
+    void remember(const Registrant& host) {
+        const uint64_t at = endpoint(host.address);
+        unremember(at);
+        const uint32_t ip = host.address.getIP();
+        if (_remembered.size() >= size_t(_settings.capacity)) {
+            std::vector<uint32_t> ips;
+            for (const Remembered& m : _remembered) ips.push_back(uint32_t(m.endpoint >> 16));
+            const auto giver = giverTo(ips, ip);
+            if (!giver) return;
+            _remembered.erase(std::find_if(
+                _remembered.begin(), _remembered.end(),
+                [&](const Remembered& m) { return uint32_t(m.endpoint >> 16) == *giver; }));
         }
-        rememberGuest(toGuest, toHost, serial, now);
+        _remembered.push_back({at, host.bProven, host.bReads, host.interval});
     }
 
-    long sendGuestTo(long hostId, uint32_t guestIP, double now) {
-        std::optional<Sent> gaveWay;
-        if (_sent.size() >=
-            size_t(_settings.capacity) * Matchmaker::GUESTS_FOLLOWED_PER_REGISTRANT) {
-            const uint32_t giver = *giverTo(followedIPs(), guestIP);
-            const auto oldest = std::find_if(_sent.begin(), _sent.end(),
-                                             [&](const Sent& s) { return s.guestIP == giver; });
-            gaveWay = *oldest;
-            _sent.erase(oldest);
-        }
-        Registrant& host = *byId(hostId);
-        if (host.guests.empty()) host.fewest = host.players;
-        const long serial = _nextSerial++;
-        const uint32_t hostIP = host.address.getIP();
-        _sent.push_back(
-            {now, hostId, serial, hostIP, guestIP, host.heartbeat.bInGame, host.bProven});
-        Guest guest{now, serial, guestIP};
-        guest.bOnTheWay = hostIP != guestIP;
-        host.guests.push_back(guest);
-        host.place = _nextPlace++;
-        if (gaveWay) endJoinTime(*gaveWay, now);
-        return serial;
+    void unremember(uint64_t at) {
+        _remembered.erase(std::remove_if(_remembered.begin(), _remembered.end(),
+                                         [&](const Remembered& m) { return m.endpoint == at; }),
+                          _remembered.end());
     }
 
-    void rememberGuest(uint64_t guest, uint64_t host, long serial, double now) {
+    void rememberGuest(const Registrant& guest, uint64_t host, long serial, double now) {
+        const uint64_t at = endpoint(guest.address);
         _recent.erase(std::remove_if(_recent.begin(), _recent.end(),
-                                     [&](const Recent& r) { return r.guest == guest; }),
+                                     [&](const Recent& r) { return r.guest == at; }),
                       _recent.end());
-        const uint32_t ip = uint32_t(guest >> 16);
+        const uint32_t ip = guest.address.getIP();
         if (_recent.size() >= size_t(_settings.capacity)) {
             std::vector<uint32_t> ips;
             for (const Recent& r : _recent) ips.push_back(uint32_t(r.guest >> 16));
@@ -748,7 +1121,7 @@ private:
                 return uint32_t(r.guest >> 16) == *giver;
             }));
         }
-        _recent.push_back({now, guest, host, serial});
+        _recent.push_back({now, at, host, serial, guest.interval, guest.lastHeard});
     }
 
     void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
@@ -767,37 +1140,20 @@ private:
         replies.push_back(replyOf(reply, to));
     }
 
-    void forget(long id) {
-        _registrants.erase(std::remove_if(_registrants.begin(), _registrants.end(),
-                                          [&](const Registrant& r) { return r.id == id; }),
-                           _registrants.end());
-    }
-
-    void remember(uint64_t host) {
-        const uint32_t ip = uint32_t(host >> 16);
-        if (_remembered.size() >= size_t(_settings.capacity)) {
-            std::vector<uint32_t> ips;
-            for (uint64_t r : _remembered) ips.push_back(uint32_t(r >> 16));
-            const auto giver = giverTo(ips, ip);
-            if (!giver) return;
-            _remembered.erase(std::find_if(_remembered.begin(), _remembered.end(), [&](uint64_t r) {
-                return uint32_t(r >> 16) == *giver;
-            }));
-        }
-        _remembered.push_back(host);
-    }
-
-    void unremember(uint64_t host) {
-        _remembered.erase(std::remove(_remembered.begin(), _remembered.end(), host),
-                          _remembered.end());
-    }
-
-    const Matchmaker::Settings _settings;
+    const MM::Settings _settings;
     std::vector<Registrant> _registrants;
-    std::vector<uint64_t> _remembered;
+    std::vector<Remembered> _remembered;
     std::vector<Sent> _sent;
     std::vector<Recent> _recent;
     std::vector<std::pair<double, uint32_t>> _failed;
+    std::vector<double> _silent;
+    std::map<uint32_t, double> _failedAtUnproven;
+    // The guests in their hosts' last places, by when sent; the ends of the
+    // rests and the times by which hosts at once show their games, with
+    // their registrants.
+    std::vector<std::pair<double, long>> _lastPlacesDue;
+    std::vector<std::pair<double, long>> _rests;
+    std::vector<std::pair<double, long>> _gamesDue;
     double _now = 0.0;
     long _heard = 0;
     long _nextId = 0;
@@ -816,8 +1172,8 @@ Message::Heartbeat fromFlags(uint8_t flags) {
     return h;
 }
 
-Message::Heartbeat heartbeatFrom(Input& input) {
-    Message::Heartbeat h = fromFlags(input.byte());
+Message::Heartbeat heartbeatFrom(uint8_t flags, Input& input) {
+    Message::Heartbeat h = fromFlags(flags);
     h.playersHere = input.int32();
     h.maxPlayers = input.int32();
     h.searchRange = input.byte();
@@ -825,12 +1181,12 @@ Message::Heartbeat heartbeatFrom(Input& input) {
     return h;
 }
 
-// One heartbeat of a crowd: the players of one game of four, one of them
-// here when it runs.
+// One heartbeat of a crowd: the players of one game of four, or of the
+// game's default two, one of them here when it runs.
 Message::Heartbeat crowdHeartbeat(uint8_t flags) {
     Message::Heartbeat h = fromFlags(flags);
     h.playersHere = 1;
-    h.maxPlayers = 4;
+    h.maxPlayers = (flags & 128) ? 2 : 4;
     h.version = 3.6;
     return h;
 }
@@ -848,6 +1204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Packet written(Packet::NETWORK, 512);
     Packet datagram(Packet::NETWORK, 512);
     double now = 0.0;
+    // When each sender sent last, so that it may keep its interval.
+    std::unordered_map<uint64_t, double> lastSent;
     // The same datagram comes to the matchmaker and to its model.
     const auto arrive = [&](const NetAddress& from) {
         const auto copy = [&]() -> Packet& {
@@ -859,6 +1217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             datagram.address = from;
             return datagram;
         };
+        lastSent[endpoint(from)] = now;
         matchmaker.receive(copy(), now);
         matchmaker.advance(now);
         model.receive(copy(), now);
@@ -878,9 +1237,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 0:
                 input.bytes(written, input.byte());
                 break;
-            case 1:
-                Message::writeHeartbeat(written, heartbeatFrom(input));
+            case 1: {
+                const uint8_t flags = input.byte();
+                Message::writeHeartbeat(written, heartbeatFrom(flags, input));
+                const uint64_t key = endpoint(senderAddress(sender));
+                const auto told = output.intervals.find(key);
+                if ((flags & 128) && told != output.intervals.end()) {
+                    now = std::max(now, lastSent[key] + told->second);
+                }
                 break;
+            }
             case 2:
                 Message::writeLeave(written);
                 break;

@@ -307,10 +307,10 @@ bool Matchmaker::mayBeRemembered(const Registrant& host) {
 }
 
 // A host at once reports its game a second after it is registered; one whose
-// report was lost reports again an interval later. One that shows nothing
-// by then holds its place for nothing.
-double Matchmaker::showsGameBy(const Registrant& registrant, double now) const {
-    return now + registrant.interval + REPORT_AFTER_MATCH;
+// report was lost reports again its interval later, within the server's.
+// One that shows nothing by then holds its place for nothing.
+double Matchmaker::showsGameBy(double now) const {
+    return now + _settings.interval + REPORT_AFTER_MATCH;
 }
 
 // ---- the events -------------------------------------------------------------
@@ -414,7 +414,7 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
         if (!heartbeat.bDoNotMatch) {
             registrant.showsGameBy = -1.0;
         } else if (registrant.showsGameBy < 0.0) {
-            registrant.showsGameBy = showsGameBy(registrant, now);
+            registrant.showsGameBy = showsGameBy(now);
             _gamesDue.push_back({registrant.showsGameBy, slot, registrant.id});
         }
     }

@@ -479,7 +479,7 @@ private:
     bool keepsItsMatches(uint32_t ip) const;
     bool mayPairWithoutReading() const;
     static bool mayBeRemembered(const Registrant& host);
-    double showsGameBy(const Registrant& registrant, double now) const;
+    double showsGameBy(double now) const;
 
     // ---- the events ---------------------------------------------------------
 
