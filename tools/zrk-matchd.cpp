@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "Matchmaker.h"
@@ -114,7 +115,8 @@ void printUsage(FILE* to, const char* program) {
                  "       [--capacity COUNT] [--test-clock]\n"
                  "  --port PORT          the UDP port to listen on\n"
                  "  --bind A.B.C.D       the address to listen on (0.0.0.0: all of them)\n"
-                 "  --interval SECONDS   seconds between a player's heartbeats (%.0f)\n"
+                 "  --interval SECONDS   the most seconds between a player's heartbeats (%.0f);\n"
+                 "                       each player is told an interval of its own below it\n"
                  "  --forget SECONDS     a player silent this long is forgotten (%.0f)\n"
                  "  --capacity COUNT     players kept at most (%d); once it is full, a newcomer\n"
                  "                       takes the place of a player of the network that holds\n"
@@ -253,6 +255,10 @@ int main(int argc, char** argv) {
         printUsage(stderr, argv[0]);
         return 2;
     }
+    // The registrants' intervals are drawn from a secret of this run's own:
+    // nobody else can tell what each is told.
+    std::random_device randomness;
+    options.matchmaker.secret = uint64_t(randomness()) << 32 | randomness();
     const int fd = openSocket(options);
     if (fd < 0) {
         std::fprintf(stderr, "zrk-matchd: cannot bind %s:%d: %s\n", options.bind.c_str(),

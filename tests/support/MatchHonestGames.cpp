@@ -201,7 +201,7 @@ HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAt
                              SessionDatagram lost) {
     const double hour = 3600.0;
     return {label,
-            text("%s, %d places, fill a game; as many come from 20 s, 2 s apart, and fill "
+            text("%s, %d places, fill a game; as many come from 10 s, 2 s apart, and fill "
                  "another; an hour on, a guest of the first quits and a player comes 5 s later%s",
                  bHostsAtOnce ? "a host at once and its guests" : "players from the line", places,
                  lost == SessionDatagram::IN_GAME_HEARTBEAT
@@ -223,11 +223,11 @@ HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAt
                     crowd.addPlayer(ownNetwork(n), guest);
                 }
                 for (int n = 0; n < places; ++n) {
-                    crowd.addPlayer(ownNetwork(10 + n), from(20.0 + 2.0 * n, places));
+                    crowd.addPlayer(ownNetwork(10 + n), from(10.0 + 2.0 * n, places));
                 }
-                crowd.runUntil(40.0);
+                crowd.runUntil(25.0);
                 // Nobody sends anything meanwhile: every game is full.
-                crowd.skip(hour - 40.0);
+                crowd.skip(hour - 25.0);
                 crowd.addPlayer(ownNetwork(12), from(hour + 12.0, places));
                 crowd.runUntil(hour + 15.0 +
                                (lost == SessionDatagram::IN_GAME_HEARTBEAT ? INTERVAL : 5.0));
@@ -283,7 +283,7 @@ HonestGameCase lostByAHostAtOnce(const std::string& label, const char* what, int
                 host.lost = lost;
                 crowd.addPlayer(ownNetwork(0), host);
                 crowd.addPlayer(ownNetwork(1), from(5.0, places));
-                crowd.runUntil(5.0 + INTERVAL + 15.0);
+                crowd.runUntil(5.0 + INTERVAL + 5.0);
             },
             [](const MatchCrowd& crowd) {
                 return joined(crowd, 1, 0) + waitsAtMost(crowd, QUICK_WAIT + INTERVAL);
@@ -400,7 +400,11 @@ std::vector<HonestGameCase> honestGameCases() {
     return cases;
 }
 
-std::vector<HonestGameCase> misreadHonestGameCases() {
+namespace {
+
+// The honest games that an earlier server misread, each with the outcome it
+// got wrong; in brief, each plays in under a minute of real time.
+std::vector<HonestGameCase> misreadGames(bool bBrief) {
     std::vector<HonestGameCase> cases;
     cases.push_back(
         {"misread-1",
@@ -415,10 +419,10 @@ std::vector<HonestGameCase> misreadHonestGameCases() {
              crowd.runUntil(10.0);
              crowd.skip(140.0);
              crowd.addPlayer(ownNetwork(2), from(159.0, 2));
-             crowd.runUntil(170.0);
+             crowd.runUntil(166.0);
          },
          [](const MatchCrowd& crowd) { return joined(crowd, 2, 0); }, true});
-    for (int places : {2, 4}) {
+    for (int places : bBrief ? std::vector<int>{2} : std::vector<int>{2, 4}) {
         cases.push_back(
             {text("misread-2/%d", places),
              text("four players of the /24s of one /16, %d places, half a second apart, play two "
@@ -432,32 +436,65 @@ std::vector<HonestGameCase> misreadHonestGameCases() {
                  }
                  crowd.addPlayer(loopbackAddress(7, 5, 1), from(20.0, places));
                  crowd.addPlayer(ownNetwork(0), from(21.0, places));
-                 crowd.runUntil(100.0);
+                 crowd.runUntil(30.0);
              },
              [](const MatchCrowd& crowd) {
                  return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT);
              },
-             false});
+             true});
     }
+    // In brief, two waves with the games of the first full and silent
+    // between them, longer than a guest's way to its host.
+    const int waves = bBrief ? 2 : 1;
+    const int players = bBrief ? 12 : 64;
+    const double spacing = bBrief ? 0.5 : 1.0;
+    const double pause = 20.0;
     cases.push_back(
-        {"misread-3", "64 players, 2 places, a second apart, every fourth hosting at once",
+        {"misread-3",
+         bBrief ? text("two waves of %d players, 2 places, %.1f s apart, every fourth hosting at "
+                       "once, the second %.0f s after the first ends",
+                       players, spacing, pause)
+                : text("%d players, 2 places, %.1f s apart, every fourth hosting at once", players,
+                       spacing),
          "every one plays, every host at once gets a guest, no full game is sent a player",
-         [](MatchCrowd& crowd) {
-             for (int n = 0; n < 64; ++n) {
-                 crowd.addPlayer(ownNetwork(n),
-                                 n % 4 == 0 ? hostingAtOnce(1.0 * n, 2) : from(1.0 * n, 2));
+         [=](MatchCrowd& crowd) {
+             double start = 0.0;
+             for (int wave = 0; wave < waves; ++wave) {
+                 if (wave > 0) {
+                     crowd.runUntil(start + 5.0);
+                     crowd.skip(pause);
+                     start += pause + 5.0;
+                 }
+                 for (int n = 0; n < players; ++n) {
+                     const double at = start + spacing * n;
+                     crowd.addPlayer(ownNetwork(wave * players + n),
+                                     n % 4 == 0 ? hostingAtOnce(at, 2) : from(at, 2));
+                 }
+                 start += spacing * players;
              }
-             crowd.runUntil(100.0);
+             crowd.runUntil(start + 15.0);
          },
          [](const MatchCrowd& crowd) {
              return everyonePlays(crowd) + noGameSentAPlayerWhileFull(crowd);
          },
-         false});
+         true});
+    cases.push_back(lostByAHostAtOnce("misread-4", "whose first report of its game is lost", 2,
+                                      SessionDatagram::IN_GAME_HEARTBEAT));
+    cases.push_back(bBrief ? hostsAtOnceAmongPlayers("misread-5", true, 8, 16, 2.0, 50.0, 45.0)
+                           : hostsAtOnceAmongPlayers("misread-5", true, 16, 48, 2.0, 250.0, 45.0));
+    return cases;
+}
+
+}  // namespace
+
+std::vector<HonestGameCase> misreadHonestGameCases() {
+    return misreadGames(false);
+}
+
+std::vector<HonestGameCase> briefHonestGameCases() {
+    std::vector<HonestGameCase> cases = misreadGames(true);
     for (const HonestGameCase& game : honestGameCases()) {
-        if (game.label == "lost-first-report/2" || game.label == "at-once-16/2") {
-            cases.push_back(game);
-            cases.back().label = game.label == "at-once-16/2" ? "misread-5" : "misread-4";
-        }
+        if (game.label == "hour/2") cases.push_back(game);
     }
     return cases;
 }

@@ -36,6 +36,9 @@ struct HonestGameCase {
 // The server's settings the cases are played with are its defaults (the
 // heartbeat interval 30 s, the forget time 90 s, the capacity 4096).
 std::vector<HonestGameCase> honestGameCases();
-// The cases that the issue named as honest games that the server did not
-// see as the games they are, with its wording.
+// The honest games that an earlier server did not see as the games they
+// are, each checking what it got wrong.
 std::vector<HonestGameCase> misreadHonestGameCases();
+// Those in brief, and a game full for an hour, that the tests play against
+// the program: under a minute of real time each, the hour skipped.
+std::vector<HonestGameCase> briefHonestGameCases();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "support/LoopbackResponder.h"
@@ -19,8 +20,12 @@ extern char** environ;
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
                                        double forget, int capacity, const std::string& otherProgram)
     : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
-    const bool bOwn = otherProgram.empty();
-    const std::string program = bOwn ? std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" : otherProgram;
+    // ZRK_MATCHD_PROGRAM names another build's program for every test, to
+    // compare.
+    const char* const compared = std::getenv("ZRK_MATCHD_PROGRAM");
+    const std::string other = !otherProgram.empty() ? otherProgram : compared ? compared : "";
+    const bool bOwn = other.empty();
+    const std::string program = bOwn ? std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" : other;
     std::vector<std::string> args = {program,
                                      "--port",
                                      std::to_string(_port),

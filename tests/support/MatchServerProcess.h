@@ -12,8 +12,9 @@ class MatchServerProcess {
 public:
     // Heartbeat interval and forget time in seconds, as the server takes them,
     // and how many registrants it keeps (0: its default). The program is the
-    // build's own unless another is given (an older build's, to compare),
-    // and the build's own takes its clock's skips from the test.
+    // build's own unless another is given, or named in the environment's
+    // ZRK_MATCHD_PROGRAM (an older build's, to compare); the build's own
+    // takes its clock's skips from the test.
     MatchServerProcess(const std::filesystem::path& folder, double interval, double forget,
                        int capacity = 0, const std::string& program = std::string());
     ~MatchServerProcess();

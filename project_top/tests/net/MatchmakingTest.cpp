@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Matchmaker.h"
 #include "SessionScreens.h"
 #include "core/Packet.h"
 #include "net/NetAddress.h"
@@ -416,9 +417,10 @@ TEST_F(MatchmakingTest, AHostThatCyclesItsCountGetsItsFreePlacesAndNoMore) {
 }
 
 // Many hosts of one address that report room and that nobody has seen a
-// guest come to have one guest on their way at a time between them, and
-// the other players are matched with each other.
-TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeOneGuestAtATime) {
+// guest come to have no more guests on their way between them than the
+// unproven hosts of a game may, and the other players are matched with each
+// other.
+TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeFewGuests) {
     std::vector<std::unique_ptr<NetConnection>> hosts;
     for (int n = 0; n < 8; ++n) {
         hosts.push_back(std::make_unique<NetConnection>(NetAddress(networkAt(1) + 1, 0)));
@@ -433,8 +435,8 @@ TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeOneGuestAtATime)
     ASSERT_TRUE(logged("register " + nameOf(*players.back()))) << matchd->log();
     int guests = 0;
     for (auto& host : hosts) guests += matchesOf(*host);
-    EXPECT_EQ(1, guests) << matchd->log();
-    EXPECT_EQ(16u, linesWith("match ")) << matchd->log();
+    EXPECT_EQ(Matchmaker::UNPROVEN_GUESTS_AT_ONCE, guests) << matchd->log();
+    EXPECT_EQ(size_t(guests + (32 - guests) / 2), linesWith("match ")) << matchd->log();
 }
 
 // A registered sender that repeats its registration, or its report as a
@@ -508,10 +510,10 @@ TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
 }
 
 // A host whose guests came before and whose game then filled falls silent,
-// as a full game does: it is not put on probation, and takes players again
-// once it reports room. The host and the guests are plain sockets that keep
-// the game's timing.
-TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentIsNoHostOfNoShows) {
+// as a full game does: it is put to no rest, and takes players again once it
+// reports room and its guests' join time is over. The host and the guests
+// are plain sockets that keep the game's timing.
+TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentTakesPlayersAgain) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
     sendHeartbeat(host, false, 0, 4, true);
     sendHeartbeat(host, true, 2, 4);
@@ -528,40 +530,41 @@ TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentIsNoHostOfNoShows) {
     ASSERT_TRUE(
         waitFor([&] { return linesWith("silent " + nameOf(host)) == 1; }, std::chrono::seconds(20)))
         << matchd->log();
-    EXPECT_EQ(0u, linesWith("probation ")) << matchd->log();
+    EXPECT_EQ(0u, linesWith("rest ")) << matchd->log();
     // A player leaves its game.
     sendHeartbeat(host, true, 3, 4);
     sendHeartbeat(*players[2], false);
-    EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*players[2]))) << matchd->log();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return matchd->log().find("match " + nameOf(host) + " hosts " + nameOf(*players[2])) !=
+                   std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << matchd->log();
 }
 
-// A guest that a host never let in counts against the host's network when
-// the guest leaves the server, as the game does when its game does not
-// begin; once that network holds two such failed matches more than a
-// player's, the player is matched with somebody else.
+// A host that never let a guest in and whose guest left the server, as the
+// game does when its game does not begin, is counted a failed match and
+// rests: the next players are matched with each other.
 TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
     NetConnection liar(NetAddress(networkAt(1) + 1, 0));
     sendHeartbeat(liar, false, 0, 4, true);
     sendHeartbeat(liar, true, 1, 4);
     ASSERT_TRUE(logged("host " + nameOf(liar) + ": 1 of 4 players")) << matchd->log();
-    auto players = playersFromNetworksOfTheirOwn(100, 4);
-    for (int n = 0; n < 2; ++n) {
-        NetConnection& player = *players[size_t(n)];
-        sendHeartbeat(player, false);
-        ASSERT_TRUE(logged("match " + nameOf(liar) + " hosts " + nameOf(player))) << matchd->log();
-        // It gives up and leaves; its join time ends.
-        sendLeave(player);
-        const std::string counted =
-            "failed match: counted against " + NetAddress(liar.address.getIP(), 0).toString().str();
-        ASSERT_TRUE(
-            waitFor([&] { return linesWith(counted) == size_t(n + 1); }, std::chrono::seconds(20)))
-            << matchd->log();
-    }
-    sendHeartbeat(*players[2], false);
-    sendHeartbeat(*players[3], false);
-    EXPECT_TRUE(logged("match " + nameOf(*players[2]) + " hosts " + nameOf(*players[3])))
+    auto players = playersFromNetworksOfTheirOwn(100, 3);
+    sendHeartbeat(*players[0], false);
+    ASSERT_TRUE(logged("match " + nameOf(liar) + " hosts " + nameOf(*players[0]))) << matchd->log();
+    // It gives up and leaves.
+    sendLeave(*players[0]);
+    ASSERT_TRUE(logged("failed match: counted against " +
+                       NetAddress(liar.address.getIP(), 0).toString().str()))
         << matchd->log();
-    EXPECT_EQ(2u, linesWith("match " + nameOf(liar) + " hosts ")) << matchd->log();
+    ASSERT_TRUE(logged("rest " + nameOf(liar))) << matchd->log();
+    sendHeartbeat(*players[1], false);
+    sendHeartbeat(*players[2], false);
+    EXPECT_TRUE(logged("match " + nameOf(*players[1]) + " hosts " + nameOf(*players[2])))
+        << matchd->log();
+    EXPECT_EQ(1u, linesWith("match " + nameOf(liar) + " hosts ")) << matchd->log();
 }
 
 // A host none of whose guests came yet has one guest on its way at a time,
