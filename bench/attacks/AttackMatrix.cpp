@@ -2,10 +2,13 @@
 // prints one row per case: the attack, what it costs the attacker and what
 // the honest players beside it got.
 //
-//   zrk_attack_matrix [--matchd PROGRAM] [--webd PROGRAM] [--short] [CASE...]
+//   zrk_attack_matrix [--matchd PROGRAM] [--webd PROGRAM] [--short] [--honest]
+//                     [CASE...]
 //
 // The programs default to the build's own; give an older build's to compare.
-// --short plays the brief cases that the tests play.
+// --short plays the brief cases that the tests play. --honest plays the
+// matchmaking server's honest-games matrix instead: honest players alone,
+// one row per pattern of the game's sessions.
 // Every client is on a loopback address of its own (127.a.b.c stands for the
 // address c of the /24 127.a.b, of the /16 127.a), so nothing leaves the
 // machine.
@@ -36,14 +39,27 @@ int main(int argc, char** argv) {
             options.webd = argv[++i];
         } else if (std::strcmp(argv[i], "--short") == 0) {
             options.bShort = true;
+        } else if (std::strcmp(argv[i], "--honest") == 0) {
+            options.bHonest = true;
         } else if (argv[i][0] != '-') {
             options.cases.push_back(argv[i]);
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--matchd PROGRAM] [--webd PROGRAM] [--short] [CASE...]\n",
+                         "usage: %s [--matchd PROGRAM] [--webd PROGRAM] [--short] [--honest] "
+                         "[CASE...]\n",
                          argv[0]);
             return 2;
         }
+    }
+    if (options.bHonest) {
+        const std::vector<HonestRow> games = playMatchdHonestGames(options);
+        std::printf("| case | what the players do | what they expect | what they got |\n");
+        std::printf("|---|---|---|---|\n");
+        for (const HonestRow& row : games) {
+            std::printf("| %s | %s | %s | %s |\n", row.label.c_str(), row.pattern.c_str(),
+                        row.expected.c_str(), row.outcome.c_str());
+        }
+        return 0;
     }
     std::vector<AttackRow> rows = playMatchdAttacks(options);
     for (AttackRow& row : playWebdAttacks(options)) rows.push_back(row);

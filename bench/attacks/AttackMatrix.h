@@ -23,6 +23,8 @@ struct AttackOptions {
     std::vector<std::string> cases;
     // The brief cases that the tests play, rather than the full ones.
     bool bShort = false;
+    // The honest games rather than the attacks.
+    bool bHonest = false;
     bool plays(const std::string& label) const;
 };
 
@@ -30,3 +32,19 @@ struct AttackOptions {
 // plays those options.cases names, in order.
 std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options);
 std::vector<AttackRow> playWebdAttacks(const AttackOptions& options);
+
+// One row of the honest-games matrix: players of the game as its session
+// screen plays them, no attacker among them, against the matchmaking server,
+// and whether they got what a player of the game expects.
+struct HonestRow {
+    std::string label;
+    std::string pattern;
+    std::string expected;
+    // "as expected" or what went otherwise, then what the players got and
+    // what the server used.
+    std::string outcome;
+};
+
+// The matchmaking server's honest games, those options.cases names, in
+// order.
+std::vector<HonestRow> playMatchdHonestGames(const AttackOptions& options);

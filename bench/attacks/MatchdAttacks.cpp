@@ -5,6 +5,7 @@
 #include "AttackMatrix.h"
 #include "core/Jex.h"
 #include "support/MatchAttacks.h"
+#include "support/MatchHonestGames.h"
 #include "support/MatchServerLink.h"
 #include "support/MatchServerProcess.h"
 #include "support/ProcessFigures.h"
@@ -28,6 +29,14 @@ std::string serverFigures(const MatchServerProcess& server) {
     return text;
 }
 
+// The program to run: "" for the build's own, which takes its clock's skips
+// from the matrix, so that a case's hour passes at once; an older build's
+// lets it pass in real time.
+std::string programOf(const AttackOptions& options) {
+    return options.matchd == std::string(ZRK_TOOLS_DIR) + "/zrk-matchd" ? std::string()
+                                                                        : options.matchd;
+}
+
 }  // namespace
 
 std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options) {
@@ -41,7 +50,7 @@ std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options) {
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("zrk-attack-" + attack.label);
         std::filesystem::create_directories(folder);
-        MatchServerProcess server(folder, INTERVAL, FORGET, attack.capacity, options.matchd);
+        MatchServerProcess server(folder, INTERVAL, FORGET, attack.capacity, programOf(options));
         if (!server.isListening()) {
             rows.push_back({attack.label, attack.attack, "-", "the server did not start"});
             continue;
@@ -53,6 +62,37 @@ std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options) {
         rows.push_back({attack.label, attack.attack, attackCost(attack, crowd),
                         crowd.honestShare() + serverFigures(server)});
         std::fprintf(stderr, "%s: %s\n", attack.label.c_str(), rows.back().honestShare.c_str());
+    }
+    return rows;
+}
+
+std::vector<HonestRow> playMatchdHonestGames(const AttackOptions& options) {
+    static Jex jex;
+    JEX = &jex;
+    std::vector<HonestGameCase> games = honestGameCases();
+    for (HonestGameCase& game : misreadHonestGameCases()) games.push_back(game);
+    std::vector<HonestRow> rows;
+    for (const HonestGameCase& game : games) {
+        if (!options.plays(game.label)) continue;
+        std::string name = game.label;
+        for (char& c : name) c = c == '/' ? '-' : c;
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("zrk-honest-" + name);
+        std::filesystem::create_directories(folder);
+        MatchServerProcess server(folder, INTERVAL, FORGET, 0, programOf(options));
+        if (!server.isListening()) {
+            rows.push_back({game.label, game.pattern, game.expected, "the server did not start"});
+            continue;
+        }
+        MatchServerLink link(NetAddress(0x7F000001u, uint16_t(server.port())), 0.005,
+                             [&](double seconds) { return server.skipClock(seconds); });
+        MatchCrowd crowd(link);
+        game.play(crowd);
+        const std::string wrong = game.check(crowd);
+        rows.push_back({game.label, game.pattern, game.expected,
+                        (wrong.empty() ? std::string("as expected") : "NOT: " + wrong) + "; " +
+                            crowd.honestShare() + serverFigures(server)});
+        std::fprintf(stderr, "%s: %s\n", game.label.c_str(), rows.back().outcome.c_str());
     }
     return rows;
 }

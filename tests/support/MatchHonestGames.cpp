@@ -95,7 +95,7 @@ std::string hosted(const MatchCrowd& crowd, size_t host, int guests) {
 // Players of one game size from the line, one every spacing seconds,
 // each from the address the function gives.
 HonestGameCase fromTheLine(const std::string& label, const std::string& crowdText, int places,
-                           uint32_t (*address)(int), bool bBrief) {
+                           uint32_t (*address)(int)) {
     const int players = 12;
     return {label,
             text("%d players of %s, %d places, 2 s apart, each waiting for a match", players,
@@ -110,8 +110,7 @@ HonestGameCase fromTheLine(const std::string& label, const std::string& crowdTex
             [](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT) +
                        noGameSentAPlayerWhileFull(crowd);
-            },
-            bBrief};
+            }};
 }
 
 uint32_t sixteenOfItsOwn(int n) {
@@ -146,8 +145,7 @@ HonestGameCase atOnce(int places) {
             [=](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + hosted(crowd, 0, guests) +
                        noGameSentAPlayerWhileFull(crowd);
-            },
-            true};
+            }};
 }
 
 // A player waits alone and presses "Start anyway"; three come after.
@@ -170,8 +168,7 @@ HonestGameCase startAnyway(int places) {
             [=](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + hosted(crowd, 0, guests) +
                        noGameSentAPlayerWhileFull(crowd);
-            },
-            true};
+            }};
 }
 
 HonestGameCase friendsGame() {
@@ -189,8 +186,7 @@ HonestGameCase friendsGame() {
             },
             [](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + joined(crowd, 2, 0) + joined(crowd, 3, 1);
-            },
-            true};
+            }};
 }
 
 // Players fill a game of the places, as the case makes it; as many more
@@ -240,8 +236,7 @@ HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAt
                     wrong += joined(crowd, size_t(places + n), size_t(places));
                 }
                 return wrong;
-            },
-            true};
+            }};
 }
 
 // Two players from the line, 2 places, 2 s apart, one of them losing the
@@ -249,8 +244,7 @@ HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAt
 // would have.
 HonestGameCase lostFromTheLine(const std::string& label, const char* what, size_t loser,
                                SessionDatagram lost, double secondComes) {
-    return {label,
-            text("two players from the line, 2 places, %.0f s apart; %s", secondComes, what),
+    return {label, text("two players from the line, 2 places, %.0f s apart; %s", secondComes, what),
             "both play, within an interval of the time they would have",
             [=](MatchCrowd& crowd) {
                 for (size_t n = 0; n < 2; ++n) {
@@ -267,16 +261,14 @@ HonestGameCase lostFromTheLine(const std::string& label, const char* what, size_
                     wrong += "they did not play together; ";
                 }
                 return wrong;
-            },
-            true};
+            }};
 }
 
 // A host at once, 2 places or 4, whose first report of its game, or the
 // first match it is sent while it runs, is lost; a player comes 5 s later.
 HonestGameCase lostByAHostAtOnce(const std::string& label, const char* what, int places,
                                  SessionDatagram lost) {
-    return {label,
-            text("a host at once, %d places, %s; a player comes 5 s later", places, what),
+    return {label, text("a host at once, %d places, %s; a player comes 5 s later", places, what),
             "the player joins it within an interval",
             [=](MatchCrowd& crowd) {
                 HonestPlayer::Settings host = hostingAtOnce(0.0, places);
@@ -287,8 +279,7 @@ HonestGameCase lostByAHostAtOnce(const std::string& label, const char* what, int
             },
             [](const MatchCrowd& crowd) {
                 return joined(crowd, 1, 0) + waitsAtMost(crowd, QUICK_WAIT + INTERVAL);
-            },
-            true};
+            }};
 }
 
 // A host at once and its guest play; the guest quits, then the host ends
@@ -310,14 +301,12 @@ HonestGameCase lostLeave() {
                 crowd.addPlayer(ownNetwork(3), from(62.0, 2));
                 crowd.runUntil(62.0 + INTERVAL + 20.0);
             },
-            [](const MatchCrowd& crowd) { return everyonePlays(crowd); },
-            true};
+            [](const MatchCrowd& crowd) { return everyonePlays(crowd); }};
 }
 
 // Sixteen players of one crowd, 2 places, a second apart.
 HonestGameCase crowdOf(const std::string& label, const char* crowdText, uint32_t (*address)(int)) {
-    return {label,
-            text("16 players of %s, 2 places, a second apart", crowdText),
+    return {label, text("16 players of %s, 2 places, a second apart", crowdText),
             "each plays within 6 s",
             [=](MatchCrowd& crowd) {
                 for (int n = 0; n < 16; ++n) crowd.addPlayer(address(n), from(1.0 * n, 2));
@@ -325,8 +314,7 @@ HonestGameCase crowdOf(const std::string& label, const char* crowdText, uint32_t
             },
             [](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT);
-            },
-            true};
+            }};
 }
 
 // Hosts at once, 2 places, of /16s of their own or of one /16, among
@@ -352,8 +340,7 @@ HonestGameCase hostsAtOnceAmongPlayers(const std::string& label, bool bOneSixtee
             },
             [=](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + waitsAtMost(crowd, hostWait);
-            },
-            false};
+            }};
 }
 
 }  // namespace
@@ -361,8 +348,8 @@ HonestGameCase hostsAtOnceAmongPlayers(const std::string& label, bool bOneSixtee
 std::vector<HonestGameCase> honestGameCases() {
     std::vector<HonestGameCase> cases;
     for (int places : {2, 3, 4}) {
-        cases.push_back(fromTheLine(text("line/%d", places), "/16s of their own", places,
-                                    sixteenOfItsOwn, places == 2));
+        cases.push_back(
+            fromTheLine(text("line/%d", places), "/16s of their own", places, sixteenOfItsOwn));
     }
     for (int places : {2, 3, 4}) cases.push_back(atOnce(places));
     for (int places : {2, 4}) cases.push_back(startAnyway(places));
@@ -421,7 +408,7 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
              crowd.addPlayer(ownNetwork(2), from(159.0, 2));
              crowd.runUntil(166.0);
          },
-         [](const MatchCrowd& crowd) { return joined(crowd, 2, 0); }, true});
+         [](const MatchCrowd& crowd) { return joined(crowd, 2, 0); }});
     for (int places : bBrief ? std::vector<int>{2} : std::vector<int>{2, 4}) {
         cases.push_back(
             {text("misread-2/%d", places),
@@ -440,8 +427,7 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
              },
              [](const MatchCrowd& crowd) {
                  return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT);
-             },
-             true});
+             }});
     }
     // In brief, two waves with the games of the first full and silent
     // between them, longer than a guest's way to its host.
@@ -476,8 +462,7 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
          },
          [](const MatchCrowd& crowd) {
              return everyonePlays(crowd) + noGameSentAPlayerWhileFull(crowd);
-         },
-         true});
+         }});
     cases.push_back(lostByAHostAtOnce("misread-4", "whose first report of its game is lost", 2,
                                       SessionDatagram::IN_GAME_HEARTBEAT));
     cases.push_back(bBrief ? hostsAtOnceAmongPlayers("misread-5", true, 8, 16, 2.0, 50.0, 45.0)

@@ -25,9 +25,6 @@ struct HonestGameCase {
     std::function<void(MatchCrowd&)> play;
     // What went other than expected, "" when nothing did.
     std::function<std::string(const MatchCrowd&)> check;
-    // Brief enough in real time (under a minute, the time it skips aside)
-    // for the tests to play it against the program.
-    bool bBrief;
 
     // A failed case names itself by its label.
     friend void PrintTo(const HonestGameCase& game, std::ostream* out) { *out << game.label; }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "MatchmakerLink.h"
 #include "support/EngineScope.h"
@@ -24,7 +23,6 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     MatchCrowd crowd(link);
     attack.populate(crowd);
     crowd.runUntil(attack.seconds);
-    if (std::getenv("ZRK_MATCH_LOG")) std::printf("%s", link.log().c_str());
     std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
                 attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
     EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare() << "\n" << link.log();

@@ -839,6 +839,62 @@ TEST_F(MatchmakerRules, anyoneWhoLeavesAGameIsNoLongerItsPartner) {
     });
 }
 
+// A heartbeat's work is bounded whatever waits beside it: 4,000 running
+// hosts with room, each of a /16 below 250, report again and again beside a
+// player whose /16 nobody may be paired with (its hosts' guests did not get
+// in), or beside a player every host turns down (the game's unproven hosts
+// have as many guests on their way as they may). Each heartbeat looks at a
+// few lists' first candidates at most, never at the hosts one by one.
+TEST_F(MatchmakerRules, aHeartbeatLooksAtABoundedNumberOfCandidates) {
+    constexpr int HOSTS = 4000;
+    // Host i, of the /16 127.(i % 250), is player number hostNumber(i).
+    const auto hostNumber = [](int i) { return i / 250 * 256 + i % 250; };
+    // Players of the /16s 127.250 and 127.251, from number 5000 on.
+    const auto ofSixteen = [](int sixteen, int n) {
+        return NetAddress(0x7F000001u + (uint32_t(sixteen) << 16) + uint32_t(n),
+                          uint16_t(FIRST_PORT + 5000 + (sixteen - 250) * 100 + n));
+    };
+    std::vector<Step> blocked;
+    for (int n = 0; n < 2; ++n) {
+        blocked = blocked + hostAtOnce(ofSixteen(250, n));
+        blocked = blocked + std::vector<Step>{reg(ofSixteen(251, n)), leave(ofSixteen(251, n))};
+    }
+    blocked.push_back(reg(ofSixteen(250, 50)));
+    std::vector<Step> turnedDown;
+    for (int n = 0; n <= Matchmaker::UNPROVEN_GUESTS_AT_ONCE; ++n) {
+        turnedDown.push_back(reg(ofSixteen(251, n)));
+    }
+    std::vector<Step> hosts;
+    std::vector<Step> reports;
+    for (int i = 0; i < HOSTS; ++i) {
+        hosts.push_back(atOnce(hostNumber(i), 4, 0.001));
+        hosts.push_back(report(hostNumber(i), 1, 4, 0.001));
+        reports.push_back(report(hostNumber(i), 1, 4, 0.001));
+    }
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"beside a blocked player", blocked + hosts},
+        {"beside a player every host turns down", hosts + turnedDown},
+    };
+    for (const auto& [name, steps] : cases) {
+        Replies output;
+        Matchmaker::Settings settings;
+        settings.capacity = 8192;
+        Matchmaker matchmaker(settings, output);
+        Script script(matchmaker, output);
+        for (const Step& step : steps) script.play(step);
+        const Pairs paired = output.pairs;
+        EXPECT_EQ(size_t(name == cases[0].first ? 2 : Matchmaker::UNPROVEN_GUESTS_AT_ONCE),
+                  paired.size())
+            << name;
+        const uint64_t before = matchmaker.candidatesLookedAt();
+        for (const Step& step : reports) script.play(step);
+        EXPECT_EQ(paired, output.pairs) << name << ": the waiting player was paired";
+        EXPECT_LE(matchmaker.candidatesLookedAt() - before,
+                  uint64_t(HOSTS) * 4 * Matchmaker::MOST_LOOKED_AT)
+            << name;
+    }
+}
+
 // A registrant that repeats itself costs the log nothing, while a heartbeat
 // that changes its state is logged, at a bounded rate; whatever a sender
 // sends that is dropped or refused, its lines are held to a few in each
