@@ -286,16 +286,18 @@ int main(int argc, char** argv) {
     int watched = options.bTestClock ? 2 : 1;
     for (;;) {
         if (poll(waits, nfds_t(watched), POLL_MS) > 0) {
-            if (watched == 2 && (waits[1].revents & (POLLIN | POLLHUP)) &&
-                !skips.read(matchmaker)) {
-                watched = 1;
-            }
+            // The datagrams that came before a skip are read at the time
+            // they came.
             if (waits[0].revents & POLLIN) {
                 const int count = batch.receive();
                 for (int i = 0; i < count; ++i) {
                     batch.take(i, datagram);
                     matchmaker.receive(datagram, now());
                 }
+            }
+            if (watched == 2 && (waits[1].revents & (POLLIN | POLLHUP)) &&
+                !skips.read(matchmaker)) {
+                watched = 1;
             }
         }
         matchmaker.advance(now());

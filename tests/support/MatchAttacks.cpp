@@ -266,7 +266,7 @@ std::vector<MatchAttackCase> matchAttackCases() {
 std::vector<MatchAttackCase> shortMatchAttackCases() {
     return {
         // 8 addresses of 32 ports fill a server of 256 places in 2.6 s.
-        flood("1", 4, 8, 32, 100.0, 256, 16, 3.0, 10.0, 16),
+        flood("1", 4, 8, 32, 100.0, 256, 16, 3.0, 12.0, 16),
         lanParty("2a", 2, 40, 0.1, 10.0, 80),
         campus("2b", 2, 48, 0.1, 10.0, 48),
         // A player whose game did not begin at a liar tries again 9 s later.

@@ -9,8 +9,9 @@
 #include <thread>
 #include <utility>
 
-MatchServerLink::MatchServerLink(const NetAddress& server, double step, ServerSkip serverSkip)
-    : _server(server), _step(step), _serverSkip(std::move(serverSkip)) {
+MatchServerLink::MatchServerLink(const NetAddress& server, double step, ServerSkip serverSkip,
+                                 double hurry)
+    : _server(server), _step(step), _serverSkip(std::move(serverSkip)), _hurry(hurry) {
     // A crowd holds thousands of sockets.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -68,6 +69,12 @@ double MatchServerLink::now() const {
 
 void MatchServerLink::step() {
     std::this_thread::sleep_for(std::chrono::duration<double>(_step));
+    if (_hurry <= 0.0) return;
+    if (_serverSkip && _serverSkip(_hurry)) {
+        _skipped += _hurry;
+    } else {
+        _hurry = 0.0;
+    }
 }
 
 void MatchServerLink::skip(double seconds) {

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/LoopbackResponder.h"
@@ -16,6 +19,11 @@
 #include "support/WaitFor.h"
 
 extern char** environ;
+
+namespace {
+// How the log begins the line of each skip the server took.
+constexpr std::string_view SKIP_TAKEN = "clock moved on";
+}  // namespace
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
                                        double forget, int capacity, const std::string& otherProgram)
@@ -74,20 +82,36 @@ bool MatchServerProcess::skipClock(double seconds) {
     const int length = std::snprintf(line, sizeof line, "%.6f\n", seconds);
     if (write(_clock, line, size_t(length)) != length) return false;
     ++_skips;
-    // Its log names each skip once it has taken it.
-    return waitFor(
-        [this] {
-            const std::string text = log();
-            int skips = 0;
-            for (size_t at = text.find("clock moved on"); at != std::string::npos;
-                 at = text.find("clock moved on", at + 1)) {
-                ++skips;
-            }
-            return skips >= _skips;
-        },
-        std::chrono::seconds(10));
+    // Its log names each skip once it has taken it; a crowd in a hurry skips
+    // every few milliseconds, so the log is read on from where it was.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        std::ifstream file(_log, std::ios::binary);
+        file.seekg(std::streamoff(_skipsReadTo));
+        std::string line;
+        // Whole lines only: the server may be writing the last one.
+        while (std::getline(file, line) && !file.eof()) {
+            _skipsReadTo += line.size() + 1;
+            _skipsTaken += line.compare(0, SKIP_TAKEN.size(), SKIP_TAKEN) == 0;
+        }
+        if (_skipsTaken >= _skips) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 std::string MatchServerProcess::log() const {
-    return readFile(_log);
+    // Without the skips' lines, which a crowd in a hurry makes by the
+    // thousand.
+    const std::string text = readFile(_log);
+    std::string events;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(at, SKIP_TAKEN.size(), SKIP_TAKEN) != 0) {
+            events.append(text, at, end - at);
+        }
+        at = end;
+    }
+    return events;
 }

@@ -28,6 +28,7 @@ public:
     bool skipClock(double seconds);
     int port() const { return _port; }
     pid_t pid() const { return _pid; }
+    // Its log, without the lines of the skips it took.
     std::string log() const;
 
 private:
@@ -38,4 +39,7 @@ private:
     // Where the clock's skips are written; -1 when it takes none.
     int _clock = -1;
     int _skips = 0;
+    // The skips its log names, read up to there.
+    int _skipsTaken = 0;
+    size_t _skipsReadTo = 0;
 };

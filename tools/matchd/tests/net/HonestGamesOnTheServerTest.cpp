@@ -9,9 +9,10 @@
 #include "support/MatchServerProcess.h"
 #include "support/ScratchFolder.h"
 
-// The honest games in brief, against the program in real time, each crowd
-// of the game's sessions getting what a player of the game expects; the hour
-// a full game says nothing passes at once on the program's test clock.
+// The honest games in brief, against the program, each crowd of the game's
+// sessions getting what a player of the game expects. The crowd is in a
+// hurry, as in AttacksOnTheServerTest, and the hour a full game says nothing
+// passes at once on the program's test clock.
 namespace {
 
 class HonestGamesOnTheServerTest : public ScratchFolder,
@@ -24,8 +25,9 @@ TEST_P(HonestGamesOnTheServerTest, PlayAsThePlayersExpect) {
     const HonestGameCase& game = GetParam();
     MatchServerProcess server(root, 30.0, 90.0);
     ASSERT_TRUE(server.isListening());
-    MatchServerLink link(NetAddress(0x7F000001u, uint16_t(server.port())), 0.005,
-                         [&](double seconds) { return server.skipClock(seconds); });
+    MatchServerLink link(
+        NetAddress(0x7F000001u, uint16_t(server.port())), 0.002,
+        [&](double seconds) { return server.skipClock(seconds); }, 0.05);
     MatchCrowd crowd(link);
     game.play(crowd);
     EXPECT_EQ("", game.check(crowd)) << game.pattern << "\nexpected: " << game.expected << "\n"
