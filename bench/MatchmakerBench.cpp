@@ -44,6 +44,12 @@ public:
     explicit Sender(const Matchmaker::Settings& settings, double tick = 0.001)
         : _matchmaker(settings, _output), _tick(tick) {}
 
+    // Time passes and nobody sends.
+    void wait(double seconds) {
+        _now += seconds;
+        _matchmaker.advance(_now);
+    }
+
     void send(const Message::Heartbeat& heartbeat, const NetAddress& from) {
         _datagram.rewindToWrite();
         Message::writeHeartbeat(_datagram, heartbeat);
@@ -416,32 +422,37 @@ void BM_MatchmakerFailedMatchesBesideManyGames(benchmark::State& state) {
 BENCHMARK(BM_MatchmakerFailedMatchesBesideManyGames)->RangeMultiplier(4)->Range(64, 4096);
 
 // Count running hosts that report one player of four again and again, each
-// from a /16 of its own, beside one player waiting for its game whose /16
-// nobody may be paired with: two guests it was sent did not get into hosts of
-// its /16. Each host's heartbeat looks at whom its game may pair, never at
-// the hosts one by one; the candidates a heartbeat looks at are counted.
+// from a /16 of its own, alone (range 1 = 0: the honest twin) or beside one
+// player waiting for their game whose /16 nobody may be paired with (range
+// 1 = 1): the guests of two hosts of its /16 left their games at once, and
+// the hosts left. Each host's heartbeat looks at whom its game may pair,
+// never at the hosts one by one; the candidates a heartbeat looks at are
+// counted.
 void BM_MatchmakerHeartbeatsBesideABlockedPlayer(benchmark::State& state) {
     const int count = int(state.range(0));
+    const bool bBlocked = state.range(1) != 0;
     Matchmaker::Settings settings;
     settings.capacity = 16384;
     settings.forget = 1e9;
     Sender sender(settings, 1e-6);
-    for (int n = 0; n < 2; ++n) {
+    for (int n = 0; n < 2 && bBlocked; ++n) {
         const NetAddress liar = ofSixteen(250, 1 + n);
         const NetAddress guest = ofSixteen(251, 1 + n);
         sender.send(atOnce(), liar);
         sender.send(report(1), liar);
         sender.send(registration(), guest);
         sender.leave(guest);
+        sender.leave(liar);
     }
-    sender.send(registration(), ofSixteen(250, 100));
+    sender.wait(Matchmaker::GUEST_JOIN_TIME + 1.0);
+    if (bBlocked) sender.send(registration(), ofSixteen(250, 100));
     for (int n = 0; n < count; ++n) {
         const NetAddress host = ofSixteen(1 + n % 200, 1 + n / 200);
         sender.send(atOnce(), host);
         sender.send(report(1), host);
     }
     // Each pairing tells the host and the guest.
-    if (sender.output().matches != 4) {
+    if (sender.output().matches != (bBlocked ? 4 : 0)) {
         state.SkipWithError("the blocked player was paired");
         return;
     }
@@ -455,7 +466,7 @@ void BM_MatchmakerHeartbeatsBesideABlockedPlayer(benchmark::State& state) {
         double(sender.candidatesLookedAt() - lookedBefore), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MatchmakerHeartbeatsBesideABlockedPlayer)->Arg(4000);
+BENCHMARK(BM_MatchmakerHeartbeatsBesideABlockedPlayer)->Args({4000, 0})->Args({4000, 1});
 
 // As the one before, with the waiting player in the hosts' own game, every
 // host of which may not take it: the game's unproven hosts have as many
