@@ -531,7 +531,6 @@ private:
     }
     Registrant* hostFor(const GameKey& game, const Registrant& guest) {
         const auto all = [](const Registrant&) { return true; };
-        if (Registrant* host = firstOf(inTurn(game, true, false), guest, all)) return host;
         std::vector<Registrant*> line;
         for (Registrant& r : _registrants) {
             if (r.listed.bListed && r.listed.game == game && r.listed.bHost) line.push_back(&r);
@@ -539,9 +538,21 @@ private:
         std::sort(line.begin(), line.end(), [](const Registrant* a, const Registrant* b) {
             return a->listed.key < b->listed.key;
         });
-        if (Registrant* host = firstOf(line, guest, all)) return host;
-        if (_failedAtUnproven.count(guest.address.getIP()) > 0) return nullptr;
+        Registrant* const inLine = firstOf(line, guest, all);
+        const bool bBlocked = _failedAtUnproven.count(guest.address.getIP()) > 0;
         const bool bFull = unprovenGuestsOf(game) >= MM::UNPROVEN_GUESTS_AT_ONCE;
+        if (!inLine && !bBlocked && !bFull) {
+            const Sums failed = failedMatches();
+            const auto isNew = [&](const Registrant& host) {
+                return failed.of(host.address.getIP(), 0) == 0 &&
+                       std::none_of(host.guests.begin(), host.guests.end(),
+                                    [](const Guest& g) { return g.bOnItsWay; });
+            };
+            if (Registrant* host = firstOf(inTurn(game, false, true), guest, isNew)) return host;
+        }
+        if (Registrant* host = firstOf(inTurn(game, true, false), guest, all)) return host;
+        if (inLine) return inLine;
+        if (bBlocked) return nullptr;
         const auto fit = [&](const Registrant& host) {
             return !bFull || host.address.getIP() == guest.address.getIP();
         };

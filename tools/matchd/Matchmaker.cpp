@@ -173,6 +173,26 @@ int Matchmaker::newestGuest(const Game& game) const {
     return std::prev(game.guests.end())->second;
 }
 
+// A new game waits for its first guest as the proven ones wait for more,
+// and would wait for as long as they have room: while nobody waits in line
+// for the guest, a new host that has shown it reads the server's replies,
+// of a network that has failed no match within NO_SHOW_MEMORY, gets its
+// first guest before the proven hosts. It may still be a liar, but one that
+// receives at its address, as an honest host does, and the guest counts
+// against the game's unproven hosts' guests at once: one at a time, and a
+// guest that does not get in goes to no unproven host for its retry time.
+int Matchmaker::newHostFor(const Game& game, const Registrant& guest) const {
+    if (_failedAtUnproven.count(guest.address.getIP()) > 0 ||
+        game.unprovenGuests >= UNPROVEN_GUESTS_AT_ONCE) {
+        return -1;
+    }
+    return firstInTurn(game.unprovenReading, guest, [&](const Registrant& host) {
+        return _failedMatches.heldBy(host.address.getIP(), AddressShares::NETWORK16) == 0 &&
+               std::none_of(host.guests.begin(), host.guests.end(),
+                            [](const GuestOfHost& g) { return g.bOnItsWay; });
+    });
+}
+
 // A game with free places heartbeats for guests, and its players wait for
 // them: it gets each new partner while it has room, once a guest of
 // another address came to it. Guests are what hosts take from the players,
@@ -644,8 +664,10 @@ void Matchmaker::matchWaiting(double now) {
 }
 
 int Matchmaker::hostFor(const Game& game, const Registrant& guest) const {
-    int host = provenHostFor(game, guest);
-    if (host < 0) host = earliestInLineFor(game, guest);
+    const int inLine = earliestInLineFor(game, guest);
+    int host = inLine < 0 ? newHostFor(game, guest) : -1;
+    if (host < 0) host = provenHostFor(game, guest);
+    if (host < 0) host = inLine;
     if (host < 0) host = unprovenHostFor(game, guest);
     return host;
 }

@@ -82,7 +82,12 @@ public:
 // to them) by the guests on their way to their networks, unproven ones by
 // the failed matches of their networks.
 // - newestGuest: the newest registrant in line is the next guest.
-// - provenHostFor: it goes to a proven host with room, in turns.
+// - newHostFor: while nobody in line may host it, it goes to an unproven
+//   host with room that shows it reads the replies, of a /16 that failed no
+//   match within NO_SHOW_MEMORY, with no guest on its way, in turns, while
+//   the game's unproven hosts have fewer than UNPROVEN_GUESTS_AT_ONCE
+//   guests on their way.
+// - provenHostFor: else it goes to a proven host with room, in turns.
 // - earliestInLineFor: else the earliest other registrant in line hosts it.
 // - unprovenHostFor: else an unproven host with room, in turns, those that
 //   showed they read the replies first, while the game's unproven hosts
@@ -465,6 +470,7 @@ private:
     bool mayBeAnsweredNow(const Registrant& registrant, double now) const;
     static Message::Heartbeat countsHeld(const Message::Heartbeat& heartbeat);
     int newestGuest(const Game& game) const;
+    int newHostFor(const Game& game, const Registrant& guest) const;
     int provenHostFor(const Game& game, const Registrant& guest) const;
     int earliestInLineFor(const Game& game, const Registrant& guest) const;
     int unprovenHostFor(const Game& game, const Registrant& guest) const;

@@ -195,6 +195,14 @@ Step reportKeepingInterval(int n, int players, int most = 4) {
     step.bKeepsInterval = true;
     return step;
 }
+// A running host's report from each of several hosts, each an interval
+// after its last datagram, in the order they come.
+Step eachReportKeepsInterval(const std::vector<int>& hosts, int players, int most = 4) {
+    Step step = eachKeepsInterval(hosts);
+    step.players = players;
+    step.most = most;
+    return step;
+}
 Step leave(const NetAddress& from, double after = 0.1) {
     return {Step::LEAVE, from, after};
 }
@@ -285,7 +293,8 @@ protected:
                 std::sort(due.begin(), due.end(),
                           [](const auto& a, const auto& b) { return a.first < b.first; });
                 for (const auto& [time, from] : due) {
-                    Step one = waiting(from, 0.0);
+                    Step one = step.players > 0 ? report(from, step.players, step.most, 0.0)
+                                                : waiting(from, 0.0);
                     now = time;
                     send(one);
                 }
@@ -495,6 +504,51 @@ TEST_F(MatchmakerRules, newestGuest) {
 // its join time), with two places left.
 std::vector<Step> provenWithTwoPlaces() {
     return hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
+}
+
+TEST_F(MatchmakerRules, newHostFor) {
+    // Host 5 at once shows that it reads the replies; host 7 too, an
+    // interval later (a heartbeat lost).
+    const auto reads = [](int n, int intervals) {
+        Step step = reportKeepingInterval(n, 1);
+        step.intervals = intervals;
+        return step;
+    };
+    // Player 20, of the /16 127.250, hosts player 21, who does not get in;
+    // both leave. Host 22 of that /16 shows that it reads the replies.
+    Step reads22 = report(player(22, 2, 0), 1, 4, 0.0);
+    reads22.bKeepsInterval = true;
+    const std::vector<Step> failedOfItsSixteen = {reg(player(20, 1, 0)), reg(21), leave(21, 8.0),
+                                                  leave(player(20, 1, 0))};
+    expectEach({
+        {"a new host that reads gets its first guest before a proven host with room",
+         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reads(5, 1), reg(6)},
+         {{0, 1}, {5, 6}}},
+        {"one that has not shown it reads waits while a proven host has room",
+         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reg(6)},
+         {{0, 1}, {0, 6}}},
+        {"one at a time",
+         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reads(5, 1), reg(6), reg(7)},
+         {{0, 1}, {5, 6}, {0, 7}}},
+        {"not while a registrant in line may host the guest",
+         provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(7) +
+             std::vector<Step>{reads(5, 1), reads(7, 2), reg(2), reg(2), reg(3)},
+         {{0, 1}, {5, 2}, {0, 3}}},
+        {"within the game's unproven hosts' guests at once",
+         provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(6) + hostAtOnce(7) + hostAtOnce(8) +
+             std::vector<Step>{eachReportKeepsInterval({5, 6, 7, 8}, 1), reg(10), reg(11), reg(12),
+                               reg(13)},
+         {{0, 1}, {5, 10}, {6, 11}, {7, 12}, {0, 13}}},
+        {"nor for a player whose guest did not get into an unproven host, for its retry time",
+         provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(6) +
+             std::vector<Step>{eachReportKeepsInterval({5, 6}, 1), reg(10), leave(10, 8.0),
+                               reg(behind(10, 110))},
+         {{0, 1}, {5, 10}, {0, 110}}},
+        {"nor one of a /16 that failed a match",
+         failedOfItsSixteen + provenWithTwoPlaces() + hostAtOnce(player(22, 2, 0)) +
+             std::vector<Step>{reads22, reg(6)},
+         {{20, 21}, {0, 1}, {0, 6}}},
+    });
 }
 
 TEST_F(MatchmakerRules, provenHostFor) {
