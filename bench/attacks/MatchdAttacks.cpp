@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -48,7 +50,8 @@ std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options) {
          options.bShort ? shortMatchAttackCases() : matchAttackCases()) {
         if (!options.plays(attack.label)) continue;
         const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrk-attack-" + attack.label);
+            std::filesystem::temp_directory_path() /
+            ("zrk-attack-" + attack.label + "-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         MatchServerProcess server(folder, INTERVAL, FORGET, attack.capacity, programOf(options));
         if (!server.isListening()) {
@@ -77,7 +80,8 @@ std::vector<HonestRow> playMatchdHonestGames(const AttackOptions& options) {
         std::string name = game.label;
         for (char& c : name) c = c == '/' ? '-' : c;
         const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrk-honest-" + name);
+            std::filesystem::temp_directory_path() /
+            ("zrk-honest-" + name + "-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         MatchServerProcess server(folder, INTERVAL, FORGET, 0, programOf(options));
         if (!server.isListening()) {
