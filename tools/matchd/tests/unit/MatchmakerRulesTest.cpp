@@ -580,9 +580,10 @@ TEST_F(MatchmakerRules, unprovenHostFor) {
         {"the unproven hosts of a game, of whatever networks, have a few guests on their way",
          fiveHosts + std::vector<Step>{reg(10), reg(11), reg(12), reg(13), reg(14)},
          {{0, 10}, {1, 11}, {2, 12}, {13, 14}}},
-        {"one that showed it reads the replies goes first",
-         hostAtOnce(0) + hostAtOnce(1) + std::vector<Step>{reportKeepingInterval(1, 1), reg(2)},
-         {{1, 2}}},
+        {"one that showed it reads the replies goes first, also once it is no new host",
+         hostAtOnce(0) + hostAtOnce(1) +
+             std::vector<Step>{reportKeepingInterval(1, 1), reg(2), reg(3)},
+         {{1, 2}, {1, 3}}},
         {"a player whose guest did not get into one goes to none for its retry time",
          hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0)} + hostAtOnce(2) +
              std::vector<Step>{reg(behind(1, 101)), reg(3)},
