@@ -1,5 +1,5 @@
-// zrk-matchd: the project's own UDP matchmaking server, standing in for the
-// one the game's internet sessions register with.
+// zrk-matchd: the project's own UDP matchmaking server, the one the game's
+// internet sessions register with.
 //
 //   zrk-matchd --port PORT [--bind A.B.C.D] [--interval SECONDS] [--forget SECONDS]
 //              [--capacity COUNT] [--test-clock]

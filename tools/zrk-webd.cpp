@@ -1,5 +1,5 @@
-// zrk-webd: the project's own small HTTP/1.0 server, standing in for the web
-// server the game uploads to.
+// zrk-webd: the project's own small HTTP/1.0 server, the web server the game
+// uploads to and takes its network test from.
 //
 //   zrk-webd --port PORT --store FOLDER --matchmaker A.B.C.D:P [--bind A.B.C.D]
 //            [--nettest KIND] [--quota MIB]
