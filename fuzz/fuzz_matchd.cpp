@@ -239,6 +239,8 @@ private:
         bool bAnswered = false;
         double interval = 0.0;
         double lastHeard = 0.0;
+        // lastHeard is when its registration was answered.
+        bool bFromReply = false;
         bool bReads = false;
         bool bMissed = false;
         long place = 0;
@@ -386,9 +388,9 @@ private:
     }
     static bool meetsItsInterval(const Registrant& r, double now) {
         const double gap = now - r.lastHeard;
+        const double early = r.bFromReply ? MM::EARLY_AFTER_REPLY : MM::INTERVAL_EARLY;
         for (int k = 1; k <= 2; ++k) {
-            if (gap >= k * r.interval - MM::INTERVAL_EARLY &&
-                gap <= k * r.interval + MM::INTERVAL_LATE) {
+            if (gap >= k * r.interval - early && gap <= k * r.interval + MM::INTERVAL_LATE) {
                 return true;
             }
         }
@@ -778,6 +780,7 @@ private:
             }
         }
         r.lastHeard = now;
+        r.bFromReply = false;
     }
 
     void readsReplies(Registrant& r) {
@@ -868,6 +871,7 @@ private:
             r.bAnswered = true;
             r.lastAnswered = now;
             r.lastHeard = now;
+            r.bFromReply = true;
             Packet reply(Packet::NETWORK, 64);
             Message::writeRegistered(reply, r.interval);
             replies.push_back(replyOf(reply, r.address));

@@ -116,12 +116,14 @@ double Matchmaker::intervalOf(long id, bool bQuick) const {
     return _settings.interval * (least + (most - least) * share);
 }
 
-// A heartbeat one interval after the last, or two when one was lost.
+// A heartbeat one interval after the last, or two when one was lost; timed
+// from the registered reply, it is never early.
 bool Matchmaker::meetsItsInterval(const Registrant& registrant, double now) const {
     const double gap = now - registrant.lastHeard;
+    const double early = registrant.bTimedFromReply ? EARLY_AFTER_REPLY : INTERVAL_EARLY;
     for (int intervals = 1; intervals <= 2; ++intervals) {
         const double due = intervals * registrant.interval;
-        if (gap >= due - INTERVAL_EARLY && gap <= due + INTERVAL_LATE) return true;
+        if (gap >= due - early && gap <= due + INTERVAL_LATE) return true;
     }
     return false;
 }
@@ -446,6 +448,7 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
         registrant.bAnswered = true;
         registrant.lastAnswered = now;
         registrant.lastHeard = now;
+        registrant.bTimedFromReply = true;
     }
     if (bChanged && mayLogAbout(registrant.address, now)) {
         logLine("register %s: %s%s%s%s", registrant.address.toString().c_str(),
@@ -582,6 +585,7 @@ void Matchmaker::hearFrom(Registrant& registrant, bool bWaitingHeartbeat, double
         }
     }
     registrant.lastHeard = now;
+    registrant.bTimedFromReply = false;
 }
 
 void Matchmaker::readsReplies(int slot) {

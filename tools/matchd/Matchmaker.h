@@ -181,17 +181,37 @@ public:
     // game did not begin has left by then.
     static constexpr double GUEST_JOIN_TIME = 15.0;
     // A registrant's interval lies within these shares of the server's
-    // interval, below it by more than a heartbeat's lateness, so that a
-    // sender that keeps the server's own does not keep its registrant's. One
-    // that comes in while registrants must show they read the replies before
-    // they are paired is told a short interval, so that it shows it soon.
+    // interval, below it by more than a round trip, so that a sender that
+    // keeps the server's own does not keep its registrant's. One that comes
+    // in while registrants must show they read the replies before they are
+    // paired is told a short interval, so that it shows it soon.
+    // Its next heartbeat keeps it when it comes at most INTERVAL_LATE after
+    // one interval, or after two when one heartbeat was lost. The session
+    // times that heartbeat from the registered reply: it comes after the
+    // interval, the reply's way and its own (a round trip, a second at most
+    // on the internet) and a frame or two of 10 ms, never before. So, timed
+    // from the reply, the window opens EARLY_AFTER_REPLY before the interval
+    // (the interval's rounding to the wire's float, the clocks' reading);
+    // timed from an earlier heartbeat (a host's in-game reports, a guest
+    // whose match was lost) it opens INTERVAL_EARLY before, as that one may
+    // have been later than this.
+    // A sender that does not read the reply guesses a gap, once for each
+    // registration (a waiting heartbeat that misses ends its guessing): one
+    // gap keeps a window of 1.02 s of the intervals, so 1 guess in 6 keeps
+    // one of 22.5 to 28.5 s (1 in 5 when the window opened 0.25 s early),
+    // and 1 in 4 one of 3 to 9 s, where the lost heartbeat's window of
+    // 0.51 s at two intervals counts too (1 in 3 when it opened early). No
+    // timing of one secret interval does much better: the window must hold
+    // a round trip, the session reads one reply only, and a later heartbeat
+    // is timed by the same secret, so it narrows nothing; a blind guess
+    // keeps about 1.5 s of the longest interval, 28.5 s, at best (1 in 19).
+    // Wider ranges reach toward that, but prove sooner the liars that do
+    // read the replies, and the attack matrix's honest players lose to them.
     static constexpr double INTERVAL_LEAST = 0.75;
     static constexpr double INTERVAL_MOST = 0.95;
     static constexpr double QUICK_INTERVAL_LEAST = 0.1;
     static constexpr double QUICK_INTERVAL_MOST = 0.3;
-    // A heartbeat keeps its registrant's interval when it comes this little
-    // early or this late: the game heartbeats in the frame after the
-    // interval is over, and datagrams take their time.
+    static constexpr double EARLY_AFTER_REPLY = 0.02;
     static constexpr double INTERVAL_EARLY = 0.25;
     static constexpr double INTERVAL_LATE = 1.0;
     // The guests on their way to a game's unproven hosts at once.
@@ -353,9 +373,11 @@ private:
         double lastAnswered = 0.0;
         bool bAnswered = false;
         // Its own interval, and the time from which its next heartbeat
-        // keeps it: its answered registration or its last heartbeat.
+        // keeps it: its answered registration (bTimedFromReply) or its last
+        // heartbeat.
         double interval = 0.0;
         double lastHeard = 0.0;
+        bool bTimedFromReply = false;
         // A heartbeat kept its interval, or its game let a guest in: it
         // reads the server's replies. A waiting heartbeat that missed it
         // shows it does not, until it registers again.
