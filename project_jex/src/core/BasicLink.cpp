@@ -13,7 +13,16 @@ void BasicLink::release() {
     delete this;
 }
 
+void BasicLink::raiseLevelsOver(const BasicLink& owned) {
+    int levels = owned._levelsBelow + 1;
+    for (BasicLink* node = this; node && node->_levelsBelow < levels; ++levels) {
+        node->_levelsBelow = levels;
+        node = node->_parent ? node->_parent : node->ownerOutsideTree();
+    }
+}
+
 void BasicLink::addLast(BasicLink* child) {
+    raiseLevelsOver(*child);
     child->_parent = this;
     child->_next = nullptr;
     child->_prev = _lastChild;
@@ -26,6 +35,7 @@ void BasicLink::addLast(BasicLink* child) {
 }
 
 void BasicLink::addFirst(BasicLink* child) {
+    raiseLevelsOver(*child);
     child->_parent = this;
     child->_prev = nullptr;
     child->_next = _firstChild;
@@ -42,6 +52,7 @@ void BasicLink::insertAfter(BasicLink* child, BasicLink* sibling) {
         addLast(child);
         return;
     }
+    raiseLevelsOver(*child);
     child->_parent = this;
     child->_prev = sibling;
     child->_next = sibling->_next;

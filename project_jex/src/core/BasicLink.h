@@ -20,6 +20,9 @@ public:
     virtual ~BasicLink();
     // Ends the object's life; here that is deleting it.
     virtual void release();
+    // What owns this node when it has no parent: an engine object may be held
+    // outside the tree.
+    virtual BasicLink* ownerOutsideTree() const { return nullptr; }
 
     void addLast(BasicLink* child);
     void addFirst(BasicLink* child);
@@ -38,6 +41,15 @@ public:
     void setChildrenDetached(bool value);
     // Passed over by the tick, draw, pick and property walks: dead or detached.
     bool isSkipped() const { return bDead || bDetached; }
+    // At least as many levels as the deepest node that this node owns lies
+    // below it (0 for a leaf), counting through the owners outside the tree.
+    // Linking raises it on the new parent and the owners above, so the
+    // height of anything that is linked anywhere costs nothing to know; it
+    // never falls, as unlinking would have to look at every remaining child.
+    int levelsBelow() const { return _levelsBelow; }
+    // Raises the levels below this node and its owners above it to take in
+    // an owned node with its own levels below.
+    void raiseLevelsOver(const BasicLink& owned);
 
     BasicLink* _prev = nullptr;
     BasicLink* _next = nullptr;
@@ -46,4 +58,7 @@ public:
     BasicLink* _parent = nullptr;
     bool bDead = false;
     bool bDetached = false;
+
+private:
+    int _levelsBelow = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/JexBase.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/ErrorManager.h"
 #include "core/FieldTable.h"
@@ -16,6 +17,7 @@
 #include "input/PointerEventManager.h"
 #include "net/JexNetwork.h"
 #include "net/NetRole.h"
+#include "net/PeerBounds.h"
 
 JEX_REGISTER_CLASS_BY_NAME(JexBase, "JexBase", BasicLink, Creation::SENT);
 
@@ -55,15 +57,47 @@ const PointerEventManager* pointerEventManager() {
     return JEX ? JEX->_pointerEventManager.get() : nullptr;
 }
 
+const char* tooDeep() {
+    static const std::string text = "placing an object more than " +
+                                    std::to_string(PeerBounds::MOST_TREE_DEPTH) + " levels deep";
+    return text.c_str();
+}
+
 }  // namespace
+
+// Marks an object as being destroyed for as long as the mark lives; an object
+// that is marked already (its destruction began in destroy) is not marked
+// again.
+class DestructionMark {
+public:
+    explicit DestructionMark(const JexBase& object) {
+        auto& marked = JexBase::_inDestruction;
+        if (!marked.empty() && marked.back() == &object) return;
+        marked.push_back(&object);
+        _bMarked = true;
+    }
+    ~DestructionMark() {
+        if (_bMarked) JexBase::_inDestruction.pop_back();
+    }
+    DestructionMark(const DestructionMark&) = delete;
+    DestructionMark& operator=(const DestructionMark&) = delete;
+
+private:
+    bool _bMarked = false;
+};
 
 JexBase::JexBase() {
     JEX_ASSERT_TEXT(JEX != nullptr, "Engine objects need the engine object.");
     JEX->_allObjects.addLast(&_allObjectsNode);
+    ++_liveObjects;
 }
 
+// The references are cleared here rather than by their list's own
+// destructor, in the same place of the order, while the object is still
+// marked as being destroyed.
 JexBase::~JexBase() {
     _dying = true;
+    DestructionMark destroying(*this);
     if (objectUID > 0 && JexNetwork::currentRole()) {
         JEX_ERROR(formatString(
             "Deletion of registered object %d is not allowed (use NETDELETE instead).", objectUID));
@@ -75,6 +109,8 @@ JexBase::~JexBase() {
         if (_lastChild == child) unlinkChild(child);
     }
     if (_allObjectsNode._parent) _allObjectsNode._parent->unlinkChild(&_allObjectsNode);
+    _referrers.clear();
+    --_liveObjects;
 }
 
 void JexBase::release() {
@@ -133,6 +169,7 @@ void JexBase::destroy() {
     }
     if (_bRetired) --_objectsTakenOut;
     _bRetired = false;
+    DestructionMark destroying(*this);
     delete this;
 }
 
@@ -342,9 +379,8 @@ bool JexBase::holdsRegisteredObjects() const {
 }
 
 bool JexBase::holdsDyingObjects() const {
-    for (const BasicLink* node = _firstChild; node; node = node->_next) {
-        const auto* child = static_cast<const JexBase*>(node);
-        if (child->_dying || child->holdsDyingObjects()) return true;
+    for (const JexBase* dying : _inDestruction) {
+        if (dying != this && dying->isWithin(this)) return true;
     }
     return false;
 }
@@ -425,7 +461,22 @@ const char* JexBase::holdRefusal(const NetRole& role, const JexBase* child) cons
         (child->_parent || root->fixedPlaceOf(*child) != this))
         return "moving an object that the game holds for the whole session";
     if (isOwnedBy(child)) return "adopting an object that owns the new parent";
-    return nullptr;
+    return depthRefusal(role, *child);
+}
+
+const char* JexBase::depthRefusal(const NetRole& role, const JexBase& owned) const {
+    if (!role.executesMessage()) return nullptr;
+    return ownerDepth() + 1 + owned.levelsBelow() > PeerBounds::MOST_TREE_DEPTH ? tooDeep()
+                                                                                : nullptr;
+}
+
+int JexBase::ownerDepth() const {
+    int depth = 0;
+    for (const BasicLink* node = this; depth <= PeerBounds::MOST_TREE_DEPTH; ++depth) {
+        node = node->_parent ? node->_parent : node->ownerOutsideTree();
+        if (!node) break;
+    }
+    return depth;
 }
 
 Context* JexBase::findContext() const {
@@ -483,7 +534,9 @@ void JexBase::readChildReferences(Packet& packet) {
     JexBase* child = nullptr;
     NetRole* role = JexNetwork::currentRole();
     while (packet.doPointer2(child) && child) {
-        if (child->_parent || !canAdopt(child) || (role && holdRefusal(*role, child))) {
+        const char* refusal = role ? holdRefusal(*role, child) : nullptr;
+        if (child->_parent || !canAdopt(child) || refusal) {
+            if (refusal && role->executesMessage()) role->refuseCall(refusal);
             packet.setReadError();
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/BasicLink.h"
 #include "core/ObjectListNode.h"
@@ -165,9 +166,21 @@ public:
     // Why the role's game does not let child be linked under this object,
     // or null when it does: ownership never runs in a loop, an object held
     // outside the tree stays out of it, the root decides what its game's
-    // containers take, and what the root keeps for the session stays where
-    // it was first placed.
+    // containers take, what the root keeps for the session stays where it
+    // was first placed, and what a message places stays within the depth
+    // bound (see depthRefusal).
     const char* holdRefusal(const NetRole& role, const JexBase* child) const;
+    // Why this object may not take owned as its own (a child or a held
+    // object) while the role executes a peer's message, or null when it may:
+    // the deepest object that owned owns would lie deeper below the top of
+    // the tree than PeerBounds::MOST_TREE_DEPTH. The game's own code, outside
+    // a message, is not bound.
+    const char* depthRefusal(const NetRole& role, const JexBase& owned) const;
+    // Levels of ownership from the top of the tree (parents, and the holders
+    // of objects held outside the tree) down to this object; past
+    // PeerBounds::MOST_TREE_DEPTH the walk stops and says one more.
+    int ownerDepth() const;
+    BasicLink* ownerOutsideTree() const override { return heldOutsideTreeBy; }
     // The nearest context, starting with this object and going up through
     // its parents; an object outside every context is a fatal error.
     Context* findContext() const;
@@ -183,6 +196,8 @@ public:
 
     // Tells every live engine object that the window mode changed.
     static void broadcastJEXmodeChange(int oldMode, int newMode);
+    // Engine objects alive now, constructed and not yet destroyed.
+    static int liveObjects() { return _liveObjects; }
 
     bool bVisible = true;
     bool bSkipVisibility = false;
@@ -230,7 +245,8 @@ private:
     void takeOutOfGame();
     // Reads references until a null one and appends each object read; an
     // object that is already linked somewhere or would become its own
-    // ancestor makes the packet fail.
+    // ancestor makes the packet fail, and one that the role's game does not
+    // let this object hold (holdRefusal) refuses the message.
     void readChildReferences(Packet& packet);
     // Writes the references of the children (only registered ones when
     // registeredOnly is set), ended by a null reference.
@@ -245,6 +261,14 @@ private:
 
     // Objects taken out of the game whose deletion still waits.
     static inline int _objectsTakenOut = 0;
+    static inline int _liveObjects = 0;
+    // The objects whose destruction has begun and not ended, innermost last:
+    // a destruction runs inside the one that released it, so they nest. Only
+    // these can be dying while they are linked below another object (what a
+    // release queue holds is taken out first), so holdsDyingObjects looks
+    // among them rather than through a whole subtree.
+    static inline std::vector<const JexBase*> _inDestruction;
+    friend class DestructionMark;
     bool _dying = false;
     // Taken out of the game and waiting in a release queue, its destructor
     // not yet begun.

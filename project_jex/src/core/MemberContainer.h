@@ -9,5 +9,8 @@
 // owned by the holder.
 class MemberContainer : public JexBase {
 public:
-    explicit MemberContainer(JexBase* holder) { heldOutsideTreeBy = holder; }
+    explicit MemberContainer(JexBase* holder) {
+        heldOutsideTreeBy = holder;
+        holder->raiseLevelsOver(*this);
+    }
 };

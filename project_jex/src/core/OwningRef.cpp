@@ -52,7 +52,7 @@ const char* OwningRef::holdRefusal(const JexBase* target) const {
     const RootObject* root = role ? role->liveRoot() : nullptr;
     if (root && root->keepsWithin(*target, true))
         return "holding an object that the game holds for the whole session";
-    return nullptr;
+    return role ? _refOwner->depthRefusal(*role, *target) : nullptr;
 }
 
 void OwningRef::serializeHeld(Packet& packet, bool (*fits)(const JexBase&)) {
@@ -72,7 +72,9 @@ bool OwningRef::isBareContainer(const JexBase& object) {
 
 void OwningRef::take(JexBase* target) {
     ObjectRef::set(target);
-    if (target) target->heldOutsideTreeBy = _refOwner;
+    if (!target) return;
+    target->heldOutsideTreeBy = _refOwner;
+    _refOwner->raiseLevelsOver(*target);
 }
 
 JexBase* OwningRef::letGo() {

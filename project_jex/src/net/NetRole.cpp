@@ -18,6 +18,7 @@
 #include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
+#include "net/PeerBounds.h"
 
 namespace {
 
@@ -299,12 +300,13 @@ bool NetRole::processPacket(Packet& message) {
         // ran, while it is still the message being executed: a release that
         // a deletion refuses then drops it.
         ReleaseQueue::Scope executing(releaseQueue);
-        while (!message.isAtEnd() && !message.failed()) {
+        while (!message.isAtEnd() && !message.failed() && holdsWithinBounds(message)) {
             uint8_t code = 0;
             message.doBits(code, 2);
             if (message.failed()) break;
             processCommand(message, code);
         }
+        if (!message.failed()) holdsWithinBounds(message);
     }
     callerNode = savedCaller;
     _message = savedMessage;
@@ -315,6 +317,16 @@ bool NetRole::processPacket(Packet& message) {
     }
     if (!message.failed()) return true;
     logComponent("processPacket", "Dropped a malformed message.");
+    return false;
+}
+
+// Counted between commands: one command makes at most what one spawn or one
+// call's body makes, so the program never holds much more than the bound.
+bool NetRole::holdsWithinBounds(Packet& message) {
+    if (JexBase::liveObjects() <= PeerBounds::MOST_ENGINE_OBJECTS) return true;
+    refuse(message, formatString("a message that makes the program hold more than %d engine "
+                                 "objects",
+                                 PeerBounds::MOST_ENGINE_OBJECTS));
     return false;
 }
 

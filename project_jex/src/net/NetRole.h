@@ -35,7 +35,9 @@ class RuntimeClass;
 //
 // The root object stays under its role for the role's whole life: a message
 // whose call would move, release or delete it is refused, as is one whose
-// call needs the root before the role has one.
+// call needs the root before the role has one. So is a message that would
+// place an object deeper, or make the program hold more engine objects, than
+// PeerBounds allows.
 class NetRole : public NetHost {
 public:
     // Calls are counted per class index, so the registry must stay below this.
@@ -134,6 +136,8 @@ public:
     // is dropped and logged (the server drops the client that sent it). With
     // no message being executed a local caller is at fault, which is fatal.
     void refuseCall(const UString& what);
+    // A peer's message is being executed: what runs now is the peer's doing.
+    bool executesMessage() const { return _message != nullptr; }
 
     // The text of quitReason in the current language.
     UString getQuitReasonText() const;
@@ -209,6 +213,9 @@ private:
     void receiveCall(Packet& message);
     // Stops the message; the server then drops the client that sent it.
     void refuse(Packet& message, const UString& why);
+    // Whether the program holds no more engine objects than a peer's
+    // messages may make it hold (PeerBounds); refuses the message otherwise.
+    bool holdsWithinBounds(Packet& message);
     void dropRefusedSender(Packet& message);
     void playRecordedMessage();
     void rotateCallCounts();

@@ -60,13 +60,21 @@ struct InsertCase {
 
 class InsertTest : public testing::TestWithParam<InsertCase> {};
 
+// Node 9 brings a child of its own: the parent and the node above it take in
+// its levels, whichever way it is linked.
 TEST_P(InsertTest, KeepsOrderAndLinks) {
+    BasicLink top;
     BasicLink parent;
+    top.addLast(&parent);
     if (!GetParam().startEmpty) {
         for (int id : {1, 2, 3}) parent.addLast(new Tracked(id));
     }
-    GetParam().insert(parent, new Tracked(9));
+    auto* inserted = new Tracked(9);
+    inserted->addLast(new Tracked(10));
+    GetParam().insert(parent, inserted);
     EXPECT_EQ(GetParam().expected, idsOf(parent));
+    EXPECT_EQ(2, parent.levelsBelow());
+    EXPECT_EQ(3, top.levelsBelow());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,6 +107,34 @@ INSTANTIATE_TEST_SUITE_P(
                    [](BasicLink& p, BasicLink* n) { p.insertBefore(n, nullptr); },
                    {9}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return info.param.name; });
+
+// A node that an owner keeps outside its children.
+class Held : public Tracked {
+public:
+    using Tracked::Tracked;
+    BasicLink* ownerOutsideTree() const override { return owner; }
+    BasicLink* owner = nullptr;
+};
+
+// Levels rise through the owner of a node that has no parent, and never fall
+// when what raised them goes.
+TEST(BasicLinkTest, LevelsRiseThroughAnOwnerOutsideTheTreeAndNeverFall) {
+    BasicLink top;
+    auto* holder = new Tracked(1);
+    top.addLast(holder);
+    Held held(2);
+    held.owner = holder;
+    auto* chain = new Tracked(3);
+    chain->addLast(new Tracked(4));
+    held.addLast(chain);
+    EXPECT_EQ(2, held.levelsBelow());
+    EXPECT_EQ(3, holder->levelsBelow());
+    EXPECT_EQ(4, top.levelsBelow());
+    held.unlinkChild(chain);
+    delete chain;
+    EXPECT_EQ(2, held.levelsBelow());
+    EXPECT_EQ(4, top.levelsBelow());
+}
 
 // ---- removal ---------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/ObjectRef.h"
 #include "core/RPC.h"
 #include "input/PointerEvent.h"
+#include "net/PeerBounds.h"
 #include "support/CallHashes.h"
 #include "support/FatalReport.h"
 #include "support/TwoRoles.h"
@@ -1006,6 +1008,154 @@ TEST_F(ReplicationTest, TypedReferenceRefusesATargetOfAnotherClass) {
     as(client.get(), [&] { ref.serialize(packet); });
     EXPECT_EQ(nullptr, ref.get());
     EXPECT_TRUE(packet.failed());
+}
+
+// ---- what a peer may make a role hold ------------------------------------------------
+
+// A call whose body makes its target hold its object argument outside the
+// tree, as a game's holder takes an object from a message.
+class HoldCall : public RPC {
+    JEX_DECLARE_CLASS()
+
+public:
+    HoldCall() : RPC(3) {}
+    void serialize(Packet& packet) override {
+        serializeTarget(packet, target);
+        packet.doObject(object);
+    }
+    void execute() override {
+        if (auto* holder = dynamic_cast<TestObject*>(target)) holder->held.hold(object);
+    }
+    const JexBase* targetObject() const override { return target; }
+
+    JexBase* target = nullptr;
+    JexBase* object = nullptr;
+};
+JEX_REGISTER_CLASS_BY_HASH(HoldCall, 0x7e570107u, RPC, Creation::CALL);
+
+// The deepest that any of the role's registered objects lies below the top
+// of its tree, through parents and holders.
+int deepestOf(const NetRole& role) {
+    int deepest = 0;
+    for (const auto& entry : role.objectMap) {
+        int depth = 0;
+        for (const JexBase* o = entry.second; o->_parent || o->holder(); ++depth)
+            o = o->_parent ? static_cast<const JexBase*>(o->_parent) : o->holder();
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// A way that a message links each of a chain's objects under the one before
+// it; uids[0] is the chain's head.
+struct ChainCase {
+    std::string name;
+    void (*link)(Packet& message, const std::vector<uint32_t>& uids);
+
+    friend void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ChainTest : public ReplicationTest, public testing::WithParamInterface<ChainCase> {};
+
+// A chain twice as long as the depth bound, made and linked in one message
+// and then hung under the root: the message is taken down to the bound
+// itself and refused where the next level would pass it.
+TEST_P(ChainTest, StopsAtTheDepthBound) {
+    std::vector<uint32_t> uids;
+    for (uint32_t i = 0; i < 2 * PeerBounds::MOST_TREE_DEPTH; ++i) uids.push_back(9000 + i);
+    Packet message(Packet::NETWORK, 4096);
+    for (uint32_t uid : uids) writeSpawnNamed(message, &TestObject::classInfo, uid);
+    GetParam().link(message, uids);
+    writeCall(message, kAddChild, {1, uids.front()});
+    message.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
+    // Linking stays possible where it keeps within the bound.
+    Packet shallow(Packet::NETWORK, 64);
+    writeSpawnNamed(shallow, &TestObject::classInfo, 20000);
+    writeCall(shallow, kAddChild, {1, 20000});
+    shallow.rewindToRead();
+    EXPECT_TRUE(receive(client.get(), shallow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ChainTest,
+    testing::Values(
+        // Each state names the next object as its child, in UID order, as a
+        // full state or a recording holds them.
+        ChainCase{"stateCopiesFromTheHead",
+                  [](Packet& m, const std::vector<uint32_t>& uids) {
+                      for (size_t i = 0; i + 1 < uids.size(); ++i)
+                          writeTestObjectState(m, uids[i], {uids[i + 1]}, 0);
+                  }},
+        ChainCase{"stateCopiesFromTheTail",
+                  [](Packet& m, const std::vector<uint32_t>& uids) {
+                      for (size_t i = uids.size() - 1; i-- > 0;)
+                          writeTestObjectState(m, uids[i], {uids[i + 1]}, 0);
+                  }},
+        // The head under the root first, then each object under the one
+        // before it.
+        ChainCase{"addChildCalls",
+                  [](Packet& m, const std::vector<uint32_t>& uids) {
+                      writeCall(m, kAddChild, {1, uids[0]});
+                      for (size_t i = 0; i + 1 < uids.size(); ++i)
+                          writeCall(m, kAddChild, {uids[i], uids[i + 1]});
+                  }},
+        // Each object held outside the tree by the one before it.
+        ChainCase{"holdsFromTheHead",
+                  [](Packet& m, const std::vector<uint32_t>& uids) {
+                      for (size_t i = 0; i + 1 < uids.size(); ++i)
+                          writeCall(m, HoldCall::classInfo.hash, {uids[i], uids[i + 1]});
+                  }},
+        ChainCase{"holdsFromTheTail",
+                  [](Packet& m, const std::vector<uint32_t>& uids) {
+                      for (size_t i = uids.size() - 1; i-- > 0;)
+                          writeCall(m, HoldCall::classInfo.hash, {uids[i], uids[i + 1]});
+                  }}),
+    [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+// A message of spawns that makes the program hold more engine objects than
+// the bound is refused between two commands, once it holds more; while it
+// does, the next message is refused before it runs.
+TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefused) {
+    const int spawns = PeerBounds::MOST_ENGINE_OBJECTS - liveObjects() + 100;
+    Packet message(Packet::NETWORK, 3 * spawns);
+    for (int i = 0; i < spawns; ++i) {
+        writeCode(message, NetRole::SPAWNOBJ);
+        writeClass(message, &TestObject::classInfo);
+    }
+    message.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_EQ(PeerBounds::MOST_ENGINE_OBJECTS + 1, liveObjects());
+    const auto objects = client->objectMap;
+    Packet next(Packet::NETWORK, 64);
+    writeSpawnNamed(next, &TestObject::classInfo, 9000);
+    next.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), next));
+    EXPECT_EQ(objects, client->objectMap);
+}
+
+// Its destructor asks the object two levels up to release its children,
+// while the object between them is being destroyed.
+class Grasping : public JexBase {
+public:
+    ~Grasping() override {
+        auto* parent = dynamic_cast<JexBase*>(_parent);
+        auto* grandparent = parent ? dynamic_cast<JexBase*>(parent->_parent) : nullptr;
+        if (JexNetwork::currentRole() && grandparent) grandparent->releaseChildren();
+    }
+};
+
+// The server's own code deletes b, whose child asks a (which holds b) to
+// release its children while b is being destroyed: b would be deleted a
+// second time. The release is refused, as a fault of the program's own code.
+TEST_F(RootGuardTest, ReleasingWhatHoldsAnObjectBeingDestroyedIsRefused) {
+    as(server.get(), [&] {
+        auto* grasping = new Grasping;
+        server->registerObject(grasping, 0);
+        b->addChild(grasping);
+        EXPECT_FATAL(b->release(), "Refused releasing an object that is being destroyed\\.");
+    });
 }
 
 }  // namespace

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "campaign/GameController.h"
+#include "campaign/MyClient.h"
+#include "campaign/MyRootObject.h"
+#include "campaign/MyServer.h"
+#include "campaign/OverlayPauseMenu.h"
+#include "core/GameInfo.h"
+#include "core/Jex.h"
+#include "core/Packet.h"
+#include "net/NetPlayback.h"
+#include "net/NetPlaybackRecorder.h"
+#include "net/Node.h"
+#include "net/PeerBounds.h"
+#include "support/HostileGame.h"
+#include "support/HostileMessages.h"
+
+namespace {
+
+using namespace hostile;
+
+// The client's log line when a message would place an object past the depth
+// bound, and when it would make the program hold more engine objects than
+// the bound.
+const std::string kTooDeep = "WARNING: refused placing an object more than " +
+                             std::to_string(PeerBounds::MOST_TREE_DEPTH) + " levels deep.";
+const std::string kTooMany = "WARNING: refused a message that makes the program hold more than " +
+                             std::to_string(PeerBounds::MOST_ENGINE_OBJECTS) + " engine objects.";
+
+// UIDs far above any that the game gives, for what a message makes.
+constexpr uint32_t kFirstNew = 1u << 20;
+
+void spawnNamed(Packet& m, RuntimeClass* objectClass, uint32_t uid) {
+    putCode(m, NetRole::SPAWNNAMED);
+    m.doClassID(objectClass);
+    m.doUInt(uid);
+}
+
+// A plain object's state: its child list, which names at most one child.
+void copyWithChild(Packet& m, uint32_t uid, uint32_t child) {
+    putCode(m, NetRole::COPYOBJ);
+    m.doUInt(uid);
+    bool hasChildren = child != 0;
+    m.doBool(hasChildren);
+    if (child) m.doUInt(child);
+    uint32_t end = 0;
+    m.doUInt(end);
+}
+
+void addChild(Packet& m, uint32_t parent, uint32_t child) {
+    putCall(m, kAddChild);
+    m.doUInt(parent);
+    m.doUInt(child);
+}
+
+// A chain of plain objects as a hostile server writes one into a message:
+// each spawned by name, then each given a state that names the next as its
+// child, in UID order (as a recording holds them); then the head hung under
+// the parent.
+void writeChain(Packet& m, uint32_t first, int length, uint32_t parent) {
+    for (int i = 0; i < length; ++i) spawnNamed(m, &JexBase::classInfo, first + uint32_t(i));
+    for (int i = 0; i < length; ++i) {
+        const uint32_t uid = first + uint32_t(i);
+        copyWithChild(m, uid, i + 1 < length ? uid + 1 : 0);
+    }
+    addChild(m, parent, first);
+}
+
+// The deepest that any of the role's objects lies below the top of its tree,
+// through parents and holders.
+int deepestOf(const NetRole& role) {
+    int deepest = 0;
+    for (const auto& entry : role.objectMap) {
+        int depth = 0;
+        for (const JexBase* o = entry.second; o->_parent || o->holder(); ++depth)
+            o = o->_parent ? static_cast<const JexBase*>(o->_parent) : o->holder();
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+size_t countOf(const std::string& text, const std::string& line) {
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+class HostileTreeTest : public HostileGameFixture {
+protected:
+    // A LAN game that the client has joined.
+    void joinGame() {
+        startGame();
+        for (int i = 0; i < 200 && !joined(); ++i) frame();
+        ASSERT_TRUE(joined());
+    }
+
+    bool joined() const {
+        return server->getNodeCount() == 1 && !client->bFirstPacketPending && rootOf(*client) &&
+               rootOf(*client)->hasGame();
+    }
+
+    bool receive(Packet& message) {
+        message.rewindToRead();
+        THEROLE = client.get();
+        const bool accepted = client->processPacket(message);
+        THEROLE = nullptr;
+        return accepted;
+    }
+
+    // Frames of the game with the client's drawing.
+    void playDrawn(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            frame();
+            THEROLE = client.get();
+            client->draw();
+            THEROLE = nullptr;
+        }
+    }
+
+    static constexpr uint32_t kRoot = 1;
+};
+
+// A hostile server hangs chains of plain objects one below the other, each
+// message another segment (as a deep chain of thousands is sent in messages
+// of 7,000 objects): each segment that stays within the depth bound is
+// taken, down to the bound itself; the one that would pass it is refused
+// with its log line. The client ticks, draws and ends the game with the
+// chain (a chain past the bound overflowed the stack there).
+TEST_F(HostileTreeTest, AChainThatWouldPassTheDepthBoundIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    // The root lies one level below the top (its role); the first segment's
+    // tail lands at 21.
+    const int first = 20;
+    const int fits = PeerBounds::MOST_TREE_DEPTH - 1 - first;
+    Packet segment(Packet::NETWORK, 4096);
+    writeChain(segment, kFirstNew, first, kRoot);
+    EXPECT_TRUE(receive(segment));
+    const uint32_t tail = kFirstNew + first - 1;
+
+    Packet tooDeep(Packet::NETWORK, 4096);
+    writeChain(tooDeep, kFirstNew + 1000, fits + 1, tail);
+    EXPECT_FALSE(receive(tooDeep));
+    EXPECT_EQ(nullptr, client->findObject(int(kFirstNew + 1000))->_parent);
+    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH - fits, deepestOf(*client));
+
+    Packet toTheBound(Packet::NETWORK, 4096);
+    writeChain(toTheBound, kFirstNew + 2000, fits, tail);
+    EXPECT_TRUE(receive(toTheBound));
+    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
+
+    playDrawn(5);
+    EXPECT_TRUE(rootOf(*client)->hasGame());
+    client.reset();
+    EXPECT_EQ(1u, countOf(logText(), kTooDeep)) << logText();
+}
+
+// A chain longer than the bound, made in one message as the hostile
+// server made it, adopts down to the bound and is refused there; the head of
+// a chain at the bound, hung under the root and deleted by a message of four
+// bytes, takes every level with it at once, each release of a level checked
+// while the levels above it are being destroyed.
+TEST_F(HostileTreeTest, AChainAtTheBoundGoesWithOneDelete) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    const size_t before = client->objectMap.size();
+    const int length = PeerBounds::MOST_TREE_DEPTH - 1;
+    Packet tooLong(Packet::NETWORK, 16384);
+    writeChain(tooLong, kFirstNew, 10 * length, kRoot);
+    EXPECT_FALSE(receive(tooLong));
+    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
+
+    Packet chain(Packet::NETWORK, 4096);
+    writeChain(chain, kFirstNew + 100000, length, kRoot);
+    ASSERT_TRUE(receive(chain));
+    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
+    const size_t held = client->objectMap.size();
+
+    Packet remove(Packet::NETWORK, 64);
+    putCall(remove, kDeleteObject);
+    uint32_t root = kRoot;
+    remove.doUInt(root);
+    uint32_t head = kFirstNew + 100000;
+    remove.doUInt(head);
+    EXPECT_TRUE(receive(remove));
+    EXPECT_EQ(held - size_t(length), client->objectMap.size());
+    for (int i = 0; i < length; ++i)
+        EXPECT_EQ(nullptr, client->tryFindObject(int(head) + i)) << "level " << i;
+    EXPECT_GT(client->objectMap.size(), before);
+    playDrawn(5);
+    EXPECT_TRUE(rootOf(*client)->hasGame());
+    client.reset();
+    const std::string log = logText();
+    EXPECT_EQ(1u, countOf(log, kTooDeep)) << log;
+    EXPECT_EQ(0u, countOf(log, "being destroyed")) << log;
+}
+
+// A recording's first record holds the client's whole state and a chain far
+// deeper than the bound, in UID order, as a recording of such a game would:
+// each adoption walked up the whole chain. Played back, the chain is refused
+// where it would pass the bound, and the playback plays to its end.
+TEST_F(HostileTreeTest, ARecordingThatHoldsADeepChainIsRefusedWhereItPassesTheBound) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    Packet state(Packet::NETWORK, NetPlayback::MAX_RECORD_BYTES);
+    THEROLE = client.get();
+    ASSERT_TRUE(client->writeFullState(&state));
+    THEROLE = nullptr;
+    const int length = 20 * PeerBounds::MOST_TREE_DEPTH;
+    writeChain(state, kFirstNew, length, kRoot);
+    const std::filesystem::path file = userDataFolder() / "deep.net";
+    {
+        NetPlaybackRecorder recorder(file.c_str());
+        recorder.writeHeader(static_cast<int32_t>(client->hostUID));
+        state.time = 10.0;
+        recorder.writePacket(state);
+    }
+    client.reset();
+
+    MyClient viewer(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+    viewer.startPlayback(file.c_str());
+    for (int i = 0; i < 100 && viewer.quitReason == NetRole::QUIT_NONE; ++i) {
+        advanceClock();
+        tickRole(viewer);
+    }
+    THEROLE = nullptr;
+    EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, viewer.quitReason);
+    ASSERT_NE(nullptr, rootOf(viewer));
+    EXPECT_TRUE(rootOf(viewer)->hasGame());
+    EXPECT_LE(deepestOf(viewer), PeerBounds::MOST_TREE_DEPTH);
+    EXPECT_EQ(1u, countOf(logText(), kTooDeep)) << logText();
+}
+
+// A join of the server's state and thousands of pause menus spawned by
+// class, each with its widgets (18 KiB each): the client takes them until the
+// program holds more engine objects than the bound allows, and refuses the
+// join there with its log line. The joined client goes on with the game it
+// took; the first client plays on beside it.
+TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAtTheCostBound) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    Packet join(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+    THEROLE = server.get();
+    ASSERT_TRUE(server->writeFullState(&join));
+    THEROLE = nullptr;
+    const int menus = (PeerBounds::MOST_ENGINE_OBJECTS - JEX->_allObjects.countChildren()) / 16;
+    RuntimeClass* menu = &OverlayPauseMenu::classInfo;
+    for (int i = 0; i < menus; ++i) {
+        putCode(join, NetRole::SPAWNOBJ);
+        join.doClassID(menu);
+    }
+    ASSERT_FALSE(join.failed()) << "the join holds the flood";
+
+    auto joining = std::make_unique<MyClient>(GAME_NAME, 3.6, "Joiner", NetHost::GAME_LAN);
+    join.rewindToRead();
+    THEROLE = joining.get();
+    EXPECT_FALSE(joining->processPacket(join));
+    THEROLE = nullptr;
+    EXPECT_LE(JEX->_allObjects.countChildren(), PeerBounds::MOST_ENGINE_OBJECTS);
+    EXPECT_TRUE(rootOf(*joining)->hasGame());
+    EXPECT_LT(int(joining->objectMap.size()), menus);
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        tickRole(*joining);
+        THEROLE = joining.get();
+        joining->draw();
+        THEROLE = nullptr;
+    }
+    EXPECT_TRUE(rootOf(*joining)->hasGame());
+    EXPECT_TRUE(rootOf(*client)->hasGame());
+    joining.reset();
+    EXPECT_EQ(1u, countOf(logText(), kTooMany)) << logText();
+}
+
+}  // namespace
