@@ -1,5 +1,6 @@
 #include "net/NetPlayback.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/ByteOrder.h"
@@ -67,8 +68,7 @@ void NetPlayback::playbackHeader(uint32_t& hostUID) {
         return stop("The recording is of another product or version.");
     }
     hostUID = readLittle32(uid);
-    double firstTime = 0.0;
-    if (!readTime(firstTime)) return;
+    if (!readTime(firstTime) || !acceptsTime(firstTime, firstTime)) return;
     const double now = JexNetwork::now();
     bEnd = false;
     timeOffset = now - firstTime;
@@ -102,9 +102,23 @@ Packet* NetPlayback::nextPacket() {
         bEnd = true;
         return message;
     }
+    if (!acceptsTime(recordedTime, firstTime)) return message;
     nextTime = recordedTime + timeOffset;
     pullForwardWhenAsked();
     return message;
+}
+
+// A time before the first one is due at once, which holds nothing up.
+bool NetPlayback::acceptsTime(double time, double first) {
+    if (!std::isfinite(time)) {
+        stop("The recording holds a record time that is not a number of seconds.");
+        return false;
+    }
+    if (time - first > MOST_RECORDED_SECONDS) {
+        stop("The recording holds a record due more than a day after its first.");
+        return false;
+    }
+    return true;
 }
 
 void NetPlayback::pullForwardWhenAsked() {

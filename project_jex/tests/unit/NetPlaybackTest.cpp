@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -177,6 +178,8 @@ struct BadRecordingCase {
     std::string bytes;
     std::vector<std::string> delivered;
     bool hostUIDRead;
+    // The line that says why the playback ended, when one does.
+    const char* logLine = nullptr;
 
     friend void PrintTo(const BadRecordingCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -189,11 +192,24 @@ TEST_P(BadRecordingTest, EndsCleanly) {
     uint32_t hostUID = 0;
     Recording recording;
     recording.bytes = GetParam().bytes;
-    auto playback = open(recording, hostUID);
-    EXPECT_EQ(GetParam().delivered, drain(*playback));
-    EXPECT_TRUE(playback->bEnd);
+    const std::string log = logged([&] {
+        auto playback = open(recording, hostUID);
+        EXPECT_EQ(GetParam().delivered, drain(*playback));
+        EXPECT_TRUE(playback->bEnd);
+    });
     EXPECT_EQ(GetParam().hostUIDRead ? 0xA1B2C3D4u : 0u, hostUID);
+    if (GetParam().logLine) {
+        EXPECT_NE(std::string::npos, log.find(std::string("NetPlayback(): ") + GetParam().logLine))
+            << log;
+    }
 }
+
+// Record times that would keep the playback waiting for ever, or for longer
+// than any game lasts.
+constexpr const char* kNotSeconds =
+    "The recording holds a record time that is not a number of seconds.";
+constexpr const char* kAfterADay =
+    "The recording holds a record due more than a day after its first.";
 
 std::string cut(const Recording& recording, size_t dropped) {
     return recording.bytes.substr(0, recording.bytes.size() - dropped);
@@ -224,7 +240,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordingCase{"lengthAboveTheLimit",
                          Recording().header().record(1, "m").time(1).word(1048577).bytes,
                          {"m"},
-                         true}),
+                         true},
+        BadRecordingCase{"firstTimeInfinite",
+                         Recording().header().record(HUGE_VAL, "m").bytes,
+                         {},
+                         true,
+                         kNotSeconds},
+        BadRecordingCase{"timeInfinite",
+                         Recording().header().record(1, "m").record(HUGE_VAL, "n").bytes,
+                         {"m"},
+                         true,
+                         kNotSeconds},
+        BadRecordingCase{"timeNotANumber",
+                         Recording().header().record(1, "m").record(std::nan(""), "n").bytes,
+                         {"m"},
+                         true,
+                         kNotSeconds},
+        BadRecordingCase{"timeAfterADay",
+                         Recording()
+                             .header()
+                             .record(1, "m")
+                             .record(2 + NetPlayback::MOST_RECORDED_SECONDS, "n")
+                             .bytes,
+                         {"m"},
+                         true,
+                         kAfterADay}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetPlaybackTest, AMissingFileNeverPlays) {
