@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/ErrorManager.h"
 #include "core/FieldTable.h"
@@ -63,7 +64,15 @@ const char* tooDeep() {
     return text.c_str();
 }
 
-}  // namespace
+// The objects whose destruction has begun and not ended, innermost last: a
+// destruction runs inside the one that released it, so they nest. Only these
+// can be dying while they are linked below another object (what a release
+// queue holds is taken out first), so JexBase::holdsDyingObjects looks among
+// them rather than through a whole subtree.
+std::vector<const JexBase*>& objectsInDestruction() {
+    static std::vector<const JexBase*> objects;
+    return objects;
+}
 
 // Marks an object as being destroyed for as long as the mark lives; an object
 // that is marked already (its destruction began in destroy) is not marked
@@ -71,13 +80,13 @@ const char* tooDeep() {
 class DestructionMark {
 public:
     explicit DestructionMark(const JexBase& object) {
-        auto& marked = JexBase::_inDestruction;
+        std::vector<const JexBase*>& marked = objectsInDestruction();
         if (!marked.empty() && marked.back() == &object) return;
         marked.push_back(&object);
         _bMarked = true;
     }
     ~DestructionMark() {
-        if (_bMarked) JexBase::_inDestruction.pop_back();
+        if (_bMarked) objectsInDestruction().pop_back();
     }
     DestructionMark(const DestructionMark&) = delete;
     DestructionMark& operator=(const DestructionMark&) = delete;
@@ -85,6 +94,8 @@ public:
 private:
     bool _bMarked = false;
 };
+
+}  // namespace
 
 JexBase::JexBase() {
     JEX_ASSERT_TEXT(JEX != nullptr, "Engine objects need the engine object.");
@@ -379,7 +390,7 @@ bool JexBase::holdsRegisteredObjects() const {
 }
 
 bool JexBase::holdsDyingObjects() const {
-    for (const JexBase* dying : _inDestruction) {
+    for (const JexBase* dying : objectsInDestruction()) {
         if (dying != this && dying->isWithin(this)) return true;
     }
     return false;

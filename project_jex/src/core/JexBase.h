@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "core/BasicLink.h"
 #include "core/ObjectListNode.h"
@@ -262,13 +261,6 @@ private:
     // Objects taken out of the game whose deletion still waits.
     static inline int _objectsTakenOut = 0;
     static inline int _liveObjects = 0;
-    // The objects whose destruction has begun and not ended, innermost last:
-    // a destruction runs inside the one that released it, so they nest. Only
-    // these can be dying while they are linked below another object (what a
-    // release queue holds is taken out first), so holdsDyingObjects looks
-    // among them rather than through a whole subtree.
-    static inline std::vector<const JexBase*> _inDestruction;
-    friend class DestructionMark;
     bool _dying = false;
     // Taken out of the game and waiting in a release queue, its destructor
     // not yet begun.
