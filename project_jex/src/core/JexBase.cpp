@@ -68,10 +68,11 @@ const char* tooDeep() {
 // destruction runs inside the one that released it, so they nest. Only these
 // can be dying while they are linked below another object (what a release
 // queue holds is taken out first), so JexBase::holdsDyingObjects looks among
-// them rather than through a whole subtree.
+// them rather than through a whole subtree. The list outlives every object,
+// those that static storage keeps among them.
 std::vector<const JexBase*>& objectsInDestruction() {
-    static std::vector<const JexBase*> objects;
-    return objects;
+    static auto* objects = new std::vector<const JexBase*>;
+    return *objects;
 }
 
 // Marks an object as being destroyed for as long as the mark lives; an object
