@@ -151,7 +151,7 @@ fuzz_target() {
   # with it: three messages of 64 KiB at most, each after its length.
   [ "$name" = fuzz_game_join ] && options[0]=-max_len=$((3 * (65536 + 4) + 1))
   local status=0
-  env "${environment[@]}" "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  env "${environment[@]}" "$f" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=1536 -malloc_limit_mb=64 \
     "${options[@]}" -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" 2>"$findings.log" ||
     status=$?
   echo "$status" >"$findings.status"

@@ -12,7 +12,10 @@
 // a UID that the join takes), or raw bits. A flood adds many objects of one
 // class after the states, by name or by class, bare or each with a copy of a
 // live object's state: what makes a client hold more than the game ever
-// sends.
+// sends, up to the bound on the engine objects a program holds and past it.
+// A chain adds plain objects that each adopt the next, its head then hung
+// under a live object of the state: a tree as deep as the depth bound allows
+// below that object, one level past it, or far past it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +29,7 @@
 #include "ReadyStates.h"
 #include "core/PacketValueWatcher.h"
 #include "net/Node.h"
+#include "net/PeerBounds.h"
 
 namespace fuzzgame {
 
@@ -244,9 +248,25 @@ struct Flood {
     }
 };
 
+// Plain objects spawned by name (far above the join's UIDs), each with a
+// state that names the next as its only child (in UID order, as a server's
+// full state and a recording hold them), the head then hung under the parent
+// by an add-child call.
+struct Chain {
+    JexBase* parent = nullptr;
+    int length = 0;
+
+    std::string describe() const {
+        return "a chain of " + std::to_string(length) + " plain objects under " +
+               typeName(*parent) + " " + std::to_string(parent->objectUID) + " (at depth " +
+               std::to_string(parent->ownerDepth()) + ")";
+    }
+};
+
 struct JoinChanges {
     std::vector<ValueEdit> edits;
     std::vector<Flood> floods;
+    std::vector<Chain> chains;
 };
 
 // Lists a join's values as they are written, and writes the replacements of
@@ -369,12 +389,27 @@ public:
     void write(const JoinChanges& changes, BuiltMessage& message) const {
         JoinValueWatcher watcher(nullptr, &_values, &changes.edits);
         writeWith(watcher, message);
+        writeAdditions(changes, message);
+    }
+
+    // The floods and chains alone, as a message to a client that holds the
+    // state.
+    void writeAdditions(const JoinChanges& changes, BuiltMessage& message) const {
         for (const Flood& flood : changes.floods) writeFlood(flood, message);
+        int32_t first = _state.objects.highestUID() + kChainGap;
+        for (const Chain& chain : changes.chains) {
+            writeChain(chain, first, message);
+            first += chain.length;
+        }
     }
 
     // The first UID of a flood by name: far above any the state or a
     // message built on it names.
     static constexpr int32_t kFloodGap = 1 << 20;
+    // The first UID of a chain, above any flood's.
+    static constexpr int32_t kChainGap = 1 << 21;
+    static constexpr int kSpawnBytes = 3;
+    static constexpr int kNamedSpawnBytes = 8;
 
 private:
     explicit JoinView(const StateView& state) : _state(state) {
@@ -418,12 +453,16 @@ private:
         NetRole& client = _state.client();
         THEROLE = &client;
         MessageWriter writer(message);
-        const int stateBytes = flood.source ? stateSize(*flood.source) : 0;
-        constexpr int kCommandRoom = 16;
+        // A spawn by name takes at most a bit byte, a class index of two
+        // bytes and a UID of five; by class, the bit byte and the index; a
+        // copy as much as a spawn by name beside the state.
+        const int room = flood.source    ? 2 * kNamedSpawnBytes + stateSize(*flood.source)
+                         : flood.bByName ? kNamedSpawnBytes
+                                         : kSpawnBytes;
         int32_t named = _state.objects.highestUID() + kFloodGap;
         int32_t spawned = _state.objects.nextUID();
         for (int i = 0; i < flood.count; ++i) {
-            if (message.getLength() + kCommandRoom + stateBytes > message.getCapacity()) break;
+            if (message.getLength() + room > message.getCapacity()) break;
             const int32_t uid = flood.bByName ? named++ : spawned++;
             if (flood.bByName)
                 writer.spawnNamed(flood.objectClass, uid);
@@ -432,6 +471,23 @@ private:
             if (flood.source) writer.copy(*flood.source, uid, {{flood.source, uid}});
         }
         THEROLE = nullptr;
+    }
+
+    // As many of the chain's objects as fit in the message with the call
+    // that hangs its head.
+    void writeChain(const Chain& chain, int32_t first, BuiltMessage& message) const {
+        MessageWriter writer(message);
+        constexpr int kObjectRoom = 20;
+        constexpr int kCallRoom = 16;
+        const int room = (message.getCapacity() - message.getLength() - kCallRoom) / kObjectRoom;
+        const int length = std::min(chain.length, room);
+        if (length <= 0) return;
+        RuntimeClass* plain = &JexBase::classInfo;
+        for (int i = 0; i < length; ++i) writer.spawnNamed(plain, first + i);
+        for (int i = 0; i < length; ++i)
+            writer.children(first + i, i + 1 < length ? std::vector<int32_t>{first + i + 1}
+                                                      : std::vector<int32_t>{});
+        writer.call(callNamed("NetAddChildCall"), chain.parent->objectUID, {ArgChoice{first}});
     }
 
     static int stateSize(JexBase& source) {
@@ -520,7 +576,15 @@ inline bool readValueEdit(Recipe& change, const JoinView& join, ValueEdit& edit)
     return true;
 }
 
-// A flood: a class of the tree, how many (a power of two, up to 16384), by
+// The most objects of a flood: as many engine objects as a program may hold
+// (PeerBounds), so that a flood of any class that makes one or more engine
+// objects for each of its objects reaches the bound and passes it, as far as
+// the join's message holds them.
+constexpr int kMostFloodShift = 16;
+static_assert(1 << kMostFloodShift >= PeerBounds::MOST_ENGINE_OBJECTS,
+              "a flood reaches the bound on engine objects");
+
+// A flood: a class of the tree, how many (a power of two, up to 65536), by
 // name or by class, and whether each takes a copy of the first live object
 // of the class.
 inline Flood readFlood(Recipe& change, const JoinView& join) {
@@ -528,23 +592,52 @@ inline Flood readFlood(Recipe& change, const JoinView& join) {
     const std::vector<RuntimeClass*>& classes = treeClasses();
     flood.objectClass = classes[change.index(classes.size())];
     const uint8_t shape = change.byte();
-    flood.count = 1 << (shape % 15);
-    flood.bByName = shape / 16 % 2 == 0;
-    if (shape / 32 % 2 == 1) flood.source = join.state().objects.firstOfExactly(flood.objectClass);
-    joinStep({std::hash<std::string>()(flood.objectClass->name.c_str()),
-              static_cast<size_t>(shape % 15), flood.bByName ? 1u : 0u, flood.source ? 1u : 0u});
+    const int shift = shape % (kMostFloodShift + 1);
+    flood.count = 1 << shift;
+    flood.bByName = shape / 32 % 2 == 0;
+    if (shape / 64 % 2 == 1) flood.source = join.state().objects.firstOfExactly(flood.objectClass);
+    joinStep({std::hash<std::string>()(flood.objectClass->name.c_str()), static_cast<size_t>(shift),
+              flood.bByName ? 1u : 0u, flood.source ? 1u : 0u});
     return flood;
 }
 
+// The lengths of a chain under a parent that lies some levels deep: one
+// level short of the depth bound, at the bound, one level past it, and far
+// past it (as deep as the stack once failed to bear).
+inline int chainLength(int parentDepth, uint8_t pick) {
+    const int toTheBound = std::max(1, PeerBounds::MOST_TREE_DEPTH - parentDepth);
+    const int lengths[] = {std::max(1, toTheBound - 1), toTheBound, toTheBound + 1,
+                           2 * PeerBounds::MOST_TREE_DEPTH, 7000};
+    return lengths[pick % std::size(lengths)];
+}
+
+// A chain: the live object of the state that its head is hung under, and
+// its length.
+inline Chain readChain(Recipe& change, const JoinView& join) {
+    Chain chain;
+    const std::vector<JexBase*>& objects = join.state().objects.all();
+    chain.parent = objects[change.index(objects.size())];
+    const uint8_t pick = change.byte();
+    chain.length = chainLength(chain.parent->ownerDepth(), pick);
+    joinStep({std::hash<std::string>()(chain.parent->getClass()->name.c_str()),
+              static_cast<size_t>(chain.parent->ownerDepth()), pick % 5u, 7u});
+    return chain;
+}
+
 // The changes that a recipe makes to the state's join: 0 to 4, each a value
-// edit (three in four) or a flood.
+// edit (three in four), a flood or a chain.
 inline JoinChanges readJoinChanges(Recipe& recipe, const JoinView& join) {
     JoinChanges changes;
     const int count = recipe.byte() % (kMostJoinChanges + 1);
     for (int c = 0; c < count; ++c) {
         Recipe change = recipe.window(kJoinChangeBytes);
-        if (change.byte() % 4 == 3) {
+        const uint8_t kind = change.byte() % 8;
+        if (kind == 6) {
             changes.floods.push_back(readFlood(change, join));
+            continue;
+        }
+        if (kind == 7) {
+            changes.chains.push_back(readChain(change, join));
             continue;
         }
         ValueEdit edit{};

@@ -670,6 +670,21 @@ public:
         _message.doClassID(objectClass);
     }
 
+    // A plain object's state: its child list, the objects of the UIDs.
+    void children(int32_t uid, const std::vector<int32_t>& children) {
+        putCode(NetRole::COPYOBJ);
+        uint32_t wireUID = static_cast<uint32_t>(uid);
+        _message.doUInt(wireUID);
+        bool hasChildren = !children.empty();
+        _message.doBool(hasChildren);
+        for (int32_t child : children) {
+            uint32_t wireChild = static_cast<uint32_t>(child);
+            _message.doUInt(wireChild);
+        }
+        uint32_t end = 0;
+        _message.doUInt(end);
+    }
+
     // The source's state as the state of the object of the UID, each
     // reference that `renamed` names written as its new UID.
     void copy(JexBase& source, int32_t uid, const std::map<const JexBase*, int32_t>& renamed) {

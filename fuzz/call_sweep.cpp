@@ -12,7 +12,11 @@
 // object's state, and with a copy naming new parts; and every value of the
 // join of the first object of each class (its spawn's and its state's) is
 // changed to each edge value of its encoding, and a number also to the
-// join's next object UID and its highest UID (joinCases). Each message runs
+// join's next object UID and its highest UID (joinCases). The join of the
+// first state also comes with a chain of plain objects hung under the root
+// and under the session's deepest part, down to the depth bound, one level
+// past it and far past it, and with floods of the lightest and the heaviest
+// objects past the bound on engine objects. Each message runs
 // on a client that joins its state afresh (from a client, on a server
 // started from the state; a changed join is the client's join itself, which
 // records), in worker processes forked from the sweep, so that one
@@ -71,6 +75,7 @@
 #include "JoinBuilder.h"
 #include "MessageBuilder.h"
 #include "ReadyStates.h"
+#include "campaign/OverlayPauseMenu.h"
 
 // A case's report names the caller of the code that failed, which tells
 // apart faults of one shared helper.
@@ -99,10 +104,14 @@ struct Case {
     std::optional<SpawnRecipe> creation;
     std::vector<NewObject> made;
     std::optional<ValueEdit> joinEdit;
+    std::vector<Flood> joinFloods;
+    std::vector<Chain> joinChains;
     std::string joinText;
 
+    bool isJoin() const { return joinEdit || !joinFloods.empty() || !joinChains.empty(); }
+
     std::string describe() const {
-        if (joinEdit) return joinText;
+        if (isJoin()) return joinText;
         std::string text;
         if (creation)
             text = creation->describe() + " into new object " + std::to_string(made.front().uid);
@@ -665,6 +674,42 @@ std::vector<Case> creationCases(const std::vector<size_t>& states, bool bStructu
     return cases;
 }
 
+// The chains and floods of the first state's join: a chain under the root
+// and one under the session's deepest part, each down to the depth bound,
+// one level past it and far past it; floods of plain objects and of the
+// heaviest object there is, a pause menu with its widgets, by name and by
+// class, as many as pass the bound on engine objects (or as the join's
+// message holds).
+std::vector<Case> boundCases(size_t state) {
+    const StateObjects& objects = StateView::of(state).objects;
+    std::vector<Case> cases;
+    auto add = [&](std::vector<Flood> floods, std::vector<Chain> chains, const std::string& what) {
+        Case made;
+        made.state = state;
+        made.joinFloods = std::move(floods);
+        made.joinChains = std::move(chains);
+        made.joinText = "the join with " + what + ", then the greeting";
+        cases.push_back(std::move(made));
+    };
+    JexBase* deepest = objects.find(1);
+    for (JexBase* part : objects.sessionParts()) {
+        if (part->ownerDepth() > deepest->ownerDepth()) deepest = part;
+    }
+    for (JexBase* parent : {objects.find(1), deepest}) {
+        for (uint8_t pick : {1, 2, 4}) {
+            const Chain chain{parent, chainLength(parent->ownerDepth(), pick)};
+            add({}, {chain}, chain.describe());
+        }
+    }
+    for (RuntimeClass* objectClass : {&JexBase::classInfo, &OverlayPauseMenu::classInfo}) {
+        for (bool bByName : {true, false}) {
+            const Flood flood{objectClass, 1 << kMostFloodShift, bByName, nullptr};
+            add({flood}, {}, flood.describe());
+        }
+    }
+    return cases;
+}
+
 // The changed joins: in the first state that holds an object of a class, each
 // value of that object's spawn and state copy at each edge value of its
 // encoding; a number also at the value of the join's next object UID (in the
@@ -717,6 +762,8 @@ std::vector<Case> joinCases(const std::vector<size_t>& states) {
             }
         }
     }
+    const std::vector<Case> bounds = boundCases(states.front());
+    cases.insert(cases.end(), bounds.begin(), bounds.end());
     return cases;
 }
 
@@ -724,7 +771,9 @@ std::vector<Case> joinCases(const std::vector<size_t>& states) {
 std::vector<std::unique_ptr<BuiltMessage>> joinMessages(const Case& join) {
     std::vector<std::unique_ptr<BuiltMessage>> messages;
     messages.push_back(std::make_unique<BuiltMessage>(Node::MAX_MESSAGE_BYTES));
-    JoinView::of(join.state).write({{*join.joinEdit}, {}}, *messages.back());
+    JoinChanges changes{{}, join.joinFloods, join.joinChains};
+    if (join.joinEdit) changes.edits.push_back(*join.joinEdit);
+    JoinView::of(join.state).write(changes, *messages.back());
     messages.push_back(greetingOf(StateView::of(join.state)));
     return messages;
 }
@@ -941,7 +990,7 @@ private:
     static void countFree(const volatile void*) { ++frees; }
 
     static void runMessage(const std::vector<Case>& cases) {
-        if (cases.front().joinEdit) return runJoin(cases.front());
+        if (cases.front().isJoin()) return runJoin(cases.front());
         std::unique_ptr<Packet> message = messageOf(cases);
         message->rewindToRead();
         LoadedGame& game = LoadedGame::instance();
@@ -995,7 +1044,7 @@ private:
         if (_save.empty()) return;
         const std::string file = _save + "/fault-" + std::to_string(_faults.size()) + ".bin";
         setenv("ZRK_FUZZ_WRITE", file.c_str(), 1);
-        if (cases.front().joinEdit) {
+        if (cases.front().isJoin()) {
             std::vector<std::unique_ptr<BuiltMessage>> messages = joinMessages(cases.front());
             writePlainMessages(cases.front().state, {messages[0].get(), messages[1].get()});
             return;

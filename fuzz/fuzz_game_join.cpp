@@ -9,13 +9,14 @@
 // messages, each its length in four bytes (little-endian) and its bytes, the
 // join first. With ZRK_FUZZ_CALLS=1 it is a recipe: the changes to the
 // state's own join (values of its spawns and states at edge values or at
-// another value of the join, floods of objects of one class), then a message
-// of the game's calls and creations as fuzz_game_client builds one; between
-// the two comes the server's greeting, the joining player's record as the
-// game's server makes it. Whatever the server sends, the client goes on: a
-// join or message it cannot take is dropped with a log line, and its
-// recording is written whole, or not at all when the state it holds is more
-// than a recording holds.
+// another value of the join, floods of objects of one class up to the bound
+// on engine objects and past it, chains of plain objects down to the depth
+// bound and past it), then a message of the game's calls and creations as
+// fuzz_game_client builds one; between the two comes the server's greeting,
+// the joining player's record as the game's server makes it. Whatever the
+// server sends, the client goes on: a join or message it cannot take is
+// dropped with a log line, and its recording is written whole, or not at all
+// when the state it holds is more than a recording holds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -13,7 +13,12 @@
 //   fuzz_game_server;
 // - for each state, the server's whole state as a joining client receives
 //   it, as a seed of fuzz_game_join (in its plain form: the state's byte,
-//   then the join after its length).
+//   then the join after its length);
+// - in the first state, what passes the bounds on what a peer may make a
+//   client hold (net/PeerBounds.h): a chain of plain objects far deeper than
+//   the depth bound and a flood of pause menus past the bound on engine
+//   objects, each in a message of a hostile server (seeds of
+//   fuzz_game_client) and after the join (seeds of fuzz_game_join).
 // Messages and recordings number the classes by the registry's sorted names
 // and name the objects of the states by their UIDs, so they are written
 // again when either changes:
@@ -30,6 +35,10 @@
 #include "FuzzGame.h"
 #include "FuzzMode.h"
 #include "FuzzStates.h"
+#include "JoinBuilder.h"
+#include "ReadyStates.h"
+#include "campaign/OverlayPauseMenu.h"
+#include "net/PeerBounds.h"
 #include "support/HostileMessages.h"
 
 namespace {
@@ -147,6 +156,40 @@ void writeStateSeeds(size_t index, const fs::path& source) {
     std::printf("%s\n", name.c_str());
 }
 
+// A chain of 7,000 plain objects, as deep a chain as a message holds, hung
+// under the root; a flood of pause menus, each with its widgets, that passes
+// the bound on the engine objects a program holds.
+void writeBoundSeeds(const fs::path& source) {
+    const JoinView& join = JoinView::of(0);
+    const StateObjects& objects = join.state().objects;
+    const Chain chain{objects.find(1), 7000};
+    const Flood flood{&OverlayPauseMenu::classInfo, PeerBounds::MOST_ENGINE_OBJECTS / 16, false,
+                      nullptr};
+    const struct {
+        const char* name;
+        JoinChanges changes;
+    } seeds[] = {{"deep-chain", {{}, {}, {chain}}}, {"pause-menu-flood", {{}, {flood}, {}}}};
+    for (const auto& seed : seeds) {
+        BuiltMessage message(Node::MAX_MESSAGE_BYTES);
+        join.writeAdditions(seed.changes, message);
+        BuiltMessage changed(Node::MAX_MESSAGE_BYTES);
+        join.write(seed.changes, changed);
+        writeInput(seedsOf(source, "fuzz_game_client") / (std::string(seed.name) + ".bin"), 0,
+                   message);
+        const fs::path joined =
+            seedsOf(source, "fuzz_game_join") / (std::string(seed.name) + "-join.bin");
+        FILE* file = std::fopen(joined.c_str(), "wb");
+        if (!file) {
+            std::fprintf(stderr, "Cannot write %s\n", joined.c_str());
+            std::exit(1);
+        }
+        std::fputc(0, file);
+        writeMessages(file, {&changed});
+        std::fclose(file);
+        std::printf("%s\n", seed.name);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,5 +198,6 @@ int main(int argc, char** argv) {
     for (const hostile::Recording& recording : hostile::recordings())
         writeRecording(recording, source);
     for (size_t i = 0; i < gameStates().size(); ++i) writeStateSeeds(i, source);
+    writeBoundSeeds(source);
     return 0;
 }
