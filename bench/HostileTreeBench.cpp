@@ -136,20 +136,27 @@ void runShape(benchmark::State& state, void (*write)(Packet&, int), int count, i
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * objects);
+    state.SetItemsProcessed(state.iterations() * 2 * objects);
     game.stop();
 }
 
+// Chains of a quarter of the bound and of the whole bound (below the root,
+// which lies one level down): the cost per object stays the same.
 void BM_DeepChainBuiltAndDeleted(benchmark::State& state) {
-    const int length = PeerBounds::MOST_TREE_DEPTH - 1;
+    const int length = int(state.range(0));
     runShape(state, writeChain, length, length);
 }
-BENCHMARK(BM_DeepChainBuiltAndDeleted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeepChainBuiltAndDeleted)
+    ->Arg(PeerBounds::MOST_TREE_DEPTH / 4)
+    ->Arg(PeerBounds::MOST_TREE_DEPTH - 1)
+    ->Unit(benchmark::kMicrosecond);
 
+// Floods of an eighth of the widest and of the widest.
 void BM_WideFloodBuiltAndDeleted(benchmark::State& state) {
-    runShape(state, writeFlood, kFlood, kFlood + 1);
+    const int count = int(state.range(0));
+    runShape(state, writeFlood, count, count + 1);
 }
-BENCHMARK(BM_WideFloodBuiltAndDeleted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WideFloodBuiltAndDeleted)->Arg(kFlood / 8)->Arg(kFlood)->Unit(benchmark::kMicrosecond);
 
 // The honest reference: the whole state of a four-player game in its fullest
 // wave, taken by a client that joins it (every object adopted under the
