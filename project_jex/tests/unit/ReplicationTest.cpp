@@ -13,6 +13,7 @@
 #include "net/PeerBounds.h"
 #include "support/CallHashes.h"
 #include "support/FatalReport.h"
+#include "support/TreeDepth.h"
 #include "support/TwoRoles.h"
 
 namespace {
@@ -1032,19 +1033,6 @@ public:
     JexBase* object = nullptr;
 };
 JEX_REGISTER_CLASS_BY_HASH(HoldCall, 0x7e570107u, RPC, Creation::CALL);
-
-// The deepest that any of the role's registered objects lies below the top
-// of its tree, through parents and holders.
-int deepestOf(const NetRole& role) {
-    int deepest = 0;
-    for (const auto& entry : role.objectMap) {
-        int depth = 0;
-        for (const JexBase* o = entry.second; o->_parent || o->holder(); ++depth)
-            o = o->_parent ? static_cast<const JexBase*>(o->_parent) : o->holder();
-        deepest = std::max(deepest, depth);
-    }
-    return deepest;
-}
 
 // A way that a message links each of a chain's objects under the one before
 // it; uids[0] is the chain's head.

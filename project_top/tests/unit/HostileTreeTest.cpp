@@ -21,6 +21,7 @@
 #include "net/PeerBounds.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
+#include "support/TreeDepth.h"
 
 namespace {
 
@@ -71,19 +72,6 @@ void writeChain(Packet& m, uint32_t first, int length, uint32_t parent) {
         copyWithChild(m, uid, i + 1 < length ? uid + 1 : 0);
     }
     addChild(m, parent, first);
-}
-
-// The deepest that any of the role's objects lies below the top of its tree,
-// through parents and holders.
-int deepestOf(const NetRole& role) {
-    int deepest = 0;
-    for (const auto& entry : role.objectMap) {
-        int depth = 0;
-        for (const JexBase* o = entry.second; o->_parent || o->holder(); ++depth)
-            o = o->_parent ? static_cast<const JexBase*>(o->_parent) : o->holder();
-        deepest = std::max(deepest, depth);
-    }
-    return deepest;
 }
 
 size_t countOf(const std::string& text, const std::string& line) {
