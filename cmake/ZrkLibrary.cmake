@@ -99,6 +99,14 @@ function(zrk_test_support)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(zrk_test_support STATIC ${sources})
   target_compile_options(zrk_test_support PRIVATE ${ZRK_TEST_NO_COVERAGE})
+  # The fixtures compile in one batch, but the crowds of internet players:
+  # they write the game's matchmaking datagrams with the game library's code,
+  # which only the programs that play them link; apart, they are left out of
+  # the others as the linker takes only the objects a program uses.
+  zrk_unity_build(zrk_test_support)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/MatchCrowd.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/MatchAttacks.cpp
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(zrk_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   # The engine itself comes whole with each test program's library; the
   # fixtures only need its headers.
@@ -181,10 +189,13 @@ function(zrk_tests lib)
           # clock. Together they take longer than all the other tests, so
           # they come first: ctest starts a test that needs two slots only
           # when two are free, which the short tests would otherwise never
-          # leave until they were all done.
+          # leave until they were all done. Their label is real-time, so
+          # that `./make.sh test` can start them apart from the rest, as soon
+          # as their programs are built (one label alone: the discovered
+          # tests' properties take no list).
           gtest_discover_tests(${exe} NO_PRETTY_VALUES TEST_FILTER "*EndToEndTest.*"
                                DISCOVERY_TIMEOUT 60
-                               PROPERTIES LABELS ${label} COST ${ZRK_TEST_COST_LONGEST}
+                               PROPERTIES LABELS real-time COST ${ZRK_TEST_COST_LONGEST}
                                RESOURCE_LOCK real-time-play PROCESSORS 2
                                TIMEOUT ${ZRK_TEST_TIMEOUT}
                                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
