@@ -48,30 +48,35 @@ build() {
   cmake --build "$ROOT/$1" -j "$JOBS"
 }
 
-# build_in_background DIR [cmake options...]: configures DIR, then builds it
-# at the lowest priority while the caller goes on. The plain tree's tests
-# mostly wait on programs and the clock, so this build takes the processor
-# time they leave; a program playing in real time loses none of its own.
-# The build's output goes to DIR/build.log and is shown when it fails.
-BACKGROUND_BUILD=
+# build_in_background DIR...: builds the configured trees one after another
+# at the lowest priority while the caller goes on; the processor time that
+# the caller's work leaves goes to them, and the caller's work loses none of
+# its own. The builds run in a process group of their own, in the caller's
+# session: the kernel shares the processor between sessions before it looks
+# at priorities (autogroups), so a build in a session of its own would take
+# half of it. When the run stops early, the builds stop with it. Each tree's
+# output goes to DIR/build.log, shown when it fails.
 build_in_background() {
-  local dir=$1
-  configure "$@"
-  BACKGROUND_BUILD=$dir
-  rm -f "$ROOT/$dir/build.status"
-  # In a session of its own, so that a run that stops early can stop the
-  # whole build with it.
-  setsid bash -c 'nice -n 19 cmake --build "$1" -j "$2" >"$1/build.log" 2>&1; echo $? >"$1/build.status"' \
-    build "$ROOT/$dir" "$JOBS" &
+  local dir
+  for dir in "$@"; do rm -f "$ROOT/$dir/build.status"; done
+  set -m
+  nice -n 19 bash -c 'jobs=$1; shift
+    for dir; do
+      cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1
+      echo $? >"$dir/build.status.new" && mv "$dir/build.status.new" "$dir/build.status"
+    done' build "$JOBS" "${@/#/$ROOT/}" &
   BACKGROUND_PID=$!
+  set +m
   trap 'kill -- "-$BACKGROUND_PID" 2>/dev/null || true' EXIT
 }
 
-# Waits for the background build; a failed build shows its log and fails the run.
+# wait_for_background_build DIR: waits until DIR is built; a failed build
+# shows its log and fails the run.
 wait_for_background_build() {
-  wait "$BACKGROUND_PID" || true
-  trap - EXIT
-  local dir=$BACKGROUND_BUILD
+  local dir=$1
+  while [ ! -e "$ROOT/$dir/build.status" ] && kill -0 "$BACKGROUND_PID" 2>/dev/null; do
+    sleep 2
+  done
   if [ "$(cat "$ROOT/$dir/build.status" 2>/dev/null)" != 0 ]; then
     echo "Building $dir failed:"
     tail -n 200 "$ROOT/$dir/build.log"
@@ -79,6 +84,16 @@ wait_for_background_build() {
   fi
   echo "Built $dir: $(tail -n 1 "$ROOT/$dir/build.log")"
 }
+
+# The plain tree of the test command: optimised as the program is built for
+# play, with the line tables and function names alone for debug information
+# (-g1), which is all that a backtrace reads: it compiles a sixth faster than
+# with the full debug information that ./make.sh play and check give it
+# (their defaults, restored from the cache of an earlier test build).
+PLAIN_TEST_FLAGS="-O2 -g1 -DNDEBUG"
+PLAIN_TEST_DEBUG=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$PLAIN_TEST_FLAGS"
+                  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$PLAIN_TEST_FLAGS")
+FULL_DEBUG=(-UCMAKE_CXX_FLAGS_RELWITHDEBINFO -UCMAKE_C_FLAGS_RELWITHDEBINFO)
 
 # The sanitizer tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer,
 # building the unit and net tests and the fuzz targets (and the tools and run
@@ -110,9 +125,9 @@ run_ctest() {
      ctest --output-on-failure --repeat until-pass:2 -j "$parallel" "$@")
 }
 
-# The tests that open windows draw in software, on the processor: with
-# nothing but them, as many run at once as there are cores, but at least
-# four, so that two run beside a real-time test, which counts for two.
+# The tests that open windows draw in software, on the processor, and wait
+# for their programs and displays between pictures: as many run at once as
+# there are cores, but at least four.
 WINDOW_TESTS_AT_ONCE=$(( JOBS > 4 ? JOBS : 4 ))
 
 # Runs each benchmark once, briefly: a broken benchmark fails the run; its
@@ -220,26 +235,39 @@ run_fuzzers() {
 case "${1:-}" in
   play)
     install_missing
-    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${FULL_DEBUG[@]}" -DZRK_WERROR=OFF
     # The program brings its run folder, and the tools that make it, along.
     cmake --build "$ROOT/build" -j "$JOBS" --target zrk
     cd "$ROOT/build/run" && exec ./zrk
     ;;
   check)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=OFF -DZRK_TEST_LABELS="$ALL_LABELS"
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${FULL_DEBUG[@]}" -DZRK_WERROR=OFF \
+      -DZRK_TEST_LABELS="$ALL_LABELS"
     run_ctest build "$((JOBS * 2))"
     ;;
   test)
     install_missing
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${PLAIN_TEST_DEBUG[@]}" -DZRK_WERROR=ON \
+      -DZRK_TEST_LABELS='gl;slow'
+    configure "${SANITIZER_TREE[@]}"
+    # The tests labelled real-time (the slow end-to-end tests) play the
+    # program in real time, one after another, for a good half of the run,
+    # and a pilot that gets the processor late loses its ships: their
+    # programs build first, with every core, and they run as soon as they
+    # are built, at the normal priority, while the rest of this tree and then
+    # the sanitizer tree build beside them at the lowest (one after the
+    # other, so that no more compile at once than there are cores).
+    cmake --build "$ROOT/build" -j "$JOBS" --target project_top_slow_tests
+    build_in_background build build-asan
+    run_ctest build "$JOBS" -L real-time
     # The unit and net tests run in the sanitizer tree, which checks them
     # more closely than this tree could: here only the tests that open
     # windows are built and run, beside the benchmarks.
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRK_WERROR=ON -DZRK_TEST_LABELS='gl;slow'
-    build_in_background "${SANITIZER_TREE[@]}"
-    run_ctest build "$WINDOW_TESTS_AT_ONCE"
+    wait_for_background_build build
+    run_ctest build "$WINDOW_TESTS_AT_ONCE" -LE real-time
     bench_smoke
-    wait_for_background_build
+    wait_for_background_build build-asan
     # Leaks are errors; only the outside libraries' own are suppressed.
     LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
       run_ctest build-asan "$((JOBS * 2))" -L 'unit|net'
