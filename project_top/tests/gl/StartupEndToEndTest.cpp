@@ -143,19 +143,22 @@ TEST_F(StartupEndToEndTest, FirstStartPicksGermanShowsTheStartScreensAndAsksForA
     keep(picker, "startup-language-picker.png");
 
     // The auto-configuration screen takes one frame, then the splash shows;
-    // the fire key ends it before its time. The key goes down with each
-    // picture's key, so that it reaches the splash in the frame of the first
-    // picture that shows its logo lit, with at least 1 s of the splash left,
-    // however long the test takes to look at the pictures. The language
-    // picker and the auto-configuration screen take no key.
+    // the fire key ends it before its time. The splash takes the key from
+    // its first frame, while its logo still fades in, unlit: the pictures
+    // are taken with F9 alone until one shows the logo lit, and the key goes
+    // down with the next picture's key, held until that picture is there,
+    // so that a frame of the splash sees it. The language picker and the
+    // auto-configuration screen take no key.
     const Shot splash = clickUntil(
         dataFolder, kGermanFlagX, kGermanFlagY,
         [&](const Shot& shot) {
             return shot.engineTime > picker.engineTime && showsSplash(*shot.picture);
         },
-        30s, "F9 space");
+        30s);
     ASSERT_TRUE(splash.picture) << "no splash";
     keep(splash, "startup-splash.png");
+    ASSERT_TRUE(ProgramScreenshots::take(dataFolder, "F9 space", 10s).picture)
+        << "no picture after the splash";
     const Shot intro = shootUntil(
         [](const Shot& shot) {
             return showsStars(*shot.picture) && !showsMenuButtons(*shot.picture);
