@@ -99,13 +99,16 @@ function(zrk_test_support)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(zrk_test_support STATIC ${sources})
   target_compile_options(zrk_test_support PRIVATE ${ZRK_TEST_NO_COVERAGE})
-  # The fixtures compile in one batch, but the crowds of internet players:
-  # they write the game's matchmaking datagrams with the game library's code,
-  # which only the programs that play them link; apart, they are left out of
-  # the others as the linker takes only the objects a program uses.
+  # The fixtures compile in one batch, but the crowds of internet players
+  # and the fixtures that play them: the crowds write the game's matchmaking
+  # datagrams with the game library's code, which only the programs that
+  # play them link; apart, they are left out of the others as the linker
+  # takes only the objects a program uses.
   zrk_unity_build(zrk_test_support)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/MatchCrowd.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/MatchAttacks.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/MatchHonestGames.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/MatchServerLink.cpp
                               PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(zrk_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   # The engine itself comes whole with each test program's library; the
