@@ -87,8 +87,8 @@ wait_for_background_build() {
 
 # The plain tree of the test command: optimised as the program is built for
 # play, with the line tables and function names alone for debug information
-# (-g1), which is all that a backtrace reads: it compiles a sixth faster than
-# with the full debug information that ./make.sh play and check give it
+# (-g1), which is all that a backtrace reads and less to compile and link
+# than the full debug information that ./make.sh play and check give it
 # (their defaults, restored from the cache of an earlier test build).
 PLAIN_TEST_FLAGS="-O2 -g1 -DNDEBUG"
 PLAIN_TEST_DEBUG=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$PLAIN_TEST_FLAGS"
