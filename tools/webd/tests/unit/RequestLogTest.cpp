@@ -7,8 +7,10 @@
 #include "Reply.h"
 #include "RequestHeadReader.h"
 #include "RequestLog.h"
+#include "ServerLog.h"
 #include "net/SenderLogLimiter.h"
 #include "support/PaceClock.h"
+#include "support/SetLogClock.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ protected:
     FILE* _out = nullptr;
     char* _text = nullptr;
     size_t _size = 0;
+    SetLogClock _clock;
 };
 
 constexpr uint32_t CLIENT = 0x7F000002u;
@@ -59,7 +62,8 @@ constexpr uint32_t OTHER = 0x7F000003u;
 // lines in each window and then the count of the others; another client
 // has lines of its own meanwhile.
 TEST_F(RequestLogTest, EachAddressHasAFewLinesInAWindow) {
-    RequestLog log(_out, 16);
+    ServerLog serverLog(_out, _clock);
+    RequestLog log(serverLog, 16);
     const Reply ok;
     for (int i = 0; i < 100; ++i) {
         log.request(CLIENT, get(("/page" + std::to_string(i)).c_str()), 0, ok, secondsIn(i * 0.01));
@@ -73,6 +77,23 @@ TEST_F(RequestLogTest, EachAddressHasAFewLinesInAWindow) {
     EXPECT_EQ(1u, linesWith(" 95 more lines about 127.0.0.2 were not logged\n"));
     log.request(CLIENT, get("/again"), 0, ok, secondsIn(SenderLogLimiter::WINDOW_SECONDS));
     EXPECT_EQ(1u, linesWith(" 127.0.0.2 GET /again -> 200 OK (0 bytes in)\n"));
+}
+
+// Every refusal counts for the log's summary, also those whose lines the
+// limit of their address held back; answers that refuse nothing do not.
+TEST_F(RequestLogTest, EveryRefusalCountsForTheSummary) {
+    ServerLog serverLog(_out, _clock);
+    RequestLog log(serverLog, 16);
+    for (int i = 0; i < 40; ++i) {
+        log.request(CLIENT, get("/zrk/crashreport.php"), 0, Reply::refusal(503), secondsIn(0.0));
+        log.request(CLIENT, get("/"), 0, Reply(), secondsIn(0.0));
+    }
+    log.request(OTHER, get("/missing"), 0, Reply::refusal(404), secondsIn(0.0));
+    _clock.at = ServerLog::SUMMARY_SECONDS;
+    log.flush(secondsIn(1.0));
+    EXPECT_EQ(1u, linesWith(" in the last 60.0 s: refused 503 Service Unavailable: 40, 404 Not "
+                            "Found: 1\n"))
+        << text();
 }
 
 }  // namespace
