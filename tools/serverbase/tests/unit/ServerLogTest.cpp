@@ -23,6 +23,11 @@ protected:
         return std::string(_text, _size);
     }
 
+    size_t bytes() {
+        fflush(_out);
+        return _size;
+    }
+
     size_t linesWith(const std::string& part) {
         const std::string log = text();
         size_t count = 0;
@@ -103,21 +108,22 @@ TEST_F(ServerLogTest, AFloodGrowsTheLogByItsDailyBudgetAtMost) {
 // and so are the counts of the lines it did not write, once a minute.
 TEST_F(ServerLogTest, EssentialLinesAndSummariesAreAlwaysWritten) {
     ServerLog log(_out, _clock);
-    const std::string text(ServerLog::MOST_LINE_BYTES, 'x');
-    size_t events = 0;
-    while (double(events) * double(text.size()) < ServerLog::BURST_BYTES * 2) {
-        log.event("%s", text.c_str());
-        ++events;
+    // The budget is spent to its last bytes: lines of each length until one
+    // is not written, the shortest last (or, with no budget, until twice
+    // its burst is written).
+    for (const size_t length : {ServerLog::MOST_LINE_BYTES, size_t(100), size_t(1)}) {
+        const std::string text(length, 'x');
+        size_t before;
+        do {
+            before = bytes();
+            log.event("%s", text.c_str());
+        } while (bytes() != before && double(bytes()) < 2 * ServerLog::BURST_BYTES);
     }
-    const size_t written = linesWith(text);
-    EXPECT_LT(written, events);
     log.essential("zrk-webd cannot start: %s", "No space left on device");
     EXPECT_EQ(1u, linesWith("Z zrk-webd cannot start: No space left on device\n"));
     EXPECT_EQ(0u, linesWith("not written"));
-    _clock.at = ServerLog::SUMMARY_SECONDS;
-    log.tick();
-    EXPECT_EQ(1u, linesWith(" in the last 60.0 s: " + std::to_string(events - written) +
-                            " lines not written, over the log's budget\n"));
+    log.summarise();
+    EXPECT_EQ(1u, linesWith(" in the last 0.0 s: 3 lines not written, over the log's budget\n"));
 }
 
 // Once a minute, a line sums up the minute's refusals by kind, counted
