@@ -110,6 +110,31 @@ std::string waitsOf(std::vector<double> waits) {
     return rowText("median %.2f s, longest %.2f s", waits[waits.size() / 2], waits.back());
 }
 
+// The player's requests for a page, spacing apart, each sent requestAfter
+// its connect and waiting for its reply GET_WAIT at most: the waits of those
+// answered.
+std::vector<double> playerGets(int port, int count, std::chrono::milliseconds spacing,
+                               std::chrono::milliseconds requestAfter) {
+    std::vector<std::string> answers(size_t(count));
+    std::vector<double> waits(size_t(count));
+    std::vector<std::thread> gets;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        gets.emplace_back([&, i] {
+            const auto start = Clock::now();
+            answers[i] =
+                fetchPage(port, "/zrk/onlinehelp.php", GET_WAIT, PLAYER_ADDRESS, requestAfter);
+            waits[i] = secondsSince(start);
+        });
+        std::this_thread::sleep_for(spacing);
+    }
+    for (std::thread& get : gets) get.join();
+    std::vector<double> answered;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        if (answers[i] == OK) answered.push_back(waits[i]);
+    }
+    return answered;
+}
+
 // What the server took: its peak memory, processor time and log.
 std::string serverFigures(const WebServerProcess& server) {
     std::error_code error;
@@ -180,27 +205,12 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
         fresh = pacedUpload(server.port(), "crashScreenshot", data, UPLOAD_PIECE, UPLOAD_PAUSE);
         freshTime = secondsSince(start);
     });
-    std::vector<std::string> answers(GETS);
-    std::vector<double> waits(GETS);
-    std::vector<std::thread> gets;
-    for (int i = 0; i < GETS; ++i) {
-        gets.emplace_back([&, i] {
-            const auto start = Clock::now();
-            answers[i] = fetchPage(server.port(), "/zrk/onlinehelp.php", GET_WAIT);
-            waits[i] = secondsSince(start);
-        });
-        std::this_thread::sleep_for(GET_SPACING);
-    }
-    for (std::thread& get : gets) get.join();
+    const std::vector<double> answeredWaits = playerGets(server.port(), GETS, GET_SPACING, 0ms);
     for (std::thread& upload : uploads) upload.join();
     freshUpload.join();
     const double crowdSeconds = secondsSince(crowdStart);
     const int closes = crowd.closes();
 
-    std::vector<double> answeredWaits;
-    for (int i = 0; i < GETS; ++i) {
-        if (answers[i] == OK) answeredWaits.push_back(waits[i]);
-    }
     std::vector<double> storedTimes;
     for (size_t i = 0; i < UPLOADS; ++i) {
         if (uploaded[i] == OK) storedTimes.push_back(uploadTimes[i]);
@@ -259,26 +269,11 @@ AttackRow playWaitingCrowd(const AttackOptions& options) {
         uploaded = pacedUpload(server.port(), "crashScreenshot", data, UPLOAD_PIECE, UPLOAD_PAUSE);
         uploadTime = secondsSince(start);
     });
-    std::vector<std::string> answers(QUEUE_GETS);
-    std::vector<double> waits(QUEUE_GETS);
-    std::vector<std::thread> gets;
-    for (int i = 0; i < QUEUE_GETS; ++i) {
-        gets.emplace_back([&, i] {
-            const auto start = Clock::now();
-            answers[i] = fetchPage(server.port(), "/zrk/onlinehelp.php", GET_WAIT, PLAYER_ADDRESS,
-                                   QUEUE_GET_DELAY);
-            waits[i] = secondsSince(start);
-        });
-        std::this_thread::sleep_for(QUEUE_GET_SPACING);
-    }
-    for (std::thread& get : gets) get.join();
+    const std::vector<double> answeredWaits =
+        playerGets(server.port(), QUEUE_GETS, QUEUE_GET_SPACING, QUEUE_GET_DELAY);
     upload.join();
     const double crowdSeconds = secondsSince(crowdStart);
     const int closes = storing.closes() + waiting.closes();
-    std::vector<double> answeredWaits;
-    for (int i = 0; i < QUEUE_GETS; ++i) {
-        if (answers[i] == OK) answeredWaits.push_back(waits[i]);
-    }
     const std::vector<std::string> stored = server.uploads("crashreport");
     const bool bWhole =
         stored.size() == 1 && WebServerProcess::readPart(stored[0], "01-crashScreenshot") == data;

@@ -1,47 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "ServerLog.h"
-#include "support/SetLogClock.h"
+#include "support/MemoryLogFixture.h"
 
 namespace {
 
-// A log written into memory, on a clock the test sets.
-class ServerLogTest : public ::testing::Test {
-protected:
-    void SetUp() override { _out = open_memstream(&_text, &_size); }
-    void TearDown() override {
-        fclose(_out);
-        free(_text);
-    }
-
-    std::string text() {
-        fflush(_out);
-        return std::string(_text, _size);
-    }
-
-    size_t bytes() {
-        fflush(_out);
-        return _size;
-    }
-
-    size_t linesWith(const std::string& part) {
-        const std::string log = text();
-        size_t count = 0;
-        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-
-    FILE* _out = nullptr;
-    char* _text = nullptr;
-    size_t _size = 0;
-    SetLogClock _clock;
-};
+using ServerLogTest = MemoryLogFixture;
 
 // What a day's flood writes goes to a counter, not into memory.
 struct CountedBytes {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Reply.h"
@@ -9,8 +8,8 @@
 #include "RequestLog.h"
 #include "ServerLog.h"
 #include "net/SenderLogLimiter.h"
+#include "support/MemoryLogFixture.h"
 #include "support/PaceClock.h"
-#include "support/SetLogClock.h"
 
 namespace {
 
@@ -19,40 +18,15 @@ TimePoint secondsIn(double seconds) {
            std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 
-// A log written into memory.
-class RequestLogTest : public ::testing::Test {
+// The web server's lines about its clients, written into memory.
+class RequestLogTest : public MemoryLogFixture {
 protected:
-    void SetUp() override { _out = open_memstream(&_text, &_size); }
-    void TearDown() override {
-        fclose(_out);
-        free(_text);
-    }
-
-    std::string text() {
-        fflush(_out);
-        return std::string(_text, _size);
-    }
-
-    size_t linesWith(const std::string& part) {
-        const std::string log = text();
-        size_t count = 0;
-        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-
     static Request get(const char* target) {
         Request request;
         request.method = "GET";
         request.target = target;
         return request;
     }
-
-    FILE* _out = nullptr;
-    char* _text = nullptr;
-    size_t _size = 0;
-    SetLogClock _clock;
 };
 
 constexpr uint32_t CLIENT = 0x7F000002u;
