@@ -54,8 +54,8 @@ TEST_F(ServerLogTest, AFloodGrowsTheLogByItsDailyBudgetAtMost) {
     ASSERT_NE(nullptr, sink);
     {
         ServerLog log(sink, _clock);
-        constexpr int LINES_A_SECOND = 10;
-        const std::string text(200 - ServerLog::STAMP_BYTES - 2, 'x');
+        constexpr int LINES_A_SECOND = 4;
+        const std::string text(500 - ServerLog::STAMP_BYTES - 2, 'x');
         for (int second = 0; second < int(ServerLog::SECONDS_A_DAY); ++second) {
             _clock.at = second;
             for (int i = 0; i < LINES_A_SECOND; ++i) {
