@@ -48,6 +48,7 @@ void Matchmaker::receive(Packet& datagram, double now) {
     const NetAddress& from = datagram.address;
     int type = -1;
     if (!Message::readRequestType(datagram, type)) {
+        _output.refused("not a request");
         if (mayLogAbout(from, now)) logLine("dropped %s: not a request", from.toString().c_str());
         return;
     }
@@ -57,6 +58,7 @@ void Matchmaker::receive(Packet& datagram, double now) {
     }
     Message::Heartbeat heartbeat;
     if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
+        _output.refused("malformed request");
         if (mayLogAbout(from, now)) {
             logLine("dropped %s: malformed request of type %d", from.toString().c_str(), type);
         }
@@ -340,6 +342,7 @@ double Matchmaker::showsGameBy(double now) const {
 void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat,
                              double now) {
     if (heartbeat.productId.find("ZRK") == UString::npos) {
+        _output.refused("product");
         if (mayLogAbout(from, now)) {
             logLine("refuse %s: product '%s'", from.toString().c_str(),
                     heartbeat.productId.c_str());
@@ -352,6 +355,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     const bool bNewcomer = slot < 0;
     if (bNewcomer) {
         if (!mayComeIn(from, heartbeat)) {
+            _output.refused("not registered");
             if (mayLogAbout(from, now)) {
                 logLine("dropped %s: not registered", from.toString().c_str());
             }
@@ -359,6 +363,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         }
         slot = admit(from, now);
         if (slot < 0) {
+            _output.refused("full");
             if (mayLogAbout(from, now)) {
                 logLine("refuse %s: full, and nobody holds more than its network",
                         from.toString().c_str());
@@ -517,6 +522,7 @@ int Matchmaker::admit(const NetAddress& from, double now) {
         const int gives = registrantThatGivesWay(from.getIP());
         if (gives < 0) return -1;
         const Registrant& gone = _slots[size_t(gives)];
+        _output.refused("gave its place to another network");
         if (mayLogAbout(gone.address, now)) {
             logLine("forget %s: its place went to %s, of a network that holds fewer%s",
                     gone.address.toString().c_str(), from.toString().c_str(),

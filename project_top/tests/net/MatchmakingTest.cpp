@@ -257,7 +257,7 @@ TEST_F(MatchmakingTest, ALeavingRegistrantIsForgotten) {
 // session that registers afterwards waits instead of being sent to it.
 TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 1.0);
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0);
     ASSERT_TRUE(matchd->isListening());
     const NetAddress server(NetAddress::LOOPBACK, uint16_t(matchd->port()));
     setMatchServer(server);
@@ -272,6 +272,7 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
     Packet datagram(Packet::NETWORK, 256);
     MasterServerMessage::writeHeartbeat(datagram, heartbeat);
     silent.sendRaw(&datagram, server);
+    ASSERT_TRUE(matchd->skipClock(91.0));
     const std::string forgotten =
         "forget 127.0.0.1:" + std::to_string(silent.address.getPort()) + ": silent";
     ASSERT_TRUE(waitFor([&] { return matchd->log().find(forgotten) != std::string::npos; },
@@ -289,7 +290,7 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
 // room.
 TEST_F(MatchmakingTest, AFullServerRefusesNewcomersWithAnError) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 1);
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0, 1);
     ASSERT_TRUE(matchd->isListening());
     setMatchServer(NetAddress(NetAddress::LOOPBACK, uint16_t(matchd->port())));
     ContextNetManager* first = open(NetHost::GAME_INTERNET);
@@ -348,7 +349,7 @@ TEST_F(MatchmakingTest, AHostThatNeverRegisteredIsSentNobody) {
 // itself is told that the server is full.
 TEST_F(MatchmakingTest, AFullServerGivesAnotherNetworkAPlace) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 2);
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0, 2);
     ASSERT_TRUE(matchd->isListening());
     setMatchServer(server());
     ContextNetManager* red = open(NetHost::GAME_INTERNET, true, false, "red");
@@ -597,7 +598,7 @@ TEST_F(MatchmakingTest, ANoShowKeepsItsNetworkAwayAndNobodyElse) {
 // capacity, and gets it up to the system's limit, which the log then names.
 TEST_F(MatchmakingTest, TheSocketHoldsABurstOfRegistrationsAsLargeAsTheCapacity) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 1000);
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0, 1000);
     ASSERT_TRUE(matchd->isListening());
     const long wanted = 1000 * 1024;
     long limit = 0;
