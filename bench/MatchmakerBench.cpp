@@ -231,7 +231,7 @@ BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 40
 void BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd(benchmark::State& state) {
     Matchmaker::Settings settings;
     settings.capacity = int(state.range(0));
-    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
     EngineScope scope;
     CountingOutput output;
     Matchmaker matchmaker(settings, output);
@@ -308,7 +308,7 @@ void BM_MatchmakerRegisteredFlood(benchmark::State& state) {
     const double seconds = registrants.now() - start;
     if (registrants.output().outsiderLines - linesBefore > 1 ||
         registrants.output().sent - sentBefore >
-            int64_t(seconds / Matchmaker::REGISTERED_REPLY_SPACING) + 1) {
+            int64_t(seconds / MatchRules::REGISTERED_REPLY_SPACING) + 1) {
         state.SkipWithError("the repeated heartbeat was logged or answered each time");
     }
     state.SetItemsProcessed(state.iterations());
@@ -369,7 +369,7 @@ void BM_MatchmakerNewcomersAmongHostsThatLetNobodyIn(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
     settings.capacity = 16384;
-    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
     Sender sender(settings);
     Message::Heartbeat atOnce = registration();
     atOnce.bDoNotMatch = true;
@@ -403,7 +403,7 @@ void BM_MatchmakerFailedMatchesBesideManyGames(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
     settings.capacity = 16384;
-    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
     Sender sender(settings);
     for (int n = 0; n < count; ++n) {
         sender.send(friendsGame("waits" + std::to_string(n)), ofSixteen(2 + n % 200, n));
@@ -444,7 +444,7 @@ void BM_MatchmakerHeartbeatsBesideABlockedPlayer(benchmark::State& state) {
         sender.leave(guest);
         sender.leave(liar);
     }
-    sender.wait(Matchmaker::GUEST_JOIN_TIME + 1.0);
+    sender.wait(MatchRules::GUEST_JOIN_TIME + 1.0);
     if (bBlocked) sender.send(registration(), ofSixteen(250, 100));
     for (int n = 0; n < count; ++n) {
         const NetAddress host = ofSixteen(1 + n % 200, 1 + n / 200);
@@ -484,10 +484,10 @@ void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& st
         sender.send(atOnce(), host);
         sender.send(report(1), host);
     }
-    for (int n = 0; n <= Matchmaker::UNPROVEN_GUESTS_AT_ONCE; ++n) {
+    for (int n = 0; n <= MatchRules::UNPROVEN_GUESTS_AT_ONCE; ++n) {
         sender.send(registration(), ofSixteen(250, 1 + n));
     }
-    if (sender.output().matches != 2 * Matchmaker::UNPROVEN_GUESTS_AT_ONCE) {
+    if (sender.output().matches != 2 * MatchRules::UNPROVEN_GUESTS_AT_ONCE) {
         state.SkipWithError("the unproven hosts took more guests than they may");
         return;
     }
@@ -499,7 +499,7 @@ void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& st
     }
     state.counters["looked at"] = benchmark::Counter(
         double(sender.candidatesLookedAt() - lookedBefore), benchmark::Counter::kAvgIterations);
-    if (sender.output().matches != 2 * Matchmaker::UNPROVEN_GUESTS_AT_ONCE) {
+    if (sender.output().matches != 2 * MatchRules::UNPROVEN_GUESTS_AT_ONCE) {
         state.SkipWithError("the waiting player was paired");
     }
     state.SetItemsProcessed(state.iterations());
