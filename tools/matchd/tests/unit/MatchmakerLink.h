@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Matchmaker.h"
@@ -23,10 +24,15 @@ public:
 
     NetAddress open(uint32_t ip) override {
         uint16_t& port = _nextPort.try_emplace(ip, uint16_t(40000)).first->second;
-        return NetAddress(ip, port++);
+        const NetAddress endpoint(ip, port++);
+        _open.insert(keyOf(endpoint));
+        return endpoint;
     }
 
-    void close(const NetAddress& endpoint) override { _replies.erase(keyOf(endpoint)); }
+    void close(const NetAddress& endpoint) override {
+        _open.erase(keyOf(endpoint));
+        _replies.erase(keyOf(endpoint));
+    }
 
     void send(const NetAddress& from, Packet& datagram) override {
         datagram.rewindToRead();
@@ -69,7 +75,10 @@ private:
         return uint64_t(address.getIP()) << 16 | address.getPort();
     }
 
+    // A reply to an endpoint that nobody holds goes nowhere, as on the wire:
+    // a crowd of forged sources leaves no replies behind.
     void send(const Packet& datagram, const NetAddress& to) override {
+        if (_open.count(keyOf(to)) == 0) return;
         _replies[keyOf(to)].emplace_back(datagram.data(), datagram.data() + datagram.getLength());
     }
 
@@ -82,6 +91,7 @@ private:
     Matchmaker _matchmaker;
     double _now = 0.0;
     std::unordered_map<uint32_t, uint16_t> _nextPort;
+    std::unordered_set<uint64_t> _open;
     std::unordered_map<uint64_t, std::deque<std::vector<uint8_t>>> _replies;
     std::vector<std::string> _lines;
 };
