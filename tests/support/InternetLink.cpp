@@ -29,7 +29,12 @@ double InternetLink::peerTrip(uint32_t from, uint32_t to) {
 NetAddress InternetLink::open(uint32_t ip) {
     const NetAddress endpoint = _server.open(ip);
     const Conditions& link = conditionsOf(ip);
-    if (!link.isPerfect()) _endpoints[keyOf(endpoint)] = Endpoint{endpoint, link, {}, 0, false};
+    if (!link.isPerfect()) {
+        Endpoint behind;
+        behind.address = endpoint;
+        behind.conditions = link;
+        _endpoints[keyOf(endpoint)] = behind;
+    }
     return endpoint;
 }
 
@@ -61,9 +66,18 @@ void InternetLink::send(const NetAddress& from, Packet& datagram) {
         return;
     }
     const uint8_t* bytes = datagram.data();
-    _toServer.push(
-        {now() + delay, _order++, from, std::vector<uint8_t>(bytes, bytes + datagram.getLength())});
+    sender.lastToServer = std::max(now() + delay, sender.lastToServer);
+    _toServer.push({sender.lastToServer, _order++, from,
+                    std::vector<uint8_t>(bytes, bytes + datagram.getLength())});
     ++sender.sending;
+}
+
+void InternetLink::sendOnce(uint32_t ip, Packet& datagram) {
+    if (conditionsOf(ip).isPerfect()) {
+        _server.sendOnce(ip, datagram);
+    } else {
+        MatchLink::sendOnce(ip, datagram);
+    }
 }
 
 bool InternetLink::receive(const NetAddress& at, Packet& reply) {
@@ -129,7 +143,9 @@ void InternetLink::collectReplies() {
             if (delay <= 0.0) {
                 endpoint.arrived.push_back(std::move(copy));
             } else {
-                _toEndpoints.push({now() + delay, _order++, endpoint.address, std::move(copy)});
+                endpoint.lastFromServer = std::max(now() + delay, endpoint.lastFromServer);
+                _toEndpoints.push(
+                    {endpoint.lastFromServer, _order++, endpoint.address, std::move(copy)});
             }
         }
     }

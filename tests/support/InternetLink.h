@@ -14,8 +14,11 @@
 // The internet between a crowd's addresses and its server: each address
 // sends and receives over a link of its own, which delays every datagram by
 // half its round trip, give or take its jitter, each way, and drops some.
-// An address whose link is perfect (the default, and every attacker's unless
-// a case says otherwise) reaches the server at once. The draws come from a
+// The datagrams of one way of one link keep their order, as on a path whose
+// delay varies for all its datagrams alike: each arrives at its time or right
+// after the one sent before it. An address whose link is perfect (the
+// default, and every attacker's unless a case says otherwise) reaches the
+// server at once. The draws come from a
 // seeded generator, so that a crowd on the matchmaker's own clock plays the
 // same way each time. It wraps the link to the server, the matchmaker's rules
 // or the program alike.
@@ -51,6 +54,7 @@ public:
     // closes at the server's side once none is.
     void close(const NetAddress& endpoint) override;
     void send(const NetAddress& from, Packet& datagram) override;
+    void sendOnce(uint32_t ip, Packet& datagram) override;
     bool receive(const NetAddress& at, Packet& reply) override;
     double now() const override { return _server.now(); }
     void step() override;
@@ -78,6 +82,9 @@ private:
         // Its datagrams on their way to the server.
         int sending = 0;
         bool bClosed = false;
+        // When the last datagram each way arrives.
+        double lastToServer = 0.0;
+        double lastFromServer = 0.0;
     };
 
     static uint64_t keyOf(const NetAddress& address) {

@@ -34,13 +34,6 @@ uint64_t keyOf(const NetAddress& address) {
     return uint64_t(address.getIP()) << 16 | address.getPort();
 }
 
-// Reads and drops what waits at the endpoint, so that it waits nowhere.
-void drain(MatchCrowd& crowd, const NetAddress& endpoint) {
-    Packet& reply = crowd.datagram();
-    while (crowd.link().receive(endpoint, reply)) {
-    }
-}
-
 }  // namespace
 
 // ---- the honest player ------------------------------------------------------
@@ -363,7 +356,7 @@ void RegistrationFlood::tick(MatchCrowd& crowd, double now) {
         crowd.send(_endpoints[_next], datagram, true);
         _next = (_next + 1) % _endpoints.size();
     }
-    for (const NetAddress& endpoint : _endpoints) drain(crowd, endpoint);
+    for (const NetAddress& endpoint : _endpoints) crowd.discardReplies(endpoint);
 }
 
 LiarHost::LiarHost(uint32_t ip, const Settings& settings) : _ip(ip), _settings(settings) {}
@@ -452,7 +445,7 @@ void ForgedGames::tick(MatchCrowd& crowd, double now) {
             _next[i] += _interval;
         }
         // Its source addresses are not its own: the replies go elsewhere.
-        drain(crowd, _endpoints[i]);
+        crowd.discardReplies(_endpoints[i]);
     }
 }
 
@@ -475,6 +468,7 @@ MasterServerMessage::Heartbeat MatchCrowd::heartbeat(bool bReplyRequested, bool 
 }
 
 HonestPlayer& MatchCrowd::addPlayer(uint32_t ip, const HonestPlayer::Settings& settings) {
+    _link.setConditions(ip, settings.link);
     auto player = std::make_unique<HonestPlayer>(ip, settings);
     HonestPlayer& added = *player;
     _players.push_back(&added);
@@ -536,6 +530,26 @@ void MatchCrowd::send(const NetAddress& from, Packet& datagram, bool bAttacker) 
     _link.send(from, datagram);
 }
 
+void MatchCrowd::discardReplies(const NetAddress& endpoint) {
+    Packet& reply = datagram();
+    while (_link.receive(endpoint, reply)) {
+    }
+}
+
+uint32_t MatchCrowd::freshAddress(const std::vector<uint32_t>& networks, uint32_t count) {
+    const uint32_t network = networks[count % networks.size()];
+    const uint32_t nth = count / uint32_t(networks.size());
+    return network | (1 + nth / 254 % 254) << 8 | (1 + nth % 254);
+}
+
+void MatchCrowd::sendForged(uint32_t ip, const MasterServerMessage::Heartbeat& heartbeat) {
+    Packet& forged = datagram();
+    MasterServerMessage::writeHeartbeat(forged, heartbeat);
+    ++_attackerDatagrams;
+    _attackerBytes += forged.getLength();
+    _link.sendOnce(ip, forged);
+}
+
 HonestPlayer* MatchCrowd::playerAt(const NetAddress& endpoint) const {
     const auto found = _playerAt.find(keyOf(endpoint));
     return found != _playerAt.end() ? found->second : nullptr;
@@ -564,8 +578,10 @@ std::string MatchCrowd::honestShare() const {
     std::map<std::string, int> refusals;
     int players = 0;
     int hostsAtOnce = 0;
+    int triesAgain = 0;
     for (const HonestPlayer* player : _players) {
         for (const std::string& text : player->refusals()) ++refusals[text];
+        triesAgain += std::max(player->triesUsed() - 1, 0);
         if (player->settings().bHostsAtOnce) {
             ++hostsAtOnce;
             if (player->playingWithOthersFrom() >= 0.0) hostWaits.push_back(player->waited());
@@ -586,6 +602,7 @@ std::string MatchCrowd::honestShare() const {
     for (const auto& [why, count] : refusals) {
         share += ", " + std::to_string(count) + " refusals '" + why + "'";
     }
+    if (triesAgain > 0) share += ", " + std::to_string(triesAgain) + " tries again";
     if (hostsAtOnce > 0) {
         std::sort(hostWaits.begin(), hostWaits.end());
         std::snprintf(text, sizeof text, "; %zu of %d hosts at once got a guest", hostWaits.size(),

@@ -301,6 +301,16 @@ public:
     // The datagram members send, rewound to write.
     Packet& datagram();
     void send(const NetAddress& from, Packet& datagram, bool bAttacker);
+    // An attacker's heartbeat from a fresh endpoint of an address it does
+    // not hold: it sends nothing more from there, and the replies go
+    // elsewhere.
+    void sendForged(uint32_t ip, const MasterServerMessage::Heartbeat& heartbeat);
+    // Reads and drops what waits at an attacker's endpoint, so that it waits
+    // nowhere.
+    void discardReplies(const NetAddress& endpoint);
+    // The address an attacker takes for its count-th fresh one: of the /16s
+    // (127.a.0.0) in turn, 127.a.1.1 and on, one that nobody kept away yet.
+    static uint32_t freshAddress(const std::vector<uint32_t>& networks, uint32_t count);
     // The honest player that now has the endpoint.
     HonestPlayer* playerAt(const NetAddress& endpoint) const;
     void moved(HonestPlayer& player, const NetAddress& from, const NetAddress& to);
@@ -311,7 +321,9 @@ public:
     const std::vector<HonestPlayer*>& players() const { return _players; }
     // How the honest players that were not hosting at once fared: "52 of
     // 64 play (median wait 30.1 s, longest 95.0 s), 12 refusals 'The
-    // matchmaking server is full.'"; and the hosts at once, when there are
+    // matchmaking server is full.', 20 tries again" (the sessions that
+    // stopped and tried again, hosts at once among them); and the hosts at
+    // once, when there are
     // any: "; 15 of 16 hosts at once got a guest (median 3.2 s, longest
     // 20.1 s)".
     std::string honestShare() const;

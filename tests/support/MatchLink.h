@@ -15,6 +15,13 @@ public:
     virtual NetAddress open(uint32_t ip) = 0;
     virtual void close(const NetAddress& endpoint) = 0;
     virtual void send(const NetAddress& from, Packet& datagram) = 0;
+    // One datagram from a fresh endpoint of the address, that sends nothing
+    // more and whose replies nobody reads: a forged source.
+    virtual void sendOnce(uint32_t ip, Packet& datagram) {
+        const NetAddress endpoint = open(ip);
+        send(endpoint, datagram);
+        close(endpoint);
+    }
     // The next reply that came to the endpoint, ready to read; false when
     // none waits.
     virtual bool receive(const NetAddress& at, Packet& reply) = 0;

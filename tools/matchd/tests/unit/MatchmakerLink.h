@@ -29,6 +29,12 @@ public:
         return endpoint;
     }
 
+    // A forged source's port comes from a count of its own: no reply to it
+    // is kept, and a later one of the address is another endpoint.
+    void sendOnce(uint32_t ip, Packet& datagram) override {
+        send(NetAddress(ip, uint16_t(1024 + _forged++ % 64512)), datagram);
+    }
+
     void close(const NetAddress& endpoint) override {
         _open.erase(keyOf(endpoint));
         _replies.erase(keyOf(endpoint));
@@ -63,9 +69,12 @@ public:
         _matchmaker.advance(_now);
     }
 
-    // The lines the matchmaker logged, each with the time, one a line.
+    // The lines the matchmaker logged, each with the time, one a line: the
+    // last KEPT_LINES of them, which a flood's case would otherwise take by
+    // the hundred thousand.
     std::string log() const {
         std::string text;
+        if (_linesDropped > 0) text = std::to_string(_linesDropped) + " earlier lines not kept\n";
         for (const std::string& line : _lines) text += line + "\n";
         return text;
     }
@@ -85,6 +94,10 @@ private:
     void log(const char* line) override {
         char time[32];
         std::snprintf(time, sizeof time, "%9.2f ", _now);
+        if (_lines.size() == KEPT_LINES) {
+            _lines.pop_front();
+            ++_linesDropped;
+        }
         _lines.emplace_back(time + std::string(line));
     }
 
@@ -92,6 +105,9 @@ private:
     double _now = 0.0;
     std::unordered_map<uint32_t, uint16_t> _nextPort;
     std::unordered_set<uint64_t> _open;
+    uint32_t _forged = 0;
     std::unordered_map<uint64_t, std::deque<std::vector<uint8_t>>> _replies;
-    std::vector<std::string> _lines;
+    static constexpr size_t KEPT_LINES = 4000;
+    std::deque<std::string> _lines;
+    long _linesDropped = 0;
 };
