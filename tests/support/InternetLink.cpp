@@ -94,24 +94,21 @@ bool InternetLink::receive(const NetAddress& at, Packet& reply) {
     });
 }
 
-// The replies the server sent while the crowd's members took their turns
-// leave at that time; those it sends as its clock moves on, or in answer to
-// what arrives then, leave at the step's end.
+// The replies the server sent by now, as the crowd's members took their
+// turns or as its clock moved on at the end of the last step, leave now.
 void InternetLink::step() {
     collectReplies();
     _server.step();
-    deliverDue();
-    collectReplies();
     deliverDue();
 }
 
 void InternetLink::skip(double seconds) {
     const double end = now() + seconds;
+    collectReplies();
     for (double due = nextDue(); due <= end; due = nextDue()) {
         if (due > now()) _server.skip(due - now());
         deliverDue();
         collectReplies();
-        deliverDue();
     }
     if (end > now()) _server.skip(end - now());
 }
