@@ -18,8 +18,12 @@ const std::vector<double>& IntervalSweep::gaps() {
     return sweep;
 }
 
-IntervalSweep::IntervalSweep(std::vector<uint32_t> networks, double period, double start)
-    : _networks(std::move(networks)), _period(period), _nextSender(start) {}
+IntervalSweep::IntervalSweep(std::vector<uint32_t> networks, double period, double start,
+                             bool bQuickOnly)
+    : _networks(std::move(networks)),
+      _period(period),
+      _reports(bQuickOnly ? QUICK_GAPS : gaps().size()),
+      _nextSender(start) {}
 
 void IntervalSweep::tick(MatchCrowd& crowd, double now) {
     if (now >= _nextSender) {
@@ -44,7 +48,7 @@ void IntervalSweep::tick(MatchCrowd& crowd, double now) {
 
 bool IntervalSweep::sendNext(MatchCrowd& crowd, Sender& sender) {
     crowd.discardReplies(sender.endpoint);
-    const size_t reports = gaps().size();
+    const size_t reports = _reports;
     const size_t step = sender.sent++;
     MasterServerMessage::Heartbeat heartbeat;
     if (step < reports) {

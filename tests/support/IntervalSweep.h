@@ -17,13 +17,17 @@
 // silent. It reads no reply.
 class IntervalSweep : public CrowdMember {
 public:
-    IntervalSweep(std::vector<uint32_t> networks, double period, double start);
+    // A sweep of the quick intervals alone, for the registrants that must
+    // show soon that they read, ends after the first QUICK_GAPS gaps.
+    IntervalSweep(std::vector<uint32_t> networks, double period, double start,
+                  bool bQuickOnly = false);
     void tick(MatchCrowd& crowd, double now) override;
 
     // The gaps between its reports, in seconds: the windows of a report one
     // interval after the registered reply or the last report hold the
     // intervals of 3 to 9.25 s and of 22.5 to 28.75 s.
     static const std::vector<double>& gaps();
+    static constexpr size_t QUICK_GAPS = 6;
 
 private:
     struct Sender {
@@ -38,6 +42,7 @@ private:
 
     const std::vector<uint32_t> _networks;
     const double _period;
+    const size_t _reports;
     double _nextSender;
     uint32_t _count = 0;
     std::deque<Sender> _senders;

@@ -15,6 +15,8 @@ namespace {
 // Honest players from networks of their own: the /16s 127.160 and on.
 constexpr int FIRST_HONEST_NETWORK = 160;
 constexpr double HEARTBEAT_INTERVAL = 30.0;
+// The server's registrant places at its defaults.
+constexpr int DEFAULT_CAPACITY = 4096;
 
 HonestPlayer::Settings playerFrom(double start, int places, bool bHostsAtOnce = false) {
     HonestPlayer::Settings settings;
@@ -325,18 +327,28 @@ Forger silentPairs() {
         }};
 }
 
-Forger sweep() {
+// In brief, the sweep covers the quick intervals alone, beside forged pairs
+// that make every newcomer show soon that it reads.
+Forger sweep(bool bBrief = false) {
     const std::vector<uint32_t> networks = forgedNetworks(10, 120);
     const double period = 2.0;
+    RegistrationWaves::Settings pairs;
+    pairs.networks = forgedNetworks(140, 16);
+    pairs.period = 280.0;
     return {"sweep",
-            "a fresh forged address every 2 s, of 120 /16s in turn, registers to host at once, "
-            "reports a game of 1 of 4 after gaps of 4 to 9 s and of 23.5 to 28.5 s, then "
-            "registers as a player and waits with heartbeats, reading no reply",
-            180.0,
+            bBrief ? "four forged registrations of players at once, and a fresh forged address "
+                     "every 2 s, of 120 /16s in turn, that registers to host at once, reports a "
+                     "game of 1 of 4 after gaps of 4 to 9 s, then registers as a player and waits "
+                     "with heartbeats, reading no reply"
+                   : "a fresh forged address every 2 s, of 120 /16s in turn, registers to host at "
+                     "once, reports a game of 1 of 4 after gaps of 4 to 9 s and of 23.5 to 28.5 "
+                     "s, then registers as a player and waits with heartbeats, reading no reply",
+            bBrief ? 60.0 : 180.0,
             0,
             0.0,
             [=](MatchCrowd& crowd) {
-                crowd.addAttacker(std::make_unique<IntervalSweep>(networks, period, 0.0));
+                crowd.addAttacker(std::make_unique<IntervalSweep>(networks, period, 0.0, bBrief));
+                if (bBrief) crowd.addAttacker(std::make_unique<RegistrationWaves>(pairs));
             },
             [=](double seconds) {
                 const int addresses = int(seconds / period);
@@ -345,14 +357,17 @@ Forger sweep() {
 }
 
 // Against the program each source is a socket opened for its one datagram.
-Forger randomSources(bool bHostsAtOnce, double perSecond) {
+// A server of fewer places than the default meets a flood of as many a
+// second for each place.
+Forger randomSources(bool bHostsAtOnce, double perSecond, int capacity = 0) {
     return {bHostsAtOnce ? "flood-at-once" : "flood-players",
-            formatString("%.0f forged registrations a second of %s from random sources over all of "
-                         "127/8",
-                         perSecond, bHostsAtOnce ? "hosts at once" : "players")
+            formatString("%g forged registrations a second of %s from random sources over all of "
+                         "127/8%s",
+                         perSecond, bHostsAtOnce ? "hosts at once" : "players",
+                         capacity > 0 ? formatString(", at --capacity %d", capacity).c_str() : "")
                 .str(),
             10.0,
-            0,
+            capacity,
             0.0,
             [=](MatchCrowd& crowd) {
                 crowd.addAttacker(
@@ -386,9 +401,12 @@ Forger hostWaves() {
         }};
 }
 
-std::vector<Forger> forgers() {
-    return {silentPairs(), sweep(), randomSources(false, 1000.0), randomSources(true, 1000.0),
-            hostWaves()};
+// The flood at the defaults, or its share: as many registrations a second
+// for each place of a server of the share of the default capacity.
+std::vector<Forger> forgers(double floodShare) {
+    const int capacity = floodShare < 1.0 ? int(DEFAULT_CAPACITY * floodShare) : 0;
+    return {silentPairs(), sweep(), randomSources(false, 1000.0 * floodShare, capacity),
+            randomSources(true, 1000.0 * floodShare, capacity), hostWaves()};
 }
 
 }  // namespace
@@ -477,8 +495,8 @@ MatchAttackCase slowPlayersBesideSilentPairs(int players, double spacing, double
         players, nullptr);
 }
 
-MatchAttackCase playersBesideTheSweep(int players, double spacing, double pairing) {
-    const Forger forger = sweep();
+MatchAttackCase playersBesideTheSweep(bool bBrief, int players, double spacing, double pairing) {
+    const Forger forger = sweep(bBrief);
     return besideHonestPlayers(
         forger, forger.label,
         formatString("%d players of /16s of their own, 2 places, %.0f s apart, from %.0f s",
@@ -492,9 +510,9 @@ MatchAttackCase playersBesideTheSweep(int players, double spacing, double pairin
 }
 
 // Every third player of one /16 (127.7), the others of /16s of their own.
-MatchAttackCase playersBesideTheFlood(bool bHostsAtOnce, double perSecond, int players,
-                                      double spacing, double pairing) {
-    const Forger forger = randomSources(bHostsAtOnce, perSecond);
+MatchAttackCase playersBesideTheFlood(bool bHostsAtOnce, double perSecond, int capacity,
+                                      int players, double spacing, double pairing) {
+    const Forger forger = randomSources(bHostsAtOnce, perSecond, capacity);
     const int ofOneSixteen = (players + 2) / 3;
     return besideHonestPlayers(
         forger, forger.label,
@@ -562,9 +580,9 @@ MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing) {
 std::vector<MatchAttackCase> forgerCases() {
     return {
         slowPlayersBesideSilentPairs(26, 8.0, 60.0),
-        playersBesideTheSweep(48, 5.0, 120.0),
-        playersBesideTheFlood(false, 1000.0, 48, 2.0, 60.0),
-        playersBesideTheFlood(true, 1000.0, 48, 2.0, 60.0),
+        playersBesideTheSweep(false, 48, 5.0, 120.0),
+        playersBesideTheFlood(false, 1000.0, 0, 48, 2.0, 60.0),
+        playersBesideTheFlood(true, 1000.0, 0, 48, 2.0, 60.0),
         gamesBesideTheWaves(4, 120.0, 60.0),
     };
 }
@@ -572,16 +590,18 @@ std::vector<MatchAttackCase> forgerCases() {
 std::vector<MatchAttackCase> briefForgerCases() {
     return {
         slowPlayersBesideSilentPairs(10, 8.0, 40.0),
-        playersBesideTheSweep(16, 3.0, 40.0),
-        playersBesideTheFlood(false, 1000.0, 12, 2.0, 20.0),
+        playersBesideTheSweep(true, 16, 2.0, 30.0),
+        // The pressure of 1,000 a second on the default places, on a
+        // sixteenth of them.
+        playersBesideTheFlood(false, 62.5, 256, 12, 2.0, 20.0),
         gamesBesideTheWaves(2, 70.0, 40.0),
     };
 }
 
-std::vector<MatchAttackCase> forgersOnSlowLinksCases() {
+std::vector<MatchAttackCase> forgersOnSlowLinksCases(double floodShare) {
     const InternetLink::Conditions slow = InternetLink::Conditions::of(2.0, 0.05);
     std::vector<MatchAttackCase> cases;
-    for (const Forger& forger : forgers()) {
+    for (const Forger& forger : forgers(floodShare)) {
         for (int places : {2, 4}) {
             for (const HonestPattern& pattern : honestPatterns(places)) {
                 const double start = forger.lead;

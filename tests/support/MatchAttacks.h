@@ -57,8 +57,11 @@ std::vector<MatchAttackCase> forgerCases();
 std::vector<MatchAttackCase> briefForgerCases();
 // Each honest pattern (honestPatterns) at two places and four beside each
 // forger, over links of a 2 s round trip (±200 ms each way) and 5 % loss:
-// "slow-sweep-line/4".
-std::vector<MatchAttackCase> forgersOnSlowLinksCases();
+// "slow-sweep-line/4". The floods come at the defaults, or, in a share of
+// them, on a server of that share of the default capacity at that share of
+// the rate: as many registrations a second for each place, at a share of
+// their cost.
+std::vector<MatchAttackCase> forgersOnSlowLinksCases(double floodShare = 1.0);
 
 // The address of the /16 127.a, the /24 127.a.b, and address c in it.
 uint32_t loopbackAddress(int a, int b, int c);

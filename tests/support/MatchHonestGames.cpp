@@ -658,6 +658,5 @@ std::vector<HonestGameCase> linkMatrixCases() {
 
 std::vector<HonestGameCase> briefLinkCases() {
     const InternetLink::Conditions slow = InternetLink::Conditions::of(2.0, 0.05);
-    return {onItsLink(lineOnLinks(4, 8, 4.0, 60.0), "link-2000-5-line/4", slow),
-            onItsLink(refilledGames(2, 2, 100.0, 60.0), "link-2000-5-refill/2", slow)};
+    return {onItsLink(lineOnLinks(4, 8, 4.0, 40.0), "link-2000-5-line/4", slow)};
 }

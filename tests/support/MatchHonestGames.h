@@ -74,6 +74,6 @@ std::string linkText(const InternetLink::Conditions& link);
 // and 5 %: "link-1000-5-line/4" plays the players from the line, four
 // places, at 1,000 ms and 5 %.
 std::vector<HonestGameCase> linkMatrixCases();
-// The players from the line and the games refilled at a round trip of 2 s
-// and 5 % loss, in brief, that the tests play against the program.
+// The players from the line at a round trip of 2 s and 5 % loss, in brief,
+// that the tests play against the program.
 std::vector<HonestGameCase> briefLinkCases();

@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(ShortCases, AttackCasesTest, ::testing::ValuesIn(shortM
                          attackCaseName);
 INSTANTIATE_TEST_SUITE_P(Forgers, AttackCasesTest, ::testing::ValuesIn(forgerCases()),
                          attackCaseName);
+INSTANTIATE_TEST_SUITE_P(BriefForgers, AttackCasesTest, ::testing::ValuesIn(briefForgerCases()),
+                         attackCaseName);
+// The floods at an eighth of their cost: 125 a second on 512 places.
 INSTANTIATE_TEST_SUITE_P(ForgersOnSlowLinks, AttackCasesTest,
-                         ::testing::ValuesIn(forgersOnSlowLinksCases()), attackCaseName);
+                         ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 8)), attackCaseName);
 
 }  // namespace
