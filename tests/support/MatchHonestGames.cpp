@@ -483,3 +483,180 @@ std::vector<HonestGameCase> briefHonestGameCases() {
     }
     return cases;
 }
+
+namespace {
+
+// A player behind a slow link whose match failed presses "Try again" for as
+// long as the case lasts.
+constexpr int KEEPS_TRYING = 1000;
+// The time a case gives its last player to be paired, beyond its coming.
+constexpr double PAIRING_TIME = 150.0;
+// The hosts at once of the patterns: 127.200 and on.
+constexpr int FIRST_HOST_NETWORK = 40;
+
+HonestPlayer::Settings onLink(HonestPlayer::Settings settings,
+                              const InternetLink::Conditions& link) {
+    settings.link = link;
+    settings.tries = KEEPS_TRYING;
+    return settings;
+}
+
+std::string everyHostTook(const MatchCrowd& crowd, int guests) {
+    std::string wrong;
+    for (size_t n = 0; n < crowd.players().size(); ++n) {
+        if (player(crowd, n).settings().bHostsAtOnce) wrong += hosted(crowd, n, guests);
+    }
+    return wrong;
+}
+
+HonestPattern lineOnLinks(int places, int players, double spacing, double pairing = PAIRING_TIME) {
+    return {text("line/%d", places),
+            text("%d players of /16s of their own, %d places, %.0f s apart, each waiting for a "
+                 "match",
+                 players, places, spacing),
+            "each plays",
+            players * spacing + pairing,
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                for (int n = 0; n < players; ++n) {
+                    crowd.addPlayer(ownNetwork(n), onLink(from(start + spacing * n, places), link));
+                }
+            },
+            everyonePlays};
+}
+
+HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
+    const int players = hosts * (places - 1) + hosts;
+    const double spacing = 3.0;
+    return {text("at-once/%d", places),
+            text("%d hosts at once of /16s of their own, %d places, half a second apart; %d "
+                 "players of /16s of their own from 10 s, %.0f s apart",
+                 hosts, places, players, spacing),
+            text("every host's game takes %d guests; each plays", places - 1),
+            10.0 + players * spacing + PAIRING_TIME,
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                for (int n = 0; n < hosts; ++n) {
+                    crowd.addPlayer(ownNetwork(FIRST_HOST_NETWORK + n),
+                                    onLink(hostingAtOnce(start + 0.5 * n, places), link));
+                }
+                for (int n = 0; n < players; ++n) {
+                    crowd.addPlayer(ownNetwork(n),
+                                    onLink(from(start + 10.0 + spacing * n, places), link));
+                }
+            },
+            [=](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + everyHostTook(crowd, places - 1);
+            }};
+}
+
+HonestPattern behindOneAddressOnLinks(int places, int pairs) {
+    const double spacing = 2.0;
+    return {text("address/%d", places),
+            text("%d players behind one address and %d of /16s of their own, %d places, in "
+                 "turn, %.0f s apart",
+                 pairs, pairs, places, spacing),
+            "each plays",
+            2 * pairs * spacing + PAIRING_TIME,
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                for (int n = 0; n < pairs; ++n) {
+                    const double at = start + 2 * n * spacing;
+                    crowd.addPlayer(behindOneAddress(n), onLink(from(at, places), link));
+                    crowd.addPlayer(ownNetwork(n), onLink(from(at + spacing, places), link));
+                }
+            },
+            everyonePlays};
+}
+
+}  // namespace
+
+HonestPattern refilledGames(int places, int games, double fullFor, double pairing) {
+    const int guests = games * (places - 1);
+    const double spacing = 2.0;
+    const double quitSpacing = 12.0;
+    const double firstQuit = 10.0 + fullFor;
+    return {text("refill/%d", places),
+            text("%d hosts at once of /16s of their own, %d places, filled by players of /16s of "
+                 "their own from 5 s, %.0f s apart; the first %d guests quit, %.0f s apart, "
+                 "once the games were full for %.0f s; a newcomer comes 5 s after each",
+                 games, places, spacing, games, quitSpacing, fullFor),
+            "every game that lost a player is refilled; each plays",
+            firstQuit + quitSpacing * games + pairing,
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                for (int n = 0; n < games; ++n) {
+                    crowd.addPlayer(ownNetwork(FIRST_HOST_NETWORK + n),
+                                    onLink(hostingAtOnce(start + 0.5 * n, places), link));
+                }
+                for (int n = 0; n < guests; ++n) {
+                    HonestPlayer::Settings guest = from(start + 5.0 + spacing * n, places);
+                    // It begins to play a few seconds after it comes.
+                    if (n < games) guest.playSeconds = firstQuit + (quitSpacing - spacing) * n;
+                    crowd.addPlayer(ownNetwork(n), onLink(guest, link));
+                }
+                for (int n = 0; n < games; ++n) {
+                    crowd.addPlayer(
+                        ownNetwork(guests + n),
+                        onLink(from(start + firstQuit + 5.0 + quitSpacing * n, places), link));
+                }
+            },
+            [=](const MatchCrowd& crowd) {
+                std::string wrong = everyonePlays(crowd);
+                for (size_t host = 0; host < crowd.players().size(); ++host) {
+                    if (!player(crowd, host).settings().bHostsAtOnce) continue;
+                    int quit = 0;
+                    for (const HonestPlayer* guest : crowd.players()) {
+                        const auto& hosts = guest->joined();
+                        quit += guest->settings().playSeconds > 0.0 &&
+                                std::find(hosts.begin(), hosts.end(), &player(crowd, host)) !=
+                                    hosts.end();
+                    }
+                    wrong += hosted(crowd, host, places - 1 + quit);
+                }
+                return wrong;
+            }};
+}
+
+namespace {
+
+HonestGameCase onItsLink(const HonestPattern& pattern, const std::string& label,
+                         const InternetLink::Conditions& link) {
+    return {label, pattern.pattern + ", over links of " + linkText(link), pattern.expected,
+            [=](MatchCrowd& crowd) {
+                pattern.populate(crowd, link, 0.0);
+                crowd.runUntil(pattern.seconds);
+            },
+            pattern.check};
+}
+
+}  // namespace
+
+std::vector<HonestPattern> honestPatterns(int places) {
+    return {lineOnLinks(places, 24, 3.0), hostsAtOnceOnLinks(places, 4),
+            behindOneAddressOnLinks(places, 12), refilledGames(places, 4, 120.0, PAIRING_TIME)};
+}
+
+std::string linkText(const InternetLink::Conditions& link) {
+    return text("%.0f ms (±%.0f ms each way), %.0f %% loss", link.roundTrip * 1000.0,
+                link.jitter * 1000.0, link.loss * 100.0);
+}
+
+std::vector<HonestGameCase> linkMatrixCases() {
+    std::vector<HonestGameCase> cases;
+    for (int roundTrip : {0, 300, 1000, 2000}) {
+        for (int loss : {0, 1, 5}) {
+            const InternetLink::Conditions link =
+                InternetLink::Conditions::of(roundTrip / 1000.0, loss / 100.0);
+            for (int places : {2, 4}) {
+                for (const HonestPattern& pattern : honestPatterns(places)) {
+                    cases.push_back(onItsLink(
+                        pattern, text("link-%d-%d-%s", roundTrip, loss, pattern.label.c_str()),
+                        link));
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+std::vector<HonestGameCase> briefLinkCases() {
+    const InternetLink::Conditions slow = InternetLink::Conditions::of(2.0, 0.05);
+    return {onItsLink(lineOnLinks(4, 8, 4.0, 40.0), "link-2000-5-line/4", slow)};
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "MatchmakerLink.h"
@@ -19,6 +20,7 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     const MatchAttackCase& attack = GetParam();
     Matchmaker::Settings settings;
     if (attack.capacity > 0) settings.capacity = attack.capacity;
+    if (attack.forget > 0.0) settings.forget = attack.forget;
     MatchmakerLink link(settings);
     MatchCrowd crowd(link);
     attack.populate(crowd);
@@ -26,12 +28,15 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
                 attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
     EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare() << "\n" << link.log();
+    if (attack.check) {
+        EXPECT_EQ("", attack.check(crowd)) << crowd.honestShare();
+    }
 }
 
 // "2a/2" names case 2a with games of two places.
 std::string attackCaseName(const ::testing::TestParamInfo<MatchAttackCase>& info) {
     std::string name = "case";
-    for (char c : info.param.label) name += c == '/' ? '_' : c;
+    for (char c : info.param.label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 }
 
@@ -39,5 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttackCasesTest, ::testing::ValuesIn(matchAttack
                          attackCaseName);
 INSTANTIATE_TEST_SUITE_P(ShortCases, AttackCasesTest, ::testing::ValuesIn(shortMatchAttackCases()),
                          attackCaseName);
+INSTANTIATE_TEST_SUITE_P(Forgers, AttackCasesTest, ::testing::ValuesIn(forgerCases()),
+                         attackCaseName);
+INSTANTIATE_TEST_SUITE_P(BriefForgers, AttackCasesTest, ::testing::ValuesIn(briefForgerCases()),
+                         attackCaseName);
+// The floods at an eighth of their cost: 125 a second on 512 places.
+INSTANTIATE_TEST_SUITE_P(ForgersOnSlowLinks, AttackCasesTest,
+                         ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 8)), attackCaseName);
 
 }  // namespace
