@@ -56,6 +56,9 @@ void Matchmaker::receive(Packet& datagram, double now) {
         }
         return;
     }
+    // Only while its watch lasts may a side's heartbeat take its silence
+    // back: expire first.
+    expire(now);
     if (!heartbeat.bReplyRequested) takeBackSilence(endpoint(from));
     onHeartbeat(from, heartbeat, now);
 }

@@ -900,6 +900,17 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
           friends(12, "b", 1.0), friends(13, "b"), leave(12, 5.0), wait(JOIN_TIME),
           keepsInterval(13), reg(1), reg(3), reg(2)},
          {{10, 11}, {12, 13}, {1, 3}}},
+        {"one heard only after its next heartbeat was overdue takes nothing back",
+         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), wait(JOIN_TIME),
+          keepsInterval(11, 0.0, 2), friends(12, "b", 1.0), friends(13, "b"), leave(12, 5.0),
+          wait(JOIN_TIME), keepsInterval(13, 0.0, 2), reg(1), reg(3), reg(2)},
+         {{10, 11}, {12, 13}}},
+        {"a host that gave up and a guest that came too late over a slow link both left: no "
+         "silence",
+         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), leave(11, 4.0),
+          friends(12, "b", 1.0), friends(13, "b"), leave(12, 5.0), leave(13, 4.0),
+          wait(JOIN_TIME), reg(1), reg(3), reg(2)},
+         {{10, 11}, {12, 13}, {1, 3}}},
     });
 }
 

@@ -86,6 +86,9 @@ TEST(RankedPlaces, ReadersGiveWayOnlyToReadersByTheRule) {
     EXPECT_TRUE(places.take(placeAt(40, 1, 1, 1), Shown::REGISTERED, 4).seat.isNone());
     EXPECT_TRUE(places.take(placeAt(40, 1, 1, 1), Shown::HEARD, 4).seat.isNone());
     EXPECT_EQ(1, *places.take(placeAt(40, 1, 1, 1), Shown::READS, 4).gaveWay);
+    // The /16 10 holds one reader, 30 and 40 one each: nobody holds more
+    // than a reader of 10 would.
+    EXPECT_TRUE(places.take(placeAt(10, 1, 1, 3), Shown::READS, 5).seat.isNone());
 }
 
 // A holder that shows more keeps its place as it moves to its new kind.
