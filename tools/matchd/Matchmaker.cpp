@@ -1019,12 +1019,14 @@ void Matchmaker::takeBackSilence(uint64_t at) {
     const auto watched = _watched.find(at);
     if (watched == _watched.end()) return;
     const bool bMayBefore = mayPairWithoutReading();
+    // The failures are numbered in the order they were counted, so one's
+    // number less the oldest's is its place in the list.
     for (const long id : watched->second) {
-        for (SilentFailure& failure : _silentFailures) {
-            if (failure.id != id || failure.bTakenBack) continue;
-            failure.bTakenBack = true;
-            --_silentFailuresStanding;
-        }
+        if (_silentFailures.empty() || id < _silentFailures.front().id) continue;
+        SilentFailure& failure = _silentFailures[size_t(id - _silentFailures.front().id)];
+        if (failure.bTakenBack) continue;
+        failure.bTakenBack = true;
+        --_silentFailuresStanding;
     }
     _watched.erase(watched);
     silentFailuresChanged(bMayBefore);

@@ -99,10 +99,16 @@ public:
         uint64_t secret = 0;
     };
 
-    // Places remembered for each registrant place: under a flood of forged
-    // registrations, a player whose place went to the flood is remembered
-    // until its next heartbeat while this many more registrations come.
-    static constexpr int REMEMBERED_PER_PLACE = 8;
+    // Places remembered for each registrant place. Under a flood of forged
+    // registrations, the registrations that said nothing since give way in
+    // the order they came, in the places and then in the memories: a player
+    // is remembered for capacity * (1 + this) registrations of the flood,
+    // and needs it until its first heartbeat, an interval and a round trip
+    // after its registration (28.5 + 2.4 s at the defaults). So at the
+    // default capacity a flood of about 2,000 registrations a second costs
+    // no player its place (BM_MatchmakerRandomSourceFlood: some 55 MiB held
+    // when full).
+    static constexpr int REMEMBERED_PER_PLACE = 16;
     // Senders whose lines the log keeps apart: more than register in one
     // window of the limiter on a busy server.
     static constexpr size_t LOGGED_SENDERS = 1024;
