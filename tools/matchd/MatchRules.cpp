@@ -123,16 +123,27 @@ bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork) {
     return failedMatchesOfItsNetwork < uint64_t(FAILING_MATCHES);
 }
 
+// Pairing asks no proof of reading while matches seldom fail by a side that
+// says nothing; but a sender whose heartbeats miss its interval more often
+// than they keep it guesses at it, as a forged source must, and no session
+// of the game does: its session times each from the last. It is paired
+// with nobody until its heartbeats keep the interval again.
+bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading) {
+    return bMayPairWithoutReading && !bGuesses;
+}
+
 // One sender that goes as a guest again and again takes a host's place each
 // time, and its players' time.
-bool mayGoAsGuest(bool bReads, bool bMayPairWithoutReading, bool bSentAsGuestWithinJoinTime) {
-    return (bReads || bMayPairWithoutReading) && !bSentAsGuestWithinJoinTime;
+bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
+                  bool bSentAsGuestWithinJoinTime) {
+    return (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading)) &&
+           !bSentAsGuestWithinJoinTime;
 }
 
 // Anyone in line may host a guest, while registrants need not show they read
 // the replies; else only those that have.
-bool mayHost(bool bWaiting, bool bReads, bool bMayPairWithoutReading) {
-    return bWaiting && (bReads || bMayPairWithoutReading);
+bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading) {
+    return bWaiting && (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
 }
 
 // Free places less the guests on their way and those in the places of a
@@ -141,8 +152,7 @@ bool mayHost(bool bWaiting, bool bReads, bool bMayPairWithoutReading) {
 // reports its guests and then reports them gone gets no more guests in that
 // time than it had free places. A guest its count named as not come takes
 // no place.
-int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent,
-           int guestsUncounted) {
+int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted) {
     return most - std::max(players + guestsUncounted, fewestPlayersSinceSent + guestsSent);
 }
 
@@ -150,9 +160,9 @@ int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent,
 // more once its game runs. One whose guest did not get in rests. While
 // registrants must show they read the replies, so must an unproven host.
 bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
-                   bool bMayPairWithoutReading) {
+                   bool bGuesses, bool bMayPairWithoutReading) {
     return bHost && bGameRuns && !bRests && room > 0 &&
-           (bProven || bReads || bMayPairWithoutReading);
+           (bProven || bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
 }
 
 // Guests come, and players leave, between two reports: when the host reports

@@ -56,10 +56,6 @@ void Matchmaker::receive(Packet& datagram, double now) {
         }
         return;
     }
-    // Only while its watch lasts may a side's heartbeat take its silence
-    // back: expire first.
-    expire(now);
-    if (!heartbeat.bReplyRequested) takeBackSilence(endpoint(from));
     onHeartbeat(from, heartbeat, now);
 }
 
@@ -70,8 +66,8 @@ void Matchmaker::advance(double now) {
     _now = now;
     expire(now);
     const double limit = now - _settings.forget;
-    for (int slot = _byLastSeen.first();
-         slot >= 0 && _slots[size_t(slot)].lastSeen < limit; slot = _byLastSeen.first()) {
+    for (int slot = _byLastSeen.first(); slot >= 0 && _slots[size_t(slot)].lastSeen < limit;
+         slot = _byLastSeen.first()) {
         const Registrant& silent = _slots[size_t(slot)];
         if (!silent.guests.empty()) break;
         const bool bRemembered = R::mayBeRemembered(silent.bHost, silent.bGameRuns);
@@ -100,6 +96,9 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     }
     expire(now);
     const Message::Heartbeat held = R::countsHeld(heartbeat);
+    // Whether this heartbeat kept its sender's interval, as a side that lost
+    // its match and still waits keeps it, and a griefer by a guess only.
+    bool bKept = false;
     int slot = find(from);
     const bool bNewcomer = slot < 0;
     if (bNewcomer) {
@@ -110,7 +109,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
             }
             return;
         }
-        slot = admit(from, held, now);
+        slot = admit(from, held, now, bKept);
         if (slot < 0) {
             if (!held.bReplyRequested) {
                 if (mayLogAbout(from, now)) logLine("dropped %s: no room", from.toString().c_str());
@@ -125,8 +124,9 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         }
     } else if (!held.bReplyRequested) {
         Registrant& registrant = _slots[size_t(slot)];
-        hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
+        bKept = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
     }
+    if (bKept) takeBackSilence(endpoint(from));
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
     _byLastSeen.pushBack(_slots, slot);
@@ -283,7 +283,8 @@ bool Matchmaker::isTimedByItsInterval(const Registrant& registrant,
 // whose match was lost, comes back with what it showed, and this heartbeat
 // is judged before its place is taken, so that a player that shows now that
 // it reads takes a place of the readers.
-int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
+int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
+                      bool& bKept) {
     const uint64_t at = endpoint(from);
     Registrant newcomer;
     newcomer.address = from;
@@ -300,10 +301,10 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         newcomer.heartbeat.bInGame = place->bInGame;
         newcomer.heartbeat.playersHere = place->players;
         newcomer.heartbeat.maxPlayers = place->most;
-        hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     } else if (const RecentGuest* recent = recentGuest(at)) {
         newcomer.evidence = recent->evidence;
-        hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     }
     const RankedPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
     if (taken.seat.isNone()) return -1;
@@ -355,10 +356,11 @@ void Matchmaker::reseat(int slot) {
     registrant.seat = _seats.moved(registrant.seat, registrant.address.getIP(), registrant.shown());
 }
 
-void Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now) {
-    registrant.evidence.heard(now, bTimedByItsInterval);
+bool Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now) {
+    const bool bKept = registrant.evidence.heard(now, bTimedByItsInterval);
     registrant.bMatchSent = false;
     if (registrant.id >= 0 && !registrant.seat.isNone()) reseat(int(&registrant - _slots.data()));
+    return bKept;
 }
 
 void Matchmaker::forget(int slot, double now) {
@@ -393,8 +395,8 @@ bool Matchmaker::keepsItsMatches(uint32_t ip) const {
 
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
     const RecentGuest* last = recentGuest(endpoint(registrant.address));
-    return R::mayGoAsGuest(registrant.reads(), mayPairWithoutReading(),
-                           last && _now - last->sent < R::GUEST_JOIN_TIME);
+    return R::mayGoAsGuest(registrant.reads(), registrant.evidence.guesses(),
+                           mayPairWithoutReading(), last && _now - last->sent < R::GUEST_JOIN_TIME);
 }
 
 bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
@@ -419,7 +421,8 @@ int Matchmaker::roomOf(const Registrant& host) const {
 
 bool Matchmaker::mayTakeGuests(const Registrant& host) const {
     return R::mayTakeGuests(host.bHost, host.bGameRuns, _now < host.restsUntil, roomOf(host),
-                            host.bProven, host.reads(), mayPairWithoutReading());
+                            host.bProven, host.reads(), host.evidence.guesses(),
+                            mayPairWithoutReading());
 }
 
 // Pairs until nobody can be paired: the newest guest of all goes first. A
@@ -461,8 +464,8 @@ int Matchmaker::hostFor(const GameIndex::Game& game, const Registrant& guest) co
 }
 
 int Matchmaker::newHostFor(const GameIndex::Game& game, const Registrant& guest) const {
-    if (!R::mayGoToUnproven(_failedAtUnproven.count(guest.address.getIP()) > 0,
-                            game.unprovenGuests, false)) {
+    if (!R::mayGoToUnproven(_failedAtUnproven.count(guest.address.getIP()) > 0, game.unprovenGuests,
+                            false)) {
         return -1;
     }
     return firstInTurn(game.unprovenReading, guest, [&](const Registrant& host) {
@@ -621,15 +624,16 @@ GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
     const bool bMayPair = mayPairWithoutReading();
     const bool bWithRoom = mayTakeGuests(registrant);
     const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = R::mayHost(registrant.bWaiting, registrant.reads(), bMayPair);
+    const bool bHost = R::mayHost(registrant.bWaiting, registrant.reads(),
+                                  registrant.evidence.guesses(), bMayPair);
     GameIndex::Listing listing;
     listing.game = _games.none();
     if (!bWithRoom && !bGuest && !bHost) return listing;
     const Message::Heartbeat& h = registrant.heartbeat;
-    listing.game = _games.gameOf(
-        {h.bFriendsGame, h.productId.str(),
-         h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view(),
-         keepsItsMatches(registrant.address.getIP())});
+    listing.game =
+        _games.gameOf({h.bFriendsGame, h.productId.str(),
+                       h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view(),
+                       keepsItsMatches(registrant.address.getIP())});
     listing.bGuest = bGuest;
     listing.bHost = bHost;
     if (bWithRoom) {
@@ -991,9 +995,10 @@ void Matchmaker::countFailedMatch(uint32_t ip, double now) {
 }
 
 // A side that said nothing may have lost the match and still wait, or its
-// report may have been lost: what it sends next says so, and that is due
-// within its interval. Until then the failure stands, so that a griefer that
-// says nothing is counted at once.
+// report may have been lost: its next heartbeat, due within its interval,
+// says so by keeping that interval, as a griefer's keeps it by a guess
+// only. Until then the failure stands, so that a griefer that says nothing
+// is counted at once.
 void Matchmaker::countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now) {
     const bool bMayBefore = mayPairWithoutReading();
     const long id = _nextSilentFailure++;
@@ -1002,9 +1007,9 @@ void Matchmaker::countSilentFailure(const GuestSent& sent, bool bGuest, bool bHo
     SilenceWatch watch{now, id, {0, 0}, 0};
     const auto watchSide = [&](uint64_t at) {
         if (const ReadingEvidence* evidence = evidenceOf(at)) {
-            watch.until = std::max(watch.until, R::overdueAfter(evidence->lastHeard(),
-                                                                evidence->interval(),
-                                                                evidence->isAnchored()));
+            watch.until =
+                std::max(watch.until, R::overdueAfter(evidence->lastHeard(), evidence->interval(),
+                                                      evidence->isAnchored()));
         }
         _watched[at].push_back(id);
         watch.endpoints[watch.sides++] = at;

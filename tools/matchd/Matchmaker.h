@@ -235,9 +235,9 @@ private:
 
         bool reads() const { return bReadByGuest || evidence.reads(); }
         Shown shown() const {
-            return reads()                  ? Shown::READS
+            return reads()                 ? Shown::READS
                    : evidence.isAnchored() ? Shown::HEARD
-                                            : Shown::REGISTERED;
+                                           : Shown::REGISTERED;
         }
     };
     using ByLastSeen = SlotList<Registrant, &Registrant::byLastSeen>;
@@ -306,8 +306,7 @@ private:
 
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
     void onInGame(int slot, const Message::Heartbeat& heartbeat, double now);
-    void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
-                        double now);
+    void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer, double now);
     void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer);
     // A session left the server: a registrant, or a guest sent.
     void onLeave(const NetAddress& from, double now);
@@ -323,10 +322,13 @@ private:
     // Gives the newcomer a place and a slot, as it was when it is
     // remembered, having heard the heartbeat; -1 when the place is
     // refused.
-    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
+    // bKept: the heartbeat that brought it back kept its interval.
+    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
+              bool& bKept);
     // Its place follows what it shows.
     void reseat(int slot);
-    void hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
+    // True when the heartbeat kept the registrant's interval.
+    bool hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
     // Forgets a registrant: it leaves every list, its place and its slot.
     void forget(int slot, double now);
 
@@ -355,8 +357,7 @@ private:
     void pair(int hostSlot, int guestSlot, double now);
     void toldToHost(int hostSlot);
     // Follows a guest sent: the handle and serial it is followed by.
-    std::pair<FollowedHandle, long> sendGuestTo(int hostSlot, const Registrant& guest,
-                                                double now);
+    std::pair<FollowedHandle, long> sendGuestTo(int hostSlot, const Registrant& guest, double now);
 
     // ---- the lists ----------------------------------------------------------
 
@@ -402,9 +403,9 @@ private:
     // A match failed, and the sides named seemed to say nothing: once each
     // would have been heard, it counts unless one was.
     // A match failed by the sides named saying nothing: it counts now, and
-    // comes off again when one of them is heard before its next heartbeat
-    // is overdue (it lost its match, or its report was lost, and still
-    // waits).
+    // comes off again when one of them keeps its interval before its next
+    // heartbeat is overdue (it lost its match, or its report was lost, and
+    // still waits).
     void countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now);
     void takeBackSilence(uint64_t endpoint);
     // The evidence by which the side's next heartbeat is due.

@@ -445,8 +445,8 @@ TEST_F(MatchmakerRules, readsReplies) {
          {gaveWay},
          {full}},
         {"one that missed it reads once more that kept it follow",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT),
-                             eachKeepsInterval(EIGHT)}),
+         eightGamesThatWait(
+             {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT), eachKeepsInterval(EIGHT)}),
          {},
          {refused},
          {gaveWay},
@@ -780,9 +780,11 @@ TEST_F(MatchmakerRules, arrivalsNamed) {
          {{0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
+        // The later report, the same a second on, misses the host's
+        // interval: it takes no guest until a report keeps it.
         {"nor does a later count: the partial one named nobody",
          twoThenReports({2, 2}),
-         {{0, 1}, {0, 2}, {0, 1002}},
+         {{0, 1}, {0, 2}},
          {},
          {"failed match"}},
         {"a report a slow link brings before the guest's join names nobody not come",
@@ -885,8 +887,7 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
     // A side's silence is judged once its join time is over: a guest on a
     // slow link may still be on its way when its host gives up.
     const std::vector<Step> twoGriefed =
-        oneGriefed +
-        std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0), wait(JOIN_TIME)};
+        oneGriefed + std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0), wait(JOIN_TIME)};
     const std::vector<Step> threeComers = {reg(1), reg(3), reg(2)};
     expectEach({
         {"after one silent failure, newcomers still pair at once",
@@ -895,22 +896,46 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
         {"after two, only those that kept their intervals pair",
          twoGriefed + threeComers + std::vector<Step>{eachKeepsInterval({1, 2})},
          {{10, 11}, {12, 13}, {1, 2}}},
-        {"a guest that lost its match and still waits takes back its silence",
-         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), wait(JOIN_TIME), keepsInterval(11),
-          friends(12, "b", 1.0), friends(13, "b"), leave(12, 5.0), wait(JOIN_TIME),
-          keepsInterval(13), reg(1), reg(3), reg(2)},
-         {{10, 11}, {12, 13}, {1, 3}}},
-        {"one heard only after its next heartbeat was overdue takes nothing back",
-         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), wait(JOIN_TIME),
-          keepsInterval(11, 0.0, 2), friends(12, "b", 1.0), friends(13, "b"), leave(12, 5.0),
-          wait(JOIN_TIME), keepsInterval(13, 0.0, 2), reg(1), reg(3), reg(2)},
-         {{10, 11}, {12, 13}}},
+        // Hosts 11 and 13 lose their matches and wait on; their guests give
+        // up and leave.
+        {"a host that lost its match and still waits takes back its silence",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13), reg(1),
+          reg(3), reg(2)},
+         {{11, 10}, {13, 12}, {1, 3}}},
+        {"one that misses its interval takes nothing back",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 1.0),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 1.0), reg(1),
+          reg(3), reg(2)},
+         {{11, 10}, {13, 12}}},
+        {"nor one heard only after its next heartbeat was overdue",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 0.0, 2),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 0.0, 2),
+          reg(1), reg(3), reg(2)},
+         {{11, 10}, {13, 12}}},
         {"a host that gave up and a guest that came too late over a slow link both left: no "
          "silence",
-         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), leave(11, 4.0),
-          friends(12, "b", 1.0), friends(13, "b"), leave(12, 5.0), leave(13, 4.0),
-          wait(JOIN_TIME), reg(1), reg(3), reg(2)},
+         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), leave(11, 4.0), friends(12, "b", 1.0),
+          friends(13, "b"), leave(12, 5.0), leave(13, 4.0), wait(JOIN_TIME), reg(1), reg(3),
+          reg(2)},
          {{10, 11}, {12, 13}, {1, 3}}},
+    });
+}
+
+// While pairing asks no proof of reading, a registrant is paired unless its
+// heartbeats miss its interval more often than they keep it: it guesses at
+// it, as no session does.
+TEST_F(MatchmakerRules, mayBePairedUnread) {
+    expectEach({
+        {"one whose heartbeats miss its interval guesses: it is paired with nobody",
+         {reg(0), waiting(0, 3.0), waiting(0, 3.0), reg(1)},
+         {}},
+        {"until they keep it again",
+         {reg(0), waiting(0, 3.0), keepsInterval(0), reg(1)},
+         {{0, 1}}},
+        {"a host at once whose reports guess takes no guest",
+         hostAtOnce(0) + std::vector<Step>{report(0, 1, 4, 3.0), report(0, 1, 4, 3.0), reg(1)},
+         {}},
     });
 }
 

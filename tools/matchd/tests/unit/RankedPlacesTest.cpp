@@ -94,8 +94,8 @@ TEST(RankedPlaces, ReadersGiveWayOnlyToReadersByTheRule) {
 // A holder that shows more keeps its place as it moves to its new kind.
 TEST(RankedPlaces, AHolderKeepsItsPlaceAsWhatItShowsChanges) {
     Places places(2, Places::Goes::NEWEST);
-    std::vector<RankedSeat> seats =
-        fill(places, {{placeAt(10, 1, 1, 1), Shown::REGISTERED}, {placeAt(20, 1, 1, 1), Shown::REGISTERED}});
+    std::vector<RankedSeat> seats = fill(places, {{placeAt(10, 1, 1, 1), Shown::REGISTERED},
+                                                  {placeAt(20, 1, 1, 1), Shown::REGISTERED}});
     seats[0] = places.moved(seats[0], placeAt(10, 1, 1, 1), Shown::READS);
     EXPECT_EQ(0, *places.holderOf(seats[0]));
     EXPECT_EQ(2u, places.size());
