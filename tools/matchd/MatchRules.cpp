@@ -77,10 +77,10 @@ bool isTimedByItsInterval(bool bInGame, bool bReportChanged, bool bMatchSentSinc
 // one datagram took than the other, each way late by the link's jitter at
 // most, and a frame or two of the session's. So a session on any link keeps
 // its interval, and a sender that does not read the reply keeps it by a
-// guess: about 1 in 6 of the normal intervals, 22.5 to 28.5 s at the
-// default, and 1 in 4 of the short ones, 3 to 9 s, where one gap may hold
-// one interval or two; each guess that misses costs what one that keeps it
-// gives (ReadingEvidence).
+// guess: the window is 0.95 s wide, so about 1 in 14 of the normal
+// intervals, 15 to 28.5 s at the default, and 1 in 4 of the short ones, 3
+// to 9 s, where one gap may hold one interval or two; each guess that
+// misses costs what one that keeps it gives (ReadingEvidence).
 bool keepsItsInterval(double gap, double interval) {
     for (int intervals = 1; intervals <= 2; ++intervals) {
         const double due = intervals * interval;

@@ -42,6 +42,7 @@ void Matchmaker::receive(Packet& datagram, double now) {
     const NetAddress& from = datagram.address;
     int type = -1;
     if (!Message::readRequestType(datagram, type)) {
+        _output.refused("not a request");
         if (mayLogAbout(from, now)) logLine("dropped %s: not a request", from.toString().c_str());
         return;
     }
@@ -51,6 +52,7 @@ void Matchmaker::receive(Packet& datagram, double now) {
     }
     Message::Heartbeat heartbeat;
     if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
+        _output.refused("malformed request");
         if (mayLogAbout(from, now)) {
             logLine("dropped %s: malformed request of type %d", from.toString().c_str(), type);
         }
@@ -87,6 +89,7 @@ void Matchmaker::advance(double now) {
 void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat,
                              double now) {
     if (heartbeat.productId.find("ZRK") == UString::npos) {
+        _output.refused("product");
         if (mayLogAbout(from, now)) {
             logLine("refuse %s: product '%s'", from.toString().c_str(),
                     heartbeat.productId.c_str());
@@ -104,6 +107,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     if (bNewcomer) {
         const uint64_t at = endpoint(from);
         if (!R::mayComeIn(held.bReplyRequested, rememberedAt(at) || recentGuest(at))) {
+            _output.refused("not registered");
             if (mayLogAbout(from, now)) {
                 logLine("dropped %s: not registered", from.toString().c_str());
             }
@@ -112,9 +116,11 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         slot = admit(from, held, now, bKept);
         if (slot < 0) {
             if (!held.bReplyRequested) {
+                _output.refused("no room");
                 if (mayLogAbout(from, now)) logLine("dropped %s: no room", from.toString().c_str());
                 return;
             }
+            _output.refused("full");
             if (mayLogAbout(from, now)) {
                 logLine("refuse %s: full of registrants that read the replies",
                         from.toString().c_str());
@@ -313,6 +319,7 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         const int gives = *taken.gaveWay;
         Registrant& gone = _slots[size_t(gives)];
         gone.seat = Seat();
+        _output.refused("gave its place to another");
         if (mayLogAbout(gone.address, now)) {
             logLine("lost place %s: it went to %s%s", gone.address.toString().c_str(),
                     from.toString().c_str(),

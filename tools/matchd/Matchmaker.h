@@ -29,6 +29,9 @@ public:
     virtual void send(const Packet& datagram, const NetAddress& to) = 0;
     // One event, a line without its end.
     virtual void log(const char* line) = 0;
+    // A datagram refused or dropped, of the kind named ("full"): counted,
+    // whether its line is logged or not.
+    virtual void refused(const char* kind) { (void)kind; }
 };
 
 // The matchmaking server, without its socket: it takes each datagram with
