@@ -115,8 +115,8 @@ std::string waitsOf(std::vector<double> waits) {
 // answered.
 std::vector<double> playerGets(int port, int count, std::chrono::milliseconds spacing,
                                std::chrono::milliseconds requestAfter) {
-    std::vector<std::string> answers(size_t(count));
-    std::vector<double> waits(size_t(count));
+    std::vector<std::string> answers(static_cast<size_t>(count));
+    std::vector<double> waits(static_cast<size_t>(count));
     std::vector<std::thread> gets;
     for (size_t i = 0; i < size_t(count); ++i) {
         gets.emplace_back([&, i] {
