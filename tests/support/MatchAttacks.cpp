@@ -553,7 +553,8 @@ MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing) {
             refills.populate(crowd, {}, 0.0);
             HonestPlayer::Settings host = playerFrom(2.0, 4, true);
             crowd.addPlayer(keptHost, host);
-            const int first = 2 * games;
+            // After the refills' guests and newcomers.
+            const int first = 3 * games;
             crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first, 1, 1),
                             playerFrom(20.0, 4));
             for (int n = 1; n <= 2; ++n) {
@@ -561,7 +562,7 @@ MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing) {
                                 playerFrom(lateComers + 10.0 * (n - 1), 4));
             }
         },
-        2 * games + 3,
+        3 * games + 3,
         [=](const MatchCrowd& crowd) {
             std::string wrong = refills.check(crowd);
             for (const HonestPlayer* player : crowd.players()) {
