@@ -534,29 +534,31 @@ MatchAttackCase playersBesideTheFlood(bool bHostsAtOnce, double perSecond, int c
 }
 
 // Games of two places that lose a player, beside the waves, and a host at once
-// of four places with room that must not lose its place: a guest comes at
-// 20 s, and two more after the refills.
+// of four places with room that must not lose its place: a guest comes 18 s
+// after it, and two more after the refills. They come once the first wave
+// has had its places, so that theirs are asked for while the forgers hold
+// them.
 MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing) {
     const Forger forger = hostWaves();
     const HonestPattern refills = refilledGames(2, games, fullFor, pairing);
     const uint32_t keptHost = loopbackAddress(204, 1, 1);
-    const double lateComers = refills.seconds - pairing;
+    const double start = forger.lead;
+    const double lateComers = start + refills.seconds - pairing;
     return besideHonestPlayers(
         forger, forger.label,
-        refills.pattern +
-            formatString("; a host at once, 4 places, from 2 s, with a guest at 20 s and "
+        formatString("from %.0f s, ", start).str() + refills.pattern +
+            formatString("; a host at once, 4 places, from %.0f s, with a guest 18 s later and "
                          "newcomers at %.0f and %.0f s",
-                         lateComers, lateComers + 10.0)
+                         start + 2.0, lateComers, lateComers + 10.0)
                 .str(),
-        refills.seconds + 10.0,
+        start + refills.seconds + 10.0,
         [=](MatchCrowd& crowd) {
-            refills.populate(crowd, {}, 0.0);
-            HonestPlayer::Settings host = playerFrom(2.0, 4, true);
-            crowd.addPlayer(keptHost, host);
+            refills.populate(crowd, {}, start);
+            crowd.addPlayer(keptHost, playerFrom(start + 2.0, 4, true));
             // After the refills' guests and newcomers.
             const int first = 3 * games;
             crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first, 1, 1),
-                            playerFrom(20.0, 4));
+                            playerFrom(start + 20.0, 4));
             for (int n = 1; n <= 2; ++n) {
                 crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first + n, 1, 1),
                                 playerFrom(lateComers + 10.0 * (n - 1), 4));
