@@ -501,6 +501,16 @@ HonestPlayer::Settings onLink(HonestPlayer::Settings settings,
     return settings;
 }
 
+// count hosts at once of the places, half a second apart from the start, of
+// /16s of their own.
+void addHostsAtOnce(MatchCrowd& crowd, int count, int places, const InternetLink::Conditions& link,
+                    double start) {
+    for (int n = 0; n < count; ++n) {
+        crowd.addPlayer(ownNetwork(FIRST_HOST_NETWORK + n),
+                        onLink(hostingAtOnce(start + 0.5 * n, places), link));
+    }
+}
+
 std::string tookAtLeast(const MatchCrowd& crowd, size_t host, int guests) {
     if (player(crowd, host).guestsHosted() >= guests) return "";
     return text("player %zu's game took %d guests, not %d; ", host,
@@ -542,10 +552,7 @@ HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
             "every host at once gets a guest; each plays",
             10.0 + players * spacing + PAIRING_TIME,
             [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
-                for (int n = 0; n < hosts; ++n) {
-                    crowd.addPlayer(ownNetwork(FIRST_HOST_NETWORK + n),
-                                    onLink(hostingAtOnce(start + 0.5 * n, places), link));
-                }
+                addHostsAtOnce(crowd, hosts, places, link, start);
                 for (int n = 0; n < players; ++n) {
                     crowd.addPlayer(ownNetwork(n),
                                     onLink(from(start + 10.0 + spacing * n, places), link));
@@ -591,10 +598,7 @@ HonestPattern refilledGames(int places, int games, double fullFor, double pairin
             "every game that lost a player is refilled; each plays",
             firstQuit + quitSpacing * newcomers + pairing,
             [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
-                for (int n = 0; n < games; ++n) {
-                    crowd.addPlayer(ownNetwork(FIRST_HOST_NETWORK + n),
-                                    onLink(hostingAtOnce(start + 0.5 * n, places), link));
-                }
+                addHostsAtOnce(crowd, games, places, link, start);
                 for (int n = 0; n < guests; ++n) {
                     HonestPlayer::Settings guest = from(start + 5.0 + spacing * n, places);
                     // It begins to play a few seconds after it comes.

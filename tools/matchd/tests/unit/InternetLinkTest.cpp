@@ -76,6 +76,16 @@ protected:
         _datagram.doBytes(&byte, 1);
         link.send(from, _datagram);
     }
+    // A datagram from the endpoint at each step of 10 ms, count of them, and
+    // the replies read as they come.
+    void sendEachStep(const NetAddress& from, int count,
+                      std::vector<std::pair<uint8_t, double>>& replies) {
+        for (int n = 0; n < count; ++n) {
+            send(from, uint8_t(n));
+            link.step();
+            read(from, replies);
+        }
+    }
     // The replies that came to the endpoint by now, and when.
     void read(const NetAddress& at, std::vector<std::pair<uint8_t, double>>& replies) {
         Packet reply(Packet::NETWORK, 16);
@@ -104,13 +114,7 @@ TEST_P(InternetLinkDelays, EachWayTakesHalfTheRoundTripGiveOrTakeTheJitterInOrde
     link.setConditions(PLAYER, conditions);
     const NetAddress player = link.open(PLAYER);
     std::vector<std::pair<uint8_t, double>> replies;
-    // A datagram every 10 ms for a second, and their replies read as they
-    // come.
-    for (int n = 0; n < 100; ++n) {
-        send(player, uint8_t(n));
-        link.step();
-        read(player, replies);
-    }
+    sendEachStep(player, 100, replies);
     while (replies.size() < 100 && link.now() < 10.0) {
         link.step();
         read(player, replies);
@@ -143,11 +147,7 @@ TEST_F(InternetLinkTest, EachWayLosesItsShareOfTheDatagrams) {
     link.setConditions(PLAYER, InternetLink::Conditions::of(0.0, 0.05));
     const NetAddress player = link.open(PLAYER);
     std::vector<std::pair<uint8_t, double>> replies;
-    for (int n = 0; n < 4000; ++n) {
-        send(player, uint8_t(n));
-        link.step();
-        read(player, replies);
-    }
+    sendEachStep(player, 4000, replies);
     // Each of 4,000 is lost with 5 %: 200 each way, within four standard
     // deviations (14).
     EXPECT_NEAR(3800.0, double(server.arrivals.size()), 56.0);
