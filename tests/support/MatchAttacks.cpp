@@ -379,24 +379,28 @@ Forger randomSources(bool bHostsAtOnce, double perSecond, int capacity = 0) {
 }
 
 // More hosts at once than the places of a small server, each shown to it
-// once, every 20 s from the 40th second.
-Forger hostWaves() {
+// once, every 20 s from the first wave's time on; the honest players come
+// 10 s after it.
+Forger hostWaves(double firstWave = 30.0) {
     RegistrationWaves::Settings waves;
     waves.networks = forgedNetworks(1, 220);
     waves.perWave = 220;
     waves.period = 20.0;
-    waves.start = 30.0;
+    waves.start = firstWave;
     waves.bHostsAtOnce = true;
     return {
         "wave",
-        "220 forged registrations of hosts at once, one datagram each from a fresh address "
-        "of each of 220 /16s, every 20 s, at --capacity 200 --forget 60",
-        40.0,
+        formatString("220 forged registrations of hosts at once, one datagram each from a fresh "
+                     "address of each of 220 /16s, every 20 s from %.0f s, at --capacity 200 "
+                     "--forget 60",
+                     firstWave)
+            .str(),
+        firstWave + 10.0,
         200,
         60.0,
         [=](MatchCrowd& crowd) { crowd.addAttacker(std::make_unique<RegistrationWaves>(waves)); },
-        [](double seconds) {
-            const int addresses = 220 * int(std::ceil((seconds - 30.0) / 20.0));
+        [=](double seconds) {
+            const int addresses = 220 * int(std::ceil((seconds - firstWave) / 20.0));
             return std::vector<int>{addresses, addresses, 220};
         }};
 }
@@ -534,34 +538,37 @@ MatchAttackCase playersBesideTheFlood(bool bHostsAtOnce, double perSecond, int c
 }
 
 // Games of two places that lose a player, beside the waves, and a host at once
-// of four places with room that must not lose its place: a guest comes at
-// 20 s, and two more after the refills.
-MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing) {
-    const Forger forger = hostWaves();
+// of four places with room that must not lose its place: a guest comes 18 s
+// after it, and two more after the refills. They come once the first wave
+// has had its places, so that theirs are asked for while the forgers hold
+// them.
+MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing, double firstWave) {
+    const Forger forger = hostWaves(firstWave);
     const HonestPattern refills = refilledGames(2, games, fullFor, pairing);
     const uint32_t keptHost = loopbackAddress(204, 1, 1);
-    const double lateComers = refills.seconds - pairing;
+    const double start = forger.lead;
+    const double lateComers = start + refills.seconds - pairing;
     return besideHonestPlayers(
         forger, forger.label,
-        refills.pattern +
-            formatString("; a host at once, 4 places, from 2 s, with a guest at 20 s and "
+        formatString("from %.0f s, ", start).str() + refills.pattern +
+            formatString("; a host at once, 4 places, from %.0f s, with a guest 18 s later and "
                          "newcomers at %.0f and %.0f s",
-                         lateComers, lateComers + 10.0)
+                         start + 2.0, lateComers, lateComers + 10.0)
                 .str(),
-        refills.seconds + 10.0,
+        start + refills.seconds + 10.0,
         [=](MatchCrowd& crowd) {
-            refills.populate(crowd, {}, 0.0);
-            HonestPlayer::Settings host = playerFrom(2.0, 4, true);
-            crowd.addPlayer(keptHost, host);
-            const int first = 2 * games;
+            refills.populate(crowd, {}, start);
+            crowd.addPlayer(keptHost, playerFrom(start + 2.0, 4, true));
+            // After the refills' guests and newcomers.
+            const int first = 3 * games;
             crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first, 1, 1),
-                            playerFrom(20.0, 4));
+                            playerFrom(start + 20.0, 4));
             for (int n = 1; n <= 2; ++n) {
                 crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first + n, 1, 1),
                                 playerFrom(lateComers + 10.0 * (n - 1), 4));
             }
         },
-        2 * games + 3,
+        3 * games + 3,
         [=](const MatchCrowd& crowd) {
             std::string wrong = refills.check(crowd);
             for (const HonestPlayer* player : crowd.players()) {
@@ -583,7 +590,7 @@ std::vector<MatchAttackCase> forgerCases() {
         playersBesideTheSweep(false, 48, 5.0, 120.0),
         playersBesideTheFlood(false, 1000.0, 0, 48, 2.0, 60.0),
         playersBesideTheFlood(true, 1000.0, 0, 48, 2.0, 60.0),
-        gamesBesideTheWaves(4, 120.0, 60.0),
+        gamesBesideTheWaves(4, 120.0, 60.0, 30.0),
     };
 }
 
@@ -594,7 +601,8 @@ std::vector<MatchAttackCase> briefForgerCases() {
         // The pressure of 1,000 a second on the default places, on a
         // sixteenth of them.
         playersBesideTheFlood(false, 62.5, 256, 12, 2.0, 20.0),
-        gamesBesideTheWaves(2, 70.0, 40.0),
+        // A game full for a little longer than the forget time.
+        gamesBesideTheWaves(1, 62.0, 30.0, 0.0),
     };
 }
 

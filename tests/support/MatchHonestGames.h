@@ -64,8 +64,9 @@ struct HonestPattern {
 std::vector<HonestPattern> honestPatterns(int places);
 // Hosts at once of the places fill their games with players from the line;
 // once the games were full and silent for fullFor, the first guests quit,
-// 12 s apart, and a newcomer comes 5 s after each, who has pairing seconds
-// to be paired: every game that lost a player is refilled.
+// 12 s apart, and twice as many newcomers come, 12 s apart, the first 5 s
+// after the first quit, the last with pairing seconds to be paired: every
+// game that lost a player is refilled.
 HonestPattern refilledGames(int places, int games, double fullFor, double pairing);
 // "2000 ms (±200 ms each way), 5 % loss": the conditions in brief.
 std::string linkText(const InternetLink::Conditions& link);

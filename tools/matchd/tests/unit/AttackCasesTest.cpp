@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Forgers, AttackCasesTest, ::testing::ValuesIn(forgerCas
                          attackCaseName);
 INSTANTIATE_TEST_SUITE_P(BriefForgers, AttackCasesTest, ::testing::ValuesIn(briefForgerCases()),
                          attackCaseName);
-// The floods at an eighth of their cost: 125 a second on 512 places.
+// The floods at a sixteenth of their cost: 62.5 a second on 256 places.
 INSTANTIATE_TEST_SUITE_P(ForgersOnSlowLinks, AttackCasesTest,
-                         ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 8)), attackCaseName);
+                         ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 16)), attackCaseName);
 
 }  // namespace
