@@ -447,7 +447,7 @@ std::vector<MatchAttackCase> matchAttackCases() {
     cases.push_back(griefers("8", 4, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
     cases.push_back(griefers("8", 2, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
     // A server of 190 places held by 190 forged /16s.
-    cases.push_back(forgedGames("9", 2, 190, 64, 0.5, 60.0, 60));
+    cases.push_back(forgedGames("9", 2, 190, 64, 0.5, 120.0, 60));
     return cases;
 }
 
@@ -552,10 +552,11 @@ MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing, d
         forger, forger.label,
         formatString("from %.0f s, ", start).str() + refills.pattern +
             formatString("; a host at once, 4 places, from %.0f s, with a guest 18 s later and "
-                         "newcomers at %.0f and %.0f s",
-                         start + 2.0, lateComers, lateComers + 10.0)
+                         "newcomers at %.0f, %.0f and %.0f s (one more than its places, so that "
+                         "the last has a partner whichever games the others fill)",
+                         start + 2.0, lateComers, lateComers + 10.0, lateComers + 20.0)
                 .str(),
-        start + refills.seconds + 10.0,
+        start + refills.seconds + 20.0,
         [=](MatchCrowd& crowd) {
             refills.populate(crowd, {}, start);
             crowd.addPlayer(keptHost, playerFrom(start + 2.0, 4, true));
@@ -563,12 +564,12 @@ MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing, d
             const int first = 3 * games;
             crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first, 1, 1),
                             playerFrom(start + 20.0, 4));
-            for (int n = 1; n <= 2; ++n) {
+            for (int n = 1; n <= 3; ++n) {
                 crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first + n, 1, 1),
                                 playerFrom(lateComers + 10.0 * (n - 1), 4));
             }
         },
-        3 * games + 3,
+        3 * games + 4,
         [=](const MatchCrowd& crowd) {
             std::string wrong = refills.check(crowd);
             for (const HonestPlayer* player : crowd.players()) {

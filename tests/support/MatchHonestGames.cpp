@@ -58,6 +58,19 @@ std::string everyonePlays(const MatchCrowd& crowd) {
     return wrong;
 }
 
+// Every player plays but the last `partners`, who come late so that a
+// player whose matches failed on its link finds a partner still: they need
+// not find one themselves.
+std::string everyoneButTheLatePlays(const MatchCrowd& crowd, size_t partners) {
+    std::string wrong;
+    for (size_t n = 0; n + partners < crowd.players().size(); ++n) {
+        if (player(crowd, n).playingWithOthersFrom() < 0.0) {
+            wrong += text("player %zu never played; ", n);
+        }
+    }
+    return wrong;
+}
+
 std::string waitsAtMost(const MatchCrowd& crowd, double seconds) {
     std::string wrong;
     for (size_t n = 0; n < crowd.players().size(); ++n) {
@@ -491,6 +504,9 @@ namespace {
 constexpr int KEEPS_TRYING = 1000;
 // The time a case gives its last player to be paired, beyond its coming.
 constexpr double PAIRING_TIME = 150.0;
+// The late partners of a pattern, of the /16s 127.220 and on.
+constexpr int LATE_PARTNERS = 2;
+constexpr int FIRST_LATE_NETWORK = 60;
 // The hosts at once of the patterns: 127.200 and on.
 constexpr int FIRST_HOST_NETWORK = 40;
 
@@ -527,19 +543,30 @@ std::string everyHostAtOnceGotAGuest(const MatchCrowd& crowd) {
     return wrong;
 }
 
+// Two players of /16s of their own come at the time given, the late
+// partners of those whose matches failed (everyoneButTheLatePlays).
+void addLatePartners(MatchCrowd& crowd, int places, const InternetLink::Conditions& link,
+                     double at) {
+    for (int n = 0; n < LATE_PARTNERS; ++n) {
+        crowd.addPlayer(ownNetwork(FIRST_LATE_NETWORK + n),
+                        onLink(from(at + 3.0 * n, places), link));
+    }
+}
+
 HonestPattern lineOnLinks(int places, int players, double spacing, double pairing = PAIRING_TIME) {
     return {text("line/%d", places),
             text("%d players of /16s of their own, %d places, %.0f s apart, each waiting for a "
-                 "match",
-                 players, places, spacing),
+                 "match; two more come %.0f s after the last",
+                 players, places, spacing, pairing / 2.0),
             "each plays",
             players * spacing + pairing,
             [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
                 for (int n = 0; n < players; ++n) {
                     crowd.addPlayer(ownNetwork(n), onLink(from(start + spacing * n, places), link));
                 }
+                addLatePartners(crowd, places, link, start + players * spacing + pairing / 2.0);
             },
-            everyonePlays};
+            [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd, LATE_PARTNERS); }};
 }
 
 HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
@@ -547,8 +574,9 @@ HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
     const double spacing = 3.0;
     return {text("at-once/%d", places),
             text("%d hosts at once of /16s of their own, %d places, half a second apart; %d "
-                 "players of /16s of their own from 10 s, %.0f s apart",
-                 hosts, places, players, spacing),
+                 "players of /16s of their own from 10 s, %.0f s apart; two more come %.0f s "
+                 "after the last",
+                 hosts, places, players, spacing, PAIRING_TIME / 2.0),
             "every host at once gets a guest; each plays",
             10.0 + players * spacing + PAIRING_TIME,
             [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
@@ -557,9 +585,12 @@ HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
                     crowd.addPlayer(ownNetwork(n),
                                     onLink(from(start + 10.0 + spacing * n, places), link));
                 }
+                addLatePartners(crowd, places, link,
+                                start + 10.0 + players * spacing + PAIRING_TIME / 2.0);
             },
             [](const MatchCrowd& crowd) {
-                return everyonePlays(crowd) + everyHostAtOnceGotAGuest(crowd);
+                return everyoneButTheLatePlays(crowd, LATE_PARTNERS) +
+                       everyHostAtOnceGotAGuest(crowd);
             }};
 }
 
@@ -567,8 +598,8 @@ HonestPattern behindOneAddressOnLinks(int places, int pairs) {
     const double spacing = 2.0;
     return {text("address/%d", places),
             text("%d players behind one address and %d of /16s of their own, %d places, in "
-                 "turn, %.0f s apart",
-                 pairs, pairs, places, spacing),
+                 "turn, %.0f s apart; two more come %.0f s after the last",
+                 pairs, pairs, places, spacing, PAIRING_TIME / 2.0),
             "each plays",
             2 * pairs * spacing + PAIRING_TIME,
             [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
@@ -577,8 +608,10 @@ HonestPattern behindOneAddressOnLinks(int places, int pairs) {
                     crowd.addPlayer(behindOneAddress(n), onLink(from(at, places), link));
                     crowd.addPlayer(ownNetwork(n), onLink(from(at + spacing, places), link));
                 }
+                addLatePartners(crowd, places, link,
+                                start + 2 * pairs * spacing + PAIRING_TIME / 2.0);
             },
-            everyonePlays};
+            [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd, LATE_PARTNERS); }};
 }
 
 }  // namespace

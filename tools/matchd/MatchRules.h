@@ -62,6 +62,14 @@ constexpr double REPORT_AFTER_MATCH = REPORT_AFTER_MATCH_SENT + 1.0;
 // after the join, and that report's way.
 constexpr double NAMED_AFTER = ONE_WAY_MOST + GUEST_CONNECTS_AFTER + 2.0 * ONE_WAY_MOST +
                                GUEST_TRIES_EVERY + REPORT_AFTER_JOIN + ONE_WAY_MOST;
+// A registrant told to host from the line gets its match this long after
+// its guest gets its own. The guest tries it 3 s after its match, across
+// both players' links, and the host waits 5 s from its own: sent together
+// over a slow link, the guest's first request comes as the host gives up.
+// Held back so, the host listens well before the request of a guest on a
+// fast link, and its wait holds that of a guest whose round trip is up to
+// this and 2 s, a second more than the slowest link's.
+constexpr double HOST_MATCH_DELAY = 1.5;
 // A guest whose game did not begin registers again this long after its
 // match at the soonest: it tries its host, gives up, and tries again from
 // a new socket. A registration of its address before then is another

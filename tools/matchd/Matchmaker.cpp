@@ -29,9 +29,9 @@ uint32_t networkOf(uint32_t ip) {
 Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
     : _settings(settings),
       _output(output),
-      _seats(size_t(settings.capacity), RankedPlaces<int>::Goes::NEWEST),
+      _seats(size_t(settings.capacity), ReaderPlaces<int>::Goes::NEWEST, true),
       _remembered(size_t(settings.capacity) * REMEMBERED_PER_PLACE,
-                  RankedPlaces<RememberedPlace>::Goes::OLDEST),
+                  ReaderPlaces<RememberedPlace>::Goes::OLDEST, false),
       _followed(size_t(settings.capacity) * GUESTS_FOLLOWED_PER_REGISTRANT,
                 SharedPlaces<GuestSent>::Goes::OLDEST),
       _recentGuests(size_t(settings.capacity), SharedPlaces<RecentGuest>::Goes::OLDEST),
@@ -39,6 +39,8 @@ Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
 
 void Matchmaker::receive(Packet& datagram, double now) {
     _now = now;
+    // What was due before this datagram came happens first.
+    expire(now);
     const NetAddress& from = datagram.address;
     int type = -1;
     if (!Message::readRequestType(datagram, type)) {
@@ -136,6 +138,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
     _byLastSeen.pushBack(_slots, slot);
+    _seats.heard(registrant.seat);
     if (held.bInGame) {
         onInGame(slot, held, now);
     } else if (held.bReplyRequested) {
@@ -186,6 +189,14 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     registrant.bReadByGuest = false;
     registrant.bMatchSent = false;
+    // Its session registers again only while no registered reply reached
+    // it, and then took no match for one: a host told to host never had its
+    // match.
+    if (registrant.bHost && !registrant.bGameRuns) {
+        for (const GuestOfHost& guest : registrant.guests) {
+            if (GuestSent* sent = followedOf(guest)) sent->facts.bHostWaits = true;
+        }
+    }
     if (registrant.bHost && registrant.guests.empty()) {
         stopHosting(slot);
         registrant.bProven = false;
@@ -204,8 +215,15 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
             _gamesDue.push_back({registrant.showsGameBy, slot, registrant.id});
         }
     }
-    const RecentGuest* lastTrip = recentGuest(endpoint(registrant.address));
-    registrant.avoid = lastTrip ? lastTrip->host : NO_ENDPOINT;
+    // So did a guest that registers again before it could have tried its
+    // host: it is no guest that did not get in, and goes anywhere.
+    const auto lastTrip = _lastHostOf.find(endpoint(registrant.address));
+    if (lastTrip != _lastHostOf.end() &&
+        now < _recentGuests.holderOf(lastTrip->second)->sent + R::GUEST_BACK_AFTER) {
+        forgetRecentGuest(lastTrip->second);
+    }
+    const RecentGuest* trip = recentGuest(endpoint(registrant.address));
+    registrant.avoid = trip ? trip->host : NO_ENDPOINT;
     if (bNewcomer) registeredAgain(registrant.address.getIP());
     if (R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) {
         registrant.evidence.startsAt(registrant.evidence.interval(), now);
@@ -239,6 +257,11 @@ void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat, bool b
     if (registrant.bHost && registrant.bGameRuns) return;
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     if (registrant.bHost) {
+        // One sent before its match reached it crossed it on the way.
+        if (registrant.matchSentAt < 0.0 ||
+            _now < registrant.matchSentAt + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST) {
+            return;
+        }
         for (const GuestOfHost& guest : registrant.guests) {
             if (GuestSent* sent = followedOf(guest)) sent->facts.bHostWaits = true;
         }
@@ -312,7 +335,7 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         newcomer.evidence = recent->evidence;
         bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     }
-    const RankedPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
+    const ReaderPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
     if (taken.seat.isNone()) return -1;
     ++_nextId;
     if (taken.gaveWay) {
@@ -521,9 +544,13 @@ int Matchmaker::firstInTurn(const TurnOrder<GameIndex::HostInTurn>& turns, const
 void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     Registrant& host = _slots[size_t(hostSlot)];
     const Registrant& guest = _slots[size_t(guestSlot)];
-    sendMatch(host.address, true, guest);
     sendMatch(guest.address, false, host);
-    host.bMatchSent = true;
+    if (host.bHost) {
+        sendMatch(host.address, true, guest);
+        host.bMatchSent = true;
+    } else {
+        holdMatch(hostSlot, guest, now);
+    }
     if (mayLogAbout(guest.address, now)) {
         logLine("match %s hosts %s", host.address.toString().c_str(),
                 guest.address.toString().c_str());
@@ -539,6 +566,7 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
         host.bGameRuns = true;
         remember(host, true, now);
         forget(hostSlot, now);
+        _heldMatches.back().slot = -1;
     } else {
         toldToHost(hostSlot);
         followed = sendGuestTo(hostSlot, guest, now);
@@ -547,6 +575,18 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     // line is earned by waiting, once.
     rememberGuest(_slots[size_t(guestSlot)], toHost, followed, now);
     forget(guestSlot, now);
+}
+
+void Matchmaker::holdMatch(int hostSlot, const Registrant& guest, double now) {
+    HeldMatch held;
+    held.due = now + R::HOST_MATCH_DELAY;
+    held.to = _slots[size_t(hostSlot)].address;
+    held.match.bHostLocally = true;
+    held.match.peer = guest.address;
+    held.match.location = guest.heartbeat.location;
+    held.slot = hostSlot;
+    held.id = _slots[size_t(hostSlot)].id;
+    _heldMatches.push_back(held);
 }
 
 // Whatever it says after its match, its guest is on the way: it does not
@@ -819,6 +859,20 @@ void Matchmaker::offItsWay(Registrant& host, GuestOfHost& guest) {
 // each lasts as long as the others of its kind, so the ones that are over
 // come first.
 void Matchmaker::expire(double now) {
+    // A host that left before its match was due is sent none.
+    while (!_heldMatches.empty() && _heldMatches.front().due <= now) {
+        const HeldMatch held = _heldMatches.front();
+        _heldMatches.pop_front();
+        if (held.slot >= 0) {
+            Registrant& host = _slots[size_t(held.slot)];
+            if (host.id != held.id) continue;
+            host.bMatchSent = true;
+            host.matchSentAt = now;
+        }
+        _reply.rewindToWrite();
+        Message::writeMatch(_reply, held.match);
+        _output.send(_reply, held.to);
+    }
     while (!_followedAt.empty() && _followedAt.front().end < now - R::GUEST_JOIN_TIME) {
         const Due late = _followedAt.front();
         _followedAt.pop_front();
@@ -1095,7 +1149,7 @@ void Matchmaker::remember(const Registrant& registrant, bool bGame, double now) 
     place.bInGame = registrant.heartbeat.bInGame;
     place.players = registrant.heartbeat.playersHere;
     place.most = registrant.heartbeat.maxPlayers;
-    const RankedPlaces<RememberedPlace>::Taken taken =
+    const ReaderPlaces<RememberedPlace>::Taken taken =
         _remembered.take(registrant.address.getIP(), registrant.shown(), place);
     if (taken.gaveWay) _rememberedAt.erase(taken.gaveWay->endpoint);
     if (taken.seat.isNone()) return;

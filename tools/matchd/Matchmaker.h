@@ -12,7 +12,7 @@
 #include "AddressShares.h"
 #include "GameIndex.h"
 #include "MatchRules.h"
-#include "RankedPlaces.h"
+#include "ReaderPlaces.h"
 #include "ReadingEvidence.h"
 #include "SharedPlaces.h"
 #include "SlotList.h"
@@ -40,11 +40,10 @@ public:
 //
 // What it keeps
 // - Registrants: each session that registered, in a place of its own. The
-//   places are at most the capacity, shared by what each has shown
-//   (RankedPlaces): a registration that said nothing since gives way first,
-//   the oldest first, and a registrant that has shown it reads the replies
-//   never gives way to one that has not; the rest are shared by the rule of
-//   AddressShares.
+//   places are at most the capacity (ReaderPlaces): a registrant that has
+//   shown it reads the replies never gives way to one that has not; the
+//   others are shared by the rule of AddressShares where a crowd crowds,
+//   and else the one heard from longest ago gives way.
 // - What each registration showed of its reading (ReadingEvidence), from the
 //   interval it was told and the heartbeats that kept it.
 // - Remembered places: a host whose running game fell silent (a full game
@@ -141,7 +140,7 @@ private:
     using Message = MasterServerMessage;
     using Outcome = MatchRules::Outcome;
     using GameRef = GameIndex::GameRef;
-    using Seat = RankedPlaces<int>::Seat;
+    using Seat = ReaderPlaces<int>::Seat;
 
     // A guest sent to a host, followed until it is judged: when, to which
     // registrant, between which addresses, and what each side did.
@@ -195,8 +194,9 @@ private:
         bool bAnswered = false;
         ReadingEvidence evidence;
         // A match was sent to it since its last heartbeat: its next report
-        // is timed by that.
+        // is timed by that. When the match it was told to host by was sent.
         bool bMatchSent = false;
+        double matchSentAt = -1.0;
         // A guest of another address came to its game: it read its match.
         bool bReadByGuest = false;
         // Unique to this registrant, so that what is kept about it for later
@@ -258,6 +258,16 @@ private:
         int players = 0;
         int most = 0;
         bool bInGame = false;
+    };
+    // A match held back for a host told to host from the line.
+    struct HeldMatch {
+        double due;
+        NetAddress to;
+        Message::Match match;
+        // The host, while it is a registrant (slot and id); a host of its
+        // guest's own address is remembered at once (slot -1).
+        int slot;
+        long id;
     };
     // When a remembered place is forgotten.
     struct MemoryEnd {
@@ -326,8 +336,7 @@ private:
     // remembered, having heard the heartbeat; -1 when the place is
     // refused.
     // bKept: the heartbeat that brought it back kept its interval.
-    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
-              bool& bKept);
+    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now, bool& bKept);
     // Its place follows what it shows.
     void reseat(int slot);
     // True when the heartbeat kept the registrant's interval.
@@ -358,6 +367,9 @@ private:
     int firstInTurn(const TurnOrder<GameIndex::HostInTurn>& turns, const Registrant& guest,
                     Fit fit) const;
     void pair(int hostSlot, int guestSlot, double now);
+    // Sends the host's match MatchRules::HOST_MATCH_DELAY after its
+    // guest's.
+    void holdMatch(int hostSlot, const Registrant& guest, double now);
     void toldToHost(int hostSlot);
     // Follows a guest sent: the handle and serial it is followed by.
     std::pair<FollowedHandle, long> sendGuestTo(int hostSlot, const Registrant& guest, double now);
@@ -451,7 +463,7 @@ private:
     std::vector<Registrant> _slots;
     std::vector<int> _freeSlots;
     std::unordered_map<uint64_t, int> _byEndpoint;
-    RankedPlaces<int> _seats;
+    ReaderPlaces<int> _seats;
     // The registrants by their last heartbeat, the silent first.
     ByLastSeen _byLastSeen;
     // The registrants of each /16, so that they are placed anew when their
@@ -467,11 +479,13 @@ private:
     GameIndex _games{_onTheirWay, _failedMatches};
     // The places remembered, and when each memory ends (games and places
     // apart, each in the order they began).
-    RankedPlaces<RememberedPlace> _remembered;
+    ReaderPlaces<RememberedPlace> _remembered;
     std::unordered_map<uint64_t, Seat> _rememberedAt;
     std::deque<MemoryEnd> _gamesRememberedUntil;
     std::deque<MemoryEnd> _placesRememberedUntil;
     long _nextMemory = 0;
+    // The matches held back for hosts told to host, the oldest first.
+    std::deque<HeldMatch> _heldMatches;
     // Every guest sent, until it is judged; the oldest first in _followedAt.
     SharedPlaces<GuestSent> _followed;
     std::deque<Due> _followedAt;

@@ -27,9 +27,9 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     crowd.runUntil(attack.seconds);
     std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
                 attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
-    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare() << "\n" << link.log();
+    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare();
     if (attack.check) {
-        EXPECT_EQ("", attack.check(crowd)) << crowd.honestShare();
+        EXPECT_EQ("", attack.check(crowd)) << crowd.honestShare() << "\n" << link.log();
     }
 }
 
