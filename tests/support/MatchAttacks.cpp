@@ -282,6 +282,9 @@ struct Forger {
     std::function<void(MatchCrowd&)> populate;
     // Addresses, /24s and /16s.
     std::function<std::vector<int>(double)> cost;
+    // Whether it takes places at the full rate that the places' memory
+    // spans: a player that loses its place may lose its memory too.
+    bool bFloods = false;
 };
 
 MatchAttackCase besideHonestPlayers(const Forger& forger, const std::string& label,
@@ -375,7 +378,8 @@ Forger randomSources(bool bHostsAtOnce, double perSecond, int capacity = 0) {
             },
             [=](double seconds) {
                 return std::vector<int>{int(perSecond * seconds), 65536, 256};
-            }};
+            },
+            true};
 }
 
 // More hosts at once than the places of a small server, each shown to it
@@ -547,7 +551,7 @@ MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing, d
     const HonestPattern refills = refilledGames(2, games, fullFor, pairing);
     const uint32_t keptHost = loopbackAddress(204, 1, 1);
     const double start = forger.lead;
-    const double lateComers = start + refills.seconds - pairing;
+    const double lateComers = start + refills.lastComes + 7.0;
     return besideHonestPlayers(
         forger, forger.label,
         formatString("from %.0f s, ", start).str() + refills.pattern +
@@ -614,11 +618,16 @@ std::vector<MatchAttackCase> forgersOnSlowLinksCases(double floodShare) {
         for (int places : {2, 4}) {
             for (const HonestPattern& pattern : honestPatterns(places)) {
                 const double start = forger.lead;
+                // Two players on such links are 4 s apart, against the 5 s
+                // in which a guest tries its host: a match may fail on the
+                // link however often, and the server's share is that every
+                // player is paired with another; under a flood at the rate
+                // the memory of lost places spans, that most play.
                 cases.push_back(besideHonestPlayers(
                     forger, "slow-" + forger.label + "-" + pattern.label,
                     pattern.pattern + ", over links of " + linkText(slow), start + pattern.seconds,
                     [=](MatchCrowd& crowd) { pattern.populate(crowd, slow, start); }, 0,
-                    pattern.check));
+                    forger.bFloods ? mostPlay(FLOOD_SHARE_THAT_PLAYS) : everyoneIsPaired));
             }
         }
     }

@@ -165,6 +165,18 @@ bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProv
            (bProven || bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
 }
 
+// A host that let its guest in counts it; if its acceptance is then lost
+// on the guest's link, the guest cannot tell, gives up and leaves as one
+// never let in (the game asks only once), while the host drops it as a
+// player that never began. So a guest that did not get in after its host
+// counted it may be the link's loss, and its host keeps what it showed (a
+// host that claims guests it never lets in shows nothing by them: it is
+// proven only by a guest that stayed); one its host never counted was let
+// in by nobody, and its host loses its proof and rests HOST_REST.
+bool blamesTheHostForAGuestNotLetIn(bool bCounted) {
+    return !bCounted;
+}
+
 // Guests come, and players leave, between two reports: when the host reports
 // as many more as are on their way, they all came; when fewer, any of them
 // may be the ones that did not, and when it reports fewer, a player that

@@ -161,6 +161,9 @@ bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProv
 // How many guests on their way a change of the host's count names come: all
 // of them or none.
 int arrivalsNamed(int onTheirWay, int change);
+// Whether a host whose guest did not get in loses its proof and rests:
+// bCounted, its count named the guest come.
+bool blamesTheHostForAGuestNotLetIn(bool bCounted);
 // Whether a report names a guest on its way as not come.
 bool namesNotCome(int change, bool bUnnamed, double sent, double now);
 

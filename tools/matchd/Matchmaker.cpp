@@ -1010,10 +1010,12 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
                 _failedAtUnproven[sent.guestIP] = end;
                 _failedAtUnprovenAt.emplace_back(end, sent.guestIP);
             }
-            countFailedMatch(sent.hostIP, now);
-            if (host) {
-                host->bProven = false;
-                rest(sent.slot, now);
+            if (R::blamesTheHostForAGuestNotLetIn(sent.facts.bCounted)) {
+                countFailedMatch(sent.hostIP, now);
+                if (host) {
+                    host->bProven = false;
+                    rest(sent.slot, now);
+                }
             }
             // A host told to host that said nothing left its guest waiting.
             if (!sent.bToRunningHost) countSilentFailure(sent, false, true, now);
