@@ -327,7 +327,7 @@ public:
                 if (!silent || r.heardOrder < silent->heardOrder) silent = &r;
             }
             if (!silent || !(now - silent->lastSeen > _settings.forget)) break;
-            if (hasGuestsOnTheirWay(*silent)) break;
+            if (hasGuestsFollowed(*silent)) break;
             if (silent->bHost && silent->bGameRuns) remember(*silent, true);
             forget(silent->id);
         }
@@ -696,7 +696,7 @@ private:
         r.bAsksForMatch = !heartbeat.bDoNotMatch;
         r.bReadByGuest = false;
         r.bMatchSent = false;
-        if (r.bHost && !hasGuestsOnTheirWay(r)) {
+        if (r.bHost && !hasGuestsFollowed(r)) {
             r.bHost = false;
             r.bGameRuns = false;
             r.bProven = false;
@@ -845,6 +845,11 @@ private:
     }
 
     bool mayGoAsGuest(const Registrant& r) const { return mayPairNow(r) && !sentAsGuestLately(r); }
+
+    bool hasGuestsFollowed(const Registrant& r) const {
+        return std::any_of(_sent.begin(), _sent.end(),
+                           [&](const Sent& s) { return s.hostId == r.id; });
+    }
 
     bool hasGuestsOnTheirWay(const Registrant& r) const {
         for (const Sent& s : _sent) {
