@@ -423,6 +423,8 @@ private:
         bool bCounted = false;
         bool bNamedNotCome = false;
         bool bLastPlace = false;
+        // It took its host's last place itself.
+        bool bTookLastPlace = false;
         bool bHostReported = false;
     };
     struct Recent {
@@ -1075,6 +1077,7 @@ private:
         s.bToRunningHost = host.bGameRuns;
         s.bToUnproven = host.bGameRuns && !host.bProven && s.hostIP != s.guestIP;
         s.bLastPlace = room(host) == 1;
+        s.bTookLastPlace = s.bLastPlace;
         bool bHasGuests = false;
         for (Sent& earlier : _sent) {
             if (earlier.hostId != hostId) continue;
@@ -1230,8 +1233,8 @@ private:
             judge(due->serial);
         }
         for (Sent& s : _sent) {
-            if (s.bLastPlace && _now - s.sent >= Rules::REPORT_AFTER_MATCH && !s.bHostReported &&
-                byId(s.hostId)) {
+            if (s.bTookLastPlace && _now - s.sent >= Rules::REPORT_AFTER_MATCH &&
+                !s.bHostReported && byId(s.hostId)) {
                 s.bOnItsWay = false;
             }
         }
@@ -1243,7 +1246,7 @@ private:
         }
         for (size_t i = 0; i < _registrants.size();) {
             const Registrant& r = _registrants[i];
-            if (r.showsGameBy && _now >= *r.showsGameBy) {
+            if (r.showsGameBy && _now >= *r.showsGameBy && !r.bGameRuns) {
                 forget(r.id);
             } else {
                 ++i;
