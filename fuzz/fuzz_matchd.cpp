@@ -1041,6 +1041,7 @@ private:
             host.bGameRuns = false;
             host.players = 1;
             host.most = host.fields.maxPlayers;
+            host.showsGameBy.reset();
             serial = follow(hostId, guest);
         }
         rememberGuest(guest, hostAt, serial);
@@ -1255,7 +1256,7 @@ private:
         _memories.erase(std::remove_if(_memories.begin(), _memories.end(),
                                        [&](const Memory& m) { return _now > m.ends; }),
                         _memories.end());
-        while (!_failed.empty() && _now - _failed.front().first >= Rules::NO_SHOW_MEMORY) {
+        while (!_failed.empty() && _now - _failed.front().first > Rules::NO_SHOW_MEMORY) {
             const uint32_t ip = _failed.front().second;
             const bool bKept = keepsItsMatches(ip);
             _failed.erase(_failed.begin());
