@@ -709,13 +709,13 @@ private:
             } else {
                 joinLine(r);
             }
-        }
-        if (heartbeat.bDoNotMatch) {
-            if (!r.showsGameBy) {
-                r.showsGameBy = _now + _settings.interval + Rules::REPORT_AFTER_MATCH;
+            if (heartbeat.bDoNotMatch) {
+                if (!r.showsGameBy) {
+                    r.showsGameBy = _now + _settings.interval + Rules::REPORT_AFTER_MATCH;
+                }
+            } else {
+                r.showsGameBy.reset();
             }
-        } else {
-            r.showsGameBy.reset();
         }
         const Recent* recent = recentOf(endpoint(r.from));
         r.avoid = recent ? std::optional<uint64_t>(recent->host) : std::nullopt;
