@@ -290,12 +290,14 @@ std::vector<Waiting> inTurnOrder(std::vector<Waiting> waiting, const Holders& sh
 // The matchmaker's rules stated a second time, plainly, from what they say
 // the server does rather than from how it does it: every registrant, guest
 // sent, recent guest and remembered place in one list each, and every
-// question answered by scanning them: who is in which list of which game is
-// worked out anew from the facts whenever a guest is sought, what each
-// network holds is summed anew, turns are sorted anew. Only the numbers of
-// MatchRules.h, the datagram readers and writers and the interval each
-// registrant was told (a secret of the server's, read from its reply) come
-// from the server's side.
+// question answered by scanning them: what each network holds is summed
+// anew, turns are sorted anew, and a registrant's lists are worked out from
+// its facts whenever the rules place it. Only the numbers of MatchRules.h,
+// the datagram readers and writers and the interval each registrant was
+// told come from the server's side: the interval is drawn from a secret of
+// the server's, so it is read from the server's reply, and drawn as the
+// server draws it for the one registration it does not answer, a
+// registration in game.
 class PlainMatchmaker {
 public:
     explicit PlainMatchmaker(const MM::Settings& settings) : _settings(settings) {}
@@ -548,8 +550,9 @@ private:
         };
         switch (newcomer) {
             case Shown::REGISTERED: {
-                if (const auto oldest = oldestOfKind(Shown::REGISTERED, std::nullopt))
+                if (const auto oldest = oldestOfKind(Shown::REGISTERED, std::nullopt)) {
                     return oldest;
+                }
                 const Holders heard = holdersOf({Shown::HEARD});
                 if (heard.empty()) return std::nullopt;
                 std::optional<uint32_t> address = giverTo(heard, ip);
@@ -566,8 +569,9 @@ private:
                 return goesOf(Shown::HEARD, *address);
             }
             case Shown::READS: {
-                if (const auto oldest = oldestOfKind(Shown::REGISTERED, std::nullopt))
+                if (const auto oldest = oldestOfKind(Shown::REGISTERED, std::nullopt)) {
                     return oldest;
+                }
                 if (const auto heaviest = heaviestOfAll(holdersOf({Shown::HEARD}))) {
                     return goesOf(Shown::HEARD, *heaviest);
                 }
@@ -1254,7 +1258,7 @@ private:
             }
         }
         _memories.erase(std::remove_if(_memories.begin(), _memories.end(),
-                                       [&](const Memory& m) { return _now > m.ends; }),
+                                       [&](const Memory& m) { return _now >= m.ends; }),
                         _memories.end());
         while (!_failed.empty() && _now - _failed.front().first > Rules::NO_SHOW_MEMORY) {
             const uint32_t ip = _failed.front().second;
