@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
 #include "support/EngineScope.h"
+#include "support/ProcessFigures.h"
 
 namespace {
 
@@ -507,3 +511,31 @@ void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& st
 BENCHMARK(BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown)->Arg(4000);
 
 }  // namespace
+
+// Registrations from random sources over all of 127/8, each a newcomer that
+// says nothing more, as a forger floods the server: each takes the place of
+// the oldest registration, which is remembered in case it was a player.
+// Once the places and the memories are full, a registration costs a few
+// lookups; what the full server holds shows in the process's memory,
+// counted before the timed loop ("MiB held"), beside its places and the
+// memories they keep (8 a place).
+void BM_MatchmakerRandomSourceFlood(benchmark::State& state) {
+    const int capacity = int(state.range(0));
+    Matchmaker::Settings settings;
+    settings.capacity = capacity;
+    const long before = ProcessFigures::memoryKiB(getpid(), "VmRSS");
+    Sender sender(settings);
+    std::mt19937 random(1);
+    const auto randomSource = [&] {
+        return NetAddress(0x7F000000u | (random() & 0xFFFFFFu), uint16_t(1024 + random() % 60000));
+    };
+    const Message::Heartbeat flood = registration();
+    for (int n = 0; n < capacity * (Matchmaker::REMEMBERED_PER_PLACE + 2); ++n) {
+        sender.send(flood, randomSource());
+    }
+    const long held = ProcessFigures::memoryKiB(getpid(), "VmRSS") - before;
+    for (auto _ : state) sender.send(flood, randomSource());
+    state.counters["MiB held"] = double(held) / 1024.0;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerRandomSourceFlood)->Arg(4096)->Iterations(20000);

@@ -34,7 +34,9 @@ execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output
 message("${output}")
 
 set(faults "")
-if(NOT status STREQUAL "${STATUS}")
+if(NOT status MATCHES "^[0-9]+$")
+  string(APPEND faults "\n  it stopped without an exit status (${status}), not with ${STATUS}")
+elseif(NOT status STREQUAL "${STATUS}")
   string(APPEND faults "\n  it exited with ${status}, not ${STATUS}")
 endif()
 if(NOT output MATCHES "${REPORTED}")

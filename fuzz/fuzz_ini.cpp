@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes to the ini parser and reads every key it found with
-// each typed getter: ini files come from the user's folder and must never
-// crash the program.
+// each typed getter, and the graphics settings as the window reads them: ini
+// files come from the user's folder and must never crash the program.
 #include <cstddef>
 #include <cstdint>
 
 #include "core/Jex.h"
 #include "files/FileManager.h"
 #include "files/MemoryIniFile.h"
+#include "gfx/JexGraphics.h"
 #include "support/InstalledService.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,5 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             copy.setString(section, key, ini.getString(section, key));
         }
     }
+    // The graphics keys as the window reads them: whatever the file holds,
+    // the logical screen that every reader lays out by is a size.
+    const JexGraphics::Settings graphics = JexGraphics::readSettings(ini);
+    if (graphics.fovWidth <= 0 || graphics.fovHeight <= 0) __builtin_trap();
     return 0;
 }

@@ -11,9 +11,12 @@
 // most the capacity of registrants (4096), shared between networks once it
 // is full (shares/AddressShares.h).
 // Every event is one line on standard output, held to a bounded rate for
-// each sender. It listens on 0.0.0.0 unless told otherwise; tests bind it to
-// 127.0.0.1. With --test-clock, a test moves its clock on: each line of
-// standard input is a number of seconds that pass at once, so that a game
+// each sender, in a log bounded as a whole (serverbase/ServerLog.h); its
+// first line says what sessions are told. A command line that cannot work,
+// alone or together, is refused with the reason, and status 2. It listens on
+// 0.0.0.0 unless told otherwise; tests bind it to 127.0.0.1. SIGTERM or
+// SIGINT stops it. With --test-clock, a test moves its clock on: each line
+// of standard input is a number of seconds that pass at once, so that a game
 // that runs for an hour plays in a moment.
 
 #include <arpa/inet.h>
@@ -26,14 +29,19 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "AddressText.h"
+#include "CommandLine.h"
+#include "LogClock.h"
 #include "Matchmaker.h"
+#include "ServerLog.h"
+#include "StopSignals.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "net/NetAddress.h"
@@ -53,10 +61,13 @@ constexpr int BATCH = 64;
 // cards) and grants twice what is asked, up to twice its limit
 // net.core.rmem_max.
 constexpr long RECEIVE_BYTES_PER_REGISTRANT = 1024;
+// The most registrants it keeps: a burst of registrations as large takes
+// the largest receive buffer a socket can ask for (2 GiB).
+constexpr uint64_t MOST_CAPACITY = uint64_t(INT_MAX / RECEIVE_BYTES_PER_REGISTRANT);
 
 struct Options {
     int port = 0;
-    std::string bind = "0.0.0.0";
+    uint32_t bind = INADDR_ANY;
     Matchmaker::Settings matchmaker;
     bool bTestClock = false;
 };
@@ -69,43 +80,65 @@ double now() {
     return skipped + std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logLine(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stdout, format, args);
-    va_end(args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+// The server's clock as its log reads it: a test's skips move the stamps on
+// too.
+class ServerClock : public LogClock {
+public:
+    double seconds() const override { return now(); }
+    std::chrono::system_clock::time_point utc() const override {
+        return std::chrono::system_clock::now() +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                   std::chrono::duration<double>(skipped));
+    }
+};
+
+// "22.5", "3", "0.95": seconds as the command line and the log give them.
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    std::string out = text;
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+    return out;
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
-    Matchmaker::Settings& settings = options.matchmaker;
-    for (int i = 1; i < argc; i += 2) {
-        const std::string key = argv[i];
-        if (key == "--test-clock") {
-            options.bTestClock = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= argc) return false;
-        const char* value = argv[i + 1];
-        if (key == "--port") {
-            options.port = std::atoi(value);
-        } else if (key == "--bind") {
-            options.bind = value;
-        } else if (key == "--interval") {
-            settings.interval = std::atof(value);
-        } else if (key == "--forget") {
-            settings.forget = std::atof(value);
-        } else if (key == "--capacity") {
-            settings.capacity = std::atoi(value);
-        } else {
-            return false;
-        }
+// A waiting player keeps its place by a heartbeat each interval it is told,
+// timed from the registered reply across the round trip of a slow link: the
+// forget time must be longer than the server's interval and than the
+// latest such heartbeat.
+bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
+    const std::string interval = secondsText(settings.interval);
+    const std::string forget = secondsText(settings.forget);
+    if (settings.interval >= settings.forget) {
+        return line.refuse("--interval " + interval + " is not below --forget " + forget +
+                           ": a waiting player would be forgotten before its heartbeat came");
     }
-    return options.port > 0 && options.port < 65536 && settings.interval > 0.0 &&
-           settings.forget > 0.0 && settings.capacity > 0;
+    const double longest = settings.interval * MatchRules::INTERVAL_MOST;
+    const double latest = MatchRules::overdueAfter(0.0, longest, false);
+    if (latest >= settings.forget) {
+        return line.refuse("--forget " + forget + " is too short for --interval " + interval +
+                           ": a player told to send a heartbeat after " + secondsText(longest) +
+                           " s may send it up to " + secondsText(latest - longest) +
+                           " s later over a slow link");
+    }
+    return true;
+}
+
+bool readOptions(CommandLine& line, Options& options) {
+    Matchmaker::Settings& settings = options.matchmaker;
+    uint64_t port = 0;
+    uint64_t capacity = uint64_t(settings.capacity);
+    if (!line.require("--port") || !line.readWhole("--port", 1, 65535, port) ||
+        !line.readAddress("--bind", options.bind) ||
+        !line.readSeconds("--interval", settings.interval) ||
+        !line.readSeconds("--forget", settings.forget) ||
+        !line.readWhole("--capacity", 1, MOST_CAPACITY, capacity)) {
+        return false;
+    }
+    options.port = int(port);
+    settings.capacity = int(capacity);
+    options.bTestClock = line.has("--test-clock");
+    return checkTogether(line, settings);
 }
 
 void printUsage(FILE* to, const char* program) {
@@ -117,14 +150,18 @@ void printUsage(FILE* to, const char* program) {
                  "  --bind A.B.C.D       the address to listen on (0.0.0.0: all of them)\n"
                  "  --interval SECONDS   the most seconds between a player's heartbeats (%.0f);\n"
                  "                       each player is told an interval of its own below it\n"
-                 "  --forget SECONDS     a player silent this long is forgotten (%.0f)\n"
-                 "  --capacity COUNT     players kept at most (%d); once it is full, a newcomer\n"
-                 "                       takes the place of a player of the network that holds\n"
-                 "                       the most, when that holds more than its own (/16\n"
-                 "                       networks first, then their /24s, then their addresses)\n"
+                 "  --forget SECONDS     a player silent this long is forgotten (%.0f); longer\n"
+                 "                       than the interval, and than a heartbeat may be late\n"
+                 "  --capacity COUNT     players kept at most (%d, at most %llu); once it is\n"
+                 "                       full, a newcomer takes the place of a player of the\n"
+                 "                       network that holds the most, when that holds more than\n"
+                 "                       its own (/16 networks first, then their /24s, then\n"
+                 "                       their addresses)\n"
                  "  --test-clock         for tests: each line of standard input is a number of\n"
-                 "                       seconds by which the server's clock moves on at once\n",
-                 program, defaults.interval, defaults.forget, defaults.capacity);
+                 "                       seconds by which the server's clock moves on at once\n"
+                 "SIGTERM or SIGINT stops it.\n",
+                 program, defaults.interval, defaults.forget, defaults.capacity,
+                 static_cast<unsigned long long>(MOST_CAPACITY));
 }
 
 int receiveBufferWanted(const Options& options) {
@@ -139,23 +176,25 @@ int receiveBufferGranted(int fd) {
     return granted;
 }
 
-// Sends the matchmaker's replies over the server's socket and prints its
+// Sends the matchmaker's replies over the server's socket and logs its
 // events.
 class SocketOutput : public MatchmakerOutput {
 public:
-    explicit SocketOutput(int socket) : _socket(socket) {}
+    SocketOutput(int socket, ServerLog& log) : _socket(socket), _log(log) {}
 
     void send(const Packet& datagram, const NetAddress& to) override {
         if (sendto(_socket, datagram.data(), size_t(datagram.getLength()), 0, to.getSockAddr(),
                    NetAddress::sizeofSockAddr) < 0) {
-            logLine("send to %s failed: %s", to.toString().c_str(), std::strerror(errno));
+            _log.event("send to %s failed: %s", to.toString().c_str(), std::strerror(errno));
         }
     }
 
-    void log(const char* line) override { logLine("%s", line); }
+    void log(const char* line) override { _log.event("%s", line); }
+    void refused(const char* kind) override { _log.refused(kind); }
 
 private:
     int _socket;
+    ServerLog& _log;
 };
 
 // Reads the datagrams waiting at the socket, a batch in one call: under a
@@ -210,8 +249,8 @@ int openSocket(const Options& options) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(options.port));
-    if (inet_pton(AF_INET, options.bind.c_str(), &address.sin_addr) != 1 ||
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    address.sin_addr.s_addr = htonl(options.bind);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
         return -1;
     }
@@ -219,11 +258,12 @@ int openSocket(const Options& options) {
 }
 
 // Reads the skips a test wrote: each whole line moves the clock on, and the
-// matchmaker sees the time pass before the next datagram.
+// matchmaker sees the time pass before the next datagram. The test waits
+// for the line of each skip, which the log always writes.
 class ClockSkips {
 public:
     // False once standard input is closed.
-    bool read(Matchmaker& matchmaker) {
+    bool read(Matchmaker& matchmaker, ServerLog& log) {
         char bytes[256];
         const ssize_t count = ::read(0, bytes, sizeof bytes);
         if (count <= 0) return false;
@@ -234,7 +274,7 @@ public:
             _pending.erase(0, end + 1);
             if (seconds > 0.0) skipped += seconds;
             matchmaker.advance(now());
-            logLine("clock moved on by %.3f s", seconds);
+            log.essential("clock moved on by %.3f s", seconds);
         }
         return true;
     }
@@ -250,42 +290,61 @@ int main(int argc, char** argv) {
         printUsage(stdout, argv[0]);
         return 0;
     }
+    CommandLine line(argc, argv, {"--port", "--bind", "--interval", "--forget", "--capacity"},
+                     {"--test-clock"});
     Options options;
-    if (!parseOptions(argc, argv, options)) {
+    if (!readOptions(line, options)) {
+        std::fprintf(stderr, "zrk-matchd: %s\n", line.fault().c_str());
         printUsage(stderr, argv[0]);
-        return 2;
+        return CommandLine::REFUSED_STATUS;
     }
+    StopSignals stops;
+    ServerClock clock;
+    ServerLog log(stdout, clock);
     // The registrants' intervals are drawn from a secret of this run's own:
     // nobody else can tell what each is told.
     std::random_device randomness;
     options.matchmaker.secret = uint64_t(randomness()) << 32 | randomness();
+    const std::string host = dottedIpv4(options.bind);
     const int fd = openSocket(options);
     if (fd < 0) {
-        std::fprintf(stderr, "zrk-matchd: cannot bind %s:%d: %s\n", options.bind.c_str(),
-                     options.port, std::strerror(errno));
+        const std::string why = "cannot bind " + host + ":" + std::to_string(options.port) + ": " +
+                                std::strerror(errno);
+        log.essential("zrk-matchd cannot start: %s", why.c_str());
+        std::fprintf(stderr, "zrk-matchd: %s\n", why.c_str());
         return 1;
     }
     // Packets are engine objects.
     static Jex jex;
     JEX = &jex;
+    const Matchmaker::Settings& settings = options.matchmaker;
+    const double interval = settings.interval;
     const int granted = receiveBufferGranted(fd);
-    logLine("zrk-matchd listening on %s:%d, heartbeat interval %.1f s, receive buffer %d bytes",
-            options.bind.c_str(), options.port, options.matchmaker.interval, granted);
+    log.essential(
+        "zrk-matchd listening on %s:%d; sessions are told to send a heartbeat every %s to %s s "
+        "(%s to %s s while they must show that they read the replies) and are forgotten after "
+        "%s s of silence; %d players at most; receive buffer %d bytes",
+        host.c_str(), options.port, secondsText(interval * MatchRules::INTERVAL_LEAST).c_str(),
+        secondsText(interval * MatchRules::INTERVAL_MOST).c_str(),
+        secondsText(interval * MatchRules::QUICK_INTERVAL_LEAST).c_str(),
+        secondsText(interval * MatchRules::QUICK_INTERVAL_MOST).c_str(),
+        secondsText(settings.forget).c_str(), settings.capacity, granted);
     if (granted < 2L * receiveBufferWanted(options)) {
-        logLine(
+        log.essential(
             "the receive buffer holds a smaller burst of registrations than the capacity: "
             "raise net.core.rmem_max to %d",
             receiveBufferWanted(options));
     }
-    SocketOutput output(fd);
-    Matchmaker matchmaker(options.matchmaker, output);
+    SocketOutput output(fd, log);
+    Matchmaker matchmaker(settings, output);
     Packet datagram(Packet::NETWORK, MAX_DATAGRAM);
     DatagramBatch batch(fd);
     ClockSkips skips;
-    pollfd waits[2] = {{fd, POLLIN, 0}, {0, POLLIN, 0}};
-    int watched = options.bTestClock ? 2 : 1;
+    pollfd waits[3] = {{fd, POLLIN, 0}, {stops.fd(), POLLIN, 0}, {0, POLLIN, 0}};
+    int watched = options.bTestClock ? 3 : 2;
     for (;;) {
         if (poll(waits, nfds_t(watched), POLL_MS) > 0) {
+            if (waits[1].revents & POLLIN) break;
             // The datagrams that came before a skip are read at the time
             // they came.
             if (waits[0].revents & POLLIN) {
@@ -295,11 +354,17 @@ int main(int argc, char** argv) {
                     matchmaker.receive(datagram, now());
                 }
             }
-            if (watched == 2 && (waits[1].revents & (POLLIN | POLLHUP)) &&
-                !skips.read(matchmaker)) {
-                watched = 1;
+            if (watched == 3 && (waits[2].revents & (POLLIN | POLLHUP)) &&
+                !skips.read(matchmaker, log)) {
+                watched = 2;
             }
         }
         matchmaker.advance(now());
+        log.tick();
     }
+    const char* signal = stops.take();
+    log.summarise();
+    log.essential("Stopping on %s: %zu players forgotten", signal, matchmaker.registrantCount());
+    close(fd);
+    return 0;
 }

@@ -9,27 +9,27 @@
 // the network test and the pages the menus link to (webd/Site.h), keeps the
 // uploads in the store folder (webd/UploadStore.h), and serves every
 // connection from one event loop (webd/HttpServer.h) until SIGTERM or
-// SIGINT. Its connections and its store are shared out between networks by
-// one rule (shares/AddressShares.h): once every place is held, the cheapest
+// SIGINT. Its connections, the queue of those that wait for one and its
+// store are shared out between networks by one rule
+// (shares/AddressShares.h): once every place is held, the cheapest
 // connections make room for those who wait (webd/RoomPolicy.h), and once the
 // store is full, the newest uploads of the network holding the most make
 // room for another network's (webd/StoreShares.h). An upload is whole at its
 // closing delimiter, and a body must keep the pace of the game's uploads
 // (webd/ConnectionPace.h). Every request, and every upload removed, is
 // logged as one line on standard output, at a bounded rate for each client
-// address.
+// address, in a log bounded as a whole (serverbase/ServerLog.h). A command
+// line that cannot work is refused with the reason, and status 2.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -37,8 +37,11 @@
 #include <vector>
 
 #include "AddressText.h"
+#include "CommandLine.h"
 #include "HttpServer.h"
+#include "LogClock.h"
 #include "RequestLog.h"
+#include "ServerLog.h"
 #include "Site.h"
 #include "UploadStore.h"
 
@@ -73,57 +76,46 @@ const char* const USAGE =
     "                       the network that holds the most, or is refused with 507\n"
     "It serves %zu connections at once; once all are held, a newcomer takes the\n"
     "place of a body behind the game's pace or of a connection of the network that\n"
-    "holds the most, and a request that stores nothing is answered without one.\n"
+    "holds the most, and a request that stores nothing is answered without one;\n"
+    "those that wait for a place are shared out between networks by the same rule.\n"
     "SIGTERM or SIGINT stops it; the uploads still arriving are removed.\n";
 
-bool parseMatchmaker(const char* text, std::string& out) {
-    int a, b, c, d, port;
-    char tail;
-    if (sscanf(text, "%d.%d.%d.%d:%d%c", &a, &b, &c, &d, &port, &tail) != 5) return false;
-    for (int byte : {a, b, c, d}) {
-        if (byte < 0 || byte > 255) return false;
+// "A.B.C.D:P", as the network test answers it.
+bool readMatchmaker(CommandLine& line, std::string& out) {
+    std::string text;
+    if (!line.readText("--matchmaker", text)) return false;
+    const size_t colon = text.find(':');
+    const std::string_view view = text;
+    const std::optional<uint32_t> address =
+        colon != std::string::npos ? parseDottedIpv4(view.substr(0, colon)) : std::nullopt;
+    const std::optional<uint64_t> port =
+        address ? CommandLine::wholeNumber(view.substr(colon + 1), 1, 65535) : std::nullopt;
+    if (port) {
+        out = dottedIpv4(*address) + ":" + std::to_string(*port);
+        return true;
     }
-    if (port < 1 || port > 65535) return false;
-    char buffer[32];
-    snprintf(buffer, sizeof buffer, "%d.%d.%d.%d:%d", a, b, c, d, port);
-    out = buffer;
-    return true;
+    return line.refuse("--matchmaker " + text +
+                       " is not an address of four numbers and a port, A.B.C.D:P");
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        const char* value = argv[i + 1];
-        if (key == "--port") {
-            char* end = nullptr;
-            const long port = strtol(value, &end, 10);
-            if (*end != 0 || port < 1 || port > 65535) return false;
-            options.port = static_cast<int>(port);
-        } else if (key == "--store") {
-            options.store = value;
-        } else if (key == "--nettest") {
-            options.nettest = value;
-            if (!Site::isNetTestKind(options.nettest)) return false;
-        } else if (key == "--matchmaker") {
-            if (!parseMatchmaker(value, options.matchmaker)) return false;
-        } else if (key == "--bind") {
-            const std::optional<uint32_t> address = parseDottedIpv4(value);
-            if (!address) return false;
-            options.bind = *address;
-        } else if (key == "--quota") {
-            char* end = nullptr;
-            const unsigned long long mib = strtoull(value, &end, 10);
-            if (!isdigit(static_cast<unsigned char>(value[0])) || *end != 0 ||
-                mib > MAX_QUOTA_MIB) {
-                return false;
-            }
-            options.quotaBytes = mib << 20;
-        } else {
-            return false;
-        }
+bool readOptions(CommandLine& line, Options& options) {
+    uint64_t port = 0;
+    uint64_t quotaMib = DEFAULT_QUOTA_MIB;
+    const bool bRead =
+        line.require("--port") && line.require("--store") && line.require("--matchmaker") &&
+        line.readWhole("--port", 1, 65535, port) && line.readText("--store", options.store) &&
+        readMatchmaker(line, options.matchmaker) && line.readAddress("--bind", options.bind) &&
+        line.readText("--nettest", options.nettest) &&
+        line.readWhole("--quota", 1, MAX_QUOTA_MIB, quotaMib);
+    if (!bRead) return false;
+    if (!Site::isNetTestKind(options.nettest)) {
+        return line.refuse("--nettest " + options.nettest +
+                           " is not one of address, text, missing, noheader, huge, control");
     }
-    return argc % 2 == 1 && options.port != 0 && !options.store.empty() &&
-           !options.matchmaker.empty();
+    if (options.store.empty()) return line.refuse("--store names no folder");
+    options.port = int(port);
+    options.quotaBytes = quotaMib << 20;
+    return true;
 }
 
 int listenOn(uint32_t host, int port) {
@@ -152,45 +144,56 @@ int main(int argc, char** argv) {
         printf(USAGE, argv[0], HttpServer::MAX_CONNECTIONS);
         return 0;
     }
+    CommandLine line(argc, argv,
+                     {"--port", "--store", "--matchmaker", "--bind", "--nettest", "--quota"});
     Options options;
-    if (!parseOptions(argc, argv, options)) {
+    if (!readOptions(line, options)) {
+        fprintf(stderr, "zrk-webd: %s\n", line.fault().c_str());
         fprintf(stderr, USAGE, argv[0], HttpServer::MAX_CONNECTIONS);
-        return 2;
+        return CommandLine::REFUSED_STATUS;
     }
-    // Each line reaches the log as it is written, also into a file.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
     signal(SIGPIPE, SIG_IGN);
-    RequestLog log(stdout, HttpServer::MAX_CONNECTIONS);
+    LogClock clock;
+    ServerLog log(stdout, clock);
+    // An error that keeps it from starting goes to the log and to the
+    // terminal it was started from.
+    const auto cannotStart = [&log](const std::string& why) {
+        log.essential("zrk-webd cannot start: %s", why.c_str());
+        fprintf(stderr, "zrk-webd: %s\n", why.c_str());
+        return 1;
+    };
+    RequestLog requests(log, HttpServer::MAX_CONNECTIONS);
     std::vector<std::string> removed;
     std::string error;
     std::unique_ptr<UploadStore> store =
-        UploadStore::open(options.store, options.quotaBytes, log, removed, error);
-    if (!store) {
-        fprintf(stderr, "zrk-webd: %s\n", error.c_str());
-        return 1;
-    }
+        UploadStore::open(options.store, options.quotaBytes, requests, removed, error);
+    if (!store) return cannotStart(error);
     const std::string host = dottedIpv4(options.bind);
     const int listener = listenOn(options.bind, options.port);
     if (listener < 0) {
-        fprintf(stderr, "zrk-webd: cannot listen on %s:%d: %s\n", host.c_str(), options.port,
-                strerror(errno));
-        return 1;
+        return cannotStart("cannot listen on " + host + ":" + std::to_string(options.port) + ": " +
+                           strerror(errno));
     }
     for (const std::string& name : removed) {
-        printf("Removed the unfinished upload %s of an earlier run\n", name.c_str());
+        log.essential("Removed the unfinished upload %s of an earlier run", name.c_str());
     }
-    printf(
+    log.essential(
         "The store takes %llu of %llu bytes; %zu of its uploads name no client and are held "
-        "as %s\n",
+        "as %s",
         static_cast<unsigned long long>(store->storedBytes()),
         static_cast<unsigned long long>(options.quotaBytes),
         store->uploadsOf(UploadStore::UNKNOWN_CLIENT),
         dottedIpv4(UploadStore::UNKNOWN_CLIENT).c_str());
     Site site(options.matchmaker, options.nettest, *store);
-    HttpServer server(listener, site, log);
-    printf("zrk-webd listening on %s:%d, storing in %s\n", host.c_str(), options.port,
-           options.store.c_str());
-    server.run();
+    HttpServer server(listener, site, requests);
+    log.essential(
+        "zrk-webd listening on %s:%d, storing in %s; %zu connections at once, %zu more waiting",
+        host.c_str(), options.port, options.store.c_str(), HttpServer::MAX_CONNECTIONS,
+        HttpServer::MAX_WAITING);
+    const HttpServer::Stopped stopped = server.run();
+    log.summarise();
+    log.essential("Stopping on %s: %zu connections closed, %zu arriving uploads removed",
+                  stopped.signal, stopped.connections, stopped.arrivingUploads);
     close(listener);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The web server's cases: crowds that hold its connections with bodies of
-// their own beside a player's requests and uploads, a network that fills its
-// store beside a player's high-score uploads, and a network whose uploads
-// never end beside other networks' uploads. Each plays the program of
+// their own beside a player's requests and uploads, also while another
+// crowd waits for them, a network that fills its store beside a player's
+// high-score uploads, and a network whose uploads never end beside other
+// networks' uploads. Each plays the program of
 // options.webd, with the player on 127.0.0.1 (the /16 127.0) and every crowd
 // on other /16s of 127/8.
 
@@ -48,6 +49,17 @@ constexpr auto UPLOAD_PAUSE = 100ms;
 constexpr size_t CROWD_BODY = 300 << 10;
 constexpr size_t CROWD_PIECE = 1126;
 constexpr auto CROWD_PACE = 1s;
+
+// The queue's case: a player's requests for a page, one a second, each sent
+// QUEUE_GET_DELAY after its connect as over a real link, and one upload of
+// QUEUE_UPLOAD_BYTES, beside bodies that keep the game's pace, QUEUE_PIECE a
+// second, from one /16 holding every place, and twice as many connections of
+// a second /16 that wait for one and come back whenever they are turned away.
+constexpr int QUEUE_GETS = 57;
+constexpr auto QUEUE_GET_SPACING = 1s;
+constexpr auto QUEUE_GET_DELAY = 150ms;
+constexpr size_t QUEUE_UPLOAD_BYTES = 256 << 10;
+constexpr size_t QUEUE_PIECE = 2560;
 
 // The store's case: a store of STORE_MIB filled from one address, first with
 // crash reports of 128 KiB, then of 1 KiB, each until one is refused; then
@@ -96,6 +108,31 @@ std::string waitsOf(std::vector<double> waits) {
     if (waits.empty()) return "none";
     std::sort(waits.begin(), waits.end());
     return rowText("median %.2f s, longest %.2f s", waits[waits.size() / 2], waits.back());
+}
+
+// The player's requests for a page, spacing apart, each sent requestAfter
+// its connect and waiting for its reply GET_WAIT at most: the waits of those
+// answered.
+std::vector<double> playerGets(int port, int count, std::chrono::milliseconds spacing,
+                               std::chrono::milliseconds requestAfter) {
+    std::vector<std::string> answers(static_cast<size_t>(count));
+    std::vector<double> waits(static_cast<size_t>(count));
+    std::vector<std::thread> gets;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        gets.emplace_back([&, i] {
+            const auto start = Clock::now();
+            answers[i] =
+                fetchPage(port, "/zrk/onlinehelp.php", GET_WAIT, PLAYER_ADDRESS, requestAfter);
+            waits[i] = secondsSince(start);
+        });
+        std::this_thread::sleep_for(spacing);
+    }
+    for (std::thread& get : gets) get.join();
+    std::vector<double> answered;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        if (answers[i] == OK) answered.push_back(waits[i]);
+    }
+    return answered;
 }
 
 // What the server took: its peak memory, processor time and log.
@@ -168,27 +205,12 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
         fresh = pacedUpload(server.port(), "crashScreenshot", data, UPLOAD_PIECE, UPLOAD_PAUSE);
         freshTime = secondsSince(start);
     });
-    std::vector<std::string> answers(GETS);
-    std::vector<double> waits(GETS);
-    std::vector<std::thread> gets;
-    for (int i = 0; i < GETS; ++i) {
-        gets.emplace_back([&, i] {
-            const auto start = Clock::now();
-            answers[i] = fetchPage(server.port(), "/zrk/onlinehelp.php", GET_WAIT);
-            waits[i] = secondsSince(start);
-        });
-        std::this_thread::sleep_for(GET_SPACING);
-    }
-    for (std::thread& get : gets) get.join();
+    const std::vector<double> answeredWaits = playerGets(server.port(), GETS, GET_SPACING, 0ms);
     for (std::thread& upload : uploads) upload.join();
     freshUpload.join();
     const double crowdSeconds = secondsSince(crowdStart);
     const int closes = crowd.closes();
 
-    std::vector<double> answeredWaits;
-    for (int i = 0; i < GETS; ++i) {
-        if (answers[i] == OK) answeredWaits.push_back(waits[i]);
-    }
     std::vector<double> storedTimes;
     for (size_t i = 0; i < UPLOADS; ++i) {
         if (uploaded[i] == OK) storedTimes.push_back(uploadTimes[i]);
@@ -212,6 +234,57 @@ AttackRow playSlowCrowd(const AttackOptions& options, const SlowCrowd& crowdCase
                 answeredWaits.size(), GETS, waitsOf(answeredWaits).c_str(), whole, UPLOADS,
                 waitsOf(storedTimes).c_str()) +
         freshShare + serverFigures(server);
+    return row;
+}
+
+// A crowd of one /16 that holds every place with uploads at the game's pace
+// and one of another /16 that waits for places, beside a player's requests
+// and its upload.
+AttackRow playWaitingCrowd(const AttackOptions& options) {
+    AttackRow row{"7d",
+                  "256 bodies storing what they bring at 2.5 KiB/s, above the game's pace, from "
+                  "the 256 /24s of the /16 127.1 hold every connection, and 512 connections of "
+                  "the /16 127.2 wait for one, coming back whenever turned away; beside a "
+                  "player's GETs, one a second, each sent 0.15 s after its connect, and one "
+                  "upload of 256 KiB",
+                  "", ""};
+    WebServerProcess server("address", WebServerProcess::MATCHMAKER, {}, options.webd);
+    if (!server.isListening()) {
+        row.honestShare = "the server did not start";
+        return row;
+    }
+    const auto crowdStart = Clock::now();
+    Crowd storing(server.port(), HttpServer::MAX_CONNECTIONS,
+                  {crowdHead(true), CROWD_PACE, true, QUEUE_PIECE}, fromTwentyFoursOfOneSixteen);
+    waitFor([&] { return server.heldConnections() >= HttpServer::MAX_CONNECTIONS; }, 10s);
+    Crowd waiting(server.port(), 2 * HttpServer::MAX_CONNECTIONS,
+                  {crowdHead(true), CROWD_PACE, true, QUEUE_PIECE}, fromASecondSixteenTwoEach);
+    waitFor([&] { return server.heldConnections() >= 2 * HttpServer::MAX_CONNECTIONS; }, 10s);
+    std::string data(QUEUE_UPLOAD_BYTES, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+    std::string uploaded;
+    double uploadTime = 0;
+    std::thread upload([&] {
+        const auto start = Clock::now();
+        uploaded = pacedUpload(server.port(), "crashScreenshot", data, UPLOAD_PIECE, UPLOAD_PAUSE);
+        uploadTime = secondsSince(start);
+    });
+    const std::vector<double> answeredWaits =
+        playerGets(server.port(), QUEUE_GETS, QUEUE_GET_SPACING, QUEUE_GET_DELAY);
+    upload.join();
+    const double crowdSeconds = secondsSince(crowdStart);
+    const int closes = storing.closes() + waiting.closes();
+    const std::vector<std::string> stored = server.uploads("crashreport");
+    const bool bWhole =
+        stored.size() == 1 && WebServerProcess::readPart(stored[0], "01-crashScreenshot") == data;
+    row.cost =
+        rowText("768 addresses of 2 /16s; %.0f KiB/s; %.1f reconnects/s",
+                double(HttpServer::MAX_CONNECTIONS * QUEUE_PIECE) / 1024, closes / crowdSeconds);
+    row.honestShare =
+        rowText("GETs answered %zu of %d (%s); the upload ", answeredWaits.size(), QUEUE_GETS,
+                waitsOf(answeredWaits).c_str()) +
+        (bWhole ? rowText("stored whole (%.1f s); ", uploadTime) : "\"" + uploaded + "\"; ") +
+        serverFigures(server);
     return row;
 }
 
@@ -416,5 +489,6 @@ std::vector<AttackRow> playWebdAttacks(const AttackOptions& options) {
     for (const SlowCrowd& crowd : steady) {
         if (options.plays(crowd.label)) rows.push_back(playSlowCrowd(options, crowd));
     }
+    if (options.plays("7d")) rows.push_back(playWaitingCrowd(options));
     return rows;
 }

@@ -130,6 +130,9 @@ double InternetLink::oneWay(const Conditions& link) {
 }
 
 void InternetLink::collectReplies() {
+    const long come = _server.repliesCome();
+    if (come >= 0 && come == _repliesCollected) return;
+    _repliesCollected = come;
     for (auto& [key, endpoint] : _endpoints) {
         if (endpoint.bClosed) continue;
         while (_server.receive(endpoint.address, _datagram)) {

@@ -110,5 +110,7 @@ private:
     Flights _toServer;
     Flights _toEndpoints;
     long _order = 0;
+    // The server's replies counted by the last collection.
+    long _repliesCollected = -1;
     Packet _datagram{Packet::NETWORK, 2048};
 };

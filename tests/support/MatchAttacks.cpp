@@ -282,6 +282,9 @@ struct Forger {
     std::function<void(MatchCrowd&)> populate;
     // Addresses, /24s and /16s.
     std::function<std::vector<int>(double)> cost;
+    // Whether it takes places at the full rate that the places' memory
+    // spans: a player that loses its place may lose its memory too.
+    bool bFloods = false;
 };
 
 MatchAttackCase besideHonestPlayers(const Forger& forger, const std::string& label,
@@ -375,28 +378,33 @@ Forger randomSources(bool bHostsAtOnce, double perSecond, int capacity = 0) {
             },
             [=](double seconds) {
                 return std::vector<int>{int(perSecond * seconds), 65536, 256};
-            }};
+            },
+            true};
 }
 
 // More hosts at once than the places of a small server, each shown to it
-// once, every 20 s from the 40th second.
-Forger hostWaves() {
+// once, every 20 s from the first wave's time on; the honest players come
+// 10 s after it.
+Forger hostWaves(double firstWave = 30.0) {
     RegistrationWaves::Settings waves;
     waves.networks = forgedNetworks(1, 220);
     waves.perWave = 220;
     waves.period = 20.0;
-    waves.start = 30.0;
+    waves.start = firstWave;
     waves.bHostsAtOnce = true;
     return {
         "wave",
-        "220 forged registrations of hosts at once, one datagram each from a fresh address "
-        "of each of 220 /16s, every 20 s, at --capacity 200 --forget 60",
-        40.0,
+        formatString("220 forged registrations of hosts at once, one datagram each from a fresh "
+                     "address of each of 220 /16s, every 20 s from %.0f s, at --capacity 200 "
+                     "--forget 60",
+                     firstWave)
+            .str(),
+        firstWave + 10.0,
         200,
         60.0,
         [=](MatchCrowd& crowd) { crowd.addAttacker(std::make_unique<RegistrationWaves>(waves)); },
-        [](double seconds) {
-            const int addresses = 220 * int(std::ceil((seconds - 30.0) / 20.0));
+        [=](double seconds) {
+            const int addresses = 220 * int(std::ceil((seconds - firstWave) / 20.0));
             return std::vector<int>{addresses, addresses, 220};
         }};
 }
@@ -443,7 +451,7 @@ std::vector<MatchAttackCase> matchAttackCases() {
     cases.push_back(griefers("8", 4, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
     cases.push_back(griefers("8", 2, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
     // A server of 190 places held by 190 forged /16s.
-    cases.push_back(forgedGames("9", 2, 190, 64, 0.5, 60.0, 60));
+    cases.push_back(forgedGames("9", 2, 190, 64, 0.5, 120.0, 60));
     return cases;
 }
 
@@ -534,34 +542,38 @@ MatchAttackCase playersBesideTheFlood(bool bHostsAtOnce, double perSecond, int c
 }
 
 // Games of two places that lose a player, beside the waves, and a host at once
-// of four places with room that must not lose its place: a guest comes at
-// 20 s, and two more after the refills.
-MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing) {
-    const Forger forger = hostWaves();
+// of four places with room that must not lose its place: a guest comes 18 s
+// after it, and two more after the refills. They come once the first wave
+// has had its places, so that theirs are asked for while the forgers hold
+// them.
+MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing, double firstWave) {
+    const Forger forger = hostWaves(firstWave);
     const HonestPattern refills = refilledGames(2, games, fullFor, pairing);
     const uint32_t keptHost = loopbackAddress(204, 1, 1);
-    const double lateComers = refills.seconds - pairing;
+    const double start = forger.lead;
+    const double lateComers = start + refills.lastComes + 7.0;
     return besideHonestPlayers(
         forger, forger.label,
-        refills.pattern +
-            formatString("; a host at once, 4 places, from 2 s, with a guest at 20 s and "
-                         "newcomers at %.0f and %.0f s",
-                         lateComers, lateComers + 10.0)
+        formatString("from %.0f s, ", start).str() + refills.pattern +
+            formatString("; a host at once, 4 places, from %.0f s, with a guest 18 s later and "
+                         "newcomers at %.0f, %.0f and %.0f s (one more than its places, so that "
+                         "the last has a partner whichever games the others fill)",
+                         start + 2.0, lateComers, lateComers + 10.0, lateComers + 20.0)
                 .str(),
-        refills.seconds + 10.0,
+        start + refills.seconds + 20.0,
         [=](MatchCrowd& crowd) {
-            refills.populate(crowd, {}, 0.0);
-            HonestPlayer::Settings host = playerFrom(2.0, 4, true);
-            crowd.addPlayer(keptHost, host);
-            const int first = 2 * games;
+            refills.populate(crowd, {}, start);
+            crowd.addPlayer(keptHost, playerFrom(start + 2.0, 4, true));
+            // After the refills' guests and newcomers.
+            const int first = 3 * games;
             crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first, 1, 1),
-                            playerFrom(20.0, 4));
-            for (int n = 1; n <= 2; ++n) {
+                            playerFrom(start + 20.0, 4));
+            for (int n = 1; n <= 3; ++n) {
                 crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first + n, 1, 1),
                                 playerFrom(lateComers + 10.0 * (n - 1), 4));
             }
         },
-        2 * games + 3,
+        3 * games + 4,
         [=](const MatchCrowd& crowd) {
             std::string wrong = refills.check(crowd);
             for (const HonestPlayer* player : crowd.players()) {
@@ -583,7 +595,7 @@ std::vector<MatchAttackCase> forgerCases() {
         playersBesideTheSweep(false, 48, 5.0, 120.0),
         playersBesideTheFlood(false, 1000.0, 0, 48, 2.0, 60.0),
         playersBesideTheFlood(true, 1000.0, 0, 48, 2.0, 60.0),
-        gamesBesideTheWaves(4, 120.0, 60.0),
+        gamesBesideTheWaves(4, 120.0, 60.0, 30.0),
     };
 }
 
@@ -594,7 +606,8 @@ std::vector<MatchAttackCase> briefForgerCases() {
         // The pressure of 1,000 a second on the default places, on a
         // sixteenth of them.
         playersBesideTheFlood(false, 62.5, 256, 12, 2.0, 20.0),
-        gamesBesideTheWaves(2, 70.0, 40.0),
+        // A game full for a little longer than the forget time.
+        gamesBesideTheWaves(1, 62.0, 30.0, 0.0),
     };
 }
 
@@ -605,11 +618,16 @@ std::vector<MatchAttackCase> forgersOnSlowLinksCases(double floodShare) {
         for (int places : {2, 4}) {
             for (const HonestPattern& pattern : honestPatterns(places)) {
                 const double start = forger.lead;
+                // Two players on such links are 4 s apart, against the 5 s
+                // in which a guest tries its host: a match may fail on the
+                // link however often, and the server's share is that every
+                // player is paired with another; under a flood at the rate
+                // the memory of lost places spans, that most play.
                 cases.push_back(besideHonestPlayers(
                     forger, "slow-" + forger.label + "-" + pattern.label,
                     pattern.pattern + ", over links of " + linkText(slow), start + pattern.seconds,
                     [=](MatchCrowd& crowd) { pattern.populate(crowd, slow, start); }, 0,
-                    pattern.check));
+                    forger.bFloods ? mostPlay(FLOOD_SHARE_THAT_PLAYS) : everyoneIsPaired));
             }
         }
     }

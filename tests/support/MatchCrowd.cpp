@@ -225,6 +225,7 @@ void HonestPlayer::onReply(MatchCrowd& crowd, Packet& reply, int type, double no
     if (type != Message::MATCH || !Message::readMatchFields(reply, match)) return;
     if (_state == State::WAITING) {
         if (isLost(SessionDatagram::MATCH)) return;
+        notePartner(crowd, match, now);
         _peer = match.peer;
         if (match.bHostLocally) {
             _bServer = true;
@@ -240,10 +241,15 @@ void HonestPlayer::onReply(MatchCrowd& crowd, Packet& reply, int type, double no
     // A guest's session takes no more matches; a running server's takes
     // those that name its next guest.
     if (!_bServer || isLost(SessionDatagram::IN_GAME_MATCH) || !match.bHostLocally) return;
+    notePartner(crowd, match, now);
     // Before its own client has joined, that client's place is taken too.
     const int taken = _nodes + (_state == State::PLAYING ? 0 : 1);
     if (taken >= _settings.maxPlayers) ++_matchesWhileFull;
     _nextHeartbeat = now + AFTER_MATCH_HEARTBEAT;
+}
+
+void HonestPlayer::notePartner(const MatchCrowd& crowd, const Message::Match& match, double now) {
+    if (_pairedFrom < 0.0 && crowd.playerAt(match.peer)) _pairedFrom = now;
 }
 
 void HonestPlayer::startServer(double now) {

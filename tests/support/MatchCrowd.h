@@ -99,6 +99,9 @@ public:
     const Settings& settings() const { return _settings; }
     // When it first played with another player; negative while it has not.
     double playingWithOthersFrom() const { return _withOthersFrom; }
+    // When it was first sent a match that names another honest player, as
+    // its host or its guest; negative while it was not.
+    double pairedWithAPlayerFrom() const { return _pairedFrom; }
     // Seconds from its first registration to its first game with another
     // player.
     double waited() const { return _withOthersFrom - _settings.start; }
@@ -144,6 +147,8 @@ private:
     void readReplies(MatchCrowd& crowd, double now);
     void onReply(MatchCrowd& crowd, Packet& reply, int type, double now);
     void startServer(double now);
+    // Notes a match that names an honest player as its partner.
+    void notePartner(const MatchCrowd& crowd, const MasterServerMessage::Match& match, double now);
     void tickPlaying(MatchCrowd& crowd, double now);
     void stop(MatchCrowd& crowd, double now, bool bTryAgain);
     void sendHeartbeat(MatchCrowd& crowd, bool bReplyRequested, bool bInGame, double now);
@@ -182,6 +187,7 @@ private:
     NetAddress _peer;
     bool _bLossDone = false;
     double _withOthersFrom = -1.0;
+    double _pairedFrom = -1.0;
     std::vector<const HonestPlayer*> _joined;
     int _guestsHosted = 0;
     int _matchesWhileFull = 0;

@@ -52,6 +52,9 @@ struct HonestPattern {
     std::string expected;
     // How long it plays from its start.
     double seconds;
+    // When, from its start, its last player comes but the late partners
+    // that come after it to pair a player whose matches failed on its link.
+    double lastComes;
     // Adds its players, the first at the start given.
     std::function<void(MatchCrowd&, const InternetLink::Conditions&, double)> populate;
     std::function<std::string(const MatchCrowd&)> check;
@@ -64,9 +67,18 @@ struct HonestPattern {
 std::vector<HonestPattern> honestPatterns(int places);
 // Hosts at once of the places fill their games with players from the line;
 // once the games were full and silent for fullFor, the first guests quit,
-// 12 s apart, and a newcomer comes 5 s after each, who has pairing seconds
-// to be paired: every game that lost a player is refilled.
+// 12 s apart, and twice as many newcomers come, 12 s apart, the first 5 s
+// after the first quit, the last with pairing seconds to be paired: every
+// game that lost a player is refilled.
 HonestPattern refilledGames(int places, int games, double fullFor, double pairing);
+// Every player but the late partners played, or was sent a match that named
+// another honest player.
+std::string everyoneIsPaired(const MatchCrowd& crowd);
+// At least the share of the players but the late partners played.
+std::function<std::string(const MatchCrowd&)> mostPlay(double share);
+// The share of honest players that a flood of forged registrations over all
+// of 127/8 must leave a game.
+constexpr double FLOOD_SHARE_THAT_PLAYS = 0.9;
 // "2000 ms (±200 ms each way), 5 % loss": the conditions in brief.
 std::string linkText(const InternetLink::Conditions& link);
 // Each pattern at two places and four, over links of a round trip of 0,

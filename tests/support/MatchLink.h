@@ -25,6 +25,10 @@ public:
     // The next reply that came to the endpoint, ready to read; false when
     // none waits.
     virtual bool receive(const NetAddress& at, Packet& reply) = 0;
+    // How many replies have come to the crowd's endpoints so far, from a
+    // link that counts them, so that a reader of many endpoints reads them
+    // only once one came; -1 from one that does not.
+    virtual long repliesCome() const { return -1; }
     // Seconds since the crowd began.
     virtual double now() const = 0;
     // Lets a step of time pass: the crowd's own clock moves on, or the real

@@ -21,8 +21,15 @@
 extern char** environ;
 
 namespace {
-// How the log begins the line of each skip the server took.
+// How the log begins the line of each skip the server took, after its stamp
+// (an older build's lines have none).
 constexpr std::string_view SKIP_TAKEN = "clock moved on";
+
+bool isSkipTaken(std::string_view line) {
+    const size_t text = line.find(' ') + 1;
+    return line.substr(0, SKIP_TAKEN.size()) == SKIP_TAKEN ||
+           line.substr(text, SKIP_TAKEN.size()) == SKIP_TAKEN;
+}
 }  // namespace
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
@@ -92,7 +99,7 @@ bool MatchServerProcess::skipClock(double seconds) {
         // Whole lines only: the server may be writing the last one.
         while (std::getline(file, line) && !file.eof()) {
             _skipsReadTo += line.size() + 1;
-            _skipsTaken += line.compare(0, SKIP_TAKEN.size(), SKIP_TAKEN) == 0;
+            _skipsTaken += isSkipTaken(line);
         }
         if (_skipsTaken >= _skips) return true;
         if (std::chrono::steady_clock::now() > end) return false;
@@ -108,7 +115,7 @@ std::string MatchServerProcess::log() const {
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         end = end == std::string::npos ? text.size() : end + 1;
-        if (text.compare(at, SKIP_TAKEN.size(), SKIP_TAKEN) != 0) {
+        if (!isSkipTaken(std::string_view(text).substr(at, end - at))) {
             events.append(text, at, end - at);
         }
         at = end;

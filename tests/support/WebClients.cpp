@@ -18,6 +18,11 @@ uint32_t fromSixteensTwoEach(size_t client) {
     return 0x7F000001u + (uint32_t(client / 2 + 1) << 16) + uint32_t(client % 2);
 }
 
+uint32_t fromASecondSixteenTwoEach(size_t client) {
+    const size_t address = client / 2;
+    return 0x7F020001u + (uint32_t(address / 200) << 8) + uint32_t(address % 200);
+}
+
 int connectFrom(uint32_t source, int port, bool bBlocking) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -48,9 +53,10 @@ std::string statusLine(int fd, std::chrono::seconds limit) {
 }
 
 std::string fetchPage(int port, const std::string& path, std::chrono::seconds limit,
-                      uint32_t source) {
+                      uint32_t source, std::chrono::milliseconds requestAfter) {
     const int fd = connectFrom(source, port);
     if (fd < 0) return "no connection";
+    std::this_thread::sleep_for(requestAfter);
     const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     const std::string status = statusLine(fd, limit);

@@ -25,6 +25,9 @@ uint32_t fromSixteensOfTheirOwn(size_t client);
 // Two from each /16, 127.1 to 127.128: clients 2k and 2k + 1 from the
 // addresses 1 and 2 of the /24 127.(k + 1).0.
 uint32_t fromSixteensTwoEach(size_t client);
+// Two from each address of the /16 127.2, beside a crowd of 127.1: clients
+// 2k and 2k + 1 from its address k + 1, 200 of each of its /24s.
+uint32_t fromASecondSixteenTwoEach(size_t client);
 
 // A connection to the server on 127.0.0.1 from the source address (host
 // order); -1 when none could be made.
@@ -34,11 +37,13 @@ int connectFrom(uint32_t source, int port, bool bBlocking = true);
 // the reply's status line.
 std::string statusLine(int fd, std::chrono::seconds limit = std::chrono::seconds(20));
 
-// Asks for the page from the source address: the reply's status line, empty
-// when none came within the limit.
+// Asks for the page from the source address, the request sent requestAfter
+// the connect, as over a real link: the reply's status line, empty when none
+// came within the limit.
 std::string fetchPage(int port, const std::string& path,
                       std::chrono::seconds limit = std::chrono::seconds(20),
-                      uint32_t source = PLAYER_ADDRESS);
+                      uint32_t source = PLAYER_ADDRESS,
+                      std::chrono::milliseconds requestAfter = std::chrono::milliseconds(0));
 
 // An upload of one part from the source address, paced as on a real link:
 // its head with the body's first piece, then a piece after each pause. It

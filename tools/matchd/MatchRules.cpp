@@ -77,10 +77,10 @@ bool isTimedByItsInterval(bool bInGame, bool bReportChanged, bool bMatchSentSinc
 // one datagram took than the other, each way late by the link's jitter at
 // most, and a frame or two of the session's. So a session on any link keeps
 // its interval, and a sender that does not read the reply keeps it by a
-// guess: about 1 in 6 of the normal intervals, 22.5 to 28.5 s at the
-// default, and 1 in 4 of the short ones, 3 to 9 s, where one gap may hold
-// one interval or two; each guess that misses costs what one that keeps it
-// gives (ReadingEvidence).
+// guess: the window is 0.95 s wide, so about 1 in 14 of the normal
+// intervals, 15 to 28.5 s at the default, and 1 in 4 of the short ones, 3
+// to 9 s, where one gap may hold one interval or two; each guess that
+// misses costs what one that keeps it gives (ReadingEvidence).
 bool keepsItsInterval(double gap, double interval) {
     for (int intervals = 1; intervals <= 2; ++intervals) {
         const double due = intervals * interval;
@@ -123,16 +123,27 @@ bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork) {
     return failedMatchesOfItsNetwork < uint64_t(FAILING_MATCHES);
 }
 
+// Pairing asks no proof of reading while matches seldom fail by a side that
+// says nothing; but a sender whose heartbeats miss its interval more often
+// than they keep it guesses at it, as a forged source must, and no session
+// of the game does: its session times each from the last. It is paired
+// with nobody until its heartbeats keep the interval again.
+bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading) {
+    return bMayPairWithoutReading && !bGuesses;
+}
+
 // One sender that goes as a guest again and again takes a host's place each
 // time, and its players' time.
-bool mayGoAsGuest(bool bReads, bool bMayPairWithoutReading, bool bSentAsGuestWithinJoinTime) {
-    return (bReads || bMayPairWithoutReading) && !bSentAsGuestWithinJoinTime;
+bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
+                  bool bSentAsGuestWithinJoinTime) {
+    return (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading)) &&
+           !bSentAsGuestWithinJoinTime;
 }
 
 // Anyone in line may host a guest, while registrants need not show they read
 // the replies; else only those that have.
-bool mayHost(bool bWaiting, bool bReads, bool bMayPairWithoutReading) {
-    return bWaiting && (bReads || bMayPairWithoutReading);
+bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading) {
+    return bWaiting && (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
 }
 
 // Free places less the guests on their way and those in the places of a
@@ -141,8 +152,7 @@ bool mayHost(bool bWaiting, bool bReads, bool bMayPairWithoutReading) {
 // reports its guests and then reports them gone gets no more guests in that
 // time than it had free places. A guest its count named as not come takes
 // no place.
-int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent,
-           int guestsUncounted) {
+int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted) {
     return most - std::max(players + guestsUncounted, fewestPlayersSinceSent + guestsSent);
 }
 
@@ -150,9 +160,21 @@ int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent,
 // more once its game runs. One whose guest did not get in rests. While
 // registrants must show they read the replies, so must an unproven host.
 bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
-                   bool bMayPairWithoutReading) {
+                   bool bGuesses, bool bMayPairWithoutReading) {
     return bHost && bGameRuns && !bRests && room > 0 &&
-           (bProven || bReads || bMayPairWithoutReading);
+           (bProven || bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
+}
+
+// A host that let its guest in counts it; if its acceptance is then lost
+// on the guest's link, the guest cannot tell, gives up and leaves as one
+// never let in (the game asks only once), while the host drops it as a
+// player that never began. So a guest that did not get in after its host
+// counted it may be the link's loss, and its host keeps what it showed (a
+// host that claims guests it never lets in shows nothing by them: it is
+// proven only by a guest that stayed); one its host never counted was let
+// in by nobody, and its host loses its proof and rests HOST_REST.
+bool blamesTheHostForAGuestNotLetIn(bool bCounted) {
+    return !bCounted;
 }
 
 // Guests come, and players leave, between two reports: when the host reports

@@ -62,6 +62,14 @@ constexpr double REPORT_AFTER_MATCH = REPORT_AFTER_MATCH_SENT + 1.0;
 // after the join, and that report's way.
 constexpr double NAMED_AFTER = ONE_WAY_MOST + GUEST_CONNECTS_AFTER + 2.0 * ONE_WAY_MOST +
                                GUEST_TRIES_EVERY + REPORT_AFTER_JOIN + ONE_WAY_MOST;
+// A registrant told to host from the line gets its match this long after
+// its guest gets its own. The guest tries it 3 s after its match, across
+// both players' links, and the host waits 5 s from its own: sent together
+// over a slow link, the guest's first request comes as the host gives up.
+// Held back so, the host listens well before the request of a guest on a
+// fast link, and its wait holds that of a guest whose round trip is up to
+// this and 2 s, a second more than the slowest link's.
+constexpr double HOST_MATCH_DELAY = 1.5;
 // A guest whose game did not begin registers again this long after its
 // match at the soonest: it tries its host, gives up, and tries again from
 // a new socket. A registration of its address before then is another
@@ -76,7 +84,7 @@ constexpr double GUEST_JOIN_TIME = 15.0;
 // server's own does not keep its registrant's. One that comes in while
 // registrants must show that they read the replies before they are paired is
 // told a short interval, so that it shows it soon.
-constexpr double INTERVAL_LEAST = 0.75;
+constexpr double INTERVAL_LEAST = 0.5;
 constexpr double INTERVAL_MOST = 0.95;
 constexpr double QUICK_INTERVAL_LEAST = 0.1;
 constexpr double QUICK_INTERVAL_MOST = 0.3;
@@ -138,18 +146,24 @@ double overdueAfter(double lastHeard, double interval, bool bAnchored);
 
 bool mayPairWithoutReading(int silentFailures);
 bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork);
-bool mayGoAsGuest(bool bReads, bool bMayPairWithoutReading, bool bSentAsGuestWithinJoinTime);
-bool mayHost(bool bWaiting, bool bReads, bool bMayPairWithoutReading);
+bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading);
+// bGuesses: its judged heartbeats missed its interval more often than they
+// kept it (ReadingEvidence::guesses).
+bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
+                  bool bSentAsGuestWithinJoinTime);
+bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading);
 // A host's free places: the most it reported, less its players and its
 // guests on their way, or, while guests sent count against it, less the
 // fewest players it reported since and every guest sent.
-int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent,
-           int guestsUncounted);
+int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted);
 bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
-                   bool bMayPairWithoutReading);
+                   bool bGuesses, bool bMayPairWithoutReading);
 // How many guests on their way a change of the host's count names come: all
 // of them or none.
 int arrivalsNamed(int onTheirWay, int change);
+// Whether a host whose guest did not get in loses its proof and rests:
+// bCounted, its count named the guest come.
+bool blamesTheHostForAGuestNotLetIn(bool bCounted);
 // Whether a report names a guest on its way as not come.
 bool namesNotCome(int change, bool bUnnamed, double sent, double now);
 
@@ -162,8 +176,7 @@ bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay);
 // Whether a guest may go to an unproven running host: not after one of them
 // failed it within the retry time, and while the game's unproven hosts have
 // few guests on their way, unless the host is of the guest's own address.
-bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame,
-                     bool bOfTheHostsAddress);
+bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress);
 
 // ---- judging a guest sent ---------------------------------------------------------
 

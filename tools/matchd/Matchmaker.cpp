@@ -29,9 +29,9 @@ uint32_t networkOf(uint32_t ip) {
 Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
     : _settings(settings),
       _output(output),
-      _seats(size_t(settings.capacity), RankedPlaces<int>::Goes::NEWEST),
+      _seats(size_t(settings.capacity), ReaderPlaces<int>::Goes::NEWEST, true),
       _remembered(size_t(settings.capacity) * REMEMBERED_PER_PLACE,
-                  RankedPlaces<RememberedPlace>::Goes::OLDEST),
+                  ReaderPlaces<RememberedPlace>::Goes::OLDEST, false),
       _followed(size_t(settings.capacity) * GUESTS_FOLLOWED_PER_REGISTRANT,
                 SharedPlaces<GuestSent>::Goes::OLDEST),
       _recentGuests(size_t(settings.capacity), SharedPlaces<RecentGuest>::Goes::OLDEST),
@@ -39,9 +39,12 @@ Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
 
 void Matchmaker::receive(Packet& datagram, double now) {
     _now = now;
+    // What was due before this datagram came happens first.
+    expire(now);
     const NetAddress& from = datagram.address;
     int type = -1;
     if (!Message::readRequestType(datagram, type)) {
+        _output.refused("not a request");
         if (mayLogAbout(from, now)) logLine("dropped %s: not a request", from.toString().c_str());
         return;
     }
@@ -51,12 +54,12 @@ void Matchmaker::receive(Packet& datagram, double now) {
     }
     Message::Heartbeat heartbeat;
     if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
+        _output.refused("malformed request");
         if (mayLogAbout(from, now)) {
             logLine("dropped %s: malformed request of type %d", from.toString().c_str(), type);
         }
         return;
     }
-    if (!heartbeat.bReplyRequested) takeBackSilence(endpoint(from));
     onHeartbeat(from, heartbeat, now);
 }
 
@@ -67,8 +70,8 @@ void Matchmaker::advance(double now) {
     _now = now;
     expire(now);
     const double limit = now - _settings.forget;
-    for (int slot = _byLastSeen.first();
-         slot >= 0 && _slots[size_t(slot)].lastSeen < limit; slot = _byLastSeen.first()) {
+    for (int slot = _byLastSeen.first(); slot >= 0 && _slots[size_t(slot)].lastSeen < limit;
+         slot = _byLastSeen.first()) {
         const Registrant& silent = _slots[size_t(slot)];
         if (!silent.guests.empty()) break;
         const bool bRemembered = R::mayBeRemembered(silent.bHost, silent.bGameRuns);
@@ -88,6 +91,7 @@ void Matchmaker::advance(double now) {
 void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat,
                              double now) {
     if (heartbeat.productId.find("ZRK") == UString::npos) {
+        _output.refused("product");
         if (mayLogAbout(from, now)) {
             logLine("refuse %s: product '%s'", from.toString().c_str(),
                     heartbeat.productId.c_str());
@@ -97,22 +101,28 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     }
     expire(now);
     const Message::Heartbeat held = R::countsHeld(heartbeat);
+    // Whether this heartbeat kept its sender's interval, as a side that lost
+    // its match and still waits keeps it, and a griefer by a guess only.
+    bool bKept = false;
     int slot = find(from);
     const bool bNewcomer = slot < 0;
     if (bNewcomer) {
         const uint64_t at = endpoint(from);
         if (!R::mayComeIn(held.bReplyRequested, rememberedAt(at) || recentGuest(at))) {
+            _output.refused("not registered");
             if (mayLogAbout(from, now)) {
                 logLine("dropped %s: not registered", from.toString().c_str());
             }
             return;
         }
-        slot = admit(from, held, now);
+        slot = admit(from, held, now, bKept);
         if (slot < 0) {
             if (!held.bReplyRequested) {
+                _output.refused("no room");
                 if (mayLogAbout(from, now)) logLine("dropped %s: no room", from.toString().c_str());
                 return;
             }
+            _output.refused("full");
             if (mayLogAbout(from, now)) {
                 logLine("refuse %s: full of registrants that read the replies",
                         from.toString().c_str());
@@ -122,11 +132,13 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         }
     } else if (!held.bReplyRequested) {
         Registrant& registrant = _slots[size_t(slot)];
-        hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
+        bKept = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
     }
+    if (bKept) takeBackSilence(endpoint(from));
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
     _byLastSeen.pushBack(_slots, slot);
+    _seats.heard(registrant.seat);
     if (held.bInGame) {
         onInGame(slot, held, now);
     } else if (held.bReplyRequested) {
@@ -177,6 +189,14 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     registrant.bReadByGuest = false;
     registrant.bMatchSent = false;
+    // Its session registers again only while no registered reply reached
+    // it, and then took no match for one: a host told to host never had its
+    // match.
+    if (registrant.bHost && !registrant.bGameRuns) {
+        for (const GuestOfHost& guest : registrant.guests) {
+            if (GuestSent* sent = followedOf(guest)) sent->facts.bHostWaits = true;
+        }
+    }
     if (registrant.bHost && registrant.guests.empty()) {
         stopHosting(slot);
         registrant.bProven = false;
@@ -195,8 +215,15 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
             _gamesDue.push_back({registrant.showsGameBy, slot, registrant.id});
         }
     }
-    const RecentGuest* lastTrip = recentGuest(endpoint(registrant.address));
-    registrant.avoid = lastTrip ? lastTrip->host : NO_ENDPOINT;
+    // So did a guest that registers again before it could have tried its
+    // host: it is no guest that did not get in, and goes anywhere.
+    const auto lastTrip = _lastHostOf.find(endpoint(registrant.address));
+    if (lastTrip != _lastHostOf.end() &&
+        now < _recentGuests.holderOf(lastTrip->second)->sent + R::GUEST_BACK_AFTER) {
+        forgetRecentGuest(lastTrip->second);
+    }
+    const RecentGuest* trip = recentGuest(endpoint(registrant.address));
+    registrant.avoid = trip ? trip->host : NO_ENDPOINT;
     if (bNewcomer) registeredAgain(registrant.address.getIP());
     if (R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) {
         registrant.evidence.startsAt(registrant.evidence.interval(), now);
@@ -230,6 +257,11 @@ void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat, bool b
     if (registrant.bHost && registrant.bGameRuns) return;
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     if (registrant.bHost) {
+        // One sent before its match reached it crossed it on the way.
+        if (registrant.matchSentAt < 0.0 ||
+            _now < registrant.matchSentAt + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST) {
+            return;
+        }
         for (const GuestOfHost& guest : registrant.guests) {
             if (GuestSent* sent = followedOf(guest)) sent->facts.bHostWaits = true;
         }
@@ -280,7 +312,8 @@ bool Matchmaker::isTimedByItsInterval(const Registrant& registrant,
 // whose match was lost, comes back with what it showed, and this heartbeat
 // is judged before its place is taken, so that a player that shows now that
 // it reads takes a place of the readers.
-int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
+int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
+                      bool& bKept) {
     const uint64_t at = endpoint(from);
     Registrant newcomer;
     newcomer.address = from;
@@ -297,18 +330,19 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         newcomer.heartbeat.bInGame = place->bInGame;
         newcomer.heartbeat.playersHere = place->players;
         newcomer.heartbeat.maxPlayers = place->most;
-        hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     } else if (const RecentGuest* recent = recentGuest(at)) {
         newcomer.evidence = recent->evidence;
-        hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     }
-    const RankedPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
+    const ReaderPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
     if (taken.seat.isNone()) return -1;
     ++_nextId;
     if (taken.gaveWay) {
         const int gives = *taken.gaveWay;
         Registrant& gone = _slots[size_t(gives)];
         gone.seat = Seat();
+        _output.refused("gave its place to another");
         if (mayLogAbout(gone.address, now)) {
             logLine("lost place %s: it went to %s%s", gone.address.toString().c_str(),
                     from.toString().c_str(),
@@ -352,10 +386,11 @@ void Matchmaker::reseat(int slot) {
     registrant.seat = _seats.moved(registrant.seat, registrant.address.getIP(), registrant.shown());
 }
 
-void Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now) {
-    registrant.evidence.heard(now, bTimedByItsInterval);
+bool Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now) {
+    const bool bKept = registrant.evidence.heard(now, bTimedByItsInterval);
     registrant.bMatchSent = false;
     if (registrant.id >= 0 && !registrant.seat.isNone()) reseat(int(&registrant - _slots.data()));
+    return bKept;
 }
 
 void Matchmaker::forget(int slot, double now) {
@@ -390,8 +425,8 @@ bool Matchmaker::keepsItsMatches(uint32_t ip) const {
 
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
     const RecentGuest* last = recentGuest(endpoint(registrant.address));
-    return R::mayGoAsGuest(registrant.reads(), mayPairWithoutReading(),
-                           last && _now - last->sent < R::GUEST_JOIN_TIME);
+    return R::mayGoAsGuest(registrant.reads(), registrant.evidence.guesses(),
+                           mayPairWithoutReading(), last && _now - last->sent < R::GUEST_JOIN_TIME);
 }
 
 bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
@@ -416,7 +451,8 @@ int Matchmaker::roomOf(const Registrant& host) const {
 
 bool Matchmaker::mayTakeGuests(const Registrant& host) const {
     return R::mayTakeGuests(host.bHost, host.bGameRuns, _now < host.restsUntil, roomOf(host),
-                            host.bProven, host.reads(), mayPairWithoutReading());
+                            host.bProven, host.reads(), host.evidence.guesses(),
+                            mayPairWithoutReading());
 }
 
 // Pairs until nobody can be paired: the newest guest of all goes first. A
@@ -458,8 +494,8 @@ int Matchmaker::hostFor(const GameIndex::Game& game, const Registrant& guest) co
 }
 
 int Matchmaker::newHostFor(const GameIndex::Game& game, const Registrant& guest) const {
-    if (!R::mayGoToUnproven(_failedAtUnproven.count(guest.address.getIP()) > 0,
-                            game.unprovenGuests, false)) {
+    if (!R::mayGoToUnproven(_failedAtUnproven.count(guest.address.getIP()) > 0, game.unprovenGuests,
+                            false)) {
         return -1;
     }
     return firstInTurn(game.unprovenReading, guest, [&](const Registrant& host) {
@@ -508,9 +544,13 @@ int Matchmaker::firstInTurn(const TurnOrder<GameIndex::HostInTurn>& turns, const
 void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     Registrant& host = _slots[size_t(hostSlot)];
     const Registrant& guest = _slots[size_t(guestSlot)];
-    sendMatch(host.address, true, guest);
     sendMatch(guest.address, false, host);
-    host.bMatchSent = true;
+    if (host.bHost) {
+        sendMatch(host.address, true, guest);
+        host.bMatchSent = true;
+    } else {
+        holdMatch(hostSlot, guest, now);
+    }
     if (mayLogAbout(guest.address, now)) {
         logLine("match %s hosts %s", host.address.toString().c_str(),
                 guest.address.toString().c_str());
@@ -526,6 +566,7 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
         host.bGameRuns = true;
         remember(host, true, now);
         forget(hostSlot, now);
+        _heldMatches.back().slot = -1;
     } else {
         toldToHost(hostSlot);
         followed = sendGuestTo(hostSlot, guest, now);
@@ -534,6 +575,18 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     // line is earned by waiting, once.
     rememberGuest(_slots[size_t(guestSlot)], toHost, followed, now);
     forget(guestSlot, now);
+}
+
+void Matchmaker::holdMatch(int hostSlot, const Registrant& guest, double now) {
+    HeldMatch held;
+    held.due = now + R::HOST_MATCH_DELAY;
+    held.to = _slots[size_t(hostSlot)].address;
+    held.match.bHostLocally = true;
+    held.match.peer = guest.address;
+    held.match.location = guest.heartbeat.location;
+    held.slot = hostSlot;
+    held.id = _slots[size_t(hostSlot)].id;
+    _heldMatches.push_back(held);
 }
 
 // Whatever it says after its match, its guest is on the way: it does not
@@ -618,15 +671,16 @@ GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
     const bool bMayPair = mayPairWithoutReading();
     const bool bWithRoom = mayTakeGuests(registrant);
     const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = R::mayHost(registrant.bWaiting, registrant.reads(), bMayPair);
+    const bool bHost = R::mayHost(registrant.bWaiting, registrant.reads(),
+                                  registrant.evidence.guesses(), bMayPair);
     GameIndex::Listing listing;
     listing.game = _games.none();
     if (!bWithRoom && !bGuest && !bHost) return listing;
     const Message::Heartbeat& h = registrant.heartbeat;
-    listing.game = _games.gameOf(
-        {h.bFriendsGame, h.productId.str(),
-         h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view(),
-         keepsItsMatches(registrant.address.getIP())});
+    listing.game =
+        _games.gameOf({h.bFriendsGame, h.productId.str(),
+                       h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view(),
+                       keepsItsMatches(registrant.address.getIP())});
     listing.bGuest = bGuest;
     listing.bHost = bHost;
     if (bWithRoom) {
@@ -805,6 +859,20 @@ void Matchmaker::offItsWay(Registrant& host, GuestOfHost& guest) {
 // each lasts as long as the others of its kind, so the ones that are over
 // come first.
 void Matchmaker::expire(double now) {
+    // A host that left before its match was due is sent none.
+    while (!_heldMatches.empty() && _heldMatches.front().due <= now) {
+        const HeldMatch held = _heldMatches.front();
+        _heldMatches.pop_front();
+        if (held.slot >= 0) {
+            Registrant& host = _slots[size_t(held.slot)];
+            if (host.id != held.id) continue;
+            host.bMatchSent = true;
+            host.matchSentAt = now;
+        }
+        _reply.rewindToWrite();
+        Message::writeMatch(_reply, held.match);
+        _output.send(_reply, held.to);
+    }
     while (!_followedAt.empty() && _followedAt.front().end < now - R::GUEST_JOIN_TIME) {
         const Due late = _followedAt.front();
         _followedAt.pop_front();
@@ -942,10 +1010,12 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
                 _failedAtUnproven[sent.guestIP] = end;
                 _failedAtUnprovenAt.emplace_back(end, sent.guestIP);
             }
-            countFailedMatch(sent.hostIP, now);
-            if (host) {
-                host->bProven = false;
-                rest(sent.slot, now);
+            if (R::blamesTheHostForAGuestNotLetIn(sent.facts.bCounted)) {
+                countFailedMatch(sent.hostIP, now);
+                if (host) {
+                    host->bProven = false;
+                    rest(sent.slot, now);
+                }
             }
             // A host told to host that said nothing left its guest waiting.
             if (!sent.bToRunningHost) countSilentFailure(sent, false, true, now);
@@ -988,9 +1058,10 @@ void Matchmaker::countFailedMatch(uint32_t ip, double now) {
 }
 
 // A side that said nothing may have lost the match and still wait, or its
-// report may have been lost: what it sends next says so, and that is due
-// within its interval. Until then the failure stands, so that a griefer that
-// says nothing is counted at once.
+// report may have been lost: its next heartbeat, due within its interval,
+// says so by keeping that interval, as a griefer's keeps it by a guess
+// only. Until then the failure stands, so that a griefer that says nothing
+// is counted at once.
 void Matchmaker::countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now) {
     const bool bMayBefore = mayPairWithoutReading();
     const long id = _nextSilentFailure++;
@@ -999,9 +1070,9 @@ void Matchmaker::countSilentFailure(const GuestSent& sent, bool bGuest, bool bHo
     SilenceWatch watch{now, id, {0, 0}, 0};
     const auto watchSide = [&](uint64_t at) {
         if (const ReadingEvidence* evidence = evidenceOf(at)) {
-            watch.until = std::max(watch.until, R::overdueAfter(evidence->lastHeard(),
-                                                                evidence->interval(),
-                                                                evidence->isAnchored()));
+            watch.until =
+                std::max(watch.until, R::overdueAfter(evidence->lastHeard(), evidence->interval(),
+                                                      evidence->isAnchored()));
         }
         _watched[at].push_back(id);
         watch.endpoints[watch.sides++] = at;
@@ -1016,12 +1087,14 @@ void Matchmaker::takeBackSilence(uint64_t at) {
     const auto watched = _watched.find(at);
     if (watched == _watched.end()) return;
     const bool bMayBefore = mayPairWithoutReading();
+    // The failures are numbered in the order they were counted, so one's
+    // number less the oldest's is its place in the list.
     for (const long id : watched->second) {
-        for (SilentFailure& failure : _silentFailures) {
-            if (failure.id != id || failure.bTakenBack) continue;
-            failure.bTakenBack = true;
-            --_silentFailuresStanding;
-        }
+        if (_silentFailures.empty() || id < _silentFailures.front().id) continue;
+        SilentFailure& failure = _silentFailures[size_t(id - _silentFailures.front().id)];
+        if (failure.bTakenBack) continue;
+        failure.bTakenBack = true;
+        --_silentFailuresStanding;
     }
     _watched.erase(watched);
     silentFailuresChanged(bMayBefore);
@@ -1078,7 +1151,7 @@ void Matchmaker::remember(const Registrant& registrant, bool bGame, double now) 
     place.bInGame = registrant.heartbeat.bInGame;
     place.players = registrant.heartbeat.playersHere;
     place.most = registrant.heartbeat.maxPlayers;
-    const RankedPlaces<RememberedPlace>::Taken taken =
+    const ReaderPlaces<RememberedPlace>::Taken taken =
         _remembered.take(registrant.address.getIP(), registrant.shown(), place);
     if (taken.gaveWay) _rememberedAt.erase(taken.gaveWay->endpoint);
     if (taken.seat.isNone()) return;

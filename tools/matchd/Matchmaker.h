@@ -12,7 +12,7 @@
 #include "AddressShares.h"
 #include "GameIndex.h"
 #include "MatchRules.h"
-#include "RankedPlaces.h"
+#include "ReaderPlaces.h"
 #include "ReadingEvidence.h"
 #include "SharedPlaces.h"
 #include "SlotList.h"
@@ -29,6 +29,9 @@ public:
     virtual void send(const Packet& datagram, const NetAddress& to) = 0;
     // One event, a line without its end.
     virtual void log(const char* line) = 0;
+    // A datagram refused or dropped, of the kind named ("full"): counted,
+    // whether its line is logged or not.
+    virtual void refused(const char* kind) { (void)kind; }
 };
 
 // The matchmaking server, without its socket: it takes each datagram with
@@ -37,11 +40,10 @@ public:
 //
 // What it keeps
 // - Registrants: each session that registered, in a place of its own. The
-//   places are at most the capacity, shared by what each has shown
-//   (RankedPlaces): a registration that said nothing since gives way first,
-//   the oldest first, and a registrant that has shown it reads the replies
-//   never gives way to one that has not; the rest are shared by the rule of
-//   AddressShares.
+//   places are at most the capacity (ReaderPlaces): a registrant that has
+//   shown it reads the replies never gives way to one that has not; the
+//   others are shared by the rule of AddressShares where a crowd crowds,
+//   and else the one heard from longest ago gives way.
 // - What each registration showed of its reading (ReadingEvidence), from the
 //   interval it was told and the heartbeats that kept it.
 // - Remembered places: a host whose running game fell silent (a full game
@@ -99,10 +101,16 @@ public:
         uint64_t secret = 0;
     };
 
-    // Places remembered for each registrant place: under a flood of forged
-    // registrations, a player whose place went to the flood is remembered
-    // until its next heartbeat while this many more registrations come.
-    static constexpr int REMEMBERED_PER_PLACE = 8;
+    // Places remembered for each registrant place. Under a flood of forged
+    // registrations, the registrations that said nothing since give way in
+    // the order they came, in the places and then in the memories: a player
+    // is remembered for capacity * (1 + this) registrations of the flood,
+    // and needs it until its first heartbeat, an interval and a round trip
+    // after its registration (28.5 + 2.4 s at the defaults). So at the
+    // default capacity a flood of about 2,000 registrations a second costs
+    // no player its place (BM_MatchmakerRandomSourceFlood: some 55 MiB held
+    // when full).
+    static constexpr int REMEMBERED_PER_PLACE = 16;
     // Senders whose lines the log keeps apart: more than register in one
     // window of the limiter on a busy server.
     static constexpr size_t LOGGED_SENDERS = 1024;
@@ -132,7 +140,7 @@ private:
     using Message = MasterServerMessage;
     using Outcome = MatchRules::Outcome;
     using GameRef = GameIndex::GameRef;
-    using Seat = RankedPlaces<int>::Seat;
+    using Seat = ReaderPlaces<int>::Seat;
 
     // A guest sent to a host, followed until it is judged: when, to which
     // registrant, between which addresses, and what each side did.
@@ -186,8 +194,9 @@ private:
         bool bAnswered = false;
         ReadingEvidence evidence;
         // A match was sent to it since its last heartbeat: its next report
-        // is timed by that.
+        // is timed by that. When the match it was told to host by was sent.
         bool bMatchSent = false;
+        double matchSentAt = -1.0;
         // A guest of another address came to its game: it read its match.
         bool bReadByGuest = false;
         // Unique to this registrant, so that what is kept about it for later
@@ -229,9 +238,9 @@ private:
 
         bool reads() const { return bReadByGuest || evidence.reads(); }
         Shown shown() const {
-            return reads()                  ? Shown::READS
+            return reads()                 ? Shown::READS
                    : evidence.isAnchored() ? Shown::HEARD
-                                            : Shown::REGISTERED;
+                                           : Shown::REGISTERED;
         }
     };
     using ByLastSeen = SlotList<Registrant, &Registrant::byLastSeen>;
@@ -249,6 +258,16 @@ private:
         int players = 0;
         int most = 0;
         bool bInGame = false;
+    };
+    // A match held back for a host told to host from the line.
+    struct HeldMatch {
+        double due;
+        NetAddress to;
+        Message::Match match;
+        // The host, while it is a registrant (slot and id); a host of its
+        // guest's own address is remembered at once (slot -1).
+        int slot;
+        long id;
     };
     // When a remembered place is forgotten.
     struct MemoryEnd {
@@ -300,8 +319,7 @@ private:
 
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
     void onInGame(int slot, const Message::Heartbeat& heartbeat, double now);
-    void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
-                        double now);
+    void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer, double now);
     void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer);
     // A session left the server: a registrant, or a guest sent.
     void onLeave(const NetAddress& from, double now);
@@ -317,10 +335,12 @@ private:
     // Gives the newcomer a place and a slot, as it was when it is
     // remembered, having heard the heartbeat; -1 when the place is
     // refused.
-    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
+    // bKept: the heartbeat that brought it back kept its interval.
+    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now, bool& bKept);
     // Its place follows what it shows.
     void reseat(int slot);
-    void hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
+    // True when the heartbeat kept the registrant's interval.
+    bool hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
     // Forgets a registrant: it leaves every list, its place and its slot.
     void forget(int slot, double now);
 
@@ -347,10 +367,12 @@ private:
     int firstInTurn(const TurnOrder<GameIndex::HostInTurn>& turns, const Registrant& guest,
                     Fit fit) const;
     void pair(int hostSlot, int guestSlot, double now);
+    // Sends the host's match MatchRules::HOST_MATCH_DELAY after its
+    // guest's.
+    void holdMatch(int hostSlot, const Registrant& guest, double now);
     void toldToHost(int hostSlot);
     // Follows a guest sent: the handle and serial it is followed by.
-    std::pair<FollowedHandle, long> sendGuestTo(int hostSlot, const Registrant& guest,
-                                                double now);
+    std::pair<FollowedHandle, long> sendGuestTo(int hostSlot, const Registrant& guest, double now);
 
     // ---- the lists ----------------------------------------------------------
 
@@ -396,9 +418,9 @@ private:
     // A match failed, and the sides named seemed to say nothing: once each
     // would have been heard, it counts unless one was.
     // A match failed by the sides named saying nothing: it counts now, and
-    // comes off again when one of them is heard before its next heartbeat
-    // is overdue (it lost its match, or its report was lost, and still
-    // waits).
+    // comes off again when one of them keeps its interval before its next
+    // heartbeat is overdue (it lost its match, or its report was lost, and
+    // still waits).
     void countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now);
     void takeBackSilence(uint64_t endpoint);
     // The evidence by which the side's next heartbeat is due.
@@ -441,7 +463,7 @@ private:
     std::vector<Registrant> _slots;
     std::vector<int> _freeSlots;
     std::unordered_map<uint64_t, int> _byEndpoint;
-    RankedPlaces<int> _seats;
+    ReaderPlaces<int> _seats;
     // The registrants by their last heartbeat, the silent first.
     ByLastSeen _byLastSeen;
     // The registrants of each /16, so that they are placed anew when their
@@ -457,11 +479,13 @@ private:
     GameIndex _games{_onTheirWay, _failedMatches};
     // The places remembered, and when each memory ends (games and places
     // apart, each in the order they began).
-    RankedPlaces<RememberedPlace> _remembered;
+    ReaderPlaces<RememberedPlace> _remembered;
     std::unordered_map<uint64_t, Seat> _rememberedAt;
     std::deque<MemoryEnd> _gamesRememberedUntil;
     std::deque<MemoryEnd> _placesRememberedUntil;
     long _nextMemory = 0;
+    // The matches held back for hosts told to host, the oldest first.
+    std::deque<HeldMatch> _heldMatches;
     // Every guest sent, until it is judged; the oldest first in _followedAt.
     SharedPlaces<GuestSent> _followed;
     std::deque<Due> _followedAt;

@@ -10,17 +10,17 @@ void ReadingEvidence::startsAt(double interval, double now) {
     _missed = 0;
 }
 
-void ReadingEvidence::heard(double now, bool bJudged) {
-    if (bJudged) {
-        const double gap = now - _lastHeard;
-        if (MatchRules::keepsItsInterval(gap, _interval)) {
-            count(_kept);
-        } else if (_bAnchored || MatchRules::isEarlyAfterReply(gap, _interval)) {
-            count(_missed);
-        }
+bool ReadingEvidence::heard(double now, bool bJudged) {
+    const double gap = now - _lastHeard;
+    const bool bKept = bJudged && MatchRules::keepsItsInterval(gap, _interval);
+    if (bKept) {
+        count(_kept);
+    } else if (bJudged && (_bAnchored || MatchRules::isEarlyAfterReply(gap, _interval))) {
+        count(_missed);
     }
     _bAnchored = true;
     _lastHeard = now;
+    return bKept;
 }
 
 void ReadingEvidence::count(int& what) {

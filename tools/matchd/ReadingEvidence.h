@@ -22,10 +22,12 @@ public:
     // before counts no more.
     void startsAt(double interval, double now);
     // A heartbeat at now; bJudged when it is one the session sends an
-    // interval after the one before.
-    void heard(double now, bool bJudged);
+    // interval after the one before. True when it kept the interval.
+    bool heard(double now, bool bJudged);
 
     bool reads() const { return _kept > _missed; }
+    // It misses more often than it keeps: it guesses, as no session does.
+    bool guesses() const { return _missed > _kept; }
     double interval() const { return _interval; }
     // When its last datagram came, and whether a heartbeat came since the
     // registration (its next one is then timed from it, not from the reply).

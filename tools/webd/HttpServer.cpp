@@ -2,14 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -25,17 +22,6 @@ namespace {
 bool isReadable(int fd) {
     pollfd entry{fd, POLLIN, 0};
     return poll(&entry, 1, 0) > 0;
-}
-
-// SIGTERM and SIGINT, held back from their default actions (which a process
-// 1 would not take at all) and read from a descriptor instead.
-int openStopSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
 }  // namespace
@@ -79,19 +65,14 @@ struct HttpServer::Connection {
 };
 
 HttpServer::HttpServer(int listener, Site& site, RequestLog& log)
-    : _listener(listener), _stopSignals(openStopSignals()), _site(site), _log(log) {}
+    : _listener(listener), _site(site), _log(log) {}
 
-HttpServer::~HttpServer() {
-    close(_stopSignals);
-}
+HttpServer::~HttpServer() = default;
 
-void HttpServer::run() {
+HttpServer::Stopped HttpServer::run() {
     for (;;) {
         const bool bListened = waitForEvents();
-        if (_events[0].revents != 0) {
-            stop();
-            return;
-        }
+        if (_events[0].revents != 0) return stop();
         const TimePoint now = Clock::now();
         _log.flush(now);
         for (size_t i = 0; i < _connections.size(); ++i) {
@@ -131,7 +112,7 @@ bool HttpServer::waitForEvents() {
         if (!bListen) next = std::min(next, room - RoomPolicy::PLACE_WAIT);
     }
     _events.clear();
-    _events.push_back(pollfd{_stopSignals, POLLIN, 0});
+    _events.push_back(pollfd{_stopSignals.fd(), POLLIN, 0});
     _events.push_back(pollfd{bListen ? _listener : -1, POLLIN, 0});
     for (const std::unique_ptr<Connection>& connection : _connections) {
         const short wanted = connection->stage == Connection::Stage::REPLY ? POLLOUT : POLLIN;
@@ -153,10 +134,10 @@ bool HttpServer::waitForEvents() {
 }
 
 // Takes the connections that wait in the backlog, while there is a place
-// for them or a connection that may make room. One that finds none waits
-// while one will come for it in time, else it is refused. At most as many
-// are taken in one round as there are places, so that a client that comes
-// back as fast as it is refused does not keep the others waiting.
+// for them or a connection that may make room. One that finds none waits in
+// the queue while one will come for it in time, else it is refused. At most
+// as many are taken in one round as there are places, so that a client that
+// comes back as fast as it is refused does not keep the others waiting.
 void HttpServer::admitWaiting() {
     for (size_t taken = 0; taken < MAX_CONNECTIONS; ++taken) {
         const TimePoint now = Clock::now();
@@ -171,13 +152,30 @@ void HttpServer::admitWaiting() {
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         Newcomer newcomer{fd, ntohl(address.sin_addr.s_addr), now, now};
-        if (!keepsWaiting(newcomer, now)) continue;
-        if (_newcomers.size() < MAX_CONNECTIONS) {
-            _newcomers.push_back(newcomer);
-        } else {
-            turnAway(newcomer, "every place is held", now);
-        }
+        if (keepsWaiting(newcomer, now)) queue(newcomer, now);
     }
+}
+
+void HttpServer::queue(Newcomer& newcomer, TimePoint now) {
+    const Queue::Taken taken = _queue.take(newcomer.peer, newcomer.fd);
+    if (taken.handle == Queue::NONE) {
+        turnAway(newcomer, "every place is held, and its network holds the most of the queue", now);
+        return;
+    }
+    if (taken.gaveWay) {
+        const auto gives =
+            std::find_if(_newcomers.begin(), _newcomers.end(),
+                         [&](const Newcomer& waiting) { return waiting.fd == *taken.gaveWay; });
+        turnAway(*gives,
+                 "every place is held, and its place in the queue went to " +
+                     dottedIpv4(newcomer.peer) + ", whose " +
+                     groupName(AddressShares::levelApart(gives->peer, newcomer.peer)) +
+                     " holds less of it",
+                 now);
+        _newcomers.erase(gives);
+    }
+    newcomer.queued = taken.handle;
+    _newcomers.push_back(newcomer);
 }
 
 // A newcomer is looked at when its request comes in; one whose request came
@@ -188,6 +186,7 @@ void HttpServer::lookAtNewcomers() {
     for (size_t i = 0; i < _newcomers.size(); ++i) {
         Newcomer& newcomer = _newcomers[i];
         if (_events[_firstNewcomerEvent + i].revents != 0 && answeredWithoutPlace(newcomer, now)) {
+            _queue.release(newcomer.queued);
             continue;
         }
         _newcomers[waiting++] = newcomer;
@@ -204,6 +203,8 @@ void HttpServer::placeNewcomers() {
         const bool bFull = _connections.size() >= MAX_CONNECTIONS;
         if ((bFull && now < newcomer.retry) || keepsWaiting(newcomer, now)) {
             _newcomers[waiting++] = newcomer;
+        } else {
+            _queue.release(newcomer.queued);
         }
     }
     _newcomers.resize(waiting);
@@ -334,18 +335,16 @@ void HttpServer::drop(Connection& connection, const RoomPolicy::Candidate& candi
                                     }));
 }
 
-void HttpServer::stop() {
-    signalfd_siginfo signal{};
-    const bool bRead = read(_stopSignals, &signal, sizeof signal) == ssize_t(sizeof signal);
-    const size_t arriving = std::count_if(_connections.begin(), _connections.end(),
-                                          [](const std::unique_ptr<Connection>& connection) {
-                                              return connection->upload != nullptr;
-                                          });
-    const char* name = !bRead ? "a signal" : signal.ssi_signo == SIGINT ? "SIGINT" : "SIGTERM";
-    printf("Stopping on %s: %zu connections closed, %zu arriving uploads removed\n", name,
-           _connections.size(), arriving);
+HttpServer::Stopped HttpServer::stop() {
+    const Stopped stopped{_stopSignals.take(), _connections.size(),
+                          size_t(std::count_if(_connections.begin(), _connections.end(),
+                                               [](const std::unique_ptr<Connection>& connection) {
+                                                   return connection->upload != nullptr;
+                                               }))};
     _connections.clear();
     for (const Newcomer& newcomer : _newcomers) close(newcomer.fd);
+    _newcomers.clear();
+    return stopped;
 }
 
 void HttpServer::onEvent(Connection& connection) {

@@ -13,6 +13,8 @@
 #include "ConnectionPace.h"
 #include "Reply.h"
 #include "RoomPolicy.h"
+#include "SharedPlaces.h"
+#include "StopSignals.h"
 
 class RequestLog;
 class Site;
@@ -32,17 +34,29 @@ struct Request;
 // waited longest; else it is answered 503 and closed at once. Meanwhile a
 // newcomer whose whole request is in and needs no store (a GET, the network
 // test) is answered without a place, so that a crowd that holds every place
-// keeps no one from the pages and the network test. Every request is logged
-// as one line, at a bounded rate for each client address (RequestLog).
+// keeps no one from the pages and the network test.
 //
-// SIGTERM and SIGINT stop it: it closes every connection, which removes the
-// uploads still arriving, and returns.
+// The newcomers that wait hold the places of a queue of MAX_WAITING, which
+// is shared by the rule of the places (SharedPlaces): while it has room,
+// anyone waits; once it is full, a newcomer of a network that holds less of
+// it takes the queued place of the newest newcomer of the network that holds
+// the most, which is turned away, and a newcomer of that network is turned
+// away itself. One turned away is answered without a place when its whole
+// request is in and needs none, else 503. So a crowd of one network, however
+// many connections it keeps waiting, holds at most its share of the queue,
+// and a player's request waits in the queue beside it until it comes in
+// and is answered.
+//
+// Every request is logged as one line, at a bounded rate for each client
+// address (RequestLog). SIGTERM and SIGINT stop it: it closes every
+// connection, which removes the uploads still arriving, and returns.
 class HttpServer {
 public:
     // Each may hold a socket and a file open, and as many newcomers may
     // wait for a place, a socket each, which keeps the server well inside
     // the usual limit of 1024 descriptors.
     static constexpr size_t MAX_CONNECTIONS = 256;
+    static constexpr size_t MAX_WAITING = MAX_CONNECTIONS;
     // The largest read from a socket; also bounds what an upload buffers.
     static constexpr size_t READ_CHUNK = 65536;
     // The largest reply given without a place: one that the socket's empty
@@ -56,26 +70,40 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
+    // What it closed as it stopped.
+    struct Stopped {
+        // "SIGTERM", "SIGINT".
+        const char* signal;
+        size_t connections;
+        size_t arrivingUploads;
+    };
+
     // Serves until SIGTERM or SIGINT.
-    void run();
+    Stopped run();
 
 private:
     using Clock = ConnectionPace::Clock;
     using TimePoint = ConnectionPace::TimePoint;
     struct Connection;
+    // The queue's places, each held by a newcomer's socket.
+    using Queue = SharedPlaces<int>;
     // A connection taken from the listener that waits for a place: since
-    // when, when one may come for it, and whether its request was looked at
-    // since it came.
+    // when, when one may come for it, whether its request was looked at
+    // since it came, and its place in the queue.
     struct Newcomer {
         int fd;
         uint32_t peer;
         TimePoint came;
         TimePoint retry;
         bool bLooked = false;
+        Queue::Handle queued = Queue::NONE;
     };
 
     bool waitForEvents();
     void admitWaiting();
+    // Gives the newcomer a place in the queue, or turns it or the one it
+    // takes the place of away.
+    void queue(Newcomer& newcomer, TimePoint now);
     // Answers those of the newcomers whose request came in that need no
     // place.
     void lookAtNewcomers();
@@ -101,7 +129,7 @@ private:
     // Drops the connection that gives way to a newcomer from the address.
     void drop(Connection& connection, const RoomPolicy::Candidate& candidate, uint32_t newcomer,
               TimePoint now);
-    void stop();
+    Stopped stop();
 
     void onEvent(Connection& connection);
     void onTimeout(Connection& connection);
@@ -117,16 +145,16 @@ private:
     void sendReply(Connection& connection);
 
     const int _listener;
-    // Readable once SIGTERM or SIGINT has come.
-    const int _stopSignals;
+    StopSignals _stopSignals;
     Site& _site;
     RequestLog& _log;
     // The places each client address holds, one for each connection.
     AddressShares _places;
     const RoomPolicy _room{_places};
     std::vector<std::unique_ptr<Connection>> _connections;
-    // Those that wait, oldest first, at most as many as there are places.
+    // Those that wait, oldest first, each holding a place of the queue.
     std::vector<Newcomer> _newcomers;
+    Queue _queue{MAX_WAITING, Queue::Goes::NEWEST};
     // Kept between uses, so that they are not allocated again each time.
     std::vector<RoomPolicy::Holder> _holders;
     std::vector<pollfd> _unread;

@@ -1,6 +1,6 @@
 #include "core/BasicLink.h"
 
-#include <cstdlib>
+#include "core/CosmeticRandom.h"
 
 JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, Creation::NONE);
 
@@ -96,7 +96,7 @@ BasicLink* BasicLink::childAt(int n) const {
 
 BasicLink* BasicLink::randomChild() const {
     if (!_firstChild || _firstChild == _lastChild) return _firstChild;
-    return childAt(std::rand() % countChildren());
+    return childAt(cosmeticPick(countChildren()));
 }
 
 void BasicLink::deleteChildren() {

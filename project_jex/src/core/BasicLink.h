@@ -35,7 +35,7 @@ public:
     int countChildren() const;
     // A negative n gives the first child; null past the end.
     BasicLink* childAt(int n) const;
-    // Cosmetic choice through rand(); an only child is returned without drawing.
+    // A cosmetic pick (core/CosmeticRandom.h); an only child is returned without drawing.
     BasicLink* randomChild() const;
     void deleteChildren();
     void setChildrenDetached(bool value);

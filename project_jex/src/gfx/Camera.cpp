@@ -12,17 +12,16 @@ JEX_REGISTER_CLASS_BY_NAME(Camera, "Camera", JexBase, Creation::NONE);
 
 namespace {
 
-// The logical screen's sides as the device has them, or their defaults.
+// The logical screen's sides as the device read them, or their defaults
+// without a device.
 int widthUnits() {
     const JexGraphics* graphics = JexGraphics::current();
-    return graphics && graphics->fovWidth > 0 ? graphics->fovWidth
-                                              : JexGraphics::Settings().fovWidth;
+    return graphics ? graphics->fovWidth : JexGraphics::Settings().fovWidth;
 }
 
 int heightUnits() {
     const JexGraphics* graphics = JexGraphics::current();
-    return graphics && graphics->fovHeight > 0 ? graphics->fovHeight
-                                               : JexGraphics::Settings().fovHeight;
+    return graphics ? graphics->fovHeight : JexGraphics::Settings().fovHeight;
 }
 
 }  // namespace

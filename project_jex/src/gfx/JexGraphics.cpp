@@ -135,6 +135,16 @@ JexGraphics::Settings JexGraphics::readSettings(MemoryIniFile& config) {
     Settings s;
     s.fovWidth = config.getInt(kJexGraphicsSection, "fovWidth", defaults.fovWidth);
     s.fovHeight = config.getInt(kJexGraphicsSection, "fovHeight", defaults.fovHeight);
+    // The logical screen is one size for every reader (the view, the
+    // pointer, the fonts, the game's layout, which every peer computes
+    // alike): a side that is not positive gives the default pair.
+    if (s.fovWidth <= 0 || s.fovHeight <= 0) {
+        logComponent("JexGraphics",
+                     formatString("fovWidth x fovHeight %d x %d is not a size: %d x %d is used.",
+                                  s.fovWidth, s.fovHeight, defaults.fovWidth, defaults.fovHeight));
+        s.fovWidth = defaults.fovWidth;
+        s.fovHeight = defaults.fovHeight;
+    }
     s.screenWidth = config.getInt(kJexGraphicsSection, "screenWidth", defaults.screenWidth);
     s.screenHeight = config.getInt(kJexGraphicsSection, "screenHeight", defaults.screenHeight);
     s.bFullScreen = config.getBool(kJexGraphicsSection, "bFullScreen", defaults.bFullScreen);

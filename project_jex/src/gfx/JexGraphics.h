@@ -55,7 +55,9 @@ public:
     virtual ~JexGraphics();
 
     // Reads every [JexGraphics] key in order; a missing key is written with
-    // its default first, so that the file holds every key after a run.
+    // its default first, so that the file holds every key after a run. A
+    // logical screen (fovWidth, fovHeight) with a side that is not positive
+    // reads as the default pair.
     static Settings readSettings(MemoryIniFile& config);
     // The keys that change while the program runs: screen size, full
     // screen, filtering and vertical sync.

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TimeKeeper.h"
@@ -13,6 +14,7 @@
 #include "gfx/Skin.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBuffer.h"
+#include "input/JexInput.h"
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
 #include "support/InstalledService.h"
@@ -70,14 +72,14 @@ TEST_F(GraphicsWindow, OpensTheWindowAndWritesBackItsSettings) {
 
 // The camera reads the device's logical screen in whole units: an odd size
 // halves and quarters toward zero, where the game's places have always stood
-// on every peer, and a size that is not positive gives way to the default.
+// on every peer.
 TEST_F(GraphicsWindow, CameraGivesTheViewInWholeUnits) {
     struct Case {
         int32_t width, height;
         float fovWidth, fovHeight, halfWidth, halfHeight, quarterWidth, quarterHeight;
     };
     for (const Case& c : {Case{801, 603, 801, 603, 400, 301, 200, 150},
-                          Case{0, -2, 800, 600, 400, 300, 200, 150}}) {
+                          Case{1023, 767, 1023, 767, 511, 383, 255, 191}}) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         graphics->fovWidth = c.width;
         graphics->fovHeight = c.height;
@@ -88,6 +90,53 @@ TEST_F(GraphicsWindow, CameraGivesTheViewInWholeUnits) {
         EXPECT_EQ(c.quarterWidth, Camera::quarterWidth());
         EXPECT_EQ(c.quarterHeight, Camera::quarterHeight());
     }
+}
+
+// A configured logical screen of 1024 x 0 is one size for every reader: the
+// device (whose members the fonts read), the camera that lays out the game,
+// the projection the window draws with and the pointer's area all take the
+// default 800 x 600.
+TEST_F(GraphicsWindow, LogicalScreenWithAZeroSideIsTheDefaultForEveryReader) {
+    closeWindow();
+    config->setInt("JexGraphics", "fovWidth", 1024);
+    config->setInt("JexGraphics", "fovHeight", 0);
+    config->setBool("JexInput", "bTrackMouse", false);
+    config->setBool("JexInput", "bTrackJoystick", false);
+    installedGraphics.emplace(engine.engine()._graphics, std::make_unique<JexGraphics>());
+    graphics = engine.engine()._graphics.get();
+    EXPECT_EQ(graphics->fovWidth, 800);
+    EXPECT_EQ(graphics->fovHeight, 600);
+    EXPECT_FLOAT_EQ(graphics->aspect, 0.75f);
+    EXPECT_EQ(Camera::fovWidth(), 800.0f);
+    EXPECT_EQ(Camera::fovHeight(), 600.0f);
+    EXPECT_FLOAT_EQ(Camera::aspect(), 0.75f);
+    const ViewRect view = Camera().getVisibleRect(0.0f);
+    EXPECT_FLOAT_EQ(view.left, -400.0f);
+    EXPECT_FLOAT_EQ(view.top, 300.0f);
+    EXPECT_FLOAT_EQ(view.right, 400.0f);
+    EXPECT_FLOAT_EQ(view.bottom, -300.0f);
+
+    // The view's upper left quarter fills the window's upper left quarter.
+    graphics->clear(0x000000FF);
+    DrawPrimitives::drawFilledRect(ViewRect{-400, 300, 0, 0}, kGreen);
+    const std::unique_ptr<MemoryImageFile> image = readPixels();
+    const int w = image->width, h = image->height;
+    const auto pixel = [&](int x, int y) {
+        return image->pImageData[size_t(y) * size_t(w) + size_t(x)] | 0xFF000000;
+    };
+    for (const auto& [x, y] : {std::pair{1, 1}, {w / 2 - 2, h / 2 - 2}, {w / 4, h / 4}}) {
+        EXPECT_EQ(pixel(x, y), kGreen) << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair{w / 2 + 2, h / 4}, {w / 4, h / 2 + 2}, {w - 2, h - 2}}) {
+        EXPECT_EQ(pixel(x, y), kRed) << x << ", " << y;
+    }
+
+    JexInput input;
+    input.resetMouseArea();
+    EXPECT_EQ(input._mouseArea[2], 800.0f);
+    EXPECT_EQ(input._mouseArea[3], 600.0f);
+    EXPECT_EQ(input._mousePos.x, 400.0f);
+    EXPECT_EQ(input._mousePos.y, 300.0f);
 }
 
 TEST_F(GraphicsWindow, ClearsAndDrawsRectanglesAndVertexBuffers) {

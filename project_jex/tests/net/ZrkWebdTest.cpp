@@ -973,6 +973,49 @@ TEST(ZrkWebdCrowd, ACrowdStoringAtPaceFromManyNetworksCutsNoPlayerOff) {
     }
 }
 
+// Uploads that keep the game's pace, from every /24 of the /16 127.1, hold
+// every place (coming back whenever they are dropped), and twice as many
+// connections of the /16 127.2 that want places too wait for them, more
+// than the queue holds: a player of a third /16, whose requests come 0.15 s
+// after their connects as over a real link, has every request for a page
+// answered, and its upload, which waits its whole wait for a place, is
+// stored.
+TEST(ZrkWebdCrowd, AQueueHeldByOneNetworkKeepsNoPlayerWaiting) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    Crowd storing(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 1s, true, 2560},
+                  fromTwentyFoursOfOneSixteen);
+    ASSERT_TRUE(everyPlaceHeld(server));
+    Crowd waiting(server.port(), 2 * HttpServer::MAX_WAITING, {crowdHead(), 1s, false, 2560},
+                  fromASecondSixteenTwoEach);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return server.heldConnections() >=
+                   HttpServer::MAX_CONNECTIONS + HttpServer::MAX_WAITING;
+        },
+        20s))
+        << server.heldConnections();
+    std::string screenshot(256 << 10, '\0');
+    for (size_t i = 0; i < screenshot.size(); ++i) screenshot[i] = static_cast<char>(i % 251);
+    std::string uploaded;
+    std::thread upload(
+        [&] { uploaded = pacedUpload(server.port(), "crashScreenshot", screenshot, 7680, 100ms); });
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ("HTTP/1.0 200 OK",
+                  fetchPage(server.port(), "/zrk/onlinehelp.php", 10s, PLAYER_ADDRESS, 150ms))
+            << "request " << i;
+        std::this_thread::sleep_for(350ms);
+    }
+    upload.join();
+    EXPECT_EQ("HTTP/1.0 200 OK", uploaded);
+    const std::vector<std::string> stored = server.uploads("crashreport");
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_TRUE(WebServerProcess::readPart(stored[0], "01-crashScreenshot") == screenshot);
+    EXPECT_NE(std::string::npos,
+              server.log().find(", and its place in the queue went to 127.0.0.1"))
+        << server.log();
+}
+
 // Uploads on their way in with the longest part names a part's head may
 // hold keep only what the store uses of them: the server's memory grows by
 // well below the names' bytes (the bound leaves room for a sanitizer's own

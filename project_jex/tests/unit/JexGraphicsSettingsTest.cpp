@@ -54,4 +54,24 @@ TEST_F(JexGraphicsSettings, StoredValuesWinAndScreenKeysAreWrittenBack) {
     EXPECT_EQ(config.getInt("JexGraphics", "fovHeight"), 600);
 }
 
+// The logical screen is read as a pair: a side that is not positive gives
+// the default pair, so that no reader lays out by one side of the setting and
+// the default of the other; a positive pair stands as configured.
+TEST_F(JexGraphicsSettings, LogicalScreenWithASideNotPositiveReadsAsTheDefaultPair) {
+    const struct {
+        int width, height, readWidth, readHeight;
+    } cases[] = {{1024, 0, 800, 600},  {0, 768, 800, 600},  {-1024, 768, 800, 600},
+                 {1024, -1, 800, 600}, {0, 0, 800, 600},    {1024, 768, 1024, 768},
+                 {1, 1, 1, 1},         {801, 603, 801, 603}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        MemoryIniFile config("user.cfg");
+        config.setInt("JexGraphics", "fovWidth", c.width);
+        config.setInt("JexGraphics", "fovHeight", c.height);
+        const JexGraphics::Settings settings = JexGraphics::readSettings(config);
+        EXPECT_EQ(settings.fovWidth, c.readWidth);
+        EXPECT_EQ(settings.fovHeight, c.readHeight);
+    }
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
 
 // The player's detail setting (Low or High) as the menus' and the game's
 // effects read it. Outside the program's application object (tools,
-// benchmarks) the setting's default, High, holds.
+// benchmarks) isHigh takes the setting's default, High, and isSetHigh is
+// false.
 class EffectDetail {
 public:
     // Above Low: rings get their full segment count, the sun its corona.

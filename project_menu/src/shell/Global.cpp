@@ -7,6 +7,7 @@
 
 #include "audio/JexAudio.h"
 #include "core/Console.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/GameInfo.h"
 #include "core/Jex.h"
@@ -209,9 +210,10 @@ uint32_t Global::randomBits() {
 }
 
 UColor Global::randomColor() {
-    const int mask = rand() % 6 + 1;
+    const int mask = cosmeticPick(6) + 1;
     uint8_t channels[3];
-    for (int i = 0; i < 3; ++i) channels[i] = (mask & (1 << i)) ? 255 : uint8_t((rand() % 5) * 32);
+    for (int i = 0; i < 3; ++i)
+        channels[i] = (mask & (1 << i)) ? 255 : uint8_t(cosmeticPick(5) * 32);
     return UColor(channels[0], channels[1], channels[2], 255);
 }
 

@@ -91,7 +91,7 @@ public:
     // The unit direction of a longitude and latitude; the inverse of
     // vectorToLatLong.
     static Vec3 latLongToVector(float longitude, float latitude);
-    // An opaque colour from the process-wide rand: one or two channels at 255,
+    // An opaque colour from the cosmetic draws: one or two channels at 255,
     // the others at 0, 32, 64, 96 or 128; never white, never all dark.
     static UColor randomColor();
     // 32 calls of the process-wide rand, one bit each, the first giving the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
@@ -256,7 +255,7 @@ void BossChicken::local_hit(float x, float y, float z, bool bLethal) {
     _hitFlash = 1.0f;
     knockFeathers(x, y, z);
     if (bLethal || clockNow() - _lastPluckTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), -0.25f, -0.1f);
+    playSoundAt(findResource<Sound>(kPluckSounds[cosmeticPick(6)]), Vec3(x, y, z), -0.25f, -0.1f);
     _lastPluckTime = clockNow();
 }
 
@@ -265,7 +264,7 @@ void BossChicken::knockFeathers(float x, float y, float z) {
     const double now = clockNow();
     if (now - _lastFeatherTime <= 0.1) return;
     const float away = std::atan2(y - position.y, x - position.x) + kPi;
-    const int count = std::rand() % (EffectDetail::isSetHigh() ? 3 : 2);
+    const int count = cosmeticPick(EffectDetail::isSetHigh() ? 3 : 2);
     for (int i = 0; i < count; ++i) {
         const float r = cosmeticRandom();
         const float r2 = cosmeticRandom();

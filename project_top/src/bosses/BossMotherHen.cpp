@@ -1,7 +1,5 @@
 #include "bosses/BossMotherHen.h"
 
-#include <cstdlib>
-
 #include "audio/Sound.h"
 #include "bosses/YolkCrackSounds.h"
 #include "core/CosmeticRandom.h"
@@ -161,7 +159,7 @@ void BossMotherHen::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kYolkCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f,
+    playSoundAt(findResource<Sound>(kYolkCrackSounds[cosmeticPick(4)]), Vec3(x, y, z), -0.25f,
                 0.25f);
     _lastCrackTime = now;
 }

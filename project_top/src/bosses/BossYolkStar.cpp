@@ -1,11 +1,10 @@
 #include "bosses/BossYolkStar.h"
 
-#include <cstdlib>
-
 #include "audio/Sound.h"
 #include "bosses/EnemyYolkRaygun.h"
 #include "bosses/YolkCrackSounds.h"
 #include "bosses/YolkEgg.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/MathConstants.h"
 #include "core/RemoteCall.h"
@@ -149,7 +148,7 @@ void BossYolkStar::local_hit(float x, float y, float z, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = clockNow();
     if (now - _lastCrackTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kYolkCrackSounds[std::rand() % 4]), Vec3(x, y, z), -0.25f,
+    playSoundAt(findResource<Sound>(kYolkCrackSounds[cosmeticPick(4)]), Vec3(x, y, z), -0.25f,
                 0.25f);
     _lastCrackTime = now;
 }

@@ -1,7 +1,5 @@
 #include "campaign/MyRootObject.h"
 
-#include <cstdlib>
-
 #include "audio/Sound.h"
 #include "campaign/ContextChatInput.h"
 #include "campaign/ContextOverlay.h"
@@ -9,6 +7,7 @@
 #include "campaign/MyClient.h"
 #include "campaign/OverlayPauseMenu.h"
 #include "campaign/PlayerInfo.h"
+#include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
 #include "core/FieldTable.h"
 #include "core/Jex.h"
@@ -402,7 +401,7 @@ PlayerInfo* MyRootObject::findRandomPlayerInfo_local() const {
     NetRole* role = JexNetwork::currentRole();
     JEX_ASSERT(!(role->bExecutesOnServer && role->bExecutesOnClient));
     const int n = countPlayers();
-    return n > 0 ? livePlayer(std::rand() % n) : nullptr;
+    return n > 0 ? livePlayer(cosmeticPick(n)) : nullptr;
 }
 
 PlayerInfo* MyRootObject::findRandomPlayerInfo() const {

@@ -14,7 +14,7 @@
 PropComet::PropComet(float x, float y, float z, float heading, float speed)
     : _moveSpeed(speed), _moveHeading(heading) {
     _pulsePhase = cosmeticRandom() * kTwoPi;
-    const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
+    const float sign = cosmeticSign();
     _spin = sign * (0.25f + 0.25f * cosmeticRandom());
     _tail.set(findResource<Skin>("cometTail:0"), nullptr, nullptr, nullptr);
     const Vec3 at(x, y, z);

@@ -1,7 +1,6 @@
 #include "cutscenes/PropGlint.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
@@ -22,7 +21,7 @@ PropGlint::PropGlint(float x, float y, float z) : _rate(0.5f + 0.5f * cosmeticRa
     const Vec3 at(x, y, z);
     const Vec3 size(0.0f, 0.0f, 1.0f);
     set(findResource<Skin>("glint:0"), &at, nullptr, &size);
-    color = kGlintColours[std::rand() % COLOURS];
+    color = kGlintColours[cosmeticPick(COLOURS)];
 }
 
 void PropGlint::tick(double, double dt) {

@@ -1,7 +1,5 @@
 #include "effects/EffectDebris.h"
 
-#include <cstdlib>
-
 #include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
 #include "gfx/Camera.h"
@@ -13,7 +11,7 @@ constexpr float kGravity = 256.0f;
 EffectDebris::EffectDebris(Skin* pieceSkin, float x, float y, float z) {
     _velocity.y = cosmeticRandom() * 128.0f + 128.0f;
     _velocity.x = cosmeticRandom() * 512.0f - 256.0f;
-    const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
+    const float sign = cosmeticSign();
     _spin = sign * (cosmeticRandom() * kTwoPi + kTwoPi);
     const Vec3 where(x, y, z);
     set(pieceSkin, &where, nullptr, nullptr);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/CosmeticRandom.h"
 #include "core/Interpolation.h"
@@ -24,7 +23,7 @@ EffectFeather::EffectFeather(float x, float y, float z, float angle, float dista
       _swayPhase(cosmeticRandom() * kTwoPiDouble),
       _size(cosmeticRandom() * 0.39999998f + 1.0f),
       _texture(findResource<Texture>("feather")) {
-    const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
+    const float sign = cosmeticSign();
     _frameSpeed = sign * (cosmeticRandom() * 2.5f + 0.5f);
     _framePhase = cosmeticRandom();
     bSkipVisibility = true;

@@ -1,7 +1,6 @@
 #include "effects/EffectLightning.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/CosmeticRandom.h"
 #include "core/MathConstants.h"
@@ -22,7 +21,7 @@ EffectLightning::EffectLightning() {
     auto* quad = new BeamQuad(findResource<Texture>("lightning"), kPoints);
     for (BeamPoint& point : _points) {
         point.phase = cosmeticRandom() * kTwoPi;
-        const float sign = (std::rand() & 1) ? 1.0f : -1.0f;
+        const float sign = cosmeticSign();
         point.angularSpeed = sign * (cosmeticRandom() * kSpeedSpread + kSpeedLeast);
     }
     bOwnsSkin = true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
@@ -140,6 +139,6 @@ void Asteroid::local_die(GameObject* fromObject) {
                                                            3.0, 1.5f * s, 3.0f * s, kWhite));
     }
     const SizeClass& size = kSizes[_size];
-    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, size.pitchMin,
+    playSoundAt(findResource<Sound>(kRockSounds[cosmeticPick(4)]), position, size.pitchMin,
                 size.pitchMax);
 }

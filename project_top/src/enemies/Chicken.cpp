@@ -1,7 +1,6 @@
 #include "enemies/Chicken.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
@@ -196,7 +195,7 @@ void Chicken::local_hit(float x, float y, float z, bool bLethal) {
 void Chicken::squawkOnHit(double& lastPluckTime, float x, float y, float z) {
     const double now = clockNow();
     if (now - lastPluckTime <= 0.5) return;
-    playSoundAt(findResource<Sound>(kPluckSounds[std::rand() % 6]), Vec3(x, y, z), 0.0f, 0.2f);
+    playSoundAt(findResource<Sound>(kPluckSounds[cosmeticPick(6)]), Vec3(x, y, z), 0.0f, 0.2f);
     lastPluckTime = now;
 }
 
@@ -216,7 +215,7 @@ void Chicken::showDeath(const Vec3& where, int smokeCount) {
                                                                kTwoPi * cosmeticRandom(),
                                                                25.0f + 25.0f * cosmeticRandom()));
     }
-    playSoundAt(findResource<Sound>(kDeathSounds[std::rand() % 6]), where, 0.0f, 0.2f);
+    playSoundAt(findResource<Sound>(kDeathSounds[cosmeticPick(6)]), where, 0.0f, 0.2f);
 }
 
 void Chicken::local_attack(float x, float y, float z, int attackType) {

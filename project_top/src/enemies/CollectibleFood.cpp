@@ -1,8 +1,5 @@
 #include "enemies/CollectibleFood.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
 #include "core/ErrorManager.h"
@@ -45,6 +42,10 @@ const FoodKind kKinds[CollectibleFood::TYPE_COUNT] = {
     {1, 400, "food:3"},  {1, 800, "food:4"},   {2, 1600, "food:5"},
     {3, 3200, "food:6"}, {4, 6400, "food:7"},  {5, 12800, "food:8"},
 };
+
+// What a client hears as small food (types 0 to 4) or big food is eaten.
+const char* const kSmallEatSounds[] = {"eat1", "eat2", "eat3"};
+const char* const kBigEatSounds[] = {"eat4", "eat5"};
 
 bool redHerringUnlocked() {
     return GLOBAL && GLOBAL->_profiles.getCurrent().isUnlocked(Profile::UNLOCKABLEREDHERRING);
@@ -126,11 +127,9 @@ void CollectibleFood::local_touch(HitCircle* areaTouched) {
     {
         RoleSection client = RoleSection::clientOnly();
         if (client.runs()) {
-            const bool bSmall = _type <= 4;
-            const int pick = bSmall ? std::rand() % 3 + 1 : std::rand() % 2 + 4;
-            char name[8];
-            std::snprintf(name, sizeof name, "eat%d", pick);
-            playSoundAt(findResource<Sound>(name), areaTouched->_center, 0.0f, 0.1f);
+            const char* sound =
+                _type <= 4 ? kSmallEatSounds[cosmeticPick(3)] : kBigEatSounds[cosmeticPick(2)];
+            playSoundAt(findResource<Sound>(sound), areaTouched->_center, 0.0f, 0.1f);
         }
     }
     playField()->waveStats.foodCollected.add(_foodValue);

@@ -66,9 +66,9 @@ void CollectibleGift::serializeState(Packet& packet) {
 }
 
 void CollectibleGift::animate() {
-    const int frames = int(_boxTexture->skins.size());
+    const std::size_t frames = _boxTexture->skins.size();
     if (frames < 1) return;
-    const std::size_t frame = std::size_t(_animPhase * float(frames - 1));
+    const std::size_t frame = frameNumber(frames, _animPhase);
     if (Skin* box = _boxTexture->skins[frame].get(); box != skin) {
         skin = box;
         updateVisuals();

@@ -44,9 +44,12 @@ void CollectiblePowerUp::local_touch(HitCircle* areaTouched) {
 }
 
 Skin* CollectiblePowerUp::frameOf(const Texture* texture, float phase) {
-    const int frames = int(texture->skins.size());
-    if (frames < 1) return nullptr;
-    return texture->skins[std::size_t(phase * float(frames > 1 ? frames - 1 : 0))].get();
+    const std::size_t frames = texture->skins.size();
+    return frames < 1 ? nullptr : texture->skins[frameNumber(frames, phase)].get();
+}
+
+std::size_t CollectiblePowerUp::frameNumber(std::size_t frames, float phase) {
+    return std::size_t(phase * float(frames - 1));
 }
 
 void CollectiblePowerUp::startFall(Vec3 where) {

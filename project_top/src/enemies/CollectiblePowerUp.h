@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/Vec3.h"
 #include "enemies/Collectible.h"
 
@@ -27,6 +29,8 @@ public:
     // A client's frame of an animation texture at the phase; the last skin is
     // never chosen. Null for a texture without skins.
     static Skin* frameOf(const Texture* texture, float phase);
+    // The number of that frame in an animation of frames skins (at least one).
+    static std::size_t frameNumber(std::size_t frames, float phase);
 
     // Where the animation stands, 0 to 1; cosmetic, so it starts anywhere.
     float _animPhase;

@@ -1,7 +1,6 @@
 #include "enemies/Comet.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
@@ -29,7 +28,7 @@ JEX_DECLARE_REMOTE_CALL(CometDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy::
 JEX_REGISTER_REMOTE_CALL(CometDieCall, 0xcde750beu);
 
 Comet::Comet() {
-    const float sign = (std::rand() % 2 == 1) ? 1.0f : -1.0f;
+    const float sign = cosmeticSign();
     _rotationRate = sign * (0.25f + 0.25f * cosmeticRandom());
     _tailPhase = kTwoPi * cosmeticRandom();
     _points = 1000;
@@ -120,5 +119,5 @@ void Comet::local_die(GameObject* fromObject) {
     playField()->topEffectLayer->addLast(new SparkBurst(sparks, position.x, position.y, position.z,
                                                         50.0f * s, 300.0f * s, 0.0f, kTwoPi,
                                                         UColor(0xFFFF40C0u), 1.0, 6.0f * s));
-    playSoundAt(findResource<Sound>(kRockSounds[std::rand() % 4]), position, 0.5f, 1.0f);
+    playSoundAt(findResource<Sound>(kRockSounds[cosmeticPick(4)]), position, 0.5f, 1.0f);
 }

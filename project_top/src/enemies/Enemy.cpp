@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 #include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
@@ -248,7 +247,7 @@ void Enemy::makeDrop(int kind) {
         }
         case DROP_GIFT: {
             if (powerups >= 2 * players) return;
-            const int weapon = std::rand() % giftWeaponTypes(playField()->planet);
+            const int weapon = cosmeticPick(giftWeaponTypes(playField()->planet));
             auto* gift = ReplicatedSpawn::make<CollectibleGift>();
             gift->construct(weapon, position.x, position.y, position.z);
             item = gift;
@@ -286,7 +285,7 @@ void Enemy::makeDrop(int kind) {
                     type = 6;
                     break;
                 case DROP_FOODSMALL:
-                    type = kFoodSmall[std::rand() % 4];
+                    type = kFoodSmall[cosmeticPick(4)];
                     break;
                 default:
                     type = 0;

@@ -1,8 +1,7 @@
 #include "enemies/RicochetSound.h"
 
-#include <cstdlib>
-
 #include "audio/Sound.h"
+#include "core/CosmeticRandom.h"
 #include "core/Jex.h"
 #include "core/TimeKeeper.h"
 #include "files/Resources.h"
@@ -21,7 +20,7 @@ void RicochetSound::onHit(const Vec3& at, bool bLethal) {
     if (!client.runs() || bLethal) return;
     const double now = JEX->_timeKeeper ? JEX->_timeKeeper->now() : 0.0;
     if (now - _lastTime <= kMinimumGap) return;
-    GameObject::playSoundAt(findResource<Sound>(kRicochetSounds[std::rand() % 3]), at, -0.25f,
+    GameObject::playSoundAt(findResource<Sound>(kRicochetSounds[cosmeticPick(3)]), at, -0.25f,
                             0.25f);
     _lastTime = now;
 }

@@ -1,7 +1,6 @@
 #include "enemies/Sleigh.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "audio/Sound.h"
 #include "core/CosmeticRandom.h"
@@ -28,8 +27,8 @@ JEX_DECLARE_REMOTE_CALL(SleighDieCall, RPC::ON_SERVER | RPC::ON_CLIENTS, &Enemy:
 JEX_REGISTER_REMOTE_CALL(SleighDieCall, 0xef6ab887u);
 
 Sleigh::Sleigh() {
-    const int b = std::rand();
-    _spinRate = float(2 * (b % 2) - 1) * (0.25f * cosmeticRandom() + 0.25f);
+    const float sign = cosmeticSign();
+    _spinRate = sign * (0.25f * cosmeticRandom() + 0.25f);
     _points = 1000;
     setDrop(DROP_ATOM, 1.0f / 60.0f, 1);
     setDrop(DROP_GIFT, 1.0f / 30.0f, 1);

@@ -284,7 +284,7 @@ TEST_F(MatchmakingTest, ALeavingRegistrantIsForgotten) {
 // session that registers afterwards waits instead of being sent to it.
 TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 1.0);
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0);
     ASSERT_TRUE(matchd->isListening());
     const NetAddress server(NetAddress::LOOPBACK, uint16_t(matchd->port()));
     setMatchServer(server);
@@ -299,6 +299,7 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
     Packet datagram(Packet::NETWORK, 256);
     MasterServerMessage::writeHeartbeat(datagram, heartbeat);
     silent.sendRaw(&datagram, server);
+    ASSERT_TRUE(matchd->skipClock(91.0));
     const std::string forgotten =
         "forget 127.0.0.1:" + std::to_string(silent.address.getPort()) + ": silent";
     ASSERT_TRUE(waitFor([&] { return matchd->log().find(forgotten) != std::string::npos; },
@@ -627,7 +628,7 @@ TEST_F(MatchmakingTest, ANoShowKeepsItsNetworkAwayAndNobodyElse) {
 // capacity, and gets it up to the system's limit, which the log then names.
 TEST_F(MatchmakingTest, TheSocketHoldsABurstOfRegistrationsAsLargeAsTheCapacity) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 30.0, 1000);
+    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0, 1000);
     ASSERT_TRUE(matchd->isListening());
     const long wanted = 1000 * 1024;
     long limit = 0;

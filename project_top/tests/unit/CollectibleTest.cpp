@@ -312,4 +312,33 @@ TEST_F(CollectibleTest, PowerUpsFallIntoViewAndEndBelowIt) {
     EXPECT_EQ(UColor(0, 128, 255, 255).toWord(), copy->_bow.color.toWord());
 }
 
+// On a client a gift shows its box and its bow frame for frame, and an atom
+// its own frame, at the phase across every skin but the last, which repeats
+// the first to close the cycle and never shows.
+TEST_F(CollectibleTest, PowerUpsShowTheFrameOfTheirPhase) {
+    CollectibleGift* gift =
+        drop<CollectibleGift>([](CollectibleGift& g) { g.construct(2, 0.0f, 200.0f, 0.0f); });
+    CollectibleAtom* atom =
+        drop<CollectibleAtom>([](CollectibleAtom& a) { a.construct(100.0f, 200.0f, 0.0f); });
+    frame();
+    auto* giftCopy = mirror<CollectibleGift>(*client, gift);
+    auto* atomCopy = mirror<CollectibleAtom>(*client, atom);
+    ASSERT_NE(nullptr, giftCopy);
+    ASSERT_NE(nullptr, atomCopy);
+    // Four skins of the gift's textures, six of the atom's.
+    const struct {
+        float phase;
+        size_t giftFrame, atomFrame;
+    } cases[] = {{0.1f, 0, 0}, {0.5f, 1, 2}, {0.9f, 2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phase);
+        giftCopy->_animPhase = c.phase - float(FRAME);
+        atomCopy->_animPhase = c.phase - float(FRAME);
+        frame();
+        EXPECT_EQ(giftCopy->_boxTexture->skins[c.giftFrame].get(), giftCopy->skin);
+        EXPECT_EQ(giftCopy->_bowTexture->skins[c.giftFrame].get(), giftCopy->_bow.skin);
+        EXPECT_EQ(atomCopy->_texture->skins[c.atomFrame].get(), atomCopy->skin);
+    }
+}
+
 }  // namespace

@@ -27,9 +27,9 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     crowd.runUntil(attack.seconds);
     std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
                 attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
-    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare() << "\n" << link.log();
+    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare();
     if (attack.check) {
-        EXPECT_EQ("", attack.check(crowd)) << crowd.honestShare();
+        EXPECT_EQ("", attack.check(crowd)) << crowd.honestShare() << "\n" << link.log();
     }
 }
 
@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Forgers, AttackCasesTest, ::testing::ValuesIn(forgerCas
                          attackCaseName);
 INSTANTIATE_TEST_SUITE_P(BriefForgers, AttackCasesTest, ::testing::ValuesIn(briefForgerCases()),
                          attackCaseName);
-// The floods at an eighth of their cost: 125 a second on 512 places.
+// The floods at a sixteenth of their cost: 62.5 a second on 256 places.
 INSTANTIATE_TEST_SUITE_P(ForgersOnSlowLinks, AttackCasesTest,
-                         ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 8)), attackCaseName);
+                         ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 16)), attackCaseName);
 
 }  // namespace

@@ -15,9 +15,10 @@ TEST(MatchRules, isTimedByItsInterval) {
     struct TimedCase {
         bool bInGame, bChanged, bMatchSent, bTimed;
     };
-    for (const TimedCase& c : {TimedCase{false, false, false, true}, TimedCase{false, true, true, true},
-                          TimedCase{true, false, false, true}, TimedCase{true, true, false, false},
-                          TimedCase{true, false, true, false}}) {
+    for (const TimedCase& c :
+         {TimedCase{false, false, false, true}, TimedCase{false, true, true, true},
+          TimedCase{true, false, false, true}, TimedCase{true, true, false, false},
+          TimedCase{true, false, true, false}}) {
         EXPECT_EQ(c.bTimed, R::isTimedByItsInterval(c.bInGame, c.bChanged, c.bMatchSent))
             << c.bInGame << c.bChanged << c.bMatchSent;
     }
@@ -27,9 +28,9 @@ TEST(MatchRules, isTimedByItsInterval) {
 // registration, the reply's round trip on the slowest link.
 TEST(MatchRules, overdueAfter) {
     EXPECT_DOUBLE_EQ(10.0 + 25.0 + R::HEARTBEAT_LATE, R::overdueAfter(10.0, 25.0, true));
-    EXPECT_DOUBLE_EQ(10.0 + 25.0 + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST +
-                         R::HEARTBEAT_LATE,
-                     R::overdueAfter(10.0, 25.0, false));
+    EXPECT_DOUBLE_EQ(
+        10.0 + 25.0 + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST + R::HEARTBEAT_LATE,
+        R::overdueAfter(10.0, 25.0, false));
 }
 
 // A report names a guest on its way as not come only once a guest that came

@@ -57,6 +57,8 @@ public:
         return true;
     }
 
+    long repliesCome() const override { return _repliesCome; }
+
     double now() const override { return _now; }
 
     void step() override {
@@ -89,6 +91,7 @@ private:
     void send(const Packet& datagram, const NetAddress& to) override {
         if (_open.count(keyOf(to)) == 0) return;
         _replies[keyOf(to)].emplace_back(datagram.data(), datagram.data() + datagram.getLength());
+        ++_repliesCome;
     }
 
     void log(const char* line) override {
@@ -106,6 +109,7 @@ private:
     std::unordered_map<uint32_t, uint16_t> _nextPort;
     std::unordered_set<uint64_t> _open;
     uint32_t _forged = 0;
+    long _repliesCome = 0;
     std::unordered_map<uint64_t, std::deque<std::vector<uint8_t>>> _replies;
     static constexpr size_t KEPT_LINES = 4000;
     std::deque<std::string> _lines;

@@ -145,6 +145,11 @@ Step reg(const NetAddress& from, int most = 4, double after = 0.1) {
 Step reg(int n, int most = 4, double after = 0.1) {
     return reg(player(n), most, after);
 }
+// Registers again once it could have tried the host it was sent to and
+// given up: its game did not begin.
+Step regAgain(int n) {
+    return reg(n, 4, MatchRules::GUEST_BACK_AFTER);
+}
 Step friends(int n, const char* keyword, double after = 0.1) {
     Step step = reg(n, 4, after);
     step.keyword = keyword;
@@ -257,6 +262,8 @@ protected:
             Matchmaker matchmaker(settings, replies);
             Script script(matchmaker, replies);
             for (const Step& step : c.steps) script.play(step);
+            // The matches held back for hosts from the line go out.
+            matchmaker.advance(script.now + MatchRules::HOST_MATCH_DELAY);
             EXPECT_EQ(c.pairs, replies.pairs) << c.name;
             for (const std::string& line : c.lines) {
                 EXPECT_GE(replies.linesWith(line), 1u) << c.name << ": no line " << line;
@@ -445,8 +452,8 @@ TEST_F(MatchmakerRules, readsReplies) {
          {gaveWay},
          {full}},
         {"one that missed it reads once more that kept it follow",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT),
-                             eachKeepsInterval(EIGHT)}),
+         eightGamesThatWait(
+             {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT), eachKeepsInterval(EIGHT)}),
          {},
          {refused},
          {gaveWay},
@@ -529,20 +536,18 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
              std::vector<Step>{waiting(1, 0.0), friends(2, "newcomer")},
          {},
          {"lost place 127.0.0.1:40106: it went to 127.2.0.1:40002"}},
-        {"a registration of that network takes the place of one of its own",
+        {"one of that network takes the place of the one heard from longest ago",
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
              std::vector<Step>{waiting(1, 0.0), routerNewcomer},
          {},
-         {"lost place 127.0.0.1:40106: it went to 127.0.0.1:40107"}},
-        {"one that comes back by its heartbeat takes a place only from a network that holds more",
-         routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
-             std::vector<Step>{waiting(1, 0.0), friends(2, "x"), waiting(behind(0, 106), 1.0),
-                               friends(3, "y"), waiting(2, 1.0)},
+         {"lost place 127.0.0.1:40100: it went to 127.0.0.1:40107"}},
+        {"one that comes back by its heartbeat takes the place of a registration",
+         eightGamesThatWait(std::vector<Step>{eachKeepsInterval(EIGHT, 3.0),
+                                              eachKeepsInterval({1, 2, 3, 4, 5, 6, 7})}) +
+             std::vector<Step>{waiting(0, 1.0)},
          {},
-         {"lost place 127.0.0.1:40106: it went to 127.2.0.1:40002",
-          "dropped 127.0.0.1:40106: no room",
-          "lost place 127.2.0.1:40002: it went to 127.3.0.1:40003",
-          "lost place 127.0.0.1:40105: it went to 127.2.0.1:40002"}},
+         {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008",
+          "lost place 127.8.0.1:40008: it went to 127.0.0.1:40000"}},
         {"where all read the replies, a registration is refused",
          eightGamesThatWait({eachKeepsInterval(EIGHT)}),
          {},
@@ -615,7 +620,7 @@ TEST_F(MatchmakerRules, newHostFor) {
          {{0, 1}, {5, 6}, {0, 7}}},
         {"not while a registrant in line may host the guest",
          provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(7) +
-             std::vector<Step>{reads(5, 1), reads(7, 2), reg(2), reg(2), reg(3)},
+             std::vector<Step>{reads(5, 1), reads(7, 2), reg(2), regAgain(2), reg(3)},
          {{0, 1}, {5, 2}, {0, 3}}},
         {"within the game's unproven hosts' guests at once",
          provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(6) + hostAtOnce(7) + hostAtOnce(8) +
@@ -639,7 +644,7 @@ TEST_F(MatchmakerRules, provenHostFor) {
     // within a join time: it waits in line to host.
     expectEach({
         {"a proven host with room takes the newcomer before the earliest in line",
-         provenWithTwoPlaces() + std::vector<Step>{reg(2), reg(2), reg(3)},
+         provenWithTwoPlaces() + std::vector<Step>{reg(2), regAgain(2), reg(3)},
          {{0, 1}, {0, 2}, {0, 3}}},
     });
 }
@@ -682,8 +687,11 @@ TEST_F(MatchmakerRules, mayGoAsGuest) {
     expectEach({
         {"a sender goes as a guest once in a join time; meanwhile it waits to host",
          hostAtOnce(10) + std::vector<Step>{reg(0)} + hostAtOnce(11) +
-             std::vector<Step>{reg(0), reg(5)},
+             std::vector<Step>{regAgain(0), reg(5)},
          {{10, 0}, {0, 5}}},
+        {"one that registers again before it could have tried its host never read its match",
+         hostAtOnce(10) + std::vector<Step>{reg(0)} + hostAtOnce(11) + std::vector<Step>{reg(0)},
+         {{10, 0}, {10, 0}}},
     });
 }
 
@@ -780,9 +788,11 @@ TEST_F(MatchmakerRules, arrivalsNamed) {
          {{0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
+        // The later report, the same a second on, misses the host's
+        // interval: it takes no guest until a report keeps it.
         {"nor does a later count: the partial one named nobody",
          twoThenReports({2, 2}),
-         {{0, 1}, {0, 2}, {0, 1002}},
+         {{0, 1}, {0, 2}},
          {},
          {"failed match"}},
         {"a report a slow link brings before the guest's join names nobody not come",
@@ -836,9 +846,14 @@ TEST_F(MatchmakerRules, outcomeOf) {
          {{1, 2}},
          {},
          {"failed match"}},
-        {"the host counted its guest, which left: it did not get in",
+        {"the host counted its guest, which left: the link may have lost its welcome",
          toARunningGame +
              std::vector<Step>{report(1, 2, 4, 4.0), report(1, 1), leave(2, 4.0), wait(JOIN_TIME)},
+         {{1, 2}},
+         {},
+         {"failed match", "rest 127.1.0.1:40001"}},
+        {"the host never counted its guest, which left: it did not get in",
+         toARunningGame + std::vector<Step>{report(1, 1, 4, 4.0), leave(2, 4.0), wait(JOIN_TIME)},
          {{1, 2}},
          {againstHost, "rest 127.1.0.1:40001"},
          {againstGuest}},
@@ -885,8 +900,7 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
     // A side's silence is judged once its join time is over: a guest on a
     // slow link may still be on its way when its host gives up.
     const std::vector<Step> twoGriefed =
-        oneGriefed +
-        std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0), wait(JOIN_TIME)};
+        oneGriefed + std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0), wait(JOIN_TIME)};
     const std::vector<Step> threeComers = {reg(1), reg(3), reg(2)};
     expectEach({
         {"after one silent failure, newcomers still pair at once",
@@ -895,11 +909,44 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
         {"after two, only those that kept their intervals pair",
          twoGriefed + threeComers + std::vector<Step>{eachKeepsInterval({1, 2})},
          {{10, 11}, {12, 13}, {1, 2}}},
-        {"a guest that lost its match and still waits takes back its silence",
-         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), wait(JOIN_TIME), keepsInterval(11),
-          friends(12, "b", 1.0), friends(13, "b"), leave(12, 5.0), wait(JOIN_TIME),
-          keepsInterval(13), reg(1), reg(3), reg(2)},
+        // Hosts 11 and 13 lose their matches and wait on; their guests give
+        // up and leave.
+        {"a host that lost its match and still waits takes back its silence",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13), reg(1),
+          reg(3), reg(2)},
+         {{11, 10}, {13, 12}, {1, 3}}},
+        {"one that misses its interval takes nothing back",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 1.0),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 1.0), reg(1),
+          reg(3), reg(2)},
+         {{11, 10}, {13, 12}}},
+        {"nor one heard only after its next heartbeat was overdue",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 0.0, 2),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 0.0, 2),
+          reg(1), reg(3), reg(2)},
+         {{11, 10}, {13, 12}}},
+        {"a host that gave up and a guest that came too late over a slow link both left: no "
+         "silence",
+         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), leave(11, 4.0), friends(12, "b", 1.0),
+          friends(13, "b"), leave(12, 5.0), leave(13, 4.0), wait(JOIN_TIME), reg(1), reg(3),
+          reg(2)},
          {{10, 11}, {12, 13}, {1, 3}}},
+    });
+}
+
+// While pairing asks no proof of reading, a registrant is paired unless its
+// heartbeats miss its interval more often than they keep it: it guesses at
+// it, as no session does.
+TEST_F(MatchmakerRules, mayBePairedUnread) {
+    expectEach({
+        {"one whose heartbeats miss its interval guesses: it is paired with nobody",
+         {reg(0), waiting(0, 3.0), waiting(0, 3.0), reg(1)},
+         {}},
+        {"until they keep it again", {reg(0), waiting(0, 3.0), keepsInterval(0), reg(1)}, {{0, 1}}},
+        {"a host at once whose reports guess takes no guest",
+         hostAtOnce(0) + std::vector<Step>{report(0, 1, 4, 3.0), report(0, 1, 4, 3.0), reg(1)},
+         {}},
     });
 }
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "IncomingUpload.h"
+#include "LogClock.h"
 #include "RequestLog.h"
+#include "ServerLog.h"
 #include "Site.h"
 #include "UploadStore.h"
 #include "support/ScratchFolder.h"
@@ -49,7 +51,9 @@ protected:
 
     // The store logs only what it removes, which these tests never make it.
     std::unique_ptr<FILE, int (*)(FILE*)> logFile{tmpfile(), fclose};
-    RequestLog log{logFile.get(), 1};
+    LogClock clock;
+    ServerLog serverLog{logFile.get(), clock};
+    RequestLog log{serverLog, 1};
     std::unique_ptr<UploadStore> store;
 };
 

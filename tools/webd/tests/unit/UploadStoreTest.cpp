@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "IncomingUpload.h"
+#include "LogClock.h"
 #include "RequestLog.h"
+#include "ServerLog.h"
 #include "UploadStore.h"
 #include "support/ScratchFolder.h"
 
@@ -44,10 +46,12 @@ protected:
     void SetUp() override {
         ScratchFolder::SetUp();
         _out = open_memstream(&_text, &_size);
-        _log = std::make_unique<RequestLog>(_out, 16);
+        _serverLog = std::make_unique<ServerLog>(_out, _clock);
+        _log = std::make_unique<RequestLog>(*_serverLog, 16);
     }
     void TearDown() override {
         _log.reset();
+        _serverLog.reset();
         fclose(_out);
         free(_text);
         ScratchFolder::TearDown();
@@ -93,6 +97,8 @@ protected:
     }
 
     std::vector<std::string> removed;
+    LogClock _clock;
+    std::unique_ptr<ServerLog> _serverLog;
     std::unique_ptr<RequestLog> _log;
 
 private:

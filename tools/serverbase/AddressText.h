@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-// IPv4 addresses as text, host order in numbers: the server's log names
+// IPv4 addresses as text, host order in numbers: the web server's log names
 // clients and their groups so, its store keeps each upload's client so, and
-// its command line takes the address to listen on so.
+// the servers' command lines take addresses so.
 
 // "192.0.2.7".
 std::string dottedIpv4(uint32_t address);
