@@ -32,7 +32,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -226,12 +225,6 @@ uint32_t heaviestAddressIn(const Holders& holders, uint32_t ip, int level) {
     return group;
 }
 
-// The heaviest address of all; none while nobody holds anything.
-std::optional<uint32_t> heaviestOfAll(const Holders& holders) {
-    if (holders.empty()) return std::nullopt;
-    return heaviestAddressIn(holders, heaviestGroup(holders, 0, 0)->second, 0);
-}
-
 // The address whose holder gives way to a newcomer of ip: at each level, from
 // the /16s down, the heaviest of the other groups beside the newcomer's own
 // gives its heaviest address if it holds more than the newcomer's group
@@ -307,6 +300,7 @@ public:
     void receive(Packet& datagram, double now, const std::unordered_map<uint64_t, double>& told) {
         _now = now;
         _told = &told;
+        expire();
         int type = -1;
         if (!Message::readRequestType(datagram, type)) return;
         if (type == Message::LEAVE) {
@@ -355,6 +349,7 @@ private:
         long missed = 0;
 
         bool reads() const { return kept > missed; }
+        bool guesses() const { return missed > kept; }
     };
     struct Report {
         bool bInGame = false;
@@ -383,6 +378,7 @@ private:
         double answered = 0.0;
         Evidence evidence;
         bool bMatchSent = false;
+        std::optional<double> matchSentAt;
         bool bReadByGuest = false;
         long place = 0;
         bool bWaiting = false;
@@ -446,17 +442,27 @@ private:
         Shown held = Shown::REGISTERED;
         long heldSince = 0;
     };
+    // A host's match held back: sent when due, to its endpoint; to a host
+    // kept as a registrant only while it is still that registrant.
+    struct Held {
+        double due = 0.0;
+        NetAddress to;
+        Message::Match match;
+        std::optional<long> hostId;
+    };
     struct SilentFailure {
         double time = 0.0;
         std::vector<uint64_t> sides;
         double watchedUntil = 0.0;
         bool bWatched = true;
     };
-    // One place of the kind shown, taken at a time, for the rule of places.
+    // One place of the kind shown, taken at a time, for the rule of places;
+    // heard: when its holder was last heard from (a memory: when it took it).
     struct Holding {
         uint32_t ip;
         Shown held;
         long since;
+        long heard;
     };
 
     static uint32_t ipOf(uint64_t at) { return uint32_t(at >> 16); }
@@ -474,17 +480,21 @@ private:
         return false;
     }
 
-    void hear(Evidence& evidence, bool bJudged) const {
+    // Hears a heartbeat; true when it was judged and kept its interval.
+    bool hear(Evidence& evidence, bool bJudged) const {
         const double gap = _now - evidence.lastHeard;
+        bool bKept = false;
         if (bJudged) {
             if (keepsItsInterval(gap, evidence.interval)) {
                 evidence.kept = std::min(evidence.kept + 1, COUNT_MOST);
+                bKept = true;
             } else if (evidence.bAnchored || gap < evidence.interval - Rules::HEARTBEAT_EARLY) {
                 evidence.missed = std::min(evidence.missed + 1, COUNT_MOST);
             }
         }
         evidence.bAnchored = true;
         evidence.lastHeard = _now;
+        return bKept;
     }
 
     static bool isJudged(const Report& last, const Message::Heartbeat& heartbeat, bool bMatchSent) {
@@ -498,6 +508,7 @@ private:
     }
 
     static bool reads(const Registrant& r) { return r.bReadByGuest || r.evidence.reads(); }
+    static bool guesses(const Registrant& r) { return r.evidence.guesses(); }
 
     static Shown shownBy(const Evidence& evidence, bool bReadByGuest) {
         if (bReadByGuest || evidence.reads()) return Shown::READS;
@@ -515,79 +526,58 @@ private:
     // ---- places ----
 
     // Which of the holdings gives way to a newcomer of the kind and address
-    // once every place is held: its index, or none when it is refused. Of
-    // an address that gives way its newest holder goes, or its oldest.
+    // once every place is held: its index, or none when it is refused. A
+    // registration's holder gives way first, the oldest; then one heard
+    // from: among registrants (bShared) the address the rule names among
+    // them gives the newest to take its place of the kind, else the one
+    // heard from longest ago goes; among memories the oldest goes. Only a
+    // newcomer that reads takes a reader's place: the address the rule names
+    // among them gives its newest, or its oldest among memories.
     static std::optional<size_t> givesWay(const std::vector<Holding>& holdings, Shown newcomer,
-                                          uint32_t ip, bool bOldestOfAddress) {
-        const auto holdersOf = [&](std::initializer_list<Shown> kinds) {
-            Holders holders;
-            for (const Holding& h : holdings) {
-                if (std::find(kinds.begin(), kinds.end(), h.held) != kinds.end()) {
-                    holders.push_back(h.ip);
-                }
-            }
-            return holders;
-        };
-        const auto oldestOfKind = [&](Shown kind,
-                                      std::optional<uint32_t> address) -> std::optional<size_t> {
+                                          uint32_t ip, bool bShared) {
+        const auto of = [&](Shown kind, std::optional<uint32_t> address,
+                            bool bNewest) -> std::optional<size_t> {
             std::optional<size_t> found;
             for (size_t i = 0; i < holdings.size(); ++i) {
                 if (holdings[i].held != kind || (address && holdings[i].ip != *address)) continue;
-                if (!found || holdings[i].since < holdings[*found].since) found = i;
-            }
-            return found;
-        };
-        const auto goesOf = [&](Shown kind, uint32_t address) -> std::optional<size_t> {
-            std::optional<size_t> found;
-            for (size_t i = 0; i < holdings.size(); ++i) {
-                if (holdings[i].held != kind || holdings[i].ip != address) continue;
                 const bool bBetter =
-                    !found || (bOldestOfAddress ? holdings[i].since < holdings[*found].since
-                                                : holdings[i].since > holdings[*found].since);
+                    !found || (bNewest ? holdings[i].since > holdings[*found].since
+                                       : holdings[i].since < holdings[*found].since);
                 if (bBetter) found = i;
             }
             return found;
         };
-        switch (newcomer) {
-            case Shown::REGISTERED: {
-                if (const auto oldest = oldestOfKind(Shown::REGISTERED, std::nullopt)) {
-                    return oldest;
-                }
-                const Holders heard = holdersOf({Shown::HEARD});
-                if (heard.empty()) return std::nullopt;
-                std::optional<uint32_t> address = giverTo(heard, ip);
-                for (int level = LEVELS - 1; !address && level >= 0; --level) {
-                    if (heldBy(heard, ip, level) > 0) address = heaviestAddressIn(heard, ip, level);
-                }
-                if (!address) address = heaviestOfAll(heard);
-                return goesOf(Shown::HEARD, *address);
+        const auto holdersOf = [&](Shown kind) {
+            Holders holders;
+            for (const Holding& h : holdings) {
+                if (h.held == kind) holders.push_back(h.ip);
             }
-            case Shown::HEARD: {
-                const auto address = giverTo(holdersOf({Shown::REGISTERED, Shown::HEARD}), ip);
-                if (!address) return std::nullopt;
-                if (const auto oldest = oldestOfKind(Shown::REGISTERED, address)) return oldest;
-                return goesOf(Shown::HEARD, *address);
-            }
-            case Shown::READS: {
-                if (const auto oldest = oldestOfKind(Shown::REGISTERED, std::nullopt)) {
-                    return oldest;
-                }
-                if (const auto heaviest = heaviestOfAll(holdersOf({Shown::HEARD}))) {
-                    return goesOf(Shown::HEARD, *heaviest);
-                }
-                const auto address = giverTo(holdersOf({Shown::READS}), ip);
-                if (!address) return std::nullopt;
-                return goesOf(Shown::READS, *address);
+            return holders;
+        };
+        if (const auto oldest = of(Shown::REGISTERED, std::nullopt, false)) return oldest;
+        if (bShared && newcomer != Shown::READS) {
+            if (const auto address = giverTo(holdersOf(Shown::HEARD), ip)) {
+                return of(Shown::HEARD, address, true);
             }
         }
-        return std::nullopt;
+        std::optional<size_t> heardLongestAgo;
+        for (size_t i = 0; i < holdings.size(); ++i) {
+            if (holdings[i].held != Shown::HEARD) continue;
+            if (!heardLongestAgo || holdings[i].heard < holdings[*heardLongestAgo].heard) {
+                heardLongestAgo = i;
+            }
+        }
+        if (heardLongestAgo) return heardLongestAgo;
+        if (newcomer != Shown::READS) return std::nullopt;
+        const auto address = giverTo(holdersOf(Shown::READS), ip);
+        if (!address) return std::nullopt;
+        return of(Shown::READS, address, bShared);
     }
 
     // ---- the datagrams ----
 
     void onHeartbeat(const NetAddress& from, Message::Heartbeat heartbeat) {
         const bool bRegistration = heartbeat.bReplyRequested;
-        if (!bRegistration) takeBackSilence(endpoint(from));
         if (heartbeat.productId.find(UString("ZRK")) == UString::npos) {
             if (bRegistration) sendError(from, "Incompatible game.");
             return;
@@ -598,14 +588,18 @@ private:
             heartbeat.bInGame ? std::min(std::max(heartbeat.playersHere, 1), heartbeat.maxPlayers)
                               : 0;
         const bool bStranger = find(from) == nullptr;
+        bool bKept = false;
         if (bStranger) {
-            if (!admit(from, heartbeat, bRegistration)) return;
+            if (!admit(from, heartbeat, bRegistration, bKept)) return;
         } else if (!bRegistration) {
             Registrant& r = *find(from);
-            hear(r.evidence, isJudged(reportOf(r.fields), heartbeat, r.bMatchSent));
+            bKept = hear(r.evidence, isJudged(reportOf(r.fields), heartbeat, r.bMatchSent));
             r.bMatchSent = false;
             followShown(r);
         }
+        // A heartbeat that keeps its interval shows its sender still reads:
+        // a silence it was held to is taken back.
+        if (bKept) takeBackSilence(endpoint(from));
         Registrant& r = *find(from);
         r.lastSeen = _now;
         r.heardOrder = ++_heard;
@@ -621,7 +615,8 @@ private:
     }
 
     // A stranger comes in by a registration, or as it was remembered.
-    bool admit(const NetAddress& from, const Message::Heartbeat& heartbeat, bool bRegistration) {
+    bool admit(const NetAddress& from, const Message::Heartbeat& heartbeat, bool bRegistration,
+               bool& bKept) {
         const uint64_t at = endpoint(from);
         Registrant r;
         r.from = from;
@@ -647,10 +642,10 @@ private:
             r.evidence = memory->evidence;
             r.bProven = memory->bProven;
             r.bReadByGuest = memory->bReadByGuest;
-            hear(r.evidence, isJudged(memory->report, heartbeat, false));
+            bKept = hear(r.evidence, isJudged(memory->report, heartbeat, false));
         } else if (recent) {
             r.evidence = recent->evidence;
-            hear(r.evidence, isJudged(Report{}, heartbeat, false));
+            bKept = hear(r.evidence, isJudged(Report{}, heartbeat, false));
         } else {
             return false;
         }
@@ -658,9 +653,9 @@ private:
         if (_registrants.size() >= size_t(_settings.capacity)) {
             std::vector<Holding> holdings;
             for (const Registrant& h : _registrants) {
-                holdings.push_back({h.from.getIP(), h.held, h.heldSince});
+                holdings.push_back({h.from.getIP(), h.held, h.heldSince, h.heardOrder});
             }
-            const auto gives = givesWay(holdings, shown, from.getIP(), false);
+            const auto gives = givesWay(holdings, shown, from.getIP(), true);
             if (!gives) {
                 if (bRegistration) sendError(from, "The matchmaking server is full.");
                 return false;
@@ -702,6 +697,12 @@ private:
         r.bAsksForMatch = !heartbeat.bDoNotMatch;
         r.bReadByGuest = false;
         r.bMatchSent = false;
+        // A host told to host that registers again never had its match.
+        if (r.bHost && !r.bGameRuns) {
+            for (Sent& s : _sent) {
+                if (s.hostId == r.id) s.bHostWaits = true;
+            }
+        }
         if (r.bHost && !hasGuestsFollowed(r)) {
             r.bHost = false;
             r.bGameRuns = false;
@@ -721,7 +722,16 @@ private:
                 r.showsGameBy.reset();
             }
         }
-        const Recent* recent = recentOf(endpoint(r.from));
+        // A guest that registers again before it could have tried its host
+        // never read that match.
+        const uint64_t at = endpoint(r.from);
+        _recent.erase(std::remove_if(_recent.begin(), _recent.end(),
+                                     [&](const Recent& recent) {
+                                         return recent.guest == at &&
+                                                _now - recent.sent < Rules::GUEST_BACK_AFTER;
+                                     }),
+                      _recent.end());
+        const Recent* recent = recentOf(at);
         r.avoid = recent ? std::optional<uint64_t>(recent->host) : std::nullopt;
         if (bStranger) markGuestBack(r.from.getIP());
         if (!r.bAnsweredEver || _now - r.answered >= Rules::REGISTERED_REPLY_SPACING) {
@@ -746,8 +756,12 @@ private:
         if (r.bHost && r.bGameRuns) return;
         r.bAsksForMatch = !heartbeat.bDoNotMatch;
         if (r.bHost) {
-            for (Sent& s : _sent) {
-                if (s.hostId == r.id && s.bOnItsWay) s.bHostWaits = true;
+            // A heartbeat sooner than a round trip after its match crossed it.
+            const double crossing = Rules::LINK_ROUND_TRIP_MOST + 2.0 * Rules::LINK_JITTER_MOST;
+            if (r.matchSentAt && _now - *r.matchSentAt >= crossing) {
+                for (Sent& s : _sent) {
+                    if (s.hostId == r.id && s.bOnItsWay) s.bHostWaits = true;
+                }
             }
             return;
         }
@@ -843,7 +857,9 @@ private:
 
     bool keepsItsMatches(uint32_t ip) const { return failedMatchesOf(ip) < Rules::FAILING_MATCHES; }
 
-    bool mayPairNow(const Registrant& r) const { return reads(r) || !mustRead(); }
+    // Paired unread only while nobody must show it reads, and never a
+    // sender whose heartbeats miss its interval more than they keep it.
+    bool mayPairNow(const Registrant& r) const { return reads(r) || (!mustRead() && !guesses(r)); }
 
     bool sentAsGuestLately(const Registrant& r) const {
         const Recent* recent = recentOf(endpoint(r.from));
@@ -882,8 +898,8 @@ private:
     }
 
     Turns turnsOf(const Registrant& r) const {
-        const bool bWithRoom = r.bHost && r.bGameRuns && !r.restsUntil && room(r) > 0 &&
-                               (r.bProven || reads(r) || !mustRead());
+        const bool bWithRoom =
+            r.bHost && r.bGameRuns && !r.restsUntil && room(r) > 0 && (r.bProven || mayPairNow(r));
         if (!bWithRoom) return Turns::NONE;
         if (r.bProven) return Turns::PROVEN;
         return reads(r) ? Turns::READING : Turns::UNPROVEN;
@@ -1027,11 +1043,23 @@ private:
         Registrant& host = *byId(hostId);
         const Registrant guest = *byId(guestId);
         const uint64_t hostAt = endpoint(host.from);
-        sendMatch(host.from, true, guest);
+        const bool bHostsAlready = host.bHost;
         sendMatch(guest.from, false, host);
-        host.bMatchSent = true;
+        if (bHostsAlready) {
+            sendMatch(host.from, true, guest);
+            host.bMatchSent = true;
+        } else {
+            // A host from the line hears of its guest later than the guest
+            // of it.
+            Held held;
+            held.due = _now + Rules::HOST_MATCH_DELAY;
+            held.to = host.from;
+            held.match = matchFor(true, guest);
+            if (guest.from.getIP() != host.from.getIP()) held.hostId = hostId;
+            _held.push_back(held);
+        }
         std::optional<long> serial;
-        if (host.bHost) {
+        if (bHostsAlready) {
             serial = follow(hostId, guest);
         } else if (guest.from.getIP() == host.from.getIP()) {
             host.bHost = true;
@@ -1046,6 +1074,7 @@ private:
             host.players = 1;
             host.most = host.fields.maxPlayers;
             host.showsGameBy.reset();
+            host.matchSentAt.reset();
             serial = follow(hostId, guest);
         }
         rememberGuest(guest, hostAt, serial);
@@ -1132,10 +1161,14 @@ private:
                 if (s.bToUnproven) {
                     _failedAtUnproven[s.guestIP] = _now + Rules::GUEST_RETRY_TIME;
                 }
-                failMatch(s.hostIP);
-                if (host) {
-                    host->bProven = false;
-                    host->restsUntil = _now + Rules::HOST_REST;
+                // A host that counted its guest let it in: the link may have
+                // lost its welcome.
+                if (!s.bCounted) {
+                    failMatch(s.hostIP);
+                    if (host) {
+                        host->bProven = false;
+                        host->restsUntil = _now + Rules::HOST_REST;
+                    }
                 }
                 if (!s.bToRunningHost) failedSilently({s.hostAt});
                 break;
@@ -1230,6 +1263,17 @@ private:
     // ---- time ----
 
     void expire() {
+        while (!_held.empty() && _held.front().due <= _now) {
+            const Held held = _held.front();
+            _held.erase(_held.begin());
+            if (held.hostId) {
+                Registrant* host = byId(*held.hostId);
+                if (!host) continue;
+                host->bMatchSent = true;
+                host->matchSentAt = _now;
+            }
+            sendMatch(held.to, held.match);
+        }
         for (;;) {
             const auto due = std::find_if(_sent.begin(), _sent.end(), [&](const Sent& s) {
                 return _now - s.sent > Rules::GUEST_JOIN_TIME;
@@ -1345,8 +1389,10 @@ private:
         memory.held = shownBy(r.evidence, r.bReadByGuest);
         if (_memories.size() >= size_t(MM::REMEMBERED_PER_PLACE * _settings.capacity)) {
             std::vector<Holding> holdings;
-            for (const Memory& m : _memories) holdings.push_back({ipOf(m.at), m.held, m.heldSince});
-            const auto gives = givesWay(holdings, memory.held, r.from.getIP(), true);
+            for (const Memory& m : _memories) {
+                holdings.push_back({ipOf(m.at), m.held, m.heldSince, m.heldSince});
+            }
+            const auto gives = givesWay(holdings, memory.held, r.from.getIP(), false);
             if (!gives) return;
             _memories.erase(_memories.begin() + long(*gives));
         }
@@ -1372,14 +1418,22 @@ private:
         _recent.push_back({at, host, _now, serial, guest.evidence});
     }
 
-    void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
+    static Message::Match matchFor(bool bHostLocally, const Registrant& partner) {
         Message::Match match;
         match.bHostLocally = bHostLocally;
         match.peer = partner.from;
         match.location = partner.fields.location;
+        return match;
+    }
+
+    void sendMatch(const NetAddress& to, const Message::Match& match) {
         Packet reply(Packet::NETWORK, 64);
         Message::writeMatch(reply, match);
         replies.push_back(replyOf(reply, to));
+    }
+
+    void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
+        sendMatch(to, matchFor(bHostLocally, partner));
     }
 
     void sendRegistered(const NetAddress& to, double interval) {
@@ -1403,6 +1457,7 @@ private:
     // Failed matches: when, and the address they count against.
     std::vector<std::pair<double, uint32_t>> _failed;
     std::vector<SilentFailure> _silent;
+    std::vector<Held> _held;
     // Addresses whose guest did not get in at an unproven host, until when.
     std::map<uint32_t, double> _failedAtUnproven;
     double _now = 0.0;
