@@ -557,20 +557,8 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     }
     const uint64_t toHost = endpoint(host.address);
     std::pair<FollowedHandle, long> followed{SharedPlaces<GuestSent>::NONE, -1};
-    if (host.bHost) {
-        followed = sendGuestTo(hostSlot, guest, now);
-    } else if (guest.address.getIP() == host.address.getIP()) {
-        // Its game begins for a player of its own address, which takes
-        // nobody else's place: it is remembered rather than kept.
-        host.bHost = true;
-        host.bGameRuns = true;
-        remember(host, true, now);
-        forget(hostSlot, now);
-        _heldMatches.back().slot = -1;
-    } else {
-        toldToHost(hostSlot);
-        followed = sendGuestTo(hostSlot, guest, now);
-    }
+    if (!host.bHost) toldToHost(hostSlot);
+    followed = sendGuestTo(hostSlot, guest, now);
     // After its match a registrant goes to the back of the line: a place in
     // line is earned by waiting, once.
     rememberGuest(_slots[size_t(guestSlot)], toHost, followed, now);
@@ -863,12 +851,10 @@ void Matchmaker::expire(double now) {
     while (!_heldMatches.empty() && _heldMatches.front().due <= now) {
         const HeldMatch held = _heldMatches.front();
         _heldMatches.pop_front();
-        if (held.slot >= 0) {
-            Registrant& host = _slots[size_t(held.slot)];
-            if (host.id != held.id) continue;
-            host.bMatchSent = true;
-            host.matchSentAt = now;
-        }
+        Registrant& host = _slots[size_t(held.slot)];
+        if (host.id != held.id) continue;
+        host.bMatchSent = true;
+        host.matchSentAt = now;
         _reply.rewindToWrite();
         Message::writeMatch(_reply, held.match);
         _output.send(_reply, held.to);

@@ -264,8 +264,7 @@ private:
         double due;
         NetAddress to;
         Message::Match match;
-        // The host, while it is a registrant (slot and id); a host of its
-        // guest's own address is remembered at once (slot -1).
+        // The host, while it is the same registrant (slot and id).
         int slot;
         long id;
     };

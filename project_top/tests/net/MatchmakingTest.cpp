@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "MatchRules.h"
 #include "Matchmaker.h"
 #include "SessionScreens.h"
 #include "core/Packet.h"
@@ -38,6 +39,16 @@ protected:
     void TearDown() override {
         SessionScreens::TearDown();
         matchd.reset();
+    }
+
+    // The server judges the gaps between heartbeats, and holds a host's
+    // match back, by its own clock: moved on with each frame, it reads the
+    // gaps as the sessions sent them, however fast the frames run here.
+    void afterFrame() override {
+        const auto now = std::chrono::steady_clock::now();
+        const double passed = std::chrono::duration<double>(now - lastFrame).count();
+        lastFrame = now;
+        if (passed < FRAME) matchd->skipClock(FRAME - passed);
     }
 
     static bool playing(const ContextNetManager* screen) {
@@ -187,6 +198,7 @@ protected:
     }
 
     std::unique_ptr<MatchServerProcess> matchd;
+    std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
 };
 
 TEST_F(MatchmakingTest, TwoRegistrantsAreMatchedTheFirstHostsTheOtherJoins) {
@@ -526,8 +538,10 @@ TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
     auto players = playersFromNetworksOfTheirOwn(100, 8);
     for (auto& player : players) {
         sendHeartbeat(*player, false);
-        // The server has paired whom it pairs before it reads on.
+        // The server has paired whom it pairs before it reads on, and sent
+        // the match it holds back for a host from the line.
         ASSERT_TRUE(logged("register " + nameOf(*player))) << matchd->log();
+        ASSERT_TRUE(matchd->skipClock(MatchRules::HOST_MATCH_DELAY));
         for (int n = matchesOf(again); n > 0; --n) {
             ++matched;
             sendHeartbeat(again, false);
