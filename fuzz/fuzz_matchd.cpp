@@ -442,13 +442,13 @@ private:
         Shown held = Shown::REGISTERED;
         long heldSince = 0;
     };
-    // A host's match held back: sent when due, to its endpoint; to a host
-    // kept as a registrant only while it is still that registrant.
+    // A host's match held back: sent when due, while the host is still the
+    // same registrant.
     struct Held {
         double due = 0.0;
         NetAddress to;
         Message::Match match;
-        std::optional<long> hostId;
+        long hostId = 0;
     };
     struct SilentFailure {
         double time = 0.0;
@@ -1055,17 +1055,12 @@ private:
             held.due = _now + Rules::HOST_MATCH_DELAY;
             held.to = host.from;
             held.match = matchFor(true, guest);
-            if (guest.from.getIP() != host.from.getIP()) held.hostId = hostId;
+            held.hostId = hostId;
             _held.push_back(held);
         }
         std::optional<long> serial;
         if (bHostsAlready) {
             serial = follow(hostId, guest);
-        } else if (guest.from.getIP() == host.from.getIP()) {
-            host.bHost = true;
-            host.bGameRuns = true;
-            remember(host, true);
-            forget(hostId);
         } else {
             host.bWaiting = false;
             host.bAsksForMatch = false;
@@ -1266,12 +1261,10 @@ private:
         while (!_held.empty() && _held.front().due <= _now) {
             const Held held = _held.front();
             _held.erase(_held.begin());
-            if (held.hostId) {
-                Registrant* host = byId(*held.hostId);
-                if (!host) continue;
-                host->bMatchSent = true;
-                host->matchSentAt = _now;
-            }
+            Registrant* host = byId(held.hostId);
+            if (!host) continue;
+            host->bMatchSent = true;
+            host->matchSentAt = _now;
             sendMatch(held.to, held.match);
         }
         for (;;) {
