@@ -585,9 +585,16 @@ std::string MatchCrowd::honestShare() const {
     int players = 0;
     int hostsAtOnce = 0;
     int triesAgain = 0;
+    int partners = 0;
+    int partnersPlaying = 0;
     for (const HonestPlayer* player : _players) {
         for (const std::string& text : player->refusals()) ++refusals[text];
         triesAgain += std::max(player->triesUsed() - 1, 0);
+        if (player->settings().bPartnerOnly) {
+            ++partners;
+            partnersPlaying += player->playingWithOthersFrom() >= 0.0;
+            continue;
+        }
         if (player->settings().bHostsAtOnce) {
             ++hostsAtOnce;
             if (player->playingWithOthersFrom() >= 0.0) hostWaits.push_back(player->waited());
@@ -609,6 +616,11 @@ std::string MatchCrowd::honestShare() const {
         share += ", " + std::to_string(count) + " refusals '" + why + "'";
     }
     if (triesAgain > 0) share += ", " + std::to_string(triesAgain) + " tries again";
+    if (partners > 0) {
+        std::snprintf(text, sizeof text, "; %d of %d late partners play", partnersPlaying,
+                      partners);
+        share += text;
+    }
     if (hostsAtOnce > 0) {
         std::sort(hostWaits.begin(), hostWaits.end());
         std::snprintf(text, sizeof text, "; %zu of %d hosts at once got a guest", hostWaits.size(),

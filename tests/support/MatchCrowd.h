@@ -78,6 +78,9 @@ public:
         SessionDatagram lost = SessionDatagram::NONE;
         // The link of its address (perfect by default).
         InternetLink::Conditions link;
+        // It comes late only to be a partner for players whose matches
+        // failed: its own game and wait are not a player's share.
+        bool bPartnerOnly = false;
     };
 
     HonestPlayer(uint32_t ip, const Settings& settings) : _ip(ip), _settings(settings) {}

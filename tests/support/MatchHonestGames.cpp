@@ -76,8 +76,7 @@ constexpr int FIRST_LATE_NETWORK = 60;
 constexpr double LATE_TIME = LATE_PARTNERS * LATE_SPACING + 60.0;
 
 bool isLatePartner(const HonestPlayer& p) {
-    const uint32_t first = ownNetwork(FIRST_LATE_NETWORK);
-    return p.ip() >= first && p.ip() < first + (uint32_t(LATE_PARTNERS) << 16);
+    return p.settings().bPartnerOnly;
 }
 
 // Every player plays but the late partners.
@@ -596,8 +595,9 @@ std::string everyHostAtOnceGotAGuest(const MatchCrowd& crowd) {
 void addLatePartners(MatchCrowd& crowd, int places, const InternetLink::Conditions& link,
                      double at) {
     for (int n = 0; n < LATE_PARTNERS; ++n) {
-        crowd.addPlayer(ownNetwork(FIRST_LATE_NETWORK + n),
-                        onLink(from(at + LATE_SPACING * n, places), link));
+        HonestPlayer::Settings partner = onLink(from(at + LATE_SPACING * n, places), link);
+        partner.bPartnerOnly = true;
+        crowd.addPlayer(ownNetwork(FIRST_LATE_NETWORK + n), partner);
     }
 }
 

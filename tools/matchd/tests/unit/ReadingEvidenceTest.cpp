@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "MatchRules.h"
 #include "ReadingEvidence.h"
+#include "support/IntervalSweep.h"
 
 // What a registration's heartbeats show of its reading, heartbeat by
 // heartbeat: each case gives the gaps after the registered reply (a
@@ -82,6 +84,48 @@ TEST(ReadingEvidence, ARegistrationStartsItAnew) {
     EXPECT_FALSE(evidence.isAnchored());
     evidence.heard(60.0 + TOLD_INTERVAL, true);
     EXPECT_TRUE(evidence.reads());
+}
+
+// The odds of a blind guess, measured with the sweeping forger's gaps on
+// the intervals the server tells many registrations: a guess keeps the
+// interval about 1 time in 14 (the normal intervals) or 1 in 4 (the short
+// ones, where one gap may hold one interval or two), and however the sweep
+// falls, its misses outnumber what it kept by its end.
+TEST(ReadingEvidence, ASweepOfBlindGuessesShowsNothingByItsEnd) {
+    const std::vector<double>& sweep = IntervalSweep::gaps();
+    struct Range {
+        const char* name;
+        bool bQuick;
+        std::vector<double> gaps;
+        double mostOdds;
+    };
+    const std::vector<Range> ranges = {
+        {"the normal intervals", false,
+         std::vector<double>(sweep.begin() + IntervalSweep::QUICK_GAPS, sweep.end()), 1.0 / 12},
+        {"the short intervals", true,
+         std::vector<double>(sweep.begin(), sweep.begin() + IntervalSweep::QUICK_GAPS), 1.0 / 3},
+    };
+    constexpr long REGISTRATIONS = 20000;
+    for (const Range& range : ranges) {
+        long guesses = 0;
+        long kept = 0;
+        long readingAtTheEnd = 0;
+        for (long id = 0; id < REGISTRATIONS; ++id) {
+            ReadingEvidence evidence;
+            evidence.startsAt(MatchRules::intervalOf(0x5eedu, id, range.bQuick, 30.0), 0.0);
+            double now = 0.0;
+            for (double gap : range.gaps) {
+                now += gap;
+                ++guesses;
+                kept += evidence.heard(now, true);
+            }
+            readingAtTheEnd += evidence.reads();
+        }
+        const double odds = double(kept) / double(guesses);
+        std::printf("%s: a blind guess kept the interval 1 time in %.1f\n", range.name, 1.0 / odds);
+        EXPECT_LT(odds, range.mostOdds) << range.name;
+        EXPECT_EQ(0, readingAtTheEnd) << range.name;
+    }
 }
 
 }  // namespace
