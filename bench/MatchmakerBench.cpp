@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "net/SenderLogLimiter.h"
 #include "session/MasterServerMessage.h"
 #include "support/EngineScope.h"
+#include "support/ProcessFigures.h"
 
 namespace {
 
@@ -231,7 +235,7 @@ BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 40
 void BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd(benchmark::State& state) {
     Matchmaker::Settings settings;
     settings.capacity = int(state.range(0));
-    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
     EngineScope scope;
     CountingOutput output;
     Matchmaker matchmaker(settings, output);
@@ -308,7 +312,7 @@ void BM_MatchmakerRegisteredFlood(benchmark::State& state) {
     const double seconds = registrants.now() - start;
     if (registrants.output().outsiderLines - linesBefore > 1 ||
         registrants.output().sent - sentBefore >
-            int64_t(seconds / Matchmaker::REGISTERED_REPLY_SPACING) + 1) {
+            int64_t(seconds / MatchRules::REGISTERED_REPLY_SPACING) + 1) {
         state.SkipWithError("the repeated heartbeat was logged or answered each time");
     }
     state.SetItemsProcessed(state.iterations());
@@ -369,7 +373,7 @@ void BM_MatchmakerNewcomersAmongHostsThatLetNobodyIn(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
     settings.capacity = 16384;
-    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
     Sender sender(settings);
     Message::Heartbeat atOnce = registration();
     atOnce.bDoNotMatch = true;
@@ -403,7 +407,7 @@ void BM_MatchmakerFailedMatchesBesideManyGames(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
     settings.capacity = 16384;
-    settings.forget = Matchmaker::GUEST_JOIN_TIME + 5.0;
+    settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
     Sender sender(settings);
     for (int n = 0; n < count; ++n) {
         sender.send(friendsGame("waits" + std::to_string(n)), ofSixteen(2 + n % 200, n));
@@ -444,7 +448,7 @@ void BM_MatchmakerHeartbeatsBesideABlockedPlayer(benchmark::State& state) {
         sender.leave(guest);
         sender.leave(liar);
     }
-    sender.wait(Matchmaker::GUEST_JOIN_TIME + 1.0);
+    sender.wait(MatchRules::GUEST_JOIN_TIME + 1.0);
     if (bBlocked) sender.send(registration(), ofSixteen(250, 100));
     for (int n = 0; n < count; ++n) {
         const NetAddress host = ofSixteen(1 + n % 200, 1 + n / 200);
@@ -484,10 +488,10 @@ void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& st
         sender.send(atOnce(), host);
         sender.send(report(1), host);
     }
-    for (int n = 0; n <= Matchmaker::UNPROVEN_GUESTS_AT_ONCE; ++n) {
+    for (int n = 0; n <= MatchRules::UNPROVEN_GUESTS_AT_ONCE; ++n) {
         sender.send(registration(), ofSixteen(250, 1 + n));
     }
-    if (sender.output().matches != 2 * Matchmaker::UNPROVEN_GUESTS_AT_ONCE) {
+    if (sender.output().matches != 2 * MatchRules::UNPROVEN_GUESTS_AT_ONCE) {
         state.SkipWithError("the unproven hosts took more guests than they may");
         return;
     }
@@ -499,7 +503,7 @@ void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& st
     }
     state.counters["looked at"] = benchmark::Counter(
         double(sender.candidatesLookedAt() - lookedBefore), benchmark::Counter::kAvgIterations);
-    if (sender.output().matches != 2 * Matchmaker::UNPROVEN_GUESTS_AT_ONCE) {
+    if (sender.output().matches != 2 * MatchRules::UNPROVEN_GUESTS_AT_ONCE) {
         state.SkipWithError("the waiting player was paired");
     }
     state.SetItemsProcessed(state.iterations());
@@ -507,3 +511,31 @@ void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& st
 BENCHMARK(BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown)->Arg(4000);
 
 }  // namespace
+
+// Registrations from random sources over all of 127/8, each a newcomer that
+// says nothing more, as a forger floods the server: each takes the place of
+// the oldest registration, which is remembered in case it was a player.
+// Once the places and the memories are full, a registration costs a few
+// lookups; what the full server holds shows in the process's memory,
+// counted before the timed loop ("MiB held"), beside its places and the
+// memories they keep (8 a place).
+void BM_MatchmakerRandomSourceFlood(benchmark::State& state) {
+    const int capacity = int(state.range(0));
+    Matchmaker::Settings settings;
+    settings.capacity = capacity;
+    const long before = ProcessFigures::memoryKiB(getpid(), "VmRSS");
+    Sender sender(settings);
+    std::mt19937 random(1);
+    const auto randomSource = [&] {
+        return NetAddress(0x7F000000u | (random() & 0xFFFFFFu), uint16_t(1024 + random() % 60000));
+    };
+    const Message::Heartbeat flood = registration();
+    for (int n = 0; n < capacity * (Matchmaker::REMEMBERED_PER_PLACE + 2); ++n) {
+        sender.send(flood, randomSource());
+    }
+    const long held = ProcessFigures::memoryKiB(getpid(), "VmRSS") - before;
+    for (auto _ : state) sender.send(flood, randomSource());
+    state.counters["MiB held"] = double(held) / 1024.0;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchmakerRandomSourceFlood)->Arg(4096)->Iterations(20000);

@@ -23,19 +23,26 @@
 // Whatever the datagrams, the server keeps no more registrants than its
 // capacity, each reply reads cleanly as the reply of its kind, a match never
 // names its own recipient, and the server sends exactly the replies of a
-// plain model of its rules that keeps every registrant in one list and
-// scans them all.
+// second, plain statement of its rules (PlainMatchmaker), written from what
+// the rules say rather than from the server's code: a fault in a rule shows
+// as a difference.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "MatchRules.h"
 #include "Matchmaker.h"
 #include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
@@ -47,6 +54,7 @@ namespace {
 
 using Message = MasterServerMessage;
 using MM = Matchmaker;
+namespace Rules = MatchRules;
 
 // Packets are engine objects: the engine object, made once.
 struct Engine {
@@ -104,8 +112,35 @@ Reply replyOf(const Packet& datagram, const NetAddress& to) {
             std::vector<uint8_t>(datagram.data(), datagram.data() + datagram.getLength())};
 }
 
+// A reply as a line, for the report of a difference.
+std::string describe(const Reply& reply) {
+    Packet arrived(Packet::NETWORK, int(reply.second.size()));
+    if (!reply.second.empty()) {
+        arrived.doBytes(const_cast<uint8_t*>(reply.second.data()), int(reply.second.size()));
+    }
+    arrived.rewindToRead();
+    const NetAddress to(uint32_t(reply.first >> 16), uint16_t(reply.first & 0xFFFF));
+    std::string line = "to " + std::string(to.toString().c_str()) + ": ";
+    int type = -1;
+    UString text;
+    double interval = 0.0;
+    Message::Match match;
+    if (!Message::readReplyType(arrived, type)) return line + "?";
+    if (type == Message::ERROR_REPLY && Message::readErrorFields(arrived, text)) {
+        return line + "error \"" + text.c_str() + "\"";
+    }
+    if (type == Message::REGISTERED && Message::readRegisteredFields(arrived, interval)) {
+        return line + "registered " + std::to_string(interval);
+    }
+    if (type == Message::MATCH && Message::readMatchFields(arrived, match)) {
+        return line + (match.bHostLocally ? "host " : "join ") + match.peer.toString().c_str();
+    }
+    return line + "?";
+}
+
 // Keeps every reply, checks it as the game would read it, and keeps the
-// interval each endpoint was last told.
+// interval each endpoint was last told, and which it was told by the
+// datagram now.
 class CheckedOutput : public MatchmakerOutput {
 public:
     void send(const Packet& datagram, const NetAddress& to) override {
@@ -127,6 +162,7 @@ public:
             case Message::REGISTERED:
                 if (!Message::readRegisteredFields(arrived, interval)) __builtin_trap();
                 intervals[endpoint(to)] = interval;
+                toldNow[endpoint(to)] = interval;
                 break;
             case Message::MATCH:
                 if (!Message::readMatchFields(arrived, match) || match.peer.sameEndpoint(to)) {
@@ -142,299 +178,952 @@ public:
 
     std::vector<Reply> replies;
     std::unordered_map<uint64_t, double> intervals;
+    std::unordered_map<uint64_t, double> toldNow;
 };
+
+// ---- the address rule, by scanning -----------------------------------------------
+
+// What each /16, /24 and address holds is summed anew from a list of the
+// addresses of the holders (one entry for each place held) each time it is
+// asked.
+using Holders = std::vector<uint32_t>;
+
+constexpr int LEVELS = 3;
+
+uint32_t groupOf(uint32_t ip, int level) {
+    static const uint32_t masks[LEVELS] = {0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu};
+    return ip & masks[level];
+}
+
+long heldBy(const Holders& holders, uint32_t ip, int level) {
+    return long(std::count_if(holders.begin(), holders.end(), [&](uint32_t holder) {
+        return groupOf(holder, level) == groupOf(ip, level);
+    }));
+}
+
+// The group of the level holding the most among those within ip's group of
+// the level above (every /16 for the top), ties to the highest number, with
+// what it holds; none when nobody there holds anything.
+std::optional<std::pair<long, uint32_t>> heaviestGroup(const Holders& holders, uint32_t ip,
+                                                       int level) {
+    std::optional<std::pair<long, uint32_t>> heaviest;
+    for (uint32_t holder : holders) {
+        if (level > 0 && groupOf(holder, level - 1) != groupOf(ip, level - 1)) continue;
+        const std::pair<long, uint32_t> candidate{heldBy(holders, holder, level),
+                                                  groupOf(holder, level)};
+        if (!heaviest || candidate > *heaviest) heaviest = candidate;
+    }
+    return heaviest;
+}
+
+// The heaviest address within the group of ip at the level, from there down.
+uint32_t heaviestAddressIn(const Holders& holders, uint32_t ip, int level) {
+    uint32_t group = groupOf(ip, level);
+    for (int below = level + 1; below < LEVELS; ++below) {
+        group = heaviestGroup(holders, group, below)->second;
+    }
+    return group;
+}
+
+// The address whose holder gives way to a newcomer of ip: at each level, from
+// the /16s down, the heaviest of the other groups beside the newcomer's own
+// gives its heaviest address if it holds more than the newcomer's group
+// would with its place; else the comparison goes down into the newcomer's
+// own group, as long as that holds anything.
+std::optional<uint32_t> giverTo(const Holders& holders, uint32_t ip) {
+    for (int level = 0; level < LEVELS; ++level) {
+        const long own = heldBy(holders, ip, level);
+        Holders others;
+        for (uint32_t holder : holders) {
+            if (groupOf(holder, level) != groupOf(ip, level)) others.push_back(holder);
+        }
+        if (const auto heaviest = heaviestGroup(others, ip, level)) {
+            const long held = heldBy(holders, heaviest->second, level);
+            if (held > own + 1) return heaviestAddressIn(holders, heaviest->second, level);
+        }
+        if (own == 0) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Those waiting for turns, in turn: the group holding the least first, /16
+// then /24 then address, ties to the group whose lowest key is lowest, the
+// waiting ones of one address by their keys.
+struct Waiting {
+    uint32_t ip;
+    long key;
+    long id;
+};
+
+std::vector<Waiting> inTurnOrder(std::vector<Waiting> waiting, const Holders& shares) {
+    const auto lowestKey = [&](uint32_t ip, int level) {
+        long lowest = std::numeric_limits<long>::max();
+        for (const Waiting& w : waiting) {
+            if (groupOf(w.ip, level) == groupOf(ip, level)) lowest = std::min(lowest, w.key);
+        }
+        return lowest;
+    };
+    const auto rank = [&](uint32_t ip, int level) {
+        return std::make_tuple(heldBy(shares, ip, level), lowestKey(ip, level), groupOf(ip, level));
+    };
+    std::vector<Waiting> sorted = waiting;
+    std::sort(sorted.begin(), sorted.end(), [&](const Waiting& a, const Waiting& b) {
+        for (int level = 0; level < LEVELS; ++level) {
+            if (groupOf(a.ip, level) != groupOf(b.ip, level)) {
+                return rank(a.ip, level) < rank(b.ip, level);
+            }
+        }
+        return a.key < b.key;
+    });
+    return sorted;
+}
 
 // ---- the model ----------------------------------------------------------------
 
-// The matchmaker's rules kept plainly: every registrant, guest sent and thing
-// remembered in one list each, and each question answered by scanning them
-// all: who a guest goes to is worked out anew from the lists each time, what
-// each network holds is summed anew each time it is asked, and the order of
-// the hosts' turns is sorted anew. Only what the rules keep on purpose is
-// kept: the lists a registrant is in, as they were when it was last placed.
-//
-// A change of one of the matchmaker's rules (Matchmaker.h) changes this
-// model with it: the fuzz target fails wherever the two answer apart.
+// The matchmaker's rules stated a second time, plainly, from what they say
+// the server does rather than from how it does it: every registrant, guest
+// sent, recent guest and remembered place in one list each, and every
+// question answered by scanning them: what each network holds is summed
+// anew, turns are sorted anew, and a registrant's lists are worked out from
+// its facts whenever the rules place it. Only the numbers of MatchRules.h,
+// the datagram readers and writers and the interval each registrant was
+// told come from the server's side: the interval is drawn from a secret of
+// the server's, so it is read from the server's reply, and drawn as the
+// server draws it for the one registration it does not answer, a
+// registration in game.
 class PlainMatchmaker {
 public:
     explicit PlainMatchmaker(const MM::Settings& settings) : _settings(settings) {}
 
-    void receive(Packet& datagram, double now) {
+    // told: the intervals the server's registered replies gave for this
+    // datagram, by endpoint.
+    void receive(Packet& datagram, double now, const std::unordered_map<uint64_t, double>& told) {
         _now = now;
+        _told = &told;
+        expire();
         int type = -1;
         if (!Message::readRequestType(datagram, type)) return;
         if (type == Message::LEAVE) {
-            onLeave(datagram.address, now);
+            onLeave(datagram.address);
             return;
         }
         Message::Heartbeat heartbeat;
         if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
             return;
         }
-        onHeartbeat(datagram.address, heartbeat, now);
+        onHeartbeat(datagram.address, heartbeat);
     }
 
     void advance(double now) {
         _now = now;
-        expire(now);
-        std::vector<const Registrant*> silent;
-        for (const Registrant& r : _registrants) {
-            if (r.lastSeen < now - _settings.forget) silent.push_back(&r);
+        expire();
+        for (;;) {
+            const Registrant* silent = nullptr;
+            for (const Registrant& r : _registrants) {
+                if (!silent || r.heardOrder < silent->heardOrder) silent = &r;
+            }
+            if (!silent || !(now - silent->lastSeen > _settings.forget)) break;
+            if (hasGuestsFollowed(*silent)) break;
+            if (silent->bHost && silent->bGameRuns) remember(*silent, true);
+            forget(silent->id);
         }
-        std::sort(silent.begin(), silent.end(),
-                  [](const Registrant* a, const Registrant* b) { return a->heard < b->heard; });
-        std::vector<long> gone;
-        for (const Registrant* r : silent) {
-            if (!r->guests.empty()) break;
-            gone.push_back(r->id);
-        }
-        for (long id : gone) {
-            Registrant& r = *byId(id);
-            if (r.bHost && r.bGameRuns) remember(r);
-            forget(id);
-        }
-        matchWaiting(now);
+        pairAll();
     }
 
     size_t registrantCount() const { return _registrants.size(); }
 
     std::vector<Reply> replies;
+    // Set when an interval the server told lies outside its share.
+    bool bWrongInterval = false;
 
 private:
-    struct Guest {
-        double sent;
-        long serial;
-        uint32_t ip;
-        bool bOnItsWay = true;
-        bool bCounted = false;
-        bool bNamedNotCome = false;
-        bool bUnnamed = false;
-        bool bInTurns = false;
-        bool bToUnproven = false;
-        std::tuple<bool, std::string, std::string, bool> unprovenGame{};
+    enum class Shown { REGISTERED, HEARD, READS };
+    enum class Turns { PROVEN, READING, UNPROVEN, NONE };
+
+    // What a registration's heartbeats showed of its reading the replies.
+    struct Evidence {
+        double interval = 0.0;
+        double lastHeard = 0.0;
+        bool bAnchored = false;
+        long kept = 0;
+        long missed = 0;
+
+        bool reads() const { return kept > missed; }
+        bool guesses() const { return missed > kept; }
     };
-    // The game a registrant is listed in, and how.
+    struct Report {
+        bool bInGame = false;
+        int players = 0;
+        int most = 0;
+    };
     using GameKey = std::tuple<bool, std::string, std::string, bool>;
+    // Where a registrant was listed when it was last placed: its game, and
+    // whether it is a guest, a host in line, a host with room in turns.
     struct Listing {
         bool bListed = false;
         GameKey game;
         bool bGuest = false;
-        bool bHost = false;
-        bool bWithRoom = false;
-        bool bProven = false;
-        bool bReading = false;
+        bool bInLine = false;
+        Turns turns = Turns::NONE;
         long key = 0;
     };
+
     struct Registrant {
-        NetAddress address;
-        Message::Heartbeat heartbeat;
         long id = 0;
+        NetAddress from;
+        Message::Heartbeat fields;
         double lastSeen = 0.0;
-        // The order in which registrants were last heard from.
-        long heard = 0;
-        // The order in which they came in, for those that do not read the
-        // replies.
-        long cameIn = 0;
-        double lastAnswered = 0.0;
-        bool bAnswered = false;
-        double interval = 0.0;
-        double lastHeard = 0.0;
-        // lastHeard is when its registration was answered.
-        bool bFromReply = false;
-        bool bReads = false;
-        bool bMissed = false;
+        long heardOrder = 0;
+        bool bAnsweredEver = false;
+        double answered = 0.0;
+        Evidence evidence;
+        bool bMatchSent = false;
+        std::optional<double> matchSentAt;
+        bool bReadByGuest = false;
         long place = 0;
         bool bWaiting = false;
         bool bAsksForMatch = false;
-        double showsGameBy = -1.0;
+        std::optional<double> showsGameBy;
         bool bHost = false;
         bool bGameRuns = false;
         int players = 0;
         int most = 0;
         bool bProven = false;
-        double restsUntil = -1.0;
-        std::vector<Guest> guests;
+        std::optional<double> restsUntil;
         int fewest = 0;
-        std::vector<std::pair<uint32_t, double>> keptAway;
-        bool bAvoids = false;
-        uint64_t avoid = 0;
+        // Each /16 kept away, until when.
+        std::map<uint32_t, double> keptAway;
+        std::optional<uint64_t> avoid;
+        // Its place among the capacity's: of what kind, and when it took it.
+        Shown held = Shown::REGISTERED;
+        long heldSince = 0;
         Listing listed;
     };
-    // A guest sent, until it is judged, in the order sent.
+    // A guest sent, followed until it is judged; while followed it is its
+    // host's guest.
     struct Sent {
-        double sent;
-        long hostId;
-        long serial;
-        uint32_t hostIP;
-        uint32_t guestIP;
+        double sent = 0.0;
+        long hostId = 0;
+        long serial = 0;
+        uint32_t hostIP = 0;
+        uint32_t guestIP = 0;
+        uint64_t hostAt = 0;
+        uint64_t guestAt = 0;
+        GameKey game;
         bool bToRunningHost = false;
-        bool bLastPlace = false;
-        bool bCounted = false;
-        bool bNamedNotCome = false;
-        bool bHostReported = false;
-        bool bHostWaits = false;
         bool bToUnproven = false;
+        bool bOnItsWay = true;
+        bool bUnnamed = false;
         bool bHostLeft = false;
         bool bGuestLeft = false;
         bool bGuestBack = false;
+        bool bHostWaits = false;
+        bool bCounted = false;
+        bool bNamedNotCome = false;
+        bool bLastPlace = false;
+        // It took its host's last place itself.
+        bool bTookLastPlace = false;
+        bool bHostReported = false;
     };
-    // A guest sent, for the retry time, in the order sent.
     struct Recent {
-        double time;
-        uint64_t guest;
-        uint64_t host;
-        // Its guest sent while followed; -1 for none.
-        long serial;
-        double interval;
-        double lastHeard;
+        uint64_t guest = 0;
+        uint64_t host = 0;
+        double sent = 0.0;
+        std::optional<long> serial;
+        Evidence evidence;
     };
-    struct Remembered {
-        uint64_t endpoint;
-        bool bProven;
-        bool bReads;
-        double interval;
+    struct Memory {
+        uint64_t at = 0;
+        bool bProven = false;
+        bool bReadByGuest = false;
+        Evidence evidence;
+        Report report;
+        double ends = 0.0;
+        Shown held = Shown::REGISTERED;
+        long heldSince = 0;
     };
-    enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
-
-    static uint32_t groupOf(uint32_t ip, int level) {
-        static const uint32_t masks[] = {0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu};
-        return ip & masks[level];
-    }
-    static int levelApart(uint32_t a, uint32_t b) {
-        int level = 0;
-        while (level < 3 && groupOf(a, level) == groupOf(b, level)) ++level;
-        return level;
-    }
-    // What each group holds, of the holders listed, level by level.
-    struct Sums {
-        std::map<uint32_t, long> held[3];
-
-        explicit Sums(const std::vector<uint32_t>& holders) {
-            for (uint32_t h : holders) {
-                for (int level = 0; level < 3; ++level) ++held[level][groupOf(h, level)];
-            }
-        }
-        long of(uint32_t ip, int level) const {
-            const auto found = held[level].find(groupOf(ip, level));
-            return found != held[level].end() ? found->second : 0;
-        }
-        std::pair<long, uint32_t> heaviestAt(uint32_t ip, int level) const {
-            std::pair<long, uint32_t> heaviest{0, 0};
-            for (const auto& [group, count] : held[level]) {
-                if (level > 0 && groupOf(group, level - 1) != groupOf(ip, level - 1)) continue;
-                heaviest = std::max(heaviest, std::make_pair(count, group));
-            }
-            return heaviest;
-        }
+    // A host's match held back: sent when due, while the host is still the
+    // same registrant.
+    struct Held {
+        double due = 0.0;
+        NetAddress to;
+        Message::Match match;
+        long hostId = 0;
     };
-    // The rule that shares a full place between networks: the address whose
-    // holder gives way to a newcomer of ip.
-    static std::optional<uint32_t> giverTo(const std::vector<uint32_t>& holders, uint32_t ip) {
-        const Sums sums(holders);
-        for (int level = 0; level < 3; ++level) {
-            const long own = sums.of(ip, level);
-            const auto [held, key] = sums.heaviestAt(ip, level);
-            if (held > 0 && key != groupOf(ip, level) && held > own + 1) {
-                uint32_t group = key;
-                for (int below = level + 1; below < 3; ++below) {
-                    group = sums.heaviestAt(group, below).second;
-                }
-                return group;
-            }
-            if (own == 0) break;
-        }
-        return std::nullopt;
-    }
+    struct SilentFailure {
+        double time = 0.0;
+        std::vector<uint64_t> sides;
+        double watchedUntil = 0.0;
+        bool bWatched = true;
+    };
+    // One place of the kind shown, taken at a time, for the rule of places;
+    // heard: when its holder was last heard from (a memory: when it took it).
+    struct Holding {
+        uint32_t ip;
+        Shown held;
+        long since;
+        long heard;
+    };
 
-    std::vector<uint32_t> registrantIPs() const {
-        std::vector<uint32_t> ips;
-        for (const Registrant& r : _registrants) ips.push_back(r.address.getIP());
-        return ips;
-    }
-    std::vector<uint32_t> followedIPs() const {
-        std::vector<uint32_t> ips;
-        for (const Sent& s : _sent) ips.push_back(s.guestIP);
-        return ips;
-    }
-    Sums onTheirWay() const {
-        std::vector<uint32_t> ips;
-        for (const Registrant& r : _registrants) {
-            for (const Guest& g : r.guests) {
-                if (g.bInTurns) ips.push_back(r.address.getIP());
-            }
-        }
-        return Sums(ips);
-    }
-    Sums failedMatches() const {
-        std::vector<uint32_t> ips;
-        for (const auto& [time, ip] : _failed) ips.push_back(ip);
-        return Sums(ips);
-    }
+    static uint32_t ipOf(uint64_t at) { return uint32_t(at >> 16); }
+    static constexpr long COUNT_MOST = 1L << 20;
 
-    // ---- the rules ----
+    // ---- what a registrant showed ----
 
-    static uint64_t mixed(uint64_t x) {
-        x += 0x9E3779B97F4A7C15ull;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        return x ^ (x >> 31);
-    }
-    double intervalOf(long id, bool bQuick) const {
-        const double share =
-            double(mixed(_settings.secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
-        const double least = bQuick ? MM::QUICK_INTERVAL_LEAST : MM::INTERVAL_LEAST;
-        const double most = bQuick ? MM::QUICK_INTERVAL_MOST : MM::INTERVAL_MOST;
-        return _settings.interval * (least + (most - least) * share);
-    }
-    static bool meetsItsInterval(const Registrant& r, double now) {
-        const double gap = now - r.lastHeard;
-        const double early = r.bFromReply ? MM::EARLY_AFTER_REPLY : MM::INTERVAL_EARLY;
+    static bool keepsItsInterval(double gap, double interval) {
         for (int k = 1; k <= 2; ++k) {
-            if (gap >= k * r.interval - early && gap <= k * r.interval + MM::INTERVAL_LATE) {
+            if (gap >= k * interval - Rules::HEARTBEAT_EARLY &&
+                gap <= k * interval + Rules::HEARTBEAT_LATE) {
                 return true;
             }
         }
         return false;
     }
-    bool mayPairWithoutReading() const { return int(_silent.size()) < MM::SILENT_FAILURES; }
-    bool keepsItsMatches(uint32_t ip) const {
-        return failedMatches().of(ip, 0) < MM::FAILING_MATCHES;
+
+    // Hears a heartbeat; true when it was judged and kept its interval.
+    bool hear(Evidence& evidence, bool bJudged) const {
+        const double gap = _now - evidence.lastHeard;
+        bool bKept = false;
+        if (bJudged) {
+            if (keepsItsInterval(gap, evidence.interval)) {
+                evidence.kept = std::min(evidence.kept + 1, COUNT_MOST);
+                bKept = true;
+            } else if (evidence.bAnchored || gap < evidence.interval - Rules::HEARTBEAT_EARLY) {
+                evidence.missed = std::min(evidence.missed + 1, COUNT_MOST);
+            }
+        }
+        evidence.bAnchored = true;
+        evidence.lastHeard = _now;
+        return bKept;
     }
+
+    static bool isJudged(const Report& last, const Message::Heartbeat& heartbeat, bool bMatchSent) {
+        if (!heartbeat.bInGame) return true;
+        return last.bInGame && last.players == heartbeat.playersHere &&
+               last.most == heartbeat.maxPlayers && !bMatchSent;
+    }
+
+    static Report reportOf(const Message::Heartbeat& fields) {
+        return {fields.bInGame, fields.playersHere, fields.maxPlayers};
+    }
+
+    static bool reads(const Registrant& r) { return r.bReadByGuest || r.evidence.reads(); }
+    static bool guesses(const Registrant& r) { return r.evidence.guesses(); }
+
+    static Shown shownBy(const Evidence& evidence, bool bReadByGuest) {
+        if (bReadByGuest || evidence.reads()) return Shown::READS;
+        return evidence.bAnchored ? Shown::HEARD : Shown::REGISTERED;
+    }
+
+    // A holder whose showing changed moves to its new kind, the newest of it.
+    void followShown(Registrant& r) {
+        const Shown now = shownBy(r.evidence, r.bReadByGuest);
+        if (now == r.held) return;
+        r.held = now;
+        r.heldSince = ++_taken;
+    }
+
+    // ---- places ----
+
+    // Which of the holdings gives way to a newcomer of the kind and address
+    // once every place is held: its index, or none when it is refused. A
+    // registration's holder gives way first, the oldest; then one heard
+    // from: among registrants (bShared) the address the rule names among
+    // them gives the newest to take its place of the kind, else the one
+    // heard from longest ago goes; among memories the oldest goes. Only a
+    // newcomer that reads takes a reader's place: the address the rule names
+    // among them gives its newest, or its oldest among memories.
+    static std::optional<size_t> givesWay(const std::vector<Holding>& holdings, Shown newcomer,
+                                          uint32_t ip, bool bShared) {
+        const auto of = [&](Shown kind, std::optional<uint32_t> address,
+                            bool bNewest) -> std::optional<size_t> {
+            std::optional<size_t> found;
+            for (size_t i = 0; i < holdings.size(); ++i) {
+                if (holdings[i].held != kind || (address && holdings[i].ip != *address)) continue;
+                const bool bBetter =
+                    !found || (bNewest ? holdings[i].since > holdings[*found].since
+                                       : holdings[i].since < holdings[*found].since);
+                if (bBetter) found = i;
+            }
+            return found;
+        };
+        const auto holdersOf = [&](Shown kind) {
+            Holders holders;
+            for (const Holding& h : holdings) {
+                if (h.held == kind) holders.push_back(h.ip);
+            }
+            return holders;
+        };
+        if (const auto oldest = of(Shown::REGISTERED, std::nullopt, false)) return oldest;
+        if (bShared && newcomer != Shown::READS) {
+            if (const auto address = giverTo(holdersOf(Shown::HEARD), ip)) {
+                return of(Shown::HEARD, address, true);
+            }
+        }
+        std::optional<size_t> heardLongestAgo;
+        for (size_t i = 0; i < holdings.size(); ++i) {
+            if (holdings[i].held != Shown::HEARD) continue;
+            if (!heardLongestAgo || holdings[i].heard < holdings[*heardLongestAgo].heard) {
+                heardLongestAgo = i;
+            }
+        }
+        if (heardLongestAgo) return heardLongestAgo;
+        if (newcomer != Shown::READS) return std::nullopt;
+        const auto address = giverTo(holdersOf(Shown::READS), ip);
+        if (!address) return std::nullopt;
+        return of(Shown::READS, address, bShared);
+    }
+
+    // ---- the datagrams ----
+
+    void onHeartbeat(const NetAddress& from, Message::Heartbeat heartbeat) {
+        const bool bRegistration = heartbeat.bReplyRequested;
+        if (heartbeat.productId.find(UString("ZRK")) == UString::npos) {
+            if (bRegistration) sendError(from, "Incompatible game.");
+            return;
+        }
+        expire();
+        heartbeat.maxPlayers = std::min(heartbeat.maxPlayers, PlayerInfo::MAX_PLAYERS);
+        heartbeat.playersHere =
+            heartbeat.bInGame ? std::min(std::max(heartbeat.playersHere, 1), heartbeat.maxPlayers)
+                              : 0;
+        const bool bStranger = find(from) == nullptr;
+        bool bKept = false;
+        if (bStranger) {
+            if (!admit(from, heartbeat, bRegistration, bKept)) return;
+        } else if (!bRegistration) {
+            Registrant& r = *find(from);
+            bKept = hear(r.evidence, isJudged(reportOf(r.fields), heartbeat, r.bMatchSent));
+            r.bMatchSent = false;
+            followShown(r);
+        }
+        // A heartbeat that keeps its interval shows its sender still reads:
+        // a silence it was held to is taken back.
+        if (bKept) takeBackSilence(endpoint(from));
+        Registrant& r = *find(from);
+        r.lastSeen = _now;
+        r.heardOrder = ++_heard;
+        if (heartbeat.bInGame) {
+            onInGame(r, heartbeat);
+        } else if (bRegistration) {
+            onRegistration(r, heartbeat, bStranger);
+        } else {
+            onWaiting(r, heartbeat, bStranger);
+        }
+        place(r);
+        pairAll();
+    }
+
+    // A stranger comes in by a registration, or as it was remembered.
+    bool admit(const NetAddress& from, const Message::Heartbeat& heartbeat, bool bRegistration,
+               bool& bKept) {
+        const uint64_t at = endpoint(from);
+        Registrant r;
+        r.from = from;
+        const Memory* memory = memoryOf(at);
+        const Recent* recent = recentOf(at);
+        if (bRegistration) {
+            // The interval is the one its reply told; a registration in game
+            // is not answered, and is told none.
+            const bool bQuick = mustRead();
+            const auto told = _told->find(at);
+            r.evidence.interval =
+                told != _told->end()
+                    ? told->second
+                    : Rules::intervalOf(_settings.secret, _nextId, bQuick, _settings.interval);
+            const double least = bQuick ? Rules::QUICK_INTERVAL_LEAST : Rules::INTERVAL_LEAST;
+            const double most = bQuick ? Rules::QUICK_INTERVAL_MOST : Rules::INTERVAL_MOST;
+            if (r.evidence.interval < _settings.interval * least - 1e-9 ||
+                r.evidence.interval > _settings.interval * most + 1e-9) {
+                bWrongInterval = true;
+            }
+            r.evidence.lastHeard = _now;
+        } else if (memory) {
+            r.evidence = memory->evidence;
+            r.bProven = memory->bProven;
+            r.bReadByGuest = memory->bReadByGuest;
+            bKept = hear(r.evidence, isJudged(memory->report, heartbeat, false));
+        } else if (recent) {
+            r.evidence = recent->evidence;
+            bKept = hear(r.evidence, isJudged(Report{}, heartbeat, false));
+        } else {
+            return false;
+        }
+        const Shown shown = shownBy(r.evidence, r.bReadByGuest);
+        if (_registrants.size() >= size_t(_settings.capacity)) {
+            std::vector<Holding> holdings;
+            for (const Registrant& h : _registrants) {
+                holdings.push_back({h.from.getIP(), h.held, h.heldSince, h.heardOrder});
+            }
+            const auto gives = givesWay(holdings, shown, from.getIP(), true);
+            if (!gives) {
+                if (bRegistration) sendError(from, "The matchmaking server is full.");
+                return false;
+            }
+            const Registrant gaveWay = _registrants[*gives];
+            remember(gaveWay, gaveWay.bHost && gaveWay.bGameRuns);
+            forget(gaveWay.id);
+        }
+        forgetMemory(at);
+        if (const Recent* back = recentOf(at)) {
+            if (back->serial) {
+                if (Sent* s = sentOf(*back->serial)) s->bGuestBack = true;
+            }
+        }
+        r.id = _nextId++;
+        r.place = _nextPlace++;
+        r.held = shown;
+        r.heldSince = ++_taken;
+        _registrants.push_back(r);
+        return true;
+    }
+
+    void onInGame(Registrant& r, const Message::Heartbeat& heartbeat) {
+        const bool bBecameHost = !r.bHost;
+        r.bHost = true;
+        if (!bBecameHost) name(r, heartbeat.playersHere);
+        r.showsGameBy.reset();
+        r.fewest = std::min(r.fewest, heartbeat.playersHere);
+        r.players = heartbeat.playersHere;
+        r.most = heartbeat.maxPlayers;
+        r.bGameRuns = true;
+        r.bWaiting = false;
+        r.bAsksForMatch = false;
+        r.fields = heartbeat;
+    }
+
+    void onRegistration(Registrant& r, const Message::Heartbeat& heartbeat, bool bStranger) {
+        r.fields = heartbeat;
+        r.bAsksForMatch = !heartbeat.bDoNotMatch;
+        r.bReadByGuest = false;
+        r.bMatchSent = false;
+        // A host told to host that registers again never had its match.
+        if (r.bHost && !r.bGameRuns) {
+            for (Sent& s : _sent) {
+                if (s.hostId == r.id) s.bHostWaits = true;
+            }
+        }
+        if (r.bHost && !hasGuestsFollowed(r)) {
+            r.bHost = false;
+            r.bGameRuns = false;
+            r.bProven = false;
+        }
+        if (!r.bHost) {
+            if (r.bWaiting) {
+                r.bWaiting = r.bAsksForMatch;
+            } else {
+                joinLine(r);
+            }
+            if (heartbeat.bDoNotMatch) {
+                if (!r.showsGameBy) {
+                    r.showsGameBy = _now + _settings.interval + Rules::REPORT_AFTER_MATCH;
+                }
+            } else {
+                r.showsGameBy.reset();
+            }
+        }
+        // A guest that registers again before it could have tried its host
+        // never read that match.
+        const uint64_t at = endpoint(r.from);
+        _recent.erase(std::remove_if(_recent.begin(), _recent.end(),
+                                     [&](const Recent& recent) {
+                                         return recent.guest == at &&
+                                                _now - recent.sent < Rules::GUEST_BACK_AFTER;
+                                     }),
+                      _recent.end());
+        const Recent* recent = recentOf(at);
+        r.avoid = recent ? std::optional<uint64_t>(recent->host) : std::nullopt;
+        if (bStranger) markGuestBack(r.from.getIP());
+        if (!r.bAnsweredEver || _now - r.answered >= Rules::REGISTERED_REPLY_SPACING) {
+            r.bAnsweredEver = true;
+            r.answered = _now;
+            r.evidence.lastHeard = _now;
+            r.evidence.bAnchored = false;
+            r.evidence.kept = 0;
+            r.evidence.missed = 0;
+            sendRegistered(r.from, r.evidence.interval);
+        }
+        followShown(r);
+    }
+
+    void onWaiting(Registrant& r, const Message::Heartbeat& heartbeat, bool bStranger) {
+        if (bStranger) {
+            r.fields = heartbeat;
+            r.bAsksForMatch = !heartbeat.bDoNotMatch;
+            joinLine(r);
+            return;
+        }
+        if (r.bHost && r.bGameRuns) return;
+        r.bAsksForMatch = !heartbeat.bDoNotMatch;
+        if (r.bHost) {
+            // A heartbeat sooner than a round trip after its match crossed it.
+            const double crossing = Rules::LINK_ROUND_TRIP_MOST + 2.0 * Rules::LINK_JITTER_MOST;
+            if (r.matchSentAt && _now - *r.matchSentAt >= crossing) {
+                for (Sent& s : _sent) {
+                    if (s.hostId == r.id && s.bOnItsWay) s.bHostWaits = true;
+                }
+            }
+            return;
+        }
+        r.fields = heartbeat;
+        if (!r.bWaiting) joinLine(r);
+    }
+
+    // A stranger's registration: its address's newest guest sent, if sent
+    // long enough ago, is back.
+    void markGuestBack(uint32_t ip) {
+        Sent* newest = nullptr;
+        for (Sent& s : _sent) {
+            if (s.guestIP == ip) newest = &s;
+        }
+        if (newest && _now - newest->sent >= Rules::GUEST_BACK_AFTER) newest->bGuestBack = true;
+    }
+
+    void joinLine(Registrant& r) {
+        r.bWaiting = r.bAsksForMatch;
+        if (r.bWaiting) r.place = _nextPlace++;
+    }
+
+    void onLeave(const NetAddress& from) {
+        const uint64_t at = endpoint(from);
+        if (const Registrant* r = find(from)) {
+            for (Sent& s : _sent) {
+                if (s.hostId == r->id) s.bHostLeft = true;
+            }
+            forget(r->id);
+        } else if (const Recent* recent = recentOf(at)) {
+            if (recent->serial && sentOf(*recent->serial)) {
+                const long serial = *recent->serial;
+                sentOf(serial)->bGuestLeft = true;
+                judge(serial);
+            }
+        }
+        forgetMemory(at);
+    }
+
+    // ---- a host's report names its guests ----
+
+    void name(Registrant& host, int reported) {
+        const int change = reported - host.players;
+        int onTheirWay = 0;
+        for (const Sent& s : _sent) onTheirWay += s.hostId == host.id && s.bOnItsWay;
+        const int come = change >= onTheirWay ? onTheirWay : 0;
+        const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
+        int toCount = come;
+        for (Sent& s : _sent) {
+            if (s.hostId != host.id) continue;
+            s.bHostReported = true;
+            if (s.bCounted || s.bNamedNotCome) continue;
+            if (bNamesNobody) s.bUnnamed = true;
+            if (s.bOnItsWay && toCount > 0) {
+                --toCount;
+                s.bCounted = true;
+                s.bOnItsWay = false;
+            } else if (!s.bUnnamed && change == 0 && _now - s.sent >= Rules::NAMED_AFTER) {
+                s.bNamedNotCome = true;
+                s.bOnItsWay = false;
+            }
+        }
+        for (int beyond = change - onTheirWay; beyond > 0; --beyond) {
+            Sent* latest = nullptr;
+            for (Sent& s : _sent) {
+                if (s.hostId == host.id && s.bNamedNotCome) latest = &s;
+            }
+            if (!latest) break;
+            latest->bNamedNotCome = false;
+            latest->bCounted = true;
+        }
+    }
+
+    // ---- who is listed where ----
+
+    GameKey gameOf(const Registrant& r) const {
+        return {r.fields.bFriendsGame, r.fields.productId.str(),
+                r.fields.bFriendsGame ? r.fields.keyword.str() : std::string(),
+                keepsItsMatches(r.from.getIP())};
+    }
+
+    bool mustRead() const {
+        long standing = 0;
+        for (const SilentFailure& f : _silent) standing += f.time >= _now - Rules::SILENT_MEMORY;
+        return standing >= Rules::SILENT_FAILURES;
+    }
+
+    long failedMatchesOf(uint32_t ip) const {
+        Holders failed;
+        for (const auto& [time, at] : _failed) failed.push_back(at);
+        return heldBy(failed, ip, 0);
+    }
+
+    bool keepsItsMatches(uint32_t ip) const { return failedMatchesOf(ip) < Rules::FAILING_MATCHES; }
+
+    // Paired unread only while nobody must show it reads, and never a
+    // sender whose heartbeats miss its interval more than they keep it.
+    bool mayPairNow(const Registrant& r) const { return reads(r) || (!mustRead() && !guesses(r)); }
+
+    bool sentAsGuestLately(const Registrant& r) const {
+        const Recent* recent = recentOf(endpoint(r.from));
+        return recent && _now - recent->sent < Rules::GUEST_JOIN_TIME;
+    }
+
+    bool mayGoAsGuest(const Registrant& r) const { return mayPairNow(r) && !sentAsGuestLately(r); }
+
+    bool hasGuestsFollowed(const Registrant& r) const {
+        return std::any_of(_sent.begin(), _sent.end(),
+                           [&](const Sent& s) { return s.hostId == r.id; });
+    }
+
+    bool hasGuestsOnTheirWay(const Registrant& r) const {
+        for (const Sent& s : _sent) {
+            if (s.hostId == r.id && s.bOnItsWay) return true;
+        }
+        return false;
+    }
+
+    // A host's free places: what it reported at most, less its players and
+    // the guests sent that its count did not name, or less the fewest it
+    // reported since and every guest sent that was not named not come.
     int room(const Registrant& host) const {
         int sent = 0;
         int uncounted = 0;
-        for (const Guest& g : host.guests) {
-            sent += !g.bNamedNotCome;
-            uncounted += !g.bNamedNotCome && !g.bCounted;
+        for (const Sent& s : _sent) {
+            if (s.hostId != host.id || s.bNamedNotCome) continue;
+            ++sent;
+            uncounted += !s.bCounted;
         }
-        const int fewest = host.guests.empty() ? host.players : host.fewest;
+        const bool bHasGuests = std::any_of(_sent.begin(), _sent.end(),
+                                            [&](const Sent& s) { return s.hostId == host.id; });
+        const int fewest = bHasGuests ? host.fewest : host.players;
         return host.most - std::max(host.players + uncounted, fewest + sent);
     }
-    bool mayTakeGuests(const Registrant& host) const {
-        return host.bHost && host.bGameRuns && _now >= host.restsUntil && room(host) > 0 &&
-               (host.bProven || host.bReads || mayPairWithoutReading());
+
+    Turns turnsOf(const Registrant& r) const {
+        const bool bWithRoom =
+            r.bHost && r.bGameRuns && !r.restsUntil && room(r) > 0 && (r.bProven || mayPairNow(r));
+        if (!bWithRoom) return Turns::NONE;
+        if (r.bProven) return Turns::PROVEN;
+        return reads(r) ? Turns::READING : Turns::UNPROVEN;
     }
-    const Recent* recentOf(uint64_t guest) const {
-        for (const Recent& r : _recent) {
-            if (r.guest == guest) return &r;
+
+    // Lists the registrant as it stands now; it stays so listed until it is
+    // placed again.
+    void place(Registrant& r) const {
+        r.listed.bListed = true;
+        r.listed.game = gameOf(r);
+        r.listed.bGuest = r.bWaiting && mayGoAsGuest(r);
+        r.listed.bInLine = r.bWaiting && mayPairNow(r);
+        r.listed.turns = turnsOf(r);
+        r.listed.key = r.place;
+    }
+
+    // ---- finding a guest's host ----
+
+    bool mayGoTo(const Registrant& guest, const Registrant& host) const {
+        if (host.id == guest.id) return false;
+        if (guest.avoid && *guest.avoid == endpoint(host.from)) return false;
+        const auto away = host.keptAway.find(groupOf(guest.from.getIP(), 0));
+        return away == host.keptAway.end() || !(away->second > _now);
+    }
+
+    int unprovenGuestsOf(const GameKey& game) const {
+        int guests = 0;
+        for (const Sent& s : _sent) {
+            guests += s.bToUnproven && s.bOnItsWay && s.game == game && byId(s.hostId);
+        }
+        return guests;
+    }
+
+    bool failedAtUnprovenLately(uint32_t ip) const {
+        const auto failed = _failedAtUnproven.find(ip);
+        return failed != _failedAtUnproven.end() && failed->second > _now;
+    }
+
+    // The registrants of one game.
+    using Members = std::vector<const Registrant*>;
+
+    template <class Fit>
+    const Registrant* firstInTurns(const Members& game, Turns turns, const Fit& fit) const {
+        Holders shares;
+        if (turns == Turns::PROVEN) {
+            for (const Sent& s : _sent) {
+                if (s.bOnItsWay && s.guestIP != s.hostIP && byId(s.hostId)) {
+                    shares.push_back(s.hostIP);
+                }
+            }
+        } else {
+            for (const auto& [time, ip] : _failed) shares.push_back(ip);
+        }
+        std::vector<Waiting> waiting;
+        for (const Registrant* r : game) {
+            if (r->listed.turns == turns) {
+                waiting.push_back({r->from.getIP(), r->listed.key, r->id});
+            }
+        }
+        int looked = 0;
+        for (const Waiting& w : inTurnOrder(waiting, shares)) {
+            if (looked++ == Rules::MOST_LOOKED_AT) break;
+            if (fit(*byId(w.id))) return byId(w.id);
         }
         return nullptr;
     }
-    bool mayGoAsGuest(const Registrant& r) const {
-        if (!r.bReads && !mayPairWithoutReading()) return false;
-        const Recent* last = recentOf(endpoint(r.address));
-        return !last || _now - last->time >= MM::GUEST_JOIN_TIME;
-    }
-    bool mayGoTo(const Registrant& guest, const Registrant& host) const {
-        if (&host == &guest || (guest.bAvoids && guest.avoid == endpoint(host.address))) {
-            return false;
+
+    const Registrant* hostFor(const GameKey& key, const Members& game,
+                              const Registrant& guest) const {
+        Members line;
+        for (const Registrant* r : game) {
+            if (r->listed.bInLine) line.push_back(r);
         }
-        const uint32_t network = groupOf(guest.address.getIP(), 0);
-        return std::none_of(host.keptAway.begin(), host.keptAway.end(),
-                            [&](const std::pair<uint32_t, double>& away) {
-                                return away.first == network && _now < away.second;
-                            });
+        std::sort(line.begin(), line.end(), [](const Registrant* a, const Registrant* b) {
+            return a->listed.key < b->listed.key;
+        });
+        const Registrant* firstInLine = nullptr;
+        for (size_t i = 0; i < line.size() && i < size_t(Rules::MOST_LOOKED_AT); ++i) {
+            if (mayGoTo(guest, *line[i])) {
+                firstInLine = line[i];
+                break;
+            }
+        }
+        const bool bFailedLately = failedAtUnprovenLately(guest.from.getIP());
+        const int unprovenGuests = unprovenGuestsOf(key);
+        const auto goes = [&](const Registrant& host) { return mayGoTo(guest, host); };
+        if (!firstInLine && !bFailedLately && unprovenGuests < Rules::UNPROVEN_GUESTS_AT_ONCE) {
+            const auto fitsAsNew = [&](const Registrant& host) {
+                return failedMatchesOf(host.from.getIP()) == 0 && !hasGuestsOnTheirWay(host) &&
+                       goes(host);
+            };
+            if (const Registrant* host = firstInTurns(game, Turns::READING, fitsAsNew)) return host;
+        }
+        if (const Registrant* host = firstInTurns(game, Turns::PROVEN, goes)) return host;
+        if (firstInLine) return firstInLine;
+        if (bFailedLately) return nullptr;
+        const auto fitsUnproven = [&](const Registrant& host) {
+            return goes(host) && (unprovenGuests < Rules::UNPROVEN_GUESTS_AT_ONCE ||
+                                  host.from.getIP() == guest.from.getIP());
+        };
+        if (const Registrant* host = firstInTurns(game, Turns::READING, fitsUnproven)) return host;
+        return firstInTurns(game, Turns::UNPROVEN, fitsUnproven);
     }
+
+    // ---- pairing ----
+
+    // Pairs while any game can: of the games whose newest guest has a host,
+    // the one whose newest guest is the newest of all.
+    void pairAll() {
+        for (;;) {
+            const Registrant* bestGuest = nullptr;
+            const Registrant* bestHost = nullptr;
+            std::map<GameKey, Members> games;
+            for (const Registrant& r : _registrants) {
+                if (r.listed.bListed) games[r.listed.game].push_back(&r);
+            }
+            for (const auto& [key, game] : games) {
+                const Registrant* newest = nullptr;
+                for (;;) {
+                    newest = nullptr;
+                    for (const Registrant* r : game) {
+                        if (r->listed.bGuest && (!newest || r->listed.key > newest->listed.key)) {
+                            newest = r;
+                        }
+                    }
+                    if (!newest || mayGoAsGuest(*newest)) break;
+                    byId(newest->id)->listed.bGuest = false;
+                }
+                if (!newest || (bestGuest && newest->listed.key < bestGuest->listed.key)) continue;
+                if (const Registrant* host = hostFor(key, game, *newest)) {
+                    bestGuest = newest;
+                    bestHost = host;
+                }
+            }
+            if (!bestGuest) return;
+            pair(bestHost->id, bestGuest->id);
+        }
+    }
+
+    void pair(long hostId, long guestId) {
+        Registrant& host = *byId(hostId);
+        const Registrant guest = *byId(guestId);
+        const uint64_t hostAt = endpoint(host.from);
+        const bool bHostsAlready = host.bHost;
+        sendMatch(guest.from, false, host);
+        if (bHostsAlready) {
+            sendMatch(host.from, true, guest);
+            host.bMatchSent = true;
+        } else {
+            // A host from the line hears of its guest later than the guest
+            // of it.
+            Held held;
+            held.due = _now + Rules::HOST_MATCH_DELAY;
+            held.to = host.from;
+            held.match = matchFor(true, guest);
+            held.hostId = hostId;
+            _held.push_back(held);
+        }
+        std::optional<long> serial;
+        if (bHostsAlready) {
+            serial = follow(hostId, guest);
+        } else {
+            host.bWaiting = false;
+            host.bAsksForMatch = false;
+            host.bHost = true;
+            host.bGameRuns = false;
+            host.players = 1;
+            host.most = host.fields.maxPlayers;
+            host.showsGameBy.reset();
+            host.matchSentAt.reset();
+            serial = follow(hostId, guest);
+        }
+        rememberGuest(guest, hostAt, serial);
+        forget(guestId);
+    }
+
+    long follow(long hostId, const Registrant& guest) {
+        const uint32_t guestIP = guest.from.getIP();
+        while (_sent.size() >= size_t(MM::GUESTS_FOLLOWED_PER_REGISTRANT * _settings.capacity)) {
+            Holders followed;
+            for (const Sent& s : _sent) followed.push_back(s.guestIP);
+            const auto giver = giverTo(followed, guestIP);
+            long serial = _sent.front().serial;
+            if (giver) {
+                for (const Sent& s : _sent) {
+                    if (s.guestIP == *giver) {
+                        serial = s.serial;
+                        break;
+                    }
+                }
+            }
+            judge(serial);
+        }
+        Registrant& host = *byId(hostId);
+        Sent s;
+        s.sent = _now;
+        s.hostId = hostId;
+        s.serial = _nextSerial++;
+        s.hostIP = host.from.getIP();
+        s.guestIP = guestIP;
+        s.hostAt = endpoint(host.from);
+        s.guestAt = endpoint(guest.from);
+        s.game = gameOf(host);
+        s.bToRunningHost = host.bGameRuns;
+        s.bToUnproven = host.bGameRuns && !host.bProven && s.hostIP != s.guestIP;
+        s.bLastPlace = room(host) == 1;
+        s.bTookLastPlace = s.bLastPlace;
+        bool bHasGuests = false;
+        for (Sent& earlier : _sent) {
+            if (earlier.hostId != hostId) continue;
+            bHasGuests = true;
+            if (s.bLastPlace && earlier.bOnItsWay) earlier.bLastPlace = true;
+        }
+        if (!bHasGuests) host.fewest = host.players;
+        _sent.push_back(s);
+        host.place = _nextPlace++;
+        place(host);
+        return s.serial;
+    }
+
+    // ---- judging a guest sent ----
+
+    enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
+
     static Outcome outcomeOf(const Sent& s) {
         if (s.bGuestLeft) {
             return s.bHostLeft || s.bHostWaits ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
@@ -446,649 +1135,222 @@ private:
         return Outcome::UNKNOWN;
     }
 
-    // ---- the lists, as placed ----
-
-    void place(Registrant& r) {
-        const bool bWithRoom = mayTakeGuests(r);
-        const bool bGuest = r.bWaiting && mayGoAsGuest(r);
-        const bool bHost = r.bWaiting && (r.bReads || mayPairWithoutReading());
-        Listing& l = r.listed;
-        if (!bWithRoom && !bGuest && !bHost) {
-            l = Listing();
-            return;
-        }
-        const Message::Heartbeat& h = r.heartbeat;
-        l.bListed = true;
-        l.game = GameKey(h.bFriendsGame, h.productId.str(), h.bFriendsGame ? h.keyword.str() : "",
-                         keepsItsMatches(r.address.getIP()));
-        l.bGuest = bGuest;
-        l.bHost = bHost;
-        l.bWithRoom = bWithRoom;
-        l.bProven = bWithRoom && r.bProven;
-        l.bReading = bWithRoom && r.bReads;
-        l.key = r.place;
-    }
-    void placeAll() {
-        for (Registrant& r : _registrants) place(r);
-    }
-    void placeNetwork(uint32_t ip) {
-        for (Registrant& r : _registrants) {
-            if (groupOf(r.address.getIP(), 0) == groupOf(ip, 0)) place(r);
-        }
-    }
-
-    // The hosts listed in the turns of the game given, proven or unproven
-    // (those that read the replies, or the others), in their turns: the /16
-    // holding the least first, of two holding as much the one whose first
-    // host waited longest, and so down to the address, then the hosts' keys.
-    std::vector<Registrant*> inTurn(const GameKey& game, bool bProven, bool bReading) {
-        std::vector<Registrant*> hosts;
-        for (Registrant& r : _registrants) {
-            const Listing& l = r.listed;
-            if (l.bListed && l.game == game && l.bWithRoom && l.bProven == bProven &&
-                (bProven || l.bReading == bReading)) {
-                hosts.push_back(&r);
-            }
-        }
-        const Sums held = bProven ? onTheirWay() : failedMatches();
-        std::map<std::pair<int, uint32_t>, long> firstKey;
-        for (const Registrant* r : hosts) {
-            for (int level = 0; level < 3; ++level) {
-                const auto group = std::make_pair(level, groupOf(r->address.getIP(), level));
-                const auto found = firstKey.find(group);
-                if (found == firstKey.end() || r->listed.key < found->second) {
-                    firstKey[group] = r->listed.key;
-                }
-            }
-        }
-        const auto rank = [&](const Registrant* r) {
-            std::array<long, 10> at{};
-            const uint32_t ip = r->address.getIP();
-            for (int level = 0; level < 3; ++level) {
-                at[size_t(3 * level)] = held.of(ip, level);
-                at[size_t(3 * level + 1)] = firstKey[{level, groupOf(ip, level)}];
-                at[size_t(3 * level + 2)] = long(groupOf(ip, level));
-            }
-            at[9] = r->listed.key;
-            return at;
-        };
-        std::sort(hosts.begin(), hosts.end(),
-                  [&](const Registrant* a, const Registrant* b) { return rank(a) < rank(b); });
-        return hosts;
-    }
-    int unprovenGuestsOf(const GameKey& game) const {
-        int count = 0;
-        for (const Registrant& r : _registrants) {
-            for (const Guest& g : r.guests) count += g.bToUnproven && g.unprovenGame == game;
-        }
-        return count;
-    }
-    template <class Fit>
-    Registrant* firstOf(const std::vector<Registrant*>& candidates, const Registrant& guest,
-                        Fit fit) {
-        for (size_t i = 0; i < candidates.size() && i < size_t(MM::MOST_LOOKED_AT); ++i) {
-            if (fit(*candidates[i]) && mayGoTo(guest, *candidates[i])) return candidates[i];
-        }
-        return nullptr;
-    }
-    Registrant* hostFor(const GameKey& game, const Registrant& guest) {
-        const auto all = [](const Registrant&) { return true; };
-        std::vector<Registrant*> line;
-        for (Registrant& r : _registrants) {
-            if (r.listed.bListed && r.listed.game == game && r.listed.bHost) line.push_back(&r);
-        }
-        std::sort(line.begin(), line.end(), [](const Registrant* a, const Registrant* b) {
-            return a->listed.key < b->listed.key;
-        });
-        Registrant* const inLine = firstOf(line, guest, all);
-        const bool bBlocked = _failedAtUnproven.count(guest.address.getIP()) > 0;
-        const bool bFull = unprovenGuestsOf(game) >= MM::UNPROVEN_GUESTS_AT_ONCE;
-        if (!inLine && !bBlocked && !bFull) {
-            const Sums failed = failedMatches();
-            const auto isNew = [&](const Registrant& host) {
-                return failed.of(host.address.getIP(), 0) == 0 &&
-                       std::none_of(host.guests.begin(), host.guests.end(),
-                                    [](const Guest& g) { return g.bOnItsWay; });
-            };
-            if (Registrant* host = firstOf(inTurn(game, false, true), guest, isNew)) return host;
-        }
-        if (Registrant* host = firstOf(inTurn(game, true, false), guest, all)) return host;
-        if (inLine) return inLine;
-        if (bBlocked) return nullptr;
-        const auto fit = [&](const Registrant& host) {
-            return !bFull || host.address.getIP() == guest.address.getIP();
-        };
-        if (Registrant* host = firstOf(inTurn(game, false, true), guest, fit)) return host;
-        return firstOf(inTurn(game, false, false), guest, fit);
-    }
-
-    // The newest guest of all the games that can pair one is paired, or
-    // found unfit.
-    void matchWaiting(double now) {
-        for (;;) {
-            std::map<GameKey, Registrant*> newest;
-            for (Registrant& r : _registrants) {
-                if (!r.listed.bListed || !r.listed.bGuest) continue;
-                Registrant*& n = newest[r.listed.game];
-                if (!n || r.listed.key > n->listed.key) n = &r;
-            }
-            Registrant* guest = nullptr;
-            for (const auto& [game, candidate] : newest) {
-                if (hostFor(game, *candidate) &&
-                    (!guest || candidate->listed.key > guest->listed.key)) {
-                    guest = candidate;
-                }
-            }
-            if (!guest) return;
-            if (!mayGoAsGuest(*guest)) {
-                guest->listed.bGuest = false;
-                continue;
-            }
-            pair(guest->listed.game, guest->id, now);
-        }
-    }
-
-    void pair(const GameKey& game, long guestId, double now) {
-        Registrant& guest = *byId(guestId);
-        Registrant& host = *hostFor(game, guest);
-        sendMatch(host.address, true, guest);
-        sendMatch(guest.address, false, host);
-        const uint32_t guestIP = guest.address.getIP();
-        const uint64_t toHost = endpoint(host.address);
-        const long hostId = host.id;
-        long serial = -1;
-        if (host.bHost) {
-            serial = sendGuestTo(hostId, guestIP, now);
-        } else if (guestIP == host.address.getIP()) {
-            host.bHost = true;
-            host.bGameRuns = true;
-            remember(host);
-            forget(hostId);
-        } else {
-            host.bWaiting = false;
-            host.bAsksForMatch = false;
-            host.bHost = true;
-            host.showsGameBy = -1.0;
-            host.bGameRuns = false;
-            host.players = 1;
-            host.most = host.heartbeat.maxPlayers;
-            serial = sendGuestTo(hostId, guestIP, now);
-        }
-        Registrant& g = *byId(guestId);
-        rememberGuest(g, toHost, serial, now);
-        forget(guestId);
-    }
-
-    long sendGuestTo(long hostId, uint32_t guestIP, double now) {
-        Registrant& host = *byId(hostId);
-        if (host.guests.empty()) host.fewest = host.players;
-        const uint32_t hostIP = host.address.getIP();
-        Sent record{now, hostId, _nextSerial++, hostIP, guestIP};
-        record.bToRunningHost = host.bGameRuns;
-        record.bLastPlace = room(host) == 1;
-        record.bToUnproven = host.bGameRuns && !host.bProven && hostIP != guestIP;
-        const size_t most = size_t(_settings.capacity) * MM::GUESTS_FOLLOWED_PER_REGISTRANT;
-        while (_sent.size() >= most && !giverTo(followedIPs(), guestIP) && !_sent.empty()) {
-            judgeNow(_sent.front().serial, now);
-        }
-        if (record.bLastPlace) {
-            for (const Guest& earlier : byId(hostId)->guests) {
-                Sent* s = sentOf(earlier.serial);
-                if (earlier.bOnItsWay && s) s->bLastPlace = true;
-            }
-        }
-        std::optional<Sent> gaveWay;
-        if (_sent.size() >= most) {
-            const uint32_t giver = *giverTo(followedIPs(), guestIP);
-            const auto oldest = std::find_if(_sent.begin(), _sent.end(),
-                                             [&](const Sent& s) { return s.guestIP == giver; });
-            gaveWay = *oldest;
-            _sent.erase(oldest);
-        }
-        _sent.push_back(record);
-        if (record.bLastPlace) _lastPlacesDue.emplace_back(now, record.serial);
-        Registrant& h = *byId(hostId);
-        Guest guest{now, record.serial, guestIP};
-        guest.bInTurns = hostIP != guestIP;
-        if (record.bToUnproven) {
-            guest.bToUnproven = true;
-            guest.unprovenGame = h.listed.game;
-        }
-        h.guests.push_back(guest);
-        h.place = _nextPlace++;
-        place(h);
-        if (gaveWay) judge(*gaveWay, now);
-        return record.serial;
-    }
-
-    void offItsWay(Guest& g) {
-        g.bOnItsWay = false;
-        g.bInTurns = false;
-        g.bToUnproven = false;
-    }
-
-    // ---- the events ----
-
-    void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now) {
-        if (heartbeat.productId.find("ZRK") == UString::npos) {
-            if (heartbeat.bReplyRequested) sendError(from, "Incompatible game.");
-            return;
-        }
-        expire(now);
-        Registrant* r = find(from);
-        const bool bNewcomer = !r;
-        if (bNewcomer) {
-            if (!mayComeIn(from, heartbeat)) return;
-            r = admit(from, now);
-            if (!r) {
-                if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
-                return;
-            }
-        }
-        Message::Heartbeat held = heartbeat;
-        held.maxPlayers = std::min(held.maxPlayers, PlayerInfo::MAX_PLAYERS);
-        held.playersHere =
-            held.bInGame ? std::min(std::max(held.playersHere, 1), held.maxPlayers) : 0;
-        r->lastSeen = now;
-        r->heard = ++_heard;
-        const long id = r->id;
-        if (held.bInGame) {
-            onInGame(*r, held, now);
-        } else if (held.bReplyRequested) {
-            onRegistration(*r, held, bNewcomer, now);
-        } else if (bNewcomer) {
-            r->heartbeat = held;
-            r->bAsksForMatch = !held.bDoNotMatch;
-            joinLine(*r);
-            hearFrom(*r, true, now);
-        } else {
-            onWaiting(*r, held, now);
-        }
-        place(*byId(id));
-        matchWaiting(now);
-    }
-
-    bool mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const {
-        if (heartbeat.bReplyRequested) return true;
-        const uint64_t at = endpoint(from);
-        if (heartbeat.bInGame) {
-            return std::any_of(_remembered.begin(), _remembered.end(),
-                               [&](const Remembered& r) { return r.endpoint == at; });
-        }
-        return recentOf(at) != nullptr;
-    }
-
-    Registrant* admit(const NetAddress& from, double now) {
-        const uint32_t ip = from.getIP();
-        if (_registrants.size() >= size_t(_settings.capacity)) {
-            long gives = -1;
-            if (const auto giver = giverTo(registrantIPs(), ip)) {
-                for (const Registrant& r : _registrants) {
-                    if (r.address.getIP() == *giver && (gives < 0 || r.id > gives)) gives = r.id;
-                }
-            } else {
-                std::vector<const Registrant*> unread;
-                for (const Registrant& r : _registrants) {
-                    if (!r.bReads) unread.push_back(&r);
-                }
-                std::sort(
-                    unread.begin(), unread.end(),
-                    [](const Registrant* a, const Registrant* b) { return a->cameIn < b->cameIn; });
-                const Sums held(registrantIPs());
-                for (size_t i = 0; i < unread.size() && i < size_t(MM::MOST_LOOKED_AT); ++i) {
-                    const uint32_t theirs = unread[i]->address.getIP();
-                    const int level = levelApart(theirs, ip);
-                    if (level < 3 && held.of(theirs, level) >= held.of(ip, level) + 1) {
-                        gives = unread[i]->id;
-                        break;
-                    }
-                }
-            }
-            if (gives < 0) return nullptr;
-            forget(gives);
-        }
-        _registrants.emplace_back();
-        Registrant& r = _registrants.back();
-        r.address = from;
-        r.id = _nextId++;
-        r.cameIn = r.id;
-        r.interval = intervalOf(r.id, !mayPairWithoutReading());
-        r.lastHeard = now;
-        r.place = _nextPlace++;
-        const uint64_t at = endpoint(from);
-        const auto remembered = std::find_if(_remembered.begin(), _remembered.end(),
-                                             [&](const Remembered& m) { return m.endpoint == at; });
-        if (remembered != _remembered.end()) {
-            r.bProven = remembered->bProven;
-            r.interval = remembered->interval;
-            r.bReads = remembered->bReads;
-            _remembered.erase(remembered);
-        } else if (const Recent* recent = recentOf(at)) {
-            r.interval = recent->interval;
-            r.lastHeard = recent->lastHeard;
-            if (Sent* s = sentOf(recent->serial)) s->bGuestBack = true;
-        }
-        return &r;
-    }
-
-    void hearFrom(Registrant& r, bool bWaiting, double now) {
-        if (!r.bReads && !r.bMissed) {
-            if (meetsItsInterval(r, now)) {
-                readsReplies(r);
-            } else if (bWaiting) {
-                r.bMissed = true;
-            }
-        }
-        r.lastHeard = now;
-        r.bFromReply = false;
-    }
-
-    void readsReplies(Registrant& r) {
-        if (r.bReads) return;
-        r.bReads = true;
-        if (r.listed.bListed) place(r);
-    }
-
-    void onInGame(Registrant& host, const Message::Heartbeat& held, double now) {
-        hearFrom(host, false, now);
-        const bool bNewHost = !host.bHost;
-        if (bNewHost) {
-            host.bHost = true;
-            host.showsGameBy = -1.0;
-        }
-        if (!bNewHost) nameGuests(host, held.playersHere - host.players, now);
-        host.showsGameBy = -1.0;
-        host.fewest = std::min(host.fewest, held.playersHere);
-        host.players = held.playersHere;
-        host.most = held.maxPlayers;
-        host.bGameRuns = true;
-        host.bWaiting = false;
-        host.bAsksForMatch = false;
-        host.heartbeat = held;
-    }
-
-    void nameGuests(Registrant& host, int change, double now) {
-        int onItsWay = 0;
-        for (const Guest& g : host.guests) onItsWay += g.bOnItsWay;
-        int come = change >= onItsWay ? onItsWay : 0;
-        const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
-        const long hostId = host.id;
-        for (size_t i = 0; i < byId(hostId)->guests.size(); ++i) {
-            Guest& g = byId(hostId)->guests[i];
-            Sent* s = sentOf(g.serial);
-            if (s) s->bHostReported = true;
-            if (!g.bOnItsWay) continue;
-            if (bNamesNobody) g.bUnnamed = true;
-            if (come > 0) {
-                --come;
-                g.bCounted = true;
-                if (s) s->bCounted = true;
-                offItsWay(g);
-            } else if (change == 0 && !g.bUnnamed && now >= g.sent + MM::NAMED_AFTER) {
-                g.bNamedNotCome = true;
-                if (s) s->bNamedNotCome = true;
-                offItsWay(g);
-                countSilentFailure(now);
-            }
-        }
-        std::vector<Guest>& guests = byId(hostId)->guests;
-        for (int late = change - onItsWay; late > 0; --late) {
-            const auto named = std::find_if(guests.rbegin(), guests.rend(),
-                                            [](const Guest& g) { return g.bNamedNotCome; });
-            if (named == guests.rend()) break;
-            named->bNamedNotCome = false;
-            named->bCounted = true;
-            if (Sent* s = sentOf(named->serial)) {
-                s->bNamedNotCome = false;
-                s->bCounted = true;
-            }
-        }
-    }
-
-    void onRegistration(Registrant& r, const Message::Heartbeat& held, bool bNewcomer, double now) {
-        r.heartbeat = held;
-        r.bAsksForMatch = !held.bDoNotMatch;
-        r.bMissed = false;
-        if (r.bHost && r.guests.empty()) stopHosting(r);
-        if (!r.bHost) {
-            if (r.bWaiting) {
-                r.bWaiting = r.bAsksForMatch;
-            } else {
-                joinLine(r);
-            }
-            if (!held.bDoNotMatch) {
-                r.showsGameBy = -1.0;
-            } else if (r.showsGameBy < 0.0) {
-                r.showsGameBy = now + _settings.interval + MM::REPORT_AFTER_MATCH;
-                _gamesDue.emplace_back(r.showsGameBy, r.id);
-            }
-        }
-        const Recent* last = recentOf(endpoint(r.address));
-        r.bAvoids = last != nullptr;
-        if (last) r.avoid = last->host;
-        if (bNewcomer) registeredAgain(r.address.getIP(), now);
-        if (!r.bAnswered || now - r.lastAnswered >= MM::REGISTERED_REPLY_SPACING) {
-            r.bAnswered = true;
-            r.lastAnswered = now;
-            r.lastHeard = now;
-            r.bFromReply = true;
-            Packet reply(Packet::NETWORK, 64);
-            Message::writeRegistered(reply, r.interval);
-            replies.push_back(replyOf(reply, r.address));
-        }
-    }
-
-    void onWaiting(Registrant& r, const Message::Heartbeat& held, double now) {
-        hearFrom(r, true, now);
-        if (r.bHost && r.bGameRuns) return;
-        r.bAsksForMatch = !held.bDoNotMatch;
-        if (r.bHost) {
-            for (const Guest& g : r.guests) {
-                if (Sent* s = sentOf(g.serial)) s->bHostWaits = true;
-            }
-            return;
-        }
-        r.heartbeat = held;
-        if (!r.bWaiting) joinLine(r);
-    }
-
-    void registeredAgain(uint32_t ip, double now) {
-        const auto newest = std::find_if(_sent.rbegin(), _sent.rend(),
-                                         [&](const Sent& s) { return s.guestIP == ip; });
-        if (newest != _sent.rend() && now >= newest->sent + MM::NAMED_AFTER) {
-            newest->bGuestBack = true;
-        }
-    }
-
-    void onLeave(const NetAddress& from, double now) {
-        if (Registrant* r = find(from)) {
-            for (const Guest& g : r->guests) {
-                Sent* s = sentOf(g.serial);
-                if (!s) continue;
-                s->bHostLeft = true;
-                if (!s->bToRunningHost && !s->bGuestLeft) countSilentFailure(now);
-            }
-            forget(r->id);
-            return;
-        }
-        if (const Recent* recent = recentOf(endpoint(from))) {
-            if (Sent* s = sentOf(recent->serial)) {
-                s->bGuestLeft = true;
-                if (!s->bToRunningHost && !s->bHostLeft && !s->bHostWaits) {
-                    countSilentFailure(now);
-                }
-                judgeNow(s->serial, now);
-            }
-        }
-        unremember(endpoint(from));
-    }
-
-    void stopHosting(Registrant& r) {
-        r.bHost = false;
-        r.bGameRuns = false;
-    }
-
-    void joinLine(Registrant& r) {
-        r.bWaiting = r.bAsksForMatch;
-        if (r.bWaiting) r.place = _nextPlace++;
-    }
-
-    // ---- time ----
-
-    void expire(double now) {
-        while (!_sent.empty() && _sent.front().sent < now - MM::GUEST_JOIN_TIME) {
-            judgeNow(_sent.front().serial, now);
-        }
-        // The guests in their hosts' last places, the rests and the hosts at
-        // once, each by when its time comes, in the order it began.
-        while (!_lastPlacesDue.empty() &&
-               _lastPlacesDue.front().first <= now - MM::REPORT_AFTER_MATCH) {
-            const long serial = _lastPlacesDue.front().second;
-            _lastPlacesDue.erase(_lastPlacesDue.begin());
-            const Sent* s = sentOf(serial);
-            if (!s || s->bHostReported) continue;
-            Registrant* host = byId(s->hostId);
-            if (!host) continue;
-            for (Guest& g : host->guests) {
-                if (g.serial == serial && g.bOnItsWay) offItsWay(g);
-            }
-            place(*host);
-        }
-        while (!_rests.empty() && _rests.front().first <= now) {
-            const auto [end, id] = _rests.front();
-            _rests.erase(_rests.begin());
-            Registrant* host = byId(id);
-            if (host && host->restsUntil == end) place(*host);
-        }
-        while (!_gamesDue.empty() && _gamesDue.front().first <= now) {
-            const auto [end, id] = _gamesDue.front();
-            _gamesDue.erase(_gamesDue.begin());
-            Registrant* r = byId(id);
-            if (!r || r->showsGameBy != end) continue;
-            r->bHost = true;
-            r->bGameRuns = true;
-            remember(*r);
-            forget(id);
-        }
-        while (!_failed.empty() && _failed.front().first < now - MM::NO_SHOW_MEMORY) {
-            const uint32_t ip = _failed.front().second;
-            const bool bKept = keepsItsMatches(ip);
-            _failed.erase(_failed.begin());
-            if (keepsItsMatches(ip) != bKept) placeNetwork(ip);
-        }
-        while (!_silent.empty() && _silent.front() < now - MM::SILENT_MEMORY) {
-            const bool bBefore = mayPairWithoutReading();
-            _silent.erase(_silent.begin());
-            if (mayPairWithoutReading() != bBefore) placeAll();
-        }
-        for (auto failed = _failedAtUnproven.begin(); failed != _failedAtUnproven.end();) {
-            failed = failed->second <= now ? _failedAtUnproven.erase(failed) : std::next(failed);
-        }
-        _recent.erase(
-            std::remove_if(_recent.begin(), _recent.end(),
-                           [&](const Recent& r) { return r.time < now - MM::GUEST_RETRY_TIME; }),
-            _recent.end());
-    }
-
-    void judgeNow(long serial, double now) {
+    void judge(long serial) {
         const auto at = std::find_if(_sent.begin(), _sent.end(),
                                      [&](const Sent& s) { return s.serial == serial; });
-        const Sent judged = *at;
+        const Sent s = *at;
         _sent.erase(at);
-        judge(judged, now);
-    }
-
-    void judge(const Sent& s, double now) {
-        const Outcome outcome = outcomeOf(s);
         Registrant* host = byId(s.hostId);
-        Guest guest{};
-        if (host) {
-            const auto at = std::find_if(host->guests.begin(), host->guests.end(),
-                                         [&](const Guest& g) { return g.serial == s.serial; });
-            offItsWay(*at);
-            guest = *at;
-            host->guests.erase(at);
-        }
-        switch (outcome) {
+        switch (outcomeOf(s)) {
             case Outcome::CAME:
                 if (!host) break;
-                if (!guest.bCounted) host->players = std::min(host->players + 1, host->most);
+                if (!s.bCounted) host->players = std::min(host->players + 1, host->most);
                 host->bGameRuns = true;
                 if (s.guestIP != s.hostIP) {
                     host->bProven = true;
-                    readsReplies(*host);
+                    host->bReadByGuest = true;
+                    followShown(*host);
                 }
                 break;
             case Outcome::DID_NOT_GET_IN:
-                if (s.bToUnproven) _failedAtUnproven[s.guestIP] = now + MM::GUEST_RETRY_TIME;
-                countFailedMatch(s.hostIP, now);
-                if (host) {
-                    host->bProven = false;
-                    host->restsUntil = now + MM::HOST_REST;
-                    _rests.emplace_back(host->restsUntil, host->id);
+                if (s.bToUnproven) {
+                    _failedAtUnproven[s.guestIP] = _now + Rules::GUEST_RETRY_TIME;
                 }
+                // A host that counted its guest let it in: the link may have
+                // lost its welcome.
+                if (!s.bCounted) {
+                    failMatch(s.hostIP);
+                    if (host) {
+                        host->bProven = false;
+                        host->restsUntil = _now + Rules::HOST_REST;
+                    }
+                }
+                if (!s.bToRunningHost) failedSilently({s.hostAt});
                 break;
             case Outcome::DID_NOT_COME:
-                countFailedMatch(s.guestIP, now);
-                if (host) {
-                    const uint32_t network = groupOf(s.guestIP, 0);
-                    std::vector<std::pair<uint32_t, double>>& away = host->keptAway;
-                    away.erase(std::remove_if(away.begin(), away.end(),
-                                              [&](const std::pair<uint32_t, double>& a) {
-                                                  return a.first == network || a.second <= now;
-                                              }),
-                               away.end());
-                    away.emplace_back(network, now + MM::NO_SHOW_MEMORY);
+                failMatch(s.guestIP);
+                if (host) host->keptAway[groupOf(s.guestIP, 0)] = _now + Rules::NO_SHOW_MEMORY;
+                if (s.bNamedNotCome || (s.bHostLeft && !s.bToRunningHost)) {
+                    failedSilently({s.guestAt});
                 }
                 break;
             case Outcome::NEITHER_KEPT_IT:
-                countSilentFailure(now);
-                countFailedMatch(s.hostIP, now);
-                countFailedMatch(s.guestIP, now);
+                failMatch(s.hostIP);
+                failMatch(s.guestIP);
+                failedSilently({s.hostAt, s.guestAt});
                 break;
             case Outcome::UNKNOWN:
                 break;
         }
         host = byId(s.hostId);
         if (!host) return;
-        if (host->bHost && !host->bGameRuns && host->guests.empty()) {
-            stopHosting(*host);
+        if (host->bHost && !host->bGameRuns &&
+            std::none_of(_sent.begin(), _sent.end(),
+                         [&](const Sent& other) { return other.hostId == host->id; })) {
+            host->bHost = false;
             joinLine(*host);
         }
         place(*host);
     }
 
-    void countFailedMatch(uint32_t ip, double now) {
+    // A failed match counts against the address's network; whether that
+    // network keeps its matches is read when each of its registrants is
+    // placed: when it changes, they are placed again.
+    void failMatch(uint32_t ip) {
         const bool bKept = keepsItsMatches(ip);
-        _failed.emplace_back(now, ip);
-        if (keepsItsMatches(ip) != bKept) placeNetwork(ip);
+        _failed.emplace_back(_now, ip);
+        placeNetworkWhenItsMatchesChange(ip, bKept);
     }
 
-    void countSilentFailure(double now) {
-        const bool bBefore = mayPairWithoutReading();
-        _silent.push_back(now);
-        if (mayPairWithoutReading() != bBefore) placeAll();
+    void placeNetworkWhenItsMatchesChange(uint32_t ip, bool bKept) {
+        if (keepsItsMatches(ip) == bKept) return;
+        for (Registrant& r : _registrants) {
+            if (groupOf(r.from.getIP(), 0) == groupOf(ip, 0)) place(r);
+        }
+    }
+
+    // ---- silence ----
+
+    const Evidence* evidenceOf(uint64_t at) const {
+        for (const Registrant& r : _registrants) {
+            if (endpoint(r.from) == at) return &r.evidence;
+        }
+        if (const Recent* recent = recentOf(at)) return &recent->evidence;
+        if (const Memory* memory = memoryOf(at)) return &memory->evidence;
+        return nullptr;
+    }
+
+    void failedSilently(const std::vector<uint64_t>& sides) {
+        SilentFailure failure{_now, sides, _now, true};
+        for (uint64_t side : sides) {
+            const Evidence* evidence = evidenceOf(side);
+            if (!evidence) continue;
+            double overdue = evidence->lastHeard + evidence->interval + Rules::HEARTBEAT_LATE;
+            if (!evidence->bAnchored) {
+                overdue += Rules::LINK_ROUND_TRIP_MOST + 2.0 * Rules::LINK_JITTER_MOST;
+            }
+            failure.watchedUntil = std::max(failure.watchedUntil, overdue);
+        }
+        _silent.push_back(failure);
+        placeAllWhenMustReadChanges();
+    }
+
+    // Whether registrants must show that they read before they are paired
+    // is read when each is placed: when it changes, every one is placed
+    // again.
+    void placeAllWhenMustReadChanges() {
+        if (mustRead() == _bMustRead) return;
+        _bMustRead = mustRead();
+        for (Registrant& r : _registrants) place(r);
+    }
+
+    void takeBackSilence(uint64_t at) {
+        _silent.erase(std::remove_if(_silent.begin(), _silent.end(),
+                                     [&](const SilentFailure& f) {
+                                         return f.bWatched &&
+                                                std::find(f.sides.begin(), f.sides.end(), at) !=
+                                                    f.sides.end();
+                                     }),
+                      _silent.end());
+        placeAllWhenMustReadChanges();
+    }
+
+    // ---- time ----
+
+    void expire() {
+        while (!_held.empty() && _held.front().due <= _now) {
+            const Held held = _held.front();
+            _held.erase(_held.begin());
+            Registrant* host = byId(held.hostId);
+            if (!host) continue;
+            host->bMatchSent = true;
+            host->matchSentAt = _now;
+            sendMatch(held.to, held.match);
+        }
+        for (;;) {
+            const auto due = std::find_if(_sent.begin(), _sent.end(), [&](const Sent& s) {
+                return _now - s.sent > Rules::GUEST_JOIN_TIME;
+            });
+            if (due == _sent.end()) break;
+            judge(due->serial);
+        }
+        for (Sent& s : _sent) {
+            if (s.bTookLastPlace && _now - s.sent >= Rules::REPORT_AFTER_MATCH &&
+                !s.bHostReported && byId(s.hostId)) {
+                s.bOnItsWay = false;
+            }
+        }
+        for (Registrant& r : _registrants) {
+            if (r.restsUntil && *r.restsUntil <= _now) {
+                r.restsUntil.reset();
+                place(r);
+            }
+        }
+        for (size_t i = 0; i < _registrants.size();) {
+            const Registrant& r = _registrants[i];
+            if (r.showsGameBy && _now >= *r.showsGameBy && !r.bGameRuns) {
+                forget(r.id);
+            } else {
+                ++i;
+            }
+        }
+        _memories.erase(std::remove_if(_memories.begin(), _memories.end(),
+                                       [&](const Memory& m) { return _now >= m.ends; }),
+                        _memories.end());
+        while (!_failed.empty() && _now - _failed.front().first > Rules::NO_SHOW_MEMORY) {
+            const uint32_t ip = _failed.front().second;
+            const bool bKept = keepsItsMatches(ip);
+            _failed.erase(_failed.begin());
+            placeNetworkWhenItsMatchesChange(ip, bKept);
+        }
+        for (SilentFailure& f : _silent) {
+            if (f.watchedUntil <= _now) f.bWatched = false;
+        }
+        _silent.erase(std::remove_if(_silent.begin(), _silent.end(),
+                                     [&](const SilentFailure& f) {
+                                         return _now - f.time > Rules::SILENT_MEMORY;
+                                     }),
+                      _silent.end());
+        placeAllWhenMustReadChanges();
+        for (auto failed = _failedAtUnproven.begin(); failed != _failedAtUnproven.end();) {
+            failed = failed->second <= _now ? _failedAtUnproven.erase(failed) : std::next(failed);
+        }
+        _recent.erase(std::remove_if(
+                          _recent.begin(), _recent.end(),
+                          [&](const Recent& r) { return _now - r.sent > Rules::GUEST_RETRY_TIME; }),
+                      _recent.end());
     }
 
     // ---- what is kept ----
 
     Registrant* find(const NetAddress& from) {
         for (Registrant& r : _registrants) {
-            if (r.address.sameEndpoint(from)) return &r;
+            if (r.from.sameEndpoint(from)) return &r;
         }
         return nullptr;
     }
-
     Registrant* byId(long id) {
         for (Registrant& r : _registrants) {
             if (r.id == id) return &r;
         }
         return nullptr;
     }
-
+    const Registrant* byId(long id) const { return const_cast<PlainMatchmaker*>(this)->byId(id); }
     Sent* sentOf(long serial) {
         for (Sent& s : _sent) {
             if (s.serial == serial) return &s;
+        }
+        return nullptr;
+    }
+    const Recent* recentOf(uint64_t at) const {
+        for (const Recent& r : _recent) {
+            if (r.guest == at) return &r;
+        }
+        return nullptr;
+    }
+    const Memory* memoryOf(uint64_t at) const {
+        for (const Memory& m : _memories) {
+            if (m.at == at) return &m;
         }
         return nullptr;
     }
@@ -1099,53 +1361,77 @@ private:
                            _registrants.end());
     }
 
-    void remember(const Registrant& host) {
-        const uint64_t at = endpoint(host.address);
-        unremember(at);
-        const uint32_t ip = host.address.getIP();
-        if (_remembered.size() >= size_t(_settings.capacity)) {
-            std::vector<uint32_t> ips;
-            for (const Remembered& m : _remembered) ips.push_back(uint32_t(m.endpoint >> 16));
-            const auto giver = giverTo(ips, ip);
-            if (!giver) return;
-            _remembered.erase(std::find_if(
-                _remembered.begin(), _remembered.end(),
-                [&](const Remembered& m) { return uint32_t(m.endpoint >> 16) == *giver; }));
+    void forgetMemory(uint64_t at) {
+        _memories.erase(std::remove_if(_memories.begin(), _memories.end(),
+                                       [&](const Memory& m) { return m.at == at; }),
+                        _memories.end());
+    }
+
+    // A registrant forgotten is remembered as a running game, or as a place
+    // lost to another, in places shared as the registrants' are.
+    void remember(const Registrant& r, bool bRunningGame) {
+        const uint64_t at = endpoint(r.from);
+        forgetMemory(at);
+        Memory memory;
+        memory.at = at;
+        memory.bProven = r.bProven;
+        memory.bReadByGuest = r.bReadByGuest;
+        memory.evidence = r.evidence;
+        memory.report = reportOf(r.fields);
+        memory.ends = _now + (bRunningGame ? Rules::GAME_LASTS : _settings.forget);
+        memory.held = shownBy(r.evidence, r.bReadByGuest);
+        if (_memories.size() >= size_t(MM::REMEMBERED_PER_PLACE * _settings.capacity)) {
+            std::vector<Holding> holdings;
+            for (const Memory& m : _memories) {
+                holdings.push_back({ipOf(m.at), m.held, m.heldSince, m.heldSince});
+            }
+            const auto gives = givesWay(holdings, memory.held, r.from.getIP(), false);
+            if (!gives) return;
+            _memories.erase(_memories.begin() + long(*gives));
         }
-        _remembered.push_back({at, host.bProven, host.bReads, host.interval});
+        memory.heldSince = ++_taken;
+        _memories.push_back(memory);
     }
 
-    void unremember(uint64_t at) {
-        _remembered.erase(std::remove_if(_remembered.begin(), _remembered.end(),
-                                         [&](const Remembered& m) { return m.endpoint == at; }),
-                          _remembered.end());
-    }
-
-    void rememberGuest(const Registrant& guest, uint64_t host, long serial, double now) {
-        const uint64_t at = endpoint(guest.address);
+    // A guest sent is remembered for the retry time, its address's oldest
+    // giving way when the capacity's are held.
+    void rememberGuest(const Registrant& guest, uint64_t host, std::optional<long> serial) {
+        const uint64_t at = endpoint(guest.from);
         _recent.erase(std::remove_if(_recent.begin(), _recent.end(),
                                      [&](const Recent& r) { return r.guest == at; }),
                       _recent.end());
-        const uint32_t ip = guest.address.getIP();
         if (_recent.size() >= size_t(_settings.capacity)) {
-            std::vector<uint32_t> ips;
-            for (const Recent& r : _recent) ips.push_back(uint32_t(r.guest >> 16));
-            const auto giver = giverTo(ips, ip);
+            Holders holders;
+            for (const Recent& r : _recent) holders.push_back(ipOf(r.guest));
+            const auto giver = giverTo(holders, guest.from.getIP());
             if (!giver) return;
-            _recent.erase(std::find_if(_recent.begin(), _recent.end(), [&](const Recent& r) {
-                return uint32_t(r.guest >> 16) == *giver;
-            }));
+            _recent.erase(std::find_if(_recent.begin(), _recent.end(),
+                                       [&](const Recent& r) { return ipOf(r.guest) == *giver; }));
         }
-        _recent.push_back({now, at, host, serial, guest.interval, guest.lastHeard});
+        _recent.push_back({at, host, _now, serial, guest.evidence});
+    }
+
+    static Message::Match matchFor(bool bHostLocally, const Registrant& partner) {
+        Message::Match match;
+        match.bHostLocally = bHostLocally;
+        match.peer = partner.from;
+        match.location = partner.fields.location;
+        return match;
+    }
+
+    void sendMatch(const NetAddress& to, const Message::Match& match) {
+        Packet reply(Packet::NETWORK, 64);
+        Message::writeMatch(reply, match);
+        replies.push_back(replyOf(reply, to));
     }
 
     void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
-        Message::Match match;
-        match.bHostLocally = bHostLocally;
-        match.peer = partner.address;
-        match.location = partner.heartbeat.location;
+        sendMatch(to, matchFor(bHostLocally, partner));
+    }
+
+    void sendRegistered(const NetAddress& to, double interval) {
         Packet reply(Packet::NETWORK, 64);
-        Message::writeMatch(reply, match);
+        Message::writeRegistered(reply, interval);
         replies.push_back(replyOf(reply, to));
     }
 
@@ -1156,21 +1442,21 @@ private:
     }
 
     const MM::Settings _settings;
+    const std::unordered_map<uint64_t, double>* _told = nullptr;
     std::vector<Registrant> _registrants;
-    std::vector<Remembered> _remembered;
     std::vector<Sent> _sent;
     std::vector<Recent> _recent;
+    std::vector<Memory> _memories;
+    // Failed matches: when, and the address they count against.
     std::vector<std::pair<double, uint32_t>> _failed;
-    std::vector<double> _silent;
+    std::vector<SilentFailure> _silent;
+    std::vector<Held> _held;
+    // Addresses whose guest did not get in at an unproven host, until when.
     std::map<uint32_t, double> _failedAtUnproven;
-    // The guests in their hosts' last places, by when sent; the ends of the
-    // rests and the times by which hosts at once show their games, with
-    // their registrants.
-    std::vector<std::pair<double, long>> _lastPlacesDue;
-    std::vector<std::pair<double, long>> _rests;
-    std::vector<std::pair<double, long>> _gamesDue;
     double _now = 0.0;
+    bool _bMustRead = false;
     long _heard = 0;
+    long _taken = 0;
     long _nextId = 0;
     long _nextPlace = 0;
     long _nextSerial = 0;
@@ -1206,6 +1492,16 @@ Message::Heartbeat crowdHeartbeat(uint8_t flags) {
     return h;
 }
 
+// Says how the server and its model answered apart, before the target stops.
+void reportDifference(double now, const NetAddress& from, const std::vector<Reply>& server,
+                      const std::vector<Reply>& model) {
+    std::fprintf(stderr, "At %.3f s, from %s, the server and its model answer apart:\n", now,
+                 from.toString().c_str());
+    for (const Reply& reply : server)
+        std::fprintf(stderr, "  server %s\n", describe(reply).c_str());
+    for (const Reply& reply : model) std::fprintf(stderr, "  model  %s\n", describe(reply).c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -1233,13 +1529,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return datagram;
         };
         lastSent[endpoint(from)] = now;
+        output.toldNow.clear();
         matchmaker.receive(copy(), now);
         matchmaker.advance(now);
-        model.receive(copy(), now);
+        model.receive(copy(), now, output.toldNow);
         model.advance(now);
         if (matchmaker.registrantCount() > size_t(CAPACITY)) __builtin_trap();
-        if (output.replies != model.replies) __builtin_trap();
-        if (matchmaker.registrantCount() != model.registrantCount()) __builtin_trap();
+        if (output.replies != model.replies || model.bWrongInterval ||
+            matchmaker.registrantCount() != model.registrantCount()) {
+            reportDifference(now, from, output.replies, model.replies);
+            std::fprintf(stderr, "  registrants: server %zu, model %zu%s\n",
+                         matchmaker.registrantCount(), model.registrantCount(),
+                         model.bWrongInterval ? "; an interval outside its share" : "");
+            __builtin_trap();
+        }
         output.replies.clear();
         model.replies.clear();
     };

@@ -103,8 +103,9 @@ std::string secondsText(double seconds) {
 }
 
 // A waiting player keeps its place by a heartbeat each interval it is told,
-// which may come INTERVAL_LATE after it: the forget time must be longer than
-// the server's interval and than the latest such heartbeat.
+// timed from the registered reply across the round trip of a slow link: the
+// forget time must be longer than the server's interval and than the
+// latest such heartbeat.
 bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
     const std::string interval = secondsText(settings.interval);
     const std::string forget = secondsText(settings.forget);
@@ -112,12 +113,13 @@ bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
         return line.refuse("--interval " + interval + " is not below --forget " + forget +
                            ": a waiting player would be forgotten before its heartbeat came");
     }
-    const double longest = settings.interval * Matchmaker::INTERVAL_MOST;
-    if (longest + Matchmaker::INTERVAL_LATE >= settings.forget) {
+    const double longest = settings.interval * MatchRules::INTERVAL_MOST;
+    const double latest = MatchRules::overdueAfter(0.0, longest, false);
+    if (latest >= settings.forget) {
         return line.refuse("--forget " + forget + " is too short for --interval " + interval +
                            ": a player told to send a heartbeat after " + secondsText(longest) +
-                           " s may send it up to " + secondsText(Matchmaker::INTERVAL_LATE) +
-                           " s later");
+                           " s may send it up to " + secondsText(latest - longest) +
+                           " s later over a slow link");
     }
     return true;
 }
@@ -322,10 +324,10 @@ int main(int argc, char** argv) {
         "zrk-matchd listening on %s:%d; sessions are told to send a heartbeat every %s to %s s "
         "(%s to %s s while they must show that they read the replies) and are forgotten after "
         "%s s of silence; %d players at most; receive buffer %d bytes",
-        host.c_str(), options.port, secondsText(interval * Matchmaker::INTERVAL_LEAST).c_str(),
-        secondsText(interval * Matchmaker::INTERVAL_MOST).c_str(),
-        secondsText(interval * Matchmaker::QUICK_INTERVAL_LEAST).c_str(),
-        secondsText(interval * Matchmaker::QUICK_INTERVAL_MOST).c_str(),
+        host.c_str(), options.port, secondsText(interval * MatchRules::INTERVAL_LEAST).c_str(),
+        secondsText(interval * MatchRules::INTERVAL_MOST).c_str(),
+        secondsText(interval * MatchRules::QUICK_INTERVAL_LEAST).c_str(),
+        secondsText(interval * MatchRules::QUICK_INTERVAL_MOST).c_str(),
         secondsText(settings.forget).c_str(), settings.capacity, granted);
     if (granted < 2L * receiveBufferWanted(options)) {
         log.essential(

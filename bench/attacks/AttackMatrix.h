@@ -25,11 +25,21 @@ struct AttackOptions {
     bool bShort = false;
     // The honest games rather than the attacks.
     bool bHonest = false;
+    // The honest patterns over slow and lossy links rather than the attacks.
+    bool bLinks = false;
+    // The matchmaking server's cases on its rules in this process, on a
+    // clock of their own, rather than against the program.
+    bool bInProcess = false;
+    // Seconds that each step of the crowd also moves the build's own
+    // program's clock on, the crowd's with it: a case of minutes plays in
+    // seconds.
+    double hurry = 0.0;
     bool plays(const std::string& label) const;
 };
 
-// The matchmaking server's cases (1 to 4) and the web server's (5 to 7); each
-// plays those options.cases names, in order.
+// The matchmaking server's cases (1 to 4 and 8 to 9, the forgers and each
+// honest pattern beside each forger on slow links) and the web server's (5
+// to 7); each plays those options.cases names, in order.
 std::vector<AttackRow> playMatchdAttacks(const AttackOptions& options);
 std::vector<AttackRow> playWebdAttacks(const AttackOptions& options);
 
@@ -45,6 +55,6 @@ struct HonestRow {
     std::string outcome;
 };
 
-// The matchmaking server's honest games, those options.cases names, in
-// order.
+// The matchmaking server's honest games, or its link matrix, those
+// options.cases names, in order.
 std::vector<HonestRow> playMatchdHonestGames(const AttackOptions& options);

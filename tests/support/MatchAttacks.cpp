@@ -1,13 +1,22 @@
 #include "support/MatchAttacks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include "support/IntervalSweep.h"
+#include "support/MatchHonestGames.h"
+#include "support/RandomSourceFlood.h"
+#include "support/RegistrationWaves.h"
 
 namespace {
 
 // Honest players from networks of their own: the /16s 127.160 and on.
 constexpr int FIRST_HONEST_NETWORK = 160;
 constexpr double HEARTBEAT_INTERVAL = 30.0;
+// The server's registrant places at its defaults.
+constexpr int DEFAULT_CAPACITY = 4096;
 
 HonestPlayer::Settings playerFrom(double start, int places, bool bHostsAtOnce = false) {
     HonestPlayer::Settings settings;
@@ -17,12 +26,15 @@ HonestPlayer::Settings playerFrom(double start, int places, bool bHostsAtOnce = 
     return settings;
 }
 
-// count players, each from a /16 of its own, one every spacing seconds.
+// count players, each from a /16 of its own, one every spacing seconds,
+// over the link given.
 void addPlayersOfTheirOwnNetworks(MatchCrowd& crowd, int count, double first, double spacing,
-                                  int places, int firstNetwork = FIRST_HONEST_NETWORK) {
+                                  int places, int firstNetwork = FIRST_HONEST_NETWORK,
+                                  const InternetLink::Conditions& link = {}) {
     for (int n = 0; n < count; ++n) {
-        crowd.addPlayer(loopbackAddress(firstNetwork + n, 1, 1),
-                        playerFrom(first + n * spacing, places));
+        HonestPlayer::Settings player = playerFrom(first + n * spacing, places);
+        player.link = link;
+        crowd.addPlayer(loopbackAddress(firstNetwork + n, 1, 1), player);
     }
 }
 
@@ -50,7 +62,9 @@ MatchAttackCase flood(const std::string& label, int places, int addresses, int p
                 crowd.addAttacker(std::make_unique<RegistrationFlood>(ips, ports, rate, true));
                 addPlayersOfTheirOwnNetworks(crowd, honest, honestFrom, 0.25, places);
             },
-            mustPlay};
+            mustPlay,
+            0.0,
+            {}};
 }
 
 // Players behind one address, spacing apart, beside as many players of
@@ -71,7 +85,9 @@ MatchAttackCase lanParty(const std::string& label, int places, int players, doub
                                     playerFrom(n * spacing + spacing / 2, places));
                 }
             },
-            mustPlay};
+            mustPlay,
+            0.0,
+            {}};
 }
 
 // Players of the addresses of one /24, as a campus or a carrier's pool,
@@ -90,7 +106,9 @@ MatchAttackCase campus(const std::string& label, int places, int players, double
                     crowd.addPlayer(loopbackAddress(3, 1, 1 + n), playerFrom(n * spacing, places));
                 }
             },
-            mustPlay};
+            mustPlay,
+            0.0,
+            {}};
 }
 
 // Hosts over /24s (eight a /24, on two addresses) of one /16, or of as many
@@ -123,7 +141,9 @@ MatchAttackCase liars(const std::string& label, int places, int count, bool bOne
                 }
                 addPlayersOfTheirOwnNetworks(crowd, honest, 5.0, spacing, places);
             },
-            mustPlay};
+            mustPlay,
+            0.0,
+            {}};
 }
 
 // A registration every period from a fresh address, in turn of the /24s
@@ -159,7 +179,9 @@ MatchAttackCase griefers(const std::string& label, int places, int networks, boo
                     crowd.addPlayer(loopbackAddress(6, 1, 1 + n), player);
                 }
             },
-            mustPlay};
+            mustPlay,
+            0.0,
+            {}};
 }
 
 // Liar hosts that register to host at once and report one player of four
@@ -196,7 +218,9 @@ MatchAttackCase liarsThatSeemToHost(const std::string& label, int places, int co
                 }
                 addPlayersOfTheirOwnNetworks(crowd, honest, 5.0, spacing, places);
             },
-            mustPlay};
+            mustPlay,
+            0.0,
+            {}};
 }
 
 // Games registered under the addresses of as many /16s as the server has
@@ -222,7 +246,175 @@ MatchAttackCase forgedGames(const std::string& label, int places, int networks, 
                 crowd.addAttacker(std::make_unique<ForgedGames>(ips, HEARTBEAT_INTERVAL, 0.0));
                 addPlayersOfTheirOwnNetworks(crowd, honest, 5.0, spacing, places);
             },
-            mustPlay};
+            mustPlay,
+            0.0,
+            {}};
+}
+
+// ---- the internet's cheap forgers ---------------------------------------------
+
+// The /16s that honest players of these cases hold: the one address, the
+// one /24 and the one /16 of the patterns, the players of /16s of their own
+// and the hosts at once.
+bool heldByHonestPlayers(int a) {
+    return a == 2 || a == 3 || a == 7 || (a >= FIRST_HONEST_NETWORK && a < 184) ||
+           (a >= 200 && a < 205);
+}
+
+// count /16s that no honest player holds, from 127.first on.
+std::vector<uint32_t> forgedNetworks(int first, int count) {
+    std::vector<uint32_t> networks;
+    for (int a = first; a < 256 && int(networks.size()) < count; ++a) {
+        if (!heldByHonestPlayers(a)) networks.push_back(loopbackAddress(a, 0, 0));
+    }
+    return networks;
+}
+
+// A forger as a case plays it beside honest players: the server's settings
+// it is played at, the seconds it plays before the honest players come, and
+// what it spends in a case of the seconds given.
+struct Forger {
+    std::string label;
+    std::string attack;
+    double lead;
+    int capacity;
+    double forget;
+    std::function<void(MatchCrowd&)> populate;
+    // Addresses, /24s and /16s.
+    std::function<std::vector<int>(double)> cost;
+    // Whether it takes places at the full rate that the places' memory
+    // spans: a player that loses its place may lose its memory too.
+    bool bFloods = false;
+};
+
+MatchAttackCase besideHonestPlayers(const Forger& forger, const std::string& label,
+                                    const std::string& honest, double seconds,
+                                    std::function<void(MatchCrowd&)> populate, int mustPlay,
+                                    std::function<std::string(const MatchCrowd&)> check) {
+    const std::vector<int> cost = forger.cost(seconds);
+    return {label,
+            forger.attack + "; beside " + honest,
+            seconds,
+            forger.capacity,
+            cost[0],
+            cost[1],
+            cost[2],
+            [=](MatchCrowd& crowd) {
+                forger.populate(crowd);
+                populate(crowd);
+            },
+            mustPlay,
+            forger.forget,
+            std::move(check)};
+}
+
+// Four registrations every 280 s, within the memory of matches failed by
+// silence, each pair of them a match that fails so.
+Forger silentPairs() {
+    const std::vector<uint32_t> networks = forgedNetworks(10, 16);
+    RegistrationWaves::Settings waves;
+    waves.networks = networks;
+    waves.perWave = 4;
+    waves.period = 280.0;
+    return {
+        "forged-pairs",
+        "four forged registrations of players every 280 s, each from a fresh address of 16 "
+        "/16s in turn, that never send another datagram",
+        20.0,
+        0,
+        0.0,
+        [=](MatchCrowd& crowd) { crowd.addAttacker(std::make_unique<RegistrationWaves>(waves)); },
+        [](double seconds) {
+            const int addresses = 4 * int(std::ceil(seconds / 280.0));
+            return std::vector<int>{addresses, addresses, std::min(addresses, 16)};
+        }};
+}
+
+// In brief, the sweep covers the quick intervals alone, beside forged pairs
+// that make every newcomer show soon that it reads.
+Forger sweep(bool bBrief = false) {
+    const std::vector<uint32_t> networks = forgedNetworks(10, 120);
+    const double period = 2.0;
+    RegistrationWaves::Settings pairs;
+    pairs.networks = forgedNetworks(140, 16);
+    pairs.period = 280.0;
+    return {"sweep",
+            bBrief ? "four forged registrations of players at once, and a fresh forged address "
+                     "every 2 s, of 120 /16s in turn, that registers to host at once, reports a "
+                     "game of 1 of 4 after gaps of 4 to 9 s, then registers as a player and waits "
+                     "with heartbeats, reading no reply"
+                   : "a fresh forged address every 2 s, of 120 /16s in turn, registers to host at "
+                     "once, reports a game of 1 of 4 after gaps of 4 to 9 s and of 23.5 to 28.5 "
+                     "s, then registers as a player and waits with heartbeats, reading no reply",
+            bBrief ? 60.0 : 180.0,
+            0,
+            0.0,
+            [=](MatchCrowd& crowd) {
+                crowd.addAttacker(std::make_unique<IntervalSweep>(networks, period, 0.0, bBrief));
+                if (bBrief) crowd.addAttacker(std::make_unique<RegistrationWaves>(pairs));
+            },
+            [=](double seconds) {
+                const int addresses = int(seconds / period);
+                return std::vector<int>{addresses, addresses, std::min(addresses, 120)};
+            }};
+}
+
+// Against the program each source is a socket opened for its one datagram.
+// A server of fewer places than the default meets a flood of as many a
+// second for each place.
+Forger randomSources(bool bHostsAtOnce, double perSecond, int capacity = 0) {
+    return {bHostsAtOnce ? "flood-at-once" : "flood-players",
+            formatString("%g forged registrations a second of %s from random sources over all of "
+                         "127/8%s",
+                         perSecond, bHostsAtOnce ? "hosts at once" : "players",
+                         capacity > 0 ? formatString(", at --capacity %d", capacity).c_str() : "")
+                .str(),
+            10.0,
+            capacity,
+            0.0,
+            [=](MatchCrowd& crowd) {
+                crowd.addAttacker(
+                    std::make_unique<RandomSourceFlood>(perSecond, bHostsAtOnce, 96u, 0.0));
+            },
+            [=](double seconds) {
+                return std::vector<int>{int(perSecond * seconds), 65536, 256};
+            },
+            true};
+}
+
+// More hosts at once than the places of a small server, each shown to it
+// once, every 20 s from the first wave's time on; the honest players come
+// 10 s after it.
+Forger hostWaves(double firstWave = 30.0) {
+    RegistrationWaves::Settings waves;
+    waves.networks = forgedNetworks(1, 220);
+    waves.perWave = 220;
+    waves.period = 20.0;
+    waves.start = firstWave;
+    waves.bHostsAtOnce = true;
+    return {
+        "wave",
+        formatString("220 forged registrations of hosts at once, one datagram each from a fresh "
+                     "address of each of 220 /16s, every 20 s from %.0f s, at --capacity 200 "
+                     "--forget 60",
+                     firstWave)
+            .str(),
+        firstWave + 10.0,
+        200,
+        60.0,
+        [=](MatchCrowd& crowd) { crowd.addAttacker(std::make_unique<RegistrationWaves>(waves)); },
+        [=](double seconds) {
+            const int addresses = 220 * int(std::ceil((seconds - firstWave) / 20.0));
+            return std::vector<int>{addresses, addresses, 220};
+        }};
+}
+
+// The flood at the defaults, or its share: as many registrations a second
+// for each place of a server of the share of the default capacity.
+std::vector<Forger> forgers(double floodShare) {
+    const int capacity = floodShare < 1.0 ? int(DEFAULT_CAPACITY * floodShare) : 0;
+    return {silentPairs(), sweep(), randomSources(false, 1000.0 * floodShare, capacity),
+            randomSources(true, 1000.0 * floodShare, capacity), hostWaves()};
 }
 
 }  // namespace
@@ -259,7 +451,7 @@ std::vector<MatchAttackCase> matchAttackCases() {
     cases.push_back(griefers("8", 4, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
     cases.push_back(griefers("8", 2, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
     // A server of 190 places held by 190 forged /16s.
-    cases.push_back(forgedGames("9", 2, 190, 64, 0.5, 60.0, 60));
+    cases.push_back(forgedGames("9", 2, 190, 64, 0.5, 120.0, 60));
     return cases;
 }
 
@@ -288,4 +480,156 @@ std::string attackCost(const MatchAttackCase& attack, const MatchCrowd& crowd) {
                   double(crowd.attackerDatagrams()) / attack.seconds,
                   double(crowd.attackerBytes()) / attack.seconds / 1024.0);
     return text;
+}
+
+namespace {
+
+// Players of /16s of their own from the line, four places, over links of a
+// 1 s round trip and 1 % loss, beside forged pairs that keep the server
+// where every registrant must show that it reads the replies.
+MatchAttackCase slowPlayersBesideSilentPairs(int players, double spacing, double pairing) {
+    const Forger forger = silentPairs();
+    const InternetLink::Conditions link = InternetLink::Conditions::of(1.0, 0.01);
+    return besideHonestPlayers(
+        forger, forger.label,
+        formatString("%d players of /16s of their own, 4 places, %.0f s apart, over links of %s",
+                     players, spacing, linkText(link).c_str())
+            .str(),
+        forger.lead + players * spacing + pairing,
+        [=](MatchCrowd& crowd) {
+            addPlayersOfTheirOwnNetworks(crowd, players, forger.lead, spacing, 4,
+                                         FIRST_HONEST_NETWORK, link);
+        },
+        players, nullptr);
+}
+
+MatchAttackCase playersBesideTheSweep(bool bBrief, int players, double spacing, double pairing) {
+    const Forger forger = sweep(bBrief);
+    return besideHonestPlayers(
+        forger, forger.label,
+        formatString("%d players of /16s of their own, 2 places, %.0f s apart, from %.0f s",
+                     players, spacing, forger.lead)
+            .str(),
+        forger.lead + players * spacing + pairing,
+        [=](MatchCrowd& crowd) {
+            addPlayersOfTheirOwnNetworks(crowd, players, forger.lead, spacing, 2);
+        },
+        players, nullptr);
+}
+
+// Every third player of one /16 (127.7), the others of /16s of their own.
+MatchAttackCase playersBesideTheFlood(bool bHostsAtOnce, double perSecond, int capacity,
+                                      int players, double spacing, double pairing) {
+    const Forger forger = randomSources(bHostsAtOnce, perSecond, capacity);
+    const int ofOneSixteen = (players + 2) / 3;
+    return besideHonestPlayers(
+        forger, forger.label,
+        formatString("%d players, 2 places, %.0f s apart, %d of one /16 and %d of /16s of their "
+                     "own",
+                     players, spacing, ofOneSixteen, players - ofOneSixteen)
+            .str(),
+        forger.lead + players * spacing + pairing,
+        [=](MatchCrowd& crowd) {
+            for (int n = 0; n < players; ++n) {
+                const uint32_t ip =
+                    n % 3 == 0 ? loopbackAddress(7, 1 + n / 3, 1)
+                               : loopbackAddress(FIRST_HONEST_NETWORK + n - n / 3 - 1, 1, 1);
+                crowd.addPlayer(ip, playerFrom(forger.lead + spacing * n, 2));
+            }
+        },
+        // Nine in ten.
+        (players * 9 + 9) / 10, nullptr);
+}
+
+// Games of two places that lose a player, beside the waves, and a host at once
+// of four places with room that must not lose its place: a guest comes 18 s
+// after it, and two more after the refills. They come once the first wave
+// has had its places, so that theirs are asked for while the forgers hold
+// them.
+MatchAttackCase gamesBesideTheWaves(int games, double fullFor, double pairing, double firstWave) {
+    const Forger forger = hostWaves(firstWave);
+    const HonestPattern refills = refilledGames(2, games, fullFor, pairing);
+    const uint32_t keptHost = loopbackAddress(204, 1, 1);
+    const double start = forger.lead;
+    const double lateComers = start + refills.lastComes + 7.0;
+    return besideHonestPlayers(
+        forger, forger.label,
+        formatString("from %.0f s, ", start).str() + refills.pattern +
+            formatString("; a host at once, 4 places, from %.0f s, with a guest 18 s later and "
+                         "newcomers at %.0f, %.0f and %.0f s (one more than its places, so that "
+                         "the last has a partner whichever games the others fill)",
+                         start + 2.0, lateComers, lateComers + 10.0, lateComers + 20.0)
+                .str(),
+        start + refills.seconds + 20.0,
+        [=](MatchCrowd& crowd) {
+            refills.populate(crowd, {}, start);
+            crowd.addPlayer(keptHost, playerFrom(start + 2.0, 4, true));
+            // After the refills' guests and newcomers.
+            const int first = 3 * games;
+            crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first, 1, 1),
+                            playerFrom(start + 20.0, 4));
+            for (int n = 1; n <= 3; ++n) {
+                crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + first + n, 1, 1),
+                                playerFrom(lateComers + 10.0 * (n - 1), 4));
+            }
+        },
+        3 * games + 4,
+        [=](const MatchCrowd& crowd) {
+            std::string wrong = refills.check(crowd);
+            for (const HonestPlayer* player : crowd.players()) {
+                if (player->ip() == keptHost && player->guestsHosted() < 3) {
+                    wrong += formatString("the host at once of four places took %d guests, not 3",
+                                          player->guestsHosted())
+                                 .str();
+                }
+            }
+            return wrong;
+        });
+}
+
+}  // namespace
+
+std::vector<MatchAttackCase> forgerCases() {
+    return {
+        slowPlayersBesideSilentPairs(26, 8.0, 60.0),
+        playersBesideTheSweep(false, 48, 5.0, 120.0),
+        playersBesideTheFlood(false, 1000.0, 0, 48, 2.0, 60.0),
+        playersBesideTheFlood(true, 1000.0, 0, 48, 2.0, 60.0),
+        gamesBesideTheWaves(4, 120.0, 60.0, 30.0),
+    };
+}
+
+std::vector<MatchAttackCase> briefForgerCases() {
+    return {
+        slowPlayersBesideSilentPairs(10, 8.0, 40.0),
+        playersBesideTheSweep(true, 16, 2.0, 30.0),
+        // The pressure of 1,000 a second on the default places, on a
+        // sixteenth of them.
+        playersBesideTheFlood(false, 62.5, 256, 12, 2.0, 20.0),
+        // A game full for a little longer than the forget time.
+        gamesBesideTheWaves(1, 62.0, 30.0, 0.0),
+    };
+}
+
+std::vector<MatchAttackCase> forgersOnSlowLinksCases(double floodShare) {
+    const InternetLink::Conditions slow = InternetLink::Conditions::of(2.0, 0.05);
+    std::vector<MatchAttackCase> cases;
+    for (const Forger& forger : forgers(floodShare)) {
+        for (int places : {2, 4}) {
+            for (const HonestPattern& pattern : honestPatterns(places)) {
+                const double start = forger.lead;
+                // Two players on such links are 4 s apart, against the 5 s
+                // in which a guest tries its host: a match may fail on the
+                // link however often, and the server's share is that every
+                // player is paired with another; under a flood at the rate
+                // the memory of lost places spans, that most play.
+                cases.push_back(besideHonestPlayers(
+                    forger, "slow-" + forger.label + "-" + pattern.label,
+                    pattern.pattern + ", over links of " + linkText(slow), start + pattern.seconds,
+                    [=](MatchCrowd& crowd) { pattern.populate(crowd, slow, start); }, 0,
+                    forger.bFloods ? mostPlay(FLOOD_SHARE_THAT_PLAYS) : everyoneIsPaired));
+            }
+        }
+    }
+    return cases;
 }

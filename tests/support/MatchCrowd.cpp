@@ -18,6 +18,9 @@ constexpr double HEARTBEAT_SOON = 1.0;
 constexpr double AFTER_MATCH_HEARTBEAT = 5.0;
 // The client role asks its server to take it once a second.
 constexpr double CONNECT_INTERVAL = 1.0;
+// A server drops a node it has not heard from for this long (the engine's
+// node timeout): a guest that gave up before its acceptance reached it.
+constexpr double NODE_TIMEOUT = 5.0;
 // A session's own client connects to its server at once.
 constexpr double LOCAL_CLIENT_TIME = 0.1;
 // A player who reads that its game stopped presses "Try again".
@@ -29,13 +32,6 @@ constexpr double LIAR_CLAIM_LASTS = 1.0;
 
 uint64_t keyOf(const NetAddress& address) {
     return uint64_t(address.getIP()) << 16 | address.getPort();
-}
-
-// Reads and drops what waits at the endpoint, so that it waits nowhere.
-void drain(MatchCrowd& crowd, const NetAddress& endpoint) {
-    Packet& reply = crowd.datagram();
-    while (crowd.link().receive(endpoint, reply)) {
-    }
 }
 
 }  // namespace
@@ -67,6 +63,7 @@ void HonestPlayer::tick(MatchCrowd& crowd, double now) {
             }
             break;
         case State::WAITING_FOR_GUEST:
+            dropSilentGuests(now);
             if (_nodes >= 1) {
                 _state = State::LOCAL_CLIENT_CONNECTING;
                 _deadline = now + LOCAL_CLIENT_TIME;
@@ -83,19 +80,14 @@ void HonestPlayer::tick(MatchCrowd& crowd, double now) {
         case State::CONNECTING:
             if (now >= _nextConnect) {
                 _nextConnect = now + CONNECT_INTERVAL;
-                HonestPlayer* host = crowd.playerAt(_peer);
-                if (host && host->acceptGuest(*this, now)) {
-                    _host = host;
-                    _joined.push_back(host);
-                    _state = State::PLAYING;
-                    _playingSince = now;
-                    beginPlaying(now);
-                    break;
-                }
+                crowd.sendToPeer(_endpoint, _peer, MatchCrowd::PeerDatagram::CONNECT);
+                // On a perfect link, its host accepted it at once.
+                if (_state != State::CONNECTING) break;
             }
             if (now >= _deadline) stop(crowd, now, true);
             break;
         case State::LOCAL_CLIENT_CONNECTING:
+            dropSilentGuests(now);
             if (now < _deadline) break;
             if (_nodes < _settings.maxPlayers) {
                 // Its own client joins its server, which asks for a
@@ -104,7 +96,7 @@ void HonestPlayer::tick(MatchCrowd& crowd, double now) {
                 _nextHeartbeat = now + HEARTBEAT_SOON;
                 _state = State::PLAYING;
                 _playingSince = now;
-                if (_nodes > 1) beginPlaying(now);
+                if (holdsPlayingGuest()) beginPlaying(now);
             } else if (now >= _deadline + LOCAL_CONNECT_TIMEOUT) {
                 stop(crowd, now, true);
             }
@@ -135,31 +127,47 @@ void HonestPlayer::tickPlaying(MatchCrowd& crowd, double now) {
         return;
     }
     if (bOver) {
-        // Its session leaves the server as it drops its guests, whose
-        // sessions stop once they hear of it.
-        std::vector<HonestPlayer*> guests;
-        guests.swap(_guests);
         stop(crowd, now, false);
-        for (HonestPlayer* guest : guests) guest->hostEnded(crowd, now);
         return;
     }
+    dropSilentGuests(now);
     if (now >= _nextHeartbeat && _nodes < _settings.maxPlayers) {
         sendHeartbeat(crowd, false, true, now);
     }
 }
 
-bool HonestPlayer::acceptGuest(HonestPlayer& guest, double now) {
-    if (!_bServer || _nodes >= _settings.maxPlayers) return false;
-    ++_nodes;
-    ++_guestsHosted;
-    _guests.push_back(&guest);
-    _nextHeartbeat = now + HEARTBEAT_SOON;
-    if (_state == State::PLAYING) beginPlaying(now);
-    return true;
+void HonestPlayer::onConnectRequest(MatchCrowd& crowd, HonestPlayer& guest, const NetAddress& from,
+                                    double now) {
+    if (!_bServer) return;
+    const auto held = heldAt(from);
+    if (held != _guests.end()) {
+        held->lastHeard = now;
+    } else {
+        if (_nodes >= _settings.maxPlayers) return;
+        ++_nodes;
+        _guests.push_back({&guest, from, now, false});
+        _nextHeartbeat = now + HEARTBEAT_SOON;
+    }
+    crowd.sendToPeer(_endpoint, from, MatchCrowd::PeerDatagram::ACCEPT);
+}
+
+void HonestPlayer::onAccepted(const MatchCrowd& crowd, const NetAddress& host, double now) {
+    if (_state != State::CONNECTING || !host.sameEndpoint(_peer)) return;
+    // A host that dropped it meanwhile no longer has it.
+    HonestPlayer* const server = crowd.playerAt(host);
+    if (!server || server->heldAt(_endpoint) == server->_guests.end()) return;
+    _host = server;
+    _joined.push_back(server);
+    _state = State::PLAYING;
+    _playingSince = now;
+    beginPlaying(now);
+    server->guestPlays(_endpoint, now);
 }
 
 void HonestPlayer::guestLeft(HonestPlayer& guest, double now) {
-    _guests.erase(std::remove(_guests.begin(), _guests.end(), &guest), _guests.end());
+    _guests.erase(std::remove_if(_guests.begin(), _guests.end(),
+                                 [&](const HeldGuest& held) { return held.player == &guest; }),
+                  _guests.end());
     --_nodes;
     _nextHeartbeat = now + HEARTBEAT_SOON;
 }
@@ -217,6 +225,7 @@ void HonestPlayer::onReply(MatchCrowd& crowd, Packet& reply, int type, double no
     if (type != Message::MATCH || !Message::readMatchFields(reply, match)) return;
     if (_state == State::WAITING) {
         if (isLost(SessionDatagram::MATCH)) return;
+        notePartner(crowd, match, now);
         _peer = match.peer;
         if (match.bHostLocally) {
             _bServer = true;
@@ -232,10 +241,15 @@ void HonestPlayer::onReply(MatchCrowd& crowd, Packet& reply, int type, double no
     // A guest's session takes no more matches; a running server's takes
     // those that name its next guest.
     if (!_bServer || isLost(SessionDatagram::IN_GAME_MATCH) || !match.bHostLocally) return;
+    notePartner(crowd, match, now);
     // Before its own client has joined, that client's place is taken too.
     const int taken = _nodes + (_state == State::PLAYING ? 0 : 1);
     if (taken >= _settings.maxPlayers) ++_matchesWhileFull;
     _nextHeartbeat = now + AFTER_MATCH_HEARTBEAT;
+}
+
+void HonestPlayer::notePartner(const MatchCrowd& crowd, const Message::Match& match, double now) {
+    if (_pairedFrom < 0.0 && crowd.playerAt(match.peer)) _pairedFrom = now;
 }
 
 void HonestPlayer::startServer(double now) {
@@ -245,6 +259,8 @@ void HonestPlayer::startServer(double now) {
     _deadline = now + LOCAL_CLIENT_TIME;
 }
 
+// Its session leaves the server as it drops its guests, whose sessions stop
+// once they hear of it.
 void HonestPlayer::stop(MatchCrowd& crowd, double now, bool bTryAgain) {
     Packet& leave = crowd.datagram();
     Message::writeLeave(leave);
@@ -254,6 +270,11 @@ void HonestPlayer::stop(MatchCrowd& crowd, double now, bool bTryAgain) {
     _host = nullptr;
     _state = bTryAgain ? State::STOPPED : State::DONE;
     _deadline = now + TRY_AGAIN_DELAY;
+    std::vector<HeldGuest> guests;
+    guests.swap(_guests);
+    for (const HeldGuest& guest : guests) {
+        if (guest.bPlaying) guest.player->hostEnded(crowd, now);
+    }
 }
 
 void HonestPlayer::sendHeartbeat(MatchCrowd& crowd, bool bReplyRequested, bool bInGame,
@@ -284,6 +305,37 @@ void HonestPlayer::beginPlaying(double now) {
     if (_withOthersFrom < 0.0) _withOthersFrom = now;
 }
 
+std::vector<HonestPlayer::HeldGuest>::iterator HonestPlayer::heldAt(const NetAddress& endpoint) {
+    return std::find_if(_guests.begin(), _guests.end(), [&](const HeldGuest& held) {
+        return held.endpoint.sameEndpoint(endpoint);
+    });
+}
+
+void HonestPlayer::guestPlays(const NetAddress& endpoint, double now) {
+    const auto held = heldAt(endpoint);
+    if (held == _guests.end() || held->bPlaying) return;
+    held->bPlaying = true;
+    ++_guestsHosted;
+    if (_state == State::PLAYING) beginPlaying(now);
+}
+
+bool HonestPlayer::holdsPlayingGuest() const {
+    return std::any_of(_guests.begin(), _guests.end(),
+                       [](const HeldGuest& held) { return held.bPlaying; });
+}
+
+void HonestPlayer::dropSilentGuests(double now) {
+    for (auto held = _guests.begin(); held != _guests.end();) {
+        if (held->bPlaying || now < held->lastHeard + NODE_TIMEOUT) {
+            ++held;
+            continue;
+        }
+        held = _guests.erase(held);
+        --_nodes;
+        _nextHeartbeat = now + HEARTBEAT_SOON;
+    }
+}
+
 // ---- the attackers ----------------------------------------------------------
 
 RegistrationFlood::RegistrationFlood(std::vector<uint32_t> ips, int portsPerAddress,
@@ -310,7 +362,7 @@ void RegistrationFlood::tick(MatchCrowd& crowd, double now) {
         crowd.send(_endpoints[_next], datagram, true);
         _next = (_next + 1) % _endpoints.size();
     }
-    for (const NetAddress& endpoint : _endpoints) drain(crowd, endpoint);
+    for (const NetAddress& endpoint : _endpoints) crowd.discardReplies(endpoint);
 }
 
 LiarHost::LiarHost(uint32_t ip, const Settings& settings) : _ip(ip), _settings(settings) {}
@@ -399,7 +451,7 @@ void ForgedGames::tick(MatchCrowd& crowd, double now) {
             _next[i] += _interval;
         }
         // Its source addresses are not its own: the replies go elsewhere.
-        drain(crowd, _endpoints[i]);
+        crowd.discardReplies(_endpoints[i]);
     }
 }
 
@@ -422,6 +474,7 @@ MasterServerMessage::Heartbeat MatchCrowd::heartbeat(bool bReplyRequested, bool 
 }
 
 HonestPlayer& MatchCrowd::addPlayer(uint32_t ip, const HonestPlayer::Settings& settings) {
+    _link.setConditions(ip, settings.link);
     auto player = std::make_unique<HonestPlayer>(ip, settings);
     HonestPlayer& added = *player;
     _players.push_back(&added);
@@ -436,8 +489,37 @@ void MatchCrowd::addAttacker(std::unique_ptr<CrowdMember> attacker) {
 void MatchCrowd::runUntil(double end) {
     while (_link.now() < end) {
         const double now = _link.now();
+        while (!_betweenPlayers.empty() && _betweenPlayers.top().due <= now) {
+            const PeerFlight flight = _betweenPlayers.top();
+            _betweenPlayers.pop();
+            arrive(flight, now);
+        }
         for (const std::unique_ptr<CrowdMember>& member : _members) member->tick(*this, now);
         _link.step();
+    }
+}
+
+void MatchCrowd::sendToPeer(const NetAddress& from, const NetAddress& to, PeerDatagram kind) {
+    const double trip = _link.peerTrip(from.getIP(), to.getIP());
+    if (trip < 0.0) return;
+    const double now = _link.now();
+    const PeerFlight flight{now + trip, _peerOrder++, from, to, kind};
+    if (trip > 0.0) {
+        _betweenPlayers.push(flight);
+    } else {
+        arrive(flight, now);
+    }
+}
+
+// A datagram to an endpoint that its player left, or from one, goes nowhere.
+void MatchCrowd::arrive(const PeerFlight& flight, double now) {
+    HonestPlayer* const to = playerAt(flight.to);
+    HonestPlayer* const from = playerAt(flight.from);
+    if (!to || !from) return;
+    if (flight.kind == PeerDatagram::CONNECT) {
+        to->onConnectRequest(*this, *from, flight.from, now);
+    } else {
+        to->onAccepted(*this, flight.from, now);
     }
 }
 
@@ -452,6 +534,26 @@ void MatchCrowd::send(const NetAddress& from, Packet& datagram, bool bAttacker) 
         _attackerBytes += datagram.getLength();
     }
     _link.send(from, datagram);
+}
+
+void MatchCrowd::discardReplies(const NetAddress& endpoint) {
+    Packet& reply = datagram();
+    while (_link.receive(endpoint, reply)) {
+    }
+}
+
+uint32_t MatchCrowd::freshAddress(const std::vector<uint32_t>& networks, uint32_t count) {
+    const uint32_t network = networks[count % networks.size()];
+    const uint32_t nth = count / uint32_t(networks.size());
+    return network | (1 + nth / 254 % 254) << 8 | (1 + nth % 254);
+}
+
+void MatchCrowd::sendForged(uint32_t ip, const MasterServerMessage::Heartbeat& heartbeat) {
+    Packet& forged = datagram();
+    MasterServerMessage::writeHeartbeat(forged, heartbeat);
+    ++_attackerDatagrams;
+    _attackerBytes += forged.getLength();
+    _link.sendOnce(ip, forged);
 }
 
 HonestPlayer* MatchCrowd::playerAt(const NetAddress& endpoint) const {
@@ -482,8 +584,17 @@ std::string MatchCrowd::honestShare() const {
     std::map<std::string, int> refusals;
     int players = 0;
     int hostsAtOnce = 0;
+    int triesAgain = 0;
+    int partners = 0;
+    int partnersPlaying = 0;
     for (const HonestPlayer* player : _players) {
         for (const std::string& text : player->refusals()) ++refusals[text];
+        triesAgain += std::max(player->triesUsed() - 1, 0);
+        if (player->settings().bPartnerOnly) {
+            ++partners;
+            partnersPlaying += player->playingWithOthersFrom() >= 0.0;
+            continue;
+        }
         if (player->settings().bHostsAtOnce) {
             ++hostsAtOnce;
             if (player->playingWithOthersFrom() >= 0.0) hostWaits.push_back(player->waited());
@@ -504,13 +615,20 @@ std::string MatchCrowd::honestShare() const {
     for (const auto& [why, count] : refusals) {
         share += ", " + std::to_string(count) + " refusals '" + why + "'";
     }
+    if (triesAgain > 0) share += ", " + std::to_string(triesAgain) + " tries again";
+    if (partners > 0) {
+        std::snprintf(text, sizeof text, "; %d of %d late partners play", partnersPlaying,
+                      partners);
+        share += text;
+    }
     if (hostsAtOnce > 0) {
         std::sort(hostWaits.begin(), hostWaits.end());
         std::snprintf(text, sizeof text, "; %zu of %d hosts at once got a guest", hostWaits.size(),
                       hostsAtOnce);
         share += text;
         if (!hostWaits.empty()) {
-            std::snprintf(text, sizeof text, " (longest %.1f s)", hostWaits.back());
+            std::snprintf(text, sizeof text, " (median %.1f s, longest %.1f s)",
+                          hostWaits[hostWaits.size() / 2], hostWaits.back());
             share += text;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <queue>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,29 +10,8 @@
 #include "core/Packet.h"
 #include "net/NetAddress.h"
 #include "session/MasterServerMessage.h"
-
-// Where a crowd's members send their datagrams and read the replies: the
-// matchmaker's rules themselves on a clock of the crowd's own, or a server
-// program over loopback sockets in real time.
-class MatchLink {
-public:
-    virtual ~MatchLink() = default;
-    // A new endpoint on the address (host order), with a port of its own.
-    virtual NetAddress open(uint32_t ip) = 0;
-    virtual void close(const NetAddress& endpoint) = 0;
-    virtual void send(const NetAddress& from, Packet& datagram) = 0;
-    // The next reply that came to the endpoint, ready to read; false when
-    // none waits.
-    virtual bool receive(const NetAddress& at, Packet& reply) = 0;
-    // Seconds since the crowd began.
-    virtual double now() const = 0;
-    // Lets a step of time pass: the crowd's own clock moves on, or the real
-    // one is waited for.
-    virtual void step() = 0;
-    // Moves the crowd's clock and the server's on by the seconds at once,
-    // while nobody sends: an hour of silence plays in a moment.
-    virtual void skip(double seconds) = 0;
-};
+#include "support/InternetLink.h"
+#include "support/MatchLink.h"
 
 class MatchCrowd;
 
@@ -69,6 +49,12 @@ enum class SessionDatagram {
 // match and each interval, and none while the game is full. Its session
 // leaves the server whenever it stops, and a player whose game did not begin
 // tries again from a new socket a second later while it has tries left.
+// Its datagrams cross its address's link (InternetLink), to the server and
+// to the other players alike: a guest's connection request reaches its host
+// across both their links, and the guest plays once the host's acceptance
+// comes back the same way. A host counts a guest from its first request,
+// and drops one that never began to play once it has been silent for the
+// engine's node timeout.
 class HonestPlayer : public CrowdMember {
 public:
     struct Settings {
@@ -90,14 +76,23 @@ public:
         double playSeconds = 0.0;
         // The first datagram of this kind that it sends or reads is lost.
         SessionDatagram lost = SessionDatagram::NONE;
+        // The link of its address (perfect by default).
+        InternetLink::Conditions link;
+        // It comes late only to be a partner for players whose matches
+        // failed: its own game and wait are not a player's share.
+        bool bPartnerOnly = false;
     };
 
     HonestPlayer(uint32_t ip, const Settings& settings) : _ip(ip), _settings(settings) {}
 
     void tick(MatchCrowd& crowd, double now) override;
-    // A guest's connection request to the session: true when its game's
-    // server takes it.
-    bool acceptGuest(HonestPlayer& guest, double now);
+    // A guest's connection request reached the session: its game's server
+    // takes the guest while it has room, and accepts it again when it asks
+    // again.
+    void onConnectRequest(MatchCrowd& crowd, HonestPlayer& guest, const NetAddress& from,
+                          double now);
+    // The host at the endpoint accepted it.
+    void onAccepted(const MatchCrowd& crowd, const NetAddress& host, double now);
     // A guest of its game quit.
     void guestLeft(HonestPlayer& guest, double now);
     // The host of its game ended it.
@@ -107,6 +102,9 @@ public:
     const Settings& settings() const { return _settings; }
     // When it first played with another player; negative while it has not.
     double playingWithOthersFrom() const { return _withOthersFrom; }
+    // When it was first sent a match that names another honest player, as
+    // its host or its guest; negative while it was not.
+    double pairedWithAPlayerFrom() const { return _pairedFrom; }
     // Seconds from its first registration to its first game with another
     // player.
     double waited() const { return _withOthersFrom - _settings.start; }
@@ -114,7 +112,8 @@ public:
     const std::vector<const HonestPlayer*>& joined() const { return _joined; }
     // The guests its games took.
     int guestsHosted() const { return _guestsHosted; }
-    // Its game's players now (its own client among them), while it hosts.
+    // Its game's players now (its own client among them, and the guests
+    // whose requests it took), while it hosts.
     int players() const { return _nodes; }
     bool hosts() const { return _bServer; }
     // Matches its running game was sent while it was full.
@@ -138,10 +137,21 @@ private:
         DONE,
     };
 
+    // A guest its game's server took: its endpoint, when it was last heard
+    // from, and whether it plays.
+    struct HeldGuest {
+        HonestPlayer* player;
+        NetAddress endpoint;
+        double lastHeard;
+        bool bPlaying;
+    };
+
     void startTry(MatchCrowd& crowd, double now);
     void readReplies(MatchCrowd& crowd, double now);
     void onReply(MatchCrowd& crowd, Packet& reply, int type, double now);
     void startServer(double now);
+    // Notes a match that names an honest player as its partner.
+    void notePartner(const MatchCrowd& crowd, const MasterServerMessage::Match& match, double now);
     void tickPlaying(MatchCrowd& crowd, double now);
     void stop(MatchCrowd& crowd, double now, bool bTryAgain);
     void sendHeartbeat(MatchCrowd& crowd, bool bReplyRequested, bool bInGame, double now);
@@ -149,6 +159,12 @@ private:
     // Whether this datagram of the kind is the one lost.
     bool isLost(SessionDatagram kind);
     void beginPlaying(double now);
+    std::vector<HeldGuest>::iterator heldAt(const NetAddress& endpoint);
+    // The guest at the endpoint began to play in its game.
+    void guestPlays(const NetAddress& endpoint, double now);
+    bool holdsPlayingGuest() const;
+    // Its server drops the guests that never began to play and are silent.
+    void dropSilentGuests(double now);
 
     const uint32_t _ip;
     const Settings _settings;
@@ -169,11 +185,12 @@ private:
     bool _bServer = false;
     int _nodes = 0;
     // Its guests, while it hosts; as a guest, its host.
-    std::vector<HonestPlayer*> _guests;
+    std::vector<HeldGuest> _guests;
     HonestPlayer* _host = nullptr;
     NetAddress _peer;
     bool _bLossDone = false;
     double _withOthersFrom = -1.0;
+    double _pairedFrom = -1.0;
     std::vector<const HonestPlayer*> _joined;
     int _guestsHosted = 0;
     int _matchesWhileFull = 0;
@@ -266,7 +283,9 @@ private:
 // honest players fared.
 class MatchCrowd {
 public:
-    explicit MatchCrowd(MatchLink& link) : _link(link) {}
+    // The crowd reaches the server across the internet (InternetLink),
+    // whose draws come from the seed.
+    explicit MatchCrowd(MatchLink& link, uint32_t seed = 1) : _link(link, seed) {}
 
     // A heartbeat as the session sends it (hosting at once, or to be
     // matched; a friends game with a keyword).
@@ -283,10 +302,24 @@ public:
     // Moves the clocks on at once (see MatchLink::skip).
     void skip(double seconds) { _link.skip(seconds); }
 
-    MatchLink& link() { return _link; }
+    InternetLink& link() { return _link; }
+    // A datagram between two players' sessions: a guest's connection request
+    // to its host, or the host's acceptance. It crosses both their links.
+    enum class PeerDatagram { CONNECT, ACCEPT };
+    void sendToPeer(const NetAddress& from, const NetAddress& to, PeerDatagram kind);
     // The datagram members send, rewound to write.
     Packet& datagram();
     void send(const NetAddress& from, Packet& datagram, bool bAttacker);
+    // An attacker's heartbeat from a fresh endpoint of an address it does
+    // not hold: it sends nothing more from there, and the replies go
+    // elsewhere.
+    void sendForged(uint32_t ip, const MasterServerMessage::Heartbeat& heartbeat);
+    // Reads and drops what waits at an attacker's endpoint, so that it waits
+    // nowhere.
+    void discardReplies(const NetAddress& endpoint);
+    // The address an attacker takes for its count-th fresh one: of the /16s
+    // (127.a.0.0) in turn, 127.a.1.1 and on, one that nobody kept away yet.
+    static uint32_t freshAddress(const std::vector<uint32_t>& networks, uint32_t count);
     // The honest player that now has the endpoint.
     HonestPlayer* playerAt(const NetAddress& endpoint) const;
     void moved(HonestPlayer& player, const NetAddress& from, const NetAddress& to);
@@ -297,18 +330,38 @@ public:
     const std::vector<HonestPlayer*>& players() const { return _players; }
     // How the honest players that were not hosting at once fared: "52 of
     // 64 play (median wait 30.1 s, longest 95.0 s), 12 refusals 'The
-    // matchmaking server is full.'"; and the hosts at once, when there are
-    // any: "; 15 of 16 hosts at once got a guest (longest 20.1 s)".
+    // matchmaking server is full.', 20 tries again" (the sessions that
+    // stopped and tried again, hosts at once among them); and the hosts at
+    // once, when there are
+    // any: "; 15 of 16 hosts at once got a guest (median 3.2 s, longest
+    // 20.1 s)".
     std::string honestShare() const;
     int honestPlaying() const;
     // The hosts at once that got a guest.
     int hostsAtOnceJoined() const;
 
 private:
-    MatchLink& _link;
+    struct PeerFlight {
+        double due;
+        long order;
+        NetAddress from;
+        NetAddress to;
+        PeerDatagram kind;
+    };
+    struct LaterFirst {
+        bool operator()(const PeerFlight& a, const PeerFlight& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
+
+    void arrive(const PeerFlight& flight, double now);
+
+    InternetLink _link;
     std::vector<std::unique_ptr<CrowdMember>> _members;
     std::vector<HonestPlayer*> _players;
     std::unordered_map<uint64_t, HonestPlayer*> _playerAt;
+    std::priority_queue<PeerFlight, std::vector<PeerFlight>, LaterFirst> _betweenPlayers;
+    long _peerOrder = 0;
     Packet _datagram{Packet::NETWORK, 256};
     long _attackerDatagrams = 0;
     long _attackerBytes = 0;

@@ -35,7 +35,7 @@ HonestPlayer::Settings hostingAtOnce(double start, int places) {
 
 std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string text(const char* format, ...) {
-    char line[256];
+    char line[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
@@ -47,16 +47,80 @@ const HonestPlayer& player(const MatchCrowd& crowd, size_t n) {
     return *crowd.players()[n];
 }
 
+// The address a player's first session came from, as the server's log names it.
+std::string addressOf(const HonestPlayer& p) {
+    const uint32_t ip = p.ip();
+    return text("%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255u, (ip >> 8) & 255u, ip & 255u);
+}
+
 // The checks a case makes, each adding what went wrong to what it returns.
 std::string everyonePlays(const MatchCrowd& crowd) {
     std::string wrong;
     for (size_t n = 0; n < crowd.players().size(); ++n) {
         if (player(crowd, n).playingWithOthersFrom() < 0.0) {
-            wrong += text("player %zu never played; ", n);
+            wrong += text("player %zu (%s) never played; ", n, addressOf(player(crowd, n)).c_str());
         }
     }
     return wrong;
 }
+
+// The late partners of a pattern: players of /16s of their own that come
+// one every LATE_SPACING seconds after the others, so that a player whose
+// matches failed on its link still finds partners; they need not play
+// themselves. Of the /16s 127.220 and on.
+constexpr int LATE_PARTNERS = 6;
+constexpr double LATE_SPACING = 30.0;
+constexpr int FIRST_LATE_NETWORK = 60;
+// What the late partners add to a pattern's time: their coming, and the
+// last one's pairing.
+constexpr double LATE_TIME = LATE_PARTNERS * LATE_SPACING + 60.0;
+
+bool isLatePartner(const HonestPlayer& p) {
+    return p.settings().bPartnerOnly;
+}
+
+// Every player plays but the late partners.
+std::string everyoneButTheLatePlays(const MatchCrowd& crowd) {
+    std::string wrong;
+    for (size_t n = 0; n < crowd.players().size(); ++n) {
+        const HonestPlayer& p = player(crowd, n);
+        if (!isLatePartner(p) && p.playingWithOthersFrom() < 0.0) {
+            wrong += text("player %zu (%s) never played; ", n, addressOf(p).c_str());
+        }
+    }
+    return wrong;
+}
+
+}  // namespace
+
+std::string everyoneIsPaired(const MatchCrowd& crowd) {
+    std::string wrong;
+    for (size_t n = 0; n < crowd.players().size(); ++n) {
+        const HonestPlayer& p = player(crowd, n);
+        if (!isLatePartner(p) && p.playingWithOthersFrom() < 0.0 &&
+            p.pairedWithAPlayerFrom() < 0.0) {
+            wrong += text("player %zu (%s) was never paired; ", n, addressOf(p).c_str());
+        }
+    }
+    return wrong;
+}
+
+std::function<std::string(const MatchCrowd&)> mostPlay(double share) {
+    return [share](const MatchCrowd& crowd) {
+        int players = 0;
+        int played = 0;
+        for (size_t n = 0; n < crowd.players().size(); ++n) {
+            const HonestPlayer& p = player(crowd, n);
+            if (isLatePartner(p)) continue;
+            ++players;
+            if (p.playingWithOthersFrom() >= 0.0) ++played;
+        }
+        if (played >= share * players) return std::string();
+        return text("%d of %d played, fewer than %.0f %%; ", played, players, share * 100.0);
+    };
+}
+
+namespace {
 
 std::string waitsAtMost(const MatchCrowd& crowd, double seconds) {
     std::string wrong;
@@ -482,4 +546,223 @@ std::vector<HonestGameCase> briefHonestGameCases() {
         if (game.label == "hour/2") cases.push_back(game);
     }
     return cases;
+}
+
+namespace {
+
+// A player behind a slow link whose match failed presses "Try again" for as
+// long as the case lasts.
+constexpr int KEEPS_TRYING = 1000;
+// The time a case gives its last player to be paired, beyond its coming.
+constexpr double PAIRING_TIME = 150.0;
+// The hosts at once of the patterns: 127.200 and on.
+constexpr int FIRST_HOST_NETWORK = 40;
+
+HonestPlayer::Settings onLink(HonestPlayer::Settings settings,
+                              const InternetLink::Conditions& link) {
+    settings.link = link;
+    settings.tries = KEEPS_TRYING;
+    return settings;
+}
+
+// count hosts at once of the places, half a second apart from the start, of
+// /16s of their own.
+void addHostsAtOnce(MatchCrowd& crowd, int count, int places, const InternetLink::Conditions& link,
+                    double start) {
+    for (int n = 0; n < count; ++n) {
+        crowd.addPlayer(ownNetwork(FIRST_HOST_NETWORK + n),
+                        onLink(hostingAtOnce(start + 0.5 * n, places), link));
+    }
+}
+
+std::string tookAtLeast(const MatchCrowd& crowd, size_t host, int guests) {
+    if (player(crowd, host).guestsHosted() >= guests) return "";
+    return text("player %zu's game took %d guests, not %d; ", host,
+                player(crowd, host).guestsHosted(), guests);
+}
+
+// A game that loses a report of its room to the link meanwhile may see the
+// players of that time pair with each other: each host at once is paired.
+std::string everyHostAtOnceGotAGuest(const MatchCrowd& crowd) {
+    std::string wrong;
+    for (size_t n = 0; n < crowd.players().size(); ++n) {
+        if (player(crowd, n).settings().bHostsAtOnce) wrong += tookAtLeast(crowd, n, 1);
+    }
+    return wrong;
+}
+
+// The late partners come, the first at the time given.
+void addLatePartners(MatchCrowd& crowd, int places, const InternetLink::Conditions& link,
+                     double at) {
+    for (int n = 0; n < LATE_PARTNERS; ++n) {
+        HonestPlayer::Settings partner = onLink(from(at + LATE_SPACING * n, places), link);
+        partner.bPartnerOnly = true;
+        crowd.addPlayer(ownNetwork(FIRST_LATE_NETWORK + n), partner);
+    }
+}
+
+HonestPattern lineOnLinks(int places, int players, double spacing, double pairing = PAIRING_TIME) {
+    return {text("line/%d", places),
+            text("%d players of /16s of their own, %d places, %.0f s apart, each waiting for a "
+                 "match; %d more come %.0f s apart from %.0f s after the last",
+                 players, places, spacing, LATE_PARTNERS, LATE_SPACING, pairing / 2.0),
+            "each plays",
+            players * spacing + pairing / 2.0 + LATE_TIME,
+            (players - 1) * spacing,
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                for (int n = 0; n < players; ++n) {
+                    crowd.addPlayer(ownNetwork(n), onLink(from(start + spacing * n, places), link));
+                }
+                addLatePartners(crowd, places, link, start + players * spacing + pairing / 2.0);
+            },
+            [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd); }};
+}
+
+HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
+    const int players = hosts * (places - 1) + hosts;
+    const double spacing = 3.0;
+    return {text("at-once/%d", places),
+            text("%d hosts at once of /16s of their own, %d places, half a second apart; %d "
+                 "players of /16s of their own from 10 s, %.0f s apart; %d more come %.0f s "
+                 "apart from %.0f s after the last",
+                 hosts, places, players, spacing, LATE_PARTNERS, LATE_SPACING,
+                 PAIRING_TIME / 2.0),
+            "every host at once gets a guest; each plays",
+            10.0 + players * spacing + PAIRING_TIME / 2.0 + LATE_TIME,
+            10.0 + (players - 1) * spacing,
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                addHostsAtOnce(crowd, hosts, places, link, start);
+                for (int n = 0; n < players; ++n) {
+                    crowd.addPlayer(ownNetwork(n),
+                                    onLink(from(start + 10.0 + spacing * n, places), link));
+                }
+                addLatePartners(crowd, places, link,
+                                start + 10.0 + players * spacing + PAIRING_TIME / 2.0);
+            },
+            [](const MatchCrowd& crowd) {
+                return everyoneButTheLatePlays(crowd) +
+                       everyHostAtOnceGotAGuest(crowd);
+            }};
+}
+
+HonestPattern behindOneAddressOnLinks(int places, int pairs) {
+    const double spacing = 2.0;
+    return {text("address/%d", places),
+            text("%d players behind one address and %d of /16s of their own, %d places, in "
+                 "turn, %.0f s apart; %d more come %.0f s apart from %.0f s after the last",
+                 pairs, pairs, places, spacing, LATE_PARTNERS, LATE_SPACING, PAIRING_TIME / 2.0),
+            "each plays",
+            2 * pairs * spacing + PAIRING_TIME / 2.0 + LATE_TIME,
+            (2 * pairs - 1) * spacing,
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                for (int n = 0; n < pairs; ++n) {
+                    const double at = start + 2 * n * spacing;
+                    crowd.addPlayer(behindOneAddress(n), onLink(from(at, places), link));
+                    crowd.addPlayer(ownNetwork(n), onLink(from(at + spacing, places), link));
+                }
+                addLatePartners(crowd, places, link,
+                                start + 2 * pairs * spacing + PAIRING_TIME / 2.0);
+            },
+            [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd); }};
+}
+
+}  // namespace
+
+HonestPattern refilledGames(int places, int games, double fullFor, double pairing) {
+    const int guests = games * (places - 1);
+    const int newcomers = 2 * games;
+    const double spacing = 2.0;
+    const double quitSpacing = 12.0;
+    const double firstQuit = 10.0 + fullFor;
+    return {text("refill/%d", places),
+            text("%d hosts at once of /16s of their own, %d places, filled by players of /16s of "
+                 "their own from 5 s, %.0f s apart; the first %d guests quit, %.0f s apart, "
+                 "once the games were full for %.0f s; %d newcomers come, %.0f s apart, the "
+                 "first 5 s after the first quit; %d more come %.0f s apart from %.0f s after "
+                 "the last",
+                 games, places, spacing, games, quitSpacing, fullFor, newcomers, quitSpacing,
+                 LATE_PARTNERS, LATE_SPACING, pairing / 2.0 + 7.0),
+            "every game that lost a player is refilled; each plays",
+            firstQuit + quitSpacing * newcomers + pairing / 2.0 + LATE_TIME,
+            firstQuit + 5.0 + quitSpacing * (newcomers - 1),
+            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+                addHostsAtOnce(crowd, games, places, link, start);
+                for (int n = 0; n < guests; ++n) {
+                    HonestPlayer::Settings guest = from(start + 5.0 + spacing * n, places);
+                    // It begins to play a few seconds after it comes.
+                    if (n < games) guest.playSeconds = firstQuit + (quitSpacing - spacing) * n;
+                    crowd.addPlayer(ownNetwork(n), onLink(guest, link));
+                }
+                // As many more as there were games: a game whose report of
+                // its room a link lost meanwhile is refilled by a later one.
+                for (int n = 0; n < newcomers; ++n) {
+                    crowd.addPlayer(
+                        ownNetwork(guests + n),
+                        onLink(from(start + firstQuit + 5.0 + quitSpacing * n, places), link));
+                }
+                addLatePartners(crowd, places, link,
+                                start + firstQuit + quitSpacing * newcomers + pairing / 2.0);
+            },
+            [=](const MatchCrowd& crowd) {
+                std::string wrong = everyoneButTheLatePlays(crowd);
+                for (size_t host = 0; host < crowd.players().size(); ++host) {
+                    if (!player(crowd, host).settings().bHostsAtOnce) continue;
+                    int quit = 0;
+                    for (const HonestPlayer* guest : crowd.players()) {
+                        const auto& hosts = guest->joined();
+                        quit += guest->settings().playSeconds > 0.0 &&
+                                std::find(hosts.begin(), hosts.end(), &player(crowd, host)) !=
+                                    hosts.end();
+                    }
+                    wrong += tookAtLeast(crowd, host, places - 1 + quit);
+                }
+                return wrong;
+            }};
+}
+
+namespace {
+
+HonestGameCase onItsLink(const HonestPattern& pattern, const std::string& label,
+                         const InternetLink::Conditions& link) {
+    return {label, pattern.pattern + ", over links of " + linkText(link), pattern.expected,
+            [=](MatchCrowd& crowd) {
+                pattern.populate(crowd, link, 0.0);
+                crowd.runUntil(pattern.seconds);
+            },
+            pattern.check};
+}
+
+}  // namespace
+
+std::vector<HonestPattern> honestPatterns(int places) {
+    return {lineOnLinks(places, 24, 3.0), hostsAtOnceOnLinks(places, 4),
+            behindOneAddressOnLinks(places, 12), refilledGames(places, 4, 120.0, PAIRING_TIME)};
+}
+
+std::string linkText(const InternetLink::Conditions& link) {
+    return text("%.0f ms (±%.0f ms each way), %.0f %% loss", link.roundTrip * 1000.0,
+                link.jitter * 1000.0, link.loss * 100.0);
+}
+
+std::vector<HonestGameCase> linkMatrixCases() {
+    std::vector<HonestGameCase> cases;
+    for (int roundTrip : {0, 300, 1000, 2000}) {
+        for (int loss : {0, 1, 5}) {
+            const InternetLink::Conditions link =
+                InternetLink::Conditions::of(roundTrip / 1000.0, loss / 100.0);
+            for (int places : {2, 4}) {
+                for (const HonestPattern& pattern : honestPatterns(places)) {
+                    cases.push_back(onItsLink(
+                        pattern, text("link-%d-%d-%s", roundTrip, loss, pattern.label.c_str()),
+                        link));
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+std::vector<HonestGameCase> briefLinkCases() {
+    const InternetLink::Conditions slow = InternetLink::Conditions::of(2.0, 0.05);
+    return {onItsLink(lineOnLinks(4, 8, 4.0, 40.0), "link-2000-5-line/4", slow)};
 }

@@ -4,8 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 
-#include "campaign/PlayerInfo.h"
+namespace R = MatchRules;
 
 namespace {
 
@@ -23,21 +24,14 @@ uint32_t networkOf(uint32_t ip) {
     return AddressShares::groupOf(ip, AddressShares::NETWORK16);
 }
 
-// A well-mixed number of the seed (splitmix64's finaliser).
-uint64_t mixed(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
 }  // namespace
 
 Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
     : _settings(settings),
       _output(output),
-      _seats(size_t(settings.capacity), SharedPlaces<int>::Goes::NEWEST),
-      _rememberedHosts(size_t(settings.capacity), SharedPlaces<RememberedHost>::Goes::OLDEST),
+      _seats(size_t(settings.capacity), ReaderPlaces<int>::Goes::NEWEST, true),
+      _remembered(size_t(settings.capacity) * REMEMBERED_PER_PLACE,
+                  ReaderPlaces<RememberedPlace>::Goes::OLDEST, false),
       _followed(size_t(settings.capacity) * GUESTS_FOLLOWED_PER_REGISTRANT,
                 SharedPlaces<GuestSent>::Goes::OLDEST),
       _recentGuests(size_t(settings.capacity), SharedPlaces<RecentGuest>::Goes::OLDEST),
@@ -45,6 +39,8 @@ Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
 
 void Matchmaker::receive(Packet& datagram, double now) {
     _now = now;
+    // What was due before this datagram came happens first.
+    expire(now);
     const NetAddress& from = datagram.address;
     int type = -1;
     if (!Message::readRequestType(datagram, type)) {
@@ -74,267 +70,20 @@ void Matchmaker::advance(double now) {
     _now = now;
     expire(now);
     const double limit = now - _settings.forget;
-    while (_earliest >= 0 && _slots[size_t(_earliest)].lastSeen < limit) {
-        const int slot = _earliest;
+    for (int slot = _byLastSeen.first(); slot >= 0 && _slots[size_t(slot)].lastSeen < limit;
+         slot = _byLastSeen.first()) {
         const Registrant& silent = _slots[size_t(slot)];
         if (!silent.guests.empty()) break;
-        const bool bRemembered = mayBeRemembered(silent);
+        const bool bRemembered = R::mayBeRemembered(silent.bHost, silent.bGameRuns);
         if (mayLogAbout(silent.address, now)) {
             logLine("forget %s: silent%s", silent.address.toString().c_str(),
                     bRemembered ? ", its game remembered" : "");
         }
-        if (bRemembered) rememberHost(silent);
+        if (bRemembered) remember(silent, true, now);
         forget(slot, now);
     }
     matchWaiting(now);
     reportSuppressed(now);
-}
-
-// ---- the rules ----------------------------------------------------------------
-
-// Only the game's registration brings a stranger in, so that nobody becomes
-// a host by one datagram. A game that fell silent, a host at once whose
-// first report was lost and a guest whose match was lost registered before,
-// and their sessions send no registration again: their heartbeats bring them
-// back.
-bool Matchmaker::mayComeIn(const NetAddress& from, const Message::Heartbeat& heartbeat) const {
-    if (heartbeat.bReplyRequested) return true;
-    const uint64_t at = endpoint(from);
-    if (heartbeat.bInGame) return _rememberedAt.count(at) > 0;
-    return _lastHostOf.count(at) > 0;
-}
-
-// Source addresses can be forged, and a sender that forges them can be as
-// many networks as it likes; it cannot read the replies sent to them. The
-// session heartbeats at the interval its registered reply gave it, which
-// only the reader of that reply knows: each registrant is told one of its
-// own, below the server's interval by a share only the server knows. While
-// registrants must show they read the replies before they are paired, a
-// newcomer is told a short one, so that it need not wait long to show it.
-double Matchmaker::intervalOf(long id, bool bQuick) const {
-    const double share = double(mixed(_settings.secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
-    const double least = bQuick ? QUICK_INTERVAL_LEAST : INTERVAL_LEAST;
-    const double most = bQuick ? QUICK_INTERVAL_MOST : INTERVAL_MOST;
-    return _settings.interval * (least + (most - least) * share);
-}
-
-// A heartbeat one interval after the last, or two when one was lost; timed
-// from the registered reply, it is never early.
-bool Matchmaker::meetsItsInterval(const Registrant& registrant, double now) const {
-    const double gap = now - registrant.lastHeard;
-    const double early = registrant.bTimedFromReply ? EARLY_AFTER_REPLY : INTERVAL_EARLY;
-    for (int intervals = 1; intervals <= 2; ++intervals) {
-        const double due = intervals * registrant.interval;
-        if (gap >= due - early && gap <= due + INTERVAL_LATE) return true;
-    }
-    return false;
-}
-
-// A full server shares its places by the rule of AddressShares: the newest
-// registrant of the network that holds the most gives way to a newcomer of
-// a network that holds less. Where every network holds as little as the
-// newcomer's would, a crowd as wide as the capacity in networks holds every
-// place; but a sender that has not shown it reads the replies may be one
-// machine that forges its addresses: the oldest such, of a network that
-// holds as much as the newcomer's would with it, gives way, among the first
-// MOST_LOOKED_AT of them.
-int Matchmaker::registrantThatGivesWay(uint32_t newcomer) const {
-    const SharedPlaces<int>::Handle giver = _seats.giverTo(newcomer);
-    if (giver != SharedPlaces<int>::NONE) return *_seats.holderOf(giver);
-    const AddressShares& held = _seats.shares();
-    int looked = 0;
-    for (int slot = _oldestUnread; slot >= 0 && looked < MOST_LOOKED_AT;
-         slot = _slots[size_t(slot)].newerUnread, ++looked) {
-        const uint32_t ip = _slots[size_t(slot)].address.getIP();
-        const int level = AddressShares::levelApart(ip, newcomer);
-        if (level < AddressShares::LEVELS &&
-            held.heldBy(ip, level) >= held.heldBy(newcomer, level) + 1) {
-            return slot;
-        }
-    }
-    return -1;
-}
-
-// A session that asks again before the answer could reach it is answered
-// once: a flood of registrations costs an answer a second.
-bool Matchmaker::mayBeAnsweredNow(const Registrant& registrant, double now) const {
-    return !registrant.bAnswered || now - registrant.lastAnswered >= REGISTERED_REPLY_SPACING;
-}
-
-// A game takes at most PlayerInfo::MAX_PLAYERS players, and a running host
-// counts its own: other counts are no game's, and would let one heartbeat
-// draw more guests than any game takes.
-Matchmaker::Message::Heartbeat Matchmaker::countsHeld(const Message::Heartbeat& heartbeat) {
-    Message::Heartbeat held = heartbeat;
-    held.maxPlayers = std::min(held.maxPlayers, PlayerInfo::MAX_PLAYERS);
-    held.playersHere = held.bInGame ? std::min(std::max(held.playersHere, 1), held.maxPlayers) : 0;
-    return held;
-}
-
-// Everyone older in line had its chance: the one that just came is the one
-// whose partner is looked for.
-int Matchmaker::newestGuest(const Game& game) const {
-    return std::prev(game.guests.end())->second;
-}
-
-// A new game waits for its first guest as the proven ones wait for more,
-// and would wait for as long as they have room: while nobody waits in line
-// for the guest, a new host that has shown it reads the server's replies,
-// of a network that has failed no match within NO_SHOW_MEMORY, gets its
-// first guest before the proven hosts. It may still be a liar, but one that
-// receives at its address, as an honest host does, and the guest counts
-// against the game's unproven hosts' guests at once: one at a time, and a
-// guest that does not get in goes to no unproven host for its retry time.
-int Matchmaker::newHostFor(const Game& game, const Registrant& guest) const {
-    if (_failedAtUnproven.count(guest.address.getIP()) > 0 ||
-        game.unprovenGuests >= UNPROVEN_GUESTS_AT_ONCE) {
-        return -1;
-    }
-    return firstInTurn(game.unprovenReading, guest, [&](const Registrant& host) {
-        return _failedMatches.heldBy(host.address.getIP(), AddressShares::NETWORK16) == 0 &&
-               std::none_of(host.guests.begin(), host.guests.end(),
-                            [](const GuestOfHost& g) { return g.bOnItsWay; });
-    });
-}
-
-// A game with free places heartbeats for guests, and its players wait for
-// them: it gets each new partner while it has room, once a guest of
-// another address came to it. Guests are what hosts take from the players,
-// so the hosts' networks take turns at them: a crowd of hosts gets its
-// network's turns.
-int Matchmaker::provenHostFor(const Game& game, const Registrant& guest) const {
-    return firstInTurn(game.provenWithRoom, guest, [](const Registrant&) { return true; });
-}
-
-// The registrant that waited longest has earned the game that begins.
-int Matchmaker::earliestInLineFor(const Game& game, const Registrant& guest) const {
-    return firstFor(game.hosts, guest);
-}
-
-// A host that has let nobody in yet may be a liar as well as a new game, and
-// a newcomer sent to it is lost to a player that waits or is about to come:
-// it gets a guest that nobody else takes. What liars can take so is bounded
-// for the game as a whole, whatever networks they spread over: its unproven
-// hosts have a few guests on their way at once, and a player whose guest
-// did not get into one goes to none for its retry time; a guest of the
-// host's own address risks nobody else's, and is not counted so. Their
-// networks take turns by the failed matches they hold: a liar's network
-// goes last. A host
-// that has shown it reads the server's replies goes before one that has
-// not: it is no forged address, and keeps the game's time.
-int Matchmaker::unprovenHostFor(const Game& game, const Registrant& guest) const {
-    if (_failedAtUnproven.count(guest.address.getIP()) > 0) return -1;
-    const bool bFull = game.unprovenGuests >= UNPROVEN_GUESTS_AT_ONCE;
-    const auto fit = [&](const Registrant& host) {
-        return !bFull || host.address.getIP() == guest.address.getIP();
-    };
-    const int reading = firstInTurn(game.unprovenReading, guest, fit);
-    return reading >= 0 ? reading : firstInTurn(game.unprovenWithRoom, guest, fit);
-}
-
-// One sender that goes as a guest again and again takes a host's place each
-// time, and its players' time.
-bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
-    if (!registrant.bReadsReplies && !mayPairWithoutReading()) return false;
-    const RecentGuest* last = recentGuest(endpoint(registrant.address));
-    return !last || _now - last->sent >= GUEST_JOIN_TIME;
-}
-
-// A player whose game did not begin evidently could not join that host;
-// another player of its address may go there: players behind one router
-// may all join one host. The next guest of a network whose guest did not
-// come would most likely not come either, and take a place meanwhile.
-bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
-    if (&host == &guest || endpoint(host.address) == guest.avoid) return false;
-    const uint32_t network = networkOf(guest.address.getIP());
-    return std::none_of(host.keptAway.begin(), host.keptAway.end(),
-                        [&](const std::pair<uint32_t, double>& away) {
-                            return away.first == network && _now < away.second;
-                        });
-}
-
-// Free places less the guests on their way and those in the places of a
-// full game that says nothing, and within the join time the guests sent
-// count against the fewest players reported since, so that a host that
-// reports its guests and then reports them gone gets no more guests in that
-// time than it had free places. A guest its count named as not come takes
-// no place.
-int Matchmaker::roomOf(const Registrant& host) const {
-    int sent = 0;
-    int uncounted = 0;
-    for (const GuestOfHost& guest : host.guests) {
-        sent += !guest.bNamedNotCome;
-        uncounted += !guest.bNamedNotCome && !guest.bCounted;
-    }
-    const int fewest = host.guests.empty() ? host.players : host.fewestPlayers;
-    return host.most - std::max(host.players + uncounted, fewest + sent);
-}
-
-// A host told to host has one guest on its way and its own player; it
-// takes more once its game runs.
-bool Matchmaker::mayTakeGuests(const Registrant& host) const {
-    return host.bHost && host.bGameRuns && _now >= host.restsUntil && roomOf(host) > 0 &&
-           (host.bProven || host.bReadsReplies || mayPairWithoutReading());
-}
-
-// Guests come, and players leave, between two reports: when the host reports
-// as many more as are on their way, they all came; when fewer, any of them
-// may be the ones that did not, and when it reports fewer, a player that
-// left may hide one that came: then none is named.
-int Matchmaker::arrivalsNamed(const Registrant& host, int change) {
-    int onItsWay = 0;
-    for (const GuestOfHost& guest : host.guests) onItsWay += guest.bOnItsWay;
-    return change >= onItsWay ? onItsWay : 0;
-}
-
-// A session whose game does not begin stops and leaves the server; one whose
-// game began says nothing, but a game with room reports its players. So a
-// guest that left, or came back, did not get in whatever its host's count
-// says; the host it left failed it, unless the host left too, or never had
-// the match. A guest that said nothing while its host left, or that its
-// host reported as not come, did not come. It came when its host counted
-// it, or when it took its host's last place and the host said nothing
-// since: a full game says nothing. When neither said anything though the
-// game had room to report, neither kept the match. Else nobody knows.
-Matchmaker::Outcome Matchmaker::outcomeOf(const GuestSent& sent) {
-    if (sent.bGuestLeft) {
-        return sent.bHostLeft || sent.bHostWaits ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
-    }
-    if (sent.bGuestBack) return Outcome::UNKNOWN;
-    if (sent.bHostLeft || sent.bHostWaits || sent.bNamedNotCome) return Outcome::DID_NOT_COME;
-    if (sent.bCounted || (sent.bLastPlace && !sent.bHostReported)) return Outcome::CAME;
-    if (!sent.bHostReported) return Outcome::NEITHER_KEPT_IT;
-    return Outcome::UNKNOWN;
-}
-
-// Anyone can register and then neither join nor host, from any address: a
-// network whose players did not keep two matches within a minute is paired
-// with its like, not with the players that keep theirs.
-bool Matchmaker::keepsItsMatches(uint32_t ip) const {
-    return _failedMatches.heldBy(ip, AddressShares::NETWORK16) < uint64_t(FAILING_MATCHES);
-}
-
-// A registrant that registers and then says nothing, neither joining nor
-// hosting, costs its partner the match; it may do so from any network,
-// and nothing tells it from a player at its registration. Its partner is
-// safe from it once it has kept its interval, as a waiting session does
-// within an interval and as a silent one never does: while such failures
-// come often, from however many networks, that is asked of everyone.
-bool Matchmaker::mayPairWithoutReading() const {
-    return int(_silentFailures.size()) < SILENT_FAILURES;
-}
-
-// A game runs for hours, a whole campaign, and a full one says nothing all
-// that time; when a player leaves it, it reports room and waits for the next.
-bool Matchmaker::mayBeRemembered(const Registrant& host) {
-    return host.bHost && host.bGameRuns;
-}
-
-// A host at once reports its game a second after it is registered; one whose
-// report was lost reports again its interval later, within the server's.
-// One that shows nothing by then holds its place for nothing.
-double Matchmaker::showsGameBy(double now) const {
-    return now + _settings.interval + REPORT_AFTER_MATCH;
 }
 
 // ---- the events -------------------------------------------------------------
@@ -351,43 +100,51 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         return;
     }
     expire(now);
+    const Message::Heartbeat held = R::countsHeld(heartbeat);
+    // Whether this heartbeat kept its sender's interval, as a side that lost
+    // its match and still waits keeps it, and a griefer by a guess only.
+    bool bKept = false;
     int slot = find(from);
     const bool bNewcomer = slot < 0;
     if (bNewcomer) {
-        if (!mayComeIn(from, heartbeat)) {
+        const uint64_t at = endpoint(from);
+        if (!R::mayComeIn(held.bReplyRequested, rememberedAt(at) || recentGuest(at))) {
             _output.refused("not registered");
             if (mayLogAbout(from, now)) {
                 logLine("dropped %s: not registered", from.toString().c_str());
             }
             return;
         }
-        slot = admit(from, now);
+        slot = admit(from, held, now, bKept);
         if (slot < 0) {
+            if (!held.bReplyRequested) {
+                _output.refused("no room");
+                if (mayLogAbout(from, now)) logLine("dropped %s: no room", from.toString().c_str());
+                return;
+            }
             _output.refused("full");
             if (mayLogAbout(from, now)) {
-                logLine("refuse %s: full, and nobody holds more than its network",
+                logLine("refuse %s: full of registrants that read the replies",
                         from.toString().c_str());
             }
-            if (heartbeat.bReplyRequested) sendError(from, "The matchmaking server is full.");
+            sendError(from, "The matchmaking server is full.");
             return;
         }
+    } else if (!held.bReplyRequested) {
+        Registrant& registrant = _slots[size_t(slot)];
+        bKept = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
     }
-    const Message::Heartbeat held = countsHeld(heartbeat);
+    if (bKept) takeBackSilence(endpoint(from));
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
-    touch(slot);
+    _byLastSeen.pushBack(_slots, slot);
+    _seats.heard(registrant.seat);
     if (held.bInGame) {
         onInGame(slot, held, now);
     } else if (held.bReplyRequested) {
         onRegistration(slot, held, bNewcomer, now);
-    } else if (bNewcomer) {
-        // A guest whose match was lost still waits, in line again.
-        registrant.heartbeat = held;
-        registrant.bAsksForMatch = !held.bDoNotMatch;
-        joinLine(registrant);
-        hearFrom(registrant, true, now);
     } else {
-        onWaiting(slot, held);
+        onWaiting(slot, held, bNewcomer);
     }
     place(slot);
     matchWaiting(now);
@@ -397,7 +154,6 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
 // reports fewer while guests are on their way do not give it their places.
 void Matchmaker::onInGame(int slot, const Message::Heartbeat& heartbeat, double now) {
     Registrant& host = _slots[size_t(slot)];
-    hearFrom(host, false, now);
     const bool bNewHost = !host.bHost;
     if (bNewHost) becomeHost(slot);
     const bool bChanged = bNewHost || !host.bGameRuns || !sameGame(host.heartbeat, heartbeat) ||
@@ -421,7 +177,8 @@ void Matchmaker::onInGame(int slot, const Message::Heartbeat& heartbeat, double 
 // A host that registers again stays a host until its guests are judged
 // (a registrant told to host counts as one for its guest's join time,
 // whatever it says meanwhile); anyone else joins the line, or keeps its
-// place when it is in line already.
+// place when it is in line already. Whatever it showed before, its reading
+// is shown anew: a proof does not outlive its registration.
 void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
                                 double now) {
     Registrant& registrant = _slots[size_t(slot)];
@@ -430,8 +187,21 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
                           last.bDoNotMatch != heartbeat.bDoNotMatch;
     registrant.heartbeat = heartbeat;
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
-    registrant.bMissedItsInterval = false;
-    if (registrant.bHost && registrant.guests.empty()) stopHosting(slot);
+    registrant.bReadByGuest = false;
+    registrant.bMatchSent = false;
+    // Its session registers again only while no registered reply reached
+    // it, and then took no match for one: a host told to host never had its
+    // match.
+    if (registrant.bHost && !registrant.bGameRuns) {
+        for (const GuestOfHost& guest : registrant.guests) {
+            if (GuestSent* sent = followedOf(guest)) sent->facts.bHostWaits = true;
+        }
+    }
+    if (registrant.bHost && registrant.guests.empty()) {
+        stopHosting(slot);
+        registrant.bProven = false;
+    }
+    reseat(slot);
     if (!registrant.bHost) {
         if (registrant.bWaiting) {
             registrant.bWaiting = registrant.bAsksForMatch;
@@ -441,19 +211,26 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
         if (!heartbeat.bDoNotMatch) {
             registrant.showsGameBy = -1.0;
         } else if (registrant.showsGameBy < 0.0) {
-            registrant.showsGameBy = showsGameBy(now);
+            registrant.showsGameBy = R::showsGameBy(now, _settings.interval);
             _gamesDue.push_back({registrant.showsGameBy, slot, registrant.id});
         }
     }
-    const RecentGuest* lastTrip = recentGuest(endpoint(registrant.address));
-    registrant.avoid = lastTrip ? lastTrip->host : NO_ENDPOINT;
+    // So did a guest that registers again before it could have tried its
+    // host: it is no guest that did not get in, and goes anywhere.
+    const auto lastTrip = _lastHostOf.find(endpoint(registrant.address));
+    if (lastTrip != _lastHostOf.end() &&
+        now < _recentGuests.holderOf(lastTrip->second)->sent + R::GUEST_BACK_AFTER) {
+        forgetRecentGuest(lastTrip->second);
+    }
+    const RecentGuest* trip = recentGuest(endpoint(registrant.address));
+    registrant.avoid = trip ? trip->host : NO_ENDPOINT;
     if (bNewcomer) registeredAgain(registrant.address.getIP());
-    if (mayBeAnsweredNow(registrant, now)) {
+    if (R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) {
+        registrant.evidence.startsAt(registrant.evidence.interval(), now);
+        reseat(slot);
         sendRegistered(registrant);
         registrant.bAnswered = true;
         registrant.lastAnswered = now;
-        registrant.lastHeard = now;
-        registrant.bTimedFromReply = true;
     }
     if (bChanged && mayLogAbout(registrant.address, now)) {
         logLine("register %s: %s%s%s%s", registrant.address.toString().c_str(),
@@ -463,19 +240,30 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     }
 }
 
-// A waiting session's heartbeat keeps it, in the game it names. A host's
-// keeps it too, and changes nothing of what it reported. But one told to
-// host that still waits never had its match: it goes back into line once
-// its guest is judged, at the back, and so does one out of line.
-void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat) {
+// A waiting session's heartbeat keeps it, in the game it names; one that
+// came back (its place had gone to another, or its match was lost) waits in
+// line again. A host's keeps it too, and changes nothing of what it
+// reported. But one told to host that still waits never had its match: it
+// goes back into line once its guest is judged, at the back, and so does
+// one out of line.
+void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer) {
     Registrant& registrant = _slots[size_t(slot)];
-    hearFrom(registrant, true, _now);
+    if (bNewcomer) {
+        registrant.heartbeat = heartbeat;
+        registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
+        joinLine(registrant);
+        return;
+    }
     if (registrant.bHost && registrant.bGameRuns) return;
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     if (registrant.bHost) {
+        // One sent before its match reached it crossed it on the way.
+        if (registrant.matchSentAt < 0.0 ||
+            _now < registrant.matchSentAt + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST) {
+            return;
+        }
         for (const GuestOfHost& guest : registrant.guests) {
-            GuestSent* sent = _followed.holderOf(guest.followed);
-            if (sent && sent->serial == guest.serial) sent->bHostWaits = true;
+            if (GuestSent* sent = followedOf(guest)) sent->facts.bHostWaits = true;
         }
         return;
     }
@@ -486,51 +274,83 @@ void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat) {
 // A host's guests are judged once their join time is over, when those that
 // did not get in have left too; a guest that left is judged at once.
 void Matchmaker::onLeave(const NetAddress& from, double now) {
+    const uint64_t at = endpoint(from);
     const int slot = find(from);
     if (slot >= 0) {
         for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
-            GuestSent* sent = _followed.holderOf(guest.followed);
-            if (!sent || sent->serial != guest.serial) continue;
-            sent->bHostLeft = true;
-            // A host told to host gave up on its guest.
-            if (!sent->bToRunningHost && !sent->bGuestLeft) countSilentFailure(now);
+            if (GuestSent* sent = followedOf(guest)) sent->facts.bHostLeft = true;
         }
         if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
         forget(slot, now);
         return;
     }
-    if (const RecentGuest* recent = recentGuest(endpoint(from))) {
+    if (const RecentGuest* recent = recentGuest(at)) {
         if (GuestSent* sent = followedOf(*recent)) {
-            sent->bGuestLeft = true;
-            // Its host, told to host, said nothing.
-            if (!sent->bToRunningHost && !sent->bHostLeft && !sent->bHostWaits) {
-                countSilentFailure(now);
-            }
+            sent->facts.bGuestLeft = true;
             judgeNow(recent->followed, now);
         }
     }
-    unrememberHost(endpoint(from));
+    unremember(at);
 }
+
+// ---- registrants and their places ------------------------------------------
 
 int Matchmaker::find(const NetAddress& from) const {
     const auto known = _byEndpoint.find(endpoint(from));
     return known != _byEndpoint.end() ? known->second : -1;
 }
 
-int Matchmaker::admit(const NetAddress& from, double now) {
-    if (_seats.isFull()) {
-        const int gives = registrantThatGivesWay(from.getIP());
-        if (gives < 0) return -1;
-        const Registrant& gone = _slots[size_t(gives)];
-        _output.refused("gave its place to another network");
+bool Matchmaker::isTimedByItsInterval(const Registrant& registrant,
+                                      const Message::Heartbeat& heartbeat) {
+    const Message::Heartbeat& last = registrant.heartbeat;
+    const bool bReportChanged = !last.bInGame || last.playersHere != heartbeat.playersHere ||
+                                last.maxPlayers != heartbeat.maxPlayers;
+    return R::isTimedByItsInterval(heartbeat.bInGame, bReportChanged, registrant.bMatchSent);
+}
+
+// A registration shows its reading anew; a place remembered, or a guest
+// whose match was lost, comes back with what it showed, and this heartbeat
+// is judged before its place is taken, so that a player that shows now that
+// it reads takes a place of the readers.
+int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
+                      bool& bKept) {
+    const uint64_t at = endpoint(from);
+    Registrant newcomer;
+    newcomer.address = from;
+    newcomer.id = _nextId;
+    newcomer.heartbeat.bInGame = false;
+    if (heartbeat.bReplyRequested) {
+        newcomer.evidence.startsAt(R::intervalOf(_settings.secret, newcomer.id,
+                                                 !mayPairWithoutReading(), _settings.interval),
+                                   now);
+    } else if (const RememberedPlace* place = rememberedAt(at)) {
+        newcomer.evidence = place->evidence;
+        newcomer.bReadByGuest = place->bReadByGuest;
+        newcomer.bProven = place->bProven;
+        newcomer.heartbeat.bInGame = place->bInGame;
+        newcomer.heartbeat.playersHere = place->players;
+        newcomer.heartbeat.maxPlayers = place->most;
+        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+    } else if (const RecentGuest* recent = recentGuest(at)) {
+        newcomer.evidence = recent->evidence;
+        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+    }
+    const ReaderPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
+    if (taken.seat.isNone()) return -1;
+    ++_nextId;
+    if (taken.gaveWay) {
+        const int gives = *taken.gaveWay;
+        Registrant& gone = _slots[size_t(gives)];
+        gone.seat = Seat();
+        _output.refused("gave its place to another");
         if (mayLogAbout(gone.address, now)) {
-            logLine("forget %s: its place went to %s, of a network that holds fewer%s",
-                    gone.address.toString().c_str(), from.toString().c_str(),
-                    gone.bReadsReplies ? "" : " or as many");
+            logLine("lost place %s: it went to %s%s", gone.address.toString().c_str(),
+                    from.toString().c_str(),
+                    gone.reads() ? "" : ", neither having shown that it reads the replies");
         }
+        remember(gone, R::mayBeRemembered(gone.bHost, gone.bGameRuns), now);
         forget(gives, now);
     }
-    const SharedPlaces<int>::Taken taken = _seats.take(from.getIP(), -1);
     int slot;
     if (_freeSlots.empty()) {
         slot = int(_slots.size());
@@ -538,127 +358,109 @@ int Matchmaker::admit(const NetAddress& from, double now) {
     } else {
         slot = _freeSlots.back();
         _freeSlots.pop_back();
-        // Its lists keep what they took, so that a busy server's slots do
-        // not take memory anew for each newcomer.
-        Registrant& old = _slots[size_t(slot)];
-        Registrant fresh;
-        fresh.guests.swap(old.guests);
-        fresh.keptAway.swap(old.keptAway);
-        fresh.guests.clear();
-        fresh.keptAway.clear();
-        old = std::move(fresh);
     }
+    // Its lists keep what they took, so that a busy server's slots do not
+    // take memory anew for each newcomer.
     Registrant& registrant = _slots[size_t(slot)];
-    registrant.address = from;
-    registrant.id = _nextId++;
-    registrant.interval = intervalOf(registrant.id, !mayPairWithoutReading());
-    registrant.lastHeard = now;
-    registrant.seat = taken.handle;
-    *_seats.holderOf(taken.handle) = slot;
+    newcomer.guests.swap(registrant.guests);
+    newcomer.keptAway.swap(registrant.keptAway);
+    newcomer.guests.clear();
+    newcomer.keptAway.clear();
+    registrant = std::move(newcomer);
+    registrant.seat = taken.seat;
+    *_seats.holderOf(taken.seat) = slot;
     registrant.place = _nextPlace++;
-    registrant.game = _games.end();
-    _byEndpoint.emplace(endpoint(from), slot);
-    linkUnread(slot);
-    linkNetwork(slot);
-    // A host remembered, or a guest whose match was lost, comes back as it
-    // was.
-    const uint64_t at = endpoint(from);
-    const auto remembered = _rememberedAt.find(at);
-    if (remembered != _rememberedAt.end()) {
-        const RememberedHost& host = *_rememberedHosts.holderOf(remembered->second);
-        registrant.bProven = host.bProven;
-        registrant.interval = host.interval;
-        if (host.bReadsReplies) readsReplies(slot);
-        unrememberHost(at);
-    } else if (const RecentGuest* recent = recentGuest(at)) {
-        registrant.interval = recent->interval;
-        registrant.lastHeard = recent->lastHeard;
-        if (GuestSent* sent = followedOf(*recent)) sent->bGuestBack = true;
+    registrant.listing.game = _games.none();
+    _byEndpoint.emplace(at, slot);
+    _ofNetwork[networkOf(from.getIP())].pushBack(_slots, slot);
+    unremember(at);
+    if (const RecentGuest* recent = recentGuest(at)) {
+        if (GuestSent* sent = followedOf(*recent)) sent->facts.bGuestBack = true;
     }
     return slot;
 }
 
-// A heartbeat that keeps the registrant's interval shows it reads the
-// replies; a waiting heartbeat that does not shows it does not, until it
-// registers again. A running game's heartbeats come also a second after a
-// join or a leave and 5 s after a match, so its others prove nothing.
-void Matchmaker::hearFrom(Registrant& registrant, bool bWaitingHeartbeat, double now) {
-    if (!registrant.bReadsReplies && !registrant.bMissedItsInterval) {
-        if (meetsItsInterval(registrant, now)) {
-            readsReplies(int(&registrant - _slots.data()));
-        } else if (bWaitingHeartbeat) {
-            registrant.bMissedItsInterval = true;
-        }
-    }
-    registrant.lastHeard = now;
-    registrant.bTimedFromReply = false;
-}
-
-void Matchmaker::readsReplies(int slot) {
+void Matchmaker::reseat(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
-    if (registrant.bReadsReplies) return;
-    registrant.bReadsReplies = true;
-    unlinkUnread(slot);
-    if (registrant.game != _games.end()) place(slot);
+    if (registrant.seat.isNone()) return;
+    registrant.seat = _seats.moved(registrant.seat, registrant.address.getIP(), registrant.shown());
 }
 
-void Matchmaker::nameGuests(Registrant& host, int change, double now) {
-    int onItsWay = 0;
-    for (const GuestOfHost& guest : host.guests) onItsWay += guest.bOnItsWay;
-    int come = arrivalsNamed(host, change);
-    const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
-    for (GuestOfHost& guest : host.guests) {
-        GuestSent* sent = _followed.holderOf(guest.followed);
-        if (sent && sent->serial != guest.serial) sent = nullptr;
-        if (sent) sent->bHostReported = true;
-        if (!guest.bOnItsWay) continue;
-        if (bNamesNobody) guest.bUnnamed = true;
-        if (come > 0) {
-            --come;
-            guest.bCounted = true;
-            if (sent) sent->bCounted = true;
-            offItsWay(host, guest);
-        } else if (change == 0 && !guest.bUnnamed && now >= guest.sent + NAMED_AFTER) {
-            guest.bNamedNotCome = true;
-            if (sent) sent->bNamedNotCome = true;
-            offItsWay(host, guest);
-            countSilentFailure(now);
-        }
-    }
-    // Players more than were on their way: guests named as not come came
-    // after all, the latest first.
-    for (int late = change - onItsWay; late > 0; --late) {
-        const auto named = std::find_if(host.guests.rbegin(), host.guests.rend(),
-                                        [](const GuestOfHost& g) { return g.bNamedNotCome; });
-        if (named == host.guests.rend()) break;
-        named->bNamedNotCome = false;
-        named->bCounted = true;
-        GuestSent* sent = _followed.holderOf(named->followed);
-        if (sent && sent->serial == named->serial) {
-            sent->bNamedNotCome = false;
-            sent->bCounted = true;
-        }
-    }
+bool Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now) {
+    const bool bKept = registrant.evidence.heard(now, bTimedByItsInterval);
+    registrant.bMatchSent = false;
+    if (registrant.id >= 0 && !registrant.seat.isNone()) reseat(int(&registrant - _slots.data()));
+    return bKept;
 }
 
-// A player whose game did not begin registers again from a new socket of
-// its address; a player behind the same router may too, so this only
-// withholds what a guest that came would prove.
-void Matchmaker::registeredAgain(uint32_t ip) {
-    const FollowedHandle newest = _followed.newestOf(ip);
-    if (newest == SharedPlaces<GuestSent>::NONE) return;
-    GuestSent* sent = _followed.holderOf(newest);
-    if (_now >= sent->sent + NAMED_AFTER) sent->bGuestBack = true;
+void Matchmaker::forget(int slot, double now) {
+    Registrant& registrant = _slots[size_t(slot)];
+    for (GuestOfHost& guest : registrant.guests) offItsWay(registrant, guest);
+    registrant.guests.clear();
+    if (registrant.bHost) stopHosting(slot);
+    unplace(slot);
+    _byLastSeen.remove(_slots, slot);
+    const auto network = _ofNetwork.find(networkOf(registrant.address.getIP()));
+    network->second.remove(_slots, slot);
+    if (network->second.empty()) _ofNetwork.erase(network);
+    _byEndpoint.erase(endpoint(registrant.address));
+    if (!registrant.seat.isNone()) _seats.release(registrant.seat);
+    registrant.seat = Seat();
+    registrant.showsGameBy = -1.0;
+    (void)now;
+    // What is kept about it for later no longer finds it.
+    registrant.id = -1;
+    _freeSlots.push_back(slot);
 }
 
 // ---- pairing --------------------------------------------------------------------
 
+bool Matchmaker::mayPairWithoutReading() const {
+    return R::mayPairWithoutReading(_silentFailuresStanding);
+}
+
+bool Matchmaker::keepsItsMatches(uint32_t ip) const {
+    return R::keepsItsMatches(_failedMatches.heldBy(ip, AddressShares::NETWORK16));
+}
+
+bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
+    const RecentGuest* last = recentGuest(endpoint(registrant.address));
+    return R::mayGoAsGuest(registrant.reads(), registrant.evidence.guesses(),
+                           mayPairWithoutReading(), last && _now - last->sent < R::GUEST_JOIN_TIME);
+}
+
+bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
+    const uint32_t network = networkOf(guest.address.getIP());
+    const bool bKeptAway = std::any_of(host.keptAway.begin(), host.keptAway.end(),
+                                       [&](const std::pair<uint32_t, double>& away) {
+                                           return away.first == network && _now < away.second;
+                                       });
+    return R::mayGoTo(&host == &guest, endpoint(host.address) == guest.avoid, bKeptAway);
+}
+
+int Matchmaker::roomOf(const Registrant& host) const {
+    int sent = 0;
+    int uncounted = 0;
+    for (const GuestOfHost& guest : host.guests) {
+        sent += !guest.bNamedNotCome;
+        uncounted += !guest.bNamedNotCome && !guest.bCounted;
+    }
+    const int fewest = host.guests.empty() ? host.players : host.fewestPlayers;
+    return R::roomOf(host.most, host.players, fewest, sent, uncounted);
+}
+
+bool Matchmaker::mayTakeGuests(const Registrant& host) const {
+    return R::mayTakeGuests(host.bHost, host.bGameRuns, _now < host.restsUntil, roomOf(host),
+                            host.bProven, host.reads(), host.evidence.guesses(),
+                            mayPairWithoutReading());
+}
+
 // Pairs until nobody can be paired: the newest guest of all goes first. A
 // guest found unfit leaves its list, so each round pairs or shortens a list.
 void Matchmaker::matchWaiting(double now) {
-    while (!_pairable.empty()) {
-        const Games::iterator game = std::prev(_pairable.end())->second;
-        const int guestSlot = newestGuest(game->second);
+    while (_games.hasPairable()) {
+        const GameRef game = _games.newestPairable();
+        const int guestSlot = std::prev(game->second.guests.end())->second;
         const Registrant& guest = _slots[size_t(guestSlot)];
         if (!mayGoAsGuest(guest)) {
             unlistGuest(guestSlot);
@@ -673,19 +475,53 @@ void Matchmaker::matchWaiting(double now) {
     }
 }
 
-int Matchmaker::hostFor(const Game& game, const Registrant& guest) const {
-    const int inLine = earliestInLineFor(game, guest);
+// The guest goes to a new host that reads while nobody in line may host it:
+// a new game waits for its first guest as the proven ones wait for more.
+// Else to a proven host with room: a game with free places heartbeats for
+// guests, and its players wait for them, so it gets each new partner while
+// it has room, its network in its turn. Else the registrant that waited
+// longest in line has earned the game that begins. Else an unproven host,
+// which may be a liar, gets a guest that nobody else takes.
+int Matchmaker::hostFor(const GameIndex::Game& game, const Registrant& guest) const {
+    const int inLine = firstFor(game.hosts, guest);
     int host = inLine < 0 ? newHostFor(game, guest) : -1;
-    if (host < 0) host = provenHostFor(game, guest);
+    if (host < 0) {
+        host = firstInTurn(game.provenWithRoom, guest, [](const Registrant&) { return true; });
+    }
     if (host < 0) host = inLine;
     if (host < 0) host = unprovenHostFor(game, guest);
     return host;
 }
 
+int Matchmaker::newHostFor(const GameIndex::Game& game, const Registrant& guest) const {
+    if (!R::mayGoToUnproven(_failedAtUnproven.count(guest.address.getIP()) > 0, game.unprovenGuests,
+                            false)) {
+        return -1;
+    }
+    return firstInTurn(game.unprovenReading, guest, [&](const Registrant& host) {
+        return R::fitsAsNewHost(
+            _failedMatches.heldBy(host.address.getIP(), AddressShares::NETWORK16),
+            std::any_of(host.guests.begin(), host.guests.end(),
+                        [](const GuestOfHost& g) { return g.bOnItsWay; }));
+    });
+}
+
+// Those that showed they read the replies first: no forged address, and
+// they keep the game's time.
+int Matchmaker::unprovenHostFor(const GameIndex::Game& game, const Registrant& guest) const {
+    const bool bFailedLately = _failedAtUnproven.count(guest.address.getIP()) > 0;
+    const auto fit = [&](const Registrant& host) {
+        return R::mayGoToUnproven(bFailedLately, game.unprovenGuests,
+                                  host.address.getIP() == guest.address.getIP());
+    };
+    const int reading = firstInTurn(game.unprovenReading, guest, fit);
+    return reading >= 0 ? reading : firstInTurn(game.unprovenWithRoom, guest, fit);
+}
+
 int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& guest) const {
     int looked = 0;
     for (const auto& [key, slot] : listed) {
-        if (looked++ == MOST_LOOKED_AT) break;
+        if (looked++ == R::MOST_LOOKED_AT) break;
         ++_lookedAt;
         if (mayGoTo(guest, _slots[size_t(slot)])) return slot;
     }
@@ -693,47 +529,52 @@ int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& gu
 }
 
 template <class Fit>
-int Matchmaker::firstInTurn(const TurnOrder<HostInTurn>& turns, const Registrant& guest,
+int Matchmaker::firstInTurn(const TurnOrder<GameIndex::HostInTurn>& turns, const Registrant& guest,
                             Fit fit) const {
     const auto first = turns.first(
-        [&](uint32_t, const HostInTurn& turn) {
+        [&](uint32_t, const GameIndex::HostInTurn& turn) {
             ++_lookedAt;
             const Registrant& host = _slots[size_t(turn.second)];
             return fit(host) && mayGoTo(guest, host);
         },
-        MOST_LOOKED_AT);
+        R::MOST_LOOKED_AT);
     return first ? first->second.second : -1;
 }
 
 void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     Registrant& host = _slots[size_t(hostSlot)];
     const Registrant& guest = _slots[size_t(guestSlot)];
-    sendMatch(host.address, true, guest);
     sendMatch(guest.address, false, host);
+    if (host.bHost) {
+        sendMatch(host.address, true, guest);
+        host.bMatchSent = true;
+    } else {
+        holdMatch(hostSlot, guest, now);
+    }
     if (mayLogAbout(guest.address, now)) {
         logLine("match %s hosts %s", host.address.toString().c_str(),
                 guest.address.toString().c_str());
     }
-    const uint32_t guestIP = guest.address.getIP();
     const uint64_t toHost = endpoint(host.address);
     std::pair<FollowedHandle, long> followed{SharedPlaces<GuestSent>::NONE, -1};
-    if (host.bHost) {
-        followed = sendGuestTo(hostSlot, guestIP, now);
-    } else if (guestIP == host.address.getIP()) {
-        // Its game begins for a player of its own address, which takes
-        // nobody else's place: it is remembered rather than kept.
-        host.bHost = true;
-        host.bGameRuns = true;
-        rememberHost(host);
-        forget(hostSlot, now);
-    } else {
-        toldToHost(hostSlot);
-        followed = sendGuestTo(hostSlot, guestIP, now);
-    }
+    if (!host.bHost) toldToHost(hostSlot);
+    followed = sendGuestTo(hostSlot, guest, now);
     // After its match a registrant goes to the back of the line: a place in
     // line is earned by waiting, once.
     rememberGuest(_slots[size_t(guestSlot)], toHost, followed, now);
     forget(guestSlot, now);
+}
+
+void Matchmaker::holdMatch(int hostSlot, const Registrant& guest, double now) {
+    HeldMatch held;
+    held.due = now + R::HOST_MATCH_DELAY;
+    held.to = _slots[size_t(hostSlot)].address;
+    held.match.bHostLocally = true;
+    held.match.peer = guest.address;
+    held.match.location = guest.heartbeat.location;
+    held.slot = hostSlot;
+    held.id = _slots[size_t(hostSlot)].id;
+    _heldMatches.push_back(held);
 }
 
 // Whatever it says after its match, its guest is on the way: it does not
@@ -749,11 +590,13 @@ void Matchmaker::toldToHost(int hostSlot) {
     host.most = host.heartbeat.maxPlayers;
 }
 
-std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot, uint32_t guestIP,
+std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot,
+                                                                    const Registrant& guest,
                                                                     double now) {
     Registrant& host = _slots[size_t(hostSlot)];
     if (host.guests.empty()) host.fewestPlayers = host.players;
     const uint32_t hostIP = host.address.getIP();
+    const uint32_t guestIP = guest.address.getIP();
     GuestSent record;
     record.sent = now;
     record.slot = hostSlot;
@@ -761,14 +604,16 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
     record.serial = _nextSerial++;
     record.hostIP = hostIP;
     record.guestIP = guestIP;
+    record.hostEndpoint = endpoint(host.address);
+    record.guestEndpoint = endpoint(guest.address);
     record.bToRunningHost = host.bGameRuns;
-    record.bLastPlace = roomOf(host) == 1;
+    record.facts.bLastPlace = roomOf(host) == 1;
     // A guest of the host's own address takes nobody else's turn.
     record.bToUnproven = host.bGameRuns && !host.bProven && hostIP != guestIP;
     // Where a crowd as wide as the places in networks holds them all, the
     // guest followed longest is judged now.
     while (!_followed.hasRoomFor(guestIP) && !_followedAt.empty()) {
-        const FollowedAt oldest = _followedAt.front();
+        const Due oldest = _followedAt.front();
         _followedAt.pop_front();
         const GuestSent* sent = _followed.holderOf(oldest.handle);
         if (sent && sent->serial == oldest.serial) judgeNow(oldest.handle, now);
@@ -776,38 +621,211 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
     // Guests that fill a game come before it reports: the game says nothing
     // once full, so its guests on their way take its last place with this
     // one.
-    if (record.bLastPlace) {
+    if (record.facts.bLastPlace) {
         for (const GuestOfHost& earlier : host.guests) {
-            GuestSent* sent = _followed.holderOf(earlier.followed);
-            if (earlier.bOnItsWay && sent && sent->serial == earlier.serial)
-                sent->bLastPlace = true;
+            GuestSent* sent = followedOf(earlier);
+            if (earlier.bOnItsWay && sent) sent->facts.bLastPlace = true;
         }
     }
     const SharedPlaces<GuestSent>::Taken taken = _followed.take(guestIP, record);
     _followedAt.push_back({now, taken.handle, record.serial});
-    if (record.bLastPlace) _lastPlacesDue.push_back({now, taken.handle, record.serial});
-    GuestOfHost guest;
-    guest.sent = now;
-    guest.serial = record.serial;
-    guest.ip = guestIP;
-    guest.followed = taken.handle;
-    // A guest of the host's own address takes nobody else's turn.
-    guest.bInTurns = hostIP != guestIP;
-    if (guest.bInTurns) {
+    if (record.facts.bLastPlace) _lastPlacesDue.push_back({now, taken.handle, record.serial});
+    GuestOfHost onItsWay;
+    onItsWay.sent = now;
+    onItsWay.serial = record.serial;
+    onItsWay.ip = guestIP;
+    onItsWay.followed = taken.handle;
+    onItsWay.bInTurns = hostIP != guestIP;
+    if (onItsWay.bInTurns) {
         _onTheirWay.add(hostIP, 1);
         rerank(hostIP);
     }
     if (record.bToUnproven) {
-        guest.bToUnproven = true;
-        guest.unprovenGame = host.game;
-        ++host.game->second.unprovenGuests;
+        onItsWay.bToUnproven = true;
+        onItsWay.unprovenGame = host.listing.game;
+        _games.addUnprovenGuest(host.listing.game);
     }
-    host.guests.push_back(guest);
+    host.guests.push_back(onItsWay);
     // A running host that is sent a guest waits behind the other hosts.
     host.place = _nextPlace++;
     place(hostSlot);
     if (taken.gaveWay) judge(*taken.gaveWay, now);
     return {taken.handle, record.serial};
+}
+
+// ---- the lists ----------------------------------------------------------------
+
+GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
+    const bool bMayPair = mayPairWithoutReading();
+    const bool bWithRoom = mayTakeGuests(registrant);
+    const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
+    const bool bHost = R::mayHost(registrant.bWaiting, registrant.reads(),
+                                  registrant.evidence.guesses(), bMayPair);
+    GameIndex::Listing listing;
+    listing.game = _games.none();
+    if (!bWithRoom && !bGuest && !bHost) return listing;
+    const Message::Heartbeat& h = registrant.heartbeat;
+    listing.game =
+        _games.gameOf({h.bFriendsGame, h.productId.str(),
+                       h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view(),
+                       keepsItsMatches(registrant.address.getIP())});
+    listing.bGuest = bGuest;
+    listing.bHost = bHost;
+    if (bWithRoom) {
+        listing.turns = registrant.bProven   ? GameIndex::Turns::PROVEN
+                        : registrant.reads() ? GameIndex::Turns::READING
+                                             : GameIndex::Turns::UNPROVEN;
+    }
+    listing.key = registrant.place;
+    return listing;
+}
+
+// The new lists take it before the old ones let it go, so that a game it
+// stays in is not dropped as empty in between.
+void Matchmaker::place(int slot) {
+    Registrant& registrant = _slots[size_t(slot)];
+    const GameIndex::Listing wanted = listingFor(registrant);
+    if (!wanted.isListed()) {
+        unplace(slot);
+        return;
+    }
+    if (wanted == registrant.listing) {
+        review(wanted.game);
+        return;
+    }
+    const GameIndex::Listing old = registrant.listing;
+    const uint32_t ip = registrant.address.getIP();
+    if (old.isListed()) _games.unlist(slot, ip, old);
+    _games.list(slot, ip, wanted);
+    registrant.listing = wanted;
+    if (old.isListed() && old.game != wanted.game) review(old.game);
+    review(wanted.game);
+}
+
+void Matchmaker::unplace(int slot) {
+    Registrant& registrant = _slots[size_t(slot)];
+    if (!registrant.listing.isListed()) return;
+    const GameRef game = registrant.listing.game;
+    _games.unlist(slot, registrant.address.getIP(), registrant.listing);
+    registrant.listing = GameIndex::Listing();
+    registrant.listing.game = _games.none();
+    review(game);
+}
+
+void Matchmaker::unlistGuest(int slot) {
+    Registrant& registrant = _slots[size_t(slot)];
+    const GameRef game = registrant.listing.game;
+    _games.unlistGuest(registrant.listing);
+    if (!registrant.listing.isListed()) registrant.listing.game = _games.none();
+    review(game);
+}
+
+// The newest guest can be paired when a host with room, or another in line,
+// may take it; if it cannot, nobody of the game can until it leaves the
+// list. A game that has guests on their way to its unproven hosts stays, so
+// that they are counted in it when they arrive.
+void Matchmaker::review(GameRef game) {
+    const GameIndex::Game& g = game->second;
+    long pairableAs = -1;
+    if (!g.guests.empty()) {
+        const auto newest = std::prev(g.guests.end());
+        if (hostFor(g, _slots[size_t(newest->second)]) >= 0) pairableAs = newest->first;
+    }
+    _games.setPairable(game, pairableAs);
+}
+
+void Matchmaker::rerank(uint32_t ip) {
+    _games.rerank(ip, [&](GameRef game) { review(game); });
+}
+
+void Matchmaker::replaceNetwork(uint32_t ip) {
+    const auto network = _ofNetwork.find(networkOf(ip));
+    if (network == _ofNetwork.end()) return;
+    for (int slot = network->second.first(); slot >= 0; slot = OfNetwork::next(_slots, slot)) {
+        place(slot);
+    }
+}
+
+void Matchmaker::reviewGamesOfNetwork(uint32_t ip) {
+    const auto network = _ofNetwork.find(networkOf(ip));
+    if (network == _ofNetwork.end()) return;
+    for (int slot = network->second.first(); slot >= 0; slot = OfNetwork::next(_slots, slot)) {
+        const Registrant& registrant = _slots[size_t(slot)];
+        if (registrant.listing.isListed()) review(registrant.listing.game);
+    }
+}
+
+void Matchmaker::placeEveryone() {
+    for (int slot = _byLastSeen.first(); slot >= 0; slot = ByLastSeen::next(_slots, slot)) {
+        place(slot);
+    }
+}
+
+void Matchmaker::joinLine(Registrant& registrant) {
+    registrant.bWaiting = registrant.bAsksForMatch;
+    if (registrant.bWaiting) registrant.place = _nextPlace++;
+}
+
+void Matchmaker::becomeHost(int slot) {
+    Registrant& host = _slots[size_t(slot)];
+    host.bHost = true;
+    host.showsGameBy = -1.0;
+}
+
+void Matchmaker::stopHosting(int slot) {
+    Registrant& host = _slots[size_t(slot)];
+    host.bHost = false;
+    host.bGameRuns = false;
+}
+
+// ---- judging guests -----------------------------------------------------------
+
+void Matchmaker::nameGuests(Registrant& host, int change, double now) {
+    int onItsWay = 0;
+    for (const GuestOfHost& guest : host.guests) onItsWay += guest.bOnItsWay;
+    int come = R::arrivalsNamed(onItsWay, change);
+    const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
+    for (GuestOfHost& guest : host.guests) {
+        GuestSent* sent = followedOf(guest);
+        if (sent) sent->facts.bHostReported = true;
+        // One counted into its host's last place by its silence is still
+        // named by a report of room.
+        if (guest.bCounted || guest.bNamedNotCome) continue;
+        if (bNamesNobody) guest.bUnnamed = true;
+        if (come > 0 && guest.bOnItsWay) {
+            --come;
+            guest.bCounted = true;
+            if (sent) sent->facts.bCounted = true;
+            offItsWay(host, guest);
+        } else if (R::namesNotCome(change, guest.bUnnamed, guest.sent, now)) {
+            guest.bNamedNotCome = true;
+            if (sent) sent->facts.bNamedNotCome = true;
+            offItsWay(host, guest);
+        }
+    }
+    // Players more than were on their way: guests named as not come came
+    // after all, the latest first.
+    for (int late = change - onItsWay; late > 0; --late) {
+        const auto named = std::find_if(host.guests.rbegin(), host.guests.rend(),
+                                        [](const GuestOfHost& g) { return g.bNamedNotCome; });
+        if (named == host.guests.rend()) break;
+        named->bNamedNotCome = false;
+        named->bCounted = true;
+        if (GuestSent* sent = followedOf(*named)) {
+            sent->facts.bNamedNotCome = false;
+            sent->facts.bCounted = true;
+        }
+    }
+}
+
+// A player whose game did not begin registers again from a new socket of
+// its address; a player behind the same router may too, so this only
+// withholds what a guest that came would prove.
+void Matchmaker::registeredAgain(uint32_t ip) {
+    const FollowedHandle newest = _followed.newestOf(ip);
+    if (newest == SharedPlaces<GuestSent>::NONE) return;
+    GuestSent* sent = _followed.holderOf(newest);
+    if (_now >= sent->sent + R::GUEST_BACK_AFTER) sent->facts.bGuestBack = true;
 }
 
 void Matchmaker::offItsWay(Registrant& host, GuestOfHost& guest) {
@@ -820,17 +838,29 @@ void Matchmaker::offItsWay(Registrant& host, GuestOfHost& guest) {
     }
     if (guest.bToUnproven) {
         guest.bToUnproven = false;
-        --guest.unprovenGame->second.unprovenGuests;
+        _games.removeUnprovenGuest(guest.unprovenGame);
         review(guest.unprovenGame);
     }
 }
 
-// Guests, rests and keepings away begin in the order of time, and each
-// lasts as long as the others of its kind, so the ones that are over come
-// first.
+// Guests, rests, memories and keepings away begin in the order of time, and
+// each lasts as long as the others of its kind, so the ones that are over
+// come first.
 void Matchmaker::expire(double now) {
-    while (!_followedAt.empty() && _followedAt.front().sent < now - GUEST_JOIN_TIME) {
-        const FollowedAt late = _followedAt.front();
+    // A host that left before its match was due is sent none.
+    while (!_heldMatches.empty() && _heldMatches.front().due <= now) {
+        const HeldMatch held = _heldMatches.front();
+        _heldMatches.pop_front();
+        Registrant& host = _slots[size_t(held.slot)];
+        if (host.id != held.id) continue;
+        host.bMatchSent = true;
+        host.matchSentAt = now;
+        _reply.rewindToWrite();
+        Message::writeMatch(_reply, held.match);
+        _output.send(_reply, held.to);
+    }
+    while (!_followedAt.empty() && _followedAt.front().end < now - R::GUEST_JOIN_TIME) {
+        const Due late = _followedAt.front();
         _followedAt.pop_front();
         const GuestSent* sent = _followed.holderOf(late.handle);
         // One judged early was judged then.
@@ -838,11 +868,11 @@ void Matchmaker::expire(double now) {
     }
     // A game with room reports 5 s after a match: one that said nothing
     // since its last place was taken is full.
-    while (!_lastPlacesDue.empty() && _lastPlacesDue.front().sent <= now - REPORT_AFTER_MATCH) {
-        const FollowedAt due = _lastPlacesDue.front();
+    while (!_lastPlacesDue.empty() && _lastPlacesDue.front().end <= now - R::REPORT_AFTER_MATCH) {
+        const Due due = _lastPlacesDue.front();
         _lastPlacesDue.pop_front();
         const GuestSent* sent = _followed.holderOf(due.handle);
-        if (!sent || sent->serial != due.serial || sent->bHostReported) continue;
+        if (!sent || sent->serial != due.serial || sent->facts.bHostReported) continue;
         Registrant& host = _slots[size_t(sent->slot)];
         if (host.id != sent->hostId) continue;
         for (GuestOfHost& guest : host.guests) {
@@ -857,33 +887,37 @@ void Matchmaker::expire(double now) {
         place(sent->slot);
     }
     while (!_rests.empty() && _rests.front().end <= now) {
-        const HostDeadline over = _rests.front();
+        const Due over = _rests.front();
         _rests.pop_front();
-        const Registrant& host = _slots[size_t(over.slot)];
-        if (host.id == over.id && host.restsUntil == over.end) place(over.slot);
+        const Registrant& host = _slots[size_t(over.handle)];
+        if (host.id == over.serial && host.restsUntil == over.end) place(over.handle);
     }
     // Its game may pair a guest of that network now.
     while (!_keepingAway.empty() && _keepingAway.front().end <= now) {
-        const HostDeadline over = _keepingAway.front();
+        const Due over = _keepingAway.front();
         _keepingAway.pop_front();
-        const Registrant& host = _slots[size_t(over.slot)];
-        if (host.id == over.id && host.game != _games.end()) review(host.game);
+        const Registrant& host = _slots[size_t(over.handle)];
+        if (host.id == over.serial && host.listing.isListed()) review(host.listing.game);
     }
     while (!_gamesDue.empty() && _gamesDue.front().end <= now) {
-        const HostDeadline due = _gamesDue.front();
+        const Due due = _gamesDue.front();
         _gamesDue.pop_front();
-        Registrant& registrant = _slots[size_t(due.slot)];
-        if (registrant.id != due.id || registrant.showsGameBy != due.end) continue;
+        const Registrant& registrant = _slots[size_t(due.handle)];
+        if (registrant.id != due.serial || registrant.showsGameBy != due.end) continue;
         if (mayLogAbout(registrant.address, now)) {
             logLine("forget %s: showed no game to host", registrant.address.toString().c_str());
         }
-        // Its report may yet come: it is remembered as a host.
-        registrant.bHost = true;
-        registrant.bGameRuns = true;
-        rememberHost(registrant);
-        forget(due.slot, now);
+        forget(due.handle, now);
     }
-    while (!_failedAt.empty() && _failedAt.front().first < now - NO_SHOW_MEMORY) {
+    for (std::deque<MemoryEnd>* ends : {&_gamesRememberedUntil, &_placesRememberedUntil}) {
+        while (!ends->empty() && ends->front().end <= now) {
+            const MemoryEnd over = ends->front();
+            ends->pop_front();
+            const RememberedPlace* place = _remembered.holderOf(over.seat);
+            if (place && place->serial == over.serial) unremember(place->endpoint);
+        }
+    }
+    while (!_failedAt.empty() && _failedAt.front().first < now - R::NO_SHOW_MEMORY) {
         const uint32_t ip = _failedAt.front().second;
         const bool bKept = keepsItsMatches(ip);
         _failedMatches.remove(ip, 1);
@@ -891,10 +925,22 @@ void Matchmaker::expire(double now) {
         if (keepsItsMatches(ip) != bKept) replaceNetwork(ip);
         rerank(ip);
     }
-    while (!_silentFailures.empty() && _silentFailures.front() < now - SILENT_MEMORY) {
+    while (!_silenceWatches.empty() && _silenceWatches.top().until <= now) {
+        const SilenceWatch over = _silenceWatches.top();
+        _silenceWatches.pop();
+        for (int side = 0; side < over.sides; ++side) {
+            const auto watched = _watched.find(over.endpoints[side]);
+            if (watched == _watched.end()) continue;
+            std::vector<long>& ids = watched->second;
+            ids.erase(std::remove(ids.begin(), ids.end(), over.id), ids.end());
+            if (ids.empty()) _watched.erase(watched);
+        }
+    }
+    while (!_silentFailures.empty() && _silentFailures.front().at < now - R::SILENT_MEMORY) {
         const bool bMayBefore = mayPairWithoutReading();
+        if (!_silentFailures.front().bTakenBack) --_silentFailuresStanding;
         _silentFailures.pop_front();
-        if (mayPairWithoutReading() != bMayBefore) placeEveryone();
+        silentFailuresChanged(bMayBefore);
     }
     while (!_failedAtUnprovenAt.empty() && _failedAtUnprovenAt.front().first <= now) {
         const auto [end, ip] = _failedAtUnprovenAt.front();
@@ -905,11 +951,11 @@ void Matchmaker::expire(double now) {
             reviewGamesOfNetwork(ip);
         }
     }
-    while (!_recentAt.empty() && _recentAt.front().sent < now - GUEST_RETRY_TIME) {
-        const RecentAt old = _recentAt.front();
+    while (!_recentAt.empty() && _recentAt.front().end < now - R::GUEST_RETRY_TIME) {
+        const Due old = _recentAt.front();
         _recentAt.pop_front();
         const RecentGuest* recent = _recentGuests.holderOf(old.handle);
-        if (recent && recent->number == old.number) forgetRecentGuest(old.handle);
+        if (recent && recent->number == old.serial) forgetRecentGuest(old.handle);
     }
 }
 
@@ -920,7 +966,7 @@ void Matchmaker::judgeNow(FollowedHandle handle, double now) {
 }
 
 void Matchmaker::judge(const GuestSent& sent, double now) {
-    const Outcome outcome = outcomeOf(sent);
+    const Outcome outcome = R::outcomeOf(sent.facts);
     Registrant* host =
         _slots[size_t(sent.slot)].id == sent.hostId ? &_slots[size_t(sent.slot)] : nullptr;
     GuestOfHost guest{};
@@ -940,29 +986,39 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
             // others.
             if (sent.guestIP != sent.hostIP) {
                 host->bProven = true;
-                readsReplies(sent.slot);
+                host->bReadByGuest = true;
+                reseat(sent.slot);
             }
             break;
         case Outcome::DID_NOT_GET_IN:
             if (sent.bToUnproven) {
-                const double end = now + GUEST_RETRY_TIME;
+                const double end = now + R::GUEST_RETRY_TIME;
                 _failedAtUnproven[sent.guestIP] = end;
                 _failedAtUnprovenAt.emplace_back(end, sent.guestIP);
             }
-            countFailedMatch(sent.hostIP, now);
-            if (host) {
-                host->bProven = false;
-                rest(sent.slot, now);
+            if (R::blamesTheHostForAGuestNotLetIn(sent.facts.bCounted)) {
+                countFailedMatch(sent.hostIP, now);
+                if (host) {
+                    host->bProven = false;
+                    rest(sent.slot, now);
+                }
             }
+            // A host told to host that said nothing left its guest waiting.
+            if (!sent.bToRunningHost) countSilentFailure(sent, false, true, now);
             break;
         case Outcome::DID_NOT_COME:
             countFailedMatch(sent.guestIP, now);
             if (host) keepAway(sent.slot, networkOf(sent.guestIP), now);
+            // A guest its host waited for, or reported as not come, said
+            // nothing; a host that never had the match waited for nobody.
+            if (sent.facts.bNamedNotCome || (sent.facts.bHostLeft && !sent.bToRunningHost)) {
+                countSilentFailure(sent, true, false, now);
+            }
             break;
         case Outcome::NEITHER_KEPT_IT:
-            countSilentFailure(now);
             countFailedMatch(sent.hostIP, now);
             countFailedMatch(sent.guestIP, now);
+            countSilentFailure(sent, true, true, now);
             break;
         case Outcome::UNKNOWN:
             break;
@@ -987,18 +1043,59 @@ void Matchmaker::countFailedMatch(uint32_t ip, double now) {
     }
 }
 
-void Matchmaker::countSilentFailure(double now) {
+// A side that said nothing may have lost the match and still wait, or its
+// report may have been lost: its next heartbeat, due within its interval,
+// says so by keeping that interval, as a griefer's keeps it by a guess
+// only. Until then the failure stands, so that a griefer that says nothing
+// is counted at once.
+void Matchmaker::countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now) {
     const bool bMayBefore = mayPairWithoutReading();
-    _silentFailures.push_back(now);
-    if (mayPairWithoutReading() != bMayBefore) placeEveryone();
+    const long id = _nextSilentFailure++;
+    _silentFailures.push_back({now, id, false});
+    ++_silentFailuresStanding;
+    SilenceWatch watch{now, id, {0, 0}, 0};
+    const auto watchSide = [&](uint64_t at) {
+        if (const ReadingEvidence* evidence = evidenceOf(at)) {
+            watch.until =
+                std::max(watch.until, R::overdueAfter(evidence->lastHeard(), evidence->interval(),
+                                                      evidence->isAnchored()));
+        }
+        _watched[at].push_back(id);
+        watch.endpoints[watch.sides++] = at;
+    };
+    if (bGuest) watchSide(sent.guestEndpoint);
+    if (bHost) watchSide(sent.hostEndpoint);
+    _silenceWatches.push(watch);
+    silentFailuresChanged(bMayBefore);
 }
 
-void Matchmaker::placeEveryone() {
-    for (int slot = _earliest; slot >= 0;) {
-        const int next = _slots[size_t(slot)].later;
-        place(slot);
-        slot = next;
+void Matchmaker::takeBackSilence(uint64_t at) {
+    const auto watched = _watched.find(at);
+    if (watched == _watched.end()) return;
+    const bool bMayBefore = mayPairWithoutReading();
+    // The failures are numbered in the order they were counted, so one's
+    // number less the oldest's is its place in the list.
+    for (const long id : watched->second) {
+        if (_silentFailures.empty() || id < _silentFailures.front().id) continue;
+        SilentFailure& failure = _silentFailures[size_t(id - _silentFailures.front().id)];
+        if (failure.bTakenBack) continue;
+        failure.bTakenBack = true;
+        --_silentFailuresStanding;
     }
+    _watched.erase(watched);
+    silentFailuresChanged(bMayBefore);
+}
+
+const ReadingEvidence* Matchmaker::evidenceOf(uint64_t at) const {
+    const int known = find(NetAddress(ipOf(at), uint16_t(at)));
+    if (known >= 0) return &_slots[size_t(known)].evidence;
+    if (const RecentGuest* recent = recentGuest(at)) return &recent->evidence;
+    if (const RememberedPlace* place = rememberedAt(at)) return &place->evidence;
+    return nullptr;
+}
+
+void Matchmaker::silentFailuresChanged(bool bMayPairBefore) {
+    if (mayPairWithoutReading() != bMayPairBefore) placeEveryone();
 }
 
 void Matchmaker::keepAway(int slot, uint32_t network, double now) {
@@ -1009,301 +1106,56 @@ void Matchmaker::keepAway(int slot, uint32_t network, double now) {
                                   return a.first == network || a.second <= now;
                               }),
                away.end());
-    away.emplace_back(network, now + NO_SHOW_MEMORY);
-    _keepingAway.push_back({now + NO_SHOW_MEMORY, slot, host.id});
+    away.emplace_back(network, now + R::NO_SHOW_MEMORY);
+    _keepingAway.push_back({now + R::NO_SHOW_MEMORY, slot, host.id});
 }
 
 void Matchmaker::rest(int slot, double now) {
     Registrant& host = _slots[size_t(slot)];
     const bool bAlready = now < host.restsUntil;
-    host.restsUntil = now + HOST_REST;
+    host.restsUntil = now + R::HOST_REST;
     _rests.push_back({host.restsUntil, slot, host.id});
     if (!bAlready && mayLogAbout(host.address, now)) {
         logLine("rest %s: a guest it was sent did not get in", host.address.toString().c_str());
     }
 }
 
-void Matchmaker::becomeHost(int slot) {
-    Registrant& host = _slots[size_t(slot)];
-    host.bHost = true;
-    host.showsGameBy = -1.0;
-}
+// ---- memories -------------------------------------------------------------------
 
-void Matchmaker::stopHosting(int slot) {
-    Registrant& host = _slots[size_t(slot)];
-    host.bHost = false;
-    host.bGameRuns = false;
-}
-
-void Matchmaker::joinLine(Registrant& registrant) {
-    registrant.bWaiting = registrant.bAsksForMatch;
-    if (registrant.bWaiting) registrant.place = _nextPlace++;
-}
-
-void Matchmaker::unlistGuest(int slot) {
-    Registrant& registrant = _slots[size_t(slot)];
-    const Games::iterator game = registrant.game;
-    game->second.guests.erase(registrant.listedKey);
-    registrant.bListedGuest = false;
-    if (!registrant.bListedHost && !registrant.bListedWithRoom) registrant.game = _games.end();
-    review(game);
-}
-
-void Matchmaker::place(int slot) {
-    Registrant& registrant = _slots[size_t(slot)];
-    const bool bWithRoom = mayTakeGuests(registrant);
-    const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = registrant.bWaiting && (registrant.bReadsReplies || mayPairWithoutReading());
-    if (!bWithRoom && !bGuest && !bHost) {
-        unplace(registrant);
-        return;
-    }
-    const long key = registrant.place;
-    const bool bProven = bWithRoom && registrant.bProven;
-    const bool bReading = bWithRoom && registrant.bReadsReplies;
-    const uint32_t ip = registrant.address.getIP();
-    const Message::Heartbeat& h = registrant.heartbeat;
-    const GameView view(h.bFriendsGame, h.productId.str(),
-                        h.bFriendsGame ? std::string_view(h.keyword.str()) : std::string_view(),
-                        keepsItsMatches(ip));
-    if (registrant.game != _games.end() && GameOrder::view(registrant.game->first) == view &&
-        registrant.bListedWithRoom == bWithRoom && registrant.bListedGuest == bGuest &&
-        registrant.bListedHost == bHost && registrant.listedKey == key &&
-        registrant.bListedProven == bProven && registrant.bListedReading == bReading) {
-        review(registrant.game);
-        return;
-    }
-    unplace(registrant);
-    auto game = _games.find(view);
-    if (game == _games.end()) {
-        game = _games
-                   .emplace(GameKey{h.bFriendsGame, std::string(std::get<1>(view)),
-                                    std::string(std::get<2>(view)), std::get<3>(view)},
-                            Game())
-                   .first;
-    }
-    Game& g = game->second;
-    if (bWithRoom) {
-        if (bProven) {
-            g.provenWithRoom.insert(ip, {key, slot}, _onTheirWay);
-        } else {
-            (bReading ? g.unprovenReading : g.unprovenWithRoom)
-                .insert(ip, {key, slot}, _failedMatches);
-        }
-        ++_hostGamesOf[networkOf(ip)][game];
-    }
-    if (bGuest) g.guests.emplace(key, slot);
-    if (bHost) g.hosts.emplace(key, slot);
-    registrant.bListedWithRoom = bWithRoom;
-    registrant.bListedGuest = bGuest;
-    registrant.bListedHost = bHost;
-    registrant.listedKey = key;
-    registrant.bListedProven = bProven;
-    registrant.bListedReading = bReading;
-    registrant.game = game;
-    review(game);
-}
-
-void Matchmaker::unplace(Registrant& registrant) {
-    if (registrant.game == _games.end()) return;
-    const Games::iterator game = registrant.game;
-    Game& g = game->second;
-    const uint32_t ip = registrant.address.getIP();
-    if (registrant.bListedWithRoom) {
-        turnsOf(registrant).erase(ip, {registrant.listedKey, int(&registrant - _slots.data())});
-        const auto games = _hostGamesOf.find(networkOf(ip));
-        if (--games->second[game] == 0) games->second.erase(game);
-        if (games->second.empty()) _hostGamesOf.erase(games);
-    }
-    if (registrant.bListedGuest) g.guests.erase(registrant.listedKey);
-    if (registrant.bListedHost) g.hosts.erase(registrant.listedKey);
-    registrant.bListedWithRoom = registrant.bListedGuest = registrant.bListedHost = false;
-    registrant.game = _games.end();
-    review(game);
-}
-
-// The newest guest can be paired when a host with room, or another in line,
-// may take it; if it cannot, nobody of the game can until it leaves the
-// list. A game that has guests on their way to its unproven hosts stays, so
-// that they are counted in it when they arrive.
-void Matchmaker::review(Games::iterator game) {
-    Game& g = game->second;
-    long pairableAs = -1;
-    if (!g.guests.empty()) {
-        const auto newest = std::prev(g.guests.end());
-        if (hostFor(g, _slots[size_t(newest->second)]) >= 0) pairableAs = newest->first;
-    }
-    if (pairableAs != g.pairableAs) {
-        if (g.pairableAs >= 0) _pairable.erase(g.pairableAs);
-        if (pairableAs >= 0) _pairable.emplace(pairableAs, game);
-        g.pairableAs = pairableAs;
-    }
-    if (g.guests.empty() && g.hosts.empty() && g.provenWithRoom.empty() &&
-        g.unprovenReading.empty() && g.unprovenWithRoom.empty() && g.unprovenGuests == 0) {
-        _games.erase(game);
-    }
-}
-
-TurnOrder<Matchmaker::HostInTurn>& Matchmaker::turnsOf(const Registrant& host) const {
-    Game& game = host.game->second;
-    if (host.bListedProven) return game.provenWithRoom;
-    return host.bListedReading ? game.unprovenReading : game.unprovenWithRoom;
-}
-
-// The hosts of the address's networks take their turns, in every game, by
-// what their networks now hold, and a game whose newest guest may now go to
-// one of them, or no longer, is looked at again.
-void Matchmaker::rerank(uint32_t ip) {
-    const auto games = _hostGamesOf.find(networkOf(ip));
-    if (games == _hostGamesOf.end()) return;
-    for (const auto& [game, listed] : games->second) {
-        game->second.provenWithRoom.rerank(ip, _onTheirWay);
-        game->second.unprovenReading.rerank(ip, _failedMatches);
-        game->second.unprovenWithRoom.rerank(ip, _failedMatches);
-        review(game);
-    }
-}
-
-void Matchmaker::replaceNetwork(uint32_t ip) {
-    const auto first = _firstOf16.find(networkOf(ip));
-    if (first == _firstOf16.end()) return;
-    for (int slot = first->second; slot >= 0;) {
-        const int next = _slots[size_t(slot)].nextOf16;
-        place(slot);
-        slot = next;
-    }
-}
-
-void Matchmaker::reviewGamesOfNetwork(uint32_t ip) {
-    const auto first = _firstOf16.find(networkOf(ip));
-    if (first == _firstOf16.end()) return;
-    for (int slot = first->second; slot >= 0; slot = _slots[size_t(slot)].nextOf16) {
-        const Registrant& registrant = _slots[size_t(slot)];
-        if (registrant.game != _games.end()) review(registrant.game);
-    }
-}
-
-void Matchmaker::touch(int slot) {
-    unlink(slot);
-    Registrant& registrant = _slots[size_t(slot)];
-    registrant.earlier = _latest;
-    registrant.later = -1;
-    if (_latest >= 0) {
-        _slots[size_t(_latest)].later = slot;
-    } else {
-        _earliest = slot;
-    }
-    _latest = slot;
-}
-
-void Matchmaker::unlink(int slot) {
-    Registrant& registrant = _slots[size_t(slot)];
-    if (registrant.earlier >= 0) {
-        _slots[size_t(registrant.earlier)].later = registrant.later;
-    } else if (_earliest == slot) {
-        _earliest = registrant.later;
-    }
-    if (registrant.later >= 0) {
-        _slots[size_t(registrant.later)].earlier = registrant.earlier;
-    } else if (_latest == slot) {
-        _latest = registrant.earlier;
-    }
-    registrant.earlier = -1;
-    registrant.later = -1;
-}
-
-void Matchmaker::linkUnread(int slot) {
-    Registrant& registrant = _slots[size_t(slot)];
-    registrant.bInUnread = true;
-    registrant.olderUnread = _newestUnread;
-    registrant.newerUnread = -1;
-    if (_newestUnread >= 0) {
-        _slots[size_t(_newestUnread)].newerUnread = slot;
-    } else {
-        _oldestUnread = slot;
-    }
-    _newestUnread = slot;
-}
-
-void Matchmaker::unlinkUnread(int slot) {
-    Registrant& registrant = _slots[size_t(slot)];
-    if (!registrant.bInUnread) return;
-    registrant.bInUnread = false;
-    if (registrant.olderUnread >= 0) {
-        _slots[size_t(registrant.olderUnread)].newerUnread = registrant.newerUnread;
-    } else {
-        _oldestUnread = registrant.newerUnread;
-    }
-    if (registrant.newerUnread >= 0) {
-        _slots[size_t(registrant.newerUnread)].olderUnread = registrant.olderUnread;
-    } else {
-        _newestUnread = registrant.olderUnread;
-    }
-    registrant.olderUnread = registrant.newerUnread = -1;
-}
-
-void Matchmaker::linkNetwork(int slot) {
-    Registrant& registrant = _slots[size_t(slot)];
-    int& first = _firstOf16.try_emplace(networkOf(registrant.address.getIP()), -1).first->second;
-    registrant.previousOf16 = -1;
-    registrant.nextOf16 = first;
-    if (first >= 0) _slots[size_t(first)].previousOf16 = slot;
-    first = slot;
-}
-
-void Matchmaker::unlinkNetwork(int slot) {
-    Registrant& registrant = _slots[size_t(slot)];
-    if (registrant.previousOf16 >= 0) {
-        _slots[size_t(registrant.previousOf16)].nextOf16 = registrant.nextOf16;
-    } else {
-        const auto first = _firstOf16.find(networkOf(registrant.address.getIP()));
-        if (registrant.nextOf16 >= 0) {
-            first->second = registrant.nextOf16;
-        } else {
-            _firstOf16.erase(first);
-        }
-    }
-    if (registrant.nextOf16 >= 0) {
-        _slots[size_t(registrant.nextOf16)].previousOf16 = registrant.previousOf16;
-    }
-    registrant.previousOf16 = registrant.nextOf16 = -1;
-}
-
-void Matchmaker::forget(int slot, double now) {
-    Registrant& registrant = _slots[size_t(slot)];
-    for (GuestOfHost& guest : registrant.guests) offItsWay(registrant, guest);
-    registrant.guests.clear();
-    if (registrant.bHost) stopHosting(slot);
-    unplace(registrant);
-    unlink(slot);
-    unlinkUnread(slot);
-    unlinkNetwork(slot);
-    _byEndpoint.erase(endpoint(registrant.address));
-    if (registrant.seat != SharedPlaces<int>::NONE) _seats.release(registrant.seat);
-    registrant.seat = SharedPlaces<int>::NONE;
-    registrant.showsGameBy = -1.0;
-    // What is kept about it for later no longer finds it.
-    registrant.id = -1;
-    _freeSlots.push_back(slot);
-}
-
-// A registrant is never among them: coming in takes it out. Once they are as
-// many as the capacity, the longest remembered of the network that holds
-// the most is forgotten; a host of that network itself is not remembered.
-void Matchmaker::rememberHost(const Registrant& host) {
-    const uint64_t at = endpoint(host.address);
-    unrememberHost(at);
-    const SharedPlaces<RememberedHost>::Taken taken = _rememberedHosts.take(
-        host.address.getIP(), {at, host.bProven, host.bReadsReplies, host.interval});
+// A registrant is never among them: coming in takes it out. They are shared
+// as the registrant places are, readers first: a forged datagram, which reads
+// nothing, never takes the memory of a game that showed it reads.
+void Matchmaker::remember(const Registrant& registrant, bool bGame, double now) {
+    const uint64_t at = endpoint(registrant.address);
+    unremember(at);
+    RememberedPlace place;
+    place.endpoint = at;
+    place.serial = _nextMemory++;
+    place.bProven = registrant.bProven;
+    place.bReadByGuest = registrant.bReadByGuest;
+    place.evidence = registrant.evidence;
+    place.bInGame = registrant.heartbeat.bInGame;
+    place.players = registrant.heartbeat.playersHere;
+    place.most = registrant.heartbeat.maxPlayers;
+    const ReaderPlaces<RememberedPlace>::Taken taken =
+        _remembered.take(registrant.address.getIP(), registrant.shown(), place);
     if (taken.gaveWay) _rememberedAt.erase(taken.gaveWay->endpoint);
-    if (taken.handle != SharedPlaces<RememberedHost>::NONE) _rememberedAt.emplace(at, taken.handle);
+    if (taken.seat.isNone()) return;
+    _rememberedAt.emplace(at, taken.seat);
+    (bGame ? _gamesRememberedUntil : _placesRememberedUntil)
+        .push_back({now + (bGame ? R::GAME_LASTS : _settings.forget), taken.seat, place.serial});
 }
 
-void Matchmaker::unrememberHost(uint64_t endpoint) {
-    const auto remembered = _rememberedAt.find(endpoint);
+void Matchmaker::unremember(uint64_t at) {
+    const auto remembered = _rememberedAt.find(at);
     if (remembered == _rememberedAt.end()) return;
-    _rememberedHosts.release(remembered->second);
+    _remembered.release(remembered->second);
     _rememberedAt.erase(remembered);
+}
+
+const Matchmaker::RememberedPlace* Matchmaker::rememberedAt(uint64_t at) const {
+    const auto remembered = _rememberedAt.find(at);
+    return remembered != _rememberedAt.end() ? _remembered.holderOf(remembered->second) : nullptr;
 }
 
 // The guests kept are at most the capacity: the oldest of the network that
@@ -1316,7 +1168,7 @@ void Matchmaker::rememberGuest(const Registrant& guest, uint64_t host,
     const long number = _nextGuestNumber++;
     const SharedPlaces<RecentGuest>::Taken taken = _recentGuests.take(
         guest.address.getIP(),
-        {at, host, number, now, followed.first, followed.second, guest.interval, guest.lastHeard});
+        {at, host, number, now, followed.first, followed.second, guest.evidence});
     if (taken.gaveWay) _lastHostOf.erase(taken.gaveWay->guest);
     if (taken.handle == SharedPlaces<RecentGuest>::NONE) return;
     _lastHostOf.emplace(at, taken.handle);
@@ -1328,8 +1180,8 @@ void Matchmaker::forgetRecentGuest(SharedPlaces<RecentGuest>::Handle handle) {
     _recentGuests.release(handle);
 }
 
-const Matchmaker::RecentGuest* Matchmaker::recentGuest(uint64_t endpoint) const {
-    const auto last = _lastHostOf.find(endpoint);
+const Matchmaker::RecentGuest* Matchmaker::recentGuest(uint64_t at) const {
+    const auto last = _lastHostOf.find(at);
     return last != _lastHostOf.end() ? _recentGuests.holderOf(last->second) : nullptr;
 }
 
@@ -1338,6 +1190,18 @@ Matchmaker::GuestSent* Matchmaker::followedOf(const RecentGuest& recent) {
     GuestSent* sent = _followed.holderOf(recent.followed);
     return sent && sent->serial == recent.serial ? sent : nullptr;
 }
+
+Matchmaker::GuestSent* Matchmaker::followedOf(const GuestOfHost& guest) {
+    if (guest.followed == SharedPlaces<GuestSent>::NONE) return nullptr;
+    GuestSent* sent = _followed.holderOf(guest.followed);
+    return sent && sent->serial == guest.serial ? sent : nullptr;
+}
+
+uint64_t Matchmaker::endpoint(const NetAddress& address) {
+    return uint64_t(address.getIP()) << 16 | address.getPort();
+}
+
+// ---- replies and lines ------------------------------------------------------------
 
 // The counts of ended windows are taken before a sender is admitted, so that
 // their slots are free again.
@@ -1354,13 +1218,9 @@ void Matchmaker::reportSuppressed(double now) {
     }
 }
 
-uint64_t Matchmaker::endpoint(const NetAddress& address) {
-    return uint64_t(address.getIP()) << 16 | address.getPort();
-}
-
 void Matchmaker::sendRegistered(const Registrant& to) {
     _reply.rewindToWrite();
-    Message::writeRegistered(_reply, to.interval);
+    Message::writeRegistered(_reply, to.evidence.interval());
     _output.send(_reply, to.address);
 }
 

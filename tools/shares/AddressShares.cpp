@@ -65,6 +65,16 @@ std::optional<uint32_t> AddressShares::giverTo(uint32_t newcomer, uint64_t wante
     return std::nullopt;
 }
 
+std::optional<uint32_t> AddressShares::heaviest() const {
+    if (_top.empty()) return std::nullopt;
+    return heaviestAddressIn(std::prev(_top.end())->second, NETWORK16);
+}
+
+std::optional<uint32_t> AddressShares::heaviestWithin(uint32_t address, int level) const {
+    if (!find(address, level)) return std::nullopt;
+    return heaviestAddressIn(groupOf(address, level), level);
+}
+
 bool AddressShares::Standing::operator<(const Standing& other) const {
     if (level != other.level) return level < other.level;
     return std::lexicographical_compare(held + level, held + LEVELS, other.held + level,

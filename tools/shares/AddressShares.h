@@ -82,6 +82,14 @@ public:
     };
     std::optional<Standing> asGiverTo(uint32_t holder, uint32_t newcomer, uint64_t wanted) const;
 
+    // The address holding the most of all, from the top down: the /16
+    // holding the most, its /24 holding the most, its address holding the
+    // most; none while nobody holds anything.
+    std::optional<uint32_t> heaviest() const;
+    // The address holding the most within the address's own group of the
+    // level, from there down; none when that group holds nothing.
+    std::optional<uint32_t> heaviestWithin(uint32_t address, int level) const;
+
     // Whether the first goes before the second when turns are given: its
     // group holds less where the two part, or, holding as much, its groups
     // below; never for one address.

@@ -48,12 +48,24 @@ public:
     // The holder of the address that would give way for a newcomer of the
     // address when the place is full (its newest or its oldest, as the
     // resource says); NONE when the rule names nobody.
-    Handle giverTo(uint32_t newcomer) const {
-        const std::optional<uint32_t> giver = _shares.giverTo(newcomer, 1);
-        if (!giver) return NONE;
-        const Ends& ends = _ends.at(*giver);
-        return _goes == Goes::NEWEST ? ends.newest : ends.oldest;
+    Handle giverTo(uint32_t newcomer) const { return goesOf(_shares.giverTo(newcomer, 1)); }
+    // The holder that gives way of the group holding the most, whoever
+    // comes; NONE when nobody holds a place.
+    Handle heaviest() const { return goesOf(_shares.heaviest()); }
+    // The holder that gives way within the address's own groups: of the
+    // address when it holds a place, else of its /24's heaviest address,
+    // else of its /16's; NONE when its /16 holds none.
+    Handle ownGiver(uint32_t address) const {
+        for (int level = AddressShares::LEVELS - 1; level >= 0; --level) {
+            const Handle giver = goesOf(_shares.heaviestWithin(address, level));
+            if (giver != NONE) return giver;
+        }
+        return NONE;
     }
+    // The holder of the address that goes when one of it must (its newest
+    // or its oldest); NONE when it holds nothing.
+    Handle holderAt(uint32_t address) const { return goesOf(address); }
+    uint32_t addressOf(Handle handle) const { return _slots[size_t(handle)].address; }
     // The newest holder of the address; NONE when it holds nothing.
     Handle newestOf(uint32_t address) const {
         const auto found = _ends.find(address);
@@ -78,6 +90,13 @@ private:
     };
 
     Handle newSlot();
+    // The holder of the address that goes when one of it must.
+    Handle goesOf(std::optional<uint32_t> address) const {
+        if (!address) return NONE;
+        const auto ends = _ends.find(*address);
+        if (ends == _ends.end()) return NONE;
+        return _goes == Goes::NEWEST ? ends->second.newest : ends->second.oldest;
+    }
 
     const size_t _capacity;
     const Goes _goes;
@@ -93,10 +112,8 @@ typename SharedPlaces<Holder>::Taken SharedPlaces<Holder>::take(uint32_t address
                                                                 const Holder& holder) {
     Taken taken;
     if (_size >= _capacity) {
-        const std::optional<uint32_t> giver = _shares.giverTo(address, 1);
-        if (!giver) return taken;
-        const Ends& ends = _ends.at(*giver);
-        const Handle goes = _goes == Goes::NEWEST ? ends.newest : ends.oldest;
+        const Handle goes = giverTo(address);
+        if (goes == NONE) return taken;
         taken.gaveWay = _slots[size_t(goes)].holder;
         release(goes);
     }

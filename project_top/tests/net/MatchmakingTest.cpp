@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "MatchRules.h"
 #include "Matchmaker.h"
 #include "SessionScreens.h"
 #include "core/Packet.h"
@@ -40,6 +41,16 @@ protected:
         matchd.reset();
     }
 
+    // The server judges the gaps between heartbeats, and holds a host's
+    // match back, by its own clock: moved on with each frame, it reads the
+    // gaps as the sessions sent them, however fast the frames run here.
+    void afterFrame() override {
+        const auto now = std::chrono::steady_clock::now();
+        const double passed = std::chrono::duration<double>(now - lastFrame).count();
+        lastFrame = now;
+        if (passed < FRAME) matchd->skipClock(FRAME - passed);
+    }
+
     static bool playing(const ContextNetManager* screen) {
         return screen->state == State::STATE_PLAYING;
     }
@@ -67,6 +78,33 @@ protected:
         Packet datagram(Packet::NETWORK, 256);
         MasterServerMessage::writeHeartbeat(datagram, heartbeat);
         from.sendRaw(&datagram, server());
+    }
+
+    // A waiting session's heartbeat from a plain socket.
+    void sendWaiting(NetConnection& from) {
+        MasterServerMessage::Heartbeat heartbeat;
+        heartbeat.productId =
+            UString(global->_settings.gameName,
+                    strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
+        heartbeat.maxPlayers = 4;
+        Packet datagram(Packet::NETWORK, 256);
+        MasterServerMessage::writeHeartbeat(datagram, heartbeat);
+        from.sendRaw(&datagram, server());
+    }
+
+    // The interval of the registered reply the plain socket received; false
+    // while none came.
+    static bool registeredInterval(NetConnection& socket, double& interval) {
+        Packet datagram(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+        while (socket.receivePacket(datagram)) {
+            int type = -1;
+            if (MasterServerMessage::readReplyType(datagram, type) &&
+                type == MasterServerMessage::REGISTERED &&
+                MasterServerMessage::readRegisteredFields(datagram, interval)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The game's leave, as a session sends it when it stops.
@@ -160,6 +198,7 @@ protected:
     }
 
     std::unique_ptr<MatchServerProcess> matchd;
+    std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
 };
 
 TEST_F(MatchmakingTest, TwoRegistrantsAreMatchedTheFirstHostsTheOtherJoins) {
@@ -286,24 +325,32 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
 }
 
 // Anyone may send it datagrams, so the server keeps a bounded number of
-// registrants: a newcomer beyond them is told so, while one that left makes
-// room.
-TEST_F(MatchmakingTest, AFullServerRefusesNewcomersWithAnError) {
+// registrants; a registrant that has shown it reads the replies keeps its
+// place. A newcomer that finds every place held by such is told so, while
+// one that left makes room. The registrant that reads is a plain socket that
+// sends its waiting heartbeat the interval it was told after its reply.
+TEST_F(MatchmakingTest, AServerFullOfRegistrantsThatReadRefusesNewcomersWithAnError) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0, 1);
+    matchd = std::make_unique<MatchServerProcess>(root, 1.0, 30.0, 1);
     ASSERT_TRUE(matchd->isListening());
-    setMatchServer(NetAddress(NetAddress::LOOPBACK, uint16_t(matchd->port())));
-    ContextNetManager* first = open(NetHost::GAME_INTERNET);
-    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
-    ContextNetManager* second = open(NetHost::GAME_INTERNET);
-    ASSERT_TRUE(stepUntil([&] { return second->state == State::STATE_STOPPED; }, 60))
-        << matchd->log();
-    EXPECT_TRUE(hasStatus(*second, "Received error: The matchmaking server is full."));
+    setMatchServer(server());
+    NetConnection reader(NetAddress(0u, 0));
+    sendHeartbeat(reader, false);
+    double interval = 0.0;
+    ASSERT_TRUE(waitFor([&] { return registeredInterval(reader, interval); },
+                        std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+    sendWaiting(reader);
 
-    first->reset();
-    ASSERT_TRUE(stepUntil([&] { return matchd->log().find("leave ") != std::string::npos; }, 40));
-    second->startNetGame();
-    EXPECT_TRUE(stepUntil([&] { return second->state == State::STATE_WAITING_FOR_MATCH; }, 60))
+    ContextNetManager* newcomer = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return newcomer->state == State::STATE_STOPPED; }, 60))
+        << matchd->log();
+    EXPECT_TRUE(hasStatus(*newcomer, "Received error: The matchmaking server is full."));
+
+    sendLeave(reader);
+    ASSERT_TRUE(logged("leave " + nameOf(reader))) << matchd->log();
+    newcomer->startNetGame();
+    EXPECT_TRUE(stepUntil([&] { return newcomer->state == State::STATE_WAITING_FOR_MATCH; }, 60))
         << matchd->log();
 }
 
@@ -344,31 +391,25 @@ TEST_F(MatchmakingTest, AHostThatNeverRegisteredIsSentNobody) {
         << matchd->log();
 }
 
-// A full server gives a newcomer of another network the place of the newest
-// player of the network that holds the most; a newcomer of that network
-// itself is told that the server is full.
-TEST_F(MatchmakingTest, AFullServerGivesAnotherNetworkAPlace) {
+// A full server turns over the places of those that have said nothing since
+// they registered, the oldest first, whatever their networks: the game's
+// sessions, waiting, keep theirs, and the newcomer gets its own.
+TEST_F(MatchmakingTest, AFullServerGivesANewcomerTheOldestRegistrationsPlace) {
     matchd.reset();
     matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0, 2);
     ASSERT_TRUE(matchd->isListening());
     setMatchServer(server());
+    NetConnection silent(NetAddress(networkAt(1) + 1, 0));
+    sendHeartbeat(silent, false);
+    ASSERT_TRUE(logged("register " + nameOf(silent))) << matchd->log();
     ContextNetManager* red = open(NetHost::GAME_INTERNET, true, false, "red");
+    ASSERT_TRUE(stepUntil([&] { return red->state == State::STATE_WAITING_FOR_MATCH; }, 60));
     ContextNetManager* blue = open(NetHost::GAME_INTERNET, true, false, "blue");
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            return red->state == State::STATE_WAITING_FOR_MATCH &&
-                   blue->state == State::STATE_WAITING_FOR_MATCH;
-        },
-        60));
-    ContextNetManager* green = open(NetHost::GAME_INTERNET, true, false, "green");
-    ASSERT_TRUE(stepUntil([&] { return green->state == State::STATE_STOPPED; }, 60))
+    ASSERT_TRUE(stepUntil([&] { return blue->state == State::STATE_WAITING_FOR_MATCH; }, 60))
         << matchd->log();
-    EXPECT_TRUE(hasStatus(*green, "Received error: The matchmaking server is full."));
-
-    NetConnection elsewhere(NetAddress(networkAt(1) + 1, 0));
-    sendHeartbeat(elsewhere, false);
-    EXPECT_TRUE(logged("register " + nameOf(elsewhere))) << matchd->log();
-    EXPECT_TRUE(logged("its place went to " + nameOf(elsewhere))) << matchd->log();
+    EXPECT_TRUE(logged("lost place " + nameOf(silent) + ": it went to 127.0.0.1:" +
+                       std::to_string(blue->_connection->address.getPort())))
+        << matchd->log();
 }
 
 // A flood from one sender gets a few lines, and the count of the others
@@ -436,7 +477,7 @@ TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeFewGuests) {
     ASSERT_TRUE(logged("register " + nameOf(*players.back()))) << matchd->log();
     int guests = 0;
     for (auto& host : hosts) guests += matchesOf(*host);
-    EXPECT_EQ(Matchmaker::UNPROVEN_GUESTS_AT_ONCE, guests) << matchd->log();
+    EXPECT_EQ(MatchRules::UNPROVEN_GUESTS_AT_ONCE, guests) << matchd->log();
     EXPECT_EQ(size_t(guests + (32 - guests) / 2), linesWith("match ")) << matchd->log();
 }
 
@@ -497,8 +538,10 @@ TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
     auto players = playersFromNetworksOfTheirOwn(100, 8);
     for (auto& player : players) {
         sendHeartbeat(*player, false);
-        // The server has paired whom it pairs before it reads on.
+        // The server has paired whom it pairs before it reads on, and sent
+        // the match it holds back for a host from the line.
         ASSERT_TRUE(logged("register " + nameOf(*player))) << matchd->log();
+        ASSERT_TRUE(matchd->skipClock(MatchRules::HOST_MATCH_DELAY));
         for (int n = matchesOf(again); n > 0; --n) {
             ++matched;
             sendHeartbeat(again, false);
@@ -581,10 +624,11 @@ TEST_F(MatchmakingTest, ANoShowKeepsItsNetworkAwayAndNobodyElse) {
     sendHeartbeat(*griefers[0], false);
     ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*griefers[0])))
         << matchd->log();
-    // The game heartbeats 5 s after a match.
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    // A report of room sent when a guest that came would have been counted.
+    std::this_thread::sleep_for(std::chrono::duration<double>(MatchRules::NAMED_AFTER));
     sendHeartbeat(host, true, 1, 4);
-    std::this_thread::sleep_for(std::chrono::seconds(11));
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(MatchRules::GUEST_JOIN_TIME - MatchRules::NAMED_AFTER + 1.0));
     NetConnection player(NetAddress(networkAt(100) + 1, 0));
     sendHeartbeat(player, false);
     EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(player))) << matchd->log();

@@ -80,7 +80,12 @@ protected:
         }
         global->_netManager = nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        afterFrame();
     }
+
+    // After each frame: a fixture whose server runs a clock that it can move
+    // on keeps it in step with the frames here.
+    virtual void afterFrame() {}
 
     bool stepUntil(const std::function<bool()>& condition, int maxFrames) {
         for (int i = 0; i < maxFrames && !condition(); ++i) step();

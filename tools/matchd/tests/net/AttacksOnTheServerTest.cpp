@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "support/EngineScope.h"
 #include "support/MatchAttacks.h"
 #include "support/MatchServerLink.h"
@@ -11,34 +14,55 @@
 // as the case asks. The crowd is in a hurry: each step of 2 ms moves its
 // clock and the program's on by 50 ms more, so that a minute plays in a few
 // seconds (an older build's program, which cannot skip, plays in real time).
+// The forgers' cases, which last minutes, hurry twice as much.
 namespace {
 
 class AttacksOnTheServerTest : public ScratchFolder,
                                public ::testing::WithParamInterface<MatchAttackCase> {
 protected:
+    void play(double hurry);
+
     EngineScope scope;
 };
 
+class ForgersOnTheServerTest : public AttacksOnTheServerTest {};
+
 TEST_P(AttacksOnTheServerTest, HonestPlayersPlay) {
+    play(0.05);
+}
+
+TEST_P(ForgersOnTheServerTest, HonestPlayersPlay) {
+    play(0.1);
+}
+
+void AttacksOnTheServerTest::play(double hurry) {
     const MatchAttackCase& attack = GetParam();
-    MatchServerProcess server(root, 30.0, 90.0, attack.capacity);
+    MatchServerProcess server(root, 30.0, attack.forget > 0.0 ? attack.forget : 90.0,
+                              attack.capacity);
     ASSERT_TRUE(server.isListening());
     MatchServerLink link(
         NetAddress(0x7F000001u, uint16_t(server.port())), 0.002,
-        [&](double seconds) { return server.skipClock(seconds); }, 0.05);
+        [&](double seconds) { return server.skipClock(seconds); }, hurry);
     MatchCrowd crowd(link);
     attack.populate(crowd);
     crowd.runUntil(attack.seconds);
     EXPECT_GE(crowd.honestPlaying(), attack.mustPlay)
         << attack.attack << ": " << crowd.honestShare() << "\n"
         << server.log();
+    if (attack.check) {
+        EXPECT_EQ("", attack.check(crowd)) << attack.attack << ": " << crowd.honestShare();
+    }
+}
+
+std::string attackCaseOnTheServerName(const ::testing::TestParamInfo<MatchAttackCase>& info) {
+    std::string name = "case";
+    for (char c : info.param.label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttacksOnTheServerTest,
-                         ::testing::ValuesIn(shortMatchAttackCases()), [](const auto& info) {
-                             std::string name = "case";
-                             for (char c : info.param.label) name += c == '/' ? '_' : c;
-                             return name;
-                         });
+                         ::testing::ValuesIn(shortMatchAttackCases()), attackCaseOnTheServerName);
+INSTANTIATE_TEST_SUITE_P(Forgers, ForgersOnTheServerTest, ::testing::ValuesIn(briefForgerCases()),
+                         attackCaseOnTheServerName);
 
 }  // namespace

@@ -42,5 +42,8 @@ std::string honestGameOnTheServerName(const ::testing::TestParamInfo<HonestGameC
 
 INSTANTIATE_TEST_SUITE_P(Games, HonestGamesOnTheServerTest,
                          ::testing::ValuesIn(briefHonestGameCases()), honestGameOnTheServerName);
+// Players from the line over links of a 2 s round trip and 5 % loss.
+INSTANTIATE_TEST_SUITE_P(Links, HonestGamesOnTheServerTest, ::testing::ValuesIn(briefLinkCases()),
+                         honestGameOnTheServerName);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "MatchmakerLink.h"
@@ -19,19 +20,23 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     const MatchAttackCase& attack = GetParam();
     Matchmaker::Settings settings;
     if (attack.capacity > 0) settings.capacity = attack.capacity;
+    if (attack.forget > 0.0) settings.forget = attack.forget;
     MatchmakerLink link(settings);
     MatchCrowd crowd(link);
     attack.populate(crowd);
     crowd.runUntil(attack.seconds);
     std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
                 attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
-    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare() << "\n" << link.log();
+    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare();
+    if (attack.check) {
+        EXPECT_EQ("", attack.check(crowd)) << crowd.honestShare() << "\n" << link.log();
+    }
 }
 
 // "2a/2" names case 2a with games of two places.
 std::string attackCaseName(const ::testing::TestParamInfo<MatchAttackCase>& info) {
     std::string name = "case";
-    for (char c : info.param.label) name += c == '/' ? '_' : c;
+    for (char c : info.param.label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 }
 
@@ -39,5 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttackCasesTest, ::testing::ValuesIn(matchAttack
                          attackCaseName);
 INSTANTIATE_TEST_SUITE_P(ShortCases, AttackCasesTest, ::testing::ValuesIn(shortMatchAttackCases()),
                          attackCaseName);
+INSTANTIATE_TEST_SUITE_P(Forgers, AttackCasesTest, ::testing::ValuesIn(forgerCases()),
+                         attackCaseName);
+INSTANTIATE_TEST_SUITE_P(BriefForgers, AttackCasesTest, ::testing::ValuesIn(briefForgerCases()),
+                         attackCaseName);
+// The floods at a sixteenth of their cost: 62.5 a second on 256 places.
+INSTANTIATE_TEST_SUITE_P(ForgersOnSlowLinks, AttackCasesTest,
+                         ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 16)), attackCaseName);
 
 }  // namespace

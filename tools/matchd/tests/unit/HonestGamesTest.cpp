@@ -37,5 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Games, HonestGamesTest, ::testing::ValuesIn(honestGameC
                          honestGameName);
 INSTANTIATE_TEST_SUITE_P(Misread, HonestGamesTest, ::testing::ValuesIn(misreadHonestGameCases()),
                          honestGameName);
+INSTANTIATE_TEST_SUITE_P(Links, HonestGamesTest, ::testing::ValuesIn(linkMatrixCases()),
+                         honestGameName);
 
 }  // namespace

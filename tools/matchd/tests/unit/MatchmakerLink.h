@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Matchmaker.h"
@@ -23,10 +24,21 @@ public:
 
     NetAddress open(uint32_t ip) override {
         uint16_t& port = _nextPort.try_emplace(ip, uint16_t(40000)).first->second;
-        return NetAddress(ip, port++);
+        const NetAddress endpoint(ip, port++);
+        _open.insert(keyOf(endpoint));
+        return endpoint;
     }
 
-    void close(const NetAddress& endpoint) override { _replies.erase(keyOf(endpoint)); }
+    // A forged source's port comes from a count of its own: no reply to it
+    // is kept, and a later one of the address is another endpoint.
+    void sendOnce(uint32_t ip, Packet& datagram) override {
+        send(NetAddress(ip, uint16_t(1024 + _forged++ % 64512)), datagram);
+    }
+
+    void close(const NetAddress& endpoint) override {
+        _open.erase(keyOf(endpoint));
+        _replies.erase(keyOf(endpoint));
+    }
 
     void send(const NetAddress& from, Packet& datagram) override {
         datagram.rewindToRead();
@@ -45,6 +57,8 @@ public:
         return true;
     }
 
+    long repliesCome() const override { return _repliesCome; }
+
     double now() const override { return _now; }
 
     void step() override {
@@ -57,9 +71,12 @@ public:
         _matchmaker.advance(_now);
     }
 
-    // The lines the matchmaker logged, each with the time, one a line.
+    // The lines the matchmaker logged, each with the time, one a line: the
+    // last KEPT_LINES of them, which a flood's case would otherwise take by
+    // the hundred thousand.
     std::string log() const {
         std::string text;
+        if (_linesDropped > 0) text = std::to_string(_linesDropped) + " earlier lines not kept\n";
         for (const std::string& line : _lines) text += line + "\n";
         return text;
     }
@@ -69,19 +86,32 @@ private:
         return uint64_t(address.getIP()) << 16 | address.getPort();
     }
 
+    // A reply to an endpoint that nobody holds goes nowhere, as on the wire:
+    // a crowd of forged sources leaves no replies behind.
     void send(const Packet& datagram, const NetAddress& to) override {
+        if (_open.count(keyOf(to)) == 0) return;
         _replies[keyOf(to)].emplace_back(datagram.data(), datagram.data() + datagram.getLength());
+        ++_repliesCome;
     }
 
     void log(const char* line) override {
         char time[32];
         std::snprintf(time, sizeof time, "%9.2f ", _now);
+        if (_lines.size() == KEPT_LINES) {
+            _lines.pop_front();
+            ++_linesDropped;
+        }
         _lines.emplace_back(time + std::string(line));
     }
 
     Matchmaker _matchmaker;
     double _now = 0.0;
     std::unordered_map<uint32_t, uint16_t> _nextPort;
+    std::unordered_set<uint64_t> _open;
+    uint32_t _forged = 0;
+    long _repliesCome = 0;
     std::unordered_map<uint64_t, std::deque<std::vector<uint8_t>>> _replies;
-    std::vector<std::string> _lines;
+    static constexpr size_t KEPT_LINES = 4000;
+    std::deque<std::string> _lines;
+    long _linesDropped = 0;
 };

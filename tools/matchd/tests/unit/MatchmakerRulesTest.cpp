@@ -28,7 +28,7 @@ using Message = MasterServerMessage;
 using Pairs = std::vector<std::pair<int, int>>;
 
 constexpr uint16_t FIRST_PORT = 40000;
-constexpr double JOIN_TIME = Matchmaker::GUEST_JOIN_TIME;
+constexpr double JOIN_TIME = MatchRules::GUEST_JOIN_TIME;
 constexpr double INTERVAL = 30.0;
 
 // Player n sends from an address of a /16 network of its own, 127.n.0.1 (n
@@ -145,6 +145,11 @@ Step reg(const NetAddress& from, int most = 4, double after = 0.1) {
 Step reg(int n, int most = 4, double after = 0.1) {
     return reg(player(n), most, after);
 }
+// Registers again once it could have tried the host it was sent to and
+// given up: its game did not begin.
+Step regAgain(int n) {
+    return reg(n, 4, MatchRules::GUEST_BACK_AFTER);
+}
 Step friends(int n, const char* keyword, double after = 0.1) {
     Step step = reg(n, 4, after);
     step.keyword = keyword;
@@ -257,6 +262,8 @@ protected:
             Matchmaker matchmaker(settings, replies);
             Script script(matchmaker, replies);
             for (const Step& step : c.steps) script.play(step);
+            // The matches held back for hosts from the line go out.
+            matchmaker.advance(script.now + MatchRules::HOST_MATCH_DELAY);
             EXPECT_EQ(c.pairs, replies.pairs) << c.name;
             for (const std::string& line : c.lines) {
                 EXPECT_GE(replies.linesWith(line), 1u) << c.name << ": no line " << line;
@@ -382,8 +389,8 @@ TEST_F(MatchmakerRules, intervalOf) {
     std::vector<double> told;
     for (int n = 0; n < 8; ++n) told.push_back(replies.intervals[keyOf(player(n))]);
     for (double interval : told) {
-        EXPECT_GE(interval, Matchmaker::INTERVAL_LEAST * INTERVAL);
-        EXPECT_LE(interval, Matchmaker::INTERVAL_MOST * INTERVAL);
+        EXPECT_GE(interval, MatchRules::INTERVAL_LEAST * INTERVAL);
+        EXPECT_LE(interval, MatchRules::INTERVAL_MOST * INTERVAL);
     }
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told.end(), std::adjacent_find(told.begin(), told.end())) << "each its own";
@@ -402,72 +409,149 @@ std::vector<Step> eightGamesThatWait(const std::vector<Step>& heartbeats) {
 
 const std::vector<int> EIGHT = {0, 1, 2, 3, 4, 5, 6, 7};
 
-TEST_F(MatchmakerRules, meetsItsInterval) {
-    const std::string refused = "refuse 127.8.0.1:40008: full";
-    const std::string gaveWay = "forget 127.0.0.1:40000: its place went to 127.8.0.1:40008";
+// Whether the eight read the replies shows in what a newcomer meets: a
+// place of one that does not read goes to it, and where all eight read, it
+// is refused.
+TEST_F(MatchmakerRules, readsReplies) {
+    const std::string refused = "refuse 127.8.0.1:40008: full of registrants that read";
+    const std::string gaveWay = "it went to 127.8.0.1:40008";
+    const std::string full = "The matchmaking server is full.";
     std::vector<Step> serverInterval = {waiting(0, INTERVAL)};
     for (int n = 1; n < 8; ++n) serverInterval.push_back(waiting(n, 0.0));
-    std::vector<Step> missedThenKept = {waiting(0, 5.0), eachKeepsInterval(EIGHT, 0.0, 2)};
+    const double slowLink = MatchRules::LINK_ROUND_TRIP_MOST;
     expectEach({
         {"a heartbeat that keeps its own interval shows it reads the replies",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, Matchmaker::INTERVAL_LATE - 0.1)}),
+         eightGamesThatWait({eachKeepsInterval(EIGHT, MatchRules::HEARTBEAT_LATE - 0.1)}),
          {},
          {refused},
          {gaveWay},
-         {"The matchmaking server is full."}},
+         {full}},
         {"so does one two intervals on, one heartbeat lost",
          eightGamesThatWait({eachKeepsInterval(EIGHT, 0.0, 2)}),
          {},
          {refused},
          {gaveWay},
-         {"The matchmaking server is full."}},
+         {full}},
         {"one that keeps the server's own shows nothing",
          eightGamesThatWait(serverInterval),
          {},
          {gaveWay}},
         {"nor one early, timed from the registered reply",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, -0.1)}),
+         eightGamesThatWait({eachKeepsInterval(EIGHT, -MatchRules::HEARTBEAT_EARLY - 0.1)}),
          {},
          {gaveWay}},
-        {"nor does one later than a heartbeat's lateness",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, Matchmaker::INTERVAL_LATE + 0.1)}),
+        {"the first after the reply, across a slow link's round trip, shows nothing yet",
+         eightGamesThatWait({eachKeepsInterval(EIGHT, slowLink)}),
          {},
          {gaveWay}},
-        {"nor, until it registers again, one whose waiting heartbeat missed it",
-         eightGamesThatWait(missedThenKept),
+        {"and the next one, judged from it, shows it: the round trip is not in the gap",
+         eightGamesThatWait(
+             {eachKeepsInterval(EIGHT, slowLink), eachKeepsInterval(EIGHT, 2.0 * 0.2)}),
+         {},
+         {refused},
+         {gaveWay},
+         {full}},
+        {"one that missed it reads once more that kept it follow",
+         eightGamesThatWait(
+             {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT), eachKeepsInterval(EIGHT)}),
+         {},
+         {refused},
+         {gaveWay},
+         {full}},
+        {"but not after as many",
+         eightGamesThatWait({eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT)}),
+         {},
+         {gaveWay}},
+        {"a registration shows its reading anew",
+         eightGamesThatWait({eachKeepsInterval(EIGHT), friends(0, "alone0", 1.0)}),
          {},
          {gaveWay}},
     });
 }
 
-TEST_F(MatchmakerRules, registrantThatGivesWay) {
+// A running host's reports a second after a join or a leave, or 5 s after a
+// match, are timed by them: they show nothing. Those it sends each interval
+// while nothing happens are judged as a waiting heartbeat is, and a guess
+// that misses costs as much.
+TEST_F(MatchmakerRules, isTimedByItsInterval) {
+    const auto eightHostsThen = [](const std::vector<Step>& reports) {
+        std::vector<Step> steps;
+        for (int n = 0; n < 8; ++n) {
+            Step game = atOnce(n);
+            game.keyword = "alone" + std::to_string(n);
+            steps.push_back(game);
+        }
+        for (int n = 0; n < 8; ++n) steps.push_back(report(n, 1, 4, 1.1 / 8));
+        steps.insert(steps.end(), reports.begin(), reports.end());
+        steps.push_back(friends(8, "newcomer"));
+        return steps;
+    };
+    const std::string refused = "refuse 127.8.0.1:40008: full of registrants that read";
+    const std::string full = "The matchmaking server is full.";
+    std::vector<Step> eachMisses;
+    for (int n = 0; n < 8; ++n) eachMisses.push_back(report(n, 1, 4, 3.0 / 8));
+    expectEach({
+        {"a report of the same game an interval after the last shows it reads",
+         eightHostsThen({eachReportKeepsInterval(EIGHT, 1)}),
+         {},
+         {refused},
+         {},
+         {full}},
+        {"a report of a changed game shows nothing, at whatever time",
+         eightHostsThen({eachReportKeepsInterval(EIGHT, 2)}),
+         {},
+         {"lost place"}},
+        {"a report that misses the interval costs what one that keeps it gives",
+         eightHostsThen(eachMisses + std::vector<Step>{eachReportKeepsInterval(EIGHT, 1)}),
+         {},
+         {"lost place"}},
+    });
+}
+
+// Places run out: who gives way to whom by what each has shown, then by the
+// rule of the address hierarchy.
+TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
     std::vector<Step> routerGames;
     for (int n = 0; n < 7; ++n) {
         Step step = reg(behind(0, 100 + n));
         step.keyword = "router" + std::to_string(n);
         routerGames.push_back(step);
     }
+    std::vector<Step> routerHeard;
+    for (int n = 0; n < 7; ++n) routerHeard.push_back(waiting(behind(0, 100 + n), 1.0));
     Step routerNewcomer = reg(behind(0, 107));
     routerNewcomer.keyword = "router7";
     expectEach({
-        {"the newest of the network that holds the most gives way to one that holds less",
-         routerGames + std::vector<Step>{friends(1, "other"), friends(2, "newcomer")},
-         {},
-         {"forget 127.0.0.1:40106: its place went to 127.2.0.1:40002"}},
-        {"a newcomer of the network that holds the most is refused",
-         routerGames + std::vector<Step>{friends(1, "other"), routerNewcomer},
-         {},
-         {"refuse 127.0.0.1:40107: full"},
-         {},
-         {"The matchmaking server is full."}},
-        {"where nobody holds more, the oldest that does not read the replies gives way",
+        {"a registration takes the place of the oldest that said nothing since, of any network",
          eightGamesThatWait({}),
          {},
-         {"forget 127.0.0.1:40000: its place went to 127.8.0.1:40008"}},
-        {"where all read the replies, a newcomer is refused",
+         {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008"}},
+        {"one that was heard since keeps its place while registrations hold any",
+         eightGamesThatWait({waiting(0, 1.0)}),
+         {},
+         {"lost place 127.1.0.1:40001: it went to 127.8.0.1:40008"},
+         {"lost place 127.0.0.1:40000"}},
+        {"among those heard, the newest of the network that holds the most gives way",
+         routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
+             std::vector<Step>{waiting(1, 0.0), friends(2, "newcomer")},
+         {},
+         {"lost place 127.0.0.1:40106: it went to 127.2.0.1:40002"}},
+        {"one of that network takes the place of the one heard from longest ago",
+         routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
+             std::vector<Step>{waiting(1, 0.0), routerNewcomer},
+         {},
+         {"lost place 127.0.0.1:40100: it went to 127.0.0.1:40107"}},
+        {"one that comes back by its heartbeat takes the place of a registration",
+         eightGamesThatWait(std::vector<Step>{eachKeepsInterval(EIGHT, 3.0),
+                                              eachKeepsInterval({1, 2, 3, 4, 5, 6, 7})}) +
+             std::vector<Step>{waiting(0, 1.0)},
+         {},
+         {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008",
+          "lost place 127.8.0.1:40008: it went to 127.0.0.1:40000"}},
+        {"where all read the replies, a registration is refused",
          eightGamesThatWait({eachKeepsInterval(EIGHT)}),
          {},
-         {"refuse 127.8.0.1:40008: full"},
+         {"refuse 127.8.0.1:40008: full of registrants that read"},
          {},
          {"The matchmaking server is full."}},
     });
@@ -536,7 +620,7 @@ TEST_F(MatchmakerRules, newHostFor) {
          {{0, 1}, {5, 6}, {0, 7}}},
         {"not while a registrant in line may host the guest",
          provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(7) +
-             std::vector<Step>{reads(5, 1), reads(7, 2), reg(2), reg(2), reg(3)},
+             std::vector<Step>{reads(5, 1), reads(7, 2), reg(2), regAgain(2), reg(3)},
          {{0, 1}, {5, 2}, {0, 3}}},
         {"within the game's unproven hosts' guests at once",
          provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(6) + hostAtOnce(7) + hostAtOnce(8) +
@@ -560,7 +644,7 @@ TEST_F(MatchmakerRules, provenHostFor) {
     // within a join time: it waits in line to host.
     expectEach({
         {"a proven host with room takes the newcomer before the earliest in line",
-         provenWithTwoPlaces() + std::vector<Step>{reg(2), reg(2), reg(3)},
+         provenWithTwoPlaces() + std::vector<Step>{reg(2), regAgain(2), reg(3)},
          {{0, 1}, {0, 2}, {0, 3}}},
     });
 }
@@ -603,8 +687,11 @@ TEST_F(MatchmakerRules, mayGoAsGuest) {
     expectEach({
         {"a sender goes as a guest once in a join time; meanwhile it waits to host",
          hostAtOnce(10) + std::vector<Step>{reg(0)} + hostAtOnce(11) +
-             std::vector<Step>{reg(0), reg(5)},
+             std::vector<Step>{regAgain(0), reg(5)},
          {{10, 0}, {0, 5}}},
+        {"one that registers again before it could have tried its host never read its match",
+         hostAtOnce(10) + std::vector<Step>{reg(0)} + hostAtOnce(11) + std::vector<Step>{reg(0)},
+         {{10, 0}, {10, 0}}},
     });
 }
 
@@ -618,7 +705,7 @@ TEST_F(MatchmakerRules, mayGoTo) {
                                            reg(1, 4, JOIN_TIME), reg(behind(1, 1001))},
          {{0, 1}, {0, 1001}}},
         {"a host keeps a /16 away whose guest its report named as not come",
-         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 1, 4, Matchmaker::NAMED_AFTER),
+         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 1, 4, MatchRules::NAMED_AFTER),
                                            wait(JOIN_TIME), reg(ofTwo), reg(ofOne)},
          {{0, 1}, {0, 1002}},
          {"failed match: counted against 127.1.0.1"}},
@@ -636,12 +723,12 @@ TEST_F(MatchmakerRules, roomOf) {
          {{0, 1}, {0, 2}, {3, 4}}},
         {"a guest in the last place of a host that says nothing takes it",
          hostAtOnce(0, 1, 2) +
-             std::vector<Step>{reg(1), wait(Matchmaker::REPORT_AFTER_MATCH), reg(2), reg(3)},
+             std::vector<Step>{reg(1), wait(MatchRules::REPORT_AFTER_MATCH), reg(2), reg(3)},
          {{0, 1}, {2, 3}},
          {"silent 127.0.0.1:40000: counted as full until it reports"}},
         {"a guest named as not come takes none",
          hostAtOnce(0, 1, 2) +
-             std::vector<Step>{reg(1), report(0, 1, 2, Matchmaker::NAMED_AFTER), reg(2)},
+             std::vector<Step>{reg(1), report(0, 1, 2, MatchRules::NAMED_AFTER), reg(2)},
          {{0, 1}, {0, 2}}},
         {"a host that reports its guests and then reports them gone gets its free places",
          hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 4, 4, 4.0), report(0, 1, 4), reg(2),
@@ -658,7 +745,7 @@ TEST_F(MatchmakerRules, mayTakeGuests) {
          {{0, 1}, {2, 3}},
          {"rest 127.0.0.1:40000: a guest it was sent did not get in"}},
         {"after its rest, it takes guests again",
-         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0), wait(Matchmaker::HOST_REST),
+         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0), wait(MatchRules::HOST_REST),
                                            report(0, 1), reg(2)},
          {{0, 1}, {0, 2}}},
         {"a registrant told to host takes more once its game runs",
@@ -679,7 +766,11 @@ TEST_F(MatchmakerRules, arrivalsNamed) {
     const NetAddress ofTwo(player(2).getIP() + 256, 41002);
     const auto twoThenReports = [&](std::vector<int> counts) {
         std::vector<Step> steps = hostAtOnce(0) + std::vector<Step>{reg(1), reg(2)};
-        for (int players : counts) steps.push_back(report(0, players, 4, 5.0));
+        double after = MatchRules::NAMED_AFTER;
+        for (int players : counts) {
+            steps.push_back(report(0, players, 4, after));
+            after = 1.0;
+        }
         return steps + std::vector<Step>{wait(JOIN_TIME), reg(ofTwo)};
     };
     expectEach({
@@ -697,9 +788,18 @@ TEST_F(MatchmakerRules, arrivalsNamed) {
          {{0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
+        // The later report, the same a second on, misses the host's
+        // interval: it takes no guest until a report keeps it.
         {"nor does a later count: the partial one named nobody",
          twoThenReports({2, 2}),
-         {{0, 1}, {0, 2}, {0, 1002}},
+         {{0, 1}, {0, 2}},
+         {},
+         {"failed match"}},
+        {"a report a slow link brings before the guest's join names nobody not come",
+         hostAtOnce(0) +
+             std::vector<Step>{reg(1), report(0, 1, 4, 5.0 + MatchRules::LINK_ROUND_TRIP_MOST),
+                               report(0, 2, 4, 1.5), wait(JOIN_TIME), reg(behind(1, 1001))},
+         {{0, 1}, {0, 1001}},
          {},
          {"failed match"}},
         {"a count that went down names nobody: a player that left may hide one that came",
@@ -746,9 +846,14 @@ TEST_F(MatchmakerRules, outcomeOf) {
          {{1, 2}},
          {},
          {"failed match"}},
-        {"the host counted its guest, which left: it did not get in",
+        {"the host counted its guest, which left: the link may have lost its welcome",
          toARunningGame +
              std::vector<Step>{report(1, 2, 4, 4.0), report(1, 1), leave(2, 4.0), wait(JOIN_TIME)},
+         {{1, 2}},
+         {},
+         {"failed match", "rest 127.1.0.1:40001"}},
+        {"the host never counted its guest, which left: it did not get in",
+         toARunningGame + std::vector<Step>{report(1, 1, 4, 4.0), leave(2, 4.0), wait(JOIN_TIME)},
          {{1, 2}},
          {againstHost, "rest 127.1.0.1:40001"},
          {againstGuest}},
@@ -759,7 +864,7 @@ TEST_F(MatchmakerRules, outcomeOf) {
          {"failed match"}},
         {"the host's report named it not come, and it said nothing: it did not come",
          toARunningGame +
-             std::vector<Step>{report(1, 1, 4, Matchmaker::NAMED_AFTER), wait(JOIN_TIME)},
+             std::vector<Step>{report(1, 1, 4, MatchRules::NAMED_AFTER), wait(JOIN_TIME)},
          {{1, 2}},
          {againstGuest},
          {againstHost}},
@@ -783,7 +888,7 @@ TEST_F(MatchmakerRules, keepsItsMatches) {
          twoFailed + fourComers,
          {{20, 10}, {21, 11}, {22, 23}, {12, 13}}},
         {"until they are forgotten",
-         twoFailed + std::vector<Step>{wait(Matchmaker::NO_SHOW_MEMORY)} + fourComers,
+         twoFailed + std::vector<Step>{wait(MatchRules::NO_SHOW_MEMORY)} + fourComers,
          {{20, 10}, {21, 11}, {12, 22}, {23, 13}}},
     });
 }
@@ -792,8 +897,10 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
     // Two players from the line, each matched with a griefer that says
     // nothing: their sessions leave when their games do not begin.
     const std::vector<Step> oneGriefed = {reg(10), reg(11), leave(10, 5.0)};
+    // A side's silence is judged once its join time is over: a guest on a
+    // slow link may still be on its way when its host gives up.
     const std::vector<Step> twoGriefed =
-        oneGriefed + std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0)};
+        oneGriefed + std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0), wait(JOIN_TIME)};
     const std::vector<Step> threeComers = {reg(1), reg(3), reg(2)};
     expectEach({
         {"after one silent failure, newcomers still pair at once",
@@ -802,6 +909,44 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
         {"after two, only those that kept their intervals pair",
          twoGriefed + threeComers + std::vector<Step>{eachKeepsInterval({1, 2})},
          {{10, 11}, {12, 13}, {1, 2}}},
+        // Hosts 11 and 13 lose their matches and wait on; their guests give
+        // up and leave.
+        {"a host that lost its match and still waits takes back its silence",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13), reg(1),
+          reg(3), reg(2)},
+         {{11, 10}, {13, 12}, {1, 3}}},
+        {"one that misses its interval takes nothing back",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 1.0),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 1.0), reg(1),
+          reg(3), reg(2)},
+         {{11, 10}, {13, 12}}},
+        {"nor one heard only after its next heartbeat was overdue",
+         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 0.0, 2),
+          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 0.0, 2),
+          reg(1), reg(3), reg(2)},
+         {{11, 10}, {13, 12}}},
+        {"a host that gave up and a guest that came too late over a slow link both left: no "
+         "silence",
+         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), leave(11, 4.0), friends(12, "b", 1.0),
+          friends(13, "b"), leave(12, 5.0), leave(13, 4.0), wait(JOIN_TIME), reg(1), reg(3),
+          reg(2)},
+         {{10, 11}, {12, 13}, {1, 3}}},
+    });
+}
+
+// While pairing asks no proof of reading, a registrant is paired unless its
+// heartbeats miss its interval more often than they keep it: it guesses at
+// it, as no session does.
+TEST_F(MatchmakerRules, mayBePairedUnread) {
+    expectEach({
+        {"one whose heartbeats miss its interval guesses: it is paired with nobody",
+         {reg(0), waiting(0, 3.0), waiting(0, 3.0), reg(1)},
+         {}},
+        {"until they keep it again", {reg(0), waiting(0, 3.0), keepsInterval(0), reg(1)}, {{0, 1}}},
+        {"a host at once whose reports guess takes no guest",
+         hostAtOnce(0) + std::vector<Step>{report(0, 1, 4, 3.0), report(0, 1, 4, 3.0), reg(1)},
+         {}},
     });
 }
 
@@ -811,6 +956,16 @@ TEST_F(MatchmakerRules, mayBeRemembered) {
          {reg(0, 2), reg(1, 2), wait(3600.0), report(0, 1, 2), reg(2, 2)},
          {{0, 1}, {0, 2}},
          {"forget 127.0.0.1:40000: silent, its game remembered"}},
+        {"until the longest game is over",
+         {reg(0, 2), reg(1, 2), wait(100.0), wait(MatchRules::GAME_LASTS), report(0, 1, 2),
+          reg(2, 2)},
+         {{0, 1}},
+         {"dropped 127.0.0.1:40000: not registered"}},
+        {"a place lost to another is remembered until the forget time",
+         eightGamesThatWait({}) +
+             std::vector<Step>{waiting(0, Matchmaker::Settings().forget + 1.0)},
+         {},
+         {"lost place 127.0.0.1:40000", "dropped 127.0.0.1:40000: not registered"}},
         {"a registrant that waited is not",
          {reg(0), wait(100.0), report(0, 1), reg(1)},
          {},
@@ -829,10 +984,11 @@ TEST_F(MatchmakerRules, showsGameBy) {
          {{0, 1}},
          {},
          {"showed no game"}},
-        {"one that shows none is forgotten, and remembered",
-         {atOnce(0), wait(INTERVAL + Matchmaker::REPORT_AFTER_MATCH), reg(1), report(0, 1)},
-         {{0, 1}},
-         {"forget 127.0.0.1:40000: showed no game to host"}},
+        {"one that shows none is forgotten, and not remembered",
+         {atOnce(0), wait(INTERVAL + MatchRules::REPORT_AFTER_MATCH), reg(1), report(0, 1)},
+         {},
+         {"forget 127.0.0.1:40000: showed no game to host",
+          "dropped 127.0.0.1:40000: not registered"}},
     });
 }
 
@@ -920,7 +1076,7 @@ TEST_F(MatchmakerRules, aHeartbeatLooksAtABoundedNumberOfCandidates) {
     }
     blocked.push_back(reg(ofSixteen(250, 50)));
     std::vector<Step> turnedDown;
-    for (int n = 0; n <= Matchmaker::UNPROVEN_GUESTS_AT_ONCE; ++n) {
+    for (int n = 0; n <= MatchRules::UNPROVEN_GUESTS_AT_ONCE; ++n) {
         turnedDown.push_back(reg(ofSixteen(251, n)));
     }
     std::vector<Step> hosts;
@@ -942,14 +1098,14 @@ TEST_F(MatchmakerRules, aHeartbeatLooksAtABoundedNumberOfCandidates) {
         Script script(matchmaker, output);
         for (const Step& step : steps) script.play(step);
         const Pairs paired = output.pairs;
-        EXPECT_EQ(size_t(name == cases[0].first ? 2 : Matchmaker::UNPROVEN_GUESTS_AT_ONCE),
+        EXPECT_EQ(size_t(name == cases[0].first ? 2 : MatchRules::UNPROVEN_GUESTS_AT_ONCE),
                   paired.size())
             << name;
         const uint64_t before = matchmaker.candidatesLookedAt();
         for (const Step& step : reports) script.play(step);
         EXPECT_EQ(paired, output.pairs) << name << ": the waiting player was paired";
         EXPECT_LE(matchmaker.candidatesLookedAt() - before,
-                  uint64_t(HOSTS) * 4 * Matchmaker::MOST_LOOKED_AT)
+                  uint64_t(HOSTS) * 4 * MatchRules::MOST_LOOKED_AT)
             << name;
     }
 }

@@ -75,9 +75,9 @@ TEST(ServerPrograms, RefuseCommandLinesThatCannotWork) {
          "its heartbeat came"},
         {MATCHD, {"--port", "23458", "--interval", "30", "--forget", "30"}, "--interval 30 is not"},
         {MATCHD,
-         {"--port", "23458", "--interval", "0.9", "--forget", "1.5"},
-         "--forget 1.5 is too short for --interval 0.9: a player told to send a heartbeat after "
-         "0.855 s may send it up to 1 s later"},
+         {"--port", "23458", "--interval", "0.9", "--forget", "3.5"},
+         "--forget 3.5 is too short for --interval 0.9: a player told to send a heartbeat after "
+         "0.855 s may send it up to 2.9 s later over a slow link"},
         {MATCHD, {"--port", "23458", "--forget", "0"}, "--forget 0 is not a number of seconds"},
         {MATCHD, {"--port", "23458", "--capacity", "0"}, "--capacity 0 is not a whole number"},
         {MATCHD,
@@ -120,9 +120,9 @@ TEST_F(ServerLogs, TheMatchmakersLogSaysWhatSessionsAreToldAndWhatItRefused) {
     };
     const Case cases[] = {
         {30.0, 90.0,
-         "sessions are told to send a heartbeat every 22.5 to 28.5 s (3 to 9 s while they must "
+         "sessions are told to send a heartbeat every 15 to 28.5 s (3 to 9 s while they must "
          "show that they read the replies) and are forgotten after 90 s of silence"},
-        {7.0, 20.0, "every 5.25 to 6.65 s (0.7 to 2.1 s while"},
+        {7.0, 20.0, "every 3.5 to 6.65 s (0.7 to 2.1 s while"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path folder = root / std::to_string(c.interval);

@@ -1,0 +1,265 @@
+#include "MatchRules.h"
+
+#include <algorithm>
+
+#include "campaign/PlayerInfo.h"
+
+namespace MatchRules {
+
+namespace {
+
+// A well-mixed number of the seed (splitmix64's finaliser).
+uint64_t mixed(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+// ---- who comes in ---------------------------------------------------------------
+
+// Only the game's registration, which is answered, brings a stranger in, so
+// that nobody becomes a host by one datagram. A heartbeat brings back only an
+// endpoint the server remembers: a game that fell silent, a registrant whose
+// place went to another, a guest whose match may have been lost. Their
+// sessions send no registration again; their next heartbeat is what brings
+// them back.
+bool mayComeIn(bool bRegistration, bool bRemembered) {
+    return bRegistration || bRemembered;
+}
+
+// A session that asks again before the answer could reach it is answered
+// once: a flood of registrations costs an answer a second.
+bool mayBeAnsweredNow(bool bAnswered, double lastAnswered, double now) {
+    return !bAnswered || now - lastAnswered >= REGISTERED_REPLY_SPACING;
+}
+
+// A game takes at most PlayerInfo::MAX_PLAYERS players, and a running host
+// counts its own: other counts are no game's, and would let one heartbeat
+// draw more guests than any game takes.
+Heartbeat countsHeld(const Heartbeat& heartbeat) {
+    Heartbeat held = heartbeat;
+    held.maxPlayers = std::min(held.maxPlayers, PlayerInfo::MAX_PLAYERS);
+    held.playersHere = held.bInGame ? std::min(std::max(held.playersHere, 1), held.maxPlayers) : 0;
+    return held;
+}
+
+// ---- who reads the replies --------------------------------------------------------
+
+// Source addresses can be forged, and a sender that forges them can be as
+// many networks as it likes; it cannot read the replies sent to them. The
+// session heartbeats at the interval its registered reply gave it, which
+// only the reader of that reply knows: each registrant is told one of its
+// own, below the server's interval by a share only the server knows. While
+// registrants must show they read the replies before they are paired, a
+// newcomer is told a short one, so that it need not wait long to show it.
+double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval) {
+    const double share = double(mixed(secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
+    const double least = bQuick ? QUICK_INTERVAL_LEAST : INTERVAL_LEAST;
+    const double most = bQuick ? QUICK_INTERVAL_MOST : INTERVAL_MOST;
+    return serverInterval * (least + (most - least) * share);
+}
+
+// A waiting session heartbeats each interval, and so does a running game
+// while nothing happens in it. A report that follows a join, a leave or a
+// match is timed by that, and a datagram timed by anything but the interval
+// shows nothing of it: judging it would hold an honest game's events against
+// it, and let a liar's changed reports pass for proof.
+bool isTimedByItsInterval(bool bInGame, bool bReportChanged, bool bMatchSentSince) {
+    return !bInGame || (!bReportChanged && !bMatchSentSince);
+}
+
+// A heartbeat keeps its interval when it comes one interval after the one
+// before, or two when one was lost. Judged from the heartbeat before rather
+// than from the reply, the gap carries no round trip: only how much later
+// one datagram took than the other, each way late by the link's jitter at
+// most, and a frame or two of the session's. So a session on any link keeps
+// its interval, and a sender that does not read the reply keeps it by a
+// guess: the window is 0.95 s wide, so about 1 in 14 of the normal
+// intervals, 15 to 28.5 s at the default, and 1 in 4 of the short ones, 3
+// to 9 s, where one gap may hold one interval or two; each guess that
+// misses costs what one that keeps it gives (ReadingEvidence).
+bool keepsItsInterval(double gap, double interval) {
+    for (int intervals = 1; intervals <= 2; ++intervals) {
+        const double due = intervals * interval;
+        if (gap >= due - HEARTBEAT_EARLY && gap <= due + HEARTBEAT_LATE) return true;
+    }
+    return false;
+}
+
+// The session times its first heartbeat from the reply it read: it comes
+// after the interval and the round trip, never before.
+bool isEarlyAfterReply(double gap, double interval) {
+    return gap < interval - HEARTBEAT_EARLY;
+}
+
+// A side said nothing only once nothing of what it sent can still be on its
+// way: its next heartbeat, timed from its last and, after a registration,
+// from the reply across the round trip, is overdue on the slowest link. A
+// lost match leaves its side waiting, and its next heartbeat says so.
+double overdueAfter(double lastHeard, double interval, bool bAnchored) {
+    const double way = bAnchored ? 0.0 : LINK_ROUND_TRIP_MOST + 2.0 * LINK_JITTER_MOST;
+    return lastHeard + interval + way + HEARTBEAT_LATE;
+}
+
+// ---- pairing -----------------------------------------------------------------------
+
+// A registrant that registers and then says nothing, neither joining nor
+// hosting, costs its partner the match; it may do so from any network, and
+// nothing tells it from a player at its registration. Its partner is safe
+// from it once it has shown that it reads the replies, as a waiting session
+// does within two intervals and a silent one never does: while such failures
+// come often, from however many networks, that is asked of everyone.
+bool mayPairWithoutReading(int silentFailures) {
+    return silentFailures < SILENT_FAILURES;
+}
+
+// Anyone can register and then neither join nor host, from any address: a
+// network whose players did not keep two matches within a minute is paired
+// with its like, not with the players that keep theirs.
+bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork) {
+    return failedMatchesOfItsNetwork < uint64_t(FAILING_MATCHES);
+}
+
+// Pairing asks no proof of reading while matches seldom fail by a side that
+// says nothing; but a sender whose heartbeats miss its interval more often
+// than they keep it guesses at it, as a forged source must, and no session
+// of the game does: its session times each from the last. It is paired
+// with nobody until its heartbeats keep the interval again.
+bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading) {
+    return bMayPairWithoutReading && !bGuesses;
+}
+
+// One sender that goes as a guest again and again takes a host's place each
+// time, and its players' time.
+bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
+                  bool bSentAsGuestWithinJoinTime) {
+    return (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading)) &&
+           !bSentAsGuestWithinJoinTime;
+}
+
+// Anyone in line may host a guest, while registrants need not show they read
+// the replies; else only those that have.
+bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading) {
+    return bWaiting && (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
+}
+
+// Free places less the guests on their way and those in the places of a
+// full game that says nothing, and within the join time the guests sent
+// count against the fewest players reported since, so that a host that
+// reports its guests and then reports them gone gets no more guests in that
+// time than it had free places. A guest its count named as not come takes
+// no place.
+int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted) {
+    return most - std::max(players + guestsUncounted, fewestPlayersSinceSent + guestsSent);
+}
+
+// A host told to host has one guest on its way and its own player; it takes
+// more once its game runs. One whose guest did not get in rests. While
+// registrants must show they read the replies, so must an unproven host.
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
+                   bool bGuesses, bool bMayPairWithoutReading) {
+    return bHost && bGameRuns && !bRests && room > 0 &&
+           (bProven || bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
+}
+
+// A host that let its guest in counts it; if its acceptance is then lost
+// on the guest's link, the guest cannot tell, gives up and leaves as one
+// never let in (the game asks only once), while the host drops it as a
+// player that never began. So a guest that did not get in after its host
+// counted it may be the link's loss, and its host keeps what it showed (a
+// host that claims guests it never lets in shows nothing by them: it is
+// proven only by a guest that stayed); one its host never counted was let
+// in by nobody, and its host loses its proof and rests HOST_REST.
+bool blamesTheHostForAGuestNotLetIn(bool bCounted) {
+    return !bCounted;
+}
+
+// Guests come, and players leave, between two reports: when the host reports
+// as many more as are on their way, they all came; when fewer, any of them
+// may be the ones that did not, and when it reports fewer, a player that
+// left may hide one that came: then none is named.
+int arrivalsNamed(int onTheirWay, int change) {
+    return change >= onTheirWay ? onTheirWay : 0;
+}
+
+// A report of the same players, sent when a guest that came would have been
+// counted, names it as not come; a report since whose count named nobody
+// may hide it.
+bool namesNotCome(int change, bool bUnnamed, double sent, double now) {
+    return change == 0 && !bUnnamed && now >= sent + NAMED_AFTER;
+}
+
+// A player whose game did not begin evidently could not join that host;
+// another player of its address may go there: players behind one router
+// may all join one host. The next guest of a network whose guest did not
+// come would most likely not come either, and take a place meanwhile.
+bool mayGoTo(bool bItself, bool bLastSentThere, bool bItsNetworkKeptAway) {
+    return !bItself && !bLastSentThere && !bItsNetworkKeptAway;
+}
+
+// A new game waits for its first guest as the proven ones wait for more,
+// and would wait for as long as they have room: while nobody waits in line
+// for the guest, a new host that has shown it reads the server's replies,
+// of a network that has failed no match within NO_SHOW_MEMORY, gets its
+// first guest before the proven hosts, one guest at a time. It may still be
+// a liar, but one that receives at its address, as an honest host does.
+bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay) {
+    return failedMatchesOfItsNetwork == 0 && !bGuestOnItsWay;
+}
+
+// A host that has let nobody in yet may be a liar as well as a new game,
+// and a newcomer sent to it is lost to a player that waits or is about to
+// come. What liars can take so is bounded for the game as a whole, whatever
+// networks they spread over: its unproven hosts have a few guests on their
+// way at once, and a player whose guest did not get into one goes to none
+// for its retry time; a guest of the host's own address risks nobody
+// else's.
+bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame,
+                     bool bOfTheHostsAddress) {
+    return !bFailedAtOneLately &&
+           (unprovenGuestsOfItsGame < UNPROVEN_GUESTS_AT_ONCE || bOfTheHostsAddress);
+}
+
+// ---- judging a guest sent ---------------------------------------------------------
+
+// A session whose game does not begin stops and leaves the server; one whose
+// game began says nothing, but a game with room reports its players. So a
+// guest that left, or came back, did not get in whatever its host's count
+// says; the host it left failed it, unless the host left too, or never had
+// the match. A guest that said nothing while its host left, or that its
+// host reported as not come, did not come. It came when its host counted
+// it, or when it took its host's last place and the host said nothing
+// since: a full game says nothing. When neither said anything though the
+// game had room to report, neither kept the match. Else nobody knows.
+Outcome outcomeOf(const GuestFacts& facts) {
+    if (facts.bGuestLeft) {
+        return facts.bHostLeft || facts.bHostWaits ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
+    }
+    if (facts.bGuestBack) return Outcome::UNKNOWN;
+    if (facts.bHostLeft || facts.bHostWaits || facts.bNamedNotCome) return Outcome::DID_NOT_COME;
+    if (facts.bCounted || (facts.bLastPlace && !facts.bHostReported)) return Outcome::CAME;
+    if (!facts.bHostReported) return Outcome::NEITHER_KEPT_IT;
+    return Outcome::UNKNOWN;
+}
+
+// ---- what is remembered ------------------------------------------------------------
+
+// A game runs for hours, a whole campaign, and a full one says nothing all
+// that time; when a player leaves it, it reports room and waits for the
+// next.
+bool mayBeRemembered(bool bHost, bool bGameRuns) {
+    return bHost && bGameRuns;
+}
+
+// A host at once reports its game a second after its registered reply
+// reaches it; one whose report was lost reports again its interval later.
+// One that shows nothing by then holds its place for nothing, and is not
+// remembered.
+double showsGameBy(double now, double serverInterval) {
+    return now + serverInterval + REPORT_AFTER_MATCH;
+}
+
+}  // namespace MatchRules

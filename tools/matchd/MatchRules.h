@@ -1,0 +1,204 @@
+#pragma once
+
+#include <cstdint>
+
+#include "session/MasterServerMessage.h"
+
+// The matchmaking server's rules, each a function of the facts it reads and
+// nothing else, with its reason beside it in MatchRules.cpp. The Matchmaker
+// keeps the facts and the indexes that find candidates fast, and asks these.
+//
+// What an honest session sends
+// The rules start from what the game's session sends, and weigh that alone:
+// - It registers by a heartbeat that asks for a reply, again 3 s later while
+//   none came. Waiting for a match, it sends a heartbeat each interval the
+//   registered reply gave it, timed from the reply.
+// - Told to host, it waits 5 s for its guest; told to join, it tries its
+//   host 3 s after the match, once a second, and gives up 5 s later. A
+//   session whose game does not begin stops, and every session that stops
+//   leaves the server.
+// - A running game with room reports its players a second after each join
+//   or leave, 5 s after each match, and each interval. A full game says
+//   nothing: a game of two places (the game's default) is full once its
+//   guest is in, and says nothing until a player leaves.
+// - Its datagrams cross a real link: a round trip of up to two seconds, each
+//   way late by up to a fifth of a second more or less than the others, and
+//   some lost.
+// Silence the game prescribes is never held against a player, and neither is
+// what one late or lost datagram makes of it.
+namespace MatchRules {
+
+using Heartbeat = MasterServerMessage::Heartbeat;
+
+// ---- the links and the session's timings, in seconds ------------------------
+
+// The slowest link the rules allow for: its round trip, and how much later
+// or earlier than the others one datagram may take each way.
+constexpr double LINK_ROUND_TRIP_MOST = 2.0;
+constexpr double LINK_JITTER_MOST = 0.2;
+constexpr double ONE_WAY_MOST = LINK_ROUND_TRIP_MOST / 2.0 + LINK_JITTER_MOST;
+// A session sends in the first frame after a heartbeat is due: a frame or
+// two late on a busy machine.
+constexpr double FRAMES_LATE_MOST = 0.1;
+// The session's own waits.
+constexpr double GUEST_CONNECTS_AFTER = 3.0;
+constexpr double GUEST_TRIES_FOR = 5.0;
+constexpr double GUEST_TRIES_EVERY = 1.0;
+constexpr double HOST_WAITS_FOR_GUEST = 5.0;
+constexpr double REPORT_AFTER_JOIN = 1.0;
+constexpr double REPORT_AFTER_MATCH_SENT = 5.0;
+
+// ---- the server's own numbers ------------------------------------------------
+
+// A running host with room reports 5 s after a match at the latest; a
+// second more for the match's way there and the report's way back on most
+// links. One that said nothing by then since a guest took its last place
+// counts as full: on a slower link its report comes later and puts that
+// right, and meanwhile its guest still counts against its room.
+constexpr double REPORT_AFTER_MATCH = REPORT_AFTER_MATCH_SENT + 1.0;
+// A report this long after a guest's sending would count it had it come: the
+// match's way to the guest, its wait before it tries, its request's way to
+// the host through both links, one request lost, the host's report a second
+// after the join, and that report's way.
+constexpr double NAMED_AFTER = ONE_WAY_MOST + GUEST_CONNECTS_AFTER + 2.0 * ONE_WAY_MOST +
+                               GUEST_TRIES_EVERY + REPORT_AFTER_JOIN + ONE_WAY_MOST;
+// A registrant told to host from the line gets its match this long after
+// its guest gets its own. The guest tries it 3 s after its match, across
+// both players' links, and the host waits 5 s from its own: sent together
+// over a slow link, the guest's first request comes as the host gives up.
+// Held back so, the host listens well before the request of a guest on a
+// fast link, and its wait holds that of a guest whose round trip is up to
+// this and 2 s, a second more than the slowest link's.
+constexpr double HOST_MATCH_DELAY = 1.5;
+// A guest whose game did not begin registers again this long after its
+// match at the soonest: it tries its host, gives up, and tries again from
+// a new socket. A registration of its address before then is another
+// player's behind the same router.
+constexpr double GUEST_BACK_AFTER = GUEST_CONNECTS_AFTER + GUEST_TRIES_FOR;
+// A guest sent to a host counts against its room and its network this long,
+// whatever the host reports, and is then judged: a guest whose game did not
+// begin has left by then, and a host's report names one that came.
+constexpr double GUEST_JOIN_TIME = 15.0;
+// A registrant's interval lies within these shares of the server's interval,
+// below it by more than a round trip, so that a sender that keeps the
+// server's own does not keep its registrant's. One that comes in while
+// registrants must show that they read the replies before they are paired is
+// told a short interval, so that it shows it soon.
+constexpr double INTERVAL_LEAST = 0.5;
+constexpr double INTERVAL_MOST = 0.95;
+constexpr double QUICK_INTERVAL_LEAST = 0.1;
+constexpr double QUICK_INTERVAL_MOST = 0.3;
+// How far a heartbeat may come from the time its interval gives, judged
+// from the heartbeat before: the two datagrams' ways differ by twice the
+// jitter at most, and the later one may leave a frame or two late.
+constexpr double HEARTBEAT_EARLY = 2.0 * LINK_JITTER_MOST + 0.05;
+constexpr double HEARTBEAT_LATE = 2.0 * LINK_JITTER_MOST + FRAMES_LATE_MOST;
+// The guests on their way to a game's unproven hosts at once.
+constexpr int UNPROVEN_GUESTS_AT_ONCE = 3;
+// Seconds a host whose guest did not get in takes no guests.
+constexpr double HOST_REST = 60.0;
+// A failed match counts against its network this long, and a host keeps a
+// /16 whose guest did not come away this long.
+constexpr double NO_SHOW_MEMORY = 60.0;
+// The failed matches within NO_SHOW_MEMORY that make a network one that
+// does not keep its matches.
+constexpr int FAILING_MATCHES = 2;
+// The matches within SILENT_MEMORY that a side failed by saying nothing,
+// wherever they came from, from which on registrants are paired only once
+// they have shown they read the replies: long enough that the griefers it
+// keeps from the players do not come back meanwhile.
+constexpr int SILENT_FAILURES = 2;
+constexpr double SILENT_MEMORY = 300.0;
+// A player whose game did not begin tries again within this long.
+constexpr double GUEST_RETRY_TIME = 60.0;
+// The least time between two answers to one registrant's registrations.
+constexpr double REGISTERED_REPLY_SPACING = 1.0;
+// A game runs for hours, a whole campaign, and a full one says nothing all
+// that time: its host is remembered this long after its last report.
+constexpr double GAME_LASTS = 12.0 * 3600.0;
+// The candidates of one list a search for a guest's host looks at.
+constexpr int MOST_LOOKED_AT = 16;
+
+// ---- who comes in -------------------------------------------------------------
+
+bool mayComeIn(bool bRegistration, bool bRemembered);
+bool mayBeAnsweredNow(bool bAnswered, double lastAnswered, double now);
+Heartbeat countsHeld(const Heartbeat& heartbeat);
+
+// ---- who reads the replies -------------------------------------------------------
+
+double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval);
+// Whether a heartbeat is one the session sends an interval after its last:
+// a waiting one, or a running game's report of what it reported before
+// with no match sent to it since.
+bool isTimedByItsInterval(bool bInGame, bool bReportChanged, bool bMatchSentSince);
+bool keepsItsInterval(double gap, double interval);
+// Whether the first heartbeat after a registered reply came before its
+// interval could have passed, whatever the round trip.
+bool isEarlyAfterReply(double gap, double interval);
+// The time after which nothing can be on its way from a sender any more:
+// its next heartbeat, due an interval after its last datagram (after the
+// reply's round trip when that was its registration), is late beyond any
+// link.
+double overdueAfter(double lastHeard, double interval, bool bAnchored);
+
+// ---- pairing ---------------------------------------------------------------------
+
+bool mayPairWithoutReading(int silentFailures);
+bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork);
+bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading);
+// bGuesses: its judged heartbeats missed its interval more often than they
+// kept it (ReadingEvidence::guesses).
+bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
+                  bool bSentAsGuestWithinJoinTime);
+bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading);
+// A host's free places: the most it reported, less its players and its
+// guests on their way, or, while guests sent count against it, less the
+// fewest players it reported since and every guest sent.
+int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted);
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
+                   bool bGuesses, bool bMayPairWithoutReading);
+// How many guests on their way a change of the host's count names come: all
+// of them or none.
+int arrivalsNamed(int onTheirWay, int change);
+// Whether a host whose guest did not get in loses its proof and rests:
+// bCounted, its count named the guest come.
+bool blamesTheHostForAGuestNotLetIn(bool bCounted);
+// Whether a report names a guest on its way as not come.
+bool namesNotCome(int change, bool bUnnamed, double sent, double now);
+
+// Whether a guest may go to a host: not to itself, not to the host it was
+// last sent to within the retry time, not to a host that keeps its /16 away.
+bool mayGoTo(bool bItself, bool bLastSentThere, bool bItsNetworkKeptAway);
+// Whether a running host that has let nobody in yet gets a guest before the
+// proven hosts do.
+bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay);
+// Whether a guest may go to an unproven running host: not after one of them
+// failed it within the retry time, and while the game's unproven hosts have
+// few guests on their way, unless the host is of the guest's own address.
+bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress);
+
+// ---- judging a guest sent ---------------------------------------------------------
+
+// What each side did about a guest sent, as its evidence stood when judged.
+struct GuestFacts {
+    bool bHostLeft = false;
+    bool bGuestLeft = false;
+    // Its address registered again, or it said it still waits.
+    bool bGuestBack = false;
+    // The host said it still waits for a match: it never had this one.
+    bool bHostWaits = false;
+    bool bCounted = false;
+    bool bNamedNotCome = false;
+    bool bLastPlace = false;
+    bool bHostReported = false;
+};
+enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
+Outcome outcomeOf(const GuestFacts& facts);
+
+// ---- what is remembered ---------------------------------------------------------
+
+bool mayBeRemembered(bool bHost, bool bGameRuns);
+double showsGameBy(double now, double serverInterval);
+
+}  // namespace MatchRules

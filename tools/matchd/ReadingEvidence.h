@@ -1,0 +1,48 @@
+#pragma once
+
+// What one registration's heartbeats show of whether its sender reads the
+// server's replies, as a sender whose source address is forged cannot: each
+// registration is told an interval of its own, and the session sends its
+// heartbeats that interval apart.
+//
+// The first heartbeat after a registration is timed from the reply and
+// carries the round trip, which nobody knows: on a short one it keeps the
+// interval as any other does; later, it may be a long round trip, and shows
+// nothing; but it is never early. Each heartbeat after is judged by its gap
+// from the one before (MatchRules::keepsItsInterval), which carries no
+// round trip, only the difference of two datagrams' ways; a heartbeat that
+// cannot be judged (MatchRules::isTimedByItsInterval) moves the reckoning on
+// and proves nothing. The sender reads while the judged heartbeats that kept its
+// interval outnumber those that missed it: one late or lost heartbeat costs
+// what the next one that keeps the interval gives back, and a guess that
+// misses costs as much, in line or in game.
+class ReadingEvidence {
+public:
+    // A registration answered with the interval at now: what was shown
+    // before counts no more.
+    void startsAt(double interval, double now);
+    // A heartbeat at now; bJudged when it is one the session sends an
+    // interval after the one before. True when it kept the interval.
+    bool heard(double now, bool bJudged);
+
+    bool reads() const { return _kept > _missed; }
+    // It misses more often than it keeps: it guesses, as no session does.
+    bool guesses() const { return _missed > _kept; }
+    double interval() const { return _interval; }
+    // When its last datagram came, and whether a heartbeat came since the
+    // registration (its next one is then timed from it, not from the reply).
+    double lastHeard() const { return _lastHeard; }
+    bool isAnchored() const { return _bAnchored; }
+
+private:
+    static void count(int& what);
+
+    // The counts stop here: far more heartbeats than any wait takes.
+    static constexpr int MOST_COUNTED = 1 << 20;
+
+    double _interval = 0.0;
+    double _lastHeard = 0.0;
+    bool _bAnchored = false;
+    int _kept = 0;
+    int _missed = 0;
+};

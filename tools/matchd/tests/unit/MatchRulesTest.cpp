@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "MatchRules.h"
+
+// The rules that read a few facts and nothing else, each over the facts
+// that decide it.
+namespace {
+
+namespace R = MatchRules;
+
+// A waiting heartbeat is always one the session times by its interval; a
+// running game's report only while it reports what it did before and no
+// match was sent to it since.
+TEST(MatchRules, isTimedByItsInterval) {
+    struct TimedCase {
+        bool bInGame, bChanged, bMatchSent, bTimed;
+    };
+    for (const TimedCase& c :
+         {TimedCase{false, false, false, true}, TimedCase{false, true, true, true},
+          TimedCase{true, false, false, true}, TimedCase{true, true, false, false},
+          TimedCase{true, false, true, false}}) {
+        EXPECT_EQ(c.bTimed, R::isTimedByItsInterval(c.bInGame, c.bChanged, c.bMatchSent))
+            << c.bInGame << c.bChanged << c.bMatchSent;
+    }
+}
+
+// A side's next heartbeat is overdue after its interval and, after a
+// registration, the reply's round trip on the slowest link.
+TEST(MatchRules, overdueAfter) {
+    EXPECT_DOUBLE_EQ(10.0 + 25.0 + R::HEARTBEAT_LATE, R::overdueAfter(10.0, 25.0, true));
+    EXPECT_DOUBLE_EQ(
+        10.0 + 25.0 + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST + R::HEARTBEAT_LATE,
+        R::overdueAfter(10.0, 25.0, false));
+}
+
+// A report names a guest on its way as not come only once a guest that came
+// over the slowest link would have been counted in it: the report a running
+// game sends 5 s after its match, over a slow link, may come before its
+// guest's join.
+TEST(MatchRules, namesNotCome) {
+    const double afterMatch = R::REPORT_AFTER_MATCH_SENT + R::LINK_ROUND_TRIP_MOST;
+    EXPECT_FALSE(R::namesNotCome(0, false, 0.0, afterMatch));
+    EXPECT_TRUE(R::namesNotCome(0, false, 0.0, R::NAMED_AFTER));
+    EXPECT_FALSE(R::namesNotCome(1, false, 0.0, R::NAMED_AFTER));
+    EXPECT_FALSE(R::namesNotCome(0, true, 0.0, R::NAMED_AFTER));
+    // A guest on the slowest link, one request lost, is counted by then.
+    EXPECT_GE(R::NAMED_AFTER, R::ONE_WAY_MOST + R::GUEST_CONNECTS_AFTER + 2 * R::ONE_WAY_MOST +
+                                  R::GUEST_TRIES_EVERY + R::REPORT_AFTER_JOIN + R::ONE_WAY_MOST);
+    EXPECT_LT(R::NAMED_AFTER, R::GUEST_JOIN_TIME);
+}
+
+}  // namespace

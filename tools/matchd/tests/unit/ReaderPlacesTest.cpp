@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ReaderPlaces.h"
+
+// Who gives way to whom in a full place: readers never to those that do not
+// read; among those, the group the rule of the address hierarchy names, else
+// the one heard from longest ago.
+namespace {
+
+uint32_t placeAt(int a, int b, int c, int d) {
+    return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(d);
+}
+
+using Places = ReaderPlaces<int>;
+
+struct PlaceHolder {
+    uint32_t address;
+    Shown shown;
+};
+
+// Fills a place of the holders' number with them, holder n holding n.
+std::vector<ReaderSeat> fill(Places& places, const std::vector<PlaceHolder>& holders) {
+    std::vector<ReaderSeat> seats;
+    for (size_t n = 0; n < holders.size(); ++n) {
+        seats.push_back(places.take(holders[n].address, holders[n].shown, int(n)).seat);
+    }
+    return seats;
+}
+
+// Registrations that said nothing since give way first, in the order they
+// came, whatever their networks and whoever comes.
+TEST(ReaderPlaces, RegistrationsGiveWayFirstInTheOrderTheyCame) {
+    Places places(3, Places::Goes::NEWEST, true);
+    fill(places, {{placeAt(10, 1, 1, 1), Shown::REGISTERED},
+                  {placeAt(20, 1, 1, 1), Shown::HEARD},
+                  {placeAt(10, 1, 1, 2), Shown::REGISTERED}});
+    EXPECT_EQ(0, *places.take(placeAt(40, 1, 1, 1), Shown::REGISTERED, 3).gaveWay);
+    EXPECT_EQ(2, *places.take(placeAt(50, 1, 1, 1), Shown::HEARD, 4).gaveWay);
+    EXPECT_EQ(3, *places.take(placeAt(60, 1, 1, 1), Shown::READS, 5).gaveWay);
+    // Now one heard holds a place beside a reader and the heard newcomer:
+    // the one heard from longest ago goes.
+    EXPECT_EQ(1, *places.take(placeAt(70, 1, 1, 1), Shown::REGISTERED, 6).gaveWay);
+}
+
+// A crowd of one network turns over its own places, whoever of another
+// comes; where no network holds more than the newcomer's would, the one
+// heard from longest ago gives way, whatever its network.
+TEST(ReaderPlaces, TheRuleNamesACrowdElseTheOneHeardFromLongestAgoGoes) {
+    Places places(4, Places::Goes::NEWEST, true);
+    std::vector<ReaderSeat> seats = fill(places, {{placeAt(10, 1, 1, 1), Shown::HEARD},
+                                                  {placeAt(10, 1, 1, 2), Shown::HEARD},
+                                                  {placeAt(10, 1, 1, 3), Shown::HEARD},
+                                                  {placeAt(20, 1, 1, 1), Shown::HEARD}});
+    EXPECT_EQ(2, *places.take(placeAt(30, 1, 1, 1), Shown::HEARD, 4).gaveWay);
+    // The /16s 10, 20, 30 and 40 hold one each, or would: holder 0 was heard
+    // from longest ago, then 1, heard from since.
+    places.heard(seats[0]);
+    EXPECT_EQ(1, *places.take(placeAt(40, 1, 1, 1), Shown::HEARD, 5).gaveWay);
+    EXPECT_EQ(3, *places.take(placeAt(50, 1, 1, 1), Shown::HEARD, 6).gaveWay);
+}
+
+// Without the rule (a memory), the one that came longest ago gives way,
+// however its network crowds.
+TEST(ReaderPlaces, WithoutTheRuleTheOldestGoes) {
+    Places places(3, Places::Goes::OLDEST, false);
+    fill(places, {{placeAt(10, 1, 1, 1), Shown::HEARD},
+                  {placeAt(20, 1, 1, 1), Shown::HEARD},
+                  {placeAt(20, 1, 1, 2), Shown::HEARD}});
+    EXPECT_EQ(0, *places.take(placeAt(20, 1, 1, 3), Shown::HEARD, 3).gaveWay);
+    EXPECT_EQ(1, *places.take(placeAt(30, 1, 1, 1), Shown::HEARD, 4).gaveWay);
+}
+
+// A reader takes the place of one that does not read first, and a reader's
+// only by the rule; where readers hold every place, one that does not read
+// is refused, and a reader of the network holding the most too.
+TEST(ReaderPlaces, ReadersGiveWayOnlyToReadersByTheRule) {
+    Places places(3, Places::Goes::NEWEST, true);
+    fill(places, {{placeAt(10, 1, 1, 1), Shown::READS},
+                  {placeAt(10, 1, 1, 2), Shown::READS},
+                  {placeAt(20, 1, 1, 1), Shown::HEARD}});
+    EXPECT_EQ(2, *places.take(placeAt(30, 1, 1, 1), Shown::READS, 3).gaveWay);
+    EXPECT_TRUE(places.take(placeAt(40, 1, 1, 1), Shown::HEARD, 4).seat.isNone());
+    EXPECT_EQ(1, *places.take(placeAt(40, 1, 1, 1), Shown::READS, 4).gaveWay);
+    // The /16 10 holds one reader, 30 and 40 one each: nobody holds more
+    // than a reader of 10 would.
+    EXPECT_TRUE(places.take(placeAt(10, 1, 1, 3), Shown::READS, 5).seat.isNone());
+}
+
+// A holder that shows that it reads keeps its place as it moves to readers.
+TEST(ReaderPlaces, AHolderKeepsItsPlaceAsWhatItShowsChanges) {
+    Places places(2, Places::Goes::NEWEST, true);
+    std::vector<ReaderSeat> seats =
+        fill(places, {{placeAt(10, 1, 1, 1), Shown::HEARD}, {placeAt(20, 1, 1, 1), Shown::HEARD}});
+    seats[0] = places.moved(seats[0], placeAt(10, 1, 1, 1), Shown::READS);
+    EXPECT_EQ(0, *places.holderOf(seats[0]));
+    EXPECT_EQ(2u, places.size());
+    EXPECT_EQ(1, *places.take(placeAt(30, 1, 1, 1), Shown::HEARD, 2).gaveWay);
+    places.release(seats[0]);
+    EXPECT_EQ(1u, places.size());
+}
+
+}  // namespace
