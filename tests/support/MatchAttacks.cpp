@@ -604,8 +604,11 @@ std::vector<MatchAttackCase> briefForgerCases() {
         slowPlayersBesideSilentPairs(10, 8.0, 40.0),
         playersBesideTheSweep(true, 16, 2.0, 30.0),
         // The pressure of 1,000 a second on the default places, on a
-        // sixteenth of them.
-        playersBesideTheFlood(false, 62.5, 256, 12, 2.0, 20.0),
+        // sixteenth of them; the last player has as long as the full case
+        // gives to be paired, longer than the longest interval it may be
+        // told: a player whose place went to the flood comes back with its
+        // next heartbeat.
+        playersBesideTheFlood(false, 62.5, 256, 12, 2.0, 60.0),
         // A game full for a little longer than the forget time.
         gamesBesideTheWaves(1, 62.0, 30.0, 0.0),
     };
