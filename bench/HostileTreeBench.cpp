@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <vector>
 
+#include "campaign/OverlayPauseMenu.h"
+#include "campaign/PlayerInfo.h"
+#include "core/HeldCost.h"
 #include "net/PeerBounds.h"
 #include "support/CallHashes.h"
 #include "support/FourPlayerGame.h"
@@ -196,5 +200,101 @@ void BM_HonestGameJoinedAndDeleted(benchmark::State& state) {
     game.stop();
 }
 BENCHMARK(BM_HonestGameJoinedAndDeleted)->Unit(benchmark::kMillisecond);
+
+// The classes whose objects cost a client most for what a message spends on
+// them: a player's record (3,776 bytes, the largest object a server spawns),
+// a pause menu overlay (32 engine objects of its own) and a plain object
+// (the most objects for a message's bytes).
+RuntimeClass* const kHeaviest[] = {&PlayerInfo::classInfo, &OverlayPauseMenu::classInfo,
+                                   &JexBase::classInfo};
+
+// The bytes of the program's heap in use.
+double heapBytes() {
+    return double(mallinfo2().uordblks);
+}
+
+// A joined client takes a message of spawns of one class, more than the
+// bounds let it hold: it takes them until it holds more than a bound allows,
+// refuses the message there and leaves the game. The time of that message,
+// what the client then holds (HeldCost) and how much the program's heap grew
+// with it: what the worst class costs at the bounds.
+void BM_FloodToTheBound(benchmark::State& state) {
+    RuntimeClass* flooded = kHeaviest[state.range(0)];
+    state.SetLabel(flooded->name.str());
+    Session game;
+    if (!game.start()) {
+        state.SkipWithError("the four players did not come into play");
+        game.stop();
+        return;
+    }
+    Packet flood(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+    for (int i = 0; i < PeerBounds::MOST_HELD_OBJECTS + 100; ++i) {
+        code(flood, NetRole::SPAWNOBJ);
+        RuntimeClass* spawned = flooded;
+        flood.doClassID(spawned);
+    }
+    const Bytes message = bytesOf(flood);
+    double objects = 0.0;
+    double heldBytes = 0.0;
+    double heapGrowth = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto joining = std::make_unique<MyClient>(GAME_NAME, 3.6, "Joiner", NetHost::GAME_LAN);
+        const double heapBefore = heapBytes();
+        state.ResumeTiming();
+        if (receive(*joining, message)) {
+            state.SkipWithError("the client took a flood past the bounds");
+            break;
+        }
+        state.PauseTiming();
+        heapGrowth = heapBytes() - heapBefore;
+        objects = double(joining->heldCost()->objects);
+        heldBytes = double(joining->heldCost()->bytes);
+        joining.reset();
+        state.ResumeTiming();
+    }
+    state.counters["held objects"] = objects;
+    state.counters["held MiB"] = heldBytes / (1 << 20);
+    state.counters["heap growth MiB"] = heapGrowth / (1 << 20);
+    game.stop();
+}
+BENCHMARK(BM_FloodToTheBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A frame of a joined client (its tick and its draw) that holds plain
+// objects hung under its root up to the bound on objects, beside the same
+// client's frame in the honest game: what the most objects cost a frame.
+void BM_ClientFrameAtTheObjectBound(benchmark::State& state) {
+    Session game;
+    if (!game.start()) {
+        state.SkipWithError("the four players did not come into play");
+        game.stop();
+        return;
+    }
+    const bool bFlooded = state.range(0) != 0;
+    constexpr int kPerMessage = 4096;
+    uint32_t next = kFirstNew;
+    while (bFlooded &&
+           game.client().heldCost()->objects + kPerMessage + 1 < PeerBounds::MOST_HELD_OBJECTS) {
+        Packet built(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+        for (int i = 0; i <= kPerMessage; ++i) spawnNamed(built, next + uint32_t(i));
+        copyWithChildren(built, next, next + 1, kPerMessage);
+        call(built, kAddChild, kRoot, next);
+        if (!receive(game.client(), bytesOf(built))) {
+            state.SkipWithError("the client refused a flood within the bound");
+            game.stop();
+            return;
+        }
+        next += kPerMessage + 1;
+    }
+    for (auto _ : state) {
+        THEROLE = &game.client();
+        game.client().tick(0.0, 0.01);
+        game.client().draw();
+        THEROLE = nullptr;
+    }
+    state.counters["held objects"] = double(game.client().heldCost()->objects);
+    game.stop();
+}
+BENCHMARK(BM_ClientFrameAtTheObjectBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -163,7 +163,7 @@ void writeBoundSeeds(const fs::path& source) {
     const JoinView& join = JoinView::of(0);
     const StateObjects& objects = join.state().objects;
     const Chain chain{objects.find(1), 7000};
-    const Flood flood{&OverlayPauseMenu::classInfo, PeerBounds::MOST_ENGINE_OBJECTS / 16, false,
+    const Flood flood{&OverlayPauseMenu::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16, false,
                       nullptr};
     const struct {
         const char* name;

@@ -1,5 +1,6 @@
 #include "core/BasicLink.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, Creation::NONE);
@@ -13,16 +14,45 @@ void BasicLink::release() {
     delete this;
 }
 
-void BasicLink::raiseLevelsOver(const BasicLink& owned) {
-    int levels = owned._levelsBelow + 1;
-    for (BasicLink* node = this; node && node->_levelsBelow < levels; ++levels) {
-        node->_levelsBelow = levels;
+void BasicLink::countOwned(const BasicLink& owned) {
+    if (bOwnsLinked) ownedLevelsMoved(-1, owned._levelsBelow);
+}
+
+void BasicLink::uncountOwned(const BasicLink& owned) {
+    if (bOwnsLinked) ownedLevelsMoved(owned._levelsBelow, -1);
+}
+
+void BasicLink::ownedLevelsMoved(int from, int to) {
+    for (BasicLink* node = this; node;) {
+        if (!node->_ownedAtLevels)
+            node->_ownedAtLevels = std::make_unique<uint32_t[]>(MOST_LEVELS_COUNTED + 1);
+        if (from >= 0) --node->_ownedAtLevels[from];
+        if (to >= 0) ++node->_ownedAtLevels[to];
+        const int before = node->_levelsBelow;
+        node->_levelsBelow = node->levelsAfterMove(from, to);
+        if (node->_levelsBelow == before) return;
+        from = before;
+        to = node->_levelsBelow;
         node = node->_parent ? node->_parent : node->ownerOutsideTree();
+        if (node && !node->bOwnsLinked) return;
     }
 }
 
+// Only a node that takes the place of the deepest, or the last of the
+// deepest leaving, moves the count; only the last leaving needs a look
+// through the counts.
+int BasicLink::levelsAfterMove(int from, int to) const {
+    auto above = [](int owned) { return std::min(owned + 1, MOST_LEVELS_COUNTED); };
+    if (to >= 0 && above(to) >= _levelsBelow) return above(to);
+    if (from < 0 || _ownedAtLevels[from] != 0 || above(from) != _levelsBelow) return _levelsBelow;
+    for (int levels = MOST_LEVELS_COUNTED; levels >= 0; --levels) {
+        if (_ownedAtLevels[levels] != 0) return above(levels);
+    }
+    return 0;
+}
+
 void BasicLink::addLast(BasicLink* child) {
-    raiseLevelsOver(*child);
+    countOwned(*child);
     child->_parent = this;
     child->_next = nullptr;
     child->_prev = _lastChild;
@@ -35,7 +65,7 @@ void BasicLink::addLast(BasicLink* child) {
 }
 
 void BasicLink::addFirst(BasicLink* child) {
-    raiseLevelsOver(*child);
+    countOwned(*child);
     child->_parent = this;
     child->_prev = nullptr;
     child->_next = _firstChild;
@@ -52,7 +82,7 @@ void BasicLink::insertAfter(BasicLink* child, BasicLink* sibling) {
         addLast(child);
         return;
     }
-    raiseLevelsOver(*child);
+    countOwned(*child);
     child->_parent = this;
     child->_prev = sibling;
     child->_next = sibling->_next;
@@ -80,6 +110,7 @@ void BasicLink::unlinkChild(BasicLink* child) {
         _lastChild = child->_prev;
     }
     child->_parent = nullptr;
+    uncountOwned(*child);
 }
 
 int BasicLink::countChildren() const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "core/RuntimeClass.h"
 
 // An intrusive tree node: the links to siblings, children and parent live in
@@ -41,15 +44,20 @@ public:
     void setChildrenDetached(bool value);
     // Passed over by the tick, draw, pick and property walks: dead or detached.
     bool isSkipped() const { return bDead || bDetached; }
-    // At least as many levels as the deepest node that this node owns lies
-    // below it (0 for a leaf), counting through the owners outside the tree.
-    // Linking raises it on the new parent and the owners above, so the
-    // height of anything that is linked anywhere costs nothing to know; it
-    // never falls, as unlinking would have to look at every remaining child.
+    // Past this many levels below a node, the count says only "at least as
+    // many": enough for every bound that a tree's height is checked against.
+    static constexpr int MOST_LEVELS_COUNTED = 33;
+
+    // How many levels the deepest node that this node owns lies below it (0
+    // for a leaf), counting through the owners outside the tree, up to
+    // MOST_LEVELS_COUNTED. Each node counts what it owns by their own
+    // levels, so that linking and unlinking update the node and its owners
+    // above in steps bounded by that figure, whatever the node holds.
     int levelsBelow() const { return _levelsBelow; }
-    // Raises the levels below this node and its owners above it to take in
-    // an owned node with its own levels below.
-    void raiseLevelsOver(const BasicLink& owned);
+    // Takes in, or leaves out, a node that this node owns without being its
+    // parent (an object held outside the tree).
+    void countOwned(const BasicLink& owned);
+    void uncountOwned(const BasicLink& owned);
 
     BasicLink* _prev = nullptr;
     BasicLink* _next = nullptr;
@@ -59,6 +67,22 @@ public:
     bool bDead = false;
     bool bDetached = false;
 
+protected:
+    // A list whose nodes it does not own (the references to an object, the
+    // engine's list of objects) counts no levels.
+    bool bOwnsLinked = true;
+
 private:
+    // An owned node's levels went from one count to another (-1: not owned
+    // by this node): this node's levels follow, and so do its owners' as far
+    // as they change.
+    void ownedLevelsMoved(int from, int to);
+    // The levels of this node once an owned node's levels moved so, with the
+    // counts already moved.
+    int levelsAfterMove(int from, int to) const;
+
+    // How many owned nodes stand at each number of levels; made with the
+    // first owned node.
+    std::unique_ptr<uint32_t[]> _ownedAtLevels;
     int _levelsBelow = 0;
 };

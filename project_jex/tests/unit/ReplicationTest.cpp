@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/HeldCost.h"
 #include "core/ObjectRef.h"
 #include "core/RPC.h"
 #include "input/PointerEvent.h"
@@ -1102,11 +1104,21 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
-// A message of spawns that makes the program hold more engine objects than
-// the bound is refused between two commands, once it holds more; while it
-// does, the next message is refused before it runs.
-TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefused) {
-    const int spawns = PeerBounds::MOST_ENGINE_OBJECTS - liveObjects() + 100;
+// A message of spawns that makes the client hold more engine objects than
+// the bound is refused between two commands, once it holds more, and the
+// client leaves the game as it would a lost server: the next message of that
+// server runs no command. What the server and the rest of the program hold
+// counts for nothing there.
+TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefusedAndTheClientLeaves) {
+    const int64_t before = client->heldCost()->objects;
+    std::vector<std::unique_ptr<JexBase>> elsewhere(200);
+    for (NetRole* role : {server.get(), static_cast<NetRole*>(nullptr)}) {
+        THEROLE = role;
+        for (size_t i = 0; i < elsewhere.size() / 2; ++i)
+            elsewhere[i + (role ? 0 : elsewhere.size() / 2)] = std::make_unique<JexBase>();
+    }
+    EXPECT_EQ(before, client->heldCost()->objects);
+    const int spawns = PeerBounds::MOST_HELD_OBJECTS - int(before) + 100;
     Packet message(Packet::NETWORK, 3 * spawns);
     for (int i = 0; i < spawns; ++i) {
         writeCode(message, NetRole::SPAWNOBJ);
@@ -1114,7 +1126,9 @@ TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefused) {
     }
     message.rewindToRead();
     EXPECT_FALSE(receive(client.get(), message));
-    EXPECT_EQ(PeerBounds::MOST_ENGINE_OBJECTS + 1, liveObjects());
+    EXPECT_EQ(PeerBounds::MOST_HELD_OBJECTS + 1, client->heldCost()->objects);
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, client->quitReason);
+    EXPECT_EQ(0, client->getNodeCount());
     const auto objects = client->objectMap;
     Packet next(Packet::NETWORK, 64);
     writeSpawnNamed(next, &TestObject::classInfo, 9000);
