@@ -461,6 +461,11 @@ public:
     }
 
     // The client's b holds the loose object outside the tree from now on.
+    void rejoin() {
+        TwoRoles::rejoin();
+        clientLoose = onClient(loose);
+    }
+
     void holdLooseByB() {
         auto* holder = static_cast<TestObject*>(onClient(b));
         as(client.get(), [&] { ASSERT_TRUE(holder->held.hold(clientLoose)); });
@@ -558,9 +563,10 @@ void writeTestObjectState(Packet& message, uint32_t uid, std::vector<uint32_t> c
 // An object takes one state, in the message that made it: a later copy, whole
 // or cut short, would overwrite what the game already relies on.
 TEST_F(RootGuardTest, AStateCopyOfAnObjectThatHasItsStateLeavesItAsItWas) {
-    auto* clientA = static_cast<TestObject*>(onClient(a));
-    const int value = clientA->value;
     for (bool whole : {true, false}) {
+        rejoin();
+        auto* clientA = static_cast<TestObject*>(onClient(a));
+        const int value = clientA->value;
         Packet message(Packet::NETWORK, 64);
         if (whole) {
             writeTestObjectState(message, uidOf(a), {}, value + 1);
@@ -574,6 +580,7 @@ TEST_F(RootGuardTest, AStateCopyOfAnObjectThatHasItsStateLeavesItAsItWas) {
         EXPECT_EQ(clientA, onClient(b)->_parent);
     }
     // The state of an object that the same message made is taken.
+    rejoin();
     Packet made(Packet::NETWORK, 64);
     writeSpawnNamed(made, &TestObject::classInfo, 9000);
     writeTestObjectState(made, 9000, {}, 77);
@@ -623,18 +630,21 @@ TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
 // below it, would make ownership run in a loop, and the objects would delete
 // each other twice. What the held object takes in from elsewhere it keeps.
 TEST_F(RootGuardTest, AnObjectNeverAdoptsAnObjectThatOwnsIt) {
-    holdLooseByB();
-    Packet made(Packet::NETWORK, 64);
-    for (uint32_t uid : {9000u, 9001u}) writeSpawnNamed(made, &TestObject::classInfo, uid);
-    writeCall(made, kAddChild, {uidOf(loose), 9000});
-    made.rewindToRead();
-    ASSERT_TRUE(receive(client.get(), made));
-    JexBase* below = client->findObject(9000);
-    ASSERT_EQ(clientLoose, below->_parent);
-
-    const auto parents = clientParents();
+    // A client that joined, with the loose object held and an object below it.
+    auto prepare = [this] {
+        rejoin();
+        holdLooseByB();
+        Packet made(Packet::NETWORK, 64);
+        for (uint32_t uid : {9000u, 9001u}) writeSpawnNamed(made, &TestObject::classInfo, uid);
+        writeCall(made, kAddChild, {uidOf(loose), 9000});
+        made.rewindToRead();
+        EXPECT_TRUE(receive(client.get(), made));
+        EXPECT_EQ(clientLoose, client->findObject(9000)->_parent);
+    };
     for (uint32_t parent : {uidOf(loose), 9000u}) {
         for (uint32_t owner : {uidOf(b), uidOf(a)}) {
+            prepare();
+            const auto parents = clientParents();
             Packet message(Packet::NETWORK, 64);
             writeCall(message, kAddChild, {parent, owner});
             message.rewindToRead();
@@ -642,6 +652,8 @@ TEST_F(RootGuardTest, AnObjectNeverAdoptsAnObjectThatOwnsIt) {
             EXPECT_EQ(parents, clientParents());
         }
     }
+    prepare();
+    JexBase* below = client->findObject(9000);
     Packet elsewhere(Packet::NETWORK, 64);
     writeCall(elsewhere, kAddChild, {9000, 9001});
     elsewhere.rewindToRead();
@@ -1060,7 +1072,9 @@ TEST_P(ChainTest, StopsAtTheDepthBound) {
     message.rewindToRead();
     EXPECT_FALSE(receive(client.get(), message));
     EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
-    // Linking stays possible where it keeps within the bound.
+    // Linking stays possible where it keeps within the bound, for a client
+    // of an honest server.
+    rejoin();
     Packet shallow(Packet::NETWORK, 64);
     writeSpawnNamed(shallow, &TestObject::classInfo, 20000);
     writeCall(shallow, kAddChild, {1, 20000});

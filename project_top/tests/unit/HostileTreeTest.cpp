@@ -298,6 +298,27 @@ TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAndTheClientLeaves)
     EXPECT_EQ(std::size(floods), countOf(logText(), kTooMuch)) << logText();
 }
 
+// The rest of the program (the host's own menus, say) holds more engine
+// objects than a peer's messages may make a role hold, and so does the
+// server's own game: the server goes on taking its honest client's
+// messages, which make nothing of that, and the client its server's.
+TEST_F(HostileTreeTest, RolesPlayOnWhateverTheRestOfTheProgramHolds) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    std::vector<std::unique_ptr<JexBase>> elsewhere(size_t(5 * PeerBounds::MOST_HELD_OBJECTS));
+    const size_t servers = size_t(PeerBounds::MOST_HELD_OBJECTS + 100);
+    THEROLE = server.get();
+    for (size_t i = 0; i < servers; ++i) elsewhere[i] = std::make_unique<JexBase>();
+    THEROLE = nullptr;
+    for (size_t i = servers; i < elsewhere.size(); ++i) elsewhere[i] = std::make_unique<JexBase>();
+    EXPECT_GT(server->heldCost()->objects, PeerBounds::MOST_HELD_OBJECTS);
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_EQ(1, server->getNodeCount());
+    EXPECT_EQ(NetRole::QUIT_NONE, client->quitReason);
+    EXPECT_TRUE(rootOf(*client)->hasGame());
+    client.reset();
+    EXPECT_EQ(0u, countOf(logText(), "WARNING: refused")) << logText();
+}
+
 // A free-standing object with a chain at the depth bound below it: once a
 // message deleted the chain, the object is a bare leaf again, and the root
 // takes it where it stands two levels down.
