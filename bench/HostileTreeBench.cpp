@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -53,10 +54,14 @@ public:
 
     Bytes fullState() {
         Packet state(Packet::NETWORK, Server::SNAPSHOT_CAPACITY);
+        writeState(state);
+        return bytesOf(state);
+    }
+
+    void writeState(Packet& state) {
         THEROLE = server.get();
         server->writeFullState(&state);
         THEROLE = nullptr;
-        return bytesOf(state);
     }
 
     const MyServer& host() const { return *server; }
@@ -213,8 +218,8 @@ double heapBytes() {
     return double(mallinfo2().uordblks);
 }
 
-// A joined client takes a message of spawns of one class, more than the
-// bounds let it hold: it takes them until it holds more than a bound allows,
+// A client joins with a message of the game's state and spawns of one class,
+// more than the bounds let it hold: it takes them until it holds more than a bound allows,
 // refuses the message there and leaves the game. The time of that message,
 // what the client then holds (HeldCost) and how much the program's heap grew
 // with it: what the worst class costs at the bounds.
@@ -228,6 +233,7 @@ void BM_FloodToTheBound(benchmark::State& state) {
         return;
     }
     Packet flood(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+    game.writeState(flood);
     for (int i = 0; i < PeerBounds::MOST_HELD_OBJECTS + 100; ++i) {
         code(flood, NetRole::SPAWNOBJ);
         RuntimeClass* spawned = flooded;
@@ -262,39 +268,43 @@ BENCHMARK(BM_FloodToTheBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A frame of a joined client (its tick and its draw) that holds plain
 // objects hung under its root up to the bound on objects, beside the same
-// client's frame in the honest game: what the most objects cost a frame.
-void BM_ClientFrameAtTheObjectBound(benchmark::State& state) {
+// client's frame in the honest game: what the most objects that a server can
+// make a client hold cost each frame after. (Players' records, the largest,
+// go no further than the player list's four.)
+void BM_ClientFrameAtTheBound(benchmark::State& state) {
     Session game;
     if (!game.start()) {
         state.SkipWithError("the four players did not come into play");
         game.stop();
         return;
     }
-    const bool bFlooded = state.range(0) != 0;
-    constexpr int kPerMessage = 4096;
+    MyClient& client = game.client();
+    const HeldCost& held = *client.heldCost();
+    auto room = [&] { return PeerBounds::MOST_HELD_OBJECTS - held.objects - 2; };
     uint32_t next = kFirstNew;
-    while (bFlooded &&
-           game.client().heldCost()->objects + kPerMessage + 1 < PeerBounds::MOST_HELD_OBJECTS) {
+    while (state.range(0) != 0 && room() > 0) {
+        const int count = int(std::min<int64_t>(room(), 4096));
         Packet built(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
-        for (int i = 0; i <= kPerMessage; ++i) spawnNamed(built, next + uint32_t(i));
-        copyWithChildren(built, next, next + 1, kPerMessage);
+        for (int i = 0; i <= count; ++i) spawnNamed(built, next + uint32_t(i));
+        copyWithChildren(built, next, next + 1, count);
         call(built, kAddChild, kRoot, next);
-        if (!receive(game.client(), bytesOf(built))) {
-            state.SkipWithError("the client refused a flood within the bound");
+        if (!receive(client, bytesOf(built))) {
+            state.SkipWithError("the client refused what lies within the bounds");
             game.stop();
             return;
         }
-        next += kPerMessage + 1;
+        next += uint32_t(count) + 1;
     }
+    const double objects = double(held.objects);
     for (auto _ : state) {
-        THEROLE = &game.client();
-        game.client().tick(0.0, 0.01);
-        game.client().draw();
+        THEROLE = &client;
+        client.tick(0.0, 0.01);
+        client.draw();
         THEROLE = nullptr;
     }
-    state.counters["held objects"] = double(game.client().heldCost()->objects);
+    state.counters["held objects"] = objects;
     game.stop();
 }
-BENCHMARK(BM_ClientFrameAtTheObjectBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientFrameAtTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

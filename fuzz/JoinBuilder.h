@@ -576,7 +576,7 @@ inline bool readValueEdit(Recipe& change, const JoinView& join, ValueEdit& edit)
     return true;
 }
 
-// The most objects of a flood: as many engine objects as a program may hold
+// The most objects of a flood: more engine objects than a role may hold
 // (PeerBounds), so that a flood of any class that makes one or more engine
 // objects for each of its objects reaches the bound and passes it, as far as
 // the join's message holds them.

@@ -298,6 +298,29 @@ TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAndTheClientLeaves)
     EXPECT_EQ(std::size(floods), countOf(logText(), kTooMuch)) << logText();
 }
 
+// A session holds at most four players: a server that hangs a fifth record
+// in the player list, each of which the client would tick and draw every
+// frame, is refused there, and the client leaves the game.
+TEST_F(HostileTreeTest, AFifthPlayersRecordIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    JexBase* list = rootOf(*client)->playerInfoList;
+    const int before = list->countChildren();
+    Packet records(Packet::NETWORK, 1024);
+    for (uint32_t i = 0; i < uint32_t(PlayerInfo::MAX_PLAYERS); ++i) {
+        spawnNamed(records, &PlayerInfo::classInfo, kFirstNew + i);
+        addChild(records, uint32_t(list->objectUID), kFirstNew + i);
+    }
+    EXPECT_FALSE(receive(records));
+    EXPECT_EQ(PlayerInfo::MAX_PLAYERS, list->countChildren());
+    EXPECT_LT(before, PlayerInfo::MAX_PLAYERS);
+    expectLeft(*client);
+    client.reset();
+    EXPECT_EQ(1u, countOf(logText(),
+                          "WARNING: refused adopting an object that does not belong "
+                          "there."))
+        << logText();
+}
+
 // The rest of the program (the host's own menus, say) holds more engine
 // objects than a peer's messages may make a role hold, and so does the
 // server's own game: the server goes on taking its honest client's
