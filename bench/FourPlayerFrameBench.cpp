@@ -48,13 +48,26 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
         game.stop();
         return;
     }
+    // The most that one client role and the server role held at the end of
+    // any frame from the fight's start (HeldCost: what the bounds on a
+    // peer's messages count).
+    HeldSoFar clientPeak;
+    HeldSoFar serverPeak;
+    auto takePeaks = [&] {
+        clientPeak.take(game.clientHeld());
+        serverPeak.take(game.serverHeld());
+    };
     game.startFight(fight);
-    for (int i = 0; i < kWarmUpFrames; ++i) game.untimedStep();
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        game.untimedStep();
+        takePeaks();
+    }
     if (bKeepEnemies) game.keepEnemiesAlive();
     game.holdFire(true);
     for (int i = 0; i < kOpeningFireFrames; ++i) {
         game.untimedStep();
         game.tend();
+        takePeaks();
     }
     game.takeStats();
     FourPlayerGame::Times times;
@@ -62,10 +75,6 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
     long vertices = 0;
     long allocations = 0;
     const int enemiesAtStart = game.enemiesInPlay();
-    // The most that one client role and the server role held at the end of
-    // any frame (HeldCost: what the bounds on a peer's messages count).
-    HeldSoFar clientPeak;
-    HeldSoFar serverPeak;
     for (auto _ : state) {
         const long before = allocationCount();
         game.step(times);
@@ -74,8 +83,7 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
         vertices += game.verticesThisFrame();
         game.countWork(work);
         game.tend();
-        clientPeak.take(game.clientHeld());
-        serverPeak.take(game.serverHeld());
+        takePeaks();
         state.ResumeTiming();
     }
     game.holdFire(false);

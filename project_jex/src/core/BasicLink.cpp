@@ -2,8 +2,47 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, Creation::NONE);
+
+namespace {
+
+constexpr size_t kCountsLength = BasicLink::MOST_LEVELS_COUNTED + 1;
+// As many spare counts as the nodes that come and go in a busy frame.
+constexpr size_t kMostSpareCounts = 4096;
+
+// The counts of nodes that went, for the nodes that come; only the main
+// thread links nodes. The list outlives every node, those that static
+// storage keeps among them.
+std::vector<uint32_t*>& spareCounts() {
+    static auto* spare = [] {
+        auto* list = new std::vector<uint32_t*>;
+        list->reserve(kMostSpareCounts);
+        return list;
+    }();
+    return *spare;
+}
+
+uint32_t* takeCounts() {
+    std::vector<uint32_t*>& spare = spareCounts();
+    if (spare.empty()) return new uint32_t[kCountsLength]();
+    uint32_t* counts = spare.back();
+    spare.pop_back();
+    std::fill(counts, counts + kCountsLength, 0u);
+    return counts;
+}
+
+}  // namespace
+
+void BasicLink::RecycleCounts::operator()(uint32_t* counts) const {
+    std::vector<uint32_t*>& spare = spareCounts();
+    if (spare.size() < kMostSpareCounts) {
+        spare.push_back(counts);
+    } else {
+        delete[] counts;
+    }
+}
 
 BasicLink::~BasicLink() {
     if (_parent) _parent->unlinkChild(this);
@@ -24,8 +63,7 @@ void BasicLink::uncountOwned(const BasicLink& owned) {
 
 void BasicLink::ownedLevelsMoved(int from, int to) {
     for (BasicLink* node = this; node;) {
-        if (!node->_ownedAtLevels)
-            node->_ownedAtLevels = std::make_unique<uint32_t[]>(MOST_LEVELS_COUNTED + 1);
+        if (!node->_ownedAtLevels) node->_ownedAtLevels.reset(takeCounts());
         if (from >= 0) --node->_ownedAtLevels[from];
         if (to >= 0) ++node->_ownedAtLevels[to];
         const int before = node->_levelsBelow;

@@ -81,8 +81,13 @@ private:
     // counts already moved.
     int levelsAfterMove(int from, int to) const;
 
-    // How many owned nodes stand at each number of levels; made with the
+    // Hands the counts of a node that goes to the next node that owns
+    // something: nodes come and go every frame, and their counts with them.
+    struct RecycleCounts {
+        void operator()(uint32_t* counts) const;
+    };
+    // How many owned nodes stand at each number of levels; taken with the
     // first owned node.
-    std::unique_ptr<uint32_t[]> _ownedAtLevels;
+    std::unique_ptr<uint32_t[], RecycleCounts> _ownedAtLevels;
     int _levelsBelow = 0;
 };
