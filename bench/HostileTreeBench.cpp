@@ -67,6 +67,14 @@ public:
     const MyServer& host() const { return *server; }
 };
 
+// Starts the four players' game, or says why the benchmark is skipped.
+bool started(Session& game, benchmark::State& state) {
+    if (game.start()) return true;
+    state.SkipWithError("the four players did not come into play");
+    game.stop();
+    return false;
+}
+
 void code(Packet& m, NetRole::Command command) {
     uint8_t bits = command;
     m.doBits(bits, 2);
@@ -123,11 +131,7 @@ void writeFlood(Packet& m, int count) {
 // deleted.
 void runShape(benchmark::State& state, void (*write)(Packet&, int), int count, int objects) {
     Session game;
-    if (!game.start()) {
-        state.SkipWithError("the four players did not come into play");
-        game.stop();
-        return;
-    }
+    if (!started(game, state)) return;
     Packet built(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
     write(built, count);
     Packet removal(Packet::NETWORK, 64);
@@ -173,11 +177,7 @@ BENCHMARK(BM_WideFloodBuiltAndDeleted)->Arg(kFlood / 8)->Arg(kFlood)->Unit(bench
 // calls, one message of them.
 void BM_HonestGameJoinedAndDeleted(benchmark::State& state) {
     Session game;
-    if (!game.start()) {
-        state.SkipWithError("the four players did not come into play");
-        game.stop();
-        return;
-    }
+    if (!started(game, state)) return;
     game.startFight(kFullestWave);
     for (int i = 0; i < kWarmUpFrames; ++i) game.untimedStep();
     const Bytes full = game.fullState();
@@ -227,11 +227,7 @@ void BM_FloodToTheBound(benchmark::State& state) {
     RuntimeClass* flooded = kHeaviest[state.range(0)];
     state.SetLabel(flooded->name.str());
     Session game;
-    if (!game.start()) {
-        state.SkipWithError("the four players did not come into play");
-        game.stop();
-        return;
-    }
+    if (!started(game, state)) return;
     Packet flood(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
     game.writeState(flood);
     for (int i = 0; i < PeerBounds::MOST_HELD_OBJECTS + 100; ++i) {
@@ -273,11 +269,7 @@ BENCHMARK(BM_FloodToTheBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 // go no further than the player list's four.)
 void BM_ClientFrameAtTheBound(benchmark::State& state) {
     Session game;
-    if (!game.start()) {
-        state.SkipWithError("the four players did not come into play");
-        game.stop();
-        return;
-    }
+    if (!started(game, state)) return;
     MyClient& client = game.client();
     const HeldCost& held = *client.heldCost();
     auto room = [&] { return PeerBounds::MOST_HELD_OBJECTS - held.objects - 2; };

@@ -43,6 +43,16 @@ public:
     RootObject* createRoot() override { return new TestRoot; }
 };
 
+// Writes the header and a first record of the server's whole state, stamped
+// with the time, as a recording of its game begins.
+void beginRecording(NetPlaybackRecorder& recorder, NetRole& server, double time) {
+    recorder.writeHeader(static_cast<int32_t>(server.hostUID));
+    Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    server.writeFullState(&state);
+    state.time = time;
+    recorder.writePacket(state);
+}
+
 // Roles ticked frame by frame with a chosen frame length, on an engine with
 // input and a clock that moves only when told.
 class RoleTickTest : public ScratchFolder {
@@ -257,11 +267,7 @@ TEST_F(RoleTickTest, APlaybackThatWaitsIsHurriedByF11AndLeftByEscape) {
         server.startSession();
         THEROLE = &server;
         NetPlaybackRecorder recorder(path.c_str());
-        recorder.writeHeader(static_cast<int32_t>(server.hostUID));
-        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
-        server.writeFullState(&state);
-        state.time = 10.0;
-        recorder.writePacket(state);
+        beginRecording(recorder, server, 10.0);
         for (double at : {14.0, 18.0, 22.0}) {
             Packet nothing(Packet::NETWORK, 16);
             nothing.time = at;
@@ -441,10 +447,7 @@ protected:
         server.startSession();
         THEROLE = &server;
         NetPlaybackRecorder recorder(path.c_str());
-        recorder.writeHeader(static_cast<int32_t>(server.hostUID));
-        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
-        server.writeFullState(&state);
-        recorder.writePacket(state);
+        beginRecording(recorder, server, 0.0);
         server.clearCommands();
 
         auto* adopted = new TestObject;
