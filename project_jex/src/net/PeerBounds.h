@@ -16,8 +16,8 @@ namespace PeerBounds {
 // nothing owns) down to the deepest object that a message places, counting
 // both parents and the holders of objects kept outside the tree. An honest
 // game's trees are at most 14 levels deep (the walk through every wave of
-// the campaign, CampaignWalkTest, reaches 14 in wave 17, where enemy groups
-// wait nested in a wave's queues). The tick, the draw, the pointer events
+// the campaign, CampaignWalkTest, records the deepest it meets: 14). The
+// tick, the draw, the pointer events
 // and the destruction of a tree recurse once per level, and the ownership
 // checks walk up through the levels, so the bound keeps each of them short
 // whatever a peer sends; the game's own code adds a few levels of effects
@@ -32,11 +32,15 @@ constexpr int MOST_TREE_DEPTH = 32;
 // nothing here, and only a message that makes some of what passes a bound is
 // refused for it. A frame ticks and draws every object, so their number
 // bounds its time; their bytes, each object's own class weighed by its size
-// (a player's record is 3,776 bytes, a plain object 312), bound the memory.
-// The fullest wave of a four-player game holds at most about 2,700 objects
-// and 1 MiB on a client (BM_HonestGameHeld). At the bounds a client holds at
-// most 16 MiB of objects, with what they allocate for themselves some tens
-// of megabytes at most, and its frames go on (BM_HeldAtTheBound).
+// (a player's record is 3,776 bytes, a plain object 296), bound the memory.
+// A client of a four-player game holds at most 1,773 objects and 1.4 MiB in
+// the fullest wave (BM_FourPlayerFullestWaveFrame), and the walk through the
+// campaign 1,081 and 0.85 MiB. At the bounds, a client's heap grows by
+// 16.5 MiB with players' records, the largest objects (which go no further
+// than the player list's four), by 13.7 MiB with pause menus and by 6.5 MiB
+// with plain objects; and a frame with plain objects hung in its tree up to
+// the bound on objects takes about 0.3 ms more (BM_FloodToTheBound,
+// BM_ClientFrameAtTheBound; docs/figures.md).
 constexpr int MOST_HELD_OBJECTS = 16384;
 constexpr int64_t MOST_HELD_BYTES = int64_t(16) << 20;
 
