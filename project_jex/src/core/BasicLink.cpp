@@ -1,48 +1,10 @@
 #include "core/BasicLink.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
+
+#include "core/LevelCounts.h"
 
 JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, Creation::NONE);
-
-namespace {
-
-constexpr size_t kCountsLength = BasicLink::MOST_LEVELS_COUNTED + 1;
-// As many spare counts as the nodes that come and go in a busy frame.
-constexpr size_t kMostSpareCounts = 4096;
-
-// The counts of nodes that went, for the nodes that come; only the main
-// thread links nodes. The list outlives every node, those that static
-// storage keeps among them.
-std::vector<uint32_t*>& spareCounts() {
-    static auto* spare = [] {
-        auto* list = new std::vector<uint32_t*>;
-        list->reserve(kMostSpareCounts);
-        return list;
-    }();
-    return *spare;
-}
-
-uint32_t* takeCounts() {
-    std::vector<uint32_t*>& spare = spareCounts();
-    if (spare.empty()) return new uint32_t[kCountsLength]();
-    uint32_t* counts = spare.back();
-    spare.pop_back();
-    std::fill(counts, counts + kCountsLength, 0u);
-    return counts;
-}
-
-}  // namespace
-
-void BasicLink::RecycleCounts::operator()(uint32_t* counts) const {
-    std::vector<uint32_t*>& spare = spareCounts();
-    if (spare.size() < kMostSpareCounts) {
-        spare.push_back(counts);
-    } else {
-        delete[] counts;
-    }
-}
 
 BasicLink::~BasicLink() {
     if (_parent) _parent->unlinkChild(this);
@@ -54,39 +16,24 @@ void BasicLink::release() {
 }
 
 void BasicLink::countOwned(const BasicLink& owned) {
-    if (bOwnsLinked) ownedLevelsMoved(-1, owned._levelsBelow);
+    ownedLevelsMoved(-1, owned._levelsBelow);
 }
 
 void BasicLink::uncountOwned(const BasicLink& owned) {
-    if (bOwnsLinked) ownedLevelsMoved(owned._levelsBelow, -1);
+    ownedLevelsMoved(owned._levelsBelow, -1);
 }
 
 void BasicLink::ownedLevelsMoved(int from, int to) {
     for (BasicLink* node = this; node;) {
-        if (!node->_ownedAtLevels) node->_ownedAtLevels.reset(takeCounts());
-        if (from >= 0) --node->_ownedAtLevels[from];
-        if (to >= 0) ++node->_ownedAtLevels[to];
+        LevelCounts* counts = node->ownedLevels();
+        if (!counts) return;
         const int before = node->_levelsBelow;
-        node->_levelsBelow = node->levelsAfterMove(from, to);
+        node->_levelsBelow = counts->move(from, to, before);
         if (node->_levelsBelow == before) return;
         from = before;
         to = node->_levelsBelow;
         node = node->_parent ? node->_parent : node->ownerOutsideTree();
-        if (node && !node->bOwnsLinked) return;
     }
-}
-
-// Only a node that takes the place of the deepest, or the last of the
-// deepest leaving, moves the count; only the last leaving needs a look
-// through the counts.
-int BasicLink::levelsAfterMove(int from, int to) const {
-    auto above = [](int owned) { return std::min(owned + 1, MOST_LEVELS_COUNTED); };
-    if (to >= 0 && above(to) >= _levelsBelow) return above(to);
-    if (from < 0 || _ownedAtLevels[from] != 0 || above(from) != _levelsBelow) return _levelsBelow;
-    for (int levels = MOST_LEVELS_COUNTED; levels >= 0; --levels) {
-        if (_ownedAtLevels[levels] != 0) return above(levels);
-    }
-    return 0;
 }
 
 void BasicLink::addLast(BasicLink* child) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "core/RuntimeClass.h"
+
+class LevelCounts;
 
 // An intrusive tree node: the links to siblings, children and parent live in
 // the object itself, so any node is also the head of an ordered list of
@@ -44,15 +43,12 @@ public:
     void setChildrenDetached(bool value);
     // Passed over by the tick, draw, pick and property walks: dead or detached.
     bool isSkipped() const { return bDead || bDetached; }
-    // Past this many levels below a node, the count says only "at least as
-    // many": enough for every bound that a tree's height is checked against.
-    static constexpr int MOST_LEVELS_COUNTED = 33;
-
     // How many levels the deepest node that this node owns lies below it (0
     // for a leaf), counting through the owners outside the tree, up to
-    // MOST_LEVELS_COUNTED. Each node counts what it owns by their own
-    // levels, so that linking and unlinking update the node and its owners
-    // above in steps bounded by that figure, whatever the node holds.
+    // LevelCounts::MOST_LEVELS_COUNTED. A node that owns what it links
+    // (ownedLevels) counts what it owns by their own levels, so that linking
+    // and unlinking update the node and its owners above in steps bounded by
+    // that figure, whatever the node holds.
     int levelsBelow() const { return _levelsBelow; }
     // Takes in, or leaves out, a node that this node owns without being its
     // parent (an object held outside the tree).
@@ -68,26 +64,16 @@ public:
     bool bDetached = false;
 
 protected:
-    // A list whose nodes it does not own (the references to an object, the
-    // engine's list of objects) counts no levels.
-    bool bOwnsLinked = true;
+    // The counts of what this node owns, by their levels; null for a node
+    // that counts none (a list of references, the engine's list of objects,
+    // a queue's plain nodes).
+    virtual LevelCounts* ownedLevels() { return nullptr; }
 
 private:
-    // An owned node's levels went from one count to another (-1: not owned
+    // An owned node's levels went from one number to another (-1: not owned
     // by this node): this node's levels follow, and so do its owners' as far
     // as they change.
     void ownedLevelsMoved(int from, int to);
-    // The levels of this node once an owned node's levels moved so, with the
-    // counts already moved.
-    int levelsAfterMove(int from, int to) const;
 
-    // Hands the counts of a node that goes to the next node that owns
-    // something: nodes come and go every frame, and their counts with them.
-    struct RecycleCounts {
-        void operator()(uint32_t* counts) const;
-    };
-    // How many owned nodes stand at each number of levels; taken with the
-    // first owned node.
-    std::unique_ptr<uint32_t[], RecycleCounts> _ownedAtLevels;
     int _levelsBelow = 0;
 };

@@ -60,7 +60,7 @@ const PointerEventManager* pointerEventManager() {
     return JEX ? JEX->_pointerEventManager.get() : nullptr;
 }
 
-static_assert(BasicLink::MOST_LEVELS_COUNTED > PeerBounds::MOST_TREE_DEPTH,
+static_assert(LevelCounts::MOST_LEVELS_COUNTED > PeerBounds::MOST_TREE_DEPTH,
               "a tree's height is known as far as the depth bound reaches");
 
 // What stands before each engine object made with new: the account that it

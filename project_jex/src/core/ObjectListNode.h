@@ -9,7 +9,7 @@ class JexBase;
 // anything: whoever owns the list unlinks the node first.
 class ObjectListNode : public BasicLink {
 public:
-    explicit ObjectListNode(JexBase* owner) : owner(owner) { bOwnsLinked = false; }
+    explicit ObjectListNode(JexBase* owner) : owner(owner) {}
     ~ObjectListNode() override;
 
     JexBase* owner;

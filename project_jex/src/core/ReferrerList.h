@@ -7,7 +7,7 @@
 // when the object goes, every reference is taken off the list instead.
 class ReferrerList : public BasicLink {
 public:
-    ReferrerList() { bOwnsLinked = false; }
+    ReferrerList() = default;
     ~ReferrerList() override;
     // Clears every reference, each telling its holder.
     void clear();

@@ -8,15 +8,17 @@
 
 #include "core/BasicLink.h"
 #include "core/Jex.h"
+#include "core/LevelCounts.h"
 #include "core/ObjectListNode.h"
 
 namespace {
 
 // A node that records its destruction and, at that moment, how many children
-// an observed node had.
+// an observed node had; it owns what it links, and counts it by levels.
 class Tracked : public BasicLink {
 public:
     Tracked(int id, std::vector<int>* deaths = nullptr) : id(id), deaths(deaths) {}
+    LevelCounts* ownedLevels() override { return &counts; }
     ~Tracked() override {
         if (deaths) deaths->push_back(id);
         if (observed) *observedCount = observed->countChildren();
@@ -26,6 +28,7 @@ public:
     std::vector<int>* deaths;
     BasicLink* observed = nullptr;
     int* observedCount = nullptr;
+    LevelCounts counts;
 };
 
 int idOf(const BasicLink* node) {
@@ -64,8 +67,8 @@ class InsertTest : public testing::TestWithParam<InsertCase> {};
 // Node 9 brings a child of its own: the parent and the node above it take in
 // its levels, whichever way it is linked.
 TEST_P(InsertTest, KeepsOrderAndLinks) {
-    BasicLink top;
-    BasicLink parent;
+    Tracked top(0);
+    Tracked parent(0);
     top.addLast(&parent);
     if (!GetParam().startEmpty) {
         for (int id : {1, 2, 3}) parent.addLast(new Tracked(id));
@@ -120,7 +123,7 @@ public:
 // Levels rise through the owner of a node that has no parent, and fall back
 // when what raised them goes.
 TEST(BasicLinkTest, LevelsFollowWhatAnOwnerOutsideTheTreeHolds) {
-    BasicLink top;
+    Tracked top(0);
     auto* holder = new Tracked(1);
     top.addLast(holder);
     Held held(2);
@@ -145,7 +148,7 @@ TEST(BasicLinkTest, LevelsFollowWhatAnOwnerOutsideTheTreeHolds) {
 // that stays as the others go, in any order, down to a leaf; past the most
 // it counts, a chain counts as that many.
 TEST(BasicLinkTest, LevelsFallToTheDeepestChainThatStays) {
-    const int most = BasicLink::MOST_LEVELS_COUNTED;
+    const int most = LevelCounts::MOST_LEVELS_COUNTED;
     struct Case {
         std::vector<int> lengths;
         std::vector<int> removalOrder;
@@ -155,7 +158,7 @@ TEST(BasicLinkTest, LevelsFallToTheDeepestChainThatStays) {
                           {{most + 5, most - 1, 4}, {0, 2, 1}},
                           {{5, 5, 5}, {1, 0, 2}}};
     for (const Case& c : cases) {
-        BasicLink top;
+        Tracked top(0);
         auto* node = new Tracked(0);
         top.addLast(node);
         std::vector<BasicLink*> heads;
