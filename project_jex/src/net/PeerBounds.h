@@ -35,7 +35,7 @@ constexpr int MOST_TREE_DEPTH = 32;
 // (a player's record is 3,728 bytes, a plain object 264), bound the memory.
 // A client of a four-player game holds at most 1,773 objects and 1.3 MiB in
 // the fullest wave (BM_FourPlayerFullestWaveFrame), and the walk through the
-// campaign 1,081 and 0.85 MiB. At the bounds, a client's heap grows by
+// campaign 1,081 and 0.8 MiB. At the bounds, a client's heap grows by
 // 16.5 MiB with players' records, the largest objects (which go no further
 // than the player list's four), by 13.0 MiB with pause menus and by 6.0 MiB
 // with plain objects; and a frame with plain objects hung in its tree up to
