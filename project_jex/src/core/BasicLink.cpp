@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 
-#include "core/LevelCounts.h"
-
 JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, Creation::NONE);
+
+// Every engine object and every list entry is a node: the levels and their
+// counts take the room beside the flags that the pointers' alignment leaves
+// anyway, so that the fields that every frame's walks read stay where they were.
+static_assert(sizeof(BasicLink) == 6 * sizeof(void*) + 8,
+              "a node is its table pointer, its links and one 8-byte word");
 
 BasicLink::~BasicLink() {
     if (_parent) _parent->unlinkChild(this);
@@ -25,10 +29,9 @@ void BasicLink::uncountOwned(const BasicLink& owned) {
 
 void BasicLink::ownedLevelsMoved(int from, int to) {
     for (BasicLink* node = this; node;) {
-        LevelCounts* counts = node->ownedLevels();
-        if (!counts) return;
+        if (!node->countsOwnedLevels()) return;
         const int before = node->_levelsBelow;
-        node->_levelsBelow = counts->move(from, to, before);
+        node->_levelsBelow = uint8_t(node->_ownedLevels.move(from, to, before));
         if (node->_levelsBelow == before) return;
         from = before;
         to = node->_levelsBelow;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/RuntimeClass.h"
+#include <cstdint>
 
-class LevelCounts;
+#include "core/LevelCounts.h"
+#include "core/RuntimeClass.h"
 
 // An intrusive tree node: the links to siblings, children and parent live in
 // the object itself, so any node is also the head of an ordered list of
@@ -46,7 +47,7 @@ public:
     // How many levels the deepest node that this node owns lies below it (0
     // for a leaf), counting through the owners outside the tree, up to
     // LevelCounts::MOST_LEVELS_COUNTED. A node that owns what it links
-    // (ownedLevels) counts what it owns by their own levels, so that linking
+    // (countsOwnedLevels) counts what it owns by their own levels, so that linking
     // and unlinking update the node and its owners above in steps bounded by
     // that figure, whatever the node holds.
     int levelsBelow() const { return _levelsBelow; }
@@ -64,10 +65,10 @@ public:
     bool bDetached = false;
 
 protected:
-    // The counts of what this node owns, by their levels; null for a node
-    // that counts none (a list of references, the engine's list of objects,
-    // a queue's plain nodes).
-    virtual LevelCounts* ownedLevels() { return nullptr; }
+    // Whether this node counts what it owns by their levels: not a node that
+    // counts none (a list of references, the engine's list of objects, a
+    // queue's plain nodes).
+    virtual bool countsOwnedLevels() const { return false; }
 
 private:
     // An owned node's levels went from one number to another (-1: not owned
@@ -75,5 +76,7 @@ private:
     // as they change.
     void ownedLevelsMoved(int from, int to);
 
-    int _levelsBelow = 0;
+    // Both fit beside the flags, in room the node has anyway.
+    uint8_t _levelsBelow = 0;
+    LevelCounts _ownedLevels;
 };

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/BasicLink.h"
-#include "core/LevelCounts.h"
 #include "core/ObjectListNode.h"
 #include "core/ReferrerList.h"
 #include "core/StateBase.h"
@@ -218,7 +217,7 @@ protected:
     JexBase* parentObject() const { return static_cast<JexBase*>(_parent); }
     // An object that is being destroyed keeps the levels it had: its parent
     // counted it so, and nothing adopts it any more.
-    LevelCounts* ownedLevels() override { return _dying ? nullptr : &_ownedLevels; }
+    bool countsOwnedLevels() const override { return !_dying; }
 
 private:
     bool holdsRegisteredObjects() const;
@@ -284,8 +283,6 @@ private:
     // sets it, and clears it before the holder goes, so that no holder can
     // leave it out.
     JexBase* heldOutsideTreeBy = nullptr;
-    // What this object owns, by their levels (see BasicLink::levelsBelow).
-    LevelCounts _ownedLevels;
     friend class OwningRef;
     friend class MemberContainer;
     friend class ReleaseQueue;

@@ -1,34 +1,42 @@
 #include "core/LevelCounts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
 namespace {
 
-constexpr size_t kCountsLength = LevelCounts::MOST_LEVELS_COUNTED + 1;
-// As many spare counts as the nodes that come and go in a busy frame.
-constexpr size_t kMostSpareCounts = 4096;
+using Row = std::array<uint32_t, LevelCounts::MOST_LEVELS_COUNTED + 1>;
 
-// The counts of nodes that went, for the nodes that come; only the main
-// thread links nodes. The list outlives every node, those that static
-// storage keeps among them.
-std::vector<uint32_t*>& spareCounts() {
-    static auto* spare = [] {
-        auto* list = new std::vector<uint32_t*>;
-        list->reserve(kMostSpareCounts);
-        return list;
-    }();
-    return *spare;
+// The rows of the nodes that own nodes with levels, and those that went, for
+// the nodes that come: once the table has grown to the most such nodes at
+// one time, linking allocates nothing. Only the main thread links nodes. The
+// table outlives every node, those that static storage keeps among them.
+struct Table {
+    std::vector<Row> rows;
+    std::vector<uint32_t> spare;
+};
+
+Table& table() {
+    static auto* shared = new Table;
+    return *shared;
 }
 
-uint32_t* takeCounts() {
-    std::vector<uint32_t*>& spare = spareCounts();
-    if (spare.empty()) return new uint32_t[kCountsLength]();
-    uint32_t* counts = spare.back();
-    spare.pop_back();
-    std::fill(counts, counts + kCountsLength, 0u);
-    return counts;
+uint32_t takeRow(uint32_t leaves) {
+    Table& t = table();
+    uint32_t index;
+    if (t.spare.empty()) {
+        index = uint32_t(t.rows.size());
+        t.rows.emplace_back();
+    } else {
+        index = t.spare.back();
+        t.spare.pop_back();
+    }
+    Row& row = t.rows[index];
+    row.fill(0u);
+    row[0] = leaves;
+    return index;
 }
 
 int above(int owned) {
@@ -38,24 +46,20 @@ int above(int owned) {
 }  // namespace
 
 LevelCounts::~LevelCounts() {
-    if (!_counts) return;
-    std::vector<uint32_t*>& spare = spareCounts();
-    if (spare.size() < kMostSpareCounts) {
-        spare.push_back(_counts);
-    } else {
-        delete[] _counts;
-    }
+    if (_word & kInTable) table().spare.push_back(_word & ~kInTable);
 }
 
 uint32_t& LevelCounts::countAt(int levels) {
-    if (levels == 0) return _leaves;
-    if (!_counts) _counts = takeCounts();
-    return _counts[levels];
+    if (!(_word & kInTable)) {
+        if (levels == 0) return _word;
+        _word = kInTable | takeRow(_word);
+    }
+    return table().rows[_word & ~kInTable][size_t(levels)];
 }
 
 uint32_t LevelCounts::countOf(int levels) const {
-    if (levels == 0) return _leaves;
-    return _counts ? _counts[levels] : 0;
+    if (!(_word & kInTable)) return levels == 0 ? _word : 0;
+    return table().rows[_word & ~kInTable][size_t(levels)];
 }
 
 // Only a node that takes the place of the deepest, or the last of the

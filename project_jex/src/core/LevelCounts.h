@@ -4,9 +4,12 @@
 
 // How many of the nodes that one node owns stand at each number of levels
 // above their deepest owned node, so that the node knows its own levels as
-// they rise and fall (see BasicLink::levelsBelow). The counts are taken with
-// the first owned node and handed on to the next node that owns something
-// when this one goes: nodes come and go every frame.
+// they rise and fall (see BasicLink::levelsBelow). It is one word in the
+// node, so that the node's fields, read by every walk of every frame, take
+// no more room than they did: while the node owns leaves alone (as most
+// nodes do, when they own anything) the word counts them; from its first
+// owned node with levels of its own, the counts move to a row of a table
+// that all nodes share, which the word names until the node goes.
 class LevelCounts {
 public:
     // Past this many levels below a node, the count says only "at least as
@@ -24,11 +27,11 @@ public:
     int move(int from, int to, int levels);
 
 private:
+    // Set in the word while it names a row of the shared table.
+    static constexpr uint32_t kInTable = 0x80000000u;
+
     uint32_t& countAt(int levels);
     uint32_t countOf(int levels) const;
 
-    // Most owned nodes are leaves: their count needs nothing more. The
-    // counts of the others are taken with the first of them.
-    uint32_t _leaves = 0;
-    uint32_t* _counts = nullptr;
+    uint32_t _word = 0;
 };

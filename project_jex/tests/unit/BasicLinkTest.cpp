@@ -18,7 +18,7 @@ namespace {
 class Tracked : public BasicLink {
 public:
     Tracked(int id, std::vector<int>* deaths = nullptr) : id(id), deaths(deaths) {}
-    LevelCounts* ownedLevels() override { return &counts; }
+    bool countsOwnedLevels() const override { return true; }
     ~Tracked() override {
         if (deaths) deaths->push_back(id);
         if (observed) *observedCount = observed->countChildren();
@@ -28,7 +28,6 @@ public:
     std::vector<int>* deaths;
     BasicLink* observed = nullptr;
     int* observedCount = nullptr;
-    LevelCounts counts;
 };
 
 int idOf(const BasicLink* node) {
