@@ -207,7 +207,7 @@ void BM_HonestGameJoinedAndDeleted(benchmark::State& state) {
 BENCHMARK(BM_HonestGameJoinedAndDeleted)->Unit(benchmark::kMillisecond);
 
 // The classes whose objects cost a client most for what a message spends on
-// them: a player's record (3,728 bytes, the largest object a server spawns),
+// them: a player's record (3,712 bytes, the largest object a server spawns),
 // a pause menu overlay (32 engine objects of its own) and a plain object
 // (the most objects for a message's bytes).
 RuntimeClass* const kHeaviest[] = {&PlayerInfo::classInfo, &OverlayPauseMenu::classInfo,

@@ -32,12 +32,12 @@ constexpr int MOST_TREE_DEPTH = 32;
 // nothing here, and only a message that makes some of what passes a bound is
 // refused for it. A frame ticks and draws every object, so their number
 // bounds its time; their bytes, each object's own class weighed by its size
-// (a player's record is 3,728 bytes, a plain object 264), bound the memory.
-// A client of a four-player game holds at most 1,773 objects and 1.3 MiB in
+// (a player's record is 3,712 bytes, a plain object 248), bound the memory.
+// A client of a four-player game holds at most 1,773 objects and 1.2 MiB in
 // the fullest wave (BM_FourPlayerFullestWaveFrame), and the walk through the
-// campaign 1,081 and 0.8 MiB. At the bounds, a client's heap grows by
+// campaign 1,081 and 0.7 MiB. At the bounds, a client's heap grows by
 // 16.5 MiB with players' records, the largest objects (which go no further
-// than the player list's four), by 13.0 MiB with pause menus and by 6.0 MiB
+// than the player list's four), by 12.7 MiB with pause menus and by 5.8 MiB
 // with plain objects; and a frame with plain objects hung in its tree up to
 // the bound on objects takes about 0.3 ms more (BM_FloodToTheBound,
 // BM_ClientFrameAtTheBound; docs/figures.md).

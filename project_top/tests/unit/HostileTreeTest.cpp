@@ -254,7 +254,7 @@ TEST_F(HostileTreeTest, ARecordingThatHoldsADeepChainIsRefusedWhereItPassesTheBo
 // A join of the server's state and a flood of objects spawned by class, as
 // many as the join's message holds: pause menus, each with its widgets (32
 // engine objects, 18 KiB), that pass the bound on objects; players' records
-// (3,728 bytes each) that pass the bound on bytes first; plain objects. The
+// (3,712 bytes each) that pass the bound on bytes first; plain objects. The
 // joining client takes them until it holds more than a bound allows, refuses
 // the join there with its log line and leaves the game; the first client,
 // and what the rest of the program holds, play on.
