@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "AllocationCounter.h"
+#include "core/HeldCost.h"
 #include "support/FourPlayerGame.h"
 
 namespace {
@@ -9,6 +13,15 @@ using namespace fourplayer;
 
 // The measured frames: about four seconds of play.
 const int kMeasuredFrames = framesOf(3.75);
+
+struct HeldSoFar {
+    int64_t objects = 0;
+    int64_t bytes = 0;
+    void take(const HeldCost& held) {
+        objects = std::max(objects, held.objects);
+        bytes = std::max(bytes, held.bytes);
+    }
+};
 
 // One whole frame of a fight with four players, each with its own input,
 // spread over the field, in play and firing all the way: the server's tick,
@@ -35,13 +48,26 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
         game.stop();
         return;
     }
+    // The most that one client role and the server role held at the end of
+    // any frame from the fight's start (HeldCost: what the bounds on a
+    // peer's messages count).
+    HeldSoFar clientPeak;
+    HeldSoFar serverPeak;
+    auto takePeaks = [&] {
+        clientPeak.take(game.clientHeld());
+        serverPeak.take(game.serverHeld());
+    };
     game.startFight(fight);
-    for (int i = 0; i < kWarmUpFrames; ++i) game.untimedStep();
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        game.untimedStep();
+        takePeaks();
+    }
     if (bKeepEnemies) game.keepEnemiesAlive();
     game.holdFire(true);
     for (int i = 0; i < kOpeningFireFrames; ++i) {
         game.untimedStep();
         game.tend();
+        takePeaks();
     }
     game.takeStats();
     FourPlayerGame::Times times;
@@ -57,6 +83,7 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
         vertices += game.verticesThisFrame();
         game.countWork(work);
         game.tend();
+        takePeaks();
         state.ResumeTiming();
     }
     game.holdFire(false);
@@ -89,6 +116,10 @@ void runFight(benchmark::State& state, const Fight& fight, bool bKeepEnemies) {
         100.0 * (times.serverTick + times.serverDraw + times.clientTicks + times.clientDraws) /
         frames / kFramePeriod;
     state.counters["allocs/frame"] = double(allocations) / frames;
+    state.counters["client held objects"] = double(clientPeak.objects);
+    state.counters["client held KiB"] = double(clientPeak.bytes) / 1024.0;
+    state.counters["server held objects"] = double(serverPeak.objects);
+    state.counters["server held KiB"] = double(serverPeak.bytes) / 1024.0;
     state.counters["vertices/frame"] = double(vertices) / frames;
     game.stop();
 }

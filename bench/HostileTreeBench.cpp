@@ -1,8 +1,13 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "campaign/OverlayPauseMenu.h"
+#include "campaign/PlayerInfo.h"
+#include "core/HeldCost.h"
 #include "net/PeerBounds.h"
 #include "support/CallHashes.h"
 #include "support/FourPlayerGame.h"
@@ -49,14 +54,26 @@ public:
 
     Bytes fullState() {
         Packet state(Packet::NETWORK, Server::SNAPSHOT_CAPACITY);
+        writeState(state);
+        return bytesOf(state);
+    }
+
+    void writeState(Packet& state) {
         THEROLE = server.get();
         server->writeFullState(&state);
         THEROLE = nullptr;
-        return bytesOf(state);
     }
 
     const MyServer& host() const { return *server; }
 };
+
+// Starts the four players' game, or says why the benchmark is skipped.
+bool started(Session& game, benchmark::State& state) {
+    if (game.start()) return true;
+    state.SkipWithError("the four players did not come into play");
+    game.stop();
+    return false;
+}
 
 void code(Packet& m, NetRole::Command command) {
     uint8_t bits = command;
@@ -114,11 +131,7 @@ void writeFlood(Packet& m, int count) {
 // deleted.
 void runShape(benchmark::State& state, void (*write)(Packet&, int), int count, int objects) {
     Session game;
-    if (!game.start()) {
-        state.SkipWithError("the four players did not come into play");
-        game.stop();
-        return;
-    }
+    if (!started(game, state)) return;
     Packet built(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
     write(built, count);
     Packet removal(Packet::NETWORK, 64);
@@ -164,11 +177,7 @@ BENCHMARK(BM_WideFloodBuiltAndDeleted)->Arg(kFlood / 8)->Arg(kFlood)->Unit(bench
 // calls, one message of them.
 void BM_HonestGameJoinedAndDeleted(benchmark::State& state) {
     Session game;
-    if (!game.start()) {
-        state.SkipWithError("the four players did not come into play");
-        game.stop();
-        return;
-    }
+    if (!started(game, state)) return;
     game.startFight(kFullestWave);
     for (int i = 0; i < kWarmUpFrames; ++i) game.untimedStep();
     const Bytes full = game.fullState();
@@ -196,5 +205,98 @@ void BM_HonestGameJoinedAndDeleted(benchmark::State& state) {
     game.stop();
 }
 BENCHMARK(BM_HonestGameJoinedAndDeleted)->Unit(benchmark::kMillisecond);
+
+// The classes whose objects cost a client most for what a message spends on
+// them: a player's record (3,712 bytes, the largest object a server spawns),
+// a pause menu overlay (32 engine objects of its own) and a plain object
+// (the most objects for a message's bytes).
+RuntimeClass* const kHeaviest[] = {&PlayerInfo::classInfo, &OverlayPauseMenu::classInfo,
+                                   &JexBase::classInfo};
+
+// The bytes of the program's heap in use.
+double heapBytes() {
+    return double(mallinfo2().uordblks);
+}
+
+// A client joins with a message of the game's state and spawns of one class,
+// more than the bounds let it hold: it takes them until it holds more than a bound allows,
+// refuses the message there and leaves the game. The time of that message,
+// what the client then holds (HeldCost) and how much the program's heap grew
+// with it: what the worst class costs at the bounds.
+void BM_FloodToTheBound(benchmark::State& state) {
+    RuntimeClass* flooded = kHeaviest[state.range(0)];
+    state.SetLabel(flooded->name.str());
+    Session game;
+    if (!started(game, state)) return;
+    Packet flood(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+    game.writeState(flood);
+    for (int i = 0; i < PeerBounds::MOST_HELD_OBJECTS + 100; ++i) {
+        code(flood, NetRole::SPAWNOBJ);
+        RuntimeClass* spawned = flooded;
+        flood.doClassID(spawned);
+    }
+    const Bytes message = bytesOf(flood);
+    double objects = 0.0;
+    double heldBytes = 0.0;
+    double heapGrowth = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto joining = std::make_unique<MyClient>(GAME_NAME, 3.6, "Joiner", NetHost::GAME_LAN);
+        const double heapBefore = heapBytes();
+        state.ResumeTiming();
+        if (receive(*joining, message)) {
+            state.SkipWithError("the client took a flood past the bounds");
+            break;
+        }
+        state.PauseTiming();
+        heapGrowth = heapBytes() - heapBefore;
+        objects = double(joining->heldCost()->objects);
+        heldBytes = double(joining->heldCost()->bytes);
+        joining.reset();
+        state.ResumeTiming();
+    }
+    state.counters["held objects"] = objects;
+    state.counters["held MiB"] = heldBytes / (1 << 20);
+    state.counters["heap growth MiB"] = heapGrowth / (1 << 20);
+    game.stop();
+}
+BENCHMARK(BM_FloodToTheBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A frame of a joined client (its tick and its draw) that holds plain
+// objects hung under its root up to the bound on objects, beside the same
+// client's frame in the honest game: what the most objects that a server can
+// make a client hold cost each frame after. (Players' records, the largest,
+// go no further than the player list's four.)
+void BM_ClientFrameAtTheBound(benchmark::State& state) {
+    Session game;
+    if (!started(game, state)) return;
+    MyClient& client = game.client();
+    const HeldCost& held = *client.heldCost();
+    auto room = [&] { return PeerBounds::MOST_HELD_OBJECTS - held.objects - 2; };
+    uint32_t next = kFirstNew;
+    while (state.range(0) != 0 && room() > 0) {
+        const int count = int(std::min<int64_t>(room(), 4096));
+        Packet built(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+        for (int i = 0; i <= count; ++i) spawnNamed(built, next + uint32_t(i));
+        copyWithChildren(built, next, next + 1, count);
+        call(built, kAddChild, kRoot, next);
+        if (!receive(client, bytesOf(built))) {
+            state.SkipWithError("the client refused what lies within the bounds");
+            game.stop();
+            return;
+        }
+        next += uint32_t(count) + 1;
+    }
+    const double objects = double(held.objects);
+    for (auto _ : state) {
+        THEROLE = &client;
+        client.tick(0.0, 0.01);
+        client.draw();
+        THEROLE = nullptr;
+    }
+    state.counters["held objects"] = objects;
+    game.stop();
+}
+BENCHMARK(BM_ClientFrameAtTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

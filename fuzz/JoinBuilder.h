@@ -576,12 +576,12 @@ inline bool readValueEdit(Recipe& change, const JoinView& join, ValueEdit& edit)
     return true;
 }
 
-// The most objects of a flood: as many engine objects as a program may hold
+// The most objects of a flood: more engine objects than a role may hold
 // (PeerBounds), so that a flood of any class that makes one or more engine
 // objects for each of its objects reaches the bound and passes it, as far as
 // the join's message holds them.
 constexpr int kMostFloodShift = 16;
-static_assert(1 << kMostFloodShift >= PeerBounds::MOST_ENGINE_OBJECTS,
+static_assert(1 << kMostFloodShift >= PeerBounds::MOST_HELD_OBJECTS,
               "a flood reaches the bound on engine objects");
 
 // A flood: a class of the tree, how many (a power of two, up to 65536), by

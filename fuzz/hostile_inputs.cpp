@@ -158,12 +158,12 @@ void writeStateSeeds(size_t index, const fs::path& source) {
 
 // A chain of 7,000 plain objects, as deep a chain as a message holds, hung
 // under the root; a flood of pause menus, each with its widgets, that passes
-// the bound on the engine objects a program holds.
+// the bound on the engine objects a role holds.
 void writeBoundSeeds(const fs::path& source) {
     const JoinView& join = JoinView::of(0);
     const StateObjects& objects = join.state().objects;
     const Chain chain{objects.find(1), 7000};
-    const Flood flood{&OverlayPauseMenu::classInfo, PeerBounds::MOST_ENGINE_OBJECTS / 16, false,
+    const Flood flood{&OverlayPauseMenu::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16, false,
                       nullptr};
     const struct {
         const char* name;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/GameController.h"
+#include "core/HeldCost.h"
 #include "enemies/CollectibleCoin.h"
 #include "enemies/CollectibleFood.h"
 #include "enemies/Enemy.h"
@@ -278,6 +279,11 @@ public:
     }
 
     int objects() const { return int(server->objectMap.size()); }
+
+    // What the first client and the server hold: what the bounds on a
+    // peer's messages count.
+    const HeldCost& clientHeld() const { return *clients.front()->heldCost(); }
+    const HeldCost& serverHeld() const { return *server->heldCost(); }
 
     // The length of the state that a client joining now would receive: the
     // server's whole object space.

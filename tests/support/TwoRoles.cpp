@@ -63,6 +63,13 @@ std::unique_ptr<NetRole> TwoRoles::join() {
     return joined;
 }
 
+void TwoRoles::rejoin() {
+    THEROLE = nullptr;
+    client.reset();
+    client = join();
+    clientRoot = static_cast<TestRoot*>(client->root);
+}
+
 TestObject* TwoRoles::spawnOnServer(JexBase* parent) {
     auto* object = new TestObject;
     as(server.get(), [&] {

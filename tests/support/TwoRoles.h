@@ -64,6 +64,9 @@ protected:
     bool receive(NetRole* to, Packet& message);
     // A new client that joins with the server's full state.
     std::unique_ptr<NetRole> join();
+    // A new client in place of the first, which refused a message and so
+    // left the game.
+    void rejoin();
 
     // Creates, registers, announces and attaches an object on the server.
     TestObject* spawnOnServer(JexBase* parent);

@@ -4,6 +4,12 @@
 
 JEX_REGISTER_CLASS_BY_NAME(BasicLink, "BasicLink", BasicLink, Creation::NONE);
 
+// Every engine object and every list entry is a node: the levels and their
+// counts take the room beside the flags that the pointers' alignment leaves
+// anyway, so that the fields that every frame's walks read stay where they were.
+static_assert(sizeof(BasicLink) == 6 * sizeof(void*) + 8,
+              "a node is its table pointer, its links and one 8-byte word");
+
 BasicLink::~BasicLink() {
     if (_parent) _parent->unlinkChild(this);
     deleteChildren();
@@ -13,16 +19,28 @@ void BasicLink::release() {
     delete this;
 }
 
-void BasicLink::raiseLevelsOver(const BasicLink& owned) {
-    int levels = owned._levelsBelow + 1;
-    for (BasicLink* node = this; node && node->_levelsBelow < levels; ++levels) {
-        node->_levelsBelow = levels;
+void BasicLink::countOwned(const BasicLink& owned) {
+    ownedLevelsMoved(-1, owned._levelsBelow);
+}
+
+void BasicLink::uncountOwned(const BasicLink& owned) {
+    ownedLevelsMoved(owned._levelsBelow, -1);
+}
+
+void BasicLink::ownedLevelsMoved(int from, int to) {
+    for (BasicLink* node = this; node;) {
+        if (!node->countsOwnedLevels()) return;
+        const int before = node->_levelsBelow;
+        node->_levelsBelow = uint8_t(node->_ownedLevels.move(from, to, before));
+        if (node->_levelsBelow == before) return;
+        from = before;
+        to = node->_levelsBelow;
         node = node->_parent ? node->_parent : node->ownerOutsideTree();
     }
 }
 
 void BasicLink::addLast(BasicLink* child) {
-    raiseLevelsOver(*child);
+    countOwned(*child);
     child->_parent = this;
     child->_next = nullptr;
     child->_prev = _lastChild;
@@ -35,7 +53,7 @@ void BasicLink::addLast(BasicLink* child) {
 }
 
 void BasicLink::addFirst(BasicLink* child) {
-    raiseLevelsOver(*child);
+    countOwned(*child);
     child->_parent = this;
     child->_prev = nullptr;
     child->_next = _firstChild;
@@ -52,7 +70,7 @@ void BasicLink::insertAfter(BasicLink* child, BasicLink* sibling) {
         addLast(child);
         return;
     }
-    raiseLevelsOver(*child);
+    countOwned(*child);
     child->_parent = this;
     child->_prev = sibling;
     child->_next = sibling->_next;
@@ -80,6 +98,7 @@ void BasicLink::unlinkChild(BasicLink* child) {
         _lastChild = child->_prev;
     }
     child->_parent = nullptr;
+    uncountOwned(*child);
 }
 
 int BasicLink::countChildren() const {

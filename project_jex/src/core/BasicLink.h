@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "core/LevelCounts.h"
 #include "core/RuntimeClass.h"
 
 // An intrusive tree node: the links to siblings, children and parent live in
@@ -41,15 +44,17 @@ public:
     void setChildrenDetached(bool value);
     // Passed over by the tick, draw, pick and property walks: dead or detached.
     bool isSkipped() const { return bDead || bDetached; }
-    // At least as many levels as the deepest node that this node owns lies
-    // below it (0 for a leaf), counting through the owners outside the tree.
-    // Linking raises it on the new parent and the owners above, so the
-    // height of anything that is linked anywhere costs nothing to know; it
-    // never falls, as unlinking would have to look at every remaining child.
+    // How many levels the deepest node that this node owns lies below it (0
+    // for a leaf), counting through the owners outside the tree, up to
+    // LevelCounts::MOST_LEVELS_COUNTED. A node that owns what it links
+    // (countsOwnedLevels) counts what it owns by their own levels, so that linking
+    // and unlinking update the node and its owners above in steps bounded by
+    // that figure, whatever the node holds.
     int levelsBelow() const { return _levelsBelow; }
-    // Raises the levels below this node and its owners above it to take in
-    // an owned node with its own levels below.
-    void raiseLevelsOver(const BasicLink& owned);
+    // Takes in, or leaves out, a node that this node owns without being its
+    // parent (an object held outside the tree).
+    void countOwned(const BasicLink& owned);
+    void uncountOwned(const BasicLink& owned);
 
     BasicLink* _prev = nullptr;
     BasicLink* _next = nullptr;
@@ -59,6 +64,19 @@ public:
     bool bDead = false;
     bool bDetached = false;
 
+protected:
+    // Whether this node counts what it owns by their levels: not a node that
+    // counts none (a list of references, the engine's list of objects, a
+    // queue's plain nodes).
+    virtual bool countsOwnedLevels() const { return false; }
+
 private:
-    int _levelsBelow = 0;
+    // An owned node's levels went from one number to another (-1: not owned
+    // by this node): this node's levels follow, and so do its owners' as far
+    // as they change.
+    void ownedLevelsMoved(int from, int to);
+
+    // Both fit beside the flags, in room the node has anyway.
+    uint8_t _levelsBelow = 0;
+    LevelCounts _ownedLevels;
 };

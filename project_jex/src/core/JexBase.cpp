@@ -1,11 +1,13 @@
 #include "core/JexBase.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ErrorManager.h"
 #include "core/FieldTable.h"
+#include "core/HeldCost.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/ObjectRef.h"
@@ -57,6 +59,17 @@ constexpr double kClientStateDelay = 999999.0;
 const PointerEventManager* pointerEventManager() {
     return JEX ? JEX->_pointerEventManager.get() : nullptr;
 }
+
+static_assert(LevelCounts::MOST_LEVELS_COUNTED > PeerBounds::MOST_TREE_DEPTH,
+              "a tree's height is known as far as the depth bound reaches");
+
+// What stands before each engine object made with new: the account that it
+// is charged to, or null, and its bytes; as long as the strictest alignment,
+// so that the object stays as aligned as the allocation.
+struct alignas(std::max_align_t) Charge {
+    HeldCost* account;
+    std::size_t bytes;
+};
 
 const char* tooDeep() {
     static const std::string text = "placing an object more than " +
@@ -123,6 +136,23 @@ JexBase::~JexBase() {
     if (_allObjectsNode._parent) _allObjectsNode._parent->unlinkChild(&_allObjectsNode);
     _referrers.clear();
     --_liveObjects;
+}
+
+void* JexBase::operator new(std::size_t bytes) {
+    const NetRole* role = JexNetwork::currentRole();
+    HeldCost* account = role ? role->heldCost() : nullptr;
+    auto* charge = static_cast<Charge*>(::operator new(sizeof(Charge) + bytes));
+    charge->account = account;
+    charge->bytes = bytes;
+    if (account) account->charge(bytes);
+    return charge + 1;
+}
+
+void JexBase::operator delete(void* object) {
+    if (!object) return;
+    Charge* charge = static_cast<Charge*>(object) - 1;
+    if (charge->account) charge->account->refund(charge->bytes);
+    ::operator delete(charge);
 }
 
 void JexBase::release() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "core/BasicLink.h"
@@ -31,6 +32,12 @@ class JexBase : public BasicLink, public StateBase {
 public:
     JexBase();
     ~JexBase() override;
+
+    // An object made with new while a network role is current is charged to
+    // that role's HeldCost, with the bytes of its own class, until it is
+    // deleted: the bounds on what a peer's messages make count them.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object);
 
     // Registered objects go through the root object's network delete while a
     // role is current; everything else deletes itself. Below an object that
@@ -208,6 +215,9 @@ public:
 
 protected:
     JexBase* parentObject() const { return static_cast<JexBase*>(_parent); }
+    // An object that is being destroyed keeps the levels it had: its parent
+    // counted it so, and nothing adopts it any more.
+    bool countsOwnedLevels() const override { return !_dying; }
 
 private:
     bool holdsRegisteredObjects() const;

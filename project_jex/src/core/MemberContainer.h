@@ -11,6 +11,6 @@ class MemberContainer : public JexBase {
 public:
     explicit MemberContainer(JexBase* holder) {
         heldOutsideTreeBy = holder;
-        holder->raiseLevelsOver(*this);
+        holder->countOwned(*this);
     }
 };

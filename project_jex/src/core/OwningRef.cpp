@@ -20,6 +20,7 @@ void refuse(const char* why) {
 
 OwningRef::~OwningRef() {
     if (JexBase* held = _target) {
+        _refOwner->uncountOwned(*held);
         held->heldOutsideTreeBy = nullptr;
         unlinkQuietly();
         held->releaseWithOwner();
@@ -74,12 +75,13 @@ void OwningRef::take(JexBase* target) {
     ObjectRef::set(target);
     if (!target) return;
     target->heldOutsideTreeBy = _refOwner;
-    _refOwner->raiseLevelsOver(*target);
+    _refOwner->countOwned(*target);
 }
 
 JexBase* OwningRef::letGo() {
     JexBase* held = _target;
     if (!held) return nullptr;
+    _refOwner->uncountOwned(*held);
     held->heldOutsideTreeBy = nullptr;
     ObjectRef::set(nullptr);
     return held;

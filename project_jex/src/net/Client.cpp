@@ -35,7 +35,7 @@ void Client::start(NetAddress address) {
 void Client::tick(double time, double timeStep) {
     NetRole::tick(time, timeStep);
     requestConnection(time);
-    checkEmergencyExit();
+    checkExitKeys();
 }
 
 // A client that plays a recording back has no server to ask.
@@ -45,11 +45,14 @@ void Client::requestConnection(double time) {
     nextConnectTime = time + kRequestInterval;
 }
 
-void Client::checkEmergencyExit() {
+void Client::checkExitKeys() {
     const JexInput* input = JEX ? JEX->_input.get() : nullptr;
     if (!input) return;
     const bool pressed = input->_keys[DIK_X] && !input->_prevKeys[DIK_X];
     if (pressed && input->_modifierState == MODIFIER_CTRL_ALT) quitReason = QUIT_EMERGENCY;
+    // A playback has no server to open the in-game menu: Escape leaves it.
+    const bool escape = input->_keys[DIK_ESCAPE] && !input->_prevKeys[DIK_ESCAPE];
+    if (netPlayback && escape && quitReason == QUIT_NONE) quitReason = QUIT_USER;
 }
 
 void Client::onConnect(Node* node) {

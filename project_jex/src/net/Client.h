@@ -8,7 +8,7 @@
 // until the server accepts (never while it plays a recording back), lets
 // every replicated object know once the first message (the server's full
 // state) has been applied, turns a lost server into a quit reason and ends
-// the game on Ctrl+Alt+X.
+// the game on Ctrl+Alt+X, and a playback on Escape too.
 class Client : public NetRole {
 public:
     Client(const UString& applicationId, double version, const UString& playerName, int gameType);
@@ -30,5 +30,5 @@ public:
 
 private:
     void requestConnection(double time);
-    void checkEmergencyExit();
+    void checkExitKeys();
 };

@@ -39,6 +39,9 @@ public:
     // How far ahead of the last sequence received in order a datagram may be;
     // anything further is not from a well-behaved peer.
     static constexpr int SEQUENCE_WINDOW = 4096;
+    // How long a node may stay silent before it is dropped, unless a host
+    // sets its own.
+    static constexpr double DEFAULT_NODE_TIMEOUT = 5.0;
 
     NetHost(const UString& applicationId, double version, const UString& playerName, int gameType,
             bool isServer);
@@ -107,7 +110,7 @@ public:
     // The node table; its children are the Nodes in joining order.
     JexBase nodes;
     int maxNodes = 0;
-    double nodeTimeout = 5.0;
+    double nodeTimeout = DEFAULT_NODE_TIMEOUT;
     // Joined messages waiting for processPacket, oldest first.
     JexBase inQready;
     bool isServer;

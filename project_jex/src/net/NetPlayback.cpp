@@ -1,5 +1,6 @@
 #include "net/NetPlayback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -68,15 +69,16 @@ void NetPlayback::playbackHeader(uint32_t& hostUID) {
         return stop("The recording is of another product or version.");
     }
     hostUID = readLittle32(uid);
-    if (!readTime(firstTime) || !acceptsTime(firstTime, firstTime)) return;
+    if (!readTime(recordedTime) || !acceptsTime(recordedTime)) return;
     const double now = JexNetwork::now();
     bEnd = false;
-    timeOffset = now - firstTime;
+    timeOffset = now - recordedTime;
     nextTime = now;
 }
 
 Packet* NetPlayback::nextPacket() {
     if (!file || bEnd) return nullptr;
+    pullForwardWhenAsked();
     if (nextTime > JexNetwork::now()) return nullptr;
     uint8_t lengthBytes[4];
     if (!readExactly(lengthBytes, sizeof(lengthBytes))) {
@@ -97,28 +99,26 @@ Packet* NetPlayback::nextPacket() {
         stop("The recording ends inside a record.");
         return nullptr;
     }
-    double recordedTime = 0.0;
-    if (!readTime(recordedTime)) {
+    double time = 0.0;
+    if (!readTime(time)) {
         bEnd = true;
         return message;
     }
-    if (!acceptsTime(recordedTime, firstTime)) return message;
-    nextTime = recordedTime + timeOffset;
+    if (!acceptsTime(time)) return message;
+    // The schedule moves on by the gaps between records, so that no time in
+    // the file, however far from the others, can make a wait longer than
+    // the bound; a time before the one before is due at once.
+    nextTime += std::min(time - recordedTime, MOST_RECORD_GAP);
+    recordedTime = time;
+    timeOffset = nextTime - recordedTime;
     pullForwardWhenAsked();
     return message;
 }
 
-// A time before the first one is due at once, which holds nothing up.
-bool NetPlayback::acceptsTime(double time, double first) {
-    if (!std::isfinite(time)) {
-        stop("The recording holds a record time that is not a number of seconds.");
-        return false;
-    }
-    if (time - first > MOST_RECORDED_SECONDS) {
-        stop("The recording holds a record due more than a day after its first.");
-        return false;
-    }
-    return true;
+bool NetPlayback::acceptsTime(double time) {
+    if (std::isfinite(time)) return true;
+    stop("The recording holds a record time that is not a number of seconds.");
+    return false;
 }
 
 void NetPlayback::pullForwardWhenAsked() {

@@ -5,6 +5,7 @@
 
 #include "core/ErrorManager.h"
 #include "core/GameInfo.h"
+#include "core/HeldCost.h"
 #include "core/Jex.h"
 #include "core/Logger.h"
 #include "core/RPC.h"
@@ -32,7 +33,8 @@ JexBase* createObject(RuntimeClass* runtimeClass) {
 NetRole::NetRole(const UString& applicationId, double version, const UString& playerName,
                  int gameType, bool isServer)
     : NetHost(applicationId, version, playerName, gameType, isServer),
-      nextObjectUID(rand() % 256 + 2) {
+      nextObjectUID(rand() % 256 + 2),
+      _heldCost(HeldCost::open()) {
     JEX_ASSERT(RuntimeClassManager::getInstance()->classArray.size() < RPCCOUNT);
     JEX_ASSERT_TEXT(JEX->_network != nullptr, "Network roles need the network service.");
     THEROLE = this;
@@ -51,6 +53,7 @@ NetRole::~NetRole() {
     THEROLE = nullptr;
     releaseObjectSpace();
     if (current != this) THEROLE = current;
+    _heldCost->letGo();
 }
 
 // With every UID cleared, the tree below the role goes without a release
@@ -289,11 +292,14 @@ void NetRole::countCommand(int code) {
 // ---- reader --------------------------------------------------------------------
 
 bool NetRole::processPacket(Packet& message) {
+    if (_bLeftGame) return false;
     if (netRecorder) netRecorder->writePacket(message);
     Node* savedCaller = callerNode;
     Packet* savedMessage = _message;
+    const HeldSoFar savedHeld = _heldBefore;
     callerNode = isServer ? message.node : nullptr;
     _message = &message;
+    _heldBefore = {_heldCost->objects, _heldCost->bytes};
     _refusal.clear();
     {
         // What the message's calls release is freed once the whole message
@@ -310,6 +316,7 @@ bool NetRole::processPacket(Packet& message) {
     }
     callerNode = savedCaller;
     _message = savedMessage;
+    _heldBefore = savedHeld;
     if (!savedMessage) _awaitingState.clear();
     if (!_refusal.isEmpty()) {
         dropRefusedSender(message);
@@ -321,12 +328,18 @@ bool NetRole::processPacket(Packet& message) {
 }
 
 // Counted between commands: one command makes at most what one spawn or one
-// call's body makes, so the program never holds much more than the bound.
+// call's body makes, so the role never holds much more than the bounds. Only
+// a message that made some of what passes a bound is refused for it.
 bool NetRole::holdsWithinBounds(Packet& message) {
-    if (JexBase::liveObjects() <= PeerBounds::MOST_ENGINE_OBJECTS) return true;
-    refuse(message, formatString("a message that makes the program hold more than %d engine "
-                                 "objects",
-                                 PeerBounds::MOST_ENGINE_OBJECTS));
+    const bool tooMany = _heldCost->objects > PeerBounds::MOST_HELD_OBJECTS &&
+                         _heldCost->objects > _heldBefore.objects;
+    const bool tooLarge =
+        _heldCost->bytes > PeerBounds::MOST_HELD_BYTES && _heldCost->bytes > _heldBefore.bytes;
+    if (!tooMany && !tooLarge) return true;
+    refuse(message,
+           formatString("a message that makes the game hold more than %d engine objects "
+                        "or %d MiB of them",
+                        PeerBounds::MOST_HELD_OBJECTS, int(PeerBounds::MOST_HELD_BYTES >> 20)));
     return false;
 }
 
@@ -371,6 +384,7 @@ void NetRole::dropRefusedSender(Packet& message) {
     Node* sender = isServer ? message.node : nullptr;
     if (!sender) {
         logComponent("processPacket", formatString("WARNING: refused %s.", _refusal.c_str()));
+        if (!isServer) leaveGame();
         return;
     }
     logComponent(
@@ -378,6 +392,17 @@ void NetRole::dropRefusedSender(Packet& message) {
         formatString("WARNING: refused %s from client %08x (%s); dropping it.", _refusal.c_str(),
                      sender->nodeUID, sender->address.toString().c_str()));
     if (sender->_parent == &nodes && !sender->isSkipped()) dropNode(sender, true);
+}
+
+// The server that sent the message, or the game that a recording holds, is
+// not the game's: the client leaves it at once, as it would a lost server,
+// and executes nothing more of it.
+void NetRole::leaveGame() {
+    _bLeftGame = true;
+    if (quitReason == QUIT_NONE)
+        quitReason = netPlayback ? QUIT_PLAYBACK_FINISHED : QUIT_DISCONNECTED;
+    if (netPlayback) netPlayback->bEnd = true;
+    dropAllNodes();
 }
 
 RuntimeClass* NetRole::readSpawnedClass(Packet& message) {

@@ -16,6 +16,7 @@
 #include "net/ReleaseQueue.h"
 
 class FontQuad;
+class HeldCost;
 class NetPlayback;
 class NetPlaybackRecorder;
 class RootObject;
@@ -31,12 +32,14 @@ class RuntimeClass;
 //
 // The server is the authority: from a client's node it executes only calls
 // that run on the server and that clients may make. Anything else from a
-// client drops the message and the node with a warning.
+// client drops the message and the node with a warning. A client that must
+// refuse its server's message leaves that game: a host that sends what the
+// game never sends is not the game's server.
 //
 // The root object stays under its role for the role's whole life: a message
 // whose call would move, release or delete it is refused, as is one whose
 // call needs the root before the role has one. So is a message that would
-// place an object deeper, or make the program hold more engine objects, than
+// place an object deeper, or make the role hold more engine objects, than
 // PeerBounds allows.
 class NetRole : public NetHost {
 public:
@@ -125,7 +128,9 @@ public:
 
     // Executes every command of one message, recording it first when a
     // recording runs. A malformed or refused message stops at the failing
-    // command and is logged; the result is false then.
+    // command and is logged; the result is false then. A client that refused
+    // its server's message (or a recorded one) has left that game: it
+    // executes nothing more.
     bool processPacket(Packet& message) override;
     // Executes one command whose code has been read.
     virtual void processCommand(Packet& message, int code);
@@ -148,6 +153,8 @@ public:
     void startRecording(const UString& fileName);
     // Plays the recording instead of servicing the network.
     void startPlayback(const UString& fileName);
+    // What the engine objects made while this role was current hold.
+    HeldCost* heldCost() const { return _heldCost; }
     // Writes the object space to the log.
     void dumpObjectMap() const;
     // The network overlay's text, top to bottom.
@@ -213,16 +220,28 @@ private:
     void receiveCall(Packet& message);
     // Stops the message; the server then drops the client that sent it.
     void refuse(Packet& message, const UString& why);
-    // Whether the program holds no more engine objects than a peer's
-    // messages may make it hold (PeerBounds); refuses the message otherwise.
+    // Whether the role holds no more than a peer's messages may make it hold
+    // (PeerBounds); refuses the message otherwise.
     bool holdsWithinBounds(Packet& message);
     void dropRefusedSender(Packet& message);
+    // Ends a client's game after a refusal: the quit reason of a lost server
+    // (or the playback's end), the server node dropped with a notice.
+    void leaveGame();
     void playRecordedMessage();
     void rotateCallCounts();
     void releaseObjectSpace();
 
     // Why the message being executed was refused; empty while it is not.
     UString _refusal;
+    // A client that refused its server's message has left the game.
+    bool _bLeftGame = false;
+    // What the role holds, and what it held when the message being executed
+    // began.
+    HeldCost* _heldCost;
+    struct HeldSoFar {
+        int64_t objects = 0;
+        int64_t bytes = 0;
+    } _heldBefore;
     // The message being executed; null outside processPacket.
     Packet* _message = nullptr;
     // The registered objects that this role made from messages: until

@@ -1,37 +1,47 @@
 #pragma once
 
-// What a peer's messages may make this program hold. A server's messages (and
-// a recording, which replays them) build a client's object tree; the calls of
+#include <cstdint>
+
+// What a peer's messages may make a role hold. A server's messages (and a
+// recording, which replays them) build a client's object tree; the calls of
 // a server's messages run the game's own code on it. Whatever a host sends, a
 // client must go on, in bounded time and memory: each bound lies far above
 // what an honest game reaches, so that only a hostile peer meets one, and far
 // below what would stop or freeze the program. A message that would pass one
-// is refused like any other (NetRole::refuseCall): it is dropped where it
-// stands, with a log line that names the bound.
+// is refused like any other (NetRole::refuseCall): a client that refuses its
+// server's message leaves that game, with a log line that names the bound.
 namespace PeerBounds {
 
 // Levels of ownership from the top of a tree (a role, or an object that
 // nothing owns) down to the deepest object that a message places, counting
 // both parents and the holders of objects kept outside the tree. An honest
-// game's trees are at most 11 levels deep (measured in the fullest wave and
-// the heaviest boss fight of a four-player game, and in the fuzz targets'
-// states: a role, the root, the controller, the play field, a layer, a group,
-// an enemy and its motion's parts). The tick, the draw, the pointer events
+// game's trees are at most 14 levels deep (the walk through every wave of
+// the campaign, CampaignWalkTest, records the deepest it meets: 14). The
+// tick, the draw, the pointer events
 // and the destruction of a tree recurse once per level, and the ownership
 // checks walk up through the levels, so the bound keeps each of them short
 // whatever a peer sends; the game's own code adds a few levels of effects
 // below what a message placed, which the stack bears as well.
 constexpr int MOST_TREE_DEPTH = 32;
 
-// Engine objects alive in the program, the measure of what a peer's objects
-// cost: an object that a message makes counts with every engine object it
-// makes for itself (a pause menu overlay makes 32, 18 KiB in all), and with
-// those that the calls' bodies make (a wave's enemies and their parts, a
-// burst of effects). The fullest wave of a four-player game, its server and
-// four clients in one program beside the loaded resources and menus, holds
-// about 18,200 at its peak; a program that hosts holds fewer. Memory and
-// the time of a frame grow with this count: at the bound a client holds some
-// tens of megabytes of objects and its frames go on.
-constexpr int MOST_ENGINE_OBJECTS = 65536;
+// What one role holds: the engine objects made while it was current (see
+// HeldCost), those that its messages make with every engine object they make
+// for themselves (a pause menu overlay makes 32) and those that the calls'
+// bodies and the role's own frames make (a wave's enemies and their parts, a
+// burst of effects). The menus and the other roles of the program count for
+// nothing here, and only a message that makes some of what passes a bound is
+// refused for it. A frame ticks and draws every object, so their number
+// bounds its time; their bytes, each object's own class weighed by its size
+// (a player's record is 3,712 bytes, a plain object 248), bound the memory.
+// A client of a four-player game holds at most 1,773 objects and 1.2 MiB in
+// the fullest wave (BM_FourPlayerFullestWaveFrame), and the walk through the
+// campaign 1,081 and 0.7 MiB. At the bounds, a client's heap grows by
+// 16.5 MiB with players' records, the largest objects (which go no further
+// than the player list's four), by 12.7 MiB with pause menus and by 5.8 MiB
+// with plain objects; and a frame with plain objects hung in its tree up to
+// the bound on objects takes about 0.3 ms more (BM_FloodToTheBound,
+// BM_ClientFrameAtTheBound; docs/figures.md).
+constexpr int MOST_HELD_OBJECTS = 16384;
+constexpr int64_t MOST_HELD_BYTES = int64_t(16) << 20;
 
 }  // namespace PeerBounds

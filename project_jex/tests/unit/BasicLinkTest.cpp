@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -7,15 +8,17 @@
 
 #include "core/BasicLink.h"
 #include "core/Jex.h"
+#include "core/LevelCounts.h"
 #include "core/ObjectListNode.h"
 
 namespace {
 
 // A node that records its destruction and, at that moment, how many children
-// an observed node had.
+// an observed node had; it owns what it links, and counts it by levels.
 class Tracked : public BasicLink {
 public:
     Tracked(int id, std::vector<int>* deaths = nullptr) : id(id), deaths(deaths) {}
+    bool countsOwnedLevels() const override { return true; }
     ~Tracked() override {
         if (deaths) deaths->push_back(id);
         if (observed) *observedCount = observed->countChildren();
@@ -63,8 +66,8 @@ class InsertTest : public testing::TestWithParam<InsertCase> {};
 // Node 9 brings a child of its own: the parent and the node above it take in
 // its levels, whichever way it is linked.
 TEST_P(InsertTest, KeepsOrderAndLinks) {
-    BasicLink top;
-    BasicLink parent;
+    Tracked top(0);
+    Tracked parent(0);
     top.addLast(&parent);
     if (!GetParam().startEmpty) {
         for (int id : {1, 2, 3}) parent.addLast(new Tracked(id));
@@ -116,14 +119,15 @@ public:
     BasicLink* owner = nullptr;
 };
 
-// Levels rise through the owner of a node that has no parent, and never fall
+// Levels rise through the owner of a node that has no parent, and fall back
 // when what raised them goes.
-TEST(BasicLinkTest, LevelsRiseThroughAnOwnerOutsideTheTreeAndNeverFall) {
-    BasicLink top;
+TEST(BasicLinkTest, LevelsFollowWhatAnOwnerOutsideTheTreeHolds) {
+    Tracked top(0);
     auto* holder = new Tracked(1);
     top.addLast(holder);
     Held held(2);
     held.owner = holder;
+    holder->countOwned(held);
     auto* chain = new Tracked(3);
     chain->addLast(new Tracked(4));
     held.addLast(chain);
@@ -132,8 +136,52 @@ TEST(BasicLinkTest, LevelsRiseThroughAnOwnerOutsideTheTreeAndNeverFall) {
     EXPECT_EQ(4, top.levelsBelow());
     held.unlinkChild(chain);
     delete chain;
-    EXPECT_EQ(2, held.levelsBelow());
-    EXPECT_EQ(4, top.levelsBelow());
+    EXPECT_EQ(0, held.levelsBelow());
+    EXPECT_EQ(2, top.levelsBelow());
+    holder->uncountOwned(held);
+    EXPECT_EQ(0, holder->levelsBelow());
+    EXPECT_EQ(1, top.levelsBelow());
+}
+
+// A node that owns chains of several lengths: its levels follow the deepest
+// that stays as the others go, in any order, down to a leaf; past the most
+// it counts, a chain counts as that many.
+TEST(BasicLinkTest, LevelsFallToTheDeepestChainThatStays) {
+    const int most = LevelCounts::MOST_LEVELS_COUNTED;
+    struct Case {
+        std::vector<int> lengths;
+        std::vector<int> removalOrder;
+    };
+    const Case cases[] = {{{1, 3, 3, 7}, {3, 0, 2, 1}},
+                          {{31, 2}, {0, 1}},
+                          {{most + 5, most - 1, 4}, {0, 2, 1}},
+                          {{5, 5, 5}, {1, 0, 2}}};
+    for (const Case& c : cases) {
+        Tracked top(0);
+        auto* node = new Tracked(0);
+        top.addLast(node);
+        std::vector<BasicLink*> heads;
+        for (int length : c.lengths) {
+            BasicLink* head = new Tracked(1);
+            BasicLink* tail = head;
+            for (int i = 1; i < length; ++i) {
+                auto* next = new Tracked(2);
+                tail->addLast(next);
+                tail = next;
+            }
+            node->addLast(head);
+            heads.push_back(head);
+        }
+        std::vector<int> left = c.lengths;
+        for (int index : c.removalOrder) {
+            node->unlinkChild(heads[size_t(index)]);
+            delete heads[size_t(index)];
+            left[size_t(index)] = 0;
+            const int deepest = *std::max_element(left.begin(), left.end());
+            EXPECT_EQ(std::min(deepest, most), node->levelsBelow()) << c.lengths.size();
+            EXPECT_EQ(std::min(deepest + 1, most), top.levelsBelow());
+        }
+    }
 }
 
 // ---- removal ---------------------------------------------------------------

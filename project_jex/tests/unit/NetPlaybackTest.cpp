@@ -163,6 +163,36 @@ TEST_F(NetPlaybackTest, DeliversEachRecordWhenItsTimeHasCome) {
     EXPECT_TRUE(playback->bEnd);
 }
 
+// However far apart two records lie, or however far from the first, the
+// playback waits for the later no longer than a recording of a game can hold
+// between two records; those after it keep their recorded spacing, and a
+// record stamped before the one before is due at once.
+TEST_F(NetPlaybackTest, NoGapBetweenRecordsIsWaitedForLongerThanTheBound) {
+    const double gap = NetPlayback::MOST_RECORD_GAP;
+    const struct {
+        double later;
+        double waited;
+    } cases[] = {{86399.0, gap}, {2.0 * gap, gap}, {1.0e9, gap}, {gap - 1.0, gap - 1.0}};
+    for (const auto& c : cases) {
+        uint32_t hostUID = 0;
+        auto playback = open(Recording()
+                                 .header()
+                                 .record(1.0, "m")
+                                 .record(1.0 + c.later, "n")
+                                 .record(3.0 + c.later, "o")
+                                 .record(-5.0, "p"),
+                             hostUID);
+        EXPECT_EQ(std::vector<std::string>{"m"}, drain(*playback));
+        NetWorld::advance(c.waited - 0.1);
+        EXPECT_TRUE(drain(*playback).empty()) << c.later;
+        NetWorld::advance(0.1);
+        EXPECT_EQ(std::vector<std::string>{"n"}, drain(*playback)) << c.later;
+        NetWorld::advance(2.0);
+        EXPECT_EQ((std::vector<std::string>{"o", "p"}), drain(*playback)) << c.later;
+        EXPECT_TRUE(playback->bEnd);
+    }
+}
+
 TEST_F(NetPlaybackTest, ANameWithBytesAfterItsEndIsAccepted) {
     uint32_t hostUID = 0;
     Recording recording;
@@ -204,12 +234,9 @@ TEST_P(BadRecordingTest, EndsCleanly) {
     }
 }
 
-// Record times that would keep the playback waiting for ever, or for longer
-// than any game lasts.
+// Record times that would keep the playback waiting for ever.
 constexpr const char* kNotSeconds =
     "The recording holds a record time that is not a number of seconds.";
-constexpr const char* kAfterADay =
-    "The recording holds a record due more than a day after its first.";
 
 std::string cut(const Recording& recording, size_t dropped) {
     return recording.bytes.substr(0, recording.bytes.size() - dropped);
@@ -255,16 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                          Recording().header().record(1, "m").record(std::nan(""), "n").bytes,
                          {"m"},
                          true,
-                         kNotSeconds},
-        BadRecordingCase{"timeAfterADay",
-                         Recording()
-                             .header()
-                             .record(1, "m")
-                             .record(2 + NetPlayback::MOST_RECORDED_SECONDS, "n")
-                             .bytes,
-                         {"m"},
-                         true,
-                         kAfterADay}),
+                         kNotSeconds}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetPlaybackTest, AMissingFileNeverPlays) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/HeldCost.h"
 #include "core/ObjectRef.h"
 #include "core/RPC.h"
 #include "input/PointerEvent.h"
@@ -459,6 +461,11 @@ public:
     }
 
     // The client's b holds the loose object outside the tree from now on.
+    void rejoin() {
+        TwoRoles::rejoin();
+        clientLoose = onClient(loose);
+    }
+
     void holdLooseByB() {
         auto* holder = static_cast<TestObject*>(onClient(b));
         as(client.get(), [&] { ASSERT_TRUE(holder->held.hold(clientLoose)); });
@@ -556,9 +563,10 @@ void writeTestObjectState(Packet& message, uint32_t uid, std::vector<uint32_t> c
 // An object takes one state, in the message that made it: a later copy, whole
 // or cut short, would overwrite what the game already relies on.
 TEST_F(RootGuardTest, AStateCopyOfAnObjectThatHasItsStateLeavesItAsItWas) {
-    auto* clientA = static_cast<TestObject*>(onClient(a));
-    const int value = clientA->value;
     for (bool whole : {true, false}) {
+        rejoin();
+        auto* clientA = static_cast<TestObject*>(onClient(a));
+        const int value = clientA->value;
         Packet message(Packet::NETWORK, 64);
         if (whole) {
             writeTestObjectState(message, uidOf(a), {}, value + 1);
@@ -572,6 +580,7 @@ TEST_F(RootGuardTest, AStateCopyOfAnObjectThatHasItsStateLeavesItAsItWas) {
         EXPECT_EQ(clientA, onClient(b)->_parent);
     }
     // The state of an object that the same message made is taken.
+    rejoin();
     Packet made(Packet::NETWORK, 64);
     writeSpawnNamed(made, &TestObject::classInfo, 9000);
     writeTestObjectState(made, 9000, {}, 77);
@@ -621,18 +630,21 @@ TEST_F(RootGuardTest, AnObjectHeldOutsideTheTreeIsNeverAdopted) {
 // below it, would make ownership run in a loop, and the objects would delete
 // each other twice. What the held object takes in from elsewhere it keeps.
 TEST_F(RootGuardTest, AnObjectNeverAdoptsAnObjectThatOwnsIt) {
-    holdLooseByB();
-    Packet made(Packet::NETWORK, 64);
-    for (uint32_t uid : {9000u, 9001u}) writeSpawnNamed(made, &TestObject::classInfo, uid);
-    writeCall(made, kAddChild, {uidOf(loose), 9000});
-    made.rewindToRead();
-    ASSERT_TRUE(receive(client.get(), made));
-    JexBase* below = client->findObject(9000);
-    ASSERT_EQ(clientLoose, below->_parent);
-
-    const auto parents = clientParents();
+    // A client that joined, with the loose object held and an object below it.
+    auto prepare = [this] {
+        rejoin();
+        holdLooseByB();
+        Packet made(Packet::NETWORK, 64);
+        for (uint32_t uid : {9000u, 9001u}) writeSpawnNamed(made, &TestObject::classInfo, uid);
+        writeCall(made, kAddChild, {uidOf(loose), 9000});
+        made.rewindToRead();
+        EXPECT_TRUE(receive(client.get(), made));
+        EXPECT_EQ(clientLoose, client->findObject(9000)->_parent);
+    };
     for (uint32_t parent : {uidOf(loose), 9000u}) {
         for (uint32_t owner : {uidOf(b), uidOf(a)}) {
+            prepare();
+            const auto parents = clientParents();
             Packet message(Packet::NETWORK, 64);
             writeCall(message, kAddChild, {parent, owner});
             message.rewindToRead();
@@ -640,6 +652,8 @@ TEST_F(RootGuardTest, AnObjectNeverAdoptsAnObjectThatOwnsIt) {
             EXPECT_EQ(parents, clientParents());
         }
     }
+    prepare();
+    JexBase* below = client->findObject(9000);
     Packet elsewhere(Packet::NETWORK, 64);
     writeCall(elsewhere, kAddChild, {9000, 9001});
     elsewhere.rewindToRead();
@@ -1058,7 +1072,9 @@ TEST_P(ChainTest, StopsAtTheDepthBound) {
     message.rewindToRead();
     EXPECT_FALSE(receive(client.get(), message));
     EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
-    // Linking stays possible where it keeps within the bound.
+    // Linking stays possible where it keeps within the bound, for a client
+    // of an honest server.
+    rejoin();
     Packet shallow(Packet::NETWORK, 64);
     writeSpawnNamed(shallow, &TestObject::classInfo, 20000);
     writeCall(shallow, kAddChild, {1, 20000});
@@ -1102,11 +1118,21 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
-// A message of spawns that makes the program hold more engine objects than
-// the bound is refused between two commands, once it holds more; while it
-// does, the next message is refused before it runs.
-TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefused) {
-    const int spawns = PeerBounds::MOST_ENGINE_OBJECTS - liveObjects() + 100;
+// A message of spawns that makes the client hold more engine objects than
+// the bound is refused between two commands, once it holds more, and the
+// client leaves the game as it would a lost server: the next message of that
+// server runs no command. What the server and the rest of the program hold
+// counts for nothing there.
+TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefusedAndTheClientLeaves) {
+    const int64_t before = client->heldCost()->objects;
+    std::vector<std::unique_ptr<JexBase>> elsewhere(200);
+    for (NetRole* role : {server.get(), static_cast<NetRole*>(nullptr)}) {
+        THEROLE = role;
+        for (size_t i = 0; i < elsewhere.size() / 2; ++i)
+            elsewhere[i + (role ? 0 : elsewhere.size() / 2)] = std::make_unique<JexBase>();
+    }
+    EXPECT_EQ(before, client->heldCost()->objects);
+    const int spawns = PeerBounds::MOST_HELD_OBJECTS - int(before) + 100;
     Packet message(Packet::NETWORK, 3 * spawns);
     for (int i = 0; i < spawns; ++i) {
         writeCode(message, NetRole::SPAWNOBJ);
@@ -1114,7 +1140,9 @@ TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefused) {
     }
     message.rewindToRead();
     EXPECT_FALSE(receive(client.get(), message));
-    EXPECT_EQ(PeerBounds::MOST_ENGINE_OBJECTS + 1, liveObjects());
+    EXPECT_EQ(PeerBounds::MOST_HELD_OBJECTS + 1, client->heldCost()->objects);
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, client->quitReason);
+    EXPECT_EQ(0, client->getNodeCount());
     const auto objects = client->objectMap;
     Packet next(Packet::NETWORK, 64);
     writeSpawnNamed(next, &TestObject::classInfo, 9000);

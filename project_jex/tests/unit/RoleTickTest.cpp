@@ -43,6 +43,16 @@ public:
     RootObject* createRoot() override { return new TestRoot; }
 };
 
+// Writes the header and a first record of the server's whole state, stamped
+// with the time, as a recording of its game begins.
+void beginRecording(NetPlaybackRecorder& recorder, NetRole& server, double time) {
+    recorder.writeHeader(static_cast<int32_t>(server.hostUID));
+    Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
+    server.writeFullState(&state);
+    state.time = time;
+    recorder.writePacket(state);
+}
+
 // Roles ticked frame by frame with a chosen frame length, on an engine with
 // input and a clock that moves only when told.
 class RoleTickTest : public ScratchFolder {
@@ -246,6 +256,45 @@ TEST_F(RoleTickTest, CtrlAltXEndsTheGameOnItsPressOnly) {
     }
 }
 
+// A playback that waits for its next record, on a clock that stands still:
+// F11 held makes the record due at the next network tick, as it does once a
+// record is read; Escape, which no server is there to answer with the
+// in-game menu, leaves the playback.
+TEST_F(RoleTickTest, APlaybackThatWaitsIsHurriedByF11AndLeftByEscape) {
+    const std::string path = (root / "waits.net").string();
+    {
+        PlainServer server;
+        server.startSession();
+        THEROLE = &server;
+        NetPlaybackRecorder recorder(path.c_str());
+        beginRecording(recorder, server, 10.0);
+        for (double at : {14.0, 18.0, 22.0}) {
+            Packet nothing(Packet::NETWORK, 16);
+            nothing.time = at;
+            recorder.writePacket(nothing);
+        }
+        THEROLE = nullptr;
+    }
+    Client player(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+    player.startPlayback(path.c_str());
+    tick(player, 0.05);
+    EXPECT_FALSE(player.bFirstPacketPending);
+    tick(player, 0.05);
+    EXPECT_EQ(14.0, player.netPlayback->recordedTime);
+    input->_keys[DIK_F11] = 1;
+    tick(player, 0.05);
+    EXPECT_EQ(18.0, player.netPlayback->recordedTime);
+    input->_keys[DIK_F11] = input->_prevKeys[DIK_F11] = 0;
+    tick(player, 0.05);
+    tick(player, 0.05);
+    EXPECT_EQ(22.0, player.netPlayback->recordedTime);
+    EXPECT_EQ(NetRole::QUIT_NONE, player.quitReason);
+    input->_keys[DIK_ESCAPE] = 1;
+    tick(player, 0.05);
+    EXPECT_EQ(NetRole::QUIT_USER, player.quitReason);
+    input->_keys[DIK_ESCAPE] = 0;
+}
+
 TEST_F(RoleTickTest, ServerStartsItsSessionAndSnapshotsWithoutChangingTheCurrentRole) {
     PlainServer server;
     server.startSession();
@@ -398,10 +447,7 @@ protected:
         server.startSession();
         THEROLE = &server;
         NetPlaybackRecorder recorder(path.c_str());
-        recorder.writeHeader(static_cast<int32_t>(server.hostUID));
-        Packet state(Packet::NETWORK, Packet::DEFAULT_CAPACITY);
-        server.writeFullState(&state);
-        recorder.writePacket(state);
+        beginRecording(recorder, server, 0.0);
         server.clearCommands();
 
         auto* adopted = new TestObject;

@@ -119,15 +119,23 @@ void MyRootObject::serializeState(Packet& packet) {
 
 bool MyRootObject::isPlayerList(const JexBase* list) const {
     if (!list || list->getClass() != &JexBase::classInfo) return false;
-    for (const BasicLink* link = list->_firstChild; link; link = link->_next) {
+    int records = 0;
+    for (const BasicLink* link = list->_firstChild; link; link = link->_next, ++records) {
         if (!mayHold(*list, *static_cast<const JexBase*>(link))) return false;
     }
-    return true;
+    return records <= PlayerInfo::MAX_PLAYERS;
 }
 
+// A session holds at most MAX_PLAYERS players, and every record costs each
+// frame its tick and its draw: a server's message that would give the list
+// another is not the game's.
 bool MyRootObject::mayHold(const JexBase& parent, const JexBase& child) const {
     const bool bRecord = child.getClass()->isKindOf(&PlayerInfo::classInfo);
-    return bRecord == (&parent == playerInfoList);
+    if (bRecord != (&parent == playerInfoList)) return false;
+    const NetRole* role = JexNetwork::currentRole();
+    const bool bFromPeer = role && role->executesMessage();
+    return !bRecord || !bFromPeer || child._parent == &parent ||
+           countPlayers() < PlayerInfo::MAX_PLAYERS;
 }
 
 bool MyRootObject::keepsWithin(const JexBase& subtree, bool withSelf) const {

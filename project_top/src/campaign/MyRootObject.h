@@ -47,7 +47,8 @@ public:
     void serializeState(Packet& packet) override;
     void declareFields(FieldTable& table) override;
     // Everything that reads the player list takes its children for records:
-    // nothing else goes into it, and a record goes nowhere else.
+    // nothing else goes into it, and a record goes nowhere else; a peer's
+    // message gives it no more than MAX_PLAYERS.
     bool mayHold(const JexBase& parent, const JexBase& child) const override;
     // The controller, its parts and the player list stay for the session.
     bool keepsWithin(const JexBase& subtree, bool withSelf) const override;
@@ -116,6 +117,7 @@ private:
     void handOutControls();
     void tickOverlay(double t, double dt);
     void checkPauseRequest();
-    // Reading: a player list is a plain container that holds records only.
+    // Reading: a player list is a plain container that holds records only,
+    // at most MAX_PLAYERS.
     bool isPlayerList(const JexBase* list) const;
 };

@@ -302,6 +302,34 @@ TEST_F(GameSessionTest, RolesDrawByDebugLockKeysAndLocalPlayer) {
     EXPECT_EQ(0, bobMenu->draws);
 }
 
+// ---- a server that sends what the game never sends ------------------------------
+
+// The host sends both players the spawn of a class that no server sends:
+// each client refuses it, says so in one line and leaves the game as it
+// would a lost server, telling the host, which plays on without them.
+TEST_F(GameSessionTest, AServerMessageThatItsClientsRefuseEndsTheirGame) {
+    startLanGame();
+    as(server.get(), [&] {
+        uint8_t spawn = NetRole::SPAWNOBJ;
+        server->commandPacket.doBits(spawn, 2);
+        RuntimeClass* neverSent = &BasicLink::classInfo;
+        server->commandPacket.doClassID(neverSent);
+    });
+    frames(5);
+    for (MyClient* client : {ann, bob}) {
+        EXPECT_EQ(NetRole::QUIT_DISCONNECTED, client->quitReason);
+        EXPECT_EQ("Disconnected from server.", client->getQuitReasonText().str());
+        EXPECT_EQ(0, client->getNodeCount());
+    }
+    EXPECT_EQ(0, server->getNodeCount());
+    const std::string log = logText();
+    const std::string line =
+        "WARNING: refused a spawn of class 'BasicLink', which no server sends.";
+    size_t lines = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+    EXPECT_EQ(2u, lines) << log;
+}
+
 // ---- forged messages from a client ---------------------------------------------
 
 // Writes a call of the registered class into the client's outgoing

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -8,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/HeldCost.h"
 #include "cutscenes/OverlayStack.h"
 #include "cutscenes/StorySceneList.h"
 #include "enemies/Enemy.h"
@@ -16,6 +19,7 @@
 #include "support/CampaignResources.h"
 #include "support/GameSession.h"
 #include "support/ScriptedPilot.h"
+#include "support/TreeDepth.h"
 
 namespace {
 
@@ -220,7 +224,20 @@ TEST_F(CampaignWalkTest, AScriptedPlayerFliesEveryWaveToTheEnding) {
     const GC* onClient = controllerOf(*client);
     std::set<int> storiesSeen;
     std::vector<int> wavesFlown;
+    // What the depth bound and the bounds on what a client holds are set
+    // above (PeerBounds), looked at every few frames.
+    int deepest = 0;
+    int deepestWave = 0;
+    int64_t heldObjects = 0;
+    int64_t heldBytes = 0;
     for (int i = 0; i < kFrameLimit && onServer->state != GC::STATE_END; ++i) {
+        if (i % 8 == 0) {
+            const int depth = deepestOf(*client);
+            if (depth > deepest) deepestWave = onServer->wave;
+            deepest = std::max(deepest, depth);
+            heldObjects = std::max(heldObjects, client->heldCost()->objects);
+            heldBytes = std::max(heldBytes, client->heldCost()->bytes);
+        }
         if (const OverlayStack* story = storyOf(*client)) storiesSeen.insert(story->_type);
         ASSERT_NE(GC::STATE_GAME_OVER, onServer->state) << "at wave " << onServer->wave;
         const bool bNewWave = onServer->state == GC::STATE_WAVE_START &&
@@ -270,6 +287,10 @@ TEST_F(CampaignWalkTest, AScriptedPlayerFliesEveryWaveToTheEnding) {
     RecordProperty("livesLost", livesLost);
     RecordProperty("livesGiven", livesGiven);
     RecordProperty("framesInWaves", framesInWaves);
+    RecordProperty("deepestTree", deepest);
+    RecordProperty("deepestTreeWave", deepestWave);
+    RecordProperty("clientHeldObjects", int(heldObjects));
+    RecordProperty("clientHeldKiB", int(heldBytes / 1024));
 }
 
 }  // namespace

@@ -285,8 +285,10 @@ TEST_F(PlaybackEndToEndTest, TheLastGamePlaysBackToTheSameWaveAndScore) {
 // fight: the game's state, one message that once stopped the program that
 // played it back, and the server's messages of the five seconds after it.
 // The hostile-input generator (fuzz/hostile_inputs.cpp) writes them again
-// when the class numbers change with the registry's names. Each plays to its end with its message
-// refused in the log and nothing else dropped, and the program quits as it should.
+// when the class numbers change with the registry's names. Each plays up to its message, which
+// is refused in the log with nothing else dropped, and ends there: a recording of a game that
+// sends what the game never sends is not a recording of the game. The program quits as it
+// should.
 struct HostileRecording {
     const char* file;
     const char* refusal;
@@ -295,7 +297,7 @@ struct HostileRecording {
 class HostilePlaybackTest : public PlaybackEndToEndTest,
                             public testing::WithParamInterface<HostileRecording> {};
 
-TEST_P(HostilePlaybackTest, RefusesItsMessageAndPlaysToItsEnd) {
+TEST_P(HostilePlaybackTest, RefusesItsMessageAndEndsThere) {
     fs::create_directories(dataFolder);
     fs::copy_file(
         fs::path(ZRK_SOURCE_ROOT "/project_top/tests/slow/hostile-server") / GetParam().file,

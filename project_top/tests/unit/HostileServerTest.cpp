@@ -359,9 +359,10 @@ TEST_F(HostileServerTest, ARecordSpawnedAtTheClientsNextUIDGetsNoShipUnderIt) {
     EXPECT_NE(std::string::npos, logText().find(line)) << line << "\n" << logText();
 }
 
-// Ten starts of the fullest wave in one message of the server's make the
-// client hold several thousand objects, more than one message carries: its
-// recording holds them all and plays back.
+// Five starts of the fullest wave in one message of the server's make the
+// client hold several thousand objects, more than one message carries (and
+// fewer than the bounds on what a client holds): its recording holds them
+// all and plays back.
 TEST_F(HostileServerTest, AStateLargerThanAMessageIsRecordedAndPlaysBack) {
     ASSERT_NO_FATAL_FAILURE(joinFirstWave());
     GameController* controller = rootOf(*client)->gameController;
@@ -369,7 +370,7 @@ TEST_F(HostileServerTest, AStateLargerThanAMessageIsRecordedAndPlaysBack) {
     controller->waveInPlanet = 7;
     controller->wave = WaveTable::waveNumber(12, 7);
     Packet message(Packet::NETWORK, 1024);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 5; ++i) {
         putCall(message, kStateGoto);
         putObject(message, controller);
         int32_t state = GameController::STATE_WAVE_START;

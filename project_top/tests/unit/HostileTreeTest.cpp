@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "campaign/MyRootObject.h"
 #include "campaign/MyServer.h"
 #include "campaign/OverlayPauseMenu.h"
+#include "campaign/PlayerInfo.h"
 #include "core/GameInfo.h"
+#include "core/HeldCost.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "net/NetPlayback.h"
@@ -32,8 +35,9 @@ using namespace hostile;
 // the bound.
 const std::string kTooDeep = "WARNING: refused placing an object more than " +
                              std::to_string(PeerBounds::MOST_TREE_DEPTH) + " levels deep.";
-const std::string kTooMany = "WARNING: refused a message that makes the program hold more than " +
-                             std::to_string(PeerBounds::MOST_ENGINE_OBJECTS) + " engine objects.";
+const std::string kTooMuch = "WARNING: refused a message that makes the game hold more than " +
+                             std::to_string(PeerBounds::MOST_HELD_OBJECTS) + " engine objects or " +
+                             std::to_string(PeerBounds::MOST_HELD_BYTES >> 20) + " MiB of them.";
 
 // UIDs far above any that the game gives, for what a message makes.
 constexpr uint32_t kFirstNew = 1u << 20;
@@ -61,16 +65,28 @@ void addChild(Packet& m, uint32_t parent, uint32_t child) {
     m.doUInt(child);
 }
 
-// A chain of plain objects as a hostile server writes one into a message:
-// each spawned by name, then each given a state that names the next as its
-// child, in UID order (as a recording holds them); then the head hung under
-// the parent.
-void writeChain(Packet& m, uint32_t first, int length, uint32_t parent) {
+void deleteObject(Packet& m, uint32_t uid) {
+    putCall(m, kDeleteObject);
+    uint32_t root = 1;
+    m.doUInt(root);
+    m.doUInt(uid);
+}
+
+// Plain objects, each the child of the one before, none hung anywhere.
+void writeLooseChain(Packet& m, uint32_t first, int length) {
     for (int i = 0; i < length; ++i) spawnNamed(m, &JexBase::classInfo, first + uint32_t(i));
     for (int i = 0; i < length; ++i) {
         const uint32_t uid = first + uint32_t(i);
         copyWithChild(m, uid, i + 1 < length ? uid + 1 : 0);
     }
+}
+
+// A chain of plain objects as a hostile server writes one into a message:
+// each spawned by name, then each given a state that names the next as its
+// child, in UID order (as a recording holds them); then the head hung under
+// the parent.
+void writeChain(Packet& m, uint32_t first, int length, uint32_t parent) {
+    writeLooseChain(m, first, length);
     addChild(m, parent, first);
 }
 
@@ -103,6 +119,13 @@ protected:
         return accepted;
     }
 
+    // The client refused its server's message and left that game as it
+    // would a lost server.
+    void expectLeft(const NetRole& role) const {
+        EXPECT_EQ(NetRole::QUIT_DISCONNECTED, role.quitReason);
+        EXPECT_EQ(0, role.getNodeCount());
+    }
+
     // Frames of the game with the client's drawing.
     void playDrawn(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -119,9 +142,11 @@ protected:
 // A hostile server hangs chains of plain objects one below the other, each
 // message another segment (as a deep chain of thousands is sent in messages
 // of 7,000 objects): each segment that stays within the depth bound is
-// taken, down to the bound itself; the one that would pass it is refused
-// with its log line. The client ticks, draws and ends the game with the
-// chain (a chain past the bound overflowed the stack there).
+// taken, down to the bound itself, and the client ticks and draws with the
+// chain (a chain past the bound overflowed the stack there); the one that
+// would pass it is refused with its log line, and the client leaves the
+// game. A second chain that would pass the bound by one level, hung under
+// the same tail, is refused in the same way by a fresh client.
 TEST_F(HostileTreeTest, AChainThatWouldPassTheDepthBoundIsRefused) {
     ASSERT_NO_FATAL_FAILURE(joinGame());
     // The root lies one level below the top (its role); the first segment's
@@ -133,37 +158,33 @@ TEST_F(HostileTreeTest, AChainThatWouldPassTheDepthBoundIsRefused) {
     EXPECT_TRUE(receive(segment));
     const uint32_t tail = kFirstNew + first - 1;
 
-    Packet tooDeep(Packet::NETWORK, 4096);
-    writeChain(tooDeep, kFirstNew + 1000, fits + 1, tail);
-    EXPECT_FALSE(receive(tooDeep));
-    EXPECT_EQ(nullptr, client->findObject(int(kFirstNew + 1000))->_parent);
-    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH - fits, deepestOf(*client));
-
     Packet toTheBound(Packet::NETWORK, 4096);
     writeChain(toTheBound, kFirstNew + 2000, fits, tail);
     EXPECT_TRUE(receive(toTheBound));
     EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
-
     playDrawn(5);
     EXPECT_TRUE(rootOf(*client)->hasGame());
+    EXPECT_EQ(NetRole::QUIT_NONE, client->quitReason);
+
+    Packet tooDeep(Packet::NETWORK, 4096);
+    writeChain(tooDeep, kFirstNew + 1000, fits + 1, tail);
+    EXPECT_FALSE(receive(tooDeep));
+    EXPECT_EQ(nullptr, client->findObject(int(kFirstNew + 1000))->_parent);
+    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
+    expectLeft(*client);
     client.reset();
     EXPECT_EQ(1u, countOf(logText(), kTooDeep)) << logText();
 }
 
-// A chain longer than the bound, made in one message as the hostile
-// server made it, adopts down to the bound and is refused there; the head of
-// a chain at the bound, hung under the root and deleted by a message of four
-// bytes, takes every level with it at once, each release of a level checked
-// while the levels above it are being destroyed.
+// The head of a chain at the bound, hung under the root and deleted by a
+// message of four bytes, takes every level with it at once, each release of
+// a level checked while the levels above it are being destroyed; a chain
+// longer than the bound, made in one message, adopts down to the bound and
+// is refused there.
 TEST_F(HostileTreeTest, AChainAtTheBoundGoesWithOneDelete) {
     ASSERT_NO_FATAL_FAILURE(joinGame());
     const size_t before = client->objectMap.size();
     const int length = PeerBounds::MOST_TREE_DEPTH - 1;
-    Packet tooLong(Packet::NETWORK, 16384);
-    writeChain(tooLong, kFirstNew, 10 * length, kRoot);
-    EXPECT_FALSE(receive(tooLong));
-    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
-
     Packet chain(Packet::NETWORK, 4096);
     writeChain(chain, kFirstNew + 100000, length, kRoot);
     ASSERT_TRUE(receive(chain));
@@ -180,9 +201,15 @@ TEST_F(HostileTreeTest, AChainAtTheBoundGoesWithOneDelete) {
     EXPECT_EQ(held - size_t(length), client->objectMap.size());
     for (int i = 0; i < length; ++i)
         EXPECT_EQ(nullptr, client->tryFindObject(int(head) + i)) << "level " << i;
-    EXPECT_GT(client->objectMap.size(), before);
+    EXPECT_EQ(before, client->objectMap.size());
     playDrawn(5);
     EXPECT_TRUE(rootOf(*client)->hasGame());
+
+    Packet tooLong(Packet::NETWORK, 16384);
+    writeChain(tooLong, kFirstNew, 10 * length, kRoot);
+    EXPECT_FALSE(receive(tooLong));
+    EXPECT_EQ(PeerBounds::MOST_TREE_DEPTH, deepestOf(*client));
+    expectLeft(*client);
     client.reset();
     const std::string log = logText();
     EXPECT_EQ(1u, countOf(log, kTooDeep)) << log;
@@ -224,44 +251,117 @@ TEST_F(HostileTreeTest, ARecordingThatHoldsADeepChainIsRefusedWhereItPassesTheBo
     EXPECT_EQ(1u, countOf(logText(), kTooDeep)) << logText();
 }
 
-// A join of the server's state and thousands of pause menus spawned by
-// class, each with its widgets (18 KiB each): the client takes them until the
-// program holds more engine objects than the bound allows, and refuses the
-// join there with its log line. The joined client goes on with the game it
-// took; the first client plays on beside it.
-TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAtTheCostBound) {
+// A join of the server's state and a flood of objects spawned by class, as
+// many as the join's message holds: pause menus, each with its widgets (32
+// engine objects, 18 KiB), that pass the bound on objects; players' records
+// (3,712 bytes each) that pass the bound on bytes first; plain objects. The
+// joining client takes them until it holds more than a bound allows, refuses
+// the join there with its log line and leaves the game; the first client,
+// and what the rest of the program holds, play on.
+TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAndTheClientLeaves) {
     ASSERT_NO_FATAL_FAILURE(joinGame());
-    Packet join(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
-    THEROLE = server.get();
-    ASSERT_TRUE(server->writeFullState(&join));
-    THEROLE = nullptr;
-    const int menus = (PeerBounds::MOST_ENGINE_OBJECTS - JEX->_allObjects.countChildren()) / 16;
-    RuntimeClass* menu = &OverlayPauseMenu::classInfo;
-    for (int i = 0; i < menus; ++i) {
-        putCode(join, NetRole::SPAWNOBJ);
-        join.doClassID(menu);
-    }
-    ASSERT_FALSE(join.failed()) << "the join holds the flood";
-
-    auto joining = std::make_unique<MyClient>(GAME_NAME, 3.6, "Joiner", NetHost::GAME_LAN);
-    join.rewindToRead();
-    THEROLE = joining.get();
-    EXPECT_FALSE(joining->processPacket(join));
-    THEROLE = nullptr;
-    EXPECT_LE(JEX->_allObjects.countChildren(), PeerBounds::MOST_ENGINE_OBJECTS);
-    EXPECT_TRUE(rootOf(*joining)->hasGame());
-    EXPECT_LT(int(joining->objectMap.size()), menus);
-    for (int i = 0; i < 5; ++i) {
-        frame();
-        tickRole(*joining);
-        THEROLE = joining.get();
-        joining->draw();
+    const struct {
+        RuntimeClass* objectClass;
+        int count;
+    } floods[] = {{&OverlayPauseMenu::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16},
+                  {&PlayerInfo::classInfo, 5000},
+                  {&JexBase::classInfo, PeerBounds::MOST_HELD_OBJECTS + 100}};
+    for (const auto& flood : floods) {
+        const std::string name = flood.objectClass->name.str();
+        Packet join(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+        THEROLE = server.get();
+        ASSERT_TRUE(server->writeFullState(&join));
         THEROLE = nullptr;
+        for (int i = 0; i < flood.count; ++i) {
+            putCode(join, NetRole::SPAWNOBJ);
+            RuntimeClass* spawned = flood.objectClass;
+            join.doClassID(spawned);
+        }
+        ASSERT_FALSE(join.failed()) << "the join holds the flood of " << name;
+
+        auto joining = std::make_unique<MyClient>(GAME_NAME, 3.6, "Joiner", NetHost::GAME_LAN);
+        join.rewindToRead();
+        THEROLE = joining.get();
+        EXPECT_FALSE(joining->processPacket(join)) << name;
+        THEROLE = nullptr;
+        const HeldCost& held = *joining->heldCost();
+        EXPECT_LE(held.objects, PeerBounds::MOST_HELD_OBJECTS + 32) << name;
+        EXPECT_LE(held.bytes, PeerBounds::MOST_HELD_BYTES + 20 * 1024) << name;
+        EXPECT_LT(int(joining->objectMap.size()), flood.count) << name;
+        expectLeft(*joining);
+        tickRole(*joining);
+        joining.reset();
+        EXPECT_EQ(NetRole::QUIT_NONE, client->quitReason);
+        playDrawn(3);
+        EXPECT_TRUE(rootOf(*client)->hasGame());
     }
-    EXPECT_TRUE(rootOf(*joining)->hasGame());
+    EXPECT_EQ(std::size(floods), countOf(logText(), kTooMuch)) << logText();
+}
+
+// A session holds at most four players: a server that hangs a fifth record
+// in the player list, each of which the client would tick and draw every
+// frame, is refused there, and the client leaves the game.
+TEST_F(HostileTreeTest, AFifthPlayersRecordIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    JexBase* list = rootOf(*client)->playerInfoList;
+    const int before = list->countChildren();
+    Packet records(Packet::NETWORK, 1024);
+    for (uint32_t i = 0; i < uint32_t(PlayerInfo::MAX_PLAYERS); ++i) {
+        spawnNamed(records, &PlayerInfo::classInfo, kFirstNew + i);
+        addChild(records, uint32_t(list->objectUID), kFirstNew + i);
+    }
+    EXPECT_FALSE(receive(records));
+    EXPECT_EQ(PlayerInfo::MAX_PLAYERS, list->countChildren());
+    EXPECT_LT(before, PlayerInfo::MAX_PLAYERS);
+    expectLeft(*client);
+    client.reset();
+    EXPECT_EQ(1u, countOf(logText(),
+                          "WARNING: refused adopting an object that does not belong "
+                          "there."))
+        << logText();
+}
+
+// The rest of the program (the host's own menus, say) holds more engine
+// objects than a peer's messages may make a role hold, and so does the
+// server's own game: the server goes on taking its honest client's
+// messages, which make nothing of that, and the client its server's.
+TEST_F(HostileTreeTest, RolesPlayOnWhateverTheRestOfTheProgramHolds) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    std::vector<std::unique_ptr<JexBase>> elsewhere(size_t(5 * PeerBounds::MOST_HELD_OBJECTS));
+    const size_t servers = size_t(PeerBounds::MOST_HELD_OBJECTS + 100);
+    THEROLE = server.get();
+    for (size_t i = 0; i < servers; ++i) elsewhere[i] = std::make_unique<JexBase>();
+    THEROLE = nullptr;
+    for (size_t i = servers; i < elsewhere.size(); ++i) elsewhere[i] = std::make_unique<JexBase>();
+    EXPECT_GT(server->heldCost()->objects, PeerBounds::MOST_HELD_OBJECTS);
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_EQ(1, server->getNodeCount());
+    EXPECT_EQ(NetRole::QUIT_NONE, client->quitReason);
     EXPECT_TRUE(rootOf(*client)->hasGame());
-    joining.reset();
-    EXPECT_EQ(1u, countOf(logText(), kTooMany)) << logText();
+    client.reset();
+    EXPECT_EQ(0u, countOf(logText(), "WARNING: refused")) << logText();
+}
+
+// A free-standing object with a chain at the depth bound below it: once a
+// message deleted the chain, the object is a bare leaf again, and the root
+// takes it where it stands two levels down.
+TEST_F(HostileTreeTest, AnObjectWhoseDeepChainWentIsHungAsTheLeafItIs) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    Packet chain(Packet::NETWORK, 4096);
+    writeLooseChain(chain, kFirstNew, PeerBounds::MOST_TREE_DEPTH);
+    ASSERT_TRUE(receive(chain));
+    Packet removal(Packet::NETWORK, 64);
+    deleteObject(removal, kFirstNew + 1);
+    ASSERT_TRUE(receive(removal));
+    EXPECT_EQ(0, client->findObject(int(kFirstNew))->levelsBelow());
+
+    Packet hang(Packet::NETWORK, 64);
+    addChild(hang, kRoot, kFirstNew);
+    EXPECT_TRUE(receive(hang));
+    EXPECT_EQ(NetRole::QUIT_NONE, client->quitReason);
+    EXPECT_EQ(client->root, client->findObject(int(kFirstNew))->_parent);
+    client.reset();
+    EXPECT_EQ(0u, countOf(logText(), kTooDeep)) << logText();
 }
 
 }  // namespace
