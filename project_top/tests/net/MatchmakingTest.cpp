@@ -298,19 +298,10 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
     matchd.reset();
     matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0);
     ASSERT_TRUE(matchd->isListening());
-    const NetAddress server(NetAddress::LOOPBACK, uint16_t(matchd->port()));
-    setMatchServer(server);
+    setMatchServer(server());
 
     NetConnection silent(NetAddress(0u, 0));
-    MasterServerMessage::Heartbeat heartbeat;
-    heartbeat.bReplyRequested = true;
-    heartbeat.productId =
-        UString(global->_settings.gameName,
-                strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
-    heartbeat.maxPlayers = 4;
-    Packet datagram(Packet::NETWORK, 256);
-    MasterServerMessage::writeHeartbeat(datagram, heartbeat);
-    silent.sendRaw(&datagram, server);
+    sendHeartbeat(silent, false);
     ASSERT_TRUE(matchd->skipClock(91.0));
     const std::string forgotten =
         "forget 127.0.0.1:" + std::to_string(silent.address.getPort()) + ": silent";
