@@ -537,8 +537,7 @@ MatchAttackCase playersBesideTheFlood(bool bHostsAtOnce, double perSecond, int c
                 crowd.addPlayer(ip, playerFrom(forger.lead + spacing * n, 2));
             }
         },
-        // Nine in ten.
-        (players * 9 + 9) / 10, nullptr);
+        int(std::ceil(players * FLOOD_SHARE_THAT_PLAYS)), nullptr);
 }
 
 // Games of two places that lose a player, beside the waves, and a host at once
