@@ -49,6 +49,10 @@ LevelCounts::~LevelCounts() {
     if (_word & kInTable) table().spare.push_back(_word & ~kInTable);
 }
 
+size_t LevelCounts::rowsMade() {
+    return table().rows.size();
+}
+
 uint32_t& LevelCounts::countAt(int levels) {
     if (!(_word & kInTable)) {
         if (levels == 0) return _word;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // How many of the nodes that one node owns stand at each number of levels
@@ -25,6 +26,9 @@ public:
     // before, or no longer); the owner stood at `levels`. The owner's levels
     // after the move.
     int move(int from, int to, int levels);
+    // The rows the shared table has grown to: the most nodes at one time that
+    // owned nodes with levels, since a node that goes gives its row back.
+    static size_t rowsMade();
 
 private:
     // Set in the word while it names a row of the shared table.

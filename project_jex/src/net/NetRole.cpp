@@ -324,6 +324,10 @@ bool NetRole::processPacket(Packet& message) {
     }
     if (!message.failed()) return true;
     logComponent("processPacket", "Dropped a malformed message.");
+    // The link delivers a server's messages whole and in order, and a
+    // recording holds what one executed: a message that does not read is no
+    // honest server's, and the commands before its fault already ran.
+    if (!isServer) leaveGame();
     return false;
 }
 

@@ -33,8 +33,8 @@ class RuntimeClass;
 // The server is the authority: from a client's node it executes only calls
 // that run on the server and that clients may make. Anything else from a
 // client drops the message and the node with a warning. A client that must
-// refuse its server's message leaves that game: a host that sends what the
-// game never sends is not the game's server.
+// refuse its server's message, or cannot read it, leaves that game: a host
+// that sends what the game never sends is not the game's server.
 //
 // The root object stays under its role for the role's whole life: a message
 // whose call would move, release or delete it is refused, as is one whose
@@ -129,8 +129,8 @@ public:
     // Executes every command of one message, recording it first when a
     // recording runs. A malformed or refused message stops at the failing
     // command and is logged; the result is false then. A client that refused
-    // its server's message (or a recorded one) has left that game: it
-    // executes nothing more.
+    // its server's message (or a recorded one), or could not read it, has
+    // left that game: it executes nothing more.
     bool processPacket(Packet& message) override;
     // Executes one command whose code has been read.
     virtual void processCommand(Packet& message, int code);
@@ -224,8 +224,9 @@ private:
     // (PeerBounds); refuses the message otherwise.
     bool holdsWithinBounds(Packet& message);
     void dropRefusedSender(Packet& message);
-    // Ends a client's game after a refusal: the quit reason of a lost server
-    // (or the playback's end), the server node dropped with a notice.
+    // Ends a client's game after a refused or malformed message: the quit
+    // reason of a lost server (or the playback's end), the server node
+    // dropped with a notice.
     void leaveGame();
     void playRecordedMessage();
     void rotateCallCounts();

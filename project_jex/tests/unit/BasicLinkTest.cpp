@@ -184,6 +184,23 @@ TEST(BasicLinkTest, LevelsFallToTheDeepestChainThatStays) {
     }
 }
 
+// Nodes that owned nodes with levels share one table of counts: each gives
+// its row back as it goes, so that a game whose trees come and go keeps the
+// table at the most such nodes that stood at one time.
+TEST(BasicLinkTest, NodesThatGoGiveTheirRowsOfCountsBack) {
+    auto buildAndDestroy = [] {
+        Tracked top(0);
+        auto* middle = new Tracked(1);
+        middle->addLast(new Tracked(2));
+        top.addLast(middle);
+        EXPECT_EQ(2, top.levelsBelow());
+    };
+    buildAndDestroy();
+    const size_t rows = LevelCounts::rowsMade();
+    for (int i = 0; i < 1000; ++i) buildAndDestroy();
+    EXPECT_EQ(rows, LevelCounts::rowsMade());
+}
+
 // ---- removal ---------------------------------------------------------------
 
 struct UnlinkCase {

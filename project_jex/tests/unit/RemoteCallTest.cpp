@@ -100,31 +100,31 @@ TEST_F(RemoteCallTest, AnArgumentObjectOfAnotherClassDropsTheCall) {
 
 // A role reads every call of a class into the same object: a call that
 // fails to read between two good ones runs nowhere, and nothing of one call
-// (the wingman) carries over into the next.
+// (the wingman) carries over into the next. A server reads its clients'
+// calls so, and goes on after one that does not read (a client leaves a
+// game whose message does not read).
 TEST_F(RemoteCallTest, EachArrivingCallRunsWithItsOwnArgumentsOnly) {
     Turret* turret = spawnTurret();
     Turret* wingman = spawnTurret();
-    ASSERT_TRUE(deliver(server.get(), client.get()));
-    auto* mine = static_cast<Turret*>(onClient(turret));
+    auto receiveCall = [&](const PacketBytes& arguments) {
+        Packet message(Packet::NETWORK, 64);
+        uint8_t code = NetRole::RPCCALL;
+        message.doBits(code, 2);
+        RuntimeClass* callClass = &AimCall::classInfo;
+        message.doClassID(callClass);
+        for (int b : arguments) {
+            uint8_t byte = uint8_t(b);
+            message.doBytes(&byte, 1);
+        }
+        message.rewindToRead();
+        return receive(server.get(), message);
+    };
+    EXPECT_TRUE(receiveCall(argumentBytes(turret->objectUID, 1, 2, wingman->objectUID)));
+    EXPECT_FALSE(receiveCall(argumentBytes(turret->objectUID, 7, 7, serverRoot->objectUID)));
+    EXPECT_TRUE(receiveCall(argumentBytes(turret->objectUID, 3, 4, 0)));
 
-    as(server.get(), [&] { AimCall(turret, 1, 2, wingman).executeEverywhere(); });
-    ASSERT_TRUE(deliver(server.get(), client.get()));
-    Packet bad(Packet::NETWORK, 64);
-    uint8_t code = NetRole::RPCCALL;
-    bad.doBits(code, 2);
-    RuntimeClass* callClass = &AimCall::classInfo;
-    bad.doClassID(callClass);
-    for (int b : argumentBytes(turret->objectUID, 7, 7, clientRoot->objectUID)) {
-        uint8_t byte = uint8_t(b);
-        bad.doBytes(&byte, 1);
-    }
-    bad.rewindToRead();
-    EXPECT_FALSE(receive(client.get(), bad));
-    as(server.get(), [&] { AimCall(turret, 3, 4, nullptr).executeEverywhere(); });
-    ASSERT_TRUE(deliver(server.get(), client.get()));
-
-    EXPECT_EQ((std::vector<std::string>{"C1:2:" + std::to_string(wingman->objectUID), "C3:4:0"}),
-              mine->aims);
+    EXPECT_EQ((std::vector<std::string>{"S1:2:" + std::to_string(wingman->objectUID), "S3:4:0"}),
+              turret->aims);
 }
 
 TEST_F(RemoteCallTest, IsRegisteredUnderItsHashWithItsFlags) {

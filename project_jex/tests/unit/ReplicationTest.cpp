@@ -344,7 +344,10 @@ void writeUInt(Packet& message, uint32_t value) {
     message.doUInt(value);
 }
 
-TEST_P(BadMessageTest, IsDroppedWithoutHarm) {
+// A client that cannot read its server's message, or must refuse it, leaves
+// that game as it would a lost server, and runs nothing of what that server
+// sends after it.
+TEST_P(BadMessageTest, IsDroppedWithoutHarmAndTheClientLeaves) {
     Packet message(Packet::NETWORK, 256);
     as(server.get(), [&] { GetParam().write(*server, message); });
     message.rewindToRead();
@@ -353,6 +356,15 @@ TEST_P(BadMessageTest, IsDroppedWithoutHarm) {
     EXPECT_EQ(objects, client->objectMap.size());
     EXPECT_EQ(clientRoot, client->root);
     EXPECT_TRUE(bodyLog.empty());
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, client->quitReason);
+
+    Packet next(Packet::NETWORK, 64);
+    writeCode(next, NetRole::SPAWNNAMED);
+    writeClass(next, &TestObject::classInfo);
+    writeUInt(next, 9000);
+    next.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), next));
+    EXPECT_EQ(nullptr, client->tryFindObject(9000));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -336,6 +336,40 @@ TEST_F(RoleTickTest, RecordingPlaysBackTheStateAndEnds) {
     EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, player.quitReason);
 }
 
+// A recorded message that does not read is no game's: the playback ends
+// there, and nothing that the recording holds after it runs (every record
+// is due at once, on a clock that stands still).
+TEST_F(RoleTickTest, AMalformedRecordEndsThePlayback) {
+    const std::string path = (root / "malformed.net").string();
+    {
+        PlainServer server;
+        server.startSession();
+        THEROLE = &server;
+        NetPlaybackRecorder recorder(path.c_str());
+        beginRecording(recorder, server, 0.0);
+        uint8_t call = NetRole::RPCCALL;
+        Packet cutShort(Packet::NETWORK, 16);
+        cutShort.doBits(call, 2);
+        recorder.writePacket(cutShort);
+        Packet spawn(Packet::NETWORK, 64);
+        uint8_t spawnNamed = NetRole::SPAWNNAMED;
+        spawn.doBits(spawnNamed, 2);
+        RuntimeClass* objectClass = &TestObject::classInfo;
+        spawn.doClassID(objectClass);
+        uint32_t uid = 9000;
+        spawn.doUInt(uid);
+        recorder.writePacket(spawn);
+        THEROLE = nullptr;
+    }
+    Client player(GAME_NAME, 3.6, "Viewer", NetHost::GAME_PLAYBACK);
+    player.startPlayback(path.c_str());
+    for (int i = 0; i < 20 && player.quitReason == NetRole::QUIT_NONE; ++i) tick(player, 0.05);
+    EXPECT_EQ(NetRole::QUIT_PLAYBACK_FINISHED, player.quitReason);
+    EXPECT_TRUE(player.netPlayback->bEnd);
+    for (int i = 0; i < 20; ++i) tick(player, 0.05);
+    EXPECT_EQ(nullptr, player.tryFindObject(9000));
+}
+
 // An object whose state is a kilobyte of text: states of any size are made
 // of them.
 class Bulky : public JexBase {

@@ -849,6 +849,8 @@ TEST_F(CampaignTest, EveryTrackMapsToItsStream) {
     EXPECT_STREQ("musicYolk", kMusic[GC::MUSIC_YOLK - 1]);
 }
 
+// A message for a line or of a text that the game does not have is none of
+// the game's: the client leaves a host that sends one.
 TEST_F(CampaignTest, MessagesReachTheirLinesAndBadOnesFromTheHostAreDropped) {
     startSolo();
     holdCampaign();
@@ -858,15 +860,12 @@ TEST_F(CampaignTest, MessagesReachTheirLinesAndBadOnesFromTheHostAreDropped) {
         controller.setMessage(3, 0, "own words", 2.0f);
         controller.setHostMessage(client->hostUID, 8, 0, "for Ann", 2.0f);
         controller.setHostMessage(client->hostUID + 1, 9, 0, "for nobody", 2.0f);
-        controller.setMessage(4, 0, "no such line", 2.0f);
-        controller.setMessage(2, TEXT_MAX, "no such text", 2.0f);
     });
     frames(2);
     EXPECT_EQ("Game Over!", line(1).text.str());
     EXPECT_EQ("own words", line(3).text.str());
     EXPECT_EQ("for Ann", line(8).text.str());
     EXPECT_EQ("", line(9).text.str());
-    EXPECT_EQ("", line(2).text.str());
 
     // Two-line tips: without a second text line 9 stays as it was; an empty
     // message clears a line; the lines go after their time.
@@ -882,6 +881,14 @@ TEST_F(CampaignTest, MessagesReachTheirLinesAndBadOnesFromTheHostAreDropped) {
     frames(50);
     EXPECT_EQ("", line(1).text.str());
     EXPECT_EQ("Tip: Comet tails are harmless.", line(8).text.str());
+
+    as(server.get(), [&] {
+        controller.setMessage(4, 0, "no such line", 2.0f);
+        controller.setMessage(2, TEXT_MAX, "no such text", 2.0f);
+    });
+    frames(2);
+    EXPECT_EQ("", line(2).text.str());
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, client->quitReason);
 }
 
 TEST_F(CampaignTest, MusicIsKeptOnEveryPeerAndAFadeOutForgetsIt) {

@@ -238,9 +238,10 @@ struct AlteredState {
 class AlteredStateTest : public ServerCreationTest,
                          public testing::WithParamInterface<AlteredState> {};
 
-// A client that joins with the state drops it and runs on: with no game,
-// unless what the state says otherwise lies after the root's and the
-// controller's states; its records keep an extra-life step of the game's.
+// A client that joins with the state drops it and leaves that game, as it
+// would a lost server: with no game, unless what the state says otherwise
+// lies after the root's and the controller's states; its records keep an
+// extra-life step of the game's, and it runs on until its session ends.
 TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     startJoinedGame();
     MyRootObject& root = *rootOf(*server);
@@ -260,6 +261,7 @@ TEST_P(AlteredStateTest, IsDroppedByAJoiningClient) {
     EXPECT_FALSE(joining->processPacket(state));
     THEROLE = nullptr;
     EXPECT_TRUE(logged("Dropped a malformed message."));
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, joining->quitReason);
     ASSERT_NE(nullptr, rootOf(*joining));
     EXPECT_EQ(GetParam().bGameStands, rootOf(*joining)->hasGame());
     for (const auto& entry : joining->objectMap) {
