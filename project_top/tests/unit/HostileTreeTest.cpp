@@ -25,6 +25,7 @@
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
 #include "support/TreeDepth.h"
+#include "weapons/SuperMissile.h"
 
 namespace {
 
@@ -254,7 +255,9 @@ TEST_F(HostileTreeTest, ARecordingThatHoldsADeepChainIsRefusedWhereItPassesTheBo
 // A join of the server's state and a flood of objects spawned by class, as
 // many as the join's message holds: pause menus, each with its widgets (32
 // engine objects, 18 KiB), that pass the bound on objects; players' records
-// (3,712 bytes each) that pass the bound on bytes first; plain objects. The
+// (3,712 bytes each) that pass the bound on bytes first; plain objects; super
+// missiles, one allocation each but 23 engine objects with their members,
+// of the classes that cost a frame the most (ClassFrameBench). The
 // joining client takes them until it holds more than a bound allows, refuses
 // the join there with its log line and leaves the game; the first client,
 // and what the rest of the program holds, play on.
@@ -265,7 +268,8 @@ TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAndTheClientLeaves)
         int count;
     } floods[] = {{&OverlayPauseMenu::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16},
                   {&PlayerInfo::classInfo, 5000},
-                  {&JexBase::classInfo, PeerBounds::MOST_HELD_OBJECTS + 100}};
+                  {&JexBase::classInfo, PeerBounds::MOST_HELD_OBJECTS + 100},
+                  {&SuperMissile::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16}};
     for (const auto& flood : floods) {
         const std::string name = flood.objectClass->name.str();
         Packet join(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
