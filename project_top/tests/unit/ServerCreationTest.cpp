@@ -38,7 +38,6 @@ using namespace hostile;
 
 // Far above the UIDs of the game, for what a message makes.
 constexpr uint32_t kNewUID = 100000;
-constexpr uint32_t kPostReplicate = 0x67719ab0u;
 
 void putSpawn(Packet& m, RuntimeClass* runtimeClass) {
     putCode(m, NetRole::SPAWNOBJ);
