@@ -25,6 +25,7 @@
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/PeerBounds.h"
+#include "players/InvincibilityRing.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
 #include "support/TreeDepth.h"
@@ -259,8 +260,9 @@ TEST_F(HostileTreeTest, ARecordingThatHoldsADeepChainIsRefusedWhereItPassesTheBo
 // many as the join's message holds: pause menus, each with its widgets (32
 // engine objects, 18 KiB), that pass the bound on objects; players' records
 // (3,712 bytes each) that pass the bound on bytes first; plain objects; super
-// missiles, one allocation each but 23 engine objects with their members,
-// of the classes that cost a frame the most (ClassFrameBench). The
+// missiles, one allocation each but 23 engine objects with their members;
+// invincibility rings, two allocations but four engine objects each, the
+// class that costs a frame the most at the bound (ClassFrameBench). The
 // joining client takes them until it holds more than a bound allows, refuses
 // the join there with its log line and leaves the game; the first client,
 // and what the rest of the program holds, play on.
@@ -272,7 +274,8 @@ TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAndTheClientLeaves)
     } floods[] = {{&OverlayPauseMenu::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16},
                   {&PlayerInfo::classInfo, 5000},
                   {&JexBase::classInfo, PeerBounds::MOST_HELD_OBJECTS + 100},
-                  {&SuperMissile::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16}};
+                  {&SuperMissile::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16},
+                  {&InvincibilityRing::classInfo, PeerBounds::MOST_HELD_OBJECTS / 4 + 100}};
     for (const auto& flood : floods) {
         const std::string name = flood.objectClass->name.str();
         Packet join(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
