@@ -262,7 +262,7 @@ TEST_F(HostileTreeTest, ARecordingThatHoldsADeepChainIsRefusedWhereItPassesTheBo
 // (3,712 bytes each) that pass the bound on bytes first; plain objects; super
 // missiles, one allocation each but 23 engine objects with their members;
 // invincibility rings, two allocations but four engine objects each, the
-// class that costs a frame the most at the bound (ClassFrameBench). The
+// costliest class for a frame at the bound (ClassFrameBench). The
 // joining client takes them until it holds more than a bound allows, refuses
 // the join there with its log line and leaves the game; the first client,
 // and what the rest of the program holds, play on.
