@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "LateBenchmarks.h"
+
 namespace {
 
 // The display the command line asks for, which also counts the benchmarks
@@ -31,12 +33,15 @@ private:
 
 // The library's own run, except that the program fails when a benchmark
 // stopped with an error (a fixture that could not be built, a display that
-// is missing), so that a run in CI catches a broken fixture.
+// is missing), so that a run in CI catches a broken fixture; the rows that
+// the program's registries list come last (LateBenchmarks.h).
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    late_benchmarks::registerAll();
     ErrorCountingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    late_benchmarks::endAll();
     benchmark::Shutdown();
     return reporter.errors() == 0 ? 0 : 1;
 }

@@ -190,9 +190,12 @@ void BM_HonestGameJoinedAndDeleted(benchmark::State& state) {
         deleted += 1 + object->countChildren();
     }
     const Bytes remove = bytesOf(removal);
+    double held = 0.0;
     for (auto _ : state) {
         auto joining = std::make_unique<MyClient>(GAME_NAME, 3.6, "Joiner", NetHost::GAME_LAN);
-        if (!receive(*joining, full) || !receive(*joining, remove)) {
+        const bool joined = receive(*joining, full);
+        held = double(joining->heldCost()->objects);
+        if (!joined || !receive(*joining, remove)) {
             state.SkipWithError("the joining client refused the honest game");
             break;
         }
@@ -201,6 +204,8 @@ void BM_HonestGameJoinedAndDeleted(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = objects;
+    // The engine objects that the joined client holds, members included.
+    state.counters["held objects"] = held;
     state.SetItemsProcessed(state.iterations() * (objects + deleted));
     game.stop();
 }

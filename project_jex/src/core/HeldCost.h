@@ -3,13 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
-// What the engine objects charged to one account hold: how many there are
-// and the bytes of the objects themselves, each counted from its allocation
-// to its deletion. A network role keeps one for what is made while it is
-// current, so that the bounds on what a peer's messages make count what that
-// role holds, and nothing of the menus or of another role. An object may
-// outlive the role it was charged to, so the account lives until its opener
-// and every object charged to it have let it go.
+// What the engine objects charged to one account hold: how many there are,
+// each engine object counted from its construction to its destruction
+// (whether made with new or built as a member of a larger object, since each
+// one ticks and draws), and the bytes of the objects made with new, each
+// weighed by its own class's size from its allocation to its deletion. A
+// network role keeps one for what is made while it is current, so that the
+// bounds on what a peer's messages make count what that role holds, and
+// nothing of the menus or of another role. An object may outlive the role it
+// was charged to, so the account lives until its opener and every charge
+// made to it have let it go.
 class HeldCost {
 public:
     // A new account, held by its opener.
@@ -17,17 +20,23 @@ public:
     HeldCost(const HeldCost&) = delete;
     HeldCost& operator=(const HeldCost&) = delete;
 
-    void charge(size_t bytes) {
+    void chargeObject() {
         ++objects;
+        ++_holders;
+    }
+    void refundObject() {
+        --objects;
+        letGo();
+    }
+    void chargeBytes(size_t bytes) {
         this->bytes += int64_t(bytes);
         ++_holders;
     }
-    void refund(size_t bytes) {
-        --objects;
+    void refundBytes(size_t bytes) {
         this->bytes -= int64_t(bytes);
         letGo();
     }
-    // The opener, or an object charged here, is done with the account.
+    // The opener, or a charge made here, is done with the account.
     void letGo() {
         if (--_holders == 0) delete this;
     }

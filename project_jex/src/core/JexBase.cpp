@@ -62,6 +62,9 @@ const PointerEventManager* pointerEventManager() {
 
 static_assert(LevelCounts::MOST_LEVELS_COUNTED > PeerBounds::MOST_TREE_DEPTH,
               "a tree's height is known as far as the depth bound reaches");
+// Every frame walks the engine objects, so their size is the frame's: the
+// fields are ordered so that the account of each object takes room it had.
+static_assert(sizeof(JexBase) == 248, "an engine object is no larger for its account");
 
 // What stands before each engine object made with new: the account that it
 // is charged to, or null, and its bytes; as long as the strictest alignment,
@@ -115,6 +118,10 @@ JexBase::JexBase() {
     JEX_ASSERT_TEXT(JEX != nullptr, "Engine objects need the engine object.");
     JEX->_allObjects.addLast(&_allObjectsNode);
     ++_liveObjects;
+    if (const NetRole* role = JexNetwork::currentRole()) {
+        _heldBy = role->heldCost();
+        _heldBy->chargeObject();
+    }
 }
 
 // The references are cleared here rather than by their list's own
@@ -136,6 +143,7 @@ JexBase::~JexBase() {
     if (_allObjectsNode._parent) _allObjectsNode._parent->unlinkChild(&_allObjectsNode);
     _referrers.clear();
     --_liveObjects;
+    if (_heldBy) _heldBy->refundObject();
 }
 
 void* JexBase::operator new(std::size_t bytes) {
@@ -144,14 +152,14 @@ void* JexBase::operator new(std::size_t bytes) {
     auto* charge = static_cast<Charge*>(::operator new(sizeof(Charge) + bytes));
     charge->account = account;
     charge->bytes = bytes;
-    if (account) account->charge(bytes);
+    if (account) account->chargeBytes(bytes);
     return charge + 1;
 }
 
 void JexBase::operator delete(void* object) {
     if (!object) return;
     Charge* charge = static_cast<Charge*>(object) - 1;
-    if (charge->account) charge->account->refund(charge->bytes);
+    if (charge->account) charge->account->refundBytes(charge->bytes);
     ::operator delete(charge);
 }
 

@@ -11,6 +11,7 @@
 class Context;
 class NetRole;
 class FieldTable;
+class HeldCost;
 class Packet;
 class PointerEvent;
 class PropertyContainer;
@@ -33,9 +34,10 @@ public:
     JexBase();
     ~JexBase() override;
 
-    // An object made with new while a network role is current is charged to
-    // that role's HeldCost, with the bytes of its own class, until it is
-    // deleted: the bounds on what a peer's messages make count them.
+    // An engine object constructed while a network role is current counts as
+    // one object of that role's HeldCost until it is destroyed, and one made
+    // with new adds the bytes of its own class until it is deleted: the
+    // bounds on what a peer's messages make count them.
     static void* operator new(std::size_t bytes);
     static void operator delete(void* object);
 
@@ -205,10 +207,22 @@ public:
     // Engine objects alive now, constructed and not yet destroyed.
     static int liveObjects() { return _liveObjects; }
 
+    // The fields lie in an order that leaves no room between them: the
+    // account below takes the room that the flags left, so an engine object
+    // is no larger for it (and a larger one makes every frame slower).
+    int32_t objectUID = -1;
     bool bVisible = true;
     bool bSkipVisibility = false;
     bool bBlockInput = false;
-    int32_t objectUID = -1;
+
+private:
+    bool _dying = false;
+    // Taken out of the game and waiting in a release queue, its destructor
+    // not yet begun.
+    bool _bRetired = false;
+    bool _bTakenOut = false;
+
+public:
     JexBase* _eventDelegate = nullptr;
     ReferrerList _referrers;
     ObjectListNode _allObjectsNode{this};
@@ -271,11 +285,6 @@ private:
     // Objects taken out of the game whose deletion still waits.
     static inline int _objectsTakenOut = 0;
     static inline int _liveObjects = 0;
-    bool _dying = false;
-    // Taken out of the game and waiting in a release queue, its destructor
-    // not yet begun.
-    bool _bRetired = false;
-    bool _bTakenOut = false;
     // The object that holds this one outside the tree and releases it itself
     // (a motion driver, a queue, a member container): no parent may adopt
     // it, or both would delete it, and only the holder, having cleared it,
@@ -283,6 +292,11 @@ private:
     // sets it, and clears it before the holder goes, so that no holder can
     // leave it out.
     JexBase* heldOutsideTreeBy = nullptr;
+    // The account of the role that was current when the object was
+    // constructed, or null: every engine object counts there, a member of a
+    // larger object as well as the object made with new, since each one
+    // ticks and draws.
+    HeldCost* _heldBy = nullptr;
     friend class OwningRef;
     friend class MemberContainer;
     friend class ReleaseQueue;

@@ -33,11 +33,13 @@ enum class Creation : uint8_t {
     // class or by name) and given one state copy; where each may go, the
     // game's own checks on adoption say.
     SENT,
-    // What a session has once: its root, and each object whose members hold
-    // the session's fixed parts by plain pointer. A role takes one spawn of
-    // the class in its life (the root only as object 1), and the game's
-    // checks on the root's state keep the others at their place; a second
-    // spawn is refused.
+    // What a session has once: its root, each object whose members hold
+    // the session's fixed parts by plain pointer, and the parts that cost a
+    // frame the most of what a server sends (a second one would only draw
+    // again what the first shows). A role takes one spawn of the class in
+    // its life (the root only as object 1), and the game's checks on the
+    // root's state keep the others at their place; a second spawn is
+    // refused.
     ONCE,
     // A remote call: the receiver makes one call object of the class and
     // reads each call of that class into it.

@@ -25,22 +25,28 @@ namespace PeerBounds {
 constexpr int MOST_TREE_DEPTH = 32;
 
 // What one role holds: the engine objects made while it was current (see
-// HeldCost), those that its messages make with every engine object they make
-// for themselves (a pause menu overlay makes 32) and those that the calls'
-// bodies and the role's own frames make (a wave's enemies and their parts, a
-// burst of effects). The menus and the other roles of the program count for
-// nothing here, and only a message that makes some of what passes a bound is
-// refused for it. A frame ticks and draws every object, so their number
-// bounds its time; their bytes, each object's own class weighed by its size
-// (a player's record is 3,712 bytes, a plain object 248), bound the memory.
-// A client of a four-player game holds at most 1,773 objects and 1.2 MiB in
-// the fullest wave (BM_FourPlayerFullestWaveFrame), and the walk through the
-// campaign 1,081 and 0.7 MiB. At the bounds, a client's heap grows by
+// HeldCost), each one counted whether it was made with new or built as a
+// member of a larger object (a super missile is 23, a pause menu overlay
+// 32): those that its messages make, with every engine object they make for
+// themselves, and those that the calls' bodies and the role's own frames
+// make (a wave's enemies and their parts, a burst of effects). The menus and
+// the other roles of the program count for nothing here, and only a message
+// that makes some of what passes a bound is refused for it. A frame ticks
+// and draws every object, so their number bounds its time; their bytes, each
+// allocation weighed by its own class's size (a player's record is 3,712
+// bytes, a plain object 248), bound the memory. An honest client holds at
+// most 3,295 objects and 1.2 MiB in the fullest four-player wave
+// (BM_FourPlayerFullestWaveFrame), 3,034 once it has joined that wave, and
+// 1,991 and 0.7 MiB on the walk through the campaign. At the bound on
+// objects, a frame of a client that holds the class that costs a frame the
+// most, hung where it costs most, took at most 3.5 ms, a third of the 10 ms
+// period (invincibility rings under the wave layer; comets, super missiles
+// and the boss chickens 2 to 3 ms, plain objects 0.3 ms; the HUD and the
+// background, which cost more, a session has once:
+// BM_ClientFrameAtTheBoundPerClass). At the bounds, a client's heap grows by
 // 16.5 MiB with players' records, the largest objects (which go no further
-// than the player list's four), by 12.7 MiB with pause menus and by 5.8 MiB
-// with plain objects; and a frame with plain objects hung in its tree up to
-// the bound on objects takes about 0.3 ms more (BM_FloodToTheBound,
-// BM_ClientFrameAtTheBound; docs/figures.md).
+// than the player list's four), by 7.6 MiB with pause menus and by 5.8 MiB
+// with plain objects (BM_FloodToTheBound; docs/figures.md).
 constexpr int MOST_HELD_OBJECTS = 16384;
 constexpr int64_t MOST_HELD_BYTES = int64_t(16) << 20;
 

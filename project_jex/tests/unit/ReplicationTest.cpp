@@ -1163,6 +1163,43 @@ TEST_F(ReplicationTest, AMessagePastTheEngineObjectBoundIsRefusedAndTheClientLea
     EXPECT_EQ(objects, client->objectMap);
 }
 
+// An engine object built of parts, as the game's are: engine objects as its
+// members, and a child that it makes for itself.
+class Assembly : public JexBase {
+    JEX_DECLARE_CLASS()
+
+public:
+    Assembly() { addChild(new JexBase); }
+
+    // Itself, its members and its child.
+    static constexpr int OBJECTS = 5;
+    JexBase parts[3];
+};
+JEX_REGISTER_CLASS_BY_HASH(Assembly, 0x7e570108u, JexBase, Creation::SENT);
+
+// A message's object counts as every engine object it is, its members
+// included, and as the bytes it allocates, until a later message deletes it:
+// each of them ticks and draws.
+TEST_F(ReplicationTest, AnObjectCountsWithItsMembersUntilItGoes) {
+    const HeldCost& held = *client->heldCost();
+    const int64_t objects = held.objects;
+    const int64_t bytes = held.bytes;
+    Packet spawn(Packet::NETWORK, 64);
+    writeSpawnNamed(spawn, &Assembly::classInfo, 9000);
+    spawn.rewindToRead();
+    ASSERT_TRUE(receive(client.get(), spawn));
+    EXPECT_EQ(objects + Assembly::OBJECTS, held.objects);
+    EXPECT_EQ(bytes + int64_t(sizeof(Assembly) + sizeof(JexBase)), held.bytes);
+
+    Packet removal(Packet::NETWORK, 64);
+    writeCall(removal, kDeleteObject, {1, 9000});
+    removal.rewindToRead();
+    ASSERT_TRUE(receive(client.get(), removal));
+    EXPECT_EQ(nullptr, client->tryFindObject(9000));
+    EXPECT_EQ(objects, held.objects);
+    EXPECT_EQ(bytes, held.bytes);
+}
+
 // Its destructor asks the object two levels up to release its children,
 // while the object between them is being destroyed.
 class Grasping : public JexBase {

@@ -15,7 +15,7 @@
 #include "shell/EffectDetail.h"
 #include "widgets/Starfield.h"
 
-JEX_REGISTER_CLASS_BY_HASH(ContextBackground, 0x1cef93a5u, ContextBlender, Creation::SENT);
+JEX_REGISTER_CLASS_BY_HASH(ContextBackground, 0x1cef93a5u, ContextBlender, Creation::ONCE);
 
 JEX_DECLARE_REMOTE_CALL(ContextBackgroundSetVelocityCall, RPC::ON_CLIENTS,
                         &ContextBackground::local_setVelocity, CallArg::Vector2Half, CallArg::Bool);

@@ -24,3 +24,9 @@ void ContextOverlay::tickContents(double t, double dt) {
     _bSkipRequested = 0;
     bFinished = false;
 }
+
+bool ContextOverlay::isShown() const {
+    if (!JexNetwork::currentRole()) return true;
+    const MyRootObject* root = MyRootObject::current();
+    return root && root->contextOverlay.get() == this;
+}

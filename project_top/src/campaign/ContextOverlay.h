@@ -18,6 +18,13 @@ public:
     static constexpr double MIN_AGE = 0.75;
 
     void tickContents(double t, double dt) override;
+    // The current role's root shows this overlay, or no role is current (an
+    // overlay that plays by itself, outside any game). Only that one may
+    // show what lies behind it or play its scenes: a server's message may
+    // place others anywhere in the tree, each of which would draw the whole
+    // game again (inside the game, without end) or play a whole story,
+    // every frame.
+    bool isShown() const;
 
     // Escape went down while the overlay was shown and no chat entry was open.
     uint8_t _bSkipRequested = 0;

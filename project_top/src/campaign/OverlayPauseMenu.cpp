@@ -71,6 +71,10 @@ void OverlayPauseMenu::tickContents(double t, double dt) {
 }
 
 void OverlayPauseMenu::drawContents() {
+    if (!isShown()) {
+        Context::drawContents();
+        return;
+    }
     MyRootObject* root = MyRootObject::current();
     if (root && root->gameController) root->gameController->render();
     Context::drawContents();

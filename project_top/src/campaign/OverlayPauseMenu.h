@@ -20,8 +20,9 @@ public:
 
     // The overlay's skip and close handling, then the two buttons.
     void tickContents(double t, double dt) override;
-    // The game controller's picture, the menu, the screen stack's pointer
-    // over it, then the other players' pointers with their names.
+    // Shown by the root: the game controller's picture, the menu, the screen
+    // stack's pointer over it, then the other players' pointers with their
+    // names. Anywhere else only the menu.
     void drawContents() override;
 
     // Owned as children. A server's message may release them: a button that

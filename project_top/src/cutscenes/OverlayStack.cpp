@@ -92,7 +92,7 @@ bool OverlayStack::isSkipPressed() const {
 
 void OverlayStack::tickContents(double t, double dt) {
     ContextOverlay::tickContents(t, dt);
-    if (!_bPlays) return;
+    if (!_bPlays || !isShown()) return;
     ContextCutscene* scene = currentScene();
     if (!scene) {
         bFinished = true;
@@ -120,6 +120,7 @@ void OverlayStack::tickContents(double t, double dt) {
 
 void OverlayStack::drawContents() {
     ContextOverlay::drawContents();
+    if (!isShown()) return;
     if (ContextCutscene* scene = currentScene()) scene->render();
 }
 

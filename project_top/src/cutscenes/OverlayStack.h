@@ -28,6 +28,7 @@ public:
     // On the shown client copy: builds the scenes and blacks the screen.
     void netPostReplicate() override;
     void onDeactivate(bool bClosing) override;
+    // Only while the root shows it: the current scene.
     void tickContents(double t, double dt) override;
     void drawContents() override;
 

@@ -27,7 +27,7 @@
 #include "world/GameObject.h"
 #include "world/Messenger.h"
 
-JEX_REGISTER_CLASS_BY_HASH(ContextHud, 0xeabb58a6u, Context, Creation::SENT);
+JEX_REGISTER_CLASS_BY_HASH(ContextHud, 0xeabb58a6u, Context, Creation::ONCE);
 
 namespace {
 

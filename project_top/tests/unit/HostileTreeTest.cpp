@@ -14,17 +14,22 @@
 #include "campaign/MyServer.h"
 #include "campaign/OverlayPauseMenu.h"
 #include "campaign/PlayerInfo.h"
+#include "campaign/StoryOverlays.h"
 #include "core/GameInfo.h"
 #include "core/HeldCost.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
+#include "cutscenes/ContextCutscene.h"
+#include "cutscenes/OverlayStack.h"
 #include "net/NetPlayback.h"
 #include "net/NetPlaybackRecorder.h"
 #include "net/Node.h"
 #include "net/PeerBounds.h"
+#include "players/InvincibilityRing.h"
 #include "support/HostileGame.h"
 #include "support/HostileMessages.h"
 #include "support/TreeDepth.h"
+#include "weapons/SuperMissile.h"
 
 namespace {
 
@@ -254,7 +259,10 @@ TEST_F(HostileTreeTest, ARecordingThatHoldsADeepChainIsRefusedWhereItPassesTheBo
 // A join of the server's state and a flood of objects spawned by class, as
 // many as the join's message holds: pause menus, each with its widgets (32
 // engine objects, 18 KiB), that pass the bound on objects; players' records
-// (3,712 bytes each) that pass the bound on bytes first; plain objects. The
+// (3,712 bytes each) that pass the bound on bytes first; plain objects; super
+// missiles, one allocation each but 23 engine objects with their members;
+// invincibility rings, two allocations but four engine objects each, the
+// costliest class for a frame at the bound (ClassFrameBench). The
 // joining client takes them until it holds more than a bound allows, refuses
 // the join there with its log line and leaves the game; the first client,
 // and what the rest of the program holds, play on.
@@ -265,7 +273,9 @@ TEST_F(HostileTreeTest, AJoinFloodedWithHeavyObjectsIsRefusedAndTheClientLeaves)
         int count;
     } floods[] = {{&OverlayPauseMenu::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16},
                   {&PlayerInfo::classInfo, 5000},
-                  {&JexBase::classInfo, PeerBounds::MOST_HELD_OBJECTS + 100}};
+                  {&JexBase::classInfo, PeerBounds::MOST_HELD_OBJECTS + 100},
+                  {&SuperMissile::classInfo, PeerBounds::MOST_HELD_OBJECTS / 16},
+                  {&InvincibilityRing::classInfo, PeerBounds::MOST_HELD_OBJECTS / 4 + 100}};
     for (const auto& flood : floods) {
         const std::string name = flood.objectClass->name.str();
         Packet join(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
@@ -319,6 +329,68 @@ TEST_F(HostileTreeTest, AFifthPlayersRecordIsRefused) {
                           "WARNING: refused adopting an object that does not belong "
                           "there."))
         << logText();
+}
+
+// Overlays that a server hangs in the tree rather than having the root show
+// them: a pause menu beside the game, one inside the game (whose picture,
+// drawn behind it, holds the menu again: the drawing had no end and
+// overflowed the stack) and a story overlay with its scenes built inside the
+// game. Each shows only itself, and a story plays none of its scenes: the
+// frame draws little more than without it, and the client plays on.
+TEST_F(HostileTreeTest, AnOverlayInTheTreeShowsNothingBehindIt) {
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    // The opening story over, the root shows the game.
+    for (int i = 0; i < 200 && rootOf(*client)->contextOverlay.get(); ++i) frame();
+    ASSERT_EQ(nullptr, rootOf(*client)->contextOverlay.get());
+    const auto renderablesOfAFrame = [&] {
+        frame();
+        std::fill(std::begin(engine()._frameStats), std::end(engine()._frameStats), 0);
+        THEROLE = client.get();
+        client->draw();
+        THEROLE = nullptr;
+        return engine()._frameStats[STAT_RENDERABLES];
+    };
+    const int game = renderablesOfAFrame();
+    const uint32_t waveLayer = uint32_t(rootOf(*client)->gameController->waveLayer->objectUID);
+    // A pause menu draws its panel, less than the game; a story draws only
+    // its scenes.
+    const int menu = game - 1;
+    const struct {
+        const char* name;
+        RuntimeClass* overlayClass;
+        uint32_t place;
+        int mostDrawn;
+    } overlays[] = {{"a pause menu beside the game", &OverlayPauseMenu::classInfo, kRoot, menu},
+                    {"a pause menu inside the game", &OverlayPauseMenu::classInfo, waveLayer, menu},
+                    {"a story inside the game", &OverlayStack::classInfo, waveLayer, 0}};
+    uint32_t uid = kFirstNew;
+    for (const auto& overlay : overlays) {
+        Packet message(Packet::NETWORK, 256);
+        spawnNamed(message, overlay.overlayClass, uid);
+        if (overlay.overlayClass == &OverlayStack::classInfo) {
+            putCall(message, kSetStoryType);
+            message.doUInt(uid);
+            int32_t type = StoryOverlays::OPENING_TYPE;
+            message.doInt(type);
+        }
+        putCall(message, kPostReplicate);
+        message.doUInt(uid);
+        addChild(message, overlay.place, uid);
+        ASSERT_TRUE(receive(message)) << overlay.name;
+        const int shown = renderablesOfAFrame();
+        EXPECT_LE(shown - game, overlay.mostDrawn) << overlay.name;
+        if (auto* story = dynamic_cast<OverlayStack*>(client->findObject(int(uid)))) {
+            EXPECT_NE(nullptr, story->currentScene()) << overlay.name;
+            EXPECT_EQ(nullptr, story->_activeScene.get()) << overlay.name;
+        }
+        Packet removal(Packet::NETWORK, 64);
+        deleteObject(removal, uid);
+        ASSERT_TRUE(receive(removal)) << overlay.name;
+        ++uid;
+    }
+    playDrawn(3);
+    EXPECT_EQ(NetRole::QUIT_NONE, client->quitReason);
+    EXPECT_TRUE(rootOf(*client)->hasGame());
 }
 
 // The rest of the program (the host's own menus, say) holds more engine

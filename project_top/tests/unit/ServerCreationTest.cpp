@@ -38,7 +38,6 @@ using namespace hostile;
 
 // Far above the UIDs of the game, for what a message makes.
 constexpr uint32_t kNewUID = 100000;
-constexpr uint32_t kPostReplicate = 0x67719ab0u;
 
 void putSpawn(Packet& m, RuntimeClass* runtimeClass) {
     putCode(m, NetRole::SPAWNOBJ);
@@ -199,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSpawn{"aSecondControllerByClass", true,
                      [](Packet& m) { putSpawn(m, &GameController::classInfo); },
                      "a second object of class '_ff6c9f1e', which a session has once"},
+        // A second HUD or background, the parts that cost a frame the most:
+        // a flood of either would draw a whole scoreboard or starfield each.
+        RefusedSpawn{"aSecondHud", true,
+                     [](Packet& m) { putSpawnNamed(m, &ContextHud::classInfo, kNewUID); },
+                     "a second object of class '_eabb58a6', which a session has once"},
+        RefusedSpawn{"aSecondBackground", true,
+                     [](Packet& m) { putSpawn(m, &ContextBackground::classInfo); },
+                     "a second object of class '_1cef93a5', which a session has once"},
         // Before the game's state: the root elsewhere than object 1, two
         // controllers in one state.
         RefusedSpawn{"aFirstRootElsewhere", false,
