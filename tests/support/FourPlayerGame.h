@@ -24,7 +24,7 @@
 #include "shell/HighScoreRecord.h"
 #include "support/CampaignResources.h"
 #include "support/GameSession.h"
-#include "support/MeasuredServer.h"
+#include "support/MeasuredRole.h"
 #include "support/ShipRing.h"
 #include "weapons/BulletBeam.h"
 #include "world/ReplicatedSpawn.h"

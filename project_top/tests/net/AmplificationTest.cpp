@@ -11,7 +11,7 @@
 #include "net/PeerBounds.h"
 #include "support/GameSession.h"
 #include "support/HasLine.h"
-#include "support/MeasuredServer.h"
+#include "support/MeasuredRole.h"
 
 namespace {
 

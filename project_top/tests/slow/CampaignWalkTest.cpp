@@ -19,7 +19,7 @@
 #include "players/ShipAttachment.h"
 #include "support/CampaignResources.h"
 #include "support/GameSession.h"
-#include "support/MeasuredServer.h"
+#include "support/MeasuredRole.h"
 #include "support/ScriptedPilot.h"
 #include "support/TreeDepth.h"
 
