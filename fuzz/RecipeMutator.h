@@ -147,6 +147,18 @@ inline size_t mutateCommands(uint8_t* data, size_t size, size_t maxSize, std::mi
     return bDone ? commands.size() : 0;
 }
 
+// The input's bytes from `start` on, `length` of them, written again right
+// after themselves `copies` times, where the input has room for them; the
+// new size.
+inline size_t repeatAfter(uint8_t* data, size_t size, size_t start, size_t length,
+                          size_t copies) {
+    const size_t end = start + length;
+    std::memmove(data + end + copies * length, data + end, size - end);
+    for (size_t i = 1; i <= copies; ++i)
+        std::memcpy(data + start + i * length, data + start, length);
+    return size + copies * length;
+}
+
 // A slice of a plain message (after the state's byte) written again right
 // after itself as many times as the input has room for, or a power of two
 // of times. A quarter of the time the slice is the whole message, whose
@@ -161,11 +173,7 @@ inline size_t repeatSlice(uint8_t* data, size_t size, size_t maxSize, std::minst
     size_t copies = (maxSize - size) / length;
     if (random() % 2) copies = std::min(copies, size_t(1) << (random() % 14));
     if (copies == 0) return 0;
-    const size_t end = start + length;
-    std::memmove(data + end + copies * length, data + end, size - end);
-    for (size_t i = 1; i <= copies; ++i)
-        std::memcpy(data + start + i * length, data + start, length);
-    return size + copies * length;
+    return repeatAfter(data, size, start, length, copies);
 }
 
 inline size_t mutatePlain(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
