@@ -40,7 +40,8 @@ class RuntimeClass;
 // whose call would move, release or delete it is refused, as is one whose
 // call needs the root before the role has one. So is a message that would
 // place an object deeper, or make the role hold more engine objects, than
-// PeerBounds allows.
+// PeerBounds allows, and a client's message after which its messages made
+// the server write more than the client's share of its command packet.
 class NetRole : public NetHost {
 public:
     // Calls are counted per class index, so the registry must stay below this.
