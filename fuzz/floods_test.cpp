@@ -6,6 +6,7 @@
 // and drops the client.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>

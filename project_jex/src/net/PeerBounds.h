@@ -57,12 +57,14 @@ constexpr int64_t MOST_HELD_BYTES = int64_t(16) << 20;
 // write since it last sent the packet are counted between their commands, and
 // the message after which they pass the client's share is refused (the client
 // is dropped). One command writes at most MOST_BYTES_WRITTEN_BY_ONE_COMMAND,
-// which each share leaves room for. An honest chat line of the longest text
-// makes the server send 96 bytes for Bob (AmplificationTest); the largest
-// message that the server sent in one network tick of its own play was 1,752
-// bytes in the fullest four-player wave and 346 in the heaviest boss fight
-// (JoinStateSizeTest), 1,999 on the walk through the campaign
-// (CampaignWalkTest's largestCommandMessage).
+// which each share leaves room for (fuzz_game_server and the call sweep stop
+// on a client's message that writes more than its share and one command).
+// An honest chat line of the longest text makes the server send 96 bytes
+// for Bob (AmplificationTest); the largest message that the server sent in
+// one network tick of its own play was 1,752 bytes in the fullest
+// four-player wave and 346 in the heaviest boss fight (JoinStateSizeTest),
+// 1,999 on the walk through the campaign (CampaignWalkTest's
+// largestCommandMessage).
 constexpr int LEAST_ROOM_FOR_OWN_WRITES = 32768;
 constexpr int MOST_BYTES_WRITTEN_BY_ONE_COMMAND = 1024;
 
