@@ -12,3 +12,4 @@ inline constexpr uint32_t kDeleteObject = 0x4472ef3au;
 // The game's calls.
 inline constexpr uint32_t kAddScore = 0x2b6a1ce1u;
 inline constexpr uint32_t kBeamImpact = 0x8c0d17b0u;
+inline constexpr uint32_t kRequestCloseOverlay = 0x3454081du;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "campaign/ContextOverlay.h"
-#include "campaign/OverlayPauseMenu.h"
 #include "cutscenes/OverlayStack.h"
 #include "net/Node.h"
 #include "net/PeerBounds.h"
+#include "support/CallHashes.h"
 #include "support/GameSession.h"
 #include "support/HasLine.h"
 #include "support/MeasuredRole.h"
@@ -171,7 +171,7 @@ TEST_F(AmplificationTest, ChatAtAPersonsPaceIsNeverRefused) {
             as(client, [&] { recordOn(client, client)->sendChatMessage(line); });
         frames(int(1.0 / FRAME));
     }
-    const int oneLine = measured->largestCommandMessage;
+    const int twoPlayersLines = measured->largestCommandMessage;
     as(bob, [&] {
         for (int i = 0; i < 5; ++i) recordOn(bob, bob)->sendChatMessage(line);
     });
@@ -181,7 +181,7 @@ TEST_F(AmplificationTest, ChatAtAPersonsPaceIsNeverRefused) {
     std::printf(
         "Two chat lines of the longest text in a network tick: %d bytes sent; five "
         "lines of one player: %d bytes\n",
-        oneLine, measured->largestCommandMessage);
+        twoPlayersLines, measured->largestCommandMessage);
     RecordProperty("largestCommandMessage", measured->largestCommandMessage);
     EXPECT_EQ(std::string::npos, logText().find(kShareRefusal));
 }
@@ -191,7 +191,7 @@ TEST_F(AmplificationTest, ChatAtAPersonsPaceIsNeverRefused) {
 // The close requests that the role wrote in its last network tick.
 int closeRequestsSent(const NetRole& role) {
     static const RuntimeClass* const closeCall =
-        RuntimeClassManager::getInstance()->findByHash(0x3454081du);
+        RuntimeClassManager::getInstance()->findByHash(kRequestCloseOverlay);
     return role.rpcCountsLast[closeCall->index];
 }
 
