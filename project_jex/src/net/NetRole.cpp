@@ -189,10 +189,12 @@ bool NetRole::mayCountFrom(uint32_t next) const {
 
 // The counter stands at a UID that a server's named spawn took, or at the
 // last one there is: the object never joins the object space. It goes at
-// once, as a released object does (it neither ticks nor draws, references to
-// it clear, a call on it runs only here), and is freed when the message or
-// the tick that made it ends, while the code that made it runs on. The
-// message is refused; outside one, the role's own play has used every UID.
+// once, as a released object does (it neither ticks nor draws, a call on it
+// runs only here), and is freed when the message or the tick that made it
+// ends, while the code that made it runs on: until then whatever holds it
+// or points at it already still does, as the holder that took it into its
+// keeping before registering it uses it right after. The message is
+// refused; outside one, the role's own play has used every UID.
 void NetRole::dropWithoutUID(JexBase& object) {
     JEX_ASSERT_TEXT(releaseQueue.defers() && JexNetwork::currentRole() == this,
                     "No object UID is left to give.");
@@ -204,7 +206,7 @@ void NetRole::dropWithoutUID(JexBase& object) {
     } else {
         logComponent("registerObject", formatString("WARNING: dropped %s.", what.c_str()));
     }
-    object.destroy();
+    releaseQueue.retireMade(object);
 }
 
 void NetRole::unregisterObject(JexBase* o) {

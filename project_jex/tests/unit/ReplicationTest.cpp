@@ -872,6 +872,32 @@ TEST_F(ReplicationTest, ABodyGetsNoObjectUnderATakenOrTheLastUID) {
     }
 }
 
+// A holder that takes what it makes into its keeping before registering it
+// uses it right after, as an enemy its motion: the object that no UID was
+// left for stays in its keeping, out of the game, until the message ends.
+TEST_F(ReplicationTest, ABodyGoesOnWithWhatItHeldWhenNoUIDWasLeftForIt) {
+    TestObject* holder = spawnOnServer(serverRoot);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EveryPeerCall::nested = [](JexBase* target, int) {
+        auto* keeper = static_cast<TestObject*>(target);
+        auto* made = new TestObject;
+        keeper->held.hold(made);
+        JexNetwork::currentRole()->registerObject(made, 0);
+        static_cast<TestObject*>(keeper->held.get())->value = 7;
+        EXPECT_TRUE(made->isDying());
+    };
+    const int32_t next = client->nextObjectUID;
+    Packet message(Packet::NETWORK, 64);
+    writeSpawnNamed(message, &TestObject::classInfo, static_cast<uint32_t>(next));
+    writeCall(message, EveryPeerCall::classInfo.hash,
+              {static_cast<uint32_t>(holder->objectUID), 0});
+    message.rewindToRead();
+    const int live = liveObjects();
+    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_EQ(nullptr, static_cast<TestObject*>(onClient(holder))->held.get());
+    EXPECT_EQ(live + 1, liveObjects());
+}
+
 // The role's own play (here a tick on the server) that finds no UID left
 // loses the object it made the same way; code that makes one outside any
 // tick or message is at fault.
