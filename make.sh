@@ -160,8 +160,13 @@ fuzz_target() {
   # too few inputs for libFuzzer's slow raising of the length it tries.
   # Each of their inputs reaches tens of thousands of features, whose
   # frequencies the entropic schedule would keep count of: without it they
-  # run twice as many inputs a second.
+  # run twice as many inputs a second. A recipe of calls fits 256 bytes (a
+  # call repeated in it fills the largest message); a plain input is the
+  # state's byte and a message of up to 64 KiB, the largest that the link
+  # carries, so that a flood of calls is tried as a peer may send it.
   [[ $name == fuzz_game_* ]] && options=(-max_len=256 -len_control=0 -entropic=0)
+  [[ $name == fuzz_game_client || $name == fuzz_game_server ]] &&
+    options[0]=-max_len=$((65536 + 1))
   # A plain input of the join's target holds a whole join and what comes
   # with it: three messages of 64 KiB at most, each after its length.
   [ "$name" = fuzz_game_join ] && options[0]=-max_len=$((3 * (65536 + 4) + 1))

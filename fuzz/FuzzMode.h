@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Packet.h"
+#include "net/Node.h"
 
 namespace fuzzgame {
 
@@ -28,9 +29,16 @@ inline bool buildsCalls() {
     return bCalls;
 }
 
-// A message big enough for eight calls with the longest texts, or eight
-// copies of the biggest states.
-constexpr int kBuiltMessageCapacity = 65536;
+// A message of the largest size that the link carries, filled by a call
+// repeated many times, with room beyond it for the commands that come after
+// (each the size of the biggest states at most). A message built past the
+// largest size is no message that a peer could send: it is not played
+// (carriedByTheLink).
+constexpr int kBuiltMessageCapacity = 2 * Node::MAX_MESSAGE_BYTES;
+
+inline bool carriedByTheLink(const Packet& message) {
+    return message.getLength() <= Node::MAX_MESSAGE_BYTES;
+}
 
 inline bool writesPlainInput() {
     const char* path = std::getenv("ZRK_FUZZ_WRITE");

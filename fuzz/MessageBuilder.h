@@ -39,6 +39,7 @@
 #include "core/RPC.h"
 #include "core/RuntimeClassManager.h"
 #include "net/NetRole.h"
+#include "net/Node.h"
 #include "players/PlayerObject.h"
 #include "world/GameObject.h"
 
@@ -89,6 +90,13 @@ inline size_t shapeOf(std::initializer_list<size_t> parts) {
     size_t shape = 0;
     for (size_t part : parts) shape ^= part + 0x9e3779b97f4a7c15u + (shape << 6) + (shape >> 2);
     return shape;
+}
+
+// The bits that a count takes: 0 for 0, 1 for 1, 3 for 4 to 7.
+inline size_t widthOf(size_t count) {
+    size_t width = 0;
+    while (count >> width) ++width;
+    return width;
 }
 
 // The registered call of that name (its class's C++ name).
@@ -843,9 +851,23 @@ inline std::string describeCall(const CallInfo& call, int32_t targetUID,
 // The most commands a built message holds (a creation counts as one).
 constexpr int kMostCommands = 8;
 // The bytes of a recipe that each command reads: its choices (11 bytes for a
-// call) and its arguments' (one to five bytes each). With the byte of the
-// count of commands and the state's, the eight commands fit in 256 bytes.
+// call) and its arguments' (one to five bytes each), then a byte that says
+// how many times a call is written (repeatsOf). With the byte of the count
+// of commands and the state's, the eight commands fit in 256 bytes.
 constexpr size_t kCommandBytes = 24;
+constexpr size_t kChoiceBytes = kCommandBytes - 1;
+
+// A call written many times over floods the receiver with one call, as a
+// client's chat line a few thousand times in one message: a command's last
+// byte from kFirstRepeat up writes its call 4, 16, 64 ... 65,536 times, as
+// many of them as the message has room for; any other byte, once.
+constexpr uint8_t kFirstRepeat = 0xF8;
+inline int repeatsOf(uint8_t byte) {
+    return byte < kFirstRepeat ? 1 : 1 << (2 * (byte - kFirstRepeat + 1));
+}
+// The room that a repeated call leaves in the largest message for each
+// command after it.
+constexpr int kRoomPerCommandAfter = 1024;
 
 // How a command relates to the commands before it in its message.
 enum class Link {
@@ -902,12 +924,14 @@ public:
           _observe(observe),
           _log(log) {}
 
-    void command(Recipe& recipe) {
+    // A command of the recipe's choices; a call is written `repeats` times,
+    // as far as the message stays within `limit` bytes.
+    void command(Recipe& recipe, int repeats, int limit) {
         const uint8_t kind = recipe.byte();
         if (_sender == Sender::SERVER && kind % 8 == 7)
             creation(recipe);
         else
-            call(recipe, kind);
+            call(recipe, kind, repeats, limit);
     }
 
 private:
@@ -987,7 +1011,7 @@ private:
         return nullptr;
     }
 
-    void call(Recipe& recipe, uint8_t kind) {
+    void call(Recipe& recipe, uint8_t kind, int repeats, int limit) {
         const CallList& calls = _sender == Sender::SERVER ? fromServer()
                                 : kind & 1                ? clientMay()
                                                           : fromClient();
@@ -1023,8 +1047,11 @@ private:
             target = namedTarget(*call, argument, choices.target);
         if (!target.uid) target = freeTarget(*call, choices);
         const std::vector<ArgChoice> arguments = pickArguments(recipe, *call, target, argument);
-        _writer.call(*call, target.uid, arguments);
-        if (_log) *_log += describeCall(*call, target.uid, arguments, _objects, _made) + "\n";
+        const int copies = writeCopies(*call, target.uid, arguments, repeats, limit);
+        if (_log) {
+            *_log += describeCall(*call, target.uid, arguments, _objects, _made) +
+                     (copies > 1 ? " x " + std::to_string(copies) : std::string()) + "\n";
+        }
         _named.name(target.live);
         for (size_t i = 0; i < arguments.size(); ++i) {
             if (call->arguments[i].encoding == CallArgKind::OBJECT)
@@ -1038,7 +1065,22 @@ private:
             if (call->arguments[i].encoding == CallArgKind::OBJECT && !namedMade)
                 namedMade = madePlace(arguments[i].uid);
         }
-        step(shapeOf({std::hash<std::string>()(call->name), madePlace(target.uid), namedMade}));
+        step(shapeOf({std::hash<std::string>()(call->name), madePlace(target.uid), namedMade,
+                      widthOf(copies)}));
+    }
+
+    // Writes the call once, and again while the message has room for a
+    // copy, up to `repeats` times in all; returns how many were written.
+    int writeCopies(const CallInfo& call, int32_t targetUID,
+                    const std::vector<ArgChoice>& arguments, int repeats, int limit) {
+        const int before = _message.getLength();
+        _writer.call(call, targetUID, arguments);
+        // A copy may open a byte for its command's bits.
+        const int copy = _message.getLength() - before + 1;
+        int copies = 1;
+        for (; copies < repeats && _message.getLength() + copy <= limit; ++copies)
+            _writer.call(call, targetUID, arguments);
+        return copies;
     }
 
     // Which of the objects the message made an object is, counting from 1
@@ -1240,9 +1282,12 @@ private:
 // A free call takes its class, its target (of the call's class; one in eight
 // of the session's parts, one in eight of any class) and a choice for each
 // argument; an object argument may be an object the message named or made
-// too. With an observer, what a construct call or a call on a new object
-// made on the receiver (Observer) is named by the commands after it. With a
-// log, each command is described there on a line.
+// too. A command whose last byte says so writes its call many times over
+// (repeatsOf), filling the largest message that the link carries but for
+// some room for each command after it. With an observer, what a construct
+// call or a call on a new object made on the receiver (Observer) is named by
+// the commands after it. With a log, each command is described there on a
+// line.
 inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sender,
                          BuiltMessage& message, std::string* log = nullptr,
                          const Observer& observe = {}) {
@@ -1250,8 +1295,11 @@ inline void buildMessage(Recipe& recipe, const StateObjects& objects, Sender sen
     MessageBuild build(objects, sender, message, observe, log);
     const int commands = 1 + recipe.byte() % kMostCommands;
     for (int c = 0; c < commands; ++c) {
-        Recipe command = recipe.window(kCommandBytes);
-        build.command(command);
+        Recipe window = recipe.window(kCommandBytes);
+        Recipe choices = window.window(kChoiceBytes);
+        const int repeats = repeatsOf(window.byte());
+        build.command(choices, repeats,
+                      Node::MAX_MESSAGE_BYTES - (commands - c - 1) * kRoomPerCommandAfter);
     }
 }
 

@@ -20,6 +20,8 @@
 #include "MessageBuilder.h"
 #include "net/NetRandom.h"
 #include "net/Node.h"
+#include "net/PeerBounds.h"
+#include "support/MeasuredRole.h"
 
 namespace fuzzgame {
 
@@ -36,6 +38,17 @@ constexpr int kClientFramesAfter = 3;
 // each.
 constexpr int kServerFramesAfter = 20;
 constexpr int kServerMostFramesAfter = 100;
+
+using MeasuredClient = MeasuredRole<MyClient>;
+
+// The largest message that the input made a role send, as the bits its
+// length takes: each width counts for libFuzzer as a feature of its own, so
+// that an input that makes the receiver send more than any before it is
+// kept, and a flood grows from it until it meets a bound.
+inline void countSent(int bytes) {
+    __attribute__((used, section("__libfuzzer_extra_counters"))) static uint8_t widths[33];
+    widths[widthOf(static_cast<size_t>(bytes))] = 1;
+}
 
 // The whole state of a server whose game runs, the host UID of the client it
 // was made for, so that a client joining it holds the same ship, and the
@@ -98,10 +111,10 @@ inline const std::vector<ServerState>& serverStates() {
 
 // A client of the state's first player that has not joined yet, at the
 // state's clock; it is not the current role.
-inline std::unique_ptr<MyClient> clientOf(const ServerState& state) {
+inline std::unique_ptr<MeasuredClient> clientOf(const ServerState& state) {
     LoadedGame::instance().setClock(state.clock);
     std::srand(kRandomSeed);
-    auto client = std::make_unique<MyClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
+    auto client = std::make_unique<MeasuredClient>(GAME_NAME, 3.6, "Pilot", NetHost::GAME_LAN);
     Session::attach(*client);
     client->hostUID = state.clientHostUID;
     // The server is there already: the client never asks to connect.
@@ -112,8 +125,8 @@ inline std::unique_ptr<MyClient> clientOf(const ServerState& state) {
 
 // A client that has joined the game from the state, at the state's clock;
 // it is not the current role.
-inline std::unique_ptr<MyClient> joinState(const ServerState& state) {
-    std::unique_ptr<MyClient> client = clientOf(state);
+inline std::unique_ptr<MeasuredClient> joinState(const ServerState& state) {
+    std::unique_ptr<MeasuredClient> client = clientOf(state);
     THEROLE = client.get();
     std::unique_ptr<Packet> join = messageOf(state.bytes.data(), state.bytes.size());
     if (!client->processPacket(*join)) std::abort();
@@ -124,11 +137,11 @@ inline std::unique_ptr<MyClient> joinState(const ServerState& state) {
 // A server that starts its session from the state, at the state's clock, with
 // a node for each client that played it (which hear nothing of it); it is
 // not the current role.
-inline std::unique_ptr<MyServer> startFromState(const ServerState& state) {
+inline std::unique_ptr<MeasuredServer> startFromState(const ServerState& state) {
     LoadedGame::instance().setClock(state.clock);
     std::srand(kRandomSeed);
-    auto server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", NetHost::GAME_LAN,
-                                             PlayerInfo::MAX_PLAYERS);
+    auto server = std::make_unique<MeasuredServer>(GAME_NAME, 3.6, "Host", NetHost::GAME_LAN,
+                                                   PlayerInfo::MAX_PLAYERS);
     Session::attach(*server);
     std::unique_ptr<Packet> snapshot = messageOf(state.bytes.data(), state.bytes.size());
     server->startSession(snapshot.get());
@@ -152,13 +165,25 @@ inline bool changesPending(const NetRole& role) {
                        [](const auto& entry) { return entry.second->stateLeft > 0.0; });
 }
 
+// What one client's message may make the server write: its share of the
+// server's command packet, the one command past it that the share leaves
+// room for, and what the server sends when it drops the client, which one
+// command's room takes as well (PeerBounds). A command that writes more than
+// the room the share leaves would let the clients together overfill the
+// packet.
+inline int mostWrittenForAClient(const NetRole& server) {
+    const int shared = Packet::DEFAULT_CAPACITY - PeerBounds::LEAST_ROOM_FOR_OWN_WRITES;
+    return shared / server.maxNodes + PeerBounds::MOST_BYTES_WRITTEN_BY_ONE_COMMAND;
+}
+
 // A server started from the state executes the message as its first
 // client's and plays on for the frames, and then while a delayed state
-// change is pending, up to the most frames; then it goes.
+// change is pending, up to the most frames; then it goes. A message that
+// makes it write more than mostWrittenForAClient stops the run.
 inline void playServerMessage(const ServerState& state, Packet& message, int frames,
                               int mostFrames) {
     LoadedGame& game = LoadedGame::instance();
-    std::unique_ptr<MyServer> server = startFromState(state);
+    std::unique_ptr<MeasuredServer> server = startFromState(state);
     message.node = server->findNode(state.clientHostUID);
     if (!message.node) {
         std::fprintf(stderr, "The first client has no node on the server.\n");
@@ -166,10 +191,19 @@ inline void playServerMessage(const ServerState& state, Packet& message, int fra
     }
     THEROLE = server.get();
     server->processPacket(message);
+    const int written = server->commandPacket.getLength();
+    if (written > mostWrittenForAClient(*server)) {
+        std::fprintf(stderr,
+                     "The client's message made the server write %d bytes, more than %d: its "
+                     "share of the server's packet and one command.\n",
+                     written, mostWrittenForAClient(*server));
+        std::abort();
+    }
     for (int i = 0; i < mostFrames && (i < frames || changesPending(*server)); ++i) {
         game.advanceClock();
         server->tick(game.time, kFrame);
     }
+    countSent(server->largestCommandMessage);
     THEROLE = nullptr;
     server.reset();
     THEROLE = nullptr;
@@ -177,8 +211,8 @@ inline void playServerMessage(const ServerState& state, Packet& message, int fra
 
 // The client executes the messages and plays on for the frames; then it
 // goes.
-inline void playMessages(std::unique_ptr<MyClient> client, const std::vector<Packet*>& messages,
-                         int frames) {
+inline void playMessages(std::unique_ptr<MeasuredClient> client,
+                         const std::vector<Packet*>& messages, int frames) {
     LoadedGame& game = LoadedGame::instance();
     THEROLE = client.get();
     for (Packet* message : messages) client->processPacket(*message);
@@ -187,6 +221,7 @@ inline void playMessages(std::unique_ptr<MyClient> client, const std::vector<Pac
         Session::finishStoryScenes(*client);
         client->tick(game.time, kFrame);
     }
+    countSent(client->largestCommandMessage);
     THEROLE = nullptr;
     client.reset();
     THEROLE = nullptr;
@@ -202,7 +237,7 @@ inline void playJoin(const ServerState& state, const std::vector<Packet*>& messa
     const std::string recording =
         fuzzscratch::file(("join-" + std::to_string(getpid()) + ".net").c_str());
     std::remove(recording.c_str());
-    std::unique_ptr<MyClient> client = clientOf(state);
+    std::unique_ptr<MeasuredClient> client = clientOf(state);
     THEROLE = client.get();
     for (Packet* message : messages) client->processPacket(*message);
     client->startRecording(recording.c_str());

@@ -5,10 +5,16 @@
 // of commands grows, shrinks and meets the steps of another input only
 // command by command. So half the mutations act on whole commands: a
 // command's window copied to another place of the message, one taken out,
-// two swapped; and a cross-over puts a command of the other input into the
-// message. The count of commands follows each change, and the commands
-// around it keep their bytes, so a chain kept for one of its steps gains the
-// next step from any input that holds it.
+// two swapped, one's call repeated many times over (a flood of one call);
+// and a cross-over puts a command of the other input into the message. The
+// count of commands follows each change, and the commands around it keep
+// their bytes, so a chain kept for one of its steps gains the next step from
+// any input that holds it.
+//
+// A plain message is mutated by libFuzzer byte by byte, and one mutation in
+// eight repeats a slice of it many times over, so that a message whose
+// calls each make the receiver send more than they take grows to the
+// largest size in a few steps.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,6 +82,15 @@ public:
         return true;
     }
 
+    // The command's call written as many times as `code` says (repeatsOf).
+    bool repeat(size_t at, uint8_t code) {
+        const size_t n = count();
+        if (at >= n) return false;
+        fill(n);
+        place(at)[kCommandBytes - 1] = code;
+        return true;
+    }
+
     // The window, whole (a window cut short is filled with zeros first).
     const uint8_t* window(size_t at) {
         fill(count());
@@ -115,7 +130,7 @@ inline size_t mutateCommands(uint8_t* data, size_t size, size_t maxSize, std::mi
     const size_t a = random() % n;
     const size_t b = random() % (n + 1);
     bool bDone = false;
-    switch (random() % 3) {
+    switch (random() % 4) {
         case 0:
             bDone = commands.insert(b, commands.window(a));
             break;
@@ -125,8 +140,48 @@ inline size_t mutateCommands(uint8_t* data, size_t size, size_t maxSize, std::mi
         case 2:
             bDone = commands.swap(a, b % n);
             break;
+        case 3:
+            bDone = commands.repeat(a, uint8_t(kFirstRepeat + random() % (256 - kFirstRepeat)));
+            break;
     }
     return bDone ? commands.size() : 0;
+}
+
+// The input's bytes from `start` on, `length` of them, written again right
+// after themselves `copies` times, where the input has room for them; the
+// new size.
+inline size_t repeatAfter(uint8_t* data, size_t size, size_t start, size_t length,
+                          size_t copies) {
+    const size_t end = start + length;
+    std::memmove(data + end + copies * length, data + end, size - end);
+    for (size_t i = 1; i <= copies; ++i)
+        std::memcpy(data + start + i * length, data + start, length);
+    return size + copies * length;
+}
+
+// A slice of a plain message (after the state's byte) written again right
+// after itself as many times as the input has room for, or a power of two
+// of times. A quarter of the time the slice is the whole message, whose
+// commands then follow each other again and again (the bits of a message's
+// first commands share a byte that the message begins with), a quarter of
+// the time it starts with the message, and half the time anywhere.
+inline size_t repeatSlice(uint8_t* data, size_t size, size_t maxSize, std::minstd_rand& random) {
+    if (size < 2 || size >= maxSize) return 0;
+    const unsigned where = random() % 4;
+    const size_t start = where < 2 ? 1 : 1 + random() % (size - 1);
+    const size_t length = where == 0 ? size - 1 : 1 + random() % (size - start);
+    size_t copies = (maxSize - size) / length;
+    if (random() % 2) copies = std::min(copies, size_t(1) << (random() % 14));
+    if (copies == 0) return 0;
+    return repeatAfter(data, size, start, length, copies);
+}
+
+inline size_t mutatePlain(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    std::minstd_rand random(seed);
+    if (random() % 8 == 0) {
+        if (const size_t mutated = repeatSlice(data, size, maxSize, random)) return mutated;
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
 }
 
 // Half the time a command-wise mutation, else libFuzzer's own.
@@ -158,12 +213,13 @@ inline size_t crossRecipes(const uint8_t* first, size_t firstSize, const uint8_t
 }  // namespace fuzzgame
 
 // The fuzz target's mutations (this header is included by the target's one
-// source file): a plain message is mutated byte by byte, and two are crossed
-// by joining the first's start to the second's end.
+// source file): a plain message is mutated byte by byte or a slice of it
+// repeated, and two are crossed by joining the first's start to the second's
+// end.
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
                                           unsigned seed) {
     if (fuzzgame::buildsCalls()) return fuzzgame::mutateRecipe(data, size, maxSize, seed);
-    return LLVMFuzzerMutate(data, size, maxSize);
+    return fuzzgame::mutatePlain(data, size, maxSize, seed);
 }
 
 extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* first, size_t firstSize,

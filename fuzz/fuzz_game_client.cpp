@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const BasicLink* newest = game.newestObject();
     const std::vector<ServerState>& states = serverStates();
     for (size_t i = 0; i < states.size(); ++i) {
-        std::unique_ptr<MyClient> client = joinState(states[i]);
+        std::unique_ptr<MeasuredClient> client = joinState(states[i]);
         checkHoldings(gameStates()[i], *client);
         playMessages(std::move(client), {}, kClientFramesAfter);
     }
@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto built = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
         Recipe recipe(data, size);
         StateView::of(index).build(recipe, Sender::SERVER, *built);
+        if (!carriedByTheLink(*built)) return 0;
         message = std::move(built);
         writePlainInput(index, *message);
         message->rewindToRead();

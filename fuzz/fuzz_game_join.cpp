@@ -92,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t index = takeStatePick(data, size);
     std::vector<std::unique_ptr<Packet>> messages =
         buildsCalls() ? builtMessages(index, data, size) : plainMessages(data, size);
+    for (const auto& message : messages) {
+        if (!carriedByTheLink(*message)) return 0;
+    }
     std::vector<Packet*> played;
     for (auto& message : messages) played.push_back(message.get());
     const BasicLink* newest = game.newestObject();

@@ -21,8 +21,8 @@
 #include "FuzzGame.h"
 #include "FuzzMode.h"
 #include "FuzzStates.h"
-#include "RecipeMutator.h"
 #include "ReadyStates.h"
+#include "RecipeMutator.h"
 
 using namespace fuzzgame;
 
@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto built = std::make_unique<BuiltMessage>(kBuiltMessageCapacity);
         Recipe calls(data, size);
         StateView::of(index).build(calls, Sender::CLIENT, *built);
+        if (!carriedByTheLink(*built)) return 0;
         message = std::move(built);
         writePlainInput(index, *message);
         message->rewindToRead();

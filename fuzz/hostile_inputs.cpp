@@ -9,8 +9,8 @@
 //   released; the client's ship adopted by it), as seeds of
 //   fuzz_game_client;
 // - for each state, the client's own input with both buttons down (in the
-//   story's state its request to close the story as well), as a seed of
-//   fuzz_game_server;
+//   story's state its request to close the story as well), and four chat
+//   lines that a stalled link held back, as seeds of fuzz_game_server;
 // - for each state, the server's whole state as a joining client receives
 //   it, as a seed of fuzz_game_join (in its plain form: the state's byte,
 //   then the join after its length);
@@ -136,6 +136,10 @@ void writeStateSeeds(size_t index, const fs::path& source) {
     if (JexBase* overlay = root->contextOverlay.get())
         root->requestCloseOverlay(overlay->objectUID);
     writeInput(seedsOf(source, "fuzz_game_server") / (name + "-input.bin"), index,
+               client.commandPacket);
+    client.clearCommands();
+    for (const char* line : {"hello", "wait", "go left", "gg"}) player->sendChatMessage(line);
+    writeInput(seedsOf(source, "fuzz_game_server") / (name + "-chat.bin"), index,
                client.commandPacket);
     client.clearCommands();
     THEROLE = nullptr;

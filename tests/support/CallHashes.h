@@ -15,4 +15,5 @@ inline constexpr uint32_t kPostCreate = 0x9a4605a1u;
 // The game's calls.
 inline constexpr uint32_t kAddScore = 0x2b6a1ce1u;
 inline constexpr uint32_t kBeamImpact = 0x8c0d17b0u;
+inline constexpr uint32_t kRequestCloseOverlay = 0x3454081du;
 inline constexpr uint32_t kSetStoryType = 0xe78c9a80u;

@@ -24,6 +24,7 @@
 #include "shell/HighScoreRecord.h"
 #include "support/CampaignResources.h"
 #include "support/GameSession.h"
+#include "support/MeasuredRole.h"
 #include "support/ShipRing.h"
 #include "weapons/BulletBeam.h"
 #include "world/ReplicatedSpawn.h"
@@ -118,7 +119,7 @@ public:
         makeFonts();
         campaignResources = std::make_unique<CampaignResources>(*textures);
         addMissileResources();
-        startServer(NetHost::GAME_LAN);
+        measured = &startServer<MeasuredServer>(NetHost::GAME_LAN);
         for (const char* name : {"Ann", "Bob", "Cid", "Dee"}) addClient(name, NetHost::GAME_LAN);
         if (!joinAll()) return false;
         holdCampaign();
@@ -284,6 +285,12 @@ public:
     // peer's messages count.
     const HeldCost& clientHeld() const { return *clients.front()->heldCost(); }
     const HeldCost& serverHeld() const { return *server->heldCost(); }
+
+    // The largest message of commands that the server has sent its clients:
+    // what its play made it send in one network tick.
+    int largestCommandMessage() const { return measured->largestCommandMessage; }
+    // The clients that the server keeps: a client it dropped is gone.
+    int clientsKept() const { return server->getNodeCount(); }
 
     // The length of the state that a client joining now would receive: the
     // server's whole object space.
@@ -463,6 +470,8 @@ private:
 
     std::vector<std::unique_ptr<FontQuad>> fonts;
     std::unique_ptr<CampaignResources> campaignResources;
+    // The server, as the measuring class it was started as.
+    const MeasuredServer* measured = nullptr;
     Fight _fight = kFullestWave;
     bool bFire = false;
     CareerStats _lastStats;

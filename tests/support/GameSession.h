@@ -124,12 +124,17 @@ protected:
         if (!storyResources) storyResources = std::make_unique<StoryResources>(*textures);
     }
 
-    void startServer(int gameType, int maxNodes = PlayerInfo::MAX_PLAYERS) {
+    // The server, of the game's class or of a test's (MeasuredServer).
+    template <class Role = MyServer>
+    Role& startServer(int gameType, int maxNodes = PlayerInfo::MAX_PLAYERS) {
         addStoryResources();
-        server = std::make_unique<MyServer>(GAME_NAME, 3.6, "Host", gameType, maxNodes);
+        auto role = std::make_unique<Role>(GAME_NAME, 3.6, "Host", gameType, maxNodes);
+        Role& started = *role;
+        server = std::move(role);
         attach(*server);
         server->startSession();
         THEROLE = nullptr;
+        return started;
     }
 
     MyClient* addClient(const char* name, int gameType) {

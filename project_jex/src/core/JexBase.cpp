@@ -223,12 +223,12 @@ void JexBase::destroy() {
     delete this;
 }
 
-void JexBase::takeOutOfGame() {
+void JexBase::takeOutOfGame(bool bClearReferences) {
     _dying = true;
     _bRetired = true;
     ++_objectsTakenOut;
     if (_parent) _parent->unlinkChild(this);
-    _referrers.clear();
+    if (bClearReferences) _referrers.clear();
 }
 
 void JexBase::tick(double t, double dt) {

@@ -264,8 +264,8 @@ private:
     }
     // What a release does at once when the deletion waits: the object is
     // marked as dying, leaves its parent's list and every reference to it
-    // is cleared.
-    void takeOutOfGame();
+    // is cleared, unless it is to be kept until its deletion clears it.
+    void takeOutOfGame(bool bClearReferences = true);
     // Reads references until a null one and appends each object read; an
     // object that is already linked somewhere or would become its own
     // ancestor makes the packet fail, and one that the role's game does not

@@ -37,6 +37,7 @@ NetRole::NetRole(const UString& applicationId, double version, const UString& pl
       _heldCost(HeldCost::open()) {
     JEX_ASSERT(RuntimeClassManager::getInstance()->classArray.size() < RPCCOUNT);
     JEX_ASSERT_TEXT(JEX->_network != nullptr, "Network roles need the network service.");
+    commandPacket.bFailsWhenFull = !isServer;
     THEROLE = this;
 }
 
@@ -131,12 +132,28 @@ void NetRole::draw() {
 }
 
 void NetRole::flushCommands() {
-    if (connection) broadcastPacket(commandPacket);
-    commandPacket.reset();
+    if (commandPacket.failed()) {
+        leaveOverfullGame();
+    } else if (connection) {
+        broadcastPacket(commandPacket);
+    }
+    clearCommands();
 }
 
 void NetRole::clearCommands() {
     commandPacket.reset();
+    _countedCommandBytes = 0;
+    for (BasicLink* link = nodes._firstChild; link; link = link->_next)
+        static_cast<Node*>(link)->commandBytesCaused = 0;
+}
+
+// Nothing of the client's own fills its packet: a few calls a frame.
+void NetRole::leaveOverfullGame() {
+    logComponent("flushCommands",
+                 formatString("WARNING: refused a game whose server made this client send more "
+                              "than %d bytes in one network tick; leaving it.",
+                              commandPacket.getCapacity()));
+    leaveGame();
 }
 
 // ---- object space --------------------------------------------------------------
@@ -172,10 +189,12 @@ bool NetRole::mayCountFrom(uint32_t next) const {
 
 // The counter stands at a UID that a server's named spawn took, or at the
 // last one there is: the object never joins the object space. It goes at
-// once, as a released object does (it neither ticks nor draws, references to
-// it clear, a call on it runs only here), and is freed when the message or
-// the tick that made it ends, while the code that made it runs on. The
-// message is refused; outside one, the role's own play has used every UID.
+// once, as a released object does (it neither ticks nor draws, a call on it
+// runs only here), and is freed when the message or the tick that made it
+// ends, while the code that made it runs on: until then whatever holds it
+// or points at it already still does, as the holder that took it into its
+// keeping before registering it uses it right after. The message is
+// refused; outside one, the role's own play has used every UID.
 void NetRole::dropWithoutUID(JexBase& object) {
     JEX_ASSERT_TEXT(releaseQueue.defers() && JexNetwork::currentRole() == this,
                     "No object UID is left to give.");
@@ -187,7 +206,7 @@ void NetRole::dropWithoutUID(JexBase& object) {
     } else {
         logComponent("registerObject", formatString("WARNING: dropped %s.", what.c_str()));
     }
-    object.destroy();
+    releaseQueue.retireMade(object);
 }
 
 void NetRole::unregisterObject(JexBase* o) {
@@ -300,19 +319,21 @@ bool NetRole::processPacket(Packet& message) {
     callerNode = isServer ? message.node : nullptr;
     _message = &message;
     _heldBefore = {_heldCost->objects, _heldCost->bytes};
+    _countedCommandBytes = commandPacket.getLength();
     _refusal.clear();
     {
         // What the message's calls release is freed once the whole message
         // ran, while it is still the message being executed: a release that
         // a deletion refuses then drops it.
         ReleaseQueue::Scope executing(releaseQueue);
-        while (!message.isAtEnd() && !message.failed() && holdsWithinBounds(message)) {
+        while (!message.isAtEnd() && !message.failed() && holdsWithinBounds(message) &&
+               writesWithinShare(message)) {
             uint8_t code = 0;
             message.doBits(code, 2);
             if (message.failed()) break;
             processCommand(message, code);
         }
-        if (!message.failed()) holdsWithinBounds(message);
+        if (!message.failed() && holdsWithinBounds(message)) writesWithinShare(message);
     }
     callerNode = savedCaller;
     _message = savedMessage;
@@ -345,6 +366,28 @@ bool NetRole::holdsWithinBounds(Packet& message) {
                         "or %d MiB of them",
                         PeerBounds::MOST_HELD_OBJECTS, int(PeerBounds::MOST_HELD_BYTES >> 20)));
     return false;
+}
+
+// Counted between commands, as what a role holds: the last command of a
+// client's share writes at most PeerBounds::MOST_BYTES_WRITTEN_BY_ONE_COMMAND
+// more, which the share leaves room for.
+bool NetRole::writesWithinShare(Packet& message) {
+    Node* sender = callerNode;
+    if (!sender) return true;
+    const int length = commandPacket.getLength();
+    sender->commandBytesCaused += std::max(0, length - _countedCommandBytes);
+    _countedCommandBytes = length;
+    const int share = clientShareOfCommands();
+    if (sender->commandBytesCaused <= share) return true;
+    refuse(message, formatString("messages that make the server send more than %d bytes to its "
+                                 "clients in one network tick",
+                                 share));
+    return false;
+}
+
+int NetRole::clientShareOfCommands() const {
+    const int shared = commandPacket.getCapacity() - PeerBounds::LEAST_ROOM_FOR_OWN_WRITES;
+    return shared / std::max(maxNodes, 1) - PeerBounds::MOST_BYTES_WRITTEN_BY_ONE_COMMAND;
 }
 
 void NetRole::processCommand(Packet& message, int code) {

@@ -40,7 +40,8 @@ class RuntimeClass;
 // whose call would move, release or delete it is refused, as is one whose
 // call needs the root before the role has one. So is a message that would
 // place an object deeper, or make the role hold more engine objects, than
-// PeerBounds allows.
+// PeerBounds allows, and a client's message after which its messages made
+// the server write more than the client's share of its command packet.
 class NetRole : public NetHost {
 public:
     // Calls are counted per class index, so the registry must stay below this.
@@ -82,7 +83,9 @@ public:
     void tick(double time, double timeStep) override;
     // Draws the object tree with this role current.
     void draw() override;
-    // Sends commandPacket to every node, empty or not, and empties it.
+    // Sends commandPacket to every node, empty or not, and empties it. A
+    // client's packet fails when full instead: only what its server made it
+    // send can fill it, and a client that could not send it leaves the game.
     void flushCommands() override;
     void clearCommands();
 
@@ -223,6 +226,17 @@ private:
     // Whether the role holds no more than a peer's messages may make it hold
     // (PeerBounds); refuses the message otherwise.
     bool holdsWithinBounds(Packet& message);
+    // On the server, counts what the command packet took since the last
+    // count as the doing of the client whose message runs, and whether that
+    // client stays within its share of the packet; refuses the message
+    // otherwise. True for every other message.
+    bool writesWithinShare(Packet& message);
+    // The bytes of the command packet that one client's messages may fill
+    // between two sendings (PeerBounds).
+    int clientShareOfCommands() const;
+    // A client whose command packet overflowed for what its server made it
+    // send leaves that game (see flushCommands).
+    void leaveOverfullGame();
     void dropRefusedSender(Packet& message);
     // Ends a client's game after a refused or malformed message: the quit
     // reason of a lost server (or the playback's end), the server node
@@ -243,6 +257,8 @@ private:
         int64_t objects = 0;
         int64_t bytes = 0;
     } _heldBefore;
+    // How much of the command packet writesWithinShare has counted.
+    int _countedCommandBytes = 0;
     // The message being executed; null outside processPacket.
     Packet* _message = nullptr;
     // The registered objects that this role made from messages: until

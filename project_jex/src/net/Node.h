@@ -73,6 +73,9 @@ public:
     NetHost* host;
     // Bytes of the chunks in inQarrived.
     int64_t arrivedBytes = 0;
+    // On a server, the bytes that this client's messages made the host's
+    // role write into its command packet since that was last sent.
+    int32_t commandBytesCaused = 0;
     // Why the peer broke the protocol (a message longer than
     // MAX_MESSAGE_BYTES, too many bytes out of order), once it has; the host
     // then drops the node.

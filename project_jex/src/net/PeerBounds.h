@@ -50,4 +50,28 @@ constexpr int MOST_TREE_DEPTH = 32;
 constexpr int MOST_HELD_OBJECTS = 16384;
 constexpr int64_t MOST_HELD_BYTES = int64_t(16) << 20;
 
+// What a client's messages may make the server send. The calls of a client's
+// message run the game's own code on the server, and what that code sends
+// to the clients goes into the command packet that the server sends them all
+// at its next network tick (Packet::DEFAULT_CAPACITY bytes; a write past its
+// end is the program's own fault, and fatal): a chat line of one character,
+// five bytes of a message, makes the server send the line and the ship's
+// speech, 18 bytes for a player named Bob. So the server keeps
+// LEAST_ROOM_FOR_OWN_WRITES of the packet for its own play and shares the
+// rest out between the clients that it takes (Server's maxNodes; four in a
+// LAN game, 7,168 bytes each). The bytes that one client's messages made it
+// write since it last sent the packet are counted between their commands, and
+// the message after which they pass the client's share is refused (the client
+// is dropped). One command writes at most MOST_BYTES_WRITTEN_BY_ONE_COMMAND,
+// which each share leaves room for (fuzz_game_server and the call sweep stop
+// on a client's message that writes more than its share and one command).
+// An honest chat line of the longest text makes the server send 96 bytes
+// for Bob (AmplificationTest); the largest message that the server sent in
+// one network tick of its own play was 1,752 bytes in the fullest
+// four-player wave and 346 in the heaviest boss fight (JoinStateSizeTest),
+// 1,999 on the walk through the campaign (CampaignWalkTest's
+// largestCommandMessage).
+constexpr int LEAST_ROOM_FOR_OWN_WRITES = 32768;
+constexpr int MOST_BYTES_WRITTEN_BY_ONE_COMMAND = 1024;
+
 }  // namespace PeerBounds

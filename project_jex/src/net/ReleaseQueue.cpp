@@ -34,6 +34,11 @@ void ReleaseQueue::retire(JexBase& object) {
     _retired.push_back({&object, _role.bExecutesOnServer, _role.bExecutesOnClient});
 }
 
+void ReleaseQueue::retireMade(JexBase& object) {
+    object.takeOutOfGame(false);
+    _retired.push_back({&object, _role.bExecutesOnServer, _role.bExecutesOnClient});
+}
+
 void ReleaseQueue::freeAll() {
     if (_bFreeing || _retired.empty()) return;
     _bFreeing = true;

@@ -52,6 +52,11 @@ public:
     bool defers() const { return _depth > 0 && !_bFreeing; }
     // Takes the dying object out of the game and keeps it for freeAll.
     void retire(JexBase& object);
+    // As retire, for an object that the role had no UID for: what holds it
+    // or points at it already goes on doing so until freeAll deletes it, so
+    // that the code that made it, which may have put it in its keeping
+    // first, runs on with it.
+    void retireMade(JexBase& object);
     // Deletes what waits, oldest first, and whatever those deletions release.
     void freeAll();
     bool isEmpty() const { return _retired.empty(); }

@@ -12,6 +12,7 @@
 #include "core/ObjectRef.h"
 #include "core/RPC.h"
 #include "input/PointerEvent.h"
+#include "net/Node.h"
 #include "net/PeerBounds.h"
 #include "support/CallHashes.h"
 #include "support/FatalReport.h"
@@ -883,6 +884,32 @@ TEST_F(ReplicationTest, ABodyGetsNoObjectUnderATakenOrTheLastUID) {
     }
 }
 
+// A holder that takes what it makes into its keeping before registering it
+// uses it right after, as an enemy its motion: the object that no UID was
+// left for stays in its keeping, out of the game, until the message ends.
+TEST_F(ReplicationTest, ABodyGoesOnWithWhatItHeldWhenNoUIDWasLeftForIt) {
+    TestObject* holder = spawnOnServer(serverRoot);
+    ASSERT_TRUE(deliver(server.get(), client.get()));
+    EveryPeerCall::nested = [](JexBase* target, int) {
+        auto* keeper = static_cast<TestObject*>(target);
+        auto* made = new TestObject;
+        keeper->held.hold(made);
+        JexNetwork::currentRole()->registerObject(made, 0);
+        static_cast<TestObject*>(keeper->held.get())->value = 7;
+        EXPECT_TRUE(made->isDying());
+    };
+    const int32_t next = client->nextObjectUID;
+    Packet message(Packet::NETWORK, 64);
+    writeSpawnNamed(message, &TestObject::classInfo, static_cast<uint32_t>(next));
+    writeCall(message, EveryPeerCall::classInfo.hash,
+              {static_cast<uint32_t>(holder->objectUID), 0});
+    message.rewindToRead();
+    const int live = liveObjects();
+    EXPECT_FALSE(receive(client.get(), message));
+    EXPECT_EQ(nullptr, static_cast<TestObject*>(onClient(holder))->held.get());
+    EXPECT_EQ(live + 1, liveObjects());
+}
+
 // The role's own play (here a tick on the server) that finds no UID left
 // loses the object it made the same way; code that makes one outside any
 // tick or message is at fault.
@@ -1198,6 +1225,118 @@ TEST_F(ReplicationTest, AnObjectCountsWithItsMembersUntilItGoes) {
     EXPECT_EQ(nullptr, client->tryFindObject(9000));
     EXPECT_EQ(objects, held.objects);
     EXPECT_EQ(bytes, held.bytes);
+}
+
+// ---- what a peer's messages may make a role send ------------------------------------------
+
+// A client's requests whose body on the server sends two calls to every
+// client, as a chat line sends the line and the ship's speech: the largest
+// message of them would make the server write twice a packet's worth.
+class ClientShareTest : public ReplicationTest {
+protected:
+    ClientShareTest() {
+        RequestCall::nested = [](JexBase* target, int value) {
+            if (!JexNetwork::currentRole()->isServer) return;
+            for (int i = 0; i < 2; ++i) ClientCall(target, value).call();
+        };
+        Packet datagram(Packet::NETWORK, 0);
+        as(server.get(), [&] { sender = server->createNode(&datagram, "client"); });
+    }
+    ~ClientShareTest() override { RequestCall::nested = nullptr; }
+
+    // Requests of the client's in a message of their own from its node.
+    std::unique_ptr<Packet> requests(int count) {
+        auto message = std::make_unique<Packet>(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+        as(client.get(), [&] {
+            RequestCall call(clientRoot, 1);
+            for (int i = 0; i < count; ++i) client->writeRPC(&call, message.get());
+        });
+        message->rewindToRead();
+        message->node = sender;
+        return message;
+    }
+
+    // As many requests as the largest message holds.
+    int requestsInAMessage() {
+        Packet one(Packet::NETWORK, 64);
+        as(client.get(), [&] {
+            RequestCall call(clientRoot, 1);
+            for (int i = 0; i < 4; ++i) client->writeRPC(&call, &one);
+        });
+        return Node::MAX_MESSAGE_BYTES / one.getLength() * 4;
+    }
+
+    // The bytes of the command packet that the server keeps for no client.
+    static int sharedBytes() {
+        return Packet::DEFAULT_CAPACITY - PeerBounds::LEAST_ROOM_FOR_OWN_WRITES;
+    }
+
+    Node* sender = nullptr;
+};
+
+// The largest message of requests, whole or cut into small messages that all
+// come before the server sends its packet: once the client's messages have
+// made the server write more than the client's share, the message is refused
+// and the client dropped, the server's packet never fuller than the share.
+TEST_F(ClientShareTest, AClientPastItsShareOfTheServersPacketIsDropped) {
+    const int total = requestsInAMessage();
+    for (const int messages : {1, 64}) {
+        SCOPED_TRACE(messages);
+        server->clearCommands();
+        if (server->getNodeCount() == 0) {
+            Packet datagram(Packet::NETWORK, 0);
+            as(server.get(), [&] { sender = server->createNode(&datagram, "client"); });
+        }
+        int refused = 0;
+        for (int i = 0; i < messages && server->getNodeCount() == 1; ++i) {
+            std::unique_ptr<Packet> message = requests(total / messages);
+            if (!receive(server.get(), *message)) ++refused;
+        }
+        EXPECT_EQ(1, refused);
+        EXPECT_EQ(0, server->getNodeCount());
+        EXPECT_LE(server->commandPacket.getLength(), sharedBytes());
+    }
+}
+
+// A client's messages count from the server's last sending: a client that
+// keeps within its share in every network period is never dropped.
+TEST_F(ClientShareTest, TheShareStartsAfreshWithEverySending) {
+    const int share = sharedBytes() - PeerBounds::MOST_BYTES_WRITTEN_BY_ONE_COMMAND;
+    for (int period = 0; period < 4; ++period) {
+        std::unique_ptr<Packet> message = requests(1);
+        ASSERT_TRUE(receive(server.get(), *message));
+        const int perRequest = server->commandPacket.getLength();
+        message = requests(share / perRequest - 1);
+        EXPECT_TRUE(receive(server.get(), *message)) << period;
+        as(server.get(), [&] { server->flushCommands(); });
+    }
+    EXPECT_EQ(1, server->getNodeCount());
+}
+
+// A server's message whose calls make the client send twice a packet's worth
+// of requests: the client's packet fails when full rather than stop the
+// program, and the client leaves that game when it would send it.
+TEST_F(ReplicationTest, AClientThatItsServerMakesSendPastItsPacketLeavesTheGame) {
+    ClientCall::nested = [](JexBase* target, int value) {
+        for (int i = 0; i < 2; ++i) RequestCall(target, value).call();
+    };
+    Packet message(Packet::NETWORK, Node::MAX_MESSAGE_BYTES);
+    as(server.get(), [&] {
+        ClientCall call(serverRoot, 1);
+        while (message.getLength() < Node::MAX_MESSAGE_BYTES - 16)
+            server->writeRPC(&call, &message);
+    });
+    message.rewindToRead();
+    EXPECT_TRUE(receive(client.get(), message));
+    ClientCall::nested = nullptr;
+    EXPECT_TRUE(client->commandPacket.failed());
+    as(client.get(), [&] { client->flushCommands(); });
+    EXPECT_EQ(NetRole::QUIT_DISCONNECTED, client->quitReason);
+    EXPECT_EQ(0, client->commandPacket.getLength());
+    Packet next(Packet::NETWORK, 64);
+    writeSpawnNamed(next, &TestObject::classInfo, 9000);
+    next.rewindToRead();
+    EXPECT_FALSE(receive(client.get(), next));
 }
 
 // Its destructor asks the object two levels up to release its children,

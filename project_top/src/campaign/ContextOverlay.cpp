@@ -18,7 +18,9 @@ void ContextOverlay::tickContents(double t, double dt) {
     if (!role || !role->bNetworkTick) return;
     if (!bFinished && !_bSkipRequested) return;
     if (timeInState > MIN_AGE) {
-        if (root) root->requestCloseOverlay(objectUID);
+        // Only the overlay that the root shows can be closed: any other that
+        // a server made tick would only fill the client's packet with asks.
+        if (isShown()) root->requestCloseOverlay(objectUID);
         return;
     }
     _bSkipRequested = 0;

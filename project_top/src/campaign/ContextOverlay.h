@@ -6,9 +6,9 @@
 
 // A replicated screen that the root object shows instead of the game while
 // it is set: the game is paused for everybody meanwhile. Only the server
-// creates and releases overlays; a client that is done with one (finished,
-// or Escape pressed) asks the server to close it, at every network tick once
-// the overlay is older than MIN_AGE.
+// creates and releases overlays; a client that is done with the one its root
+// shows (finished, or Escape pressed) asks the server to close it, at every
+// network tick once the overlay is older than MIN_AGE.
 class ContextOverlay : public Context {
     JEX_DECLARE_CLASS()
 

@@ -14,10 +14,12 @@
 #include "cutscenes/OverlayStack.h"
 #include "cutscenes/StorySceneList.h"
 #include "enemies/Enemy.h"
+#include "net/PeerBounds.h"
 #include "players/PlayerObject.h"
 #include "players/ShipAttachment.h"
 #include "support/CampaignResources.h"
 #include "support/GameSession.h"
+#include "support/MeasuredRole.h"
 #include "support/ScriptedPilot.h"
 #include "support/TreeDepth.h"
 
@@ -52,7 +54,7 @@ protected:
         campaignResources = std::make_unique<CampaignResources>(*textures);
         // The story scenes are built and shown; the pilot clicks them away.
         bPlayStory = true;
-        startServer(NetHost::GAME_SOLO);
+        measured = &startServer<MeasuredServer>(NetHost::GAME_SOLO);
         client = addClient("Ann", NetHost::GAME_SOLO);
         ASSERT_TRUE(joinAll());
         pilot = std::make_unique<ScriptedPilot>(*client, input(), FRAME);
@@ -206,6 +208,7 @@ protected:
     static constexpr int kFrameLimit = 20 * kWaveFrameLimit;
 
     std::unique_ptr<CampaignResources> campaignResources;
+    const MeasuredServer* measured = nullptr;
     MyClient* client = nullptr;
     std::unique_ptr<ScriptedPilot> pilot;
     std::map<int, Vec3> lastServerPlaces;
@@ -291,6 +294,10 @@ TEST_F(CampaignWalkTest, AScriptedPlayerFliesEveryWaveToTheEnding) {
     RecordProperty("deepestTreeWave", deepestWave);
     RecordProperty("clientHeldObjects", int(heldObjects));
     RecordProperty("clientHeldKiB", int(heldBytes / 1024));
+    // What the server sent its client at a network tick, at the most: its
+    // own play, which the room it keeps for that takes.
+    RecordProperty("largestCommandMessage", measured->largestCommandMessage);
+    EXPECT_LT(measured->largestCommandMessage, PeerBounds::LEAST_ROOM_FOR_OWN_WRITES);
 }
 
 }  // namespace

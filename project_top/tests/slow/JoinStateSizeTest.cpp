@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/Node.h"
+#include "net/PeerBounds.h"
 #include "support/FourPlayerGame.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct Largest {
     int bytes = 0;
     int objects = 0;
     int effects = 0;
+    // The largest message of commands the server sent in the fight.
+    int commandBytes = 0;
 
     void take(FourPlayerGame& game) {
         const int now = game.joinStateBytes();
@@ -49,6 +52,8 @@ Largest largestJoinState(const Fight& fight, bool bKeepEnemies) {
         if (i % kMeasureEvery == 0) largest.take(game);
     }
     game.holdFire(false);
+    largest.commandBytes = game.largestCommandMessage();
+    EXPECT_EQ(kPlayers, game.clientsKept()) << "no player was dropped";
     game.stop();
     return largest;
 }
@@ -56,7 +61,9 @@ Largest largestJoinState(const Fight& fight, bool bKeepEnemies) {
 // A joining player receives the whole game in one message. The fullest wave
 // of the campaign and its heaviest boss fight, flown by four players, stay
 // well inside it, so that no player of the campaign is ever turned away for
-// the size of the game.
+// the size of the game. What the server sends its clients at each network
+// tick stays inside the room of its packet that it keeps for its own play,
+// whatever its clients' messages make it send besides.
 TEST(JoinStateSizeTest, TheHeaviestFightsFitOneMessage) {
     struct Case {
         const char* name;
@@ -66,11 +73,16 @@ TEST(JoinStateSizeTest, TheHeaviestFightsFitOneMessage) {
     for (const Case& c : {Case{"fullest wave", kFullestWave, false},
                           Case{"heaviest boss fight", kHeaviestBossFight, true}}) {
         const Largest largest = largestJoinState(c.fight, c.bKeepEnemies);
-        std::printf("%s: largest join state %d bytes (%d objects, %d effects alive)\n", c.name,
-                    largest.bytes, largest.objects, largest.effects);
+        std::printf(
+            "%s: largest join state %d bytes (%d objects, %d effects alive), largest command "
+            "message %d bytes\n",
+            c.name, largest.bytes, largest.objects, largest.effects, largest.commandBytes);
         RecordProperty(std::string(c.name) + " bytes", largest.bytes);
+        RecordProperty(std::string(c.name) + " command bytes", largest.commandBytes);
         EXPECT_GT(largest.objects, 0) << c.name;
         EXPECT_LT(largest.bytes, Node::MAX_MESSAGE_BYTES) << c.name;
+        EXPECT_GT(largest.commandBytes, 0) << c.name;
+        EXPECT_LT(largest.commandBytes, PeerBounds::LEAST_ROOM_FOR_OWN_WRITES) << c.name;
     }
 }
 
