@@ -456,15 +456,13 @@ void PlayerInfo::sendChatMessage(const UString& message) {
     PlayerInfoSendChatMessageCall(this, message).executeEverywhere();
 }
 
+// A chat line for a record that the sending host does not own is dropped
+// without a log line, as input is: a client's message may hold thousands of
+// them, and each would be a line of the host's log.
 void PlayerInfo::local_sendChatMessage(UString message) {
     NetRole* current = JexNetwork::currentRole();
     const Node* sender = current->callerNode;
-    if (sender && sender->nodeUID != _ownerHostUID) {
-        logComponent("local_sendChatMessage",
-                     formatString("Ignored a chat line from host %08x for player '%s'.",
-                                  sender->nodeUID, _playerName.c_str()));
-        return;
-    }
+    if (sender && sender->nodeUID != _ownerHostUID) return;
     current->consoleLine("local_sendChatMessage",
                          formatString("Chat message: %s", message.c_str()));
     MyRootObject* root = MyRootObject::current();

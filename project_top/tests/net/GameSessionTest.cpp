@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "campaign/ContextChatInput.h"
@@ -230,12 +231,20 @@ TEST_F(GameSessionTest, AChatLineReachesEveryClientFromItsOwnerOnly) {
     EXPECT_TRUE(hasLine(*ann->messageLog.get(), "Ann: hello"));
     EXPECT_TRUE(hasLine(*bob->messageLog.get(), "Ann: hello"));
 
-    // Bob speaking through Ann's record is ignored.
-    as(bob, [&] { mirror<PlayerInfo>(*bob, recordOf(ann))->sendChatMessage("forged"); });
+    // Bob speaking through Ann's record is ignored, and leaves no line in
+    // the host's log for each time he tries.
+    as(bob, [&] {
+        for (int i = 0; i < 100; ++i)
+            mirror<PlayerInfo>(*bob, recordOf(ann))->sendChatMessage("forged");
+    });
     frames(3);
     EXPECT_FALSE(hasLine(*ann->messageLog.get(), "Ann: forged"));
     EXPECT_EQ(2, server->getNodeCount());
-    EXPECT_NE(std::string::npos, logText().find("Ignored a chat line"));
+    std::istringstream log(logText());
+    int linesOfAnn = 0;
+    for (std::string line; std::getline(log, line);)
+        linesOfAnn += line.find("Ann") != std::string::npos;
+    EXPECT_LT(linesOfAnn, 50);
 }
 
 TEST_F(GameSessionTest, NoChatEntryInASoloGame) {
