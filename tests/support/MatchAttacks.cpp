@@ -601,7 +601,9 @@ std::vector<MatchAttackCase> forgerCases() {
 std::vector<MatchAttackCase> briefForgerCases() {
     return {
         slowPlayersBesideSilentPairs(10, 8.0, 40.0),
-        playersBesideTheSweep(true, 16, 2.0, 30.0),
+        // Its guesses win matches: the last player is told a normal interval,
+        // and has as long as the longest to show that it reads.
+        playersBesideTheSweep(true, 16, 2.0, 60.0),
         // The pressure of 1,000 a second on the default places, on a
         // sixteenth of them; the last player has as long as the full case
         // gives to be paired, longer than the longest interval it may be

@@ -153,8 +153,12 @@ private:
         uint32_t guestIP;
         uint64_t hostEndpoint;
         uint64_t guestEndpoint;
-        // The host's game ran when the guest was sent.
-        bool bToRunningHost = false;
+        // When the host's match went out: a host told to host from the line
+        // gets it HOST_MATCH_DELAY after its guest.
+        double hostMatchAt;
+        // Each side's standing when it was sent.
+        int guestStanding = 0;
+        int hostStanding = 0;
         // The guest went to an unproven running host.
         bool bToUnproven = false;
         MatchRules::GuestFacts facts;
@@ -199,6 +203,11 @@ private:
         double matchSentAt = -1.0;
         // A guest of another address came to its game: it read its match.
         bool bReadByGuest = false;
+        // The steps it reacted to failed matches by, carried from its
+        // address's last tries (standingAfter).
+        int standing = 0;
+        // The matches it failed by its silence in this registration.
+        int matchesFailed = 0;
         // Unique to this registrant, so that what is kept about it for later
         // tells it from a later one in its slot (-1 once forgotten).
         long id = 0;
@@ -207,6 +216,8 @@ private:
         long place = 0;
         // In line for a partner.
         bool bWaiting = false;
+        // When it came into line, or began to host.
+        double waitingSince = 0.0;
         // Registered to be matched since its last match.
         bool bAsksForMatch = false;
         // Asked to host at once and has shown no game since: by when it
@@ -238,7 +249,8 @@ private:
 
         bool reads() const { return bReadByGuest || evidence.reads(); }
         Shown shown() const {
-            return reads()                 ? Shown::READS
+            return bReadByGuest            ? Shown::PROVEN
+                   : evidence.reads()      ? Shown::READS
                    : evidence.isAnchored() ? Shown::HEARD
                                            : Shown::REGISTERED;
         }
@@ -291,9 +303,19 @@ private:
         // address), and that guest's serial.
         FollowedHandle followed;
         long serial;
-        // What it showed of its reading, so that it comes back as it was
-        // should its match be lost.
+        // What it showed of its reading, and its standing and the matches
+        // it failed by its silence, so that it comes back as it was should
+        // its match be lost.
         ReadingEvidence evidence;
+        int standing;
+        int matchesFailed;
+    };
+    // The standing an address's players take into their next registrations,
+    // until the retry time is over.
+    struct Standing {
+        uint32_t ip;
+        int standing;
+        long serial;
     };
     // A match failed by a side that said nothing, as it was counted, and
     // whether it was taken back: that side was heard from after all.
@@ -319,7 +341,8 @@ private:
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
     void onInGame(int slot, const Message::Heartbeat& heartbeat, double now);
     void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer, double now);
-    void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer);
+    void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
+                   ReadingEvidence::Heard heard);
     // A session left the server: a registrant, or a guest sent.
     void onLeave(const NetAddress& from, double now);
 
@@ -333,19 +356,19 @@ private:
                                      const Message::Heartbeat& heartbeat);
     // Gives the newcomer a place and a slot, as it was when it is
     // remembered, having heard the heartbeat; -1 when the place is
-    // refused.
-    // bKept: the heartbeat that brought it back kept its interval.
-    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now, bool& bKept);
+    // refused. heard: what the heartbeat that brought it back showed.
+    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
+              ReadingEvidence::Heard& heard);
     // Its place follows what it shows.
     void reseat(int slot);
-    // True when the heartbeat kept the registrant's interval.
-    bool hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
+    ReadingEvidence::Heard hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
     // Forgets a registrant: it leaves every list, its place and its slot.
     void forget(int slot, double now);
 
     // ---- pairing ------------------------------------------------------------
 
     bool mayPairWithoutReading() const;
+    bool guessesWin() const;
     bool keepsItsMatches(uint32_t ip) const;
     bool mayGoAsGuest(const Registrant& registrant) const;
     bool mayGoTo(const Registrant& guest, const Registrant& host) const;
@@ -393,6 +416,7 @@ private:
     void reviewGamesOfNetwork(uint32_t ip);
     void placeEveryone();
     void joinLine(Registrant& registrant);
+    void waitsFromNow(Registrant& registrant);
     void becomeHost(int slot);
     void stopHosting(int slot);
 
@@ -413,6 +437,15 @@ private:
     // Judges the followed guest now: one side left, or its place is
     // needed.
     void judgeNow(FollowedHandle handle, double now);
+    // A side of the guest sent left: whether before its wait could end, or
+    // as it ended, when its standing steps up.
+    void sideLeft(GuestSent& sent, bool bGuest, double now);
+    // What a guest's datagram from its endpoint, after its match, says.
+    void guestCameBack(GuestSent& sent, bool bRegistration, ReadingEvidence::Heard heard);
+    // A side failed its match: counted, and a reader loses what it showed.
+    void sideFailed(const GuestSent& sent, bool bGuest, double now);
+    void standsAt(uint32_t ip, int standing);
+    int standingOf(uint32_t ip) const;
     void countFailedMatch(uint32_t ip, double now);
     // A match failed, and the sides named seemed to say nothing: once each
     // would have been heard, it counts unless one was.
@@ -425,6 +458,9 @@ private:
     // The evidence by which the side's next heartbeat is due.
     const ReadingEvidence* evidenceOf(uint64_t endpoint) const;
     void silentFailuresChanged(bool bMayPairBefore);
+    // The place and the lists of everyone follow a change of whether
+    // registrants must show they read, or guesses win.
+    void pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore);
     void keepAway(int slot, uint32_t network, double now);
     void rest(int slot, double now);
 
@@ -497,6 +533,9 @@ private:
     std::deque<Due> _rests;
     std::deque<Due> _keepingAway;
     std::deque<Due> _gamesDue;
+    // When registrants in line, or hosting, have waited out their patience
+    // for a partner of their standing.
+    std::deque<Due> _patienceEnds;
     // The matches failed by a side that said nothing, the oldest first, how
     // many of them stand, and the sides that may still take them back.
     std::deque<SilentFailure> _silentFailures;
@@ -505,6 +544,16 @@ private:
     std::priority_queue<SilenceWatch, std::vector<SilenceWatch>, std::greater<SilenceWatch>>
         _silenceWatches;
     std::unordered_map<uint64_t, std::vector<long>> _watched;
+    // When readers failed matches by their silence, the oldest first.
+    std::deque<double> _readerFailures;
+    // The standings of addresses, each until its retry time is over.
+    SharedPlaces<Standing> _standings;
+    std::unordered_map<uint32_t, SharedPlaces<Standing>::Handle> _standingAt;
+    std::deque<Due> _standingsUntil;
+    long _nextStanding = 0;
+    // The sender of the datagram at hand: a match it brings at once goes
+    // out at a time it knows.
+    uint64_t _pairingBy = NO_ENDPOINT;
     // The addresses whose guest did not get into an unproven host, each
     // until its retry time is over.
     std::unordered_map<uint32_t, double> _failedAtUnproven;

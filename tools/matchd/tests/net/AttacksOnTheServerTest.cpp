@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "support/BlindForgers.h"
 #include "support/EngineScope.h"
 #include "support/MatchAttacks.h"
 #include "support/MatchServerLink.h"
@@ -64,5 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttacksOnTheServerTest,
                          ::testing::ValuesIn(shortMatchAttackCases()), attackCaseOnTheServerName);
 INSTANTIATE_TEST_SUITE_P(Forgers, ForgersOnTheServerTest, ::testing::ValuesIn(briefForgerCases()),
                          attackCaseOnTheServerName);
+INSTANTIATE_TEST_SUITE_P(BlindForgers, ForgersOnTheServerTest,
+                         ::testing::ValuesIn(briefBlindForgerCases()), attackCaseOnTheServerName);
 
 }  // namespace
