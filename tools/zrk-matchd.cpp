@@ -113,7 +113,7 @@ bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
         return line.refuse("--interval " + interval + " is not below --forget " + forget +
                            ": a waiting player would be forgotten before its heartbeat came");
     }
-    const double longest = settings.interval * MatchRules::INTERVAL_MOST;
+    const double longest = MatchRules::intervalsTo(false, settings.interval);
     const double latest = MatchRules::overdueAfter(0.0, longest, false);
     if (latest >= settings.forget) {
         return line.refuse("--forget " + forget + " is too short for --interval " + interval +
@@ -324,10 +324,10 @@ int main(int argc, char** argv) {
         "zrk-matchd listening on %s:%d; sessions are told to send a heartbeat every %s to %s s "
         "(%s to %s s while they must show that they read the replies) and are forgotten after "
         "%s s of silence; %d players at most; receive buffer %d bytes",
-        host.c_str(), options.port, secondsText(interval * MatchRules::INTERVAL_LEAST).c_str(),
-        secondsText(interval * MatchRules::INTERVAL_MOST).c_str(),
-        secondsText(interval * MatchRules::QUICK_INTERVAL_LEAST).c_str(),
-        secondsText(interval * MatchRules::QUICK_INTERVAL_MOST).c_str(),
+        host.c_str(), options.port, secondsText(MatchRules::intervalsFrom(false, interval)).c_str(),
+        secondsText(MatchRules::intervalsTo(false, interval)).c_str(),
+        secondsText(MatchRules::intervalsFrom(true, interval)).c_str(),
+        secondsText(MatchRules::intervalsTo(true, interval)).c_str(),
         secondsText(settings.forget).c_str(), settings.capacity, granted);
     if (granted < 2L * receiveBufferWanted(options)) {
         log.essential(

@@ -12,21 +12,25 @@ void RegistrationWaves::tick(MatchCrowd& crowd, double now) {
             registerFrom(crowd, MatchCrowd::freshAddress(_settings.networks, _sent++), now);
         }
     }
-    // The sources send at the same gaps from their registrations, so the
-    // oldest is due first; a closed endpoint's replies go with it.
-    for (auto source = _sources.begin();
-         source != _sources.end() && now >= source->registered + nextGap(*source);) {
-        if (sendDue(crowd, *source, now)) {
-            ++source;
-            continue;
+    const std::vector<double>& after = _settings.heartbeatsAfter;
+    for (size_t sent = 0; sent < _sources.size(); ++sent) {
+        std::deque<Source>& due = _sources[sent];
+        while (!due.empty() && now >= due.front().registered + after[sent]) {
+            const Source source = due.front();
+            due.pop_front();
+            Packet& datagram = crowd.datagram();
+            MasterServerMessage::writeHeartbeat(
+                datagram,
+                MatchCrowd::heartbeat(false, false, _settings.bHostsAtOnce, 0, _settings.places));
+            crowd.send(source.endpoint, datagram, true);
+            // A closed endpoint's replies go with it.
+            if (sent + 1 < _sources.size()) {
+                _sources[sent + 1].push_back(source);
+            } else {
+                crowd.link().close(source.endpoint);
+            }
         }
-        crowd.link().close(source->endpoint);
-        source = _sources.erase(source);
     }
-}
-
-double RegistrationWaves::nextGap(const Source& source) const {
-    return _settings.heartbeatsAfter[source.sent];
 }
 
 void RegistrationWaves::registerFrom(MatchCrowd& crowd, uint32_t ip, double now) {
@@ -40,18 +44,6 @@ void RegistrationWaves::registerFrom(MatchCrowd& crowd, uint32_t ip, double now)
     Packet& datagram = crowd.datagram();
     MasterServerMessage::writeHeartbeat(datagram, registration);
     crowd.send(endpoint, datagram, true);
-    _sources.push_back({endpoint, now, 0});
-}
-
-bool RegistrationWaves::sendDue(MatchCrowd& crowd, Source& source, double now) {
-    const std::vector<double>& after = _settings.heartbeatsAfter;
-    while (source.sent < after.size() && now >= source.registered + after[source.sent]) {
-        Packet& datagram = crowd.datagram();
-        MasterServerMessage::writeHeartbeat(
-            datagram,
-            MatchCrowd::heartbeat(false, false, _settings.bHostsAtOnce, 0, _settings.places));
-        crowd.send(source.endpoint, datagram, true);
-        ++source.sent;
-    }
-    return source.sent < after.size();
+    _sources.resize(_settings.heartbeatsAfter.size());
+    _sources.front().push_back({endpoint, now});
 }

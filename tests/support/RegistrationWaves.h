@@ -35,17 +35,15 @@ private:
     struct Source {
         NetAddress endpoint;
         double registered;
-        size_t sent;
     };
 
     void registerFrom(MatchCrowd& crowd, uint32_t ip, double now);
-    double nextGap(const Source& source) const;
-    // Sends the source's heartbeats that are due; false once it sent its
-    // last.
-    bool sendDue(MatchCrowd& crowd, Source& source, double now);
 
     const Settings _settings;
     double _next;
     uint32_t _sent = 0;
-    std::deque<Source> _sources;
+    // The sources that sent as many heartbeats as each one's place, in the
+    // order they registered: each is due at the same gap from its
+    // registration, so the first of each is due first.
+    std::vector<std::deque<Source>> _sources;
 };

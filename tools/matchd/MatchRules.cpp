@@ -57,9 +57,19 @@ Heartbeat countsHeld(const Heartbeat& heartbeat) {
 // newcomer is told a short one, so that it need not wait long to show it.
 double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval) {
     const double share = double(mixed(secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
-    const double least = bQuick ? QUICK_INTERVAL_LEAST : INTERVAL_LEAST;
-    const double most = bQuick ? QUICK_INTERVAL_MOST : INTERVAL_MOST;
-    return serverInterval * (least + (most - least) * share);
+    const double least = intervalsFrom(bQuick, serverInterval);
+    return least + (intervalsTo(bQuick, serverInterval) - least) * share;
+}
+
+// A gap of the server's own interval would keep two of a normal interval
+// of half of it, but for the window's half.
+double intervalsFrom(bool bQuick, double serverInterval) {
+    return bQuick ? serverInterval * QUICK_INTERVAL_LEAST
+                  : serverInterval * INTERVAL_LEAST + HEARTBEAT_WINDOW / 2.0;
+}
+
+double intervalsTo(bool bQuick, double serverInterval) {
+    return serverInterval * (bQuick ? QUICK_INTERVAL_MOST : INTERVAL_MOST);
 }
 
 // A waiting session heartbeats each interval, and so does a running game
@@ -340,23 +350,20 @@ int standingAfter(int standing, bool bReacted) {
 
 // Players' matches seldom fail by a side that had shown it reads: a reader
 // that failed its match may have guessed its interval, and while readers
-// fail more often than a few links lose a welcome or a match, the short
-// intervals would hand forgers a reader for every four guesses.
+// fail more often than a few links lose a welcome or a match, a forger's
+// lucky readers are many beside the players that come. The short intervals
+// would hand it a reader for every four guesses; and its readers would take
+// every try of the players, so the players of each standing are left to each
+// other, and a player the guesses cost a try finds its like in the next.
 bool guessesWin(int readerFailures) {
     return readerFailures >= READER_FAILURES;
 }
 
-// While registrants must show they read, a forger's lucky readers are many
-// beside the players that come, and would take every player's tries: the
-// players of each standing are left to each other, so that a player the
-// guesses cost a try finds its like in the next. A host a guest of another
-// address got into lets guests in, and takes a guest of any standing.
-// Players of a standing come as often as the others fail them; one that
-// waited out its patience takes whom it can.
-bool standingsMeet(bool bMayPairWithoutReading, int guest, int host, bool bHostProven,
-                   double hostWaited) {
-    return bMayPairWithoutReading || bHostProven || guest == host ||
-           hostWaited >= STANDING_PATIENCE;
+// A host a guest of another address got into lets guests in, and takes a
+// guest of any standing. Players of a standing come as often as the others
+// fail them; one that waited out its patience takes whom it can.
+bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited) {
+    return !bGuessesWin || bHostProven || guest == host || hostWaited >= STANDING_PATIENCE;
 }
 
 bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin) {

@@ -36,11 +36,12 @@
 //   keeps it when its gap from the heartbeat before falls within a window of
 //   HEARTBEAT_EARLY + HEARTBEAT_LATE (0.95 s) around one interval, or two
 //   (keepsItsInterval). A blind guess of one gap keeps it at best once in
-//   the range's width over that window: for the normal intervals (15 to
-//   28.5 s at the defaults) 1 time in 14.2, for the short ones a
+//   the range's width over that window: for the normal intervals (15.475 to
+//   28.5 s at the defaults) 1 time in 13.7, for the short ones a
 //   registrant is told while everyone must show that they read (3 to 9 s),
 //   where one gap may hold one interval or two, 1 time in 4.2
-//   (MatchRulesTest.aBlindGuessKeepsAnIntervalAtItsOdds). The same gap
+//   (MatchRulesTest.aBlindGuessKeepsAnIntervalAtItsOdds); the server's own
+//   interval keeps none of them. The same gap
 //   keeps it again once kept: the later heartbeats of one registration add
 //   nothing to what its first guess won, and only a new registration, with
 //   a secret of its own, is a new guess.
@@ -134,20 +135,22 @@ constexpr double GUEST_BACK_AFTER = GUEST_CONNECTS_AFTER + GUEST_TRIES_FOR;
 // whatever the host reports, and is then judged: a guest whose game did not
 // begin has left by then, and a host's report names one that came.
 constexpr double GUEST_JOIN_TIME = 15.0;
-// A registrant's interval lies within these shares of the server's interval,
-// below it by more than a round trip, so that a sender that keeps the
-// server's own does not keep its registrant's. One that comes in while
-// registrants must show that they read the replies before they are paired is
-// told a short interval, so that it shows it soon.
-constexpr double INTERVAL_LEAST = 0.5;
-constexpr double INTERVAL_MOST = 0.95;
-constexpr double QUICK_INTERVAL_LEAST = 0.1;
-constexpr double QUICK_INTERVAL_MOST = 0.3;
 // How far a heartbeat may come from the time its interval gives, judged
 // from the heartbeat before: the two datagrams' ways differ by twice the
 // jitter at most, and the later one may leave a frame or two late.
 constexpr double HEARTBEAT_EARLY = 2.0 * LINK_JITTER_MOST + 0.05;
 constexpr double HEARTBEAT_LATE = 2.0 * LINK_JITTER_MOST + FRAMES_LATE_MOST;
+constexpr double HEARTBEAT_WINDOW = HEARTBEAT_EARLY + HEARTBEAT_LATE;
+// A registrant's interval lies within these shares of the server's interval,
+// below it by more than a round trip and above half of it by half a window,
+// so that a sender that keeps the server's own keeps neither one of its
+// registrant's nor two. One that comes in while registrants must show that
+// they read the replies before they are paired is told a short interval, so
+// that it shows it soon (intervalsFrom).
+constexpr double INTERVAL_LEAST = 0.5;
+constexpr double INTERVAL_MOST = 0.95;
+constexpr double QUICK_INTERVAL_LEAST = 0.1;
+constexpr double QUICK_INTERVAL_MOST = 0.3;
 // The guests on their way to a game's unproven hosts at once.
 constexpr int UNPROVEN_GUESTS_AT_ONCE = 3;
 // Seconds a host whose guest did not get in takes no guests.
@@ -195,6 +198,9 @@ Heartbeat countsHeld(const Heartbeat& heartbeat);
 // ---- who reads the replies -------------------------------------------------------
 
 double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval);
+// The least and the most interval a registrant is told.
+double intervalsFrom(bool bQuick, double serverInterval);
+double intervalsTo(bool bQuick, double serverInterval);
 // Whether a heartbeat is one the session sends an interval after its last:
 // a waiting one, or a running game's report of what it reported before
 // with no match sent to it since.
@@ -315,13 +321,12 @@ bool mayBePairedAgain(int matchesFailed);
 // reacted to its failed match.
 int standingAfter(int standing, bool bReacted);
 // Whether readers fail their matches, as lucky guesses do, often enough that
-// registrants are told normal intervals only.
+// registrants are told normal intervals only, and paired by their standing.
 bool guessesWin(int readerFailures);
-// Whether a guest of a standing may go to a host of one: any while pairing
-// asks no proof of reading, and to a host whose game a guest got into, or
-// that waited out its patience.
-bool standingsMeet(bool bMayPairWithoutReading, int guest, int host, bool bHostProven,
-                   double hostWaited);
+// Whether a guest of a standing may go to a host of one: any while guesses
+// do not win, and to a host whose game a guest got into, or that waited out
+// its patience.
+bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited);
 // Whether a newcomer is told a short interval: while registrants must show
 // they read, unless guesses win.
 bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin);

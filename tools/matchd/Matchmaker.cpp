@@ -139,6 +139,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     registrant.lastSeen = now;
     _byLastSeen.pushBack(_slots, slot);
     _seats.heard(registrant.seat);
+    if (bNewcomer) guestCameBack(from, held.bReplyRequested, heard, now);
     if (held.bInGame) {
         onInGame(slot, held, now);
     } else if (held.bReplyRequested) {
@@ -336,10 +337,15 @@ void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, double now) {
 // from its address once its game did not begin. One whose match was lost
 // still waits, and says so at its interval; one that says so otherwise, as
 // no session does, never kept its match.
-void Matchmaker::guestCameBack(GuestSent& sent, bool bRegistration, ReadingEvidence::Heard heard) {
-    R::GuestFacts& facts = sent.facts;
+void Matchmaker::guestCameBack(const NetAddress& from, bool bRegistration,
+                               ReadingEvidence::Heard heard, double now) {
+    const RecentGuest* recent = recentGuest(endpoint(from));
+    GuestSent* sent = recent ? followedOf(*recent) : nullptr;
+    if (!sent) return;
+    R::GuestFacts& facts = sent->facts;
     if (!bRegistration && heard == ReadingEvidence::Heard::MISSED) {
         facts.bGuestQuit = true;
+        judgeNow(recent->followed, now);
         return;
     }
     facts.bGuestBack = true;
@@ -388,6 +394,8 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         newcomer.heartbeat.maxPlayers = place->most;
         newcomer.players = place->players;
         newcomer.most = place->most;
+        newcomer.standing = place->standing;
+        newcomer.matchesFailed = place->matchesFailed;
         heard = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     } else if (const RecentGuest* recent = recentGuest(at)) {
         newcomer.evidence = recent->evidence;
@@ -434,11 +442,6 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
     _byEndpoint.emplace(at, slot);
     _ofNetwork[networkOf(from.getIP())].pushBack(_slots, slot);
     unremember(at);
-    if (const RecentGuest* recent = recentGuest(at)) {
-        if (GuestSent* sent = followedOf(*recent)) {
-            guestCameBack(*sent, heartbeat.bReplyRequested, heard);
-        }
-    }
     return slot;
 }
 
@@ -504,8 +507,8 @@ bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const 
                                            return away.first == network && _now < away.second;
                                        });
     return R::mayGoTo(&host == &guest, endpoint(host.address) == guest.avoid, bKeptAway) &&
-           R::standingsMeet(mayPairWithoutReading(), guest.standing, host.standing,
-                            host.bReadByGuest, _now - host.waitingSince);
+           R::standingsMeet(guessesWin(), guest.standing, host.standing, host.bReadByGuest,
+                            _now - host.waitingSince);
 }
 
 int Matchmaker::roomOf(const Registrant& host) const {
@@ -774,6 +777,13 @@ void Matchmaker::place(int slot) {
     }
     const GameIndex::Listing old = registrant.listing;
     const uint32_t ip = registrant.address.getIP();
+    // Its patience for a partner of its standing runs from when it may take
+    // one, and its game is looked at again once it is over.
+    const bool bTakes = wanted.bHost || wanted.turns != GameIndex::Turns::NONE;
+    if (bTakes && !(old.bHost || old.turns != GameIndex::Turns::NONE)) {
+        registrant.waitingSince = _now;
+        _patienceEnds.push_back({_now + R::STANDING_PATIENCE, slot, registrant.id});
+    }
     if (old.isListed()) _games.unlist(slot, ip, old);
     _games.list(slot, ip, wanted);
     registrant.listing = wanted;
@@ -842,24 +852,13 @@ void Matchmaker::placeEveryone() {
 
 void Matchmaker::joinLine(Registrant& registrant) {
     registrant.bWaiting = registrant.bAsksForMatch;
-    if (registrant.bWaiting) {
-        registrant.place = _nextPlace++;
-        waitsFromNow(registrant);
-    }
+    if (registrant.bWaiting) registrant.place = _nextPlace++;
 }
 
 void Matchmaker::becomeHost(int slot) {
     Registrant& host = _slots[size_t(slot)];
     host.bHost = true;
     host.showsGameBy = -1.0;
-    waitsFromNow(host);
-}
-
-// Its game is looked at again once its patience is over.
-void Matchmaker::waitsFromNow(Registrant& registrant) {
-    registrant.waitingSince = _now;
-    _patienceEnds.push_back(
-        {_now + R::STANDING_PATIENCE, int(&registrant - _slots.data()), registrant.id});
 }
 
 void Matchmaker::stopHosting(int slot) {
@@ -1299,6 +1298,8 @@ void Matchmaker::remember(const Registrant& registrant, bool bGame, double now) 
     place.bInGame = registrant.heartbeat.bInGame;
     place.players = registrant.players;
     place.most = registrant.most;
+    place.standing = registrant.standing;
+    place.matchesFailed = registrant.matchesFailed;
     const ReaderPlaces<RememberedPlace>::Taken taken =
         _remembered.take(registrant.address.getIP(), registrant.shown(), place);
     if (taken.gaveWay) _rememberedAt.erase(taken.gaveWay->endpoint);

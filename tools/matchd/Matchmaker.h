@@ -216,7 +216,7 @@ private:
         long place = 0;
         // In line for a partner.
         bool bWaiting = false;
-        // When it came into line, or began to host.
+        // When it could first take a guest, in line or hosting.
         double waitingSince = 0.0;
         // Registered to be matched since its last match.
         bool bAsksForMatch = false;
@@ -251,6 +251,7 @@ private:
         Shown shown() const {
             return bReadByGuest            ? Shown::PROVEN
                    : evidence.reads()      ? Shown::READS
+                   : evidence.guesses()    ? Shown::GUESSES
                    : evidence.isAnchored() ? Shown::HEARD
                                            : Shown::REGISTERED;
         }
@@ -270,6 +271,8 @@ private:
         int players = 0;
         int most = 0;
         bool bInGame = false;
+        int standing = 0;
+        int matchesFailed = 0;
     };
     // A match held back for a host told to host from the line.
     struct HeldMatch {
@@ -416,7 +419,6 @@ private:
     void reviewGamesOfNetwork(uint32_t ip);
     void placeEveryone();
     void joinLine(Registrant& registrant);
-    void waitsFromNow(Registrant& registrant);
     void becomeHost(int slot);
     void stopHosting(int slot);
 
@@ -440,8 +442,10 @@ private:
     // A side of the guest sent left: whether before its wait could end, or
     // as it ended, when its standing steps up.
     void sideLeft(GuestSent& sent, bool bGuest, double now);
-    // What a guest's datagram from its endpoint, after its match, says.
-    void guestCameBack(GuestSent& sent, bool bRegistration, ReadingEvidence::Heard heard);
+    // What a guest's datagram from its endpoint, after its match, says; one
+    // that quit is judged at once.
+    void guestCameBack(const NetAddress& from, bool bRegistration, ReadingEvidence::Heard heard,
+                       double now);
     // A side failed its match: counted, and a reader loses what it showed.
     void sideFailed(const GuestSent& sent, bool bGuest, double now);
     void standsAt(uint32_t ip, int standing);

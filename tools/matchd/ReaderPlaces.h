@@ -10,6 +10,9 @@
 // How much a registrant has shown of itself, which decides who gives way to
 // whom when places run out.
 enum class Shown {
+    // Heartbeats since that miss the interval more often than they keep it:
+    // a guess, as no session sends.
+    GUESSES,
     // A registration, and nothing since: one datagram, as cheap from a
     // forged source address as from a real one.
     REGISTERED,
@@ -32,6 +35,8 @@ struct ReaderSeat {
 
 // A place of bounded size held by registrants that showed more or less of
 // themselves. A newcomer takes the place of one that showed least:
+// - those whose heartbeats guess go in the order they came, before any
+//   registration: a forger's second datagram buys it nothing over its first.
 // - registrations that said nothing since go in the order they came. A
 //   registration shows nothing of its source: a sender that forges random
 //   addresses is every network at once, and no rule over addresses shares
@@ -70,8 +75,8 @@ public:
     ReaderPlaces(size_t capacity, Goes goes, bool bShared)
         : _capacity(capacity),
           _bShared(bShared),
-          _kinds{Kind(capacity, Goes::OLDEST), Kind(capacity, goes), Kind(capacity, goes),
-                 Kind(capacity, goes)} {}
+          _kinds{Kind(capacity, Goes::OLDEST), Kind(capacity, Goes::OLDEST), Kind(capacity, goes),
+                 Kind(capacity, goes), Kind(capacity, goes)} {}
 
     Taken take(uint32_t address, Shown shown, const Holder& holder) {
         Taken taken;
@@ -185,7 +190,7 @@ private:
 
     Seat giverTo(uint32_t address, Shown shown) const {
         const bool bReads = shown >= Shown::READS;
-        for (const Shown less : {Shown::REGISTERED, Shown::HEARD, Shown::READS}) {
+        for (const Shown less : {Shown::GUESSES, Shown::REGISTERED, Shown::HEARD, Shown::READS}) {
             const bool bByRule =
                 _bShared && (less == Shown::READS || (less == Shown::HEARD && !bReads));
             const Seat giver = giverOf(less, address, bByRule);
@@ -197,5 +202,5 @@ private:
 
     const size_t _capacity;
     const bool _bShared;
-    Kind _kinds[4];
+    Kind _kinds[5];
 };

@@ -395,8 +395,8 @@ TEST_F(MatchmakerRules, intervalOf) {
     std::vector<double> told;
     for (int n = 0; n < 8; ++n) told.push_back(replies.intervals[keyOf(player(n))]);
     for (double interval : told) {
-        EXPECT_GE(interval, MatchRules::INTERVAL_LEAST * INTERVAL);
-        EXPECT_LE(interval, MatchRules::INTERVAL_MOST * INTERVAL);
+        EXPECT_GE(interval, MatchRules::intervalsFrom(false, INTERVAL));
+        EXPECT_LE(interval, MatchRules::intervalsTo(false, INTERVAL));
     }
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told.end(), std::adjacent_find(told.begin(), told.end())) << "each its own";
@@ -499,8 +499,13 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
         step.keyword = "router" + std::to_string(n);
         routerGames.push_back(step);
     }
+    // Heard from in turn, each first heartbeat later than any interval and
+    // a round trip: they show nothing yet, and miss nothing.
+    const double slowLink = MatchRules::LINK_ROUND_TRIP_MOST;
     std::vector<Step> routerHeard;
-    for (int n = 0; n < 7; ++n) routerHeard.push_back(waiting(behind(0, 100 + n), 1.0));
+    for (int n = 0; n < 7; ++n)
+        routerHeard.push_back(waiting(behind(0, 100 + n), n ? 0.1 : INTERVAL));
+    routerHeard.push_back(waiting(1, 0.1));
     Step routerNewcomer = reg(behind(0, 107));
     routerNewcomer.keyword = "router7";
     expectEach({
@@ -509,20 +514,24 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
          {},
          {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008"}},
         {"one that was heard since keeps its place while registrations hold any",
-         eightGamesThatWait({waiting(0, 1.0)}),
+         eightGamesThatWait({keepsInterval(0, slowLink)}),
          {},
          {"lost place 127.1.0.1:40001: it went to 127.8.0.1:40008"},
          {"lost place 127.0.0.1:40000"}},
         {"among those heard, the newest of the network that holds the most gives way",
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
-             std::vector<Step>{waiting(1, 0.0), friends(2, "newcomer")},
+             std::vector<Step>{friends(2, "newcomer")},
          {},
          {"lost place 127.0.0.1:40106: it went to 127.2.0.1:40002"}},
         {"one of that network takes the place of the one heard from longest ago",
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
-             std::vector<Step>{waiting(1, 0.0), routerNewcomer},
+             std::vector<Step>{routerNewcomer},
          {},
          {"lost place 127.0.0.1:40100: it went to 127.0.0.1:40107"}},
+        {"one whose heartbeats guess gives way before any registration",
+         eightGamesThatWait({waiting(3, 1.0)}),
+         {},
+         {"lost place 127.3.0.1:40003: it went to 127.8.0.1:40008"}},
         {"one that comes back by its heartbeat takes the place of a registration",
          eightGamesThatWait(std::vector<Step>{eachKeepsInterval(EIGHT, 3.0),
                                               eachKeepsInterval({1, 2, 3, 4, 5, 6, 7})}) +
