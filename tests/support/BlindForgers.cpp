@@ -1,5 +1,6 @@
 #include "support/BlindForgers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -14,10 +15,12 @@ constexpr int FORGED_NETWORKS = 152;
 constexpr int FIRST_HONEST_NETWORK = 160;
 // The forger sends a while before the first player comes.
 constexpr double LEAD = 20.0;
-// What a player's three tries take at most over a slow link while it must
-// show that it reads with a normal interval: each its registration, two
-// intervals and the round trip, a match and its failure.
-constexpr double THREE_TRIES = 240.0;
+// What a player's three tries take at most while it must show that it reads
+// with a normal interval: each its registration, an interval, a match and
+// its failure; over a link of a round trip, whose first heartbeat carries
+// it and shows nothing, an interval and the round trip more.
+constexpr double THREE_TRIES = 120.0;
+constexpr double THREE_SLOW_TRIES = 240.0;
 // Of a crowd beside a pattern that guesses nothing, all but one in 24 play;
 // beside a guess at 100 sources a second or fewer, nine in ten.
 constexpr int PLAYERS_A_MISS_IS_ALLOWED = 24;
@@ -65,7 +68,8 @@ std::vector<BlindPattern> blindPatterns() {
 
 MatchAttackCase playersBesideBlindForger(const BlindPattern& pattern, double perSecond, int players,
                                          double spacing, const InternetLink::Conditions& link) {
-    const double seconds = LEAD + players * spacing + THREE_TRIES;
+    const double seconds =
+        LEAD + players * spacing + (link.roundTrip > 0.0 ? THREE_SLOW_TRIES : THREE_TRIES);
     const int sources = int(perSecond * seconds);
     return {
         formatString("blind-%s-%g-%s", pattern.label.c_str(), perSecond, linkLabel(link).c_str())
@@ -116,19 +120,25 @@ std::vector<MatchAttackCase> blindForgerCases() {
     return cases;
 }
 
-std::vector<MatchAttackCase> briefBlindForgerCases() {
+namespace {
+
+BlindPattern blindPattern(const std::string& label) {
     const std::vector<BlindPattern> patterns = blindPatterns();
-    const auto pattern = [&](const std::string& label) {
-        for (const BlindPattern& p : patterns) {
-            if (p.label == label) return p;
-        }
-        return patterns.front();
-    };
-    const InternetLink::Conditions slow = InternetLink::Conditions::of(2.0, 0.05);
+    return *std::find_if(patterns.begin(), patterns.end(),
+                         [&](const BlindPattern& p) { return p.label == label; });
+}
+
+}  // namespace
+
+std::vector<MatchAttackCase> briefBlindForgerCases() {
     return {
-        playersBesideBlindForger(pattern("early"), 1.0, 24, 3.0, {}),
-        playersBesideBlindForger(pattern("early"), 10.0, 12, 4.0, slow),
-        playersBesideBlindForger(pattern("guess-20"), 100.0, 24, 2.0, {}),
-        playersBesideBlindForger(pattern("guess-7.5"), 100.0, 24, 2.0, {}),
+        playersBesideBlindForger(blindPattern("early"), 500.0, 12, 2.0, {}),
+        playersBesideBlindForger(blindPattern("guess-20"), 100.0, 24, 2.0, {}),
+        playersBesideBlindForger(blindPattern("guess-7.5"), 100.0, 24, 2.0, {}),
     };
+}
+
+std::vector<MatchAttackCase> slowBlindForgerCases() {
+    const InternetLink::Conditions slow = InternetLink::Conditions::of(2.0, 0.05);
+    return {playersBesideBlindForger(blindPattern("early"), 10.0, 12, 4.0, slow)};
 }

@@ -43,3 +43,7 @@ MatchAttackCase playersBesideBlindForger(const BlindPattern& pattern, double per
 std::vector<MatchAttackCase> blindForgerCases();
 // Those the tests play, on the rules' own clock and against the program.
 std::vector<MatchAttackCase> briefBlindForgerCases();
+// One over links of 2 s and 5 % loss, that the tests play on the rules' own
+// clock: over such links some players' three tries fail whatever the
+// server does, by the link's draws, which only the rules' clock repeats.
+std::vector<MatchAttackCase> slowBlindForgerCases();

@@ -190,12 +190,14 @@ bool namesNotCome(int change, bool bUnnamed, double sent, double now) {
     return change == 0 && !bUnnamed && now >= sent + NAMED_AFTER;
 }
 
-// A player whose game did not begin evidently could not join that host;
-// another player of its address may go there: players behind one router
-// may all join one host. The next guest of a network whose guest did not
-// come would most likely not come either, and take a place meanwhile.
-bool mayGoTo(bool bItself, bool bLastSentThere, bool bItsNetworkKeptAway) {
-    return !bItself && !bLastSentThere && !bItsNetworkKeptAway;
+// A guest whose game did not begin evidently could not join that host, and
+// tries again from a new socket of its address: its next try is not paired
+// with it, whichever of the two hosts. Another player of its address may
+// be: players behind one router may all join one host. The next
+// guest of a network whose guest did not come would most likely not come
+// either, and take a place meanwhile.
+bool mayGoTo(bool bItself, bool bFailedTogether, bool bItsNetworkKeptAway) {
+    return !bItself && !bFailedTogether && !bItsNetworkKeptAway;
 }
 
 // A new game waits for its first guest as the proven ones wait for more,
@@ -291,6 +293,15 @@ bool blamesTheGuest(const GuestFacts& facts, Outcome outcome) {
     if (outcome == Outcome::NEITHER_KEPT_IT) return true;
     if (outcome != Outcome::DID_NOT_COME) return false;
     return facts.bGuestQuit || facts.bHostRead || facts.bHostProven;
+}
+
+// A guest that gave up as its tries ended had its match, and its host was
+// there when the host waited for it in vain, counted it, or runs a game
+// that reported since; a host whose match was lost never was.
+bool couldNotJoin(const GuestFacts& facts, Outcome outcome) {
+    const bool bHostThere =
+        facts.bHostReacted || facts.bCounted || (facts.bToRunningHost && facts.bHostReported);
+    return outcome != Outcome::CAME && facts.bGuestReacted && bHostThere;
 }
 
 // A host that claims guests it never lets in shows nothing by them: it is

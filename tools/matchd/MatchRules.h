@@ -174,6 +174,10 @@ constexpr int MOST_STANDING = 2;
 // are taken to win them: more than a few links that lose a welcome or a
 // match make.
 constexpr int READER_FAILURES = 4;
+// How long an address keeps the standing its players reacted to, and the
+// hosts they could not join: its next try may have to show that it reads
+// with a normal interval over a slow link, and then wait out its patience.
+constexpr double STANDING_MEMORY = SILENT_MEMORY;
 // A registrant that waited this long in line for a partner of its standing
 // takes one of any.
 constexpr double STANDING_PATIENCE = 30.0;
@@ -237,9 +241,10 @@ int arrivalsNamed(int onTheirWay, int change);
 // Whether a report names a guest on its way as not come.
 bool namesNotCome(int change, bool bUnnamed, double sent, double now);
 
-// Whether a guest may go to a host: not to itself, not to the host it was
-// last sent to within the retry time, not to a host that keeps its /16 away.
-bool mayGoTo(bool bItself, bool bLastSentThere, bool bItsNetworkKeptAway);
+// Whether a guest may go to a host: not to itself, not to the host it, or
+// its address's last try, could not join within the retry time, nor such a
+// guest to that host, not to a host that keeps its /16 away.
+bool mayGoTo(bool bItself, bool bFailedTogether, bool bItsNetworkKeptAway);
 // Whether a running host that has let nobody in yet gets a guest before the
 // proven hosts do.
 bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay);
@@ -301,6 +306,9 @@ bool showsItReadItsMatch(bool bHostReads, bool bGuestRead);
 // rests it and takes its proof.
 bool blamesTheHost(const GuestFacts& facts, Outcome outcome);
 bool blamesTheGuest(const GuestFacts& facts, Outcome outcome);
+// Whether the guest tried a host that was there, and gave up: its next try
+// is not paired with that host.
+bool couldNotJoin(const GuestFacts& facts, Outcome outcome);
 // Whether a host that counted a guest that did not get in, and is not
 // blamed for it, loses its proof.
 bool takesTheHostsProof(const GuestFacts& facts, Outcome outcome);

@@ -192,7 +192,6 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     registrant.bReadByGuest = false;
     registrant.bMatchSent = false;
-    registrant.standing = standingOf(registrant.address.getIP());
     registrant.matchesFailed = 0;
     // Its session registers again only while no registered reply reached
     // it, and then took no match for one: a host told to host never had its
@@ -227,6 +226,7 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
         now < _recentGuests.holderOf(lastTrip->second)->sent + R::GUEST_BACK_AFTER) {
         forgetRecentGuest(lastTrip->second);
     }
+    registrant.standing = standingOf(registrant.address.getIP());
     const RecentGuest* trip = recentGuest(endpoint(registrant.address));
     registrant.avoid = trip ? trip->host : NO_ENDPOINT;
     if (bNewcomer) registeredAgain(registrant.address.getIP());
@@ -506,7 +506,10 @@ bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const 
                                        [&](const std::pair<uint32_t, double>& away) {
                                            return away.first == network && _now < away.second;
                                        });
-    return R::mayGoTo(&host == &guest, endpoint(host.address) == guest.avoid, bKeptAway) &&
+    const bool bFailedTogether = endpoint(host.address) == guest.avoid ||
+                                 couldNotJoin(guest.address.getIP(), endpoint(host.address)) ||
+                                 couldNotJoin(host.address.getIP(), endpoint(guest.address));
+    return R::mayGoTo(&host == &guest, bFailedTogether, bKeptAway) &&
            R::standingsMeet(guessesWin(), guest.standing, host.standing, host.bReadByGuest,
                             _now - host.waitingSince);
 }
@@ -633,8 +636,11 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     if (!host.bHost) toldToHost(hostSlot);
     followed = sendGuestTo(hostSlot, guest, now);
     // After its match a registrant goes to the back of the line: a place in
-    // line is earned by waiting, once.
+    // line is earned by waiting, once. Its place is remembered, as one that
+    // went to another is: should its match be lost, its next heartbeat
+    // brings it back, however many guests a flood sends meanwhile.
     rememberGuest(_slots[size_t(guestSlot)], toHost, followed, now);
+    remember(_slots[size_t(guestSlot)], false, now);
     forget(guestSlot, now);
 }
 
@@ -1118,6 +1124,12 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
             host->bReadByGuest = false;
             reseat(sent.slot);
         }
+        const auto standing = _standingAt.find(sent.guestIP);
+        if (standing != _standingAt.end() && R::couldNotJoin(sent.facts, outcome)) {
+            Standing& notJoined = *_standings.holderOf(standing->second);
+            notJoined.newestHost = (notJoined.newestHost + 1) % HOSTS_NOT_JOINED;
+            notJoined.hosts[notJoined.newestHost] = sent.hostEndpoint;
+        }
         if (R::blamesTheGuest(sent.facts, outcome)) {
             countFailedMatch(sent.guestIP, now);
             if (host) keepAway(sent.slot, networkOf(sent.guestIP), now);
@@ -1241,22 +1253,33 @@ void Matchmaker::pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore) {
 }
 
 void Matchmaker::standsAt(uint32_t ip, int standing) {
+    Standing stands{ip, standing, _nextStanding++, {}, 0};
+    stands.hosts.fill(NO_ENDPOINT);
     const auto known = _standingAt.find(ip);
     if (known != _standingAt.end()) {
+        const Standing& before = *_standings.holderOf(known->second);
+        stands.hosts = before.hosts;
+        stands.newestHost = before.newestHost;
         _standings.release(known->second);
         _standingAt.erase(known);
     }
-    const long serial = _nextStanding++;
-    const SharedPlaces<Standing>::Taken taken = _standings.take(ip, {ip, standing, serial});
+    const SharedPlaces<Standing>::Taken taken = _standings.take(ip, stands);
     if (taken.gaveWay) _standingAt.erase(taken.gaveWay->ip);
     if (taken.handle == SharedPlaces<Standing>::NONE) return;
     _standingAt.emplace(ip, taken.handle);
-    _standingsUntil.push_back({_now + R::GUEST_RETRY_TIME, taken.handle, serial});
+    _standingsUntil.push_back({_now + R::STANDING_MEMORY, taken.handle, stands.serial});
 }
 
 int Matchmaker::standingOf(uint32_t ip) const {
     const auto known = _standingAt.find(ip);
     return known != _standingAt.end() ? _standings.holderOf(known->second)->standing : 0;
+}
+
+bool Matchmaker::couldNotJoin(uint32_t ip, uint64_t host) const {
+    const auto known = _standingAt.find(ip);
+    if (known == _standingAt.end()) return false;
+    const std::array<uint64_t, HOSTS_NOT_JOINED>& hosts = _standings.holderOf(known->second)->hosts;
+    return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
 }
 
 void Matchmaker::keepAway(int slot, uint32_t network, double now) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -117,6 +118,9 @@ public:
     // Guests followed through their join time at most, as many as the
     // capacity's games take.
     static constexpr int GUESTS_FOLLOWED_PER_REGISTRANT = 3;
+    // Hosts an address could not join, remembered with its standing: a
+    // player on a slow link may try again and again while another waits.
+    static constexpr size_t HOSTS_NOT_JOINED = 3;
 
     Matchmaker(const Settings& settings, MatchmakerOutput& output);
     Matchmaker(const Matchmaker&) = delete;
@@ -314,11 +318,13 @@ private:
         int matchesFailed;
     };
     // The standing an address's players take into their next registrations,
-    // until the retry time is over.
+    // and the hosts they could not join, the newest in turn.
     struct Standing {
         uint32_t ip;
         int standing;
         long serial;
+        std::array<uint64_t, HOSTS_NOT_JOINED> hosts;
+        size_t newestHost;
     };
     // A match failed by a side that said nothing, as it was counted, and
     // whether it was taken back: that side was heard from after all.
@@ -450,6 +456,8 @@ private:
     void sideFailed(const GuestSent& sent, bool bGuest, double now);
     void standsAt(uint32_t ip, int standing);
     int standingOf(uint32_t ip) const;
+    // Whether a player of the address could not join the host lately.
+    bool couldNotJoin(uint32_t ip, uint64_t host) const;
     void countFailedMatch(uint32_t ip, double now);
     // A match failed, and the sides named seemed to say nothing: once each
     // would have been heard, it counts unless one was.

@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(BriefForgers, AttackCasesTest, ::testing::ValuesIn(brie
                          attackCaseName);
 INSTANTIATE_TEST_SUITE_P(BlindForgers, AttackCasesTest,
                          ::testing::ValuesIn(briefBlindForgerCases()), attackCaseName);
+INSTANTIATE_TEST_SUITE_P(SlowBlindForgers, AttackCasesTest,
+                         ::testing::ValuesIn(slowBlindForgerCases()), attackCaseName);
 // The floods at a sixteenth of their cost: 62.5 a second on 256 places.
 INSTANTIATE_TEST_SUITE_P(ForgersOnSlowLinks, AttackCasesTest,
                          ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 16)), attackCaseName);
