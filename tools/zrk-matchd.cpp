@@ -191,6 +191,7 @@ public:
 
     void log(const char* line) override { _log.event("%s", line); }
     void refused(const char* kind) override { _log.refused(kind); }
+    void judged(const char* kind) override { _log.outcome(kind); }
 
 private:
     int _socket;

@@ -315,9 +315,12 @@ bool takesTheHostsProof(const GuestFacts& facts, Outcome outcome) {
 // only the reader of its registered reply knows; a side that had shown that
 // it reads shows it on by leaving or coming back as a session does. A
 // running game shows it by its reports. A side that did none of that, or
-// quit, said nothing of its match.
+// quit, said nothing of its match; but one whose partner quit had nothing to
+// say yet.
 bool saidNothingOfItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome) {
     if (outcome == Outcome::CAME) return false;
+    // A side whose partner quit had nothing to say yet.
+    if (bGuest ? facts.bHostQuit && !facts.bGuestQuit : facts.bGuestQuit) return false;
     if (bGuest) {
         if (facts.bGuestQuit) return true;
         const bool bReacted = facts.bGuestReacted && !facts.bGuestTimedIt;
@@ -333,9 +336,11 @@ bool saidNothingOfItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome
 // A side reacts to its match as only its reader can when the time the match
 // told it was the server's: a guest that its own datagram brought its match
 // knew when to leave, a forger as well as a player. A running game is
-// judged by its reports: it failed a guest only where it is blamed.
+// judged by its reports: it failed a guest only where it is blamed. A side
+// whose partner quit failed nothing.
 bool failedItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome) {
     if (outcome == Outcome::CAME) return false;
+    if (bGuest ? facts.bHostQuit && !facts.bGuestQuit : facts.bGuestQuit) return false;
     if (bGuest) return !(facts.bGuestReacted && !facts.bGuestTimedIt);
     if (facts.bToRunningHost && !blamesTheHost(facts, outcome)) return false;
     return !(facts.bHostReacted && !facts.bHostTimedIt);

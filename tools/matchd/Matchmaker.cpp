@@ -688,6 +688,8 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
     record.hostMatchAt = host.bGameRuns ? now : now + R::HOST_MATCH_DELAY;
     record.guestStanding = guest.standing;
     record.hostStanding = host.standing;
+    record.guestShown = guest.shown();
+    record.hostShown = host.shown();
     record.facts.bToRunningHost = host.bGameRuns;
     record.facts.bGuestRead = guest.reads();
     record.facts.bHostRead = host.reads();
@@ -1139,7 +1141,9 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         if (bGuestSilent || bHostSilent) countSilentFailure(sent, bGuestSilent, bHostSilent, now);
         if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, now);
         if (R::failedItsMatch(false, sent.facts, outcome)) sideFailed(sent, false, now);
+        _output.judged(judgedAs(sent, outcome, bGuestSilent, bHostSilent));
     }
+    if (outcome == Outcome::CAME) _output.judged(judgedAs(sent, outcome, false, false));
     if (!host) return;
     if (host->bHost && !host->bGameRuns && host->guests.empty()) {
         stopHosting(sent.slot);
@@ -1177,6 +1181,30 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, double now) {
         }
     }
     pairingChanged(mayPairWithoutReading(), bGuessesWinBefore);
+}
+
+const char* Matchmaker::judgedAs(const GuestSent& sent, Outcome outcome, bool bGuestSilent,
+                                 bool bHostSilent) {
+    static const char* const guestSilent[] = {
+        "a guest whose heartbeats guessed never answered",
+        "a guest that had only registered never answered",
+        "a guest heard from but not reading never answered",
+        "a guest that reads never answered",
+        "a guest a game had let in never answered",
+    };
+    static const char* const hostSilent[] = {
+        "a host whose heartbeats guessed never answered",
+        "a host that had only registered never answered",
+        "a host heard from but not reading never answered",
+        "a host that reads never answered",
+        "a host a guest had got in to never answered",
+    };
+    if (outcome == Outcome::CAME) return "match came";
+    if (bGuestSilent && bHostSilent) return "neither side of a match answered";
+    if (bGuestSilent) return guestSilent[int(sent.guestShown)];
+    if (bHostSilent) return hostSilent[int(sent.hostShown)];
+    return outcome == Outcome::DID_NOT_GET_IN ? "a guest could not get in"
+                                              : "a match did not begin, both answered";
 }
 
 void Matchmaker::countFailedMatch(uint32_t ip, double now) {

@@ -33,6 +33,10 @@ public:
     // A datagram refused or dropped, of the kind named ("full"): counted,
     // whether its line is logged or not.
     virtual void refused(const char* kind) { (void)kind; }
+    // What a match came to, of the kind named ("match came"), once judged:
+    // counted, so that a flood of matches with senders that never answer
+    // shows to the operator however few of its lines are written.
+    virtual void judged(const char* kind) { (void)kind; }
 };
 
 // The matchmaking server, without its socket: it takes each datagram with
@@ -160,9 +164,11 @@ private:
         // When the host's match went out: a host told to host from the line
         // gets it HOST_MATCH_DELAY after its guest.
         double hostMatchAt;
-        // Each side's standing when it was sent.
+        // Each side's standing, and what it had shown, when it was sent.
         int guestStanding = 0;
         int hostStanding = 0;
+        Shown guestShown = Shown::REGISTERED;
+        Shown hostShown = Shown::REGISTERED;
         // The guest went to an unproven running host.
         bool bToUnproven = false;
         MatchRules::GuestFacts facts;
@@ -474,6 +480,10 @@ private:
     // registrants must show they read, or guesses win.
     void pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore);
     void keepAway(int slot, uint32_t network, double now);
+    // What the match came to, as the log's summary counts it: by the side
+    // that never answered, and what it had shown.
+    static const char* judgedAs(const GuestSent& sent, Outcome outcome, bool bGuestSilent,
+                                bool bHostSilent);
     void rest(int slot, double now);
 
     // ---- memories -------------------------------------------------------------

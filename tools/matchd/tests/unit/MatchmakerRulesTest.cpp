@@ -84,6 +84,7 @@ public:
     }
 
     void log(const char* line) override { lines.emplace_back(line); }
+    void judged(const char* kind) override { judgedAs.emplace_back(kind); }
 
     size_t linesWith(const std::string& text) const {
         return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -97,6 +98,7 @@ public:
     // The interval each endpoint was last told.
     std::unordered_map<uint64_t, double> intervals;
     std::vector<std::string> lines;
+    std::vector<std::string> judgedAs;
 };
 
 // What a player sends, or time that passes, in a case's script.
@@ -255,6 +257,8 @@ struct RuleCase {
     std::vector<std::string> absent = {};
     std::vector<std::string> errors = {};
     int capacity = 8;
+    // What the matches it judged came to, in order, where the case says.
+    std::vector<std::string> judgedAs = {};
 };
 
 class MatchmakerRules : public ::testing::Test {
@@ -278,6 +282,9 @@ protected:
                 EXPECT_EQ(0u, replies.linesWith(line)) << c.name << ": a line " << line;
             }
             EXPECT_EQ(c.errors, replies.errors) << c.name;
+            if (!c.judgedAs.empty()) {
+                EXPECT_EQ(c.judgedAs, replies.judgedAs) << c.name;
+            }
         }
     }
 
@@ -959,6 +966,28 @@ TEST_F(MatchmakerRules, outcomeOf) {
          {againstGuest},
          {againstHost}},
     });
+}
+
+// What each judged match came to, for the log's summary: by the side that
+// never answered, and what it had shown when it was sent.
+TEST_F(MatchmakerRules, judgedAs) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    RuleCase came{"a guest that came", {reg(1, 2), reg(2, 2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
+    came.judgedAs = {"match came"};
+    RuleCase early{"a guest that registered and said it still waits at once",
+                   {reg(1), reg(2), waiting(2, 0.01)},
+                   {{1, 2}}};
+    early.judgedAs = {"a guest that had only registered never answered"};
+    RuleCase reader{"a guest that reads, whose host gave up",
+                    READING_ASKED + std::vector<Step>{reg(1), reg(2), eachKeepsInterval({1, 2}),
+                                                      leave(1, hostGivesUp), wait(JOIN_TIME)},
+                    PAIRED_TO_ASK_READING + Pairs{{1, 2}}};
+    reader.judgedAs = {"neither side of a match answered", "neither side of a match answered",
+                       "a guest that reads never answered"};
+    RuleCase neither{"neither", {reg(1), reg(2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
+    neither.judgedAs = {"neither side of a match answered"};
+    expectEach({came, early, reader, neither});
 }
 
 TEST_F(MatchmakerRules, keepsItsMatches) {

@@ -120,9 +120,9 @@ TEST_F(ServerLogs, TheMatchmakersLogSaysWhatSessionsAreToldAndWhatItRefused) {
     };
     const Case cases[] = {
         {30.0, 90.0,
-         "sessions are told to send a heartbeat every 15 to 28.5 s (3 to 9 s while they must "
+         "sessions are told to send a heartbeat every 15.475 to 28.5 s (3 to 9 s while they must "
          "show that they read the replies) and are forgotten after 90 s of silence"},
-        {7.0, 20.0, "every 3.5 to 6.65 s (0.7 to 2.1 s while"},
+        {7.0, 20.0, "every 3.975 to 6.65 s (0.7 to 2.1 s while"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path folder = root / std::to_string(c.interval);
