@@ -64,6 +64,8 @@ constexpr long RECEIVE_BYTES_PER_REGISTRANT = 1024;
 // The most registrants it keeps: a burst of registrations as large takes
 // the largest receive buffer a socket can ask for (2 GiB).
 constexpr uint64_t MOST_CAPACITY = uint64_t(INT_MAX / RECEIVE_BYTES_PER_REGISTRANT);
+// A player waits in its place for its partner, which needs one of its own.
+constexpr uint64_t LEAST_CAPACITY = 2;
 
 struct Options {
     int port = 0;
@@ -103,22 +105,31 @@ std::string secondsText(double seconds) {
 }
 
 // A waiting player keeps its place by a heartbeat each interval it is told,
-// timed from the registered reply across the round trip of a slow link: the
-// forget time must be longer than the server's interval and than the
-// latest such heartbeat.
+// timed from the registered reply across the round trip of a slow link, and
+// one of them may be lost: the forget time must be longer than the server's
+// interval and than the latest heartbeat after one lost. A player must show
+// that it reads, by two intervals and a round trip at most, while the server
+// still remembers the failures that ask it to.
 bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
     const std::string interval = secondsText(settings.interval);
     const std::string forget = secondsText(settings.forget);
+    if (settings.interval > MatchRules::MOST_SERVER_INTERVAL) {
+        return line.refuse("--interval " + interval + " is above " +
+                           secondsText(MatchRules::MOST_SERVER_INTERVAL) +
+                           ": a player would take longer to show that it reads than the server "
+                           "remembers the failures that ask it to");
+    }
     if (settings.interval >= settings.forget) {
         return line.refuse("--interval " + interval + " is not below --forget " + forget +
                            ": a waiting player would be forgotten before its heartbeat came");
     }
     const double longest = MatchRules::intervalsTo(false, settings.interval);
-    const double latest = MatchRules::overdueAfter(0.0, longest, false);
+    const double latest = MatchRules::overdueAfter(0.0, 2.0 * longest, false);
     if (latest >= settings.forget) {
         return line.refuse("--forget " + forget + " is too short for --interval " + interval +
-                           ": a player told to send a heartbeat after " + secondsText(longest) +
-                           " s may send it up to " + secondsText(latest - longest) +
+                           ": a player told to send a heartbeat every " + secondsText(longest) +
+                           " s, one of them lost, sends the next " + secondsText(2.0 * longest) +
+                           " s after its last, and up to " + secondsText(latest - 2.0 * longest) +
                            " s later over a slow link");
     }
     return true;
@@ -129,10 +140,10 @@ bool readOptions(CommandLine& line, Options& options) {
     uint64_t port = 0;
     uint64_t capacity = uint64_t(settings.capacity);
     if (!line.require("--port") || !line.readWhole("--port", 1, 65535, port) ||
-        !line.readAddress("--bind", options.bind) ||
+        !line.readListenAddress("--bind", options.bind) ||
         !line.readSeconds("--interval", settings.interval) ||
         !line.readSeconds("--forget", settings.forget) ||
-        !line.readWhole("--capacity", 1, MOST_CAPACITY, capacity)) {
+        !line.readWhole("--capacity", LEAST_CAPACITY, MOST_CAPACITY, capacity)) {
         return false;
     }
     options.port = int(port);

@@ -62,10 +62,12 @@ double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval) 
 }
 
 // A gap of the server's own interval would keep two of a normal interval
-// of half of it, but for the window's half.
+// of half of it, but for the window's half: of an interval too short for
+// that, the most is told.
 double intervalsFrom(bool bQuick, double serverInterval) {
     return bQuick ? serverInterval * QUICK_INTERVAL_LEAST
-                  : serverInterval * INTERVAL_LEAST + HEARTBEAT_WINDOW / 2.0;
+                  : std::min(serverInterval * INTERVAL_LEAST + HEARTBEAT_WINDOW / 2.0,
+                             intervalsTo(false, serverInterval));
 }
 
 double intervalsTo(bool bQuick, double serverInterval) {

@@ -174,6 +174,11 @@ constexpr int MOST_STANDING = 2;
 // are taken to win them: more than a few links that lose a welcome or a
 // match make.
 constexpr int READER_FAILURES = 4;
+// The most interval the server may tell of: a player shows that it reads by
+// two of its intervals and a round trip at most, within the memory of the
+// failures that ask it to.
+constexpr double MOST_SERVER_INTERVAL =
+    (SILENT_MEMORY - ROUND_TRIP_MOST - HEARTBEAT_LATE) / (2.0 * INTERVAL_MOST);
 // How long an address keeps the standing its players reacted to, and the
 // hosts they could not join: its next try may have to show that it reads
 // with a normal interval over a slow link, and then wait out its patience.
