@@ -1074,6 +1074,39 @@ TEST_F(MatchmakerRules, mayBePairedUnread) {
     });
 }
 
+// A host told to host from the line gets its match HOST_MATCH_DELAY after
+// its guest gets its own; one that left meanwhile is sent none.
+TEST_F(MatchmakerRules, holdMatch) {
+    expectEach({
+        {"a host from the line gets its match", {reg(1), reg(2)}, {{1, 2}}},
+        {"unless it left before it was due",
+         {reg(1), reg(2), leave(1, MatchRules::HOST_MATCH_DELAY / 2)},
+         {}},
+    });
+}
+
+// A guest of its host's own address proves nothing of what the host does
+// for others: the host, which reads, gives way as a reader does, where one
+// that a guest of another address got into would keep its place.
+TEST_F(MatchmakerRules, showsItReadItsMatch) {
+    const auto gameOf = [](const NetAddress& guest) {
+        return readingHostAtOnce(0) + std::vector<Step>{reg(guest),       report(0, 2, 4, 4.0),
+                                                        wait(JOIN_TIME),  friends(5, "five"),
+                                                        keepsInterval(5), friends(6, "six")};
+    };
+    RuleCase ownAddress{"of its own address",
+                        gameOf(behind(0, 100)),
+                        {{0, 100}},
+                        {"lost place 127.0.0.1:40000: it went to 127.6.0.1:40006"}};
+    ownAddress.capacity = 2;
+    RuleCase anotherAddress{"of another address",
+                            gameOf(player(1)),
+                            {{0, 1}},
+                            {"lost place 127.5.0.1:40005: it went to 127.6.0.1:40006"}};
+    anotherAddress.capacity = 2;
+    expectEach({ownAddress, anotherAddress});
+}
+
 TEST_F(MatchmakerRules, mayBeRemembered) {
     expectEach({
         {"a full game is remembered when it falls silent, and its next player goes to it",
