@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -519,13 +520,18 @@ TEST_F(MatchmakingTest, ARegisteredFloodIsAnsweredOnceASecondAndNotLogged) {
 
 // Players behind one router share its address: matched players do not
 // count against it, so they may all pair with each other, more of them than
-// the address may hold at once.
+// the address may hold at once. They never play their matches, which in
+// time would fail and ask the address to show that it reads: so they all
+// come while the server is stopped, however slowly a busy machine sends
+// them, and it reads them in one go.
 TEST_F(MatchmakingTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
     std::vector<std::unique_ptr<NetConnection>> players;
+    kill(matchd->pid(), SIGSTOP);
     for (int n = 0; n < 64; ++n) {
         players.push_back(std::make_unique<NetConnection>(NetAddress(0u, 0)));
         sendHeartbeat(*players.back(), false);
     }
+    kill(matchd->pid(), SIGCONT);
     int matched = 0;
     int refused = 0;
     ASSERT_TRUE(waitFor(
