@@ -45,12 +45,17 @@ public:
 //
 // What it keeps
 // - Registrants: each session that registered, in a place of its own. The
-//   places are at most the capacity (ReaderPlaces): a registrant that has
-//   shown it reads the replies never gives way to one that has not; the
-//   others are shared by the rule of AddressShares where a crowd crowds,
-//   and else the one heard from longest ago gives way.
+//   places are at most the capacity (ReaderPlaces): a newcomer takes the
+//   place of one that showed least of itself (heartbeats that guess, then a
+//   registration alone, then heard but not reading, then reading), and one
+//   whose game a guest of another address got into gives way only to its
+//   like. Within a kind, the rule of AddressShares names who goes where a
+//   crowd crowds, and else the one heard from longest ago goes.
 // - What each registration showed of its reading (ReadingEvidence), from the
-//   interval it was told and the heartbeats that kept it.
+//   interval it was told and the heartbeats that kept it or missed it.
+// - Standings: for each address whose player reacted to a failed match as
+//   a session does, the step it stands at and the hosts it could not join,
+//   which its next registrations take up (MatchRules::standingAfter).
 // - Remembered places: a host whose running game fell silent (a full game
 //   says nothing), for as long as a game lasts, and a registrant whose place
 //   went to another, for the forget time: its next heartbeat brings it back
@@ -67,18 +72,32 @@ public:
 // else to an unproven host with room. A registrant told to host counts as a
 // host for its guest's join time, whatever it sends meanwhile, and takes
 // more guests only once its game runs; after its match a registrant goes to
-// the back of the line.
+// the back of the line. While guesses win matches (MatchRules::guessesWin),
+// a guest goes only to a host of its own standing, one whose game a guest
+// got into, or one that has waited its patience in line.
 //
 // Judging a guest sent
 // A guest is on its way from its match until its host's count names it,
 // until the host falls silent with it in its last place, or until it is
-// judged: at the end of its join time, or once it left. A failed match
-// counts against the network of the side that did not keep it; one that a
-// side failed by saying nothing counts towards the server's asking everyone
-// to show that they read before they are paired, but only once that side's
-// silence is sure: nothing came from it since, and its next heartbeat is
-// overdue on the slowest link, so that a lost match, whose side keeps
-// waiting and says so, is never taken for silence.
+// judged: at the end of its join time, or at once when it quits (it leaves
+// before its tries could end, or says it still waits by a heartbeat that
+// misses its interval), or when the guests followed from its network fill
+// their share. What each side did (MatchRules::GuestFacts) gives the
+// outcome, a quit first, and the rules say whom it blames:
+// - a failed match counts against the network of each side blamed, and a
+//   host blamed rests;
+// - a side that said nothing of its match is counted at once towards the
+//   server's asking everyone to show that they read before they are
+//   paired. Its next heartbeat that keeps its interval, while that is not
+//   overdue on the slowest link, takes the count back: a lost match, whose
+//   side keeps waiting and says so, is not held as silence, while a sender
+//   that never answers is counted from the first;
+// - a side that failed its match having shown that it reads may have
+//   guessed its interval: what it showed counts no more, and its failure
+//   counts towards guesses winning matches;
+// - a side that left as its wait ended reacted to its match as only a
+//   reader of it could: its address stands a step up in its next
+//   registrations.
 //
 // Registrants that leave, or send nothing for the forget time, are
 // forgotten. A heartbeat is logged only when it changes its registrant's
