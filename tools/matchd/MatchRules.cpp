@@ -107,6 +107,12 @@ bool isEarlyAfterReply(double gap, double interval) {
     return gap < interval - HEARTBEAT_EARLY;
 }
 
+// The match takes a one-way trip to the session at most, and a heartbeat it
+// sent just before takes one back.
+bool crossedItsMatch(bool bMatchSent, double sinceMatchSent) {
+    return !bMatchSent || sinceMatchSent < ROUND_TRIP_MOST;
+}
+
 // A side said nothing only once nothing of what it sent can still be on its
 // way: its next heartbeat, timed from its last and, after a registration,
 // from the reply across the round trip, is overdue on the slowest link. A

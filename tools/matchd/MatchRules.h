@@ -218,6 +218,10 @@ bool keepsItsInterval(double gap, double interval);
 // Whether the first heartbeat after a registered reply came before its
 // interval could have passed, whatever the round trip.
 bool isEarlyAfterReply(double gap, double interval);
+// Whether a waiting heartbeat of a registrant told to host may have left it
+// before its match came: no match was sent to it yet, or the match was sent
+// the seconds given before, within a round trip of the slowest link.
+bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
 // The time after which nothing can be on its way from a sender any more:
 // its next heartbeat, due an interval after its last datagram (after the
 // reply's round trip when that was its registration), is late beyond any

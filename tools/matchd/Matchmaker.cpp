@@ -260,9 +260,8 @@ void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat, bool b
         joinLine(registrant);
         return;
     }
-    // One sent before its match reached it crossed it on the way.
     const bool bCrossedItsMatch =
-        registrant.matchSentAt < 0.0 || _now < registrant.matchSentAt + R::ROUND_TRIP_MOST;
+        R::crossedItsMatch(registrant.matchSentAt >= 0.0, _now - registrant.matchSentAt);
     if (registrant.bHost && registrant.bGameRuns) {
         // A game counted as begun by its silence that says it still waits
         // never had its match, nor its guest: it waits in line again.
@@ -1145,9 +1144,26 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
     }
     if (outcome == Outcome::CAME) _output.judged(judgedAs(sent, outcome, false, false));
     if (!host) return;
+    // A host from the line whose guest is judged before the host's match
+    // went out is not told of it, and keeps its place in line: told, it
+    // would wait for a guest that is gone.
+    const size_t held = _heldMatches.size();
+    if (outcome != Outcome::CAME) {
+        _heldMatches.erase(std::remove_if(_heldMatches.begin(), _heldMatches.end(),
+                                          [&](const HeldMatch& match) {
+                                              return match.slot == sent.slot &&
+                                                     match.id == sent.hostId;
+                                          }),
+                           _heldMatches.end());
+    }
     if (host->bHost && !host->bGameRuns && host->guests.empty()) {
         stopHosting(sent.slot);
-        joinLine(*host);
+        if (_heldMatches.size() < held) {
+            host->bAsksForMatch = true;
+            host->bWaiting = true;
+        } else {
+            joinLine(*host);
+        }
     }
     place(sent.slot);
 }

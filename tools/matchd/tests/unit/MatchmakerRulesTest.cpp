@@ -864,18 +864,20 @@ TEST_F(MatchmakerRules, outcomeOf) {
     const Pairs newcomersPaired = {{50, 51}};
     expectEach({
         // What a sender that cannot read sends after its registration.
+        // Its host, not told yet, is told of no match.
         {"a guest that says it still waits 10 ms after its registration never kept its match",
          fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)},
-         {{1, 2}},
+         {},
          {againstGuest},
          {againstHost}},
         {"nor one that leaves before its tries could end",
          fromTheLine + std::vector<Step>{leave(2, 1.0), wait(JOIN_TIME)},
-         {{1, 2}},
+         {},
          {againstGuest},
          {againstHost}},
         {"each costs its side's silence",
-         twice(fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)}), twoPairs},
+         twice(fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)}),
+         {}},
         {"a registration again from its endpoint, as of a session whose reply was lost: "
          "nobody knows, but a side that showed nothing pays in silence",
          twice(fromTheLine + std::vector<Step>{friends(2, "a", 3.0), wait(JOIN_TIME)}),
@@ -977,7 +979,7 @@ TEST_F(MatchmakerRules, judgedAs) {
     came.judgedAs = {"match came"};
     RuleCase early{"a guest that registered and said it still waits at once",
                    {reg(1), reg(2), waiting(2, 0.01)},
-                   {{1, 2}}};
+                   {}};
     early.judgedAs = {"a guest that had only registered never answered"};
     RuleCase reader{"a guest that reads, whose host gave up",
                     READING_ASKED + std::vector<Step>{reg(1), reg(2), eachKeepsInterval({1, 2}),
@@ -1075,13 +1077,20 @@ TEST_F(MatchmakerRules, mayBePairedUnread) {
 }
 
 // A host told to host from the line gets its match HOST_MATCH_DELAY after
-// its guest gets its own; one that left meanwhile is sent none.
+// its guest gets its own; one that left meanwhile is sent none, and neither
+// is one whose guest quit meanwhile.
 TEST_F(MatchmakerRules, holdMatch) {
     expectEach({
         {"a host from the line gets its match", {reg(1), reg(2)}, {{1, 2}}},
         {"unless it left before it was due",
          {reg(1), reg(2), leave(1, MatchRules::HOST_MATCH_DELAY / 2)},
          {}},
+        {"or its guest quit: it waits on for the next",
+         {reg(1), reg(2), leave(2, MatchRules::HOST_MATCH_DELAY / 2), reg(3)},
+         {{1, 3}}},
+        {"or its guest said it still waits at once",
+         {reg(1), reg(2), waiting(2, 0.01), reg(3)},
+         {{1, 3}}},
     });
 }
 
