@@ -435,7 +435,7 @@ TEST(ForgerSearchTest, ClimbsToTheWorstPatternOfAKnownLandscape) {
     const ForgerSearch::Found& worst = search.worst(true).front();
     EXPECT_EQ(2u, worst.pattern.steps.size()) << worst.pattern.text();
     EXPECT_NEAR(7.5, worst.pattern.steps.back().gap, 0.25) << worst.pattern.text();
-    EXPECT_LT(worst.pattern.rate, 1.1) << worst.pattern.text();
+    EXPECT_EQ(ForgerPattern::RATE_LEAST, worst.pattern.rate) << worst.pattern.text();
 }
 
 // Each kind apart, the worst first, each pattern tried once, and for one
