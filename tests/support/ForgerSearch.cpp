@@ -183,6 +183,16 @@ bool isWorse(const ForgerSearch::Score& a, const ForgerSearch::Score& b) {
     return a.perDatagram != b.perDatagram ? a.perDatagram > b.perDatagram : a.harm > b.harm;
 }
 
+// What a pattern does, apart from its numbers: its sources' kind and its
+// steps' kinds, in order. The kept are of different shapes, so that a
+// climb along one shape's numbers does not crowd out the others, and the
+// worst of a kind are as many ways of costing the players.
+std::string shapeOf(const ForgerPattern& pattern) {
+    std::string shape(1, "FAE"[int(pattern.sources)]);
+    for (const ForgerStep& step : pattern.steps) shape += "RAWPL"[int(step.kind)];
+    return shape;
+}
+
 }  // namespace
 
 ForgerSearch::ForgerSearch(Evaluate evaluate, Settings settings)
@@ -257,15 +267,16 @@ void ForgerSearch::run(const std::function<void(const Found&)>& onKept) {
     }
 }
 
-// A pattern that scores as one kept is most likely a variant of it that
-// differs in what the rules do not look at: it would crowd out other kinds.
 void ForgerSearch::keep(const ForgerPattern& pattern, const Score& score, double seconds) {
     if (score.harm <= 0) return;
     std::vector<Found>& kept = score.bGuesses ? _guessing : _blind;
-    if (std::any_of(kept.begin(), kept.end(), [&](const Found& other) {
-            return other.score.harm == score.harm && other.score.perDatagram == score.perDatagram;
-        })) {
-        return;
+    const std::string shape = shapeOf(pattern);
+    const auto same = std::find_if(kept.begin(), kept.end(), [&](const Found& other) {
+        return shapeOf(other.pattern) == shape;
+    });
+    if (same != kept.end()) {
+        if (!isWorse(score, same->score)) return;
+        kept.erase(same);
     }
     const Found found{pattern, score, _count, seconds};
     const auto at = std::find_if(kept.begin(), kept.end(),

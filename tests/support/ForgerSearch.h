@@ -13,7 +13,9 @@
 // players most for each datagram they send: patterns drawn at random, and
 // changes of the worst found so far, each kept when it is worse than one
 // kept (a climb from each). Patterns that guess no interval and patterns
-// that guess are kept apart, as each kind is held to a target of its own.
+// that guess are kept apart, as each kind is held to a target of its own,
+// and of each kind the worst of each shape (its sources' kind and its
+// steps' kinds) alone: so many ways of costing the players.
 // For one seed it tries the same patterns in the same order; a count of
 // evaluations or a time ends it.
 class ForgerSearch {
@@ -56,8 +58,8 @@ public:
     // each pattern as it is kept among the worst of its kind.
     void run(const std::function<void(const Found&)>& onKept = nullptr);
 
-    // The worst kept of the kind, the worst first: only patterns that cost
-    // the honest players something.
+    // The worst kept of the kind, the worst first, each of a shape of its
+    // own: only patterns that cost the honest players something.
     const std::vector<Found>& worst(bool bGuessing) const { return bGuessing ? _guessing : _blind; }
     long tried() const { return _count; }
 

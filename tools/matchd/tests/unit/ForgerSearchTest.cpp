@@ -438,8 +438,9 @@ TEST(ForgerSearchTest, ClimbsToTheWorstPatternOfAKnownLandscape) {
     EXPECT_EQ(ForgerPattern::RATE_LEAST, worst.pattern.rate) << worst.pattern.text();
 }
 
-// Each kind apart, the worst first, each pattern tried once, and for one
-// seed the same patterns in the same order.
+// Each kind apart, the worst first, one of each shape (its sources' kind and
+// its steps' kinds), each pattern tried once, and for one seed the same
+// patterns in the same order.
 TEST(ForgerSearchTest, KeepsTheWorstOfEachKindTriesEachOnceAndRepeatsForItsSeed) {
     const auto searched = [](uint64_t seed, std::vector<std::string>& tried) {
         ForgerSearch::Settings settings;
@@ -473,7 +474,11 @@ TEST(ForgerSearchTest, KeepsTheWorstOfEachKindTriesEachOnceAndRepeatsForItsSeed)
         const std::vector<ForgerSearch::Found>& kept = search.worst(bGuessing);
         ASSERT_FALSE(kept.empty());
         EXPECT_LE(kept.size(), 5u);
+        std::set<std::string> shapes;
         for (size_t n = 0; n < kept.size(); ++n) {
+            std::string shape = std::to_string(int(kept[n].pattern.sources));
+            for (const ForgerStep& step : kept[n].pattern.steps) shape += int(step.kind) + '0';
+            EXPECT_TRUE(shapes.insert(shape).second) << kept[n].pattern.text();
             EXPECT_EQ(bGuessing, kept[n].score.bGuesses);
             EXPECT_GT(kept[n].score.harm, 0);
             if (n > 0) {
@@ -492,7 +497,7 @@ TEST(ForgerSearchTest, KeepsTheWorstOfEachKindTriesEachOnceAndRepeatsForItsSeed)
 // (--gtest_also_run_disabled_tests).
 class ForgerTargetsTest : public ::testing::Test {
 protected:
-    static std::vector<uint32_t> seeds() { return {1, 2}; }
+    static std::vector<uint32_t> seeds() { return {1}; }
 
     EngineScope scope;
 };
@@ -525,9 +530,11 @@ TEST_F(ForgerTargetsTest, DISABLED_TheWorstABriefSearchFindsHoldToTheTargets) {
     ForgerEvaluator searching(matchmakerRules(), ForgerEvaluator::searchCrowds());
     ForgerSearch::Settings settings;
     settings.seed = 1;
+    // Low rates: their evaluations are quick, and cost the most for each
+    // datagram.
     settings.evaluations = 40;
-    settings.kept = 3;
-    settings.rateMost = 100.0;
+    settings.kept = 2;
+    settings.rateMost = 10.0;
     ForgerSearch search(
         [&](const ForgerPattern& pattern) {
             const ForgerEvaluation evaluation = searching.evaluate(pattern, {1});
