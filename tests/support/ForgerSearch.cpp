@@ -57,28 +57,28 @@ double roundedGap(double gap) {
     return std::clamp(rounded(gap, "%.2f"), 0.0, ForgerPattern::GAP_MOST);
 }
 
-double randomGap(Random& random) {
+double drawGap(Random& random) {
     if (chance(random, 0.5)) return TELLING_GAPS[below(random, int(std::size(TELLING_GAPS)))];
     return roundedGap(uniform(random) * ForgerPattern::GAP_MOST);
 }
 
-int randomCount(Random& random) {
+int drawCount(Random& random) {
     return chance(random, 0.9) ? below(random, USUAL_COUNT_MOST + 1)
                                : below(random, ForgerPattern::MOST_COUNT + 1);
 }
 
-ForgerStep randomStep(Random& random) {
+ForgerStep drawStep(Random& random) {
     static const Kind KINDS[] = {Kind::REGISTER, Kind::REGISTER_AT_ONCE, Kind::WAIT, Kind::REPORT,
                                  Kind::LEAVE};
     ForgerStep step;
     step.kind = KINDS[below(random, int(std::size(KINDS)))];
-    step.gap = randomGap(random);
-    step.places = step.kind == Kind::LEAVE ? 0 : (chance(random, 0.8) ? 2 : randomCount(random));
-    step.players = step.kind == Kind::REPORT ? randomCount(random) : 0;
+    step.gap = drawGap(random);
+    step.places = step.kind == Kind::LEAVE ? 0 : (chance(random, 0.8) ? 2 : drawCount(random));
+    step.players = step.kind == Kind::REPORT ? drawCount(random) : 0;
     return step;
 }
 
-void randomSources(Random& random, ForgerPattern& pattern) {
+void drawSources(Random& random, ForgerPattern& pattern) {
     const int kind = below(random, 4);
     pattern.sources = kind < 2   ? ForgerPattern::Sources::FRESH
                       : kind < 3 ? ForgerPattern::Sources::ADDRESSES
@@ -87,7 +87,7 @@ void randomSources(Random& random, ForgerPattern& pattern) {
         pattern.sources == ForgerPattern::Sources::FRESH ? 1 : int(logUniform(random, 1.0, 257.0));
 }
 
-void randomNetworks(Random& random, ForgerPattern& pattern) {
+void drawNetworks(Random& random, ForgerPattern& pattern) {
     const int kind = below(random, 5);
     pattern.networks = kind < 3   ? ForgerPattern::Networks::OWN
                        : kind < 4 ? ForgerPattern::Networks::PLAYERS_SIXTEENS
@@ -107,13 +107,13 @@ int scaled(Random& random, int count, int most) {
 void mutateStep(Random& random, ForgerStep& step) {
     switch (below(random, 4)) {
         case 0:
-            step = ForgerStep{randomStep(random).kind, step.gap, step.places, step.players};
+            step = ForgerStep{drawStep(random).kind, step.gap, step.places, step.players};
             if (step.kind == Kind::LEAVE) step.places = 0;
             if (step.kind != Kind::LEAVE && step.places == 0) step.places = 2;
             if (step.kind != Kind::REPORT) step.players = 0;
             break;
         case 1:
-            step.gap = randomGap(random);
+            step.gap = drawGap(random);
             break;
         case 2:
             // A little earlier or later: a climb along the gap.
@@ -122,9 +122,9 @@ void mutateStep(Random& random, ForgerStep& step) {
             break;
         default:
             if (step.kind == Kind::REPORT && chance(random, 0.5)) {
-                step.players = randomCount(random);
+                step.players = drawCount(random);
             } else if (step.kind != Kind::LEAVE) {
-                step.places = randomCount(random);
+                step.places = drawCount(random);
             }
             break;
     }
@@ -136,11 +136,11 @@ void mutateOnce(Random& random, ForgerPattern& pattern, double rateMost) {
             pattern.rate = roundedRate(pattern.rate * logUniform(random, 0.25, 4.0), rateMost);
             break;
         case 1:
-            randomSources(random, pattern);
+            drawSources(random, pattern);
             break;
         case 2:
             if (pattern.sources == ForgerPattern::Sources::FRESH) {
-                randomSources(random, pattern);
+                drawSources(random, pattern);
             } else {
                 pattern.addresses =
                     scaled(random, pattern.addresses, ForgerPattern::MOST_ADDRESSES);
@@ -148,7 +148,7 @@ void mutateOnce(Random& random, ForgerPattern& pattern, double rateMost) {
             break;
         case 3:
             if (chance(random, 0.5)) {
-                randomNetworks(random, pattern);
+                drawNetworks(random, pattern);
             } else {
                 pattern.sixteens = scaled(random, pattern.sixteens, ForgerPattern::MOST_SIXTEENS);
                 pattern.twentyFours =
@@ -161,7 +161,7 @@ void mutateOnce(Random& random, ForgerPattern& pattern, double rateMost) {
         case 5:
             if (pattern.steps.size() < ForgerPattern::MOST_STEPS) {
                 const size_t at = size_t(below(random, int(pattern.steps.size()) + 1));
-                pattern.steps.insert(pattern.steps.begin() + long(at), randomStep(random));
+                pattern.steps.insert(pattern.steps.begin() + long(at), drawStep(random));
                 break;
             }
             [[fallthrough]];
@@ -201,12 +201,12 @@ ForgerSearch::ForgerSearch(Evaluate evaluate, Settings settings)
 ForgerPattern ForgerSearch::randomPattern(Random& random, double rateMost) {
     ForgerPattern pattern;
     pattern.rate = roundedRate(logUniform(random, ForgerPattern::RATE_LEAST, rateMost), rateMost);
-    randomSources(random, pattern);
-    randomNetworks(random, pattern);
+    drawSources(random, pattern);
+    drawNetworks(random, pattern);
     pattern.lead = rounded(uniform(random) * ForgerPattern::LEAD_MOST, "%.1f");
     // Most begin as the game's sessions do, with a registration.
     const int steps = 1 + below(random, 4);
-    for (int n = 0; n < steps; ++n) pattern.steps.push_back(randomStep(random));
+    for (int n = 0; n < steps; ++n) pattern.steps.push_back(drawStep(random));
     if (chance(random, 0.7)) {
         pattern.steps.front().kind = Kind::REGISTER;
         pattern.steps.front().places = 2;
