@@ -9,8 +9,7 @@ namespace {
 using Kind = ForgerStep::Kind;
 using Message = MasterServerMessage;
 
-// The gaps of its heartbeats are kept in hundredths of a second, up to the
-// longest gap a pattern has.
+// The gaps of its heartbeats are kept in hundredths of a second.
 constexpr double GAP_UNIT = 0.01;
 // The hosts of a /24: .1 to .254, and in a player's own /24 .2 and on.
 constexpr uint32_t HOSTS = 254;
@@ -121,7 +120,7 @@ void PatternForger::sendStep(MatchCrowd& crowd, const ForgerStep& step, Sender& 
         ++_heartbeats;
         if (sender.lastSent >= 0.0) {
             const double gap = now - sender.lastSent;
-            if (gap <= 2.0 * ForgerPattern::GAP_MOST) _gaps.insert(inGapUnits(gap));
+            _gaps.insert(inGapUnits(gap));
             if (sender.interval > 0.0 && keepsByLuck(gap, sender.interval)) ++_lucky;
         }
     }

@@ -80,7 +80,7 @@ private:
     long _matches = 0;
     long _refusals = 0;
     // The intervals told, and the gaps of its heartbeats in hundredths of a
-    // second (those within two of the longest interval a server may tell).
+    // second.
     std::vector<double> _told;
     std::set<long> _gaps;
 };
