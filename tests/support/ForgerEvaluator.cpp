@@ -27,6 +27,8 @@ constexpr int PLAYERS_A_BLIND_PATTERN_MAY_COST = 1;
 constexpr double GUESSING_RATE_HELD = 100.0;
 constexpr double SHARE_A_GUESSING_PATTERN_LEAVES = 0.9;
 
+// The interval secret of a crowd's run, as the program draws one for each of
+// its runs (splitmix64's finaliser of the seed and the crowd).
 uint64_t secretOf(uint32_t seed, size_t crowd) {
     uint64_t x = (uint64_t(seed) << 16 | crowd) + 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
