@@ -502,8 +502,8 @@ protected:
     EngineScope scope;
 };
 
-// The patterns that a search found worst on the rules of 65eb54b2, and the
-// forgers an operator measured there: each is held to the targets.
+// The forgers an operator measured on the rules of 65eb54b2, and the
+// patterns that a search found worst there: each is held to the targets.
 const char* const WORST_FOUND[] = {
     // A registration and a waiting heartbeat 10 ms later, from fresh forged
     // sources, 1 a second and 10.
@@ -513,6 +513,17 @@ const char* const WORST_FOUND[] = {
     // second.
     "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+20",
     "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
+    // The worst of an hour's search, each of a shape of its own: seven
+    // forged endpoints, each registering again every 7 s; a registration
+    // and one of a host at once 7.5 s later; eleven endpoints, each
+    // registering twice 7.5 s apart every 11 s; a registration and a
+    // waiting heartbeat 8 s later, in the players' own /24s.
+    "rate=1 sources=endpoints:7 networks=players24 spread=107x1 lead=17.7 steps=register/4+15.76",
+    "rate=1 sources=addresses:2 networks=own spread=6x1 lead=31.8 "
+    "steps=register/2+37.16,at-once/5+7.5",
+    "rate=1 sources=endpoints:11 networks=own spread=140x1 lead=33.6 "
+    "steps=register/2+34.73,register/5+7.5",
+    "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,
