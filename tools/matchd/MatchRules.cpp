@@ -245,6 +245,15 @@ bool leftAsItsWaitEnded(double after, double wait) {
     return !leftBeforeItsWait(after, wait) && after <= wait + ROUND_TRIP_MOST + HEARTBEAT_LATE;
 }
 
+// A host that waited its time for its guest and left has no game for it to
+// join: a guest that had not shown that it reads has nothing more to show,
+// and its silence counts now rather than a join time later, while its
+// forger's next registrations are paired with player after player. A guest
+// that reads may still say that its match was lost, and is judged by that.
+bool isOverAtItsHostsLeave(const GuestFacts& facts) {
+    return facts.bHostReacted && !facts.bGuestRead;
+}
+
 // A session whose game does not begin stops and leaves the server; one whose
 // game began says nothing, but a game with room reports its players. A side
 // that left, or said it still waits without keeping its interval, before it

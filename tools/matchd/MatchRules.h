@@ -306,6 +306,9 @@ struct GuestFacts {
     bool bHostProven = false;
     bool bToRunningHost = false;
 };
+// Whether a guest sent is judged as its host leaves, rather than at the end
+// of its join time.
+bool isOverAtItsHostsLeave(const GuestFacts& facts);
 enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
 Outcome outcomeOf(const GuestFacts& facts);
 // Whether a guest that came shows its host read its match: a host's count,

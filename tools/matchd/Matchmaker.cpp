@@ -297,11 +297,16 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
     const uint64_t at = endpoint(from);
     const int slot = find(from);
     if (slot >= 0) {
+        std::vector<FollowedHandle> over;
         for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
-            if (GuestSent* sent = followedOf(guest)) sideLeft(*sent, false, now);
+            GuestSent* sent = followedOf(guest);
+            if (!sent) continue;
+            sideLeft(*sent, false, now);
+            if (R::isOverAtItsHostsLeave(sent->facts)) over.push_back(guest.followed);
         }
         if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
         forget(slot, now);
+        for (const FollowedHandle handle : over) judgeNow(handle, now);
         return;
     }
     if (const RecentGuest* recent = recentGuest(at)) {
@@ -335,7 +340,10 @@ void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, double now) {
 // reply reached it, and then took no match for one; a player registers again
 // from its address once its game did not begin. One whose match was lost
 // still waits, and says so at its interval; one that says so otherwise, as
-// no session does, never kept its match.
+// no session does, never kept its match. One that registers again from its
+// endpoint never read its match either, and is judged at once: left to its
+// join time, it would pair a forger's second datagram with player after
+// player before its silence counts.
 void Matchmaker::guestCameBack(const NetAddress& from, bool bRegistration,
                                ReadingEvidence::Heard heard, double now) {
     const RecentGuest* recent = recentGuest(endpoint(from));
@@ -348,7 +356,13 @@ void Matchmaker::guestCameBack(const NetAddress& from, bool bRegistration,
         return;
     }
     facts.bGuestBack = true;
-    facts.bGuestKept |= !bRegistration && heard == ReadingEvidence::Heard::KEPT;
+    // A registration from its endpoint is its session's, whose registered
+    // reply never came: it took no match, and never will take this one.
+    if (bRegistration) {
+        judgeNow(recent->followed, now);
+        return;
+    }
+    facts.bGuestKept |= heard == ReadingEvidence::Heard::KEPT;
 }
 
 // ---- registrants and their places ------------------------------------------
