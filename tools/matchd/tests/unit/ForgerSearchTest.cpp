@@ -490,14 +490,15 @@ TEST(ForgerSearchTest, KeepsTheWorstOfEachKindTriesEachOnceAndRepeatsForItsSeed)
 
 // ---- the targets, on the matchmaker's rules ---------------------------------------
 
-// The rules of today fail these: a pattern that guesses no interval costs
-// honest players their games, and one that guesses more than its lucky
-// guesses win. They are to pass once forgers are held to what a blind guess
-// wins; until then they run only when asked for
-// (--gtest_also_run_disabled_tests).
 class ForgerTargetsTest : public ::testing::Test {
 protected:
     static std::vector<uint32_t> seeds() { return {1}; }
+
+    static void expectHeldToTheTargets(const char* pattern) {
+        ForgerEvaluator evaluator(matchmakerRules(), ForgerEvaluator::targetCrowds());
+        const ForgerEvaluation evaluation = evaluator.evaluate(patternOf(pattern), seeds());
+        EXPECT_EQ("", evaluation.missedTargets()) << evaluation.summary();
+    }
 
     EngineScope scope;
 };
@@ -509,34 +510,63 @@ const char* const WORST_FOUND[] = {
     // sources, 1 a second and 10.
     "rate=1 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+0.01",
     "rate=10 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+0.01",
-    // A registration and one waiting heartbeat 20 s or 7.5 s later, 100 a
-    // second.
-    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+20",
+    // A registration and one waiting heartbeat 7.5 s later, 100 a second.
     "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
     // The worst of an hour's search, each of a shape of its own: seven
     // forged endpoints, each registering again every 7 s; a registration
     // and one of a host at once 7.5 s later; eleven endpoints, each
-    // registering twice 7.5 s apart every 11 s; a registration and a
-    // waiting heartbeat 8 s later, in the players' own /24s.
+    // registering twice 7.5 s apart every 11 s.
     "rate=1 sources=endpoints:7 networks=players24 spread=107x1 lead=17.7 steps=register/4+15.76",
     "rate=1 sources=addresses:2 networks=own spread=6x1 lead=31.8 "
     "steps=register/2+37.16,at-once/5+7.5",
     "rate=1 sources=endpoints:11 networks=own spread=140x1 lead=33.6 "
     "steps=register/2+34.73,register/5+7.5",
-    "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
+    // A registration and a second datagram from its endpoint 1.6 s later,
+    // before its tries could end.
+    "rate=1 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,register/2+1.6",
+    "rate=1 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+1.6",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,
                              public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ForgerTargetsRowTest, DISABLED_TheWorstFoundHoldToTheTargets) {
-    ForgerEvaluator evaluator(matchmakerRules(), ForgerEvaluator::targetCrowds());
-    const ForgerEvaluation evaluation = evaluator.evaluate(patternOf(GetParam()), seeds());
-    EXPECT_EQ("", evaluation.missedTargets()) << evaluation.summary();
+TEST_P(ForgerTargetsRowTest, TheWorstFoundHoldToTheTargets) {
+    expectHeldToTheTargets(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsRowTest, ::testing::ValuesIn(WORST_FOUND));
 
+// The patterns today's rules do not hold to the targets yet, each with what
+// it costs on them; they run only when asked for
+// (--gtest_also_run_disabled_tests). A forger's first registrations, while
+// nothing asks registrants to show that they read, are paired with the
+// players that come before their silence is counted: that costs first tries
+// that a pattern that guesses is not allowed, and the reading it then asks
+// for keeps players of links of 2 s and 5 % waiting past their tries.
+const char* const NOT_HELD_YET[] = {
+    // Item 2's 20 s, 100 a second: 16 of 24 at 1 s and 1 %, 14 of 24 at 2 s
+    // and 5 % (20 alone).
+    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+20",
+    // A registration and a waiting heartbeat 8 s later, in the players' own
+    // /24s: 10 tries lost for 7 lucky guesses at 1 s and 1 %, 15 for 8 in
+    // the larger crowd.
+    "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
+    // A registration and one of a host at once 1.6 s later: 18 of 24 at 2 s
+    // and 5 % (20 alone).
+    "rate=1 sources=fresh networks=own spread=43x2 lead=12.2 steps=register/2+0,at-once/231+1.59",
+};
+
+class ForgerTargetsNotHeldTest : public ForgerTargetsRowTest {};
+
+TEST_P(ForgerTargetsNotHeldTest, DISABLED_TheyHoldToTheTargets) {
+    expectHeldToTheTargets(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsNotHeldTest, ::testing::ValuesIn(NOT_HELD_YET));
+
+// So does the worst that a brief search finds, for the same reason: on the
+// rules of today it keeps a forger's registration that follows an in-game
+// report from its endpoint (5 tries lost for no lucky guess at 1 s and 1 %).
 TEST_F(ForgerTargetsTest, DISABLED_TheWorstABriefSearchFindsHoldToTheTargets) {
     ForgerEvaluator searching(matchmakerRules(), ForgerEvaluator::searchCrowds());
     ForgerSearch::Settings settings;
