@@ -88,8 +88,10 @@ void ServerLog::summarise() {
         }
     };
     // Each part names its title before its first kind: "refused full: 3".
-    for (auto [tally, title] :
+    for (const auto& part :
          {std::pair{&_refusals, "refused"}, std::pair{&_outcomes, "outcomes:"}}) {
+        Tally* const tally = part.first;
+        const char* const title = part.second;
         const size_t partFrom = length;
         const auto appendCount = [&](const char* kind, uint64_t count) {
             const unsigned long long n = count;
