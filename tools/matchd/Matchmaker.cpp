@@ -1115,11 +1115,13 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
             if (!guest.bCounted) host->players = std::min(host->players + 1, host->most);
             host->bGameRuns = true;
             // A guest of its own address proves nothing of what it does for
-            // others.
-            if (sent.guestIP != sent.hostIP) {
+            // others, and a match neither side of which had shown that it
+            // reads proves nothing either: a forger's pair of registrations
+            // comes so, and its host would report room next.
+            if (sent.guestIP != sent.hostIP &&
+                R::showsItReadItsMatch(host->reads(), sent.facts.bGuestRead)) {
                 host->bProven = true;
-                host->bReadByGuest = host->bReadByGuest ||
-                                     R::showsItReadItsMatch(host->reads(), sent.facts.bGuestRead);
+                host->bReadByGuest = true;
                 reseat(sent.slot);
             }
         }

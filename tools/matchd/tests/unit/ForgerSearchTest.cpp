@@ -525,6 +525,11 @@ const char* const WORST_FOUND[] = {
     // before its tries could end.
     "rate=1 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,register/2+1.6",
     "rate=1 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+1.6",
+    // The worst of an hour's search on these rules: a registration, and a
+    // running game's report of room from its endpoint a minute later, its
+    // forged pairs of registrations having come as games of two.
+    "rate=1 sources=addresses:22 networks=own spread=12x8 lead=34.5 "
+    "steps=register/2+0,report0/5+60",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,

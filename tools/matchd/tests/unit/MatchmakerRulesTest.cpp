@@ -588,8 +588,9 @@ TEST_F(MatchmakerRules, newestGuest) {
 
 // Host 0 at once, proven by its first guest (player 1, counted, and past
 // its join time), with two places left.
+// A host that showed that it reads lets its guest in: it is proven.
 std::vector<Step> provenWithTwoPlaces() {
-    return hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
+    return readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
 }
 
 TEST_F(MatchmakerRules, newHostFor) {
@@ -605,7 +606,10 @@ TEST_F(MatchmakerRules, newHostFor) {
     // reads the replies.
     Step reads22 = report(player(22, 2, 0), 1, 4, 0.0);
     reads22.bKeepsInterval = true;
-    const std::vector<Step> failedOfItsSixteen = {reg(player(20, 1, 0)), reg(21),
+    // A friends game of their own, so that 21 is not sent to a proven host.
+    Step twenty = reg(player(20, 1, 0));
+    twenty.keyword = "failed";
+    const std::vector<Step> failedOfItsSixteen = {twenty, friends(21, "failed"),
                                                   leave(player(20, 1, 0), 1.0), leave(21, 7.0)};
     expectEach({
         {"a new host that reads gets its first guest before a proven host with room",
@@ -632,7 +636,7 @@ TEST_F(MatchmakerRules, newHostFor) {
                                reg(behind(10, 110))},
          {{0, 1}, {5, 10}, {0, 110}}},
         {"nor one of a /16 that failed a match",
-         failedOfItsSixteen + provenWithTwoPlaces() + hostAtOnce(player(22, 2, 0)) +
+         provenWithTwoPlaces() + failedOfItsSixteen + hostAtOnce(player(22, 2, 0)) +
              std::vector<Step>{reads22, reg(6)},
          {{0, 1}, {0, 6}}},
     });
@@ -700,8 +704,9 @@ TEST_F(MatchmakerRules, mayGoTo) {
     const NetAddress ofTwo(player(2).getIP() + 256, 41002);
     expectEach({
         {"a guest that registers again is not sent to its last host; another of its address is",
-         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), report(0, 1, 4, 4.0),
-                                           reg(1, 4, JOIN_TIME), reg(behind(1, 1001))},
+         readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0),
+                                                  report(0, 1, 4, 4.0), reg(1, 4, JOIN_TIME),
+                                                  reg(behind(1, 1001))},
          {{0, 1}, {0, 1001}}},
         {"a host keeps a /16 away whose guest its report named as not come",
          readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 1, 4, MatchRules::NAMED_AFTER),
