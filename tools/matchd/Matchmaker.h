@@ -261,6 +261,8 @@ private:
         // was told to host), and the guests that came since.
         int players = 0;
         int most = 0;
+        // A guest of another address came to its game, and one of the two
+        // had shown that it reads.
         bool bProven = false;
         // A guest of it did not get in: it takes none until then.
         double restsUntil = -1.0;
