@@ -530,6 +530,7 @@ const char* const WORST_FOUND[] = {
     // forged pairs of registrations having come as games of two.
     "rate=1 sources=addresses:22 networks=own spread=12x8 lead=34.5 "
     "steps=register/2+0,report0/5+60",
+    "rate=1 sources=fresh networks=own spread=16x1 lead=49.6 steps=register/2+6.55,report0/4+60",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,
@@ -559,6 +560,14 @@ const char* const NOT_HELD_YET[] = {
     // A registration and one of a host at once 1.6 s later: 18 of 24 at 2 s
     // and 5 % (20 alone).
     "rate=1 sources=fresh networks=own spread=43x2 lead=12.2 steps=register/2+0,at-once/231+1.59",
+    // The worst that guess of the hour's search on these rules: the report
+    // of room a minute after the registration, 52 s (16 tries lost for 4
+    // lucky guesses at 2 s and 5 %, 14 of 24 playing, 20 alone), or with a
+    // report of a changed game 18 s later (16 tries for 11 lucky guesses at
+    // 1 s and 1 %).
+    "rate=1 sources=fresh networks=own spread=7x2 lead=37.3 steps=register/2+0,report0/5+52.28",
+    "rate=1 sources=fresh networks=own spread=11x4 lead=34.5 "
+    "steps=register/2+0,report0/5+60,report1/4+17.89",
 };
 
 class ForgerTargetsNotHeldTest : public ForgerTargetsRowTest {};
@@ -570,8 +579,9 @@ TEST_P(ForgerTargetsNotHeldTest, DISABLED_TheyHoldToTheTargets) {
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsNotHeldTest, ::testing::ValuesIn(NOT_HELD_YET));
 
 // So does the worst that a brief search finds, for the same reason: on the
-// rules of today it keeps a forger's registration that follows an in-game
-// report from its endpoint (5 tries lost for no lucky guess at 1 s and 1 %).
+// rules of today a registration after an in-game report from its endpoint
+// costs players first tries, 5 at 1 s and 1 % and 6 in the larger crowd,
+// for no lucky guess.
 TEST_F(ForgerTargetsTest, DISABLED_TheWorstABriefSearchFindsHoldToTheTargets) {
     ForgerEvaluator searching(matchmakerRules(), ForgerEvaluator::searchCrowds());
     ForgerSearch::Settings settings;
