@@ -12,7 +12,7 @@ namespace {
 // The forgers' /16s, 127.8 to 127.159; the players' are 127.160 and on.
 constexpr int FIRST_FORGED_NETWORK = 8;
 constexpr int FORGED_NETWORKS = 152;
-constexpr int FIRST_HONEST_NETWORK = 160;
+constexpr int FIRST_PLAYERS_NETWORK = 160;
 // The forger sends a while before the first player comes.
 constexpr double LEAD = 20.0;
 // What a player's three tries take at most while it must show that it reads
@@ -27,7 +27,7 @@ constexpr int PLAYERS_A_MISS_IS_ALLOWED = 24;
 constexpr double GUESSED_RATE_HELD = 100.0;
 constexpr double GUESSED_SHARE_THAT_PLAYS = 0.9;
 
-std::vector<uint32_t> forgedNetworks() {
+std::vector<uint32_t> blindForgerNetworks() {
     std::vector<uint32_t> networks;
     for (int a = FIRST_FORGED_NETWORK; a < FIRST_FORGED_NETWORK + FORGED_NETWORKS; ++a) {
         networks.push_back(loopbackAddress(a, 0, 0));
@@ -87,7 +87,7 @@ MatchAttackCase playersBesideBlindForger(const BlindPattern& pattern, double per
         std::min(sources, FORGED_NETWORKS),
         [=](MatchCrowd& crowd) {
             RegistrationWaves::Settings waves;
-            waves.networks = forgedNetworks();
+            waves.networks = blindForgerNetworks();
             waves.perWave = 1;
             waves.period = 1.0 / perSecond;
             waves.heartbeatsAfter = pattern.heartbeatsAfter;
@@ -96,7 +96,7 @@ MatchAttackCase playersBesideBlindForger(const BlindPattern& pattern, double per
                 HonestPlayer::Settings player;
                 player.start = LEAD + spacing * n;
                 player.link = link;
-                crowd.addPlayer(loopbackAddress(FIRST_HONEST_NETWORK + n, 1, 1), player);
+                crowd.addPlayer(loopbackAddress(FIRST_PLAYERS_NETWORK + n, 1, 1), player);
             }
         },
         mustPlay(pattern, perSecond, players),
