@@ -566,8 +566,8 @@ const char* const NOT_HELD_YET[] = {
     // report of a changed game 18 s later (16 tries for 11 lucky guesses at
     // 1 s and 1 %).
     "rate=1 sources=fresh networks=own spread=7x2 lead=37.3 steps=register/2+0,report0/5+52.28",
-    "rate=1 sources=fresh networks=own spread=11x4 lead=34.5 "
-    "steps=register/2+0,report0/5+60,report1/4+17.89",
+    ("rate=1 sources=fresh networks=own spread=11x4 lead=34.5 "
+     "steps=register/2+0,report0/5+60,report1/4+17.89"),
 };
 
 class ForgerTargetsNotHeldTest : public ForgerTargetsRowTest {};
