@@ -113,6 +113,9 @@ function(zrk_test_support)
                               ${CMAKE_SOURCE_DIR}/tests/support/IntervalSweep.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/RandomSourceFlood.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/RegistrationWaves.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/BlindForgers.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/PatternForger.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/ForgerEvaluator.cpp
                               PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(zrk_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   # The engine itself comes whole with each test program's library; the

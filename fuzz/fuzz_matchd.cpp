@@ -20,31 +20,43 @@
 // four /24s, two in each of two /16s, so that the places they share are
 // shared at every level.
 //
-// Whatever the datagrams, the server keeps no more registrants than its
-// capacity, each reply reads cleanly as the reply of its kind, a match never
-// names its own recipient, and the server sends exactly the replies of a
-// second, plain statement of its rules (PlainMatchmaker), written from what
-// the rules say rather than from the server's code: a fault in a rule shows
-// as a difference.
+// Whatever its rules decide, the server keeps no more registrants than its
+// capacity, and each datagram's replies hold to what its sessions read:
+// - each reads cleanly as the reply of its kind;
+// - a registered reply or an error goes to the sender of a registration,
+//   and one at most;
+// - a match never names its own recipient, and goes to and names only
+//   senders that registered, none whose last datagram was a leave (so a
+//   match held back for a host goes nowhere once it left);
+// - every interval told lies within the server's shares of its own, and a
+//   sender that keeps the server's own interval keeps none of them.
+//
+// The input is then read again from its start as cases of the rules, eight
+// bytes each, and every combination of the facts of a guest sent once:
+// `Stated` says again, from what MatchRules.h says each rule does and in
+// shapes of its own, when a heartbeat keeps its interval, when a host's
+// heartbeat crossed its match, when a leave came before its wait could end
+// or as it ended, a host's room, a guest's outcome and what judging it
+// does: whom it blames, whose proof it takes, which side said nothing of its
+// match and which failed it, and whether the guest could not join. A
+// difference stops the target, naming the case and both answers.
+//
+// What it does not check: which facts the server gathers for those rules,
+// whom it pairs and in what order, and who gives way when the places run
+// out. The rules' tests (tools/matchd/tests) hold those to cases, and the
+// crowds of the attack matrix to their figures.
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
-#include <map>
-#include <optional>
-#include <set>
+#include <cstdlib>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "MatchRules.h"
 #include "Matchmaker.h"
-#include "campaign/PlayerInfo.h"
 #include "core/Jex.h"
 #include "core/Packet.h"
 #include "net/NetAddress.h"
@@ -53,7 +65,6 @@
 namespace {
 
 using Message = MasterServerMessage;
-using MM = Matchmaker;
 namespace Rules = MatchRules;
 
 // Packets are engine objects: the engine object, made once.
@@ -82,6 +93,10 @@ public:
 
     bool atEnd() const { return _at >= _size; }
     uint8_t byte() { return _at < _size ? _data[_at++] : 0; }
+    uint16_t int16() {
+        const uint16_t low = byte();
+        return uint16_t(low | byte() << 8);
+    }
     int32_t int32() {
         uint32_t value = 0;
         for (int i = 0; i < 4; ++i) value |= uint32_t(byte()) << (8 * i);
@@ -104,1362 +119,394 @@ uint64_t endpoint(const NetAddress& address) {
     return uint64_t(address.getIP()) << 16 | address.getPort();
 }
 
-// A reply: its recipient and its bytes.
-using Reply = std::pair<uint64_t, std::vector<uint8_t>>;
-
-Reply replyOf(const Packet& datagram, const NetAddress& to) {
-    return {endpoint(to),
-            std::vector<uint8_t>(datagram.data(), datagram.data() + datagram.getLength())};
+[[noreturn]] void stop(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    __builtin_trap();
 }
 
-// A reply as a line, for the report of a difference.
-std::string describe(const Reply& reply) {
-    Packet arrived(Packet::NETWORK, int(reply.second.size()));
-    if (!reply.second.empty()) {
-        arrived.doBytes(const_cast<uint8_t*>(reply.second.data()), int(reply.second.size()));
+// ---- the rules, stated again ------------------------------------------------------
+
+namespace Stated {
+
+// A session sends a heartbeat each interval, and one may be lost: the gap
+// between two that arrive is one interval or two, each datagram's way longer
+// or shorter than the one before's by the link's jitter, and the later one
+// sent a frame or two late.
+bool keepsItsInterval(double gap, double interval) {
+    for (const double intervals : {interval, 2.0 * interval}) {
+        const double late = gap - intervals;
+        if (-Rules::HEARTBEAT_EARLY <= late && late <= Rules::HEARTBEAT_LATE) return true;
     }
-    arrived.rewindToRead();
-    const NetAddress to(uint32_t(reply.first >> 16), uint16_t(reply.first & 0xFFFF));
-    std::string line = "to " + std::string(to.toString().c_str()) + ": ";
-    int type = -1;
-    UString text;
-    double interval = 0.0;
-    Message::Match match;
-    if (!Message::readReplyType(arrived, type)) return line + "?";
-    if (type == Message::ERROR_REPLY && Message::readErrorFields(arrived, text)) {
-        return line + "error \"" + text.c_str() + "\"";
-    }
-    if (type == Message::REGISTERED && Message::readRegisteredFields(arrived, interval)) {
-        return line + "registered " + std::to_string(interval);
-    }
-    if (type == Message::MATCH && Message::readMatchFields(arrived, match)) {
-        return line + (match.bHostLocally ? "host " : "join ") + match.peer.toString().c_str();
-    }
-    return line + "?";
+    return false;
 }
 
-// Keeps every reply, checks it as the game would read it, and keeps the
-// interval each endpoint was last told, and which it was told by the
-// datagram now.
+// A match reaches its session within one way of the slowest link, and a
+// heartbeat the session sent just before comes back within another.
+bool crossedItsMatch(bool bMatchSent, double sinceMatchSent) {
+    const double oneWay = Rules::LINK_ROUND_TRIP_MOST / 2.0 + Rules::LINK_JITTER_MOST;
+    return !bMatchSent || sinceMatchSent < 2.0 * oneWay;
+}
+
+// When a leave, the seconds given after its side's match, came beside the
+// side's wait for that match: a session leaves as its wait ends, its leave
+// arriving no sooner than the window of a heartbeat allows and no later than
+// a round trip of the slowest link and that window's late side.
+enum class Leave { BEFORE_ITS_WAIT, AS_ITS_WAIT_ENDED, LATER };
+Leave leaveOf(double after, double wait) {
+    if (after < wait - Rules::HEARTBEAT_EARLY) return Leave::BEFORE_ITS_WAIT;
+    if (after > wait + Rules::ROUND_TRIP_MOST + Rules::HEARTBEAT_LATE) return Leave::LATER;
+    return Leave::AS_ITS_WAIT_ENDED;
+}
+
+// A host's free places are the fewer of two counts: what its last report
+// leaves, less the guests on their way that its count has not named; and,
+// while guests it was sent count against it, what the fewest players it
+// reported since leave, less every guest sent.
+int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted) {
+    const int byItsReport = most - players - guestsUncounted;
+    const int byItsGuests = most - fewestPlayersSinceSent - guestsSent;
+    return byItsReport < byItsGuests ? byItsReport : byItsGuests;
+}
+
+using Outcome = Rules::Outcome;
+using Facts = Rules::GuestFacts;
+
+// What a guest said of its match, the strongest first: it quit before its
+// tries could end, it left, it came back, or nothing.
+enum GuestWord { G_QUIT, G_LEFT, G_BACK, G_SILENT, GUEST_WORDS };
+GuestWord guestWord(const Facts& f) {
+    if (f.bGuestQuit) return G_QUIT;
+    if (f.bGuestLeft) return G_LEFT;
+    return f.bGuestBack ? G_BACK : G_SILENT;
+}
+
+// What its host said, the strongest first: it quit before its wait could
+// end; it is gone or never had the match (it left, or still waits); its
+// count named the guest not come; its count named it come; it took the last
+// place and nothing came since (a full game says nothing); nothing though
+// its game had room to report; or it reported.
+enum HostWord { H_QUIT, H_GONE, H_NOT_COME, H_COUNTED, H_FULL, H_SILENT, H_REPORTED, HOST_WORDS };
+HostWord hostWord(const Facts& f) {
+    if (f.bHostQuit) return H_QUIT;
+    if (f.bHostLeft || f.bHostWaits) return H_GONE;
+    if (f.bNamedNotCome) return H_NOT_COME;
+    if (f.bCounted) return H_COUNTED;
+    if (!f.bHostReported) return f.bLastPlace ? H_FULL : H_SILENT;
+    return H_REPORTED;
+}
+
+// A side that quit did not keep the match, the guest's quit first. A guest
+// that left did not get in, unless its host was gone too; one that came
+// back tells nothing more. A guest that said nothing did not come where its
+// host is gone or named it not come; it came where the host counted it or
+// fell silent full; neither kept it where neither said anything.
+Outcome outcomeOf(const Facts& f) {
+    constexpr Outcome CAME = Outcome::CAME;
+    constexpr Outcome NOT_IN = Outcome::DID_NOT_GET_IN;
+    constexpr Outcome NOT_COME = Outcome::DID_NOT_COME;
+    constexpr Outcome NEITHER = Outcome::NEITHER_KEPT_IT;
+    constexpr Outcome UNKNOWN = Outcome::UNKNOWN;
+    static const Outcome table[GUEST_WORDS][HOST_WORDS] = {
+        //        quit     gone      not come  counted   full      silent    reported
+        /*quit*/ {NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME},
+        /*left*/ {NOT_IN, UNKNOWN, NOT_IN, NOT_IN, NOT_IN, NOT_IN, NOT_IN},
+        /*back*/ {NOT_IN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN},
+        /*none*/ {NOT_IN, NOT_COME, NOT_COME, CAME, CAME, NEITHER, UNKNOWN},
+    };
+    return table[guestWord(f)][hostWord(f)];
+}
+
+// Neither side kept a match that neither answered. A guest that did not
+// get in tells against its host where the host quit, ran a game that said
+// nothing since, or where the guest had shown it reads and the host's
+// count of it stands on no earlier guest of another address.
+bool blamesTheHost(const Facts& f, Outcome outcome) {
+    switch (outcome) {
+        case Outcome::NEITHER_KEPT_IT:
+            return true;
+        case Outcome::DID_NOT_GET_IN: {
+            const bool bRunningAndSilent = f.bToRunningHost && !f.bHostReported;
+            const bool bCountBacked = f.bCounted && f.bHostProven;
+            return f.bHostQuit || bRunningAndSilent || (f.bGuestRead && !bCountBacked);
+        }
+        default:
+            return false;
+    }
+}
+
+// A guest that did not come is blamed where it quit, or where its host's
+// word counts: the host had shown it reads, or a guest got into its game.
+bool blamesTheGuest(const Facts& f, Outcome outcome) {
+    switch (outcome) {
+        case Outcome::NEITHER_KEPT_IT:
+            return true;
+        case Outcome::DID_NOT_COME:
+            return f.bGuestQuit || f.bHostRead || f.bHostProven;
+        default:
+            return false;
+    }
+}
+
+// A count of a guest that did not get in proves nothing.
+bool takesTheHostsProof(const Facts& f, Outcome outcome) {
+    return f.bCounted && outcome == Outcome::DID_NOT_GET_IN;
+}
+
+// The guest gave up as its tries ended on a host that was there: one that
+// waited for it in vain, counted it, or runs a game that reported.
+bool couldNotJoin(const Facts& f, Outcome outcome) {
+    if (outcome == Outcome::CAME || !f.bGuestReacted) return false;
+    return f.bHostReacted || f.bCounted || (f.bToRunningHost && f.bHostReported);
+}
+
+// One side of a match as the rules of silence and failure see it.
+struct Side {
+    bool bQuit;
+    // Its partner quit, the guest's quit counting first as in the outcome.
+    bool bPartnerQuitFirst;
+    // It left as its wait ended, at a time only the server's match told it.
+    bool bReactedUntimed;
+    bool bKept;
+    // It had shown it reads, and answered as a session does: left, or came
+    // back or still waits.
+    bool bReaderAnswered;
+    // A running game that reported since.
+    bool bReported;
+};
+
+Side sideOf(bool bGuest, const Facts& f) {
+    if (bGuest) {
+        return {f.bGuestQuit,
+                f.bHostQuit && !f.bGuestQuit,
+                f.bGuestReacted && !f.bGuestTimedIt,
+                f.bGuestKept,
+                f.bGuestRead && (f.bGuestLeft || f.bGuestBack),
+                false};
+    }
+    return {f.bHostQuit,
+            f.bGuestQuit,
+            f.bHostReacted && !f.bHostTimedIt,
+            f.bHostKept,
+            f.bHostRead && (f.bHostLeft || f.bHostWaits),
+            f.bToRunningHost && f.bHostReported};
+}
+
+// A match that began asks nothing of either side, and a side whose partner
+// quit first had nothing to say yet. Else a side that quit said nothing;
+// one that reacted as only a reader could, kept its interval, answered as a
+// reader, or reported its running game, said something.
+bool saidNothingOfItsMatch(bool bGuest, const Facts& f, Outcome outcome) {
+    const Side side = sideOf(bGuest, f);
+    if (outcome == Outcome::CAME || side.bPartnerQuitFirst) return false;
+    if (side.bQuit) return true;
+    return !side.bReactedUntimed && !side.bKept && !side.bReaderAnswered && !side.bReported;
+}
+
+// A side failed a match that did not begin unless its partner quit first,
+// or it reacted as only a reader could; a running host fails only where it
+// is blamed.
+bool failedItsMatch(bool bGuest, const Facts& f, Outcome outcome) {
+    const Side side = sideOf(bGuest, f);
+    if (outcome == Outcome::CAME || side.bPartnerQuitFirst) return false;
+    if (!bGuest && f.bToRunningHost && !Stated::blamesTheHost(f, outcome)) return false;
+    return !side.bReactedUntimed;
+}
+
+}  // namespace Stated
+
+// The facts of a guest sent, one bit each.
+constexpr int FACTS = 20;
+
+Rules::GuestFacts factsOf(uint32_t bits) {
+    Rules::GuestFacts f;
+    bool* const each[FACTS] = {
+        &f.bHostLeft,     &f.bGuestLeft,   &f.bGuestBack,    &f.bHostWaits,  &f.bCounted,
+        &f.bNamedNotCome, &f.bLastPlace,   &f.bHostReported, &f.bGuestQuit,  &f.bHostQuit,
+        &f.bGuestReacted, &f.bHostReacted, &f.bGuestKept,    &f.bHostKept,   &f.bGuestTimedIt,
+        &f.bHostTimedIt,  &f.bGuestRead,   &f.bHostRead,     &f.bHostProven, &f.bToRunningHost,
+    };
+    for (int i = 0; i < FACTS; ++i) *each[i] = (bits >> i) & 1;
+    return f;
+}
+
+void differ(const char* rule, const std::string& caseText) {
+    std::fprintf(stderr, "MatchRules::%s and its statement differ for %s\n", rule,
+                 caseText.c_str());
+    __builtin_trap();
+}
+
+// The outcome and judging of every combination of the facts.
+void checkJudging() {
+    for (uint32_t bits = 0; bits < (1u << FACTS); ++bits) {
+        const Rules::GuestFacts f = factsOf(bits);
+        const Rules::Outcome outcome = Rules::outcomeOf(f);
+        const auto named = [&] { return "the facts " + std::to_string(bits); };
+        if (outcome != Stated::outcomeOf(f)) differ("outcomeOf", named());
+        if (Rules::blamesTheHost(f, outcome) != Stated::blamesTheHost(f, outcome)) {
+            differ("blamesTheHost", named());
+        }
+        if (Rules::blamesTheGuest(f, outcome) != Stated::blamesTheGuest(f, outcome)) {
+            differ("blamesTheGuest", named());
+        }
+        if (Rules::takesTheHostsProof(f, outcome) != Stated::takesTheHostsProof(f, outcome)) {
+            differ("takesTheHostsProof", named());
+        }
+        if (Rules::couldNotJoin(f, outcome) != Stated::couldNotJoin(f, outcome)) {
+            differ("couldNotJoin", named());
+        }
+        for (const bool bGuest : {true, false}) {
+            if (Rules::saidNothingOfItsMatch(bGuest, f, outcome) !=
+                Stated::saidNothingOfItsMatch(bGuest, f, outcome)) {
+                differ("saidNothingOfItsMatch", named() + (bGuest ? ", the guest" : ", the host"));
+            }
+            if (Rules::failedItsMatch(bGuest, f, outcome) !=
+                Stated::failedItsMatch(bGuest, f, outcome)) {
+                differ("failedItsMatch", named() + (bGuest ? ", the guest" : ", the host"));
+            }
+        }
+    }
+}
+
+// One case of the timed rules and the room, from eight bytes: a gap and an
+// interval in milliseconds (the gap also the time since a match, or a
+// leave's time after it), and the counts of a host's room.
+void checkCase(Input& input) {
+    const double gap = input.int16() / 1000.0;
+    const double interval = input.int16() / 1000.0;
+    const uint8_t counts = input.byte();
+    const int most = input.byte() % 9;
+    const int players = input.byte() % 9;
+    const int fewest = input.byte() % 9;
+    const int sent = counts & 7;
+    const int uncounted = (counts >> 3) & 7;
+    const bool bMatchSent = counts & 64;
+    const double wait = (counts & 128) ? Rules::HOST_WAITS_FOR_GUEST : Rules::GUEST_BACK_AFTER;
+    const std::string times = "a gap of " + std::to_string(gap) + " s and an interval of " +
+                              std::to_string(interval) + " s";
+    if (Rules::keepsItsInterval(gap, interval) != Stated::keepsItsInterval(gap, interval)) {
+        differ("keepsItsInterval", times);
+    }
+    if (Rules::crossedItsMatch(bMatchSent, gap) != Stated::crossedItsMatch(bMatchSent, gap)) {
+        differ("crossedItsMatch", times);
+    }
+    const Stated::Leave leave = Stated::leaveOf(gap, wait);
+    if (Rules::leftBeforeItsWait(gap, wait) != (leave == Stated::Leave::BEFORE_ITS_WAIT)) {
+        differ("leftBeforeItsWait", times);
+    }
+    if (Rules::leftAsItsWaitEnded(gap, wait) != (leave == Stated::Leave::AS_ITS_WAIT_ENDED)) {
+        differ("leftAsItsWaitEnded", times);
+    }
+    if (Rules::roomOf(most, players, fewest, sent, uncounted) !=
+        Stated::roomOf(most, players, fewest, sent, uncounted)) {
+        differ("roomOf", "most " + std::to_string(most) + ", players " + std::to_string(players) +
+                             ", fewest " + std::to_string(fewest) + ", sent " +
+                             std::to_string(sent) + ", uncounted " + std::to_string(uncounted));
+    }
+}
+
+// ---- the server's replies ------------------------------------------------------
+
+// What the crowd's senders did last, as the server's own readers read their
+// datagrams.
+struct Sender {
+    bool bRegistered = false;
+    bool bLeftLast = false;
+};
+
+// Checks every reply as the game reads it, against what the datagram now
+// and the senders before asked for.
 class CheckedOutput : public MatchmakerOutput {
 public:
+    explicit CheckedOutput(double serverInterval) : _serverInterval(serverInterval) {}
+
+    // A datagram arrives: from whom, and whether it is a registration.
+    void arriving(const NetAddress& from, bool bRegistration) {
+        _from = endpoint(from);
+        _bRegistration = bRegistration;
+        _answers = 0;
+    }
+
     void send(const Packet& datagram, const NetAddress& to) override {
-        replies.push_back(replyOf(datagram, to));
         Packet arrived(Packet::NETWORK, datagram.getLength());
         if (datagram.getLength() > 0) {
             arrived.doBytes(const_cast<uint8_t*>(datagram.data()), datagram.getLength());
         }
         arrived.rewindToRead();
         int type = -1;
-        if (!Message::readReplyType(arrived, type)) __builtin_trap();
+        if (!Message::readReplyType(arrived, type)) stop("a reply of no kind");
         UString text;
         double interval = 0.0;
         Message::Match match;
         switch (type) {
             case Message::ERROR_REPLY:
-                if (!Message::readErrorFields(arrived, text)) __builtin_trap();
+                if (!Message::readErrorFields(arrived, text)) stop("an error that does not read");
+                answers(to);
                 break;
             case Message::REGISTERED:
-                if (!Message::readRegisteredFields(arrived, interval)) __builtin_trap();
+                if (!Message::readRegisteredFields(arrived, interval)) {
+                    stop("a registered reply that does not read");
+                }
+                answers(to);
+                checkInterval(interval);
                 intervals[endpoint(to)] = interval;
-                toldNow[endpoint(to)] = interval;
                 break;
             case Message::MATCH:
-                if (!Message::readMatchFields(arrived, match) || match.peer.sameEndpoint(to)) {
-                    __builtin_trap();
+                if (!Message::readMatchFields(arrived, match)) stop("a match that does not read");
+                if (match.peer.sameEndpoint(to)) stop("a match names its own recipient");
+                if (!mayBeMatched(endpoint(to)) || !mayBeMatched(endpoint(match.peer))) {
+                    std::fprintf(stderr, "a match to %s naming %s: ", to.toString().c_str(),
+                                 match.peer.toString().c_str());
+                    stop("one of them never registered, or left last");
                 }
                 break;
             default:
-                __builtin_trap();
+                stop("a reply of an unknown kind");
         }
     }
 
-    void log(const char* line) override {}
+    // With ZRK_FUZZ_LOG in the environment, the server's lines go to the
+    // error output, to read beside what stopped the target.
+    void log(const char* line) override {
+        if (_bPrintsLog) std::fprintf(stderr, "  log: %s\n", line);
+    }
 
-    std::vector<Reply> replies;
+    std::unordered_map<uint64_t, Sender> senders;
+    // The interval each endpoint was last told.
     std::unordered_map<uint64_t, double> intervals;
-    std::unordered_map<uint64_t, double> toldNow;
-};
-
-// ---- the address rule, by scanning -----------------------------------------------
-
-// What each /16, /24 and address holds is summed anew from a list of the
-// addresses of the holders (one entry for each place held) each time it is
-// asked.
-using Holders = std::vector<uint32_t>;
-
-constexpr int LEVELS = 3;
-
-uint32_t groupOf(uint32_t ip, int level) {
-    static const uint32_t masks[LEVELS] = {0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu};
-    return ip & masks[level];
-}
-
-long heldBy(const Holders& holders, uint32_t ip, int level) {
-    return long(std::count_if(holders.begin(), holders.end(), [&](uint32_t holder) {
-        return groupOf(holder, level) == groupOf(ip, level);
-    }));
-}
-
-// The group of the level holding the most among those within ip's group of
-// the level above (every /16 for the top), ties to the highest number, with
-// what it holds; none when nobody there holds anything.
-std::optional<std::pair<long, uint32_t>> heaviestGroup(const Holders& holders, uint32_t ip,
-                                                       int level) {
-    std::optional<std::pair<long, uint32_t>> heaviest;
-    for (uint32_t holder : holders) {
-        if (level > 0 && groupOf(holder, level - 1) != groupOf(ip, level - 1)) continue;
-        const std::pair<long, uint32_t> candidate{heldBy(holders, holder, level),
-                                                  groupOf(holder, level)};
-        if (!heaviest || candidate > *heaviest) heaviest = candidate;
-    }
-    return heaviest;
-}
-
-// The heaviest address within the group of ip at the level, from there down.
-uint32_t heaviestAddressIn(const Holders& holders, uint32_t ip, int level) {
-    uint32_t group = groupOf(ip, level);
-    for (int below = level + 1; below < LEVELS; ++below) {
-        group = heaviestGroup(holders, group, below)->second;
-    }
-    return group;
-}
-
-// The address whose holder gives way to a newcomer of ip: at each level, from
-// the /16s down, the heaviest of the other groups beside the newcomer's own
-// gives its heaviest address if it holds more than the newcomer's group
-// would with its place; else the comparison goes down into the newcomer's
-// own group, as long as that holds anything.
-std::optional<uint32_t> giverTo(const Holders& holders, uint32_t ip) {
-    for (int level = 0; level < LEVELS; ++level) {
-        const long own = heldBy(holders, ip, level);
-        Holders others;
-        for (uint32_t holder : holders) {
-            if (groupOf(holder, level) != groupOf(ip, level)) others.push_back(holder);
-        }
-        if (const auto heaviest = heaviestGroup(others, ip, level)) {
-            const long held = heldBy(holders, heaviest->second, level);
-            if (held > own + 1) return heaviestAddressIn(holders, heaviest->second, level);
-        }
-        if (own == 0) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// Those waiting for turns, in turn: the group holding the least first, /16
-// then /24 then address, ties to the group whose lowest key is lowest, the
-// waiting ones of one address by their keys.
-struct Waiting {
-    uint32_t ip;
-    long key;
-    long id;
-};
-
-std::vector<Waiting> inTurnOrder(std::vector<Waiting> waiting, const Holders& shares) {
-    const auto lowestKey = [&](uint32_t ip, int level) {
-        long lowest = std::numeric_limits<long>::max();
-        for (const Waiting& w : waiting) {
-            if (groupOf(w.ip, level) == groupOf(ip, level)) lowest = std::min(lowest, w.key);
-        }
-        return lowest;
-    };
-    const auto rank = [&](uint32_t ip, int level) {
-        return std::make_tuple(heldBy(shares, ip, level), lowestKey(ip, level), groupOf(ip, level));
-    };
-    std::vector<Waiting> sorted = waiting;
-    std::sort(sorted.begin(), sorted.end(), [&](const Waiting& a, const Waiting& b) {
-        for (int level = 0; level < LEVELS; ++level) {
-            if (groupOf(a.ip, level) != groupOf(b.ip, level)) {
-                return rank(a.ip, level) < rank(b.ip, level);
-            }
-        }
-        return a.key < b.key;
-    });
-    return sorted;
-}
-
-// ---- the model ----------------------------------------------------------------
-
-// The matchmaker's rules stated a second time, plainly, from what they say
-// the server does rather than from how it does it: every registrant, guest
-// sent, recent guest and remembered place in one list each, and every
-// question answered by scanning them: what each network holds is summed
-// anew, turns are sorted anew, and a registrant's lists are worked out from
-// its facts whenever the rules place it. Only the numbers of MatchRules.h,
-// the datagram readers and writers and the interval each registrant was
-// told come from the server's side: the interval is drawn from a secret of
-// the server's, so it is read from the server's reply, and drawn as the
-// server draws it for the one registration it does not answer, a
-// registration in game.
-class PlainMatchmaker {
-public:
-    explicit PlainMatchmaker(const MM::Settings& settings) : _settings(settings) {}
-
-    // told: the intervals the server's registered replies gave for this
-    // datagram, by endpoint.
-    void receive(Packet& datagram, double now, const std::unordered_map<uint64_t, double>& told) {
-        _now = now;
-        _told = &told;
-        expire();
-        int type = -1;
-        if (!Message::readRequestType(datagram, type)) return;
-        if (type == Message::LEAVE) {
-            onLeave(datagram.address);
-            return;
-        }
-        Message::Heartbeat heartbeat;
-        if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
-            return;
-        }
-        onHeartbeat(datagram.address, heartbeat);
-    }
-
-    void advance(double now) {
-        _now = now;
-        expire();
-        for (;;) {
-            const Registrant* silent = nullptr;
-            for (const Registrant& r : _registrants) {
-                if (!silent || r.heardOrder < silent->heardOrder) silent = &r;
-            }
-            if (!silent || !(now - silent->lastSeen > _settings.forget)) break;
-            if (hasGuestsFollowed(*silent)) break;
-            if (silent->bHost && silent->bGameRuns) remember(*silent, true);
-            forget(silent->id);
-        }
-        pairAll();
-    }
-
-    size_t registrantCount() const { return _registrants.size(); }
-
-    std::vector<Reply> replies;
-    // Set when an interval the server told lies outside its share.
-    bool bWrongInterval = false;
 
 private:
-    enum class Shown { REGISTERED, HEARD, READS };
-    enum class Turns { PROVEN, READING, UNPROVEN, NONE };
-
-    // What a registration's heartbeats showed of its reading the replies.
-    struct Evidence {
-        double interval = 0.0;
-        double lastHeard = 0.0;
-        bool bAnchored = false;
-        long kept = 0;
-        long missed = 0;
-
-        bool reads() const { return kept > missed; }
-        bool guesses() const { return missed > kept; }
-    };
-    struct Report {
-        bool bInGame = false;
-        int players = 0;
-        int most = 0;
-    };
-    using GameKey = std::tuple<bool, std::string, std::string, bool>;
-    // Where a registrant was listed when it was last placed: its game, and
-    // whether it is a guest, a host in line, a host with room in turns.
-    struct Listing {
-        bool bListed = false;
-        GameKey game;
-        bool bGuest = false;
-        bool bInLine = false;
-        Turns turns = Turns::NONE;
-        long key = 0;
-    };
-
-    struct Registrant {
-        long id = 0;
-        NetAddress from;
-        Message::Heartbeat fields;
-        double lastSeen = 0.0;
-        long heardOrder = 0;
-        bool bAnsweredEver = false;
-        double answered = 0.0;
-        Evidence evidence;
-        bool bMatchSent = false;
-        std::optional<double> matchSentAt;
-        bool bReadByGuest = false;
-        long place = 0;
-        bool bWaiting = false;
-        bool bAsksForMatch = false;
-        std::optional<double> showsGameBy;
-        bool bHost = false;
-        bool bGameRuns = false;
-        int players = 0;
-        int most = 0;
-        bool bProven = false;
-        std::optional<double> restsUntil;
-        int fewest = 0;
-        // Each /16 kept away, until when.
-        std::map<uint32_t, double> keptAway;
-        std::optional<uint64_t> avoid;
-        // Its place among the capacity's: of what kind, and when it took it.
-        Shown held = Shown::REGISTERED;
-        long heldSince = 0;
-        Listing listed;
-    };
-    // A guest sent, followed until it is judged; while followed it is its
-    // host's guest.
-    struct Sent {
-        double sent = 0.0;
-        long hostId = 0;
-        long serial = 0;
-        uint32_t hostIP = 0;
-        uint32_t guestIP = 0;
-        uint64_t hostAt = 0;
-        uint64_t guestAt = 0;
-        GameKey game;
-        bool bToRunningHost = false;
-        bool bToUnproven = false;
-        bool bOnItsWay = true;
-        bool bUnnamed = false;
-        bool bHostLeft = false;
-        bool bGuestLeft = false;
-        bool bGuestBack = false;
-        bool bHostWaits = false;
-        bool bCounted = false;
-        bool bNamedNotCome = false;
-        bool bLastPlace = false;
-        // It took its host's last place itself.
-        bool bTookLastPlace = false;
-        bool bHostReported = false;
-    };
-    struct Recent {
-        uint64_t guest = 0;
-        uint64_t host = 0;
-        double sent = 0.0;
-        std::optional<long> serial;
-        Evidence evidence;
-    };
-    struct Memory {
-        uint64_t at = 0;
-        bool bProven = false;
-        bool bReadByGuest = false;
-        Evidence evidence;
-        Report report;
-        double ends = 0.0;
-        Shown held = Shown::REGISTERED;
-        long heldSince = 0;
-    };
-    // A host's match held back: sent when due, while the host is still the
-    // same registrant.
-    struct Held {
-        double due = 0.0;
-        NetAddress to;
-        Message::Match match;
-        long hostId = 0;
-    };
-    struct SilentFailure {
-        double time = 0.0;
-        std::vector<uint64_t> sides;
-        double watchedUntil = 0.0;
-        bool bWatched = true;
-    };
-    // One place of the kind shown, taken at a time, for the rule of places;
-    // heard: when its holder was last heard from (a memory: when it took it).
-    struct Holding {
-        uint32_t ip;
-        Shown held;
-        long since;
-        long heard;
-    };
-
-    static uint32_t ipOf(uint64_t at) { return uint32_t(at >> 16); }
-    static constexpr long COUNT_MOST = 1L << 20;
-
-    // ---- what a registrant showed ----
-
-    static bool keepsItsInterval(double gap, double interval) {
-        for (int k = 1; k <= 2; ++k) {
-            if (gap >= k * interval - Rules::HEARTBEAT_EARLY &&
-                gap <= k * interval + Rules::HEARTBEAT_LATE) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Hears a heartbeat; true when it was judged and kept its interval.
-    bool hear(Evidence& evidence, bool bJudged) const {
-        const double gap = _now - evidence.lastHeard;
-        bool bKept = false;
-        if (bJudged) {
-            if (keepsItsInterval(gap, evidence.interval)) {
-                evidence.kept = std::min(evidence.kept + 1, COUNT_MOST);
-                bKept = true;
-            } else if (evidence.bAnchored || gap < evidence.interval - Rules::HEARTBEAT_EARLY) {
-                evidence.missed = std::min(evidence.missed + 1, COUNT_MOST);
-            }
-        }
-        evidence.bAnchored = true;
-        evidence.lastHeard = _now;
-        return bKept;
-    }
-
-    static bool isJudged(const Report& last, const Message::Heartbeat& heartbeat, bool bMatchSent) {
-        if (!heartbeat.bInGame) return true;
-        return last.bInGame && last.players == heartbeat.playersHere &&
-               last.most == heartbeat.maxPlayers && !bMatchSent;
-    }
-
-    static Report reportOf(const Message::Heartbeat& fields) {
-        return {fields.bInGame, fields.playersHere, fields.maxPlayers};
-    }
-
-    static bool reads(const Registrant& r) { return r.bReadByGuest || r.evidence.reads(); }
-    static bool guesses(const Registrant& r) { return r.evidence.guesses(); }
-
-    static Shown shownBy(const Evidence& evidence, bool bReadByGuest) {
-        if (bReadByGuest || evidence.reads()) return Shown::READS;
-        return evidence.bAnchored ? Shown::HEARD : Shown::REGISTERED;
-    }
-
-    // A holder whose showing changed moves to its new kind, the newest of it.
-    void followShown(Registrant& r) {
-        const Shown now = shownBy(r.evidence, r.bReadByGuest);
-        if (now == r.held) return;
-        r.held = now;
-        r.heldSince = ++_taken;
-    }
-
-    // ---- places ----
-
-    // Which of the holdings gives way to a newcomer of the kind and address
-    // once every place is held: its index, or none when it is refused. A
-    // registration's holder gives way first, the oldest; then one heard
-    // from: among registrants (bShared) the address the rule names among
-    // them gives the newest to take its place of the kind, else the one
-    // heard from longest ago goes; among memories the oldest goes. Only a
-    // newcomer that reads takes a reader's place: the address the rule names
-    // among them gives its newest, or its oldest among memories.
-    static std::optional<size_t> givesWay(const std::vector<Holding>& holdings, Shown newcomer,
-                                          uint32_t ip, bool bShared) {
-        const auto of = [&](Shown kind, std::optional<uint32_t> address,
-                            bool bNewest) -> std::optional<size_t> {
-            std::optional<size_t> found;
-            for (size_t i = 0; i < holdings.size(); ++i) {
-                if (holdings[i].held != kind || (address && holdings[i].ip != *address)) continue;
-                const bool bBetter =
-                    !found || (bNewest ? holdings[i].since > holdings[*found].since
-                                       : holdings[i].since < holdings[*found].since);
-                if (bBetter) found = i;
-            }
-            return found;
-        };
-        const auto holdersOf = [&](Shown kind) {
-            Holders holders;
-            for (const Holding& h : holdings) {
-                if (h.held == kind) holders.push_back(h.ip);
-            }
-            return holders;
-        };
-        if (const auto oldest = of(Shown::REGISTERED, std::nullopt, false)) return oldest;
-        if (bShared && newcomer != Shown::READS) {
-            if (const auto address = giverTo(holdersOf(Shown::HEARD), ip)) {
-                return of(Shown::HEARD, address, true);
-            }
-        }
-        std::optional<size_t> heardLongestAgo;
-        for (size_t i = 0; i < holdings.size(); ++i) {
-            if (holdings[i].held != Shown::HEARD) continue;
-            if (!heardLongestAgo || holdings[i].heard < holdings[*heardLongestAgo].heard) {
-                heardLongestAgo = i;
-            }
-        }
-        if (heardLongestAgo) return heardLongestAgo;
-        if (newcomer != Shown::READS) return std::nullopt;
-        const auto address = giverTo(holdersOf(Shown::READS), ip);
-        if (!address) return std::nullopt;
-        return of(Shown::READS, address, bShared);
-    }
-
-    // ---- the datagrams ----
-
-    void onHeartbeat(const NetAddress& from, Message::Heartbeat heartbeat) {
-        const bool bRegistration = heartbeat.bReplyRequested;
-        if (heartbeat.productId.find(UString("ZRK")) == UString::npos) {
-            if (bRegistration) sendError(from, "Incompatible game.");
-            return;
-        }
-        expire();
-        heartbeat.maxPlayers = std::min(heartbeat.maxPlayers, PlayerInfo::MAX_PLAYERS);
-        heartbeat.playersHere =
-            heartbeat.bInGame ? std::min(std::max(heartbeat.playersHere, 1), heartbeat.maxPlayers)
-                              : 0;
-        const bool bStranger = find(from) == nullptr;
-        bool bKept = false;
-        if (bStranger) {
-            if (!admit(from, heartbeat, bRegistration, bKept)) return;
-        } else if (!bRegistration) {
-            Registrant& r = *find(from);
-            bKept = hear(r.evidence, isJudged(reportOf(r.fields), heartbeat, r.bMatchSent));
-            r.bMatchSent = false;
-            followShown(r);
-        }
-        // A heartbeat that keeps its interval shows its sender still reads:
-        // a silence it was held to is taken back.
-        if (bKept) takeBackSilence(endpoint(from));
-        Registrant& r = *find(from);
-        r.lastSeen = _now;
-        r.heardOrder = ++_heard;
-        if (heartbeat.bInGame) {
-            onInGame(r, heartbeat);
-        } else if (bRegistration) {
-            onRegistration(r, heartbeat, bStranger);
-        } else {
-            onWaiting(r, heartbeat, bStranger);
-        }
-        place(r);
-        pairAll();
-    }
-
-    // A stranger comes in by a registration, or as it was remembered.
-    bool admit(const NetAddress& from, const Message::Heartbeat& heartbeat, bool bRegistration,
-               bool& bKept) {
-        const uint64_t at = endpoint(from);
-        Registrant r;
-        r.from = from;
-        const Memory* memory = memoryOf(at);
-        const Recent* recent = recentOf(at);
-        if (bRegistration) {
-            // The interval is the one its reply told; a registration in game
-            // is not answered, and is told none.
-            const bool bQuick = mustRead();
-            const auto told = _told->find(at);
-            r.evidence.interval =
-                told != _told->end()
-                    ? told->second
-                    : Rules::intervalOf(_settings.secret, _nextId, bQuick, _settings.interval);
-            const double least = bQuick ? Rules::QUICK_INTERVAL_LEAST : Rules::INTERVAL_LEAST;
-            const double most = bQuick ? Rules::QUICK_INTERVAL_MOST : Rules::INTERVAL_MOST;
-            if (r.evidence.interval < _settings.interval * least - 1e-9 ||
-                r.evidence.interval > _settings.interval * most + 1e-9) {
-                bWrongInterval = true;
-            }
-            r.evidence.lastHeard = _now;
-        } else if (memory) {
-            r.evidence = memory->evidence;
-            r.bProven = memory->bProven;
-            r.bReadByGuest = memory->bReadByGuest;
-            bKept = hear(r.evidence, isJudged(memory->report, heartbeat, false));
-        } else if (recent) {
-            r.evidence = recent->evidence;
-            bKept = hear(r.evidence, isJudged(Report{}, heartbeat, false));
-        } else {
-            return false;
-        }
-        const Shown shown = shownBy(r.evidence, r.bReadByGuest);
-        if (_registrants.size() >= size_t(_settings.capacity)) {
-            std::vector<Holding> holdings;
-            for (const Registrant& h : _registrants) {
-                holdings.push_back({h.from.getIP(), h.held, h.heldSince, h.heardOrder});
-            }
-            const auto gives = givesWay(holdings, shown, from.getIP(), true);
-            if (!gives) {
-                if (bRegistration) sendError(from, "The matchmaking server is full.");
-                return false;
-            }
-            const Registrant gaveWay = _registrants[*gives];
-            remember(gaveWay, gaveWay.bHost && gaveWay.bGameRuns);
-            forget(gaveWay.id);
-        }
-        forgetMemory(at);
-        if (const Recent* back = recentOf(at)) {
-            if (back->serial) {
-                if (Sent* s = sentOf(*back->serial)) s->bGuestBack = true;
-            }
-        }
-        r.id = _nextId++;
-        r.place = _nextPlace++;
-        r.held = shown;
-        r.heldSince = ++_taken;
-        _registrants.push_back(r);
-        return true;
-    }
-
-    void onInGame(Registrant& r, const Message::Heartbeat& heartbeat) {
-        const bool bBecameHost = !r.bHost;
-        r.bHost = true;
-        if (!bBecameHost) name(r, heartbeat.playersHere);
-        r.showsGameBy.reset();
-        r.fewest = std::min(r.fewest, heartbeat.playersHere);
-        r.players = heartbeat.playersHere;
-        r.most = heartbeat.maxPlayers;
-        r.bGameRuns = true;
-        r.bWaiting = false;
-        r.bAsksForMatch = false;
-        r.fields = heartbeat;
-    }
-
-    void onRegistration(Registrant& r, const Message::Heartbeat& heartbeat, bool bStranger) {
-        r.fields = heartbeat;
-        r.bAsksForMatch = !heartbeat.bDoNotMatch;
-        r.bReadByGuest = false;
-        r.bMatchSent = false;
-        // A host told to host that registers again never had its match.
-        if (r.bHost && !r.bGameRuns) {
-            for (Sent& s : _sent) {
-                if (s.hostId == r.id) s.bHostWaits = true;
-            }
-        }
-        if (r.bHost && !hasGuestsFollowed(r)) {
-            r.bHost = false;
-            r.bGameRuns = false;
-            r.bProven = false;
-        }
-        if (!r.bHost) {
-            if (r.bWaiting) {
-                r.bWaiting = r.bAsksForMatch;
-            } else {
-                joinLine(r);
-            }
-            if (heartbeat.bDoNotMatch) {
-                if (!r.showsGameBy) {
-                    r.showsGameBy = _now + _settings.interval + Rules::REPORT_AFTER_MATCH;
-                }
-            } else {
-                r.showsGameBy.reset();
-            }
-        }
-        // A guest that registers again before it could have tried its host
-        // never read that match.
-        const uint64_t at = endpoint(r.from);
-        _recent.erase(std::remove_if(_recent.begin(), _recent.end(),
-                                     [&](const Recent& recent) {
-                                         return recent.guest == at &&
-                                                _now - recent.sent < Rules::GUEST_BACK_AFTER;
-                                     }),
-                      _recent.end());
-        const Recent* recent = recentOf(at);
-        r.avoid = recent ? std::optional<uint64_t>(recent->host) : std::nullopt;
-        if (bStranger) markGuestBack(r.from.getIP());
-        if (!r.bAnsweredEver || _now - r.answered >= Rules::REGISTERED_REPLY_SPACING) {
-            r.bAnsweredEver = true;
-            r.answered = _now;
-            r.evidence.lastHeard = _now;
-            r.evidence.bAnchored = false;
-            r.evidence.kept = 0;
-            r.evidence.missed = 0;
-            sendRegistered(r.from, r.evidence.interval);
-        }
-        followShown(r);
-    }
-
-    void onWaiting(Registrant& r, const Message::Heartbeat& heartbeat, bool bStranger) {
-        if (bStranger) {
-            r.fields = heartbeat;
-            r.bAsksForMatch = !heartbeat.bDoNotMatch;
-            joinLine(r);
-            return;
-        }
-        if (r.bHost && r.bGameRuns) return;
-        r.bAsksForMatch = !heartbeat.bDoNotMatch;
-        if (r.bHost) {
-            // A heartbeat sooner than a round trip after its match crossed it.
-            const double crossing = Rules::LINK_ROUND_TRIP_MOST + 2.0 * Rules::LINK_JITTER_MOST;
-            if (r.matchSentAt && _now - *r.matchSentAt >= crossing) {
-                for (Sent& s : _sent) {
-                    if (s.hostId == r.id && s.bOnItsWay) s.bHostWaits = true;
-                }
-            }
-            return;
-        }
-        r.fields = heartbeat;
-        if (!r.bWaiting) joinLine(r);
-    }
-
-    // A stranger's registration: its address's newest guest sent, if sent
-    // long enough ago, is back.
-    void markGuestBack(uint32_t ip) {
-        Sent* newest = nullptr;
-        for (Sent& s : _sent) {
-            if (s.guestIP == ip) newest = &s;
-        }
-        if (newest && _now - newest->sent >= Rules::GUEST_BACK_AFTER) newest->bGuestBack = true;
-    }
-
-    void joinLine(Registrant& r) {
-        r.bWaiting = r.bAsksForMatch;
-        if (r.bWaiting) r.place = _nextPlace++;
-    }
-
-    void onLeave(const NetAddress& from) {
-        const uint64_t at = endpoint(from);
-        if (const Registrant* r = find(from)) {
-            for (Sent& s : _sent) {
-                if (s.hostId == r->id) s.bHostLeft = true;
-            }
-            forget(r->id);
-        } else if (const Recent* recent = recentOf(at)) {
-            if (recent->serial && sentOf(*recent->serial)) {
-                const long serial = *recent->serial;
-                sentOf(serial)->bGuestLeft = true;
-                judge(serial);
-            }
-        }
-        forgetMemory(at);
-    }
-
-    // ---- a host's report names its guests ----
-
-    void name(Registrant& host, int reported) {
-        const int change = reported - host.players;
-        int onTheirWay = 0;
-        for (const Sent& s : _sent) onTheirWay += s.hostId == host.id && s.bOnItsWay;
-        const int come = change >= onTheirWay ? onTheirWay : 0;
-        const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
-        int toCount = come;
-        for (Sent& s : _sent) {
-            if (s.hostId != host.id) continue;
-            s.bHostReported = true;
-            if (s.bCounted || s.bNamedNotCome) continue;
-            if (bNamesNobody) s.bUnnamed = true;
-            if (s.bOnItsWay && toCount > 0) {
-                --toCount;
-                s.bCounted = true;
-                s.bOnItsWay = false;
-            } else if (!s.bUnnamed && change == 0 && _now - s.sent >= Rules::NAMED_AFTER) {
-                s.bNamedNotCome = true;
-                s.bOnItsWay = false;
-            }
-        }
-        for (int beyond = change - onTheirWay; beyond > 0; --beyond) {
-            Sent* latest = nullptr;
-            for (Sent& s : _sent) {
-                if (s.hostId == host.id && s.bNamedNotCome) latest = &s;
-            }
-            if (!latest) break;
-            latest->bNamedNotCome = false;
-            latest->bCounted = true;
+    void answers(const NetAddress& to) {
+        if (!_bRegistration || endpoint(to) != _from || ++_answers > 1) {
+            stop("a registered reply or an error that answers no registration");
         }
     }
 
-    // ---- who is listed where ----
-
-    GameKey gameOf(const Registrant& r) const {
-        return {r.fields.bFriendsGame, r.fields.productId.str(),
-                r.fields.bFriendsGame ? r.fields.keyword.str() : std::string(),
-                keepsItsMatches(r.from.getIP())};
+    bool mayBeMatched(uint64_t at) const {
+        const auto sender = senders.find(at);
+        return sender != senders.end() && sender->second.bRegistered && !sender->second.bLeftLast;
     }
 
-    bool mustRead() const {
-        long standing = 0;
-        for (const SilentFailure& f : _silent) standing += f.time >= _now - Rules::SILENT_MEMORY;
-        return standing >= Rules::SILENT_FAILURES;
-    }
-
-    long failedMatchesOf(uint32_t ip) const {
-        Holders failed;
-        for (const auto& [time, at] : _failed) failed.push_back(at);
-        return heldBy(failed, ip, 0);
-    }
-
-    bool keepsItsMatches(uint32_t ip) const { return failedMatchesOf(ip) < Rules::FAILING_MATCHES; }
-
-    // Paired unread only while nobody must show it reads, and never a
-    // sender whose heartbeats miss its interval more than they keep it.
-    bool mayPairNow(const Registrant& r) const { return reads(r) || (!mustRead() && !guesses(r)); }
-
-    bool sentAsGuestLately(const Registrant& r) const {
-        const Recent* recent = recentOf(endpoint(r.from));
-        return recent && _now - recent->sent < Rules::GUEST_JOIN_TIME;
-    }
-
-    bool mayGoAsGuest(const Registrant& r) const { return mayPairNow(r) && !sentAsGuestLately(r); }
-
-    bool hasGuestsFollowed(const Registrant& r) const {
-        return std::any_of(_sent.begin(), _sent.end(),
-                           [&](const Sent& s) { return s.hostId == r.id; });
-    }
-
-    bool hasGuestsOnTheirWay(const Registrant& r) const {
-        for (const Sent& s : _sent) {
-            if (s.hostId == r.id && s.bOnItsWay) return true;
-        }
-        return false;
-    }
-
-    // A host's free places: what it reported at most, less its players and
-    // the guests sent that its count did not name, or less the fewest it
-    // reported since and every guest sent that was not named not come.
-    int room(const Registrant& host) const {
-        int sent = 0;
-        int uncounted = 0;
-        for (const Sent& s : _sent) {
-            if (s.hostId != host.id || s.bNamedNotCome) continue;
-            ++sent;
-            uncounted += !s.bCounted;
-        }
-        const bool bHasGuests = std::any_of(_sent.begin(), _sent.end(),
-                                            [&](const Sent& s) { return s.hostId == host.id; });
-        const int fewest = bHasGuests ? host.fewest : host.players;
-        return host.most - std::max(host.players + uncounted, fewest + sent);
-    }
-
-    Turns turnsOf(const Registrant& r) const {
-        const bool bWithRoom =
-            r.bHost && r.bGameRuns && !r.restsUntil && room(r) > 0 && (r.bProven || mayPairNow(r));
-        if (!bWithRoom) return Turns::NONE;
-        if (r.bProven) return Turns::PROVEN;
-        return reads(r) ? Turns::READING : Turns::UNPROVEN;
-    }
-
-    // Lists the registrant as it stands now; it stays so listed until it is
-    // placed again.
-    void place(Registrant& r) const {
-        r.listed.bListed = true;
-        r.listed.game = gameOf(r);
-        r.listed.bGuest = r.bWaiting && mayGoAsGuest(r);
-        r.listed.bInLine = r.bWaiting && mayPairNow(r);
-        r.listed.turns = turnsOf(r);
-        r.listed.key = r.place;
-    }
-
-    // ---- finding a guest's host ----
-
-    bool mayGoTo(const Registrant& guest, const Registrant& host) const {
-        if (host.id == guest.id) return false;
-        if (guest.avoid && *guest.avoid == endpoint(host.from)) return false;
-        const auto away = host.keptAway.find(groupOf(guest.from.getIP(), 0));
-        return away == host.keptAway.end() || !(away->second > _now);
-    }
-
-    int unprovenGuestsOf(const GameKey& game) const {
-        int guests = 0;
-        for (const Sent& s : _sent) {
-            guests += s.bToUnproven && s.bOnItsWay && s.game == game && byId(s.hostId);
-        }
-        return guests;
-    }
-
-    bool failedAtUnprovenLately(uint32_t ip) const {
-        const auto failed = _failedAtUnproven.find(ip);
-        return failed != _failedAtUnproven.end() && failed->second > _now;
-    }
-
-    // The registrants of one game.
-    using Members = std::vector<const Registrant*>;
-
-    template <class Fit>
-    const Registrant* firstInTurns(const Members& game, Turns turns, const Fit& fit) const {
-        Holders shares;
-        if (turns == Turns::PROVEN) {
-            for (const Sent& s : _sent) {
-                if (s.bOnItsWay && s.guestIP != s.hostIP && byId(s.hostId)) {
-                    shares.push_back(s.hostIP);
-                }
-            }
-        } else {
-            for (const auto& [time, ip] : _failed) shares.push_back(ip);
-        }
-        std::vector<Waiting> waiting;
-        for (const Registrant* r : game) {
-            if (r->listed.turns == turns) {
-                waiting.push_back({r->from.getIP(), r->listed.key, r->id});
-            }
-        }
-        int looked = 0;
-        for (const Waiting& w : inTurnOrder(waiting, shares)) {
-            if (looked++ == Rules::MOST_LOOKED_AT) break;
-            if (fit(*byId(w.id))) return byId(w.id);
-        }
-        return nullptr;
-    }
-
-    const Registrant* hostFor(const GameKey& key, const Members& game,
-                              const Registrant& guest) const {
-        Members line;
-        for (const Registrant* r : game) {
-            if (r->listed.bInLine) line.push_back(r);
-        }
-        std::sort(line.begin(), line.end(), [](const Registrant* a, const Registrant* b) {
-            return a->listed.key < b->listed.key;
-        });
-        const Registrant* firstInLine = nullptr;
-        for (size_t i = 0; i < line.size() && i < size_t(Rules::MOST_LOOKED_AT); ++i) {
-            if (mayGoTo(guest, *line[i])) {
-                firstInLine = line[i];
-                break;
-            }
-        }
-        const bool bFailedLately = failedAtUnprovenLately(guest.from.getIP());
-        const int unprovenGuests = unprovenGuestsOf(key);
-        const auto goes = [&](const Registrant& host) { return mayGoTo(guest, host); };
-        if (!firstInLine && !bFailedLately && unprovenGuests < Rules::UNPROVEN_GUESTS_AT_ONCE) {
-            const auto fitsAsNew = [&](const Registrant& host) {
-                return failedMatchesOf(host.from.getIP()) == 0 && !hasGuestsOnTheirWay(host) &&
-                       goes(host);
-            };
-            if (const Registrant* host = firstInTurns(game, Turns::READING, fitsAsNew)) return host;
-        }
-        if (const Registrant* host = firstInTurns(game, Turns::PROVEN, goes)) return host;
-        if (firstInLine) return firstInLine;
-        if (bFailedLately) return nullptr;
-        const auto fitsUnproven = [&](const Registrant& host) {
-            return goes(host) && (unprovenGuests < Rules::UNPROVEN_GUESTS_AT_ONCE ||
-                                  host.from.getIP() == guest.from.getIP());
-        };
-        if (const Registrant* host = firstInTurns(game, Turns::READING, fitsUnproven)) return host;
-        return firstInTurns(game, Turns::UNPROVEN, fitsUnproven);
-    }
-
-    // ---- pairing ----
-
-    // Pairs while any game can: of the games whose newest guest has a host,
-    // the one whose newest guest is the newest of all.
-    void pairAll() {
-        for (;;) {
-            const Registrant* bestGuest = nullptr;
-            const Registrant* bestHost = nullptr;
-            std::map<GameKey, Members> games;
-            for (const Registrant& r : _registrants) {
-                if (r.listed.bListed) games[r.listed.game].push_back(&r);
-            }
-            for (const auto& [key, game] : games) {
-                const Registrant* newest = nullptr;
-                for (;;) {
-                    newest = nullptr;
-                    for (const Registrant* r : game) {
-                        if (r->listed.bGuest && (!newest || r->listed.key > newest->listed.key)) {
-                            newest = r;
-                        }
-                    }
-                    if (!newest || mayGoAsGuest(*newest)) break;
-                    byId(newest->id)->listed.bGuest = false;
-                }
-                if (!newest || (bestGuest && newest->listed.key < bestGuest->listed.key)) continue;
-                if (const Registrant* host = hostFor(key, game, *newest)) {
-                    bestGuest = newest;
-                    bestHost = host;
-                }
-            }
-            if (!bestGuest) return;
-            pair(bestHost->id, bestGuest->id);
+    // Each registration's interval is a share of the server's: a short one
+    // while everyone must show that they read, else a normal one, from above
+    // half of the server's by half a heartbeat's window.
+    void checkInterval(double interval) const {
+        const double s = _serverInterval;
+        const bool bShort = interval >= s * Rules::QUICK_INTERVAL_LEAST - 1e-9 &&
+                            interval <= s * Rules::QUICK_INTERVAL_MOST + 1e-9;
+        const bool bNormal =
+            interval >= s * Rules::INTERVAL_LEAST + Rules::HEARTBEAT_WINDOW / 2.0 - 1e-9 &&
+            interval <= s * Rules::INTERVAL_MOST + 1e-9;
+        if (!bShort && !bNormal) stop("an interval told outside the server's shares");
+        if (Stated::keepsItsInterval(s, interval)) {
+            stop("an interval told that the server's own interval keeps");
         }
     }
 
-    void pair(long hostId, long guestId) {
-        Registrant& host = *byId(hostId);
-        const Registrant guest = *byId(guestId);
-        const uint64_t hostAt = endpoint(host.from);
-        const bool bHostsAlready = host.bHost;
-        sendMatch(guest.from, false, host);
-        if (bHostsAlready) {
-            sendMatch(host.from, true, guest);
-            host.bMatchSent = true;
-        } else {
-            // A host from the line hears of its guest later than the guest
-            // of it.
-            Held held;
-            held.due = _now + Rules::HOST_MATCH_DELAY;
-            held.to = host.from;
-            held.match = matchFor(true, guest);
-            held.hostId = hostId;
-            _held.push_back(held);
-        }
-        std::optional<long> serial;
-        if (bHostsAlready) {
-            serial = follow(hostId, guest);
-        } else {
-            host.bWaiting = false;
-            host.bAsksForMatch = false;
-            host.bHost = true;
-            host.bGameRuns = false;
-            host.players = 1;
-            host.most = host.fields.maxPlayers;
-            host.showsGameBy.reset();
-            host.matchSentAt.reset();
-            serial = follow(hostId, guest);
-        }
-        rememberGuest(guest, hostAt, serial);
-        forget(guestId);
-    }
-
-    long follow(long hostId, const Registrant& guest) {
-        const uint32_t guestIP = guest.from.getIP();
-        while (_sent.size() >= size_t(MM::GUESTS_FOLLOWED_PER_REGISTRANT * _settings.capacity)) {
-            Holders followed;
-            for (const Sent& s : _sent) followed.push_back(s.guestIP);
-            const auto giver = giverTo(followed, guestIP);
-            long serial = _sent.front().serial;
-            if (giver) {
-                for (const Sent& s : _sent) {
-                    if (s.guestIP == *giver) {
-                        serial = s.serial;
-                        break;
-                    }
-                }
-            }
-            judge(serial);
-        }
-        Registrant& host = *byId(hostId);
-        Sent s;
-        s.sent = _now;
-        s.hostId = hostId;
-        s.serial = _nextSerial++;
-        s.hostIP = host.from.getIP();
-        s.guestIP = guestIP;
-        s.hostAt = endpoint(host.from);
-        s.guestAt = endpoint(guest.from);
-        s.game = gameOf(host);
-        s.bToRunningHost = host.bGameRuns;
-        s.bToUnproven = host.bGameRuns && !host.bProven && s.hostIP != s.guestIP;
-        s.bLastPlace = room(host) == 1;
-        s.bTookLastPlace = s.bLastPlace;
-        bool bHasGuests = false;
-        for (Sent& earlier : _sent) {
-            if (earlier.hostId != hostId) continue;
-            bHasGuests = true;
-            if (s.bLastPlace && earlier.bOnItsWay) earlier.bLastPlace = true;
-        }
-        if (!bHasGuests) host.fewest = host.players;
-        _sent.push_back(s);
-        host.place = _nextPlace++;
-        place(host);
-        return s.serial;
-    }
-
-    // ---- judging a guest sent ----
-
-    enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
-
-    static Outcome outcomeOf(const Sent& s) {
-        if (s.bGuestLeft) {
-            return s.bHostLeft || s.bHostWaits ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
-        }
-        if (s.bGuestBack) return Outcome::UNKNOWN;
-        if (s.bHostLeft || s.bHostWaits || s.bNamedNotCome) return Outcome::DID_NOT_COME;
-        if (s.bCounted || (s.bLastPlace && !s.bHostReported)) return Outcome::CAME;
-        if (!s.bHostReported) return Outcome::NEITHER_KEPT_IT;
-        return Outcome::UNKNOWN;
-    }
-
-    void judge(long serial) {
-        const auto at = std::find_if(_sent.begin(), _sent.end(),
-                                     [&](const Sent& s) { return s.serial == serial; });
-        const Sent s = *at;
-        _sent.erase(at);
-        Registrant* host = byId(s.hostId);
-        switch (outcomeOf(s)) {
-            case Outcome::CAME:
-                if (!host) break;
-                if (!s.bCounted) host->players = std::min(host->players + 1, host->most);
-                host->bGameRuns = true;
-                if (s.guestIP != s.hostIP) {
-                    host->bProven = true;
-                    host->bReadByGuest = true;
-                    followShown(*host);
-                }
-                break;
-            case Outcome::DID_NOT_GET_IN:
-                if (s.bToUnproven) {
-                    _failedAtUnproven[s.guestIP] = _now + Rules::GUEST_RETRY_TIME;
-                }
-                // A host that counted its guest let it in: the link may have
-                // lost its welcome.
-                if (!s.bCounted) {
-                    failMatch(s.hostIP);
-                    if (host) {
-                        host->bProven = false;
-                        host->restsUntil = _now + Rules::HOST_REST;
-                    }
-                }
-                if (!s.bToRunningHost) failedSilently({s.hostAt});
-                break;
-            case Outcome::DID_NOT_COME:
-                failMatch(s.guestIP);
-                if (host) host->keptAway[groupOf(s.guestIP, 0)] = _now + Rules::NO_SHOW_MEMORY;
-                if (s.bNamedNotCome || (s.bHostLeft && !s.bToRunningHost)) {
-                    failedSilently({s.guestAt});
-                }
-                break;
-            case Outcome::NEITHER_KEPT_IT:
-                failMatch(s.hostIP);
-                failMatch(s.guestIP);
-                failedSilently({s.hostAt, s.guestAt});
-                break;
-            case Outcome::UNKNOWN:
-                break;
-        }
-        host = byId(s.hostId);
-        if (!host) return;
-        if (host->bHost && !host->bGameRuns &&
-            std::none_of(_sent.begin(), _sent.end(),
-                         [&](const Sent& other) { return other.hostId == host->id; })) {
-            host->bHost = false;
-            joinLine(*host);
-        }
-        place(*host);
-    }
-
-    // A failed match counts against the address's network; whether that
-    // network keeps its matches is read when each of its registrants is
-    // placed: when it changes, they are placed again.
-    void failMatch(uint32_t ip) {
-        const bool bKept = keepsItsMatches(ip);
-        _failed.emplace_back(_now, ip);
-        placeNetworkWhenItsMatchesChange(ip, bKept);
-    }
-
-    void placeNetworkWhenItsMatchesChange(uint32_t ip, bool bKept) {
-        if (keepsItsMatches(ip) == bKept) return;
-        for (Registrant& r : _registrants) {
-            if (groupOf(r.from.getIP(), 0) == groupOf(ip, 0)) place(r);
-        }
-    }
-
-    // ---- silence ----
-
-    const Evidence* evidenceOf(uint64_t at) const {
-        for (const Registrant& r : _registrants) {
-            if (endpoint(r.from) == at) return &r.evidence;
-        }
-        if (const Recent* recent = recentOf(at)) return &recent->evidence;
-        if (const Memory* memory = memoryOf(at)) return &memory->evidence;
-        return nullptr;
-    }
-
-    void failedSilently(const std::vector<uint64_t>& sides) {
-        SilentFailure failure{_now, sides, _now, true};
-        for (uint64_t side : sides) {
-            const Evidence* evidence = evidenceOf(side);
-            if (!evidence) continue;
-            double overdue = evidence->lastHeard + evidence->interval + Rules::HEARTBEAT_LATE;
-            if (!evidence->bAnchored) {
-                overdue += Rules::LINK_ROUND_TRIP_MOST + 2.0 * Rules::LINK_JITTER_MOST;
-            }
-            failure.watchedUntil = std::max(failure.watchedUntil, overdue);
-        }
-        _silent.push_back(failure);
-        placeAllWhenMustReadChanges();
-    }
-
-    // Whether registrants must show that they read before they are paired
-    // is read when each is placed: when it changes, every one is placed
-    // again.
-    void placeAllWhenMustReadChanges() {
-        if (mustRead() == _bMustRead) return;
-        _bMustRead = mustRead();
-        for (Registrant& r : _registrants) place(r);
-    }
-
-    void takeBackSilence(uint64_t at) {
-        _silent.erase(std::remove_if(_silent.begin(), _silent.end(),
-                                     [&](const SilentFailure& f) {
-                                         return f.bWatched &&
-                                                std::find(f.sides.begin(), f.sides.end(), at) !=
-                                                    f.sides.end();
-                                     }),
-                      _silent.end());
-        placeAllWhenMustReadChanges();
-    }
-
-    // ---- time ----
-
-    void expire() {
-        while (!_held.empty() && _held.front().due <= _now) {
-            const Held held = _held.front();
-            _held.erase(_held.begin());
-            Registrant* host = byId(held.hostId);
-            if (!host) continue;
-            host->bMatchSent = true;
-            host->matchSentAt = _now;
-            sendMatch(held.to, held.match);
-        }
-        for (;;) {
-            const auto due = std::find_if(_sent.begin(), _sent.end(), [&](const Sent& s) {
-                return _now - s.sent > Rules::GUEST_JOIN_TIME;
-            });
-            if (due == _sent.end()) break;
-            judge(due->serial);
-        }
-        for (Sent& s : _sent) {
-            if (s.bTookLastPlace && _now - s.sent >= Rules::REPORT_AFTER_MATCH &&
-                !s.bHostReported && byId(s.hostId)) {
-                s.bOnItsWay = false;
-            }
-        }
-        for (Registrant& r : _registrants) {
-            if (r.restsUntil && *r.restsUntil <= _now) {
-                r.restsUntil.reset();
-                place(r);
-            }
-        }
-        for (size_t i = 0; i < _registrants.size();) {
-            const Registrant& r = _registrants[i];
-            if (r.showsGameBy && _now >= *r.showsGameBy && !r.bGameRuns) {
-                forget(r.id);
-            } else {
-                ++i;
-            }
-        }
-        _memories.erase(std::remove_if(_memories.begin(), _memories.end(),
-                                       [&](const Memory& m) { return _now >= m.ends; }),
-                        _memories.end());
-        while (!_failed.empty() && _now - _failed.front().first > Rules::NO_SHOW_MEMORY) {
-            const uint32_t ip = _failed.front().second;
-            const bool bKept = keepsItsMatches(ip);
-            _failed.erase(_failed.begin());
-            placeNetworkWhenItsMatchesChange(ip, bKept);
-        }
-        for (SilentFailure& f : _silent) {
-            if (f.watchedUntil <= _now) f.bWatched = false;
-        }
-        _silent.erase(std::remove_if(_silent.begin(), _silent.end(),
-                                     [&](const SilentFailure& f) {
-                                         return _now - f.time > Rules::SILENT_MEMORY;
-                                     }),
-                      _silent.end());
-        placeAllWhenMustReadChanges();
-        for (auto failed = _failedAtUnproven.begin(); failed != _failedAtUnproven.end();) {
-            failed = failed->second <= _now ? _failedAtUnproven.erase(failed) : std::next(failed);
-        }
-        _recent.erase(std::remove_if(
-                          _recent.begin(), _recent.end(),
-                          [&](const Recent& r) { return _now - r.sent > Rules::GUEST_RETRY_TIME; }),
-                      _recent.end());
-    }
-
-    // ---- what is kept ----
-
-    Registrant* find(const NetAddress& from) {
-        for (Registrant& r : _registrants) {
-            if (r.from.sameEndpoint(from)) return &r;
-        }
-        return nullptr;
-    }
-    Registrant* byId(long id) {
-        for (Registrant& r : _registrants) {
-            if (r.id == id) return &r;
-        }
-        return nullptr;
-    }
-    const Registrant* byId(long id) const { return const_cast<PlainMatchmaker*>(this)->byId(id); }
-    Sent* sentOf(long serial) {
-        for (Sent& s : _sent) {
-            if (s.serial == serial) return &s;
-        }
-        return nullptr;
-    }
-    const Recent* recentOf(uint64_t at) const {
-        for (const Recent& r : _recent) {
-            if (r.guest == at) return &r;
-        }
-        return nullptr;
-    }
-    const Memory* memoryOf(uint64_t at) const {
-        for (const Memory& m : _memories) {
-            if (m.at == at) return &m;
-        }
-        return nullptr;
-    }
-
-    void forget(long id) {
-        _registrants.erase(std::remove_if(_registrants.begin(), _registrants.end(),
-                                          [&](const Registrant& r) { return r.id == id; }),
-                           _registrants.end());
-    }
-
-    void forgetMemory(uint64_t at) {
-        _memories.erase(std::remove_if(_memories.begin(), _memories.end(),
-                                       [&](const Memory& m) { return m.at == at; }),
-                        _memories.end());
-    }
-
-    // A registrant forgotten is remembered as a running game, or as a place
-    // lost to another, in places shared as the registrants' are.
-    void remember(const Registrant& r, bool bRunningGame) {
-        const uint64_t at = endpoint(r.from);
-        forgetMemory(at);
-        Memory memory;
-        memory.at = at;
-        memory.bProven = r.bProven;
-        memory.bReadByGuest = r.bReadByGuest;
-        memory.evidence = r.evidence;
-        memory.report = reportOf(r.fields);
-        memory.ends = _now + (bRunningGame ? Rules::GAME_LASTS : _settings.forget);
-        memory.held = shownBy(r.evidence, r.bReadByGuest);
-        if (_memories.size() >= size_t(MM::REMEMBERED_PER_PLACE * _settings.capacity)) {
-            std::vector<Holding> holdings;
-            for (const Memory& m : _memories) {
-                holdings.push_back({ipOf(m.at), m.held, m.heldSince, m.heldSince});
-            }
-            const auto gives = givesWay(holdings, memory.held, r.from.getIP(), false);
-            if (!gives) return;
-            _memories.erase(_memories.begin() + long(*gives));
-        }
-        memory.heldSince = ++_taken;
-        _memories.push_back(memory);
-    }
-
-    // A guest sent is remembered for the retry time, its address's oldest
-    // giving way when the capacity's are held.
-    void rememberGuest(const Registrant& guest, uint64_t host, std::optional<long> serial) {
-        const uint64_t at = endpoint(guest.from);
-        _recent.erase(std::remove_if(_recent.begin(), _recent.end(),
-                                     [&](const Recent& r) { return r.guest == at; }),
-                      _recent.end());
-        if (_recent.size() >= size_t(_settings.capacity)) {
-            Holders holders;
-            for (const Recent& r : _recent) holders.push_back(ipOf(r.guest));
-            const auto giver = giverTo(holders, guest.from.getIP());
-            if (!giver) return;
-            _recent.erase(std::find_if(_recent.begin(), _recent.end(),
-                                       [&](const Recent& r) { return ipOf(r.guest) == *giver; }));
-        }
-        _recent.push_back({at, host, _now, serial, guest.evidence});
-    }
-
-    static Message::Match matchFor(bool bHostLocally, const Registrant& partner) {
-        Message::Match match;
-        match.bHostLocally = bHostLocally;
-        match.peer = partner.from;
-        match.location = partner.fields.location;
-        return match;
-    }
-
-    void sendMatch(const NetAddress& to, const Message::Match& match) {
-        Packet reply(Packet::NETWORK, 64);
-        Message::writeMatch(reply, match);
-        replies.push_back(replyOf(reply, to));
-    }
-
-    void sendMatch(const NetAddress& to, bool bHostLocally, const Registrant& partner) {
-        sendMatch(to, matchFor(bHostLocally, partner));
-    }
-
-    void sendRegistered(const NetAddress& to, double interval) {
-        Packet reply(Packet::NETWORK, 64);
-        Message::writeRegistered(reply, interval);
-        replies.push_back(replyOf(reply, to));
-    }
-
-    void sendError(const NetAddress& to, const char* text) {
-        Packet reply(Packet::NETWORK, 256);
-        Message::writeError(reply, text);
-        replies.push_back(replyOf(reply, to));
-    }
-
-    const MM::Settings _settings;
-    const std::unordered_map<uint64_t, double>* _told = nullptr;
-    std::vector<Registrant> _registrants;
-    std::vector<Sent> _sent;
-    std::vector<Recent> _recent;
-    std::vector<Memory> _memories;
-    // Failed matches: when, and the address they count against.
-    std::vector<std::pair<double, uint32_t>> _failed;
-    std::vector<SilentFailure> _silent;
-    std::vector<Held> _held;
-    // Addresses whose guest did not get in at an unproven host, until when.
-    std::map<uint32_t, double> _failedAtUnproven;
-    double _now = 0.0;
-    bool _bMustRead = false;
-    long _heard = 0;
-    long _taken = 0;
-    long _nextId = 0;
-    long _nextPlace = 0;
-    long _nextSerial = 0;
+    const double _serverInterval;
+    const bool _bPrintsLog = std::getenv("ZRK_FUZZ_LOG") != nullptr;
+    uint64_t _from = 0;
+    bool _bRegistration = false;
+    int _answers = 0;
 };
 
 Message::Heartbeat fromFlags(uint8_t flags) {
@@ -1492,59 +539,61 @@ Message::Heartbeat crowdHeartbeat(uint8_t flags) {
     return h;
 }
 
-// Says how the server and its model answered apart, before the target stops.
-void reportDifference(double now, const NetAddress& from, const std::vector<Reply>& server,
-                      const std::vector<Reply>& model) {
-    std::fprintf(stderr, "At %.3f s, from %s, the server and its model answer apart:\n", now,
-                 from.toString().c_str());
-    for (const Reply& reply : server)
-        std::fprintf(stderr, "  server %s\n", describe(reply).c_str());
-    for (const Reply& reply : model) std::fprintf(stderr, "  model  %s\n", describe(reply).c_str());
+// What the datagram is, read as the server reads it: a registration, a
+// leave, or neither. It reads the datagram through.
+enum class Kind { REGISTRATION, LEAVE, OTHER };
+Kind kindOf(Packet& datagram) {
+    int type = -1;
+    Message::Heartbeat heartbeat;
+    if (!Message::readRequestType(datagram, type)) return Kind::OTHER;
+    if (type == Message::LEAVE) return Kind::LEAVE;
+    const bool bRegistration = type == Message::HEARTBEAT &&
+                               Message::readHeartbeatFields(datagram, heartbeat) &&
+                               heartbeat.bReplyRequested;
+    return bRegistration ? Kind::REGISTRATION : Kind::OTHER;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Engine engine;
+    static const bool bJudgingChecked = (checkJudging(), true);
+    (void)bJudgingChecked;
     Input input(data, size);
-    CheckedOutput output;
     Matchmaker::Settings settings;
     settings.capacity = CAPACITY;
+    CheckedOutput output(settings.interval);
     Matchmaker matchmaker(settings, output);
-    PlainMatchmaker model(settings);
     Packet written(Packet::NETWORK, 512);
     Packet datagram(Packet::NETWORK, 512);
     double now = 0.0;
     // When each sender sent last, so that it may keep its interval.
     std::unordered_map<uint64_t, double> lastSent;
-    // The same datagram comes to the matchmaker and to its model.
-    const auto arrive = [&](const NetAddress& from) {
-        const auto copy = [&]() -> Packet& {
-            datagram.rewindToWrite();
-            if (written.getLength() > 0) {
-                datagram.doBytes(const_cast<uint8_t*>(written.data()), written.getLength());
-            }
-            datagram.rewindToRead();
-            datagram.address = from;
-            return datagram;
-        };
-        lastSent[endpoint(from)] = now;
-        output.toldNow.clear();
-        matchmaker.receive(copy(), now);
-        matchmaker.advance(now);
-        model.receive(copy(), now, output.toldNow);
-        model.advance(now);
-        if (matchmaker.registrantCount() > size_t(CAPACITY)) __builtin_trap();
-        if (output.replies != model.replies || model.bWrongInterval ||
-            matchmaker.registrantCount() != model.registrantCount()) {
-            reportDifference(now, from, output.replies, model.replies);
-            std::fprintf(stderr, "  registrants: server %zu, model %zu%s\n",
-                         matchmaker.registrantCount(), model.registrantCount(),
-                         model.bWrongInterval ? "; an interval outside its share" : "");
-            __builtin_trap();
+    // The datagram written, ready to read, from the sender.
+    const auto copy = [&](const NetAddress& from) -> Packet& {
+        datagram.rewindToWrite();
+        if (written.getLength() > 0) {
+            datagram.doBytes(const_cast<uint8_t*>(written.data()), written.getLength());
         }
-        output.replies.clear();
-        model.replies.clear();
+        datagram.rewindToRead();
+        datagram.address = from;
+        return datagram;
+    };
+    const auto arrive = [&](const NetAddress& from) {
+        // The time before it passes first, as the program's loop lets it.
+        output.arriving(from, false);
+        matchmaker.advance(now);
+        const Kind kind = kindOf(copy(from));
+        lastSent[endpoint(from)] = now;
+        output.arriving(from, kind == Kind::REGISTRATION);
+        // A sender's datagram counts as sent before the replies it brings.
+        Sender& sender = output.senders[endpoint(from)];
+        sender.bRegistered |= kind == Kind::REGISTRATION;
+        sender.bLeftLast = kind == Kind::LEAVE;
+        matchmaker.receive(copy(from), now);
+        output.arriving(from, false);
+        matchmaker.advance(now);
+        if (matchmaker.registrantCount() > size_t(CAPACITY)) stop("more registrants than places");
     };
     while (!input.atEnd()) {
         const uint8_t operation = input.byte();
@@ -1578,5 +627,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         arrive(senderAddress(sender));
     }
+    Input cases(data, size);
+    while (!cases.atEnd()) checkCase(cases);
     return 0;
 }

@@ -64,6 +64,8 @@ constexpr long RECEIVE_BYTES_PER_REGISTRANT = 1024;
 // The most registrants it keeps: a burst of registrations as large takes
 // the largest receive buffer a socket can ask for (2 GiB).
 constexpr uint64_t MOST_CAPACITY = uint64_t(INT_MAX / RECEIVE_BYTES_PER_REGISTRANT);
+// A player waits in its place for its partner, which needs one of its own.
+constexpr uint64_t LEAST_CAPACITY = 2;
 
 struct Options {
     int port = 0;
@@ -103,22 +105,31 @@ std::string secondsText(double seconds) {
 }
 
 // A waiting player keeps its place by a heartbeat each interval it is told,
-// timed from the registered reply across the round trip of a slow link: the
-// forget time must be longer than the server's interval and than the
-// latest such heartbeat.
+// timed from the registered reply across the round trip of a slow link, and
+// one of them may be lost: the forget time must be longer than the server's
+// interval and than the latest heartbeat after one lost. A player must show
+// that it reads, by two intervals and a round trip at most, while the server
+// still remembers the failures that ask it to.
 bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
     const std::string interval = secondsText(settings.interval);
     const std::string forget = secondsText(settings.forget);
+    if (settings.interval > MatchRules::MOST_SERVER_INTERVAL) {
+        return line.refuse("--interval " + interval + " is above " +
+                           secondsText(MatchRules::MOST_SERVER_INTERVAL) +
+                           ": a player would take longer to show that it reads than the server "
+                           "remembers the failures that ask it to");
+    }
     if (settings.interval >= settings.forget) {
         return line.refuse("--interval " + interval + " is not below --forget " + forget +
                            ": a waiting player would be forgotten before its heartbeat came");
     }
-    const double longest = settings.interval * MatchRules::INTERVAL_MOST;
-    const double latest = MatchRules::overdueAfter(0.0, longest, false);
+    const double longest = MatchRules::intervalsTo(false, settings.interval);
+    const double latest = MatchRules::overdueAfter(0.0, 2.0 * longest, false);
     if (latest >= settings.forget) {
         return line.refuse("--forget " + forget + " is too short for --interval " + interval +
-                           ": a player told to send a heartbeat after " + secondsText(longest) +
-                           " s may send it up to " + secondsText(latest - longest) +
+                           ": a player told to send a heartbeat every " + secondsText(longest) +
+                           " s, one of them lost, sends the next " + secondsText(2.0 * longest) +
+                           " s after its last, and up to " + secondsText(latest - 2.0 * longest) +
                            " s later over a slow link");
     }
     return true;
@@ -129,10 +140,10 @@ bool readOptions(CommandLine& line, Options& options) {
     uint64_t port = 0;
     uint64_t capacity = uint64_t(settings.capacity);
     if (!line.require("--port") || !line.readWhole("--port", 1, 65535, port) ||
-        !line.readAddress("--bind", options.bind) ||
+        !line.readListenAddress("--bind", options.bind) ||
         !line.readSeconds("--interval", settings.interval) ||
         !line.readSeconds("--forget", settings.forget) ||
-        !line.readWhole("--capacity", 1, MOST_CAPACITY, capacity)) {
+        !line.readWhole("--capacity", LEAST_CAPACITY, MOST_CAPACITY, capacity)) {
         return false;
     }
     options.port = int(port);
@@ -191,6 +202,7 @@ public:
 
     void log(const char* line) override { _log.event("%s", line); }
     void refused(const char* kind) override { _log.refused(kind); }
+    void judged(const char* kind) override { _log.outcome(kind); }
 
 private:
     int _socket;
@@ -324,10 +336,10 @@ int main(int argc, char** argv) {
         "zrk-matchd listening on %s:%d; sessions are told to send a heartbeat every %s to %s s "
         "(%s to %s s while they must show that they read the replies) and are forgotten after "
         "%s s of silence; %d players at most; receive buffer %d bytes",
-        host.c_str(), options.port, secondsText(interval * MatchRules::INTERVAL_LEAST).c_str(),
-        secondsText(interval * MatchRules::INTERVAL_MOST).c_str(),
-        secondsText(interval * MatchRules::QUICK_INTERVAL_LEAST).c_str(),
-        secondsText(interval * MatchRules::QUICK_INTERVAL_MOST).c_str(),
+        host.c_str(), options.port, secondsText(MatchRules::intervalsFrom(false, interval)).c_str(),
+        secondsText(MatchRules::intervalsTo(false, interval)).c_str(),
+        secondsText(MatchRules::intervalsFrom(true, interval)).c_str(),
+        secondsText(MatchRules::intervalsTo(true, interval)).c_str(),
         secondsText(settings.forget).c_str(), settings.capacity, granted);
     if (granted < 2L * receiveBufferWanted(options)) {
         log.essential(

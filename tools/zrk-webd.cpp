@@ -90,29 +90,41 @@ bool readMatchmaker(CommandLine& line, std::string& out) {
         colon != std::string::npos ? parseDottedIpv4(view.substr(0, colon)) : std::nullopt;
     const std::optional<uint64_t> port =
         address ? CommandLine::wholeNumber(view.substr(colon + 1), 1, 65535) : std::nullopt;
-    if (port) {
-        out = dottedIpv4(*address) + ":" + std::to_string(*port);
-        return true;
+    if (!port) {
+        return line.refuse("--matchmaker " + text +
+                           " is not an address of four numbers and a port, A.B.C.D:P");
     }
-    return line.refuse("--matchmaker " + text +
-                       " is not an address of four numbers and a port, A.B.C.D:P");
+    // The game refuses a matchmaking server of any of these, and would never
+    // reach one.
+    if (*address == 0 || isBroadcast(*address) || isMulticast(*address)) {
+        return line.refuse("--matchmaker " + text +
+                           " is no address a game sends to: it refuses 0.0.0.0, the broadcast "
+                           "address and multicast addresses");
+    }
+    out = dottedIpv4(*address) + ":" + std::to_string(*port);
+    return true;
 }
 
 bool readOptions(CommandLine& line, Options& options) {
     uint64_t port = 0;
     uint64_t quotaMib = DEFAULT_QUOTA_MIB;
-    const bool bRead =
-        line.require("--port") && line.require("--store") && line.require("--matchmaker") &&
-        line.readWhole("--port", 1, 65535, port) && line.readText("--store", options.store) &&
-        readMatchmaker(line, options.matchmaker) && line.readAddress("--bind", options.bind) &&
-        line.readText("--nettest", options.nettest) &&
-        line.readWhole("--quota", 1, MAX_QUOTA_MIB, quotaMib);
+    const bool bRead = line.require("--port") && line.require("--store") &&
+                       line.require("--matchmaker") && line.readWhole("--port", 1, 65535, port) &&
+                       line.readText("--store", options.store) &&
+                       readMatchmaker(line, options.matchmaker) &&
+                       line.readListenAddress("--bind", options.bind) &&
+                       line.readText("--nettest", options.nettest) &&
+                       line.readWhole("--quota", 1, MAX_QUOTA_MIB, quotaMib);
     if (!bRead) return false;
     if (!Site::isNetTestKind(options.nettest)) {
         return line.refuse("--nettest " + options.nettest +
                            " is not one of address, text, missing, noheader, huge, control");
     }
     if (options.store.empty()) return line.refuse("--store names no folder");
+    std::string why;
+    if (!UploadStore::canHold(options.store, why)) {
+        return line.refuse("--store " + options.store + " cannot hold uploads: " + why);
+    }
     options.port = int(port);
     options.quotaBytes = quotaMib << 20;
     return true;

@@ -9,6 +9,7 @@
 #include "AttackMatrix.h"
 #include "MatchmakerLink.h"
 #include "core/Jex.h"
+#include "support/BlindForgers.h"
 #include "support/MatchAttacks.h"
 #include "support/MatchHonestGames.h"
 #include "support/MatchServerLink.h"
@@ -98,6 +99,9 @@ std::vector<MatchAttackCase> attackCasesOf(const AttackOptions& options) {
     std::vector<MatchAttackCase> cases =
         options.bShort ? shortMatchAttackCases() : matchAttackCases();
     for (MatchAttackCase& attack : options.bShort ? briefForgerCases() : forgerCases()) {
+        cases.push_back(attack);
+    }
+    for (MatchAttackCase& attack : options.bShort ? briefBlindForgerCases() : blindForgerCases()) {
         cases.push_back(attack);
     }
     if (!options.bShort) {

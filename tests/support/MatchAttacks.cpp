@@ -191,15 +191,17 @@ MatchAttackCase griefers(const std::string& label, int places, int networks, boo
 // networks of their own come, spacing apart.
 MatchAttackCase liarsThatSeemToHost(const std::string& label, int places, int count,
                                     bool bCountsItsGuests, bool bOneSixteen, int honest,
-                                    double spacing, double seconds, int mustPlay) {
+                                    double spacing, double seconds, int mustPlay,
+                                    bool bKeepsItsInterval = false) {
+    const std::string liars =
+        bCountsItsGuests ? (bOneSixteen ? "liar hosts that report each guest come, then one gone, "
+                                          "from two addresses of one /16"
+                                        : "liar hosts that report each guest come, then one gone, "
+                                          "each of a /16 of its own")
+                         : "silent liar hosts that register again every interval, each of "
+                           "a /16 of its own";
     return {labelled(label, places),
-            bCountsItsGuests
-                ? (bOneSixteen ? "liar hosts that report each guest come, then one gone, "
-                                 "from two addresses of one /16"
-                               : "liar hosts that report each guest come, then one gone, "
-                                 "each of a /16 of its own")
-                : "silent liar hosts that register again every interval, each of "
-                  "a /16 of its own",
+            bKeepsItsInterval ? liars + ", reporting at the interval they read" : liars,
             seconds,
             0,
             bOneSixteen ? 2 : count,
@@ -212,6 +214,7 @@ MatchAttackCase liarsThatSeemToHost(const std::string& label, int places, int co
                     liar.interval = HEARTBEAT_INTERVAL;
                     liar.bRegistersAgain = !bCountsItsGuests;
                     liar.bCountsItsGuests = bCountsItsGuests;
+                    liar.bKeepsItsInterval = bKeepsItsInterval;
                     const uint32_t ip = bOneSixteen ? loopbackAddress(4, 1, 1 + n % 2)
                                                     : loopbackAddress(4 + n, 1, 1);
                     crowd.addAttacker(std::make_unique<LiarHost>(ip, liar));
@@ -447,6 +450,9 @@ std::vector<MatchAttackCase> matchAttackCases() {
     // addresses of one /16 or from 32 /16s.
     cases.push_back(liarsThatSeemToHost("7", 2, 32, true, true, 64, 0.5, 120.0, 60));
     cases.push_back(liarsThatSeemToHost("7b", 2, 32, true, false, 64, 0.5, 120.0, 60));
+    // The liars of 7 read the replies: they keep their intervals as a
+    // running game does.
+    cases.push_back(liarsThatSeemToHost("7r", 2, 32, true, true, 64, 0.5, 120.0, 60, true));
     // Griefers over 16 /16s, 24 registrations in 125 s.
     cases.push_back(griefers("8", 4, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
     cases.push_back(griefers("8", 2, 16, true, 5.0, 12, 10.0, 25.0, 140.0, 9));
@@ -466,6 +472,7 @@ std::vector<MatchAttackCase> shortMatchAttackCases() {
         griefers("4a", 4, 1, false, 3.0, 10, 4.0, 16.0, 50.0, 5),
         liarsThatSeemToHost("6", 2, 48, false, false, 24, 0.25, 30.0, 22),
         liarsThatSeemToHost("7", 2, 16, true, true, 24, 0.25, 30.0, 22),
+        liarsThatSeemToHost("7r", 2, 16, true, true, 24, 0.25, 30.0, 22, true),
         griefers("8", 2, 12, true, 3.0, 10, 4.0, 16.0, 50.0, 5),
         forgedGames("9", 2, 64, 24, 0.25, 15.0, 20),
     };
@@ -601,7 +608,9 @@ std::vector<MatchAttackCase> forgerCases() {
 std::vector<MatchAttackCase> briefForgerCases() {
     return {
         slowPlayersBesideSilentPairs(10, 8.0, 40.0),
-        playersBesideTheSweep(true, 16, 2.0, 30.0),
+        // Its guesses win matches: the last player is told a normal interval,
+        // and has as long as the longest to show that it reads.
+        playersBesideTheSweep(true, 16, 2.0, 60.0),
         // The pressure of 1,000 a second on the default places, on a
         // sixteenth of them; the last player has as long as the full case
         // gives to be paired, longer than the longest interval it may be

@@ -365,7 +365,8 @@ void RegistrationFlood::tick(MatchCrowd& crowd, double now) {
     for (const NetAddress& endpoint : _endpoints) crowd.discardReplies(endpoint);
 }
 
-LiarHost::LiarHost(uint32_t ip, const Settings& settings) : _ip(ip), _settings(settings) {}
+LiarHost::LiarHost(uint32_t ip, const Settings& settings)
+    : _ip(ip), _settings(settings), _interval(settings.interval) {}
 
 void LiarHost::tick(MatchCrowd& crowd, double now) {
     if (now < _settings.start) return;
@@ -383,9 +384,11 @@ void LiarHost::tick(MatchCrowd& crowd, double now) {
     while (crowd.link().receive(_endpoint, reply)) {
         int type = -1;
         Message::Match match;
-        if (_settings.bCountsItsGuests && Message::readReplyType(reply, type) &&
-            type == Message::MATCH && Message::readMatchFields(reply, match) &&
-            match.bHostLocally) {
+        if (!Message::readReplyType(reply, type)) continue;
+        if (type == Message::REGISTERED && _settings.bKeepsItsInterval) {
+            Message::readRegisteredFields(reply, _interval);
+        } else if (_settings.bCountsItsGuests && type == Message::MATCH &&
+                   Message::readMatchFields(reply, match) && match.bHostLocally) {
             _comes.push_back(now + LIAR_CLAIMS_AFTER);
         }
     }
@@ -408,7 +411,7 @@ void LiarHost::report(MatchCrowd& crowd) {
     MasterServerMessage::writeHeartbeat(
         datagram, MatchCrowd::heartbeat(false, true, true, std::min(1 + _claimed, 4), 4));
     crowd.send(_endpoint, datagram, true);
-    _nextReport = crowd.link().now() + _settings.interval;
+    _nextReport = crowd.link().now() + _interval;
 }
 
 Griefer::Griefer(std::vector<uint32_t> networks, double period, double start)

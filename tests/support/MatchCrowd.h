@@ -220,6 +220,7 @@ private:
 // one player of four each interval, and never lets a guest in. It may
 // register again each interval, and may report each guest it is sent as
 // come and then one player gone, as a liar that would seem to take guests.
+// It may read the interval its registered reply tells it, and report at it.
 class LiarHost : public CrowdMember {
 public:
     struct Settings {
@@ -227,6 +228,7 @@ public:
         double interval = 30.0;
         bool bRegistersAgain = false;
         bool bCountsItsGuests = false;
+        bool bKeepsItsInterval = false;
     };
 
     LiarHost(uint32_t ip, const Settings& settings);
@@ -238,6 +240,7 @@ private:
     const uint32_t _ip;
     const Settings _settings;
     NetAddress _endpoint;
+    double _interval;
     double _nextReport = 0.0;
     double _nextRegistration = 0.0;
     bool _bRegistered = false;

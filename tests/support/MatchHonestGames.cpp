@@ -625,8 +625,7 @@ HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
             text("%d hosts at once of /16s of their own, %d places, half a second apart; %d "
                  "players of /16s of their own from 10 s, %.0f s apart; %d more come %.0f s "
                  "apart from %.0f s after the last",
-                 hosts, places, players, spacing, LATE_PARTNERS, LATE_SPACING,
-                 PAIRING_TIME / 2.0),
+                 hosts, places, players, spacing, LATE_PARTNERS, LATE_SPACING, PAIRING_TIME / 2.0),
             "every host at once gets a guest; each plays",
             10.0 + players * spacing + PAIRING_TIME / 2.0 + LATE_TIME,
             10.0 + (players - 1) * spacing,
@@ -640,8 +639,7 @@ HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
                                 start + 10.0 + players * spacing + PAIRING_TIME / 2.0);
             },
             [](const MatchCrowd& crowd) {
-                return everyoneButTheLatePlays(crowd) +
-                       everyHostAtOnceGotAGuest(crowd);
+                return everyoneButTheLatePlays(crowd) + everyHostAtOnceGotAGuest(crowd);
             }};
 }
 
@@ -722,14 +720,22 @@ HonestPattern refilledGames(int places, int games, double fullFor, double pairin
 
 namespace {
 
+// Two players on links of a 2 s round trip are 4 s apart, against the 5 s in
+// which the game's guest tries its host: a match may fail on the link
+// however often, whatever the server does, and there the server's share is
+// that every player is paired with another.
+constexpr double ROUND_TRIP_THAT_FAILS_MATCHES = 2.0;
+
 HonestGameCase onItsLink(const HonestPattern& pattern, const std::string& label,
                          const InternetLink::Conditions& link) {
-    return {label, pattern.pattern + ", over links of " + linkText(link), pattern.expected,
+    const bool bFailsMatches = link.roundTrip >= ROUND_TRIP_THAT_FAILS_MATCHES;
+    return {label, pattern.pattern + ", over links of " + linkText(link),
+            bFailsMatches ? "each is paired with another player" : pattern.expected,
             [=](MatchCrowd& crowd) {
                 pattern.populate(crowd, link, 0.0);
                 crowd.runUntil(pattern.seconds);
             },
-            pattern.check};
+            bFailsMatches ? everyoneIsPaired : pattern.check};
 }
 
 }  // namespace

@@ -57,9 +57,21 @@ Heartbeat countsHeld(const Heartbeat& heartbeat) {
 // newcomer is told a short one, so that it need not wait long to show it.
 double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval) {
     const double share = double(mixed(secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
-    const double least = bQuick ? QUICK_INTERVAL_LEAST : INTERVAL_LEAST;
-    const double most = bQuick ? QUICK_INTERVAL_MOST : INTERVAL_MOST;
-    return serverInterval * (least + (most - least) * share);
+    const double least = intervalsFrom(bQuick, serverInterval);
+    return least + (intervalsTo(bQuick, serverInterval) - least) * share;
+}
+
+// A gap of the server's own interval would keep two of a normal interval
+// of half of it, but for the window's half: of an interval too short for
+// that, the most is told.
+double intervalsFrom(bool bQuick, double serverInterval) {
+    return bQuick ? serverInterval * QUICK_INTERVAL_LEAST
+                  : std::min(serverInterval * INTERVAL_LEAST + HEARTBEAT_WINDOW / 2.0,
+                             intervalsTo(false, serverInterval));
+}
+
+double intervalsTo(bool bQuick, double serverInterval) {
+    return serverInterval * (bQuick ? QUICK_INTERVAL_MOST : INTERVAL_MOST);
 }
 
 // A waiting session heartbeats each interval, and so does a running game
@@ -93,6 +105,12 @@ bool keepsItsInterval(double gap, double interval) {
 // after the interval and the round trip, never before.
 bool isEarlyAfterReply(double gap, double interval) {
     return gap < interval - HEARTBEAT_EARLY;
+}
+
+// The match takes a one-way trip to the session at most, and a heartbeat it
+// sent just before takes one back.
+bool crossedItsMatch(bool bMatchSent, double sinceMatchSent) {
+    return !bMatchSent || sinceMatchSent < ROUND_TRIP_MOST;
 }
 
 // A side said nothing only once nothing of what it sent can still be on its
@@ -165,18 +183,6 @@ bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProv
            (bProven || bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
 }
 
-// A host that let its guest in counts it; if its acceptance is then lost
-// on the guest's link, the guest cannot tell, gives up and leaves as one
-// never let in (the game asks only once), while the host drops it as a
-// player that never began. So a guest that did not get in after its host
-// counted it may be the link's loss, and its host keeps what it showed (a
-// host that claims guests it never lets in shows nothing by them: it is
-// proven only by a guest that stayed); one its host never counted was let
-// in by nobody, and its host loses its proof and rests HOST_REST.
-bool blamesTheHostForAGuestNotLetIn(bool bCounted) {
-    return !bCounted;
-}
-
 // Guests come, and players leave, between two reports: when the host reports
 // as many more as are on their way, they all came; when fewer, any of them
 // may be the ones that did not, and when it reports fewer, a player that
@@ -192,12 +198,14 @@ bool namesNotCome(int change, bool bUnnamed, double sent, double now) {
     return change == 0 && !bUnnamed && now >= sent + NAMED_AFTER;
 }
 
-// A player whose game did not begin evidently could not join that host;
-// another player of its address may go there: players behind one router
-// may all join one host. The next guest of a network whose guest did not
-// come would most likely not come either, and take a place meanwhile.
-bool mayGoTo(bool bItself, bool bLastSentThere, bool bItsNetworkKeptAway) {
-    return !bItself && !bLastSentThere && !bItsNetworkKeptAway;
+// A guest whose game did not begin evidently could not join that host, and
+// tries again from a new socket of its address: its next try is not paired
+// with it, whichever of the two hosts. Another player of its address may
+// be: players behind one router may all join one host. The next
+// guest of a network whose guest did not come would most likely not come
+// either, and take a place meanwhile.
+bool mayGoTo(bool bItself, bool bFailedTogether, bool bItsNetworkKeptAway) {
+    return !bItself && !bFailedTogether && !bItsNetworkKeptAway;
 }
 
 // A new game waits for its first guest as the proven ones wait for more,
@@ -225,16 +233,41 @@ bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame,
 
 // ---- judging a guest sent ---------------------------------------------------------
 
+// A host told to host leaves as its wait for its guest ends, a guest as its
+// tries end, each timed from the match it read: after the match's way to
+// it, and the leave's way back, a round trip of the slowest link at most,
+// and a frame or two.
+bool leftBeforeItsWait(double after, double wait) {
+    return after < wait - HEARTBEAT_EARLY;
+}
+
+bool leftAsItsWaitEnded(double after, double wait) {
+    return !leftBeforeItsWait(after, wait) && after <= wait + ROUND_TRIP_MOST + HEARTBEAT_LATE;
+}
+
+// A host that waited its time for its guest and left has no game for it to
+// join: a guest that had not shown that it reads has nothing more to show,
+// and its silence counts now rather than a join time later, while its
+// forger's next registrations are paired with player after player. A guest
+// that reads may still say that its match was lost, and is judged by that.
+bool isOverAtItsHostsLeave(const GuestFacts& facts) {
+    return facts.bHostReacted && !facts.bGuestRead;
+}
+
 // A session whose game does not begin stops and leaves the server; one whose
-// game began says nothing, but a game with room reports its players. So a
-// guest that left, or came back, did not get in whatever its host's count
-// says; the host it left failed it, unless the host left too, or never had
-// the match. A guest that said nothing while its host left, or that its
+// game began says nothing, but a game with room reports its players. A side
+// that left, or said it still waits without keeping its interval, before it
+// could have waited its match out did not keep it, whatever the other did.
+// Else a guest that left, or came back, did not get in whatever its host's
+// count says; the host it left failed it, unless the host left too, or never
+// had the match. A guest that said nothing while its host left, or that its
 // host reported as not come, did not come. It came when its host counted
 // it, or when it took its host's last place and the host said nothing
 // since: a full game says nothing. When neither said anything though the
 // game had room to report, neither kept the match. Else nobody knows.
 Outcome outcomeOf(const GuestFacts& facts) {
+    if (facts.bGuestQuit) return Outcome::DID_NOT_COME;
+    if (facts.bHostQuit) return Outcome::DID_NOT_GET_IN;
     if (facts.bGuestLeft) {
         return facts.bHostLeft || facts.bHostWaits ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
     }
@@ -243,6 +276,131 @@ Outcome outcomeOf(const GuestFacts& facts) {
     if (facts.bCounted || (facts.bLastPlace && !facts.bHostReported)) return Outcome::CAME;
     if (!facts.bHostReported) return Outcome::NEITHER_KEPT_IT;
     return Outcome::UNKNOWN;
+}
+
+// A host's count, and a full game's silence, are what any sender can say:
+// they tell that a guest came to a game only where one of the two had shown
+// that it reads the replies. A forger's pair of registrations of a game of
+// two places says nothing and counts as come; its game lets no guest in.
+bool showsItReadItsMatch(bool bHostReads, bool bGuestRead) {
+    return bHostReads || bGuestRead;
+}
+
+// A guest's leave tells against its host only when the guest had shown that
+// it reads: a forged registration's leave, timed by its own registration,
+// would rest any host it liked. But a running game with room reports its
+// players after a match: one that said nothing since is gone, or full, and
+// failed its guest either way. A host that counted its guest may have had
+// its welcome lost on the guest's link, and keeps what a guest of another
+// address showed of it before; an unproven one that counts guests it never
+// lets in is a liar, and is blamed as one. A host that left before its wait
+// ended, or that said nothing where a game with room reports, failed its
+// guest.
+bool blamesTheHost(const GuestFacts& facts, Outcome outcome) {
+    if (outcome == Outcome::NEITHER_KEPT_IT) return true;
+    if (outcome != Outcome::DID_NOT_GET_IN) return false;
+    return facts.bHostQuit || (facts.bToRunningHost && !facts.bHostReported) ||
+           (facts.bGuestRead && !(facts.bCounted && facts.bHostProven));
+}
+
+// Likewise a host's word tells against its guest only when the host had
+// shown that it reads, or a guest got into its game; a guest that quit
+// failed its host by its own datagram.
+bool blamesTheGuest(const GuestFacts& facts, Outcome outcome) {
+    if (outcome == Outcome::NEITHER_KEPT_IT) return true;
+    if (outcome != Outcome::DID_NOT_COME) return false;
+    return facts.bGuestQuit || facts.bHostRead || facts.bHostProven;
+}
+
+// A guest that gave up as its tries ended had its match, and its host was
+// there when the host waited for it in vain, counted it, or runs a game
+// that reported since; a host whose match was lost never was.
+bool couldNotJoin(const GuestFacts& facts, Outcome outcome) {
+    const bool bHostThere =
+        facts.bHostReacted || facts.bCounted || (facts.bToRunningHost && facts.bHostReported);
+    return outcome != Outcome::CAME && facts.bGuestReacted && bHostThere;
+}
+
+// A host that claims guests it never lets in shows nothing by them: it is
+// proven only by a guest that stayed.
+bool takesTheHostsProof(const GuestFacts& facts, Outcome outcome) {
+    return outcome == Outcome::DID_NOT_GET_IN && facts.bCounted;
+}
+
+// A side shows that it read its match by reacting to it at a time only the
+// match told it, or by saying it still waits at its own interval, which
+// only the reader of its registered reply knows; a side that had shown that
+// it reads shows it on by leaving or coming back as a session does. A
+// running game shows it by its reports. A side that did none of that, or
+// quit, said nothing of its match; but one whose partner quit had nothing to
+// say yet.
+bool saidNothingOfItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome) {
+    if (outcome == Outcome::CAME) return false;
+    // A side whose partner quit had nothing to say yet.
+    if (bGuest ? facts.bHostQuit && !facts.bGuestQuit : facts.bGuestQuit) return false;
+    if (bGuest) {
+        if (facts.bGuestQuit) return true;
+        const bool bReacted = facts.bGuestReacted && !facts.bGuestTimedIt;
+        return !(bReacted || facts.bGuestKept ||
+                 (facts.bGuestRead && (facts.bGuestLeft || facts.bGuestBack)));
+    }
+    if (facts.bHostQuit) return true;
+    const bool bReacted = facts.bHostReacted && !facts.bHostTimedIt;
+    return !((facts.bToRunningHost && facts.bHostReported) || bReacted || facts.bHostKept ||
+             (facts.bHostRead && (facts.bHostLeft || facts.bHostWaits)));
+}
+
+// A side reacts to its match as only its reader can when the time the match
+// told it was the server's: a guest that its own datagram brought its match
+// knew when to leave, a forger as well as a player. A running game is
+// judged by its reports: it failed a guest only where it is blamed. A side
+// whose partner quit failed nothing.
+bool failedItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome) {
+    if (outcome == Outcome::CAME) return false;
+    if (bGuest ? facts.bHostQuit && !facts.bGuestQuit : facts.bGuestQuit) return false;
+    if (bGuest) return !(facts.bGuestReacted && !facts.bGuestTimedIt);
+    if (facts.bToRunningHost && !blamesTheHost(facts, outcome)) return false;
+    return !(facts.bHostReacted && !facts.bHostTimedIt);
+}
+
+// A player whose match was lost still waits and is paired again; a lucky
+// guess says it waits the same way, and would be paired for every try of a
+// player. A registration that failed MOST_MATCHES_FAILED is paired no more:
+// a player whose matches a link lost so often in a row is one in 160,000 on
+// a link that loses one datagram in 20, and its player tries again.
+bool mayBePairedAgain(int matchesFailed) {
+    return matchesFailed < MOST_MATCHES_FAILED;
+}
+
+// ---- standing ---------------------------------------------------------------------
+
+// A player whose game did not begin tries again from a new socket of its
+// address. One that reacted to its failed match read it, and shows so once
+// more; a forger climbs a step only by a lucky guess of a new registration.
+int standingAfter(int standing, bool bReacted) {
+    return bReacted ? std::min(standing + 1, MOST_STANDING) : 0;
+}
+
+// Players' matches seldom fail by a side that had shown it reads: a reader
+// that failed its match may have guessed its interval, and while readers
+// fail more often than a few links lose a welcome or a match, a forger's
+// lucky readers are many beside the players that come. The short intervals
+// would hand it a reader for every four guesses; and its readers would take
+// every try of the players, so the players of each standing are left to each
+// other, and a player the guesses cost a try finds its like in the next.
+bool guessesWin(int readerFailures) {
+    return readerFailures >= READER_FAILURES;
+}
+
+// A host a guest of another address got into lets guests in, and takes a
+// guest of any standing. Players of a standing come as often as the others
+// fail them; one that waited out its patience takes whom it can.
+bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited) {
+    return !bGuessesWin || bHostProven || guest == host || hostWaited >= STANDING_PATIENCE;
+}
+
+bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin) {
+    return !bMayPairWithoutReading && !bGuessesWin;
 }
 
 // ---- what is remembered ------------------------------------------------------------

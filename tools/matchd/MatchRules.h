@@ -26,6 +26,61 @@
 //   some lost.
 // Silence the game prescribes is never held against a player, and neither is
 // what one late or lost datagram makes of it.
+//
+// What a sender that cannot read the replies can do
+// Nothing on the wire tells who sent a datagram: a sender that forges its
+// source addresses can send anything, from any address and port, at any
+// time, as often as it likes. What it cannot do is read the replies, and so:
+// - It cannot know its interval. Each registration is told one of its own,
+//   drawn from a secret of the server's run (intervalOf), and a heartbeat
+//   keeps it when its gap from the heartbeat before falls within a window of
+//   HEARTBEAT_EARLY + HEARTBEAT_LATE (0.95 s) around one interval, or two
+//   (keepsItsInterval). A blind guess of one gap keeps it at best once in
+//   the range's width over that window: for the normal intervals (15.475 to
+//   28.5 s at the defaults) 1 time in 13.7, for the short ones a
+//   registrant is told while everyone must show that they read (3 to 9 s),
+//   where one gap may hold one interval or two, 1 time in 4.2
+//   (MatchRulesTest.aBlindGuessKeepsAnIntervalAtItsOdds); the server's own
+//   interval keeps none of them. The same gap
+//   keeps it again once kept: the later heartbeats of one registration add
+//   nothing to what its first guess won, and only a new registration, with
+//   a secret of its own, is a new guess.
+// - It cannot act on a match when the server sends it. A session's
+//   reactions to its match show that it read that match: a host told to
+//   host leaves as its wait for its guest ends (HOST_WAITS_FOR_GUEST), a
+//   guest as its tries end (GUEST_BACK_AFTER), each across its link. A
+//   forger knows when to send them only where its own datagram brought the
+//   match at once.
+// From that, what one forged datagram may win at most:
+// - A registration: a place among those that showed nothing, until newer
+//   registrations take it; while pairing asks no proof of reading, a match
+//   with a player, whose failure costs its side: a silent failure, which
+//   after SILENT_FAILURES of them makes everyone show that they read before
+//   they are paired.
+// - A waiting heartbeat: one guess at its registration's interval, with the
+//   odds above: the standing of a reader. A reader is paired once on it: its
+//   match fails, costs its side and takes what it showed. Sent as a guest's
+//   "still waiting" that does not keep the interval, or before its tries
+//   could end, it is that guest's failure.
+// - A leave: the end of its own registration. Before its side's wait could
+//   end, its side's failure; as it ends, a reaction only where the forger
+//   could know its match's time.
+// So a forger wins at most one player's try for each lucky guess, and only
+// players of its own kind otherwise. While guesses win matches (readers'
+// matches fail by their silence), registrants are told normal intervals,
+// never the short ones whose odds are four times as good, and are paired
+// only with registrants of their own standing: a player that reacted to
+// its failed match keeps its standing, one step up, into its next
+// registration, where it shows that it reads again. A forger climbs each
+// step only by another lucky guess of a new registration's secret, so
+// that at each step its readers are fewer by the odds, and the players of
+// a standing find each other.
+// How long an honest player waits to show that it reads: one interval after
+// its registered reply on a link whose round trip fits the window, two and
+// the round trip on a slower one (its first heartbeat then carries the
+// round trip and shows nothing): 3 to 9 s, or 8.5 to 20.5 s over a link of
+// 2 s, for the short intervals; 15 to 28.5 s, or 32 to 59 s over 2 s, for
+// the normal ones.
 namespace MatchRules {
 
 using Heartbeat = MasterServerMessage::Heartbeat;
@@ -37,6 +92,7 @@ using Heartbeat = MasterServerMessage::Heartbeat;
 constexpr double LINK_ROUND_TRIP_MOST = 2.0;
 constexpr double LINK_JITTER_MOST = 0.2;
 constexpr double ONE_WAY_MOST = LINK_ROUND_TRIP_MOST / 2.0 + LINK_JITTER_MOST;
+constexpr double ROUND_TRIP_MOST = 2.0 * ONE_WAY_MOST;
 // A session sends in the first frame after a heartbeat is due: a frame or
 // two late on a busy machine.
 constexpr double FRAMES_LATE_MOST = 0.1;
@@ -79,20 +135,22 @@ constexpr double GUEST_BACK_AFTER = GUEST_CONNECTS_AFTER + GUEST_TRIES_FOR;
 // whatever the host reports, and is then judged: a guest whose game did not
 // begin has left by then, and a host's report names one that came.
 constexpr double GUEST_JOIN_TIME = 15.0;
-// A registrant's interval lies within these shares of the server's interval,
-// below it by more than a round trip, so that a sender that keeps the
-// server's own does not keep its registrant's. One that comes in while
-// registrants must show that they read the replies before they are paired is
-// told a short interval, so that it shows it soon.
-constexpr double INTERVAL_LEAST = 0.5;
-constexpr double INTERVAL_MOST = 0.95;
-constexpr double QUICK_INTERVAL_LEAST = 0.1;
-constexpr double QUICK_INTERVAL_MOST = 0.3;
 // How far a heartbeat may come from the time its interval gives, judged
 // from the heartbeat before: the two datagrams' ways differ by twice the
 // jitter at most, and the later one may leave a frame or two late.
 constexpr double HEARTBEAT_EARLY = 2.0 * LINK_JITTER_MOST + 0.05;
 constexpr double HEARTBEAT_LATE = 2.0 * LINK_JITTER_MOST + FRAMES_LATE_MOST;
+constexpr double HEARTBEAT_WINDOW = HEARTBEAT_EARLY + HEARTBEAT_LATE;
+// A registrant's interval lies within these shares of the server's interval,
+// below it by more than a round trip and above half of it by half a window,
+// so that a sender that keeps the server's own keeps neither one of its
+// registrant's nor two. One that comes in while registrants must show that
+// they read the replies before they are paired is told a short interval, so
+// that it shows it soon (intervalsFrom).
+constexpr double INTERVAL_LEAST = 0.5;
+constexpr double INTERVAL_MOST = 0.95;
+constexpr double QUICK_INTERVAL_LEAST = 0.1;
+constexpr double QUICK_INTERVAL_MOST = 0.3;
 // The guests on their way to a game's unproven hosts at once.
 constexpr int UNPROVEN_GUESTS_AT_ONCE = 3;
 // Seconds a host whose guest did not get in takes no guests.
@@ -109,6 +167,27 @@ constexpr int FAILING_MATCHES = 2;
 // keeps from the players do not come back meanwhile.
 constexpr int SILENT_FAILURES = 2;
 constexpr double SILENT_MEMORY = 300.0;
+// The steps of standing a player climbs by reacting to its failed matches:
+// the third try of the game's session is the last it makes unasked.
+constexpr int MOST_STANDING = 2;
+// The matches within SILENT_MEMORY that readers failed, from which on guesses
+// are taken to win them: more than a few links that lose a welcome or a
+// match make.
+constexpr int READER_FAILURES = 4;
+// The most interval the server may tell of: a player shows that it reads by
+// two of its intervals and a round trip at most, within the memory of the
+// failures that ask it to.
+constexpr double MOST_SERVER_INTERVAL =
+    (SILENT_MEMORY - ROUND_TRIP_MOST - HEARTBEAT_LATE) / (2.0 * INTERVAL_MOST);
+// How long an address keeps the standing its players reacted to, and the
+// hosts they could not join: its next try may have to show that it reads
+// with a normal interval over a slow link, and then wait out its patience.
+constexpr double STANDING_MEMORY = SILENT_MEMORY;
+// A registrant that waited this long in line for a partner of its standing
+// takes one of any.
+constexpr double STANDING_PATIENCE = 30.0;
+// The matches one registration may fail and still be paired.
+constexpr int MOST_MATCHES_FAILED = 4;
 // A player whose game did not begin tries again within this long.
 constexpr double GUEST_RETRY_TIME = 60.0;
 // The least time between two answers to one registrant's registrations.
@@ -128,6 +207,9 @@ Heartbeat countsHeld(const Heartbeat& heartbeat);
 // ---- who reads the replies -------------------------------------------------------
 
 double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval);
+// The least and the most interval a registrant is told.
+double intervalsFrom(bool bQuick, double serverInterval);
+double intervalsTo(bool bQuick, double serverInterval);
 // Whether a heartbeat is one the session sends an interval after its last:
 // a waiting one, or a running game's report of what it reported before
 // with no match sent to it since.
@@ -136,6 +218,10 @@ bool keepsItsInterval(double gap, double interval);
 // Whether the first heartbeat after a registered reply came before its
 // interval could have passed, whatever the round trip.
 bool isEarlyAfterReply(double gap, double interval);
+// Whether a waiting heartbeat of a registrant told to host may have left it
+// before its match came: no match was sent to it yet, or the match was sent
+// the seconds given before, within a round trip of the slowest link.
+bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
 // The time after which nothing can be on its way from a sender any more:
 // its next heartbeat, due an interval after its last datagram (after the
 // reply's round trip when that was its registration), is late beyond any
@@ -161,15 +247,13 @@ bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProv
 // How many guests on their way a change of the host's count names come: all
 // of them or none.
 int arrivalsNamed(int onTheirWay, int change);
-// Whether a host whose guest did not get in loses its proof and rests:
-// bCounted, its count named the guest come.
-bool blamesTheHostForAGuestNotLetIn(bool bCounted);
 // Whether a report names a guest on its way as not come.
 bool namesNotCome(int change, bool bUnnamed, double sent, double now);
 
-// Whether a guest may go to a host: not to itself, not to the host it was
-// last sent to within the retry time, not to a host that keeps its /16 away.
-bool mayGoTo(bool bItself, bool bLastSentThere, bool bItsNetworkKeptAway);
+// Whether a guest may go to a host: not to itself, not to the host it, or
+// its address's last try, could not join within the retry time, nor such a
+// guest to that host, not to a host that keeps its /16 away.
+bool mayGoTo(bool bItself, bool bFailedTogether, bool bItsNetworkKeptAway);
 // Whether a running host that has let nobody in yet gets a guest before the
 // proven hosts do.
 bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay);
@@ -180,21 +264,92 @@ bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool 
 
 // ---- judging a guest sent ---------------------------------------------------------
 
+// Whether a side's leave, the seconds given after its match was sent, came
+// before its wait for that match (HOST_WAITS_FOR_GUEST or GUEST_BACK_AFTER)
+// could end, and whether it came as its wait ended, across any link.
+bool leftBeforeItsWait(double after, double wait);
+bool leftAsItsWaitEnded(double after, double wait);
+
 // What each side did about a guest sent, as its evidence stood when judged.
 struct GuestFacts {
     bool bHostLeft = false;
     bool bGuestLeft = false;
-    // Its address registered again, or it said it still waits.
+    // It registered again, from its address once its tries were over or
+    // from its endpoint, or said it still waits.
     bool bGuestBack = false;
-    // The host said it still waits for a match: it never had this one.
+    // The host said it still waits for a match, keeping its interval: it
+    // never had this one.
     bool bHostWaits = false;
     bool bCounted = false;
     bool bNamedNotCome = false;
     bool bLastPlace = false;
     bool bHostReported = false;
+    // It left, or came back as it was, before its wait could end; a guest
+    // also when it said it still waits without keeping its interval.
+    bool bGuestQuit = false;
+    bool bHostQuit = false;
+    // It left as its wait ended.
+    bool bGuestReacted = false;
+    bool bHostReacted = false;
+    // It said it still waits, keeping its interval: it reads, and its match
+    // was lost.
+    bool bGuestKept = false;
+    bool bHostKept = false;
+    // Its own datagram brought its match at once: it knew when it came.
+    bool bGuestTimedIt = false;
+    bool bHostTimedIt = false;
+    // What each side had shown when the guest was sent: that it reads the
+    // replies, or, a host, that a guest of another address got into its
+    // game; and whether the host's game ran.
+    bool bGuestRead = false;
+    bool bHostRead = false;
+    bool bHostProven = false;
+    bool bToRunningHost = false;
 };
+// Whether a guest sent is judged as its host leaves, rather than at the end
+// of its join time.
+bool isOverAtItsHostsLeave(const GuestFacts& facts);
 enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
 Outcome outcomeOf(const GuestFacts& facts);
+// Whether a guest that came shows its host read its match: a host's count,
+// and a full game's silence, are what any sender can say.
+bool showsItReadItsMatch(bool bHostReads, bool bGuestRead);
+// Whether a failed match counts against the side's network and, a host,
+// rests it and takes its proof.
+bool blamesTheHost(const GuestFacts& facts, Outcome outcome);
+bool blamesTheGuest(const GuestFacts& facts, Outcome outcome);
+// Whether the guest tried a host that was there, and gave up: its next try
+// is not paired with that host.
+bool couldNotJoin(const GuestFacts& facts, Outcome outcome);
+// Whether a host that counted a guest that did not get in, and is not
+// blamed for it, loses its proof.
+bool takesTheHostsProof(const GuestFacts& facts, Outcome outcome);
+// Whether the side showed nothing of reading the replies by what it did
+// about its match: a match it failed so counts as failed by its silence.
+bool saidNothingOfItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome);
+// Whether the side failed a match that did not begin: it did not react to
+// it at a time only the match told it (nor, a running host, was it free of
+// blame).
+bool failedItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome);
+// Whether a registrant that failed as many matches in its registration may
+// be paired again.
+bool mayBePairedAgain(int matchesFailed);
+
+// ---- standing ---------------------------------------------------------------------
+
+// The standing a side takes into its next registration: one step up when it
+// reacted to its failed match.
+int standingAfter(int standing, bool bReacted);
+// Whether readers fail their matches, as lucky guesses do, often enough that
+// registrants are told normal intervals only, and paired by their standing.
+bool guessesWin(int readerFailures);
+// Whether a guest of a standing may go to a host of one: any while guesses
+// do not win, and to a host whose game a guest got into, or that waited out
+// its patience.
+bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited);
+// Whether a newcomer is told a short interval: while registrants must show
+// they read, unless guesses win.
+bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin);
 
 // ---- what is remembered ---------------------------------------------------------
 

@@ -34,6 +34,7 @@ Matchmaker::Matchmaker(const Settings& settings, MatchmakerOutput& output)
                   ReaderPlaces<RememberedPlace>::Goes::OLDEST, false),
       _followed(size_t(settings.capacity) * GUESTS_FOLLOWED_PER_REGISTRANT,
                 SharedPlaces<GuestSent>::Goes::OLDEST),
+      _standings(size_t(settings.capacity), SharedPlaces<Standing>::Goes::OLDEST),
       _recentGuests(size_t(settings.capacity), SharedPlaces<RecentGuest>::Goes::OLDEST),
       _reply(Packet::NETWORK, MAX_REPLY) {}
 
@@ -101,9 +102,9 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     }
     expire(now);
     const Message::Heartbeat held = R::countsHeld(heartbeat);
-    // Whether this heartbeat kept its sender's interval, as a side that lost
+    // What this heartbeat showed of its sender's interval: a side that lost
     // its match and still waits keeps it, and a griefer by a guess only.
-    bool bKept = false;
+    ReadingEvidence::Heard heard = ReadingEvidence::Heard::NOTHING;
     int slot = find(from);
     const bool bNewcomer = slot < 0;
     if (bNewcomer) {
@@ -115,7 +116,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
             }
             return;
         }
-        slot = admit(from, held, now, bKept);
+        slot = admit(from, held, now, heard);
         if (slot < 0) {
             if (!held.bReplyRequested) {
                 _output.refused("no room");
@@ -124,30 +125,32 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
             }
             _output.refused("full");
             if (mayLogAbout(from, now)) {
-                logLine("refuse %s: full of registrants that read the replies",
-                        from.toString().c_str());
+                logLine("refuse %s: full of games that let guests in", from.toString().c_str());
             }
             sendError(from, "The matchmaking server is full.");
             return;
         }
     } else if (!held.bReplyRequested) {
         Registrant& registrant = _slots[size_t(slot)];
-        bKept = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
+        heard = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
     }
-    if (bKept) takeBackSilence(endpoint(from));
+    if (heard == ReadingEvidence::Heard::KEPT) takeBackSilence(endpoint(from));
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
     _byLastSeen.pushBack(_slots, slot);
     _seats.heard(registrant.seat);
+    if (bNewcomer) guestCameBack(from, held.bReplyRequested, heard, now);
     if (held.bInGame) {
         onInGame(slot, held, now);
     } else if (held.bReplyRequested) {
         onRegistration(slot, held, bNewcomer, now);
     } else {
-        onWaiting(slot, held, bNewcomer);
+        onWaiting(slot, held, bNewcomer, heard);
     }
+    _pairingBy = endpoint(from);
     place(slot);
     matchWaiting(now);
+    _pairingBy = NO_ENDPOINT;
 }
 
 // A host's guests arrive as the players it reports grow; the players it
@@ -189,6 +192,7 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     registrant.bReadByGuest = false;
     registrant.bMatchSent = false;
+    registrant.matchesFailed = 0;
     // Its session registers again only while no registered reply reached
     // it, and then took no match for one: a host told to host never had its
     // match.
@@ -222,6 +226,7 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
         now < _recentGuests.holderOf(lastTrip->second)->sent + R::GUEST_BACK_AFTER) {
         forgetRecentGuest(lastTrip->second);
     }
+    registrant.standing = standingOf(registrant.address.getIP());
     const RecentGuest* trip = recentGuest(endpoint(registrant.address));
     registrant.avoid = trip ? trip->host : NO_ENDPOINT;
     if (bNewcomer) registeredAgain(registrant.address.getIP());
@@ -246,7 +251,8 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
 // reported. But one told to host that still waits never had its match: it
 // goes back into line once its guest is judged, at the back, and so does
 // one out of line.
-void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer) {
+void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
+                           ReadingEvidence::Heard heard) {
     Registrant& registrant = _slots[size_t(slot)];
     if (bNewcomer) {
         registrant.heartbeat = heartbeat;
@@ -254,16 +260,30 @@ void Matchmaker::onWaiting(int slot, const Message::Heartbeat& heartbeat, bool b
         joinLine(registrant);
         return;
     }
-    if (registrant.bHost && registrant.bGameRuns) return;
+    const bool bCrossedItsMatch =
+        R::crossedItsMatch(registrant.matchSentAt >= 0.0, _now - registrant.matchSentAt);
+    if (registrant.bHost && registrant.bGameRuns) {
+        // A game counted as begun by its silence that says it still waits
+        // never had its match, nor its guest: it waits in line again.
+        if (bCrossedItsMatch || !registrant.guests.empty()) return;
+        stopHosting(slot);
+        registrant.bProven = false;
+        registrant.bReadByGuest = false;
+        reseat(slot);
+    }
     registrant.bAsksForMatch = !heartbeat.bDoNotMatch;
     if (registrant.bHost) {
-        // One sent before its match reached it crossed it on the way.
-        if (registrant.matchSentAt < 0.0 ||
-            _now < registrant.matchSentAt + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST) {
-            return;
-        }
+        if (bCrossedItsMatch) return;
+        // One that misses its interval says so as no session does.
         for (const GuestOfHost& guest : registrant.guests) {
-            if (GuestSent* sent = followedOf(guest)) sent->facts.bHostWaits = true;
+            GuestSent* sent = followedOf(guest);
+            if (!sent) continue;
+            if (heard == ReadingEvidence::Heard::MISSED) {
+                sent->facts.bHostQuit = true;
+            } else {
+                sent->facts.bHostWaits = true;
+                sent->facts.bHostKept |= heard == ReadingEvidence::Heard::KEPT;
+            }
         }
         return;
     }
@@ -277,20 +297,72 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
     const uint64_t at = endpoint(from);
     const int slot = find(from);
     if (slot >= 0) {
+        std::vector<FollowedHandle> over;
         for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
-            if (GuestSent* sent = followedOf(guest)) sent->facts.bHostLeft = true;
+            GuestSent* sent = followedOf(guest);
+            if (!sent) continue;
+            sideLeft(*sent, false, now);
+            if (R::isOverAtItsHostsLeave(sent->facts)) over.push_back(guest.followed);
         }
         if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
         forget(slot, now);
+        for (const FollowedHandle handle : over) judgeNow(handle, now);
         return;
     }
     if (const RecentGuest* recent = recentGuest(at)) {
         if (GuestSent* sent = followedOf(*recent)) {
-            sent->facts.bGuestLeft = true;
+            sideLeft(*sent, true, now);
             judgeNow(recent->followed, now);
         }
     }
     unremember(at);
+}
+
+// A host told to host waits HOST_WAITS_FOR_GUEST from its match, a guest
+// tries its host until GUEST_BACK_AFTER from its own; a running host's game
+// ends when its players go, whenever that is.
+void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, double now) {
+    R::GuestFacts& facts = sent.facts;
+    (bGuest ? facts.bGuestLeft : facts.bHostLeft) = true;
+    if (!bGuest && facts.bToRunningHost) return;
+    const double after = now - (bGuest ? sent.sent : sent.hostMatchAt);
+    const double wait = bGuest ? R::GUEST_BACK_AFTER : R::HOST_WAITS_FOR_GUEST;
+    if (R::leftBeforeItsWait(after, wait)) {
+        (bGuest ? facts.bGuestQuit : facts.bHostQuit) = true;
+    } else if (R::leftAsItsWaitEnded(after, wait)) {
+        (bGuest ? facts.bGuestReacted : facts.bHostReacted) = true;
+        standsAt(bGuest ? sent.guestIP : sent.hostIP,
+                 R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true));
+    }
+}
+
+// A session registers again from its endpoint only while no registered
+// reply reached it, and then took no match for one; a player registers again
+// from its address once its game did not begin. One whose match was lost
+// still waits, and says so at its interval; one that says so otherwise, as
+// no session does, never kept its match. One that registers again from its
+// endpoint never read its match either, and is judged at once: left to its
+// join time, it would pair a forger's second datagram with player after
+// player before its silence counts.
+void Matchmaker::guestCameBack(const NetAddress& from, bool bRegistration,
+                               ReadingEvidence::Heard heard, double now) {
+    const RecentGuest* recent = recentGuest(endpoint(from));
+    GuestSent* sent = recent ? followedOf(*recent) : nullptr;
+    if (!sent) return;
+    R::GuestFacts& facts = sent->facts;
+    if (!bRegistration && heard == ReadingEvidence::Heard::MISSED) {
+        facts.bGuestQuit = true;
+        judgeNow(recent->followed, now);
+        return;
+    }
+    facts.bGuestBack = true;
+    // A registration from its endpoint is its session's, whose registered
+    // reply never came: it took no match, and never will take this one.
+    if (bRegistration) {
+        judgeNow(recent->followed, now);
+        return;
+    }
+    facts.bGuestKept |= heard == ReadingEvidence::Heard::KEPT;
 }
 
 // ---- registrants and their places ------------------------------------------
@@ -300,11 +372,13 @@ int Matchmaker::find(const NetAddress& from) const {
     return known != _byEndpoint.end() ? known->second : -1;
 }
 
+// A report is judged against what the server counts of the game: a guest
+// that took a full game's last place counts though the game never said so.
 bool Matchmaker::isTimedByItsInterval(const Registrant& registrant,
                                       const Message::Heartbeat& heartbeat) {
-    const Message::Heartbeat& last = registrant.heartbeat;
-    const bool bReportChanged = !last.bInGame || last.playersHere != heartbeat.playersHere ||
-                                last.maxPlayers != heartbeat.maxPlayers;
+    const bool bReportChanged = !registrant.heartbeat.bInGame ||
+                                registrant.players != heartbeat.playersHere ||
+                                registrant.most != heartbeat.maxPlayers;
     return R::isTimedByItsInterval(heartbeat.bInGame, bReportChanged, registrant.bMatchSent);
 }
 
@@ -313,16 +387,17 @@ bool Matchmaker::isTimedByItsInterval(const Registrant& registrant,
 // is judged before its place is taken, so that a player that shows now that
 // it reads takes a place of the readers.
 int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
-                      bool& bKept) {
+                      ReadingEvidence::Heard& heard) {
     const uint64_t at = endpoint(from);
     Registrant newcomer;
     newcomer.address = from;
     newcomer.id = _nextId;
     newcomer.heartbeat.bInGame = false;
     if (heartbeat.bReplyRequested) {
-        newcomer.evidence.startsAt(R::intervalOf(_settings.secret, newcomer.id,
-                                                 !mayPairWithoutReading(), _settings.interval),
-                                   now);
+        const bool bShort = R::isToldAShortInterval(mayPairWithoutReading(), guessesWin());
+        newcomer.evidence.startsAt(
+            R::intervalOf(_settings.secret, newcomer.id, bShort, _settings.interval), now);
+        newcomer.standing = standingOf(from.getIP());
     } else if (const RememberedPlace* place = rememberedAt(at)) {
         newcomer.evidence = place->evidence;
         newcomer.bReadByGuest = place->bReadByGuest;
@@ -330,10 +405,16 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         newcomer.heartbeat.bInGame = place->bInGame;
         newcomer.heartbeat.playersHere = place->players;
         newcomer.heartbeat.maxPlayers = place->most;
-        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        newcomer.players = place->players;
+        newcomer.most = place->most;
+        newcomer.standing = place->standing;
+        newcomer.matchesFailed = place->matchesFailed;
+        heard = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     } else if (const RecentGuest* recent = recentGuest(at)) {
         newcomer.evidence = recent->evidence;
-        bKept = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        newcomer.standing = recent->standing;
+        newcomer.matchesFailed = recent->matchesFailed;
+        heard = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
     }
     const ReaderPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
     if (taken.seat.isNone()) return -1;
@@ -374,9 +455,6 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
     _byEndpoint.emplace(at, slot);
     _ofNetwork[networkOf(from.getIP())].pushBack(_slots, slot);
     unremember(at);
-    if (const RecentGuest* recent = recentGuest(at)) {
-        if (GuestSent* sent = followedOf(*recent)) sent->facts.bGuestBack = true;
-    }
     return slot;
 }
 
@@ -386,11 +464,12 @@ void Matchmaker::reseat(int slot) {
     registrant.seat = _seats.moved(registrant.seat, registrant.address.getIP(), registrant.shown());
 }
 
-bool Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now) {
-    const bool bKept = registrant.evidence.heard(now, bTimedByItsInterval);
+ReadingEvidence::Heard Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval,
+                                            double now) {
+    const ReadingEvidence::Heard heard = registrant.evidence.heard(now, bTimedByItsInterval);
     registrant.bMatchSent = false;
     if (registrant.id >= 0 && !registrant.seat.isNone()) reseat(int(&registrant - _slots.data()));
-    return bKept;
+    return heard;
 }
 
 void Matchmaker::forget(int slot, double now) {
@@ -419,13 +498,18 @@ bool Matchmaker::mayPairWithoutReading() const {
     return R::mayPairWithoutReading(_silentFailuresStanding);
 }
 
+bool Matchmaker::guessesWin() const {
+    return R::guessesWin(int(_readerFailures.size()));
+}
+
 bool Matchmaker::keepsItsMatches(uint32_t ip) const {
     return R::keepsItsMatches(_failedMatches.heldBy(ip, AddressShares::NETWORK16));
 }
 
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
     const RecentGuest* last = recentGuest(endpoint(registrant.address));
-    return R::mayGoAsGuest(registrant.reads(), registrant.evidence.guesses(),
+    return R::mayBePairedAgain(registrant.matchesFailed) &&
+           R::mayGoAsGuest(registrant.reads(), registrant.evidence.guesses(),
                            mayPairWithoutReading(), last && _now - last->sent < R::GUEST_JOIN_TIME);
 }
 
@@ -435,7 +519,12 @@ bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const 
                                        [&](const std::pair<uint32_t, double>& away) {
                                            return away.first == network && _now < away.second;
                                        });
-    return R::mayGoTo(&host == &guest, endpoint(host.address) == guest.avoid, bKeptAway);
+    const bool bFailedTogether = endpoint(host.address) == guest.avoid ||
+                                 couldNotJoin(guest.address.getIP(), endpoint(host.address)) ||
+                                 couldNotJoin(host.address.getIP(), endpoint(guest.address));
+    return R::mayGoTo(&host == &guest, bFailedTogether, bKeptAway) &&
+           R::standingsMeet(guessesWin(), guest.standing, host.standing, host.bReadByGuest,
+                            _now - host.waitingSince);
 }
 
 int Matchmaker::roomOf(const Registrant& host) const {
@@ -560,8 +649,11 @@ void Matchmaker::pair(int hostSlot, int guestSlot, double now) {
     if (!host.bHost) toldToHost(hostSlot);
     followed = sendGuestTo(hostSlot, guest, now);
     // After its match a registrant goes to the back of the line: a place in
-    // line is earned by waiting, once.
+    // line is earned by waiting, once. Its place is remembered, as one that
+    // went to another is: should its match be lost, its next heartbeat
+    // brings it back, however many guests a flood sends meanwhile.
     rememberGuest(_slots[size_t(guestSlot)], toHost, followed, now);
+    remember(_slots[size_t(guestSlot)], false, now);
     forget(guestSlot, now);
 }
 
@@ -606,7 +698,17 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
     record.guestIP = guestIP;
     record.hostEndpoint = endpoint(host.address);
     record.guestEndpoint = endpoint(guest.address);
-    record.bToRunningHost = host.bGameRuns;
+    record.hostMatchAt = host.bGameRuns ? now : now + R::HOST_MATCH_DELAY;
+    record.guestStanding = guest.standing;
+    record.hostStanding = host.standing;
+    record.guestShown = guest.shown();
+    record.hostShown = host.shown();
+    record.facts.bToRunningHost = host.bGameRuns;
+    record.facts.bGuestRead = guest.reads();
+    record.facts.bHostRead = host.reads();
+    record.facts.bHostProven = host.bReadByGuest;
+    record.facts.bGuestTimedIt = _pairingBy == record.guestEndpoint;
+    record.facts.bHostTimedIt = _pairingBy == record.hostEndpoint;
     record.facts.bLastPlace = roomOf(host) == 1;
     // A guest of the host's own address takes nobody else's turn.
     record.bToUnproven = host.bGameRuns && !host.bProven && hostIP != guestIP;
@@ -659,7 +761,8 @@ GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
     const bool bMayPair = mayPairWithoutReading();
     const bool bWithRoom = mayTakeGuests(registrant);
     const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = R::mayHost(registrant.bWaiting, registrant.reads(),
+    const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) &&
+                       R::mayHost(registrant.bWaiting, registrant.reads(),
                                   registrant.evidence.guesses(), bMayPair);
     GameIndex::Listing listing;
     listing.game = _games.none();
@@ -695,6 +798,13 @@ void Matchmaker::place(int slot) {
     }
     const GameIndex::Listing old = registrant.listing;
     const uint32_t ip = registrant.address.getIP();
+    // Its patience for a partner of its standing runs from when it may take
+    // one, and its game is looked at again once it is over.
+    const bool bTakes = wanted.bHost || wanted.turns != GameIndex::Turns::NONE;
+    if (bTakes && !(old.bHost || old.turns != GameIndex::Turns::NONE)) {
+        registrant.waitingSince = _now;
+        _patienceEnds.push_back({_now + R::STANDING_PATIENCE, slot, registrant.id});
+    }
     if (old.isListed()) _games.unlist(slot, ip, old);
     _games.list(slot, ip, wanted);
     registrant.listing = wanted;
@@ -892,6 +1002,14 @@ void Matchmaker::expire(double now) {
         const Registrant& host = _slots[size_t(over.handle)];
         if (host.id == over.serial && host.restsUntil == over.end) place(over.handle);
     }
+    while (!_patienceEnds.empty() && _patienceEnds.front().end <= now) {
+        const Due over = _patienceEnds.front();
+        _patienceEnds.pop_front();
+        const Registrant& registrant = _slots[size_t(over.handle)];
+        if (registrant.id == over.serial && registrant.listing.isListed()) {
+            review(registrant.listing.game);
+        }
+    }
     // Its game may pair a guest of that network now.
     while (!_keepingAway.empty() && _keepingAway.front().end <= now) {
         const Due over = _keepingAway.front();
@@ -942,6 +1060,21 @@ void Matchmaker::expire(double now) {
         _silentFailures.pop_front();
         silentFailuresChanged(bMayBefore);
     }
+    if (!_readerFailures.empty() && _readerFailures.front() < now - R::SILENT_MEMORY) {
+        const bool bGuessesWinBefore = guessesWin();
+        while (!_readerFailures.empty() && _readerFailures.front() < now - R::SILENT_MEMORY) {
+            _readerFailures.pop_front();
+        }
+        pairingChanged(mayPairWithoutReading(), bGuessesWinBefore);
+    }
+    while (!_standingsUntil.empty() && _standingsUntil.front().end <= now) {
+        const Due over = _standingsUntil.front();
+        _standingsUntil.pop_front();
+        const Standing* standing = _standings.holderOf(over.handle);
+        if (!standing || standing->serial != over.serial) continue;
+        _standingAt.erase(standing->ip);
+        _standings.release(over.handle);
+    }
     while (!_failedAtUnprovenAt.empty() && _failedAtUnprovenAt.front().first <= now) {
         const auto [end, ip] = _failedAtUnprovenAt.front();
         _failedAtUnprovenAt.pop_front();
@@ -977,58 +1110,133 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         guest = *at;
         host->guests.erase(at);
     }
-    switch (outcome) {
-        case Outcome::CAME:
-            if (!host) break;
+    if (outcome == Outcome::CAME) {
+        if (host) {
             if (!guest.bCounted) host->players = std::min(host->players + 1, host->most);
             host->bGameRuns = true;
             // A guest of its own address proves nothing of what it does for
-            // others.
-            if (sent.guestIP != sent.hostIP) {
+            // others, and a match neither side of which had shown that it
+            // reads proves nothing either: a forger's pair of registrations
+            // comes so, and its host would report room next.
+            if (sent.guestIP != sent.hostIP &&
+                R::showsItReadItsMatch(host->reads(), sent.facts.bGuestRead)) {
                 host->bProven = true;
                 host->bReadByGuest = true;
                 reseat(sent.slot);
             }
-            break;
-        case Outcome::DID_NOT_GET_IN:
-            if (sent.bToUnproven) {
-                const double end = now + R::GUEST_RETRY_TIME;
-                _failedAtUnproven[sent.guestIP] = end;
-                _failedAtUnprovenAt.emplace_back(end, sent.guestIP);
-            }
-            if (R::blamesTheHostForAGuestNotLetIn(sent.facts.bCounted)) {
-                countFailedMatch(sent.hostIP, now);
-                if (host) {
-                    host->bProven = false;
-                    rest(sent.slot, now);
-                }
-            }
-            // A host told to host that said nothing left its guest waiting.
-            if (!sent.bToRunningHost) countSilentFailure(sent, false, true, now);
-            break;
-        case Outcome::DID_NOT_COME:
+        }
+    } else {
+        if (outcome == Outcome::DID_NOT_GET_IN && sent.bToUnproven) {
+            const double end = now + R::GUEST_RETRY_TIME;
+            _failedAtUnproven[sent.guestIP] = end;
+            _failedAtUnprovenAt.emplace_back(end, sent.guestIP);
+        }
+        if (R::blamesTheHost(sent.facts, outcome)) {
+            countFailedMatch(sent.hostIP, now);
+            if (host) rest(sent.slot, now);
+        }
+        if (host &&
+            (R::blamesTheHost(sent.facts, outcome) || R::takesTheHostsProof(sent.facts, outcome))) {
+            host->bProven = false;
+            host->bReadByGuest = false;
+            reseat(sent.slot);
+        }
+        const auto standing = _standingAt.find(sent.guestIP);
+        if (standing != _standingAt.end() && R::couldNotJoin(sent.facts, outcome)) {
+            Standing& notJoined = *_standings.holderOf(standing->second);
+            notJoined.newestHost = (notJoined.newestHost + 1) % HOSTS_NOT_JOINED;
+            notJoined.hosts[notJoined.newestHost] = sent.hostEndpoint;
+        }
+        if (R::blamesTheGuest(sent.facts, outcome)) {
             countFailedMatch(sent.guestIP, now);
             if (host) keepAway(sent.slot, networkOf(sent.guestIP), now);
-            // A guest its host waited for, or reported as not come, said
-            // nothing; a host that never had the match waited for nobody.
-            if (sent.facts.bNamedNotCome || (sent.facts.bHostLeft && !sent.bToRunningHost)) {
-                countSilentFailure(sent, true, false, now);
-            }
-            break;
-        case Outcome::NEITHER_KEPT_IT:
-            countFailedMatch(sent.hostIP, now);
-            countFailedMatch(sent.guestIP, now);
-            countSilentFailure(sent, true, true, now);
-            break;
-        case Outcome::UNKNOWN:
-            break;
+        }
+        const bool bGuestSilent = R::saidNothingOfItsMatch(true, sent.facts, outcome);
+        const bool bHostSilent = R::saidNothingOfItsMatch(false, sent.facts, outcome);
+        if (bGuestSilent || bHostSilent) countSilentFailure(sent, bGuestSilent, bHostSilent, now);
+        if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, now);
+        if (R::failedItsMatch(false, sent.facts, outcome)) sideFailed(sent, false, now);
+        _output.judged(judgedAs(sent, outcome, bGuestSilent, bHostSilent));
     }
+    if (outcome == Outcome::CAME) _output.judged(judgedAs(sent, outcome, false, false));
     if (!host) return;
+    // A host from the line whose guest is judged before the host's match
+    // went out is not told of it, and keeps its place in line: told, it
+    // would wait for a guest that is gone.
+    const size_t held = _heldMatches.size();
+    if (outcome != Outcome::CAME) {
+        _heldMatches.erase(std::remove_if(_heldMatches.begin(), _heldMatches.end(),
+                                          [&](const HeldMatch& match) {
+                                              return match.slot == sent.slot &&
+                                                     match.id == sent.hostId;
+                                          }),
+                           _heldMatches.end());
+    }
     if (host->bHost && !host->bGameRuns && host->guests.empty()) {
         stopHosting(sent.slot);
-        joinLine(*host);
+        if (_heldMatches.size() < held) {
+            host->bAsksForMatch = true;
+            host->bWaiting = true;
+        } else {
+            joinLine(*host);
+        }
     }
     place(sent.slot);
+}
+
+// A reader that failed its match may have guessed its interval: what it
+// showed counts no more, wherever its registrant is now.
+void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, double now) {
+    // A game a guest of another address got into runs: a guest that could
+    // not get into it, or its host, guessed nothing.
+    const bool bRead =
+        !sent.facts.bHostProven && (bGuest ? sent.facts.bGuestRead : sent.facts.bHostRead);
+    const uint64_t at = bGuest ? sent.guestEndpoint : sent.hostEndpoint;
+    const bool bGuessesWinBefore = guessesWin();
+    if (bRead) _readerFailures.push_back(now);
+    const int known = find(NetAddress(ipOf(at), uint16_t(at)));
+    if (known >= 0 && (bGuest || _slots[size_t(known)].id == sent.hostId)) {
+        Registrant& registrant = _slots[size_t(known)];
+        ++registrant.matchesFailed;
+        if (bRead) registrant.evidence.forgetWhatItShowed();
+        reseat(known);
+        place(known);
+    }
+    if (bGuest) {
+        const auto recent = _lastHostOf.find(at);
+        if (recent != _lastHostOf.end()) {
+            RecentGuest& trip = *_recentGuests.holderOf(recent->second);
+            if (trip.serial == sent.serial) {
+                ++trip.matchesFailed;
+                if (bRead) trip.evidence.forgetWhatItShowed();
+            }
+        }
+    }
+    pairingChanged(mayPairWithoutReading(), bGuessesWinBefore);
+}
+
+const char* Matchmaker::judgedAs(const GuestSent& sent, Outcome outcome, bool bGuestSilent,
+                                 bool bHostSilent) {
+    static const char* const guestSilent[] = {
+        "a guest whose heartbeats guessed never answered",
+        "a guest that had only registered never answered",
+        "a guest heard from but not reading never answered",
+        "a guest that reads never answered",
+        "a guest a game had let in never answered",
+    };
+    static const char* const hostSilent[] = {
+        "a host whose heartbeats guessed never answered",
+        "a host that had only registered never answered",
+        "a host heard from but not reading never answered",
+        "a host that reads never answered",
+        "a host a guest had got in to never answered",
+    };
+    if (outcome == Outcome::CAME) return "match came";
+    if (bGuestSilent && bHostSilent) return "neither side of a match answered";
+    if (bGuestSilent) return guestSilent[int(sent.guestShown)];
+    if (bHostSilent) return hostSilent[int(sent.hostShown)];
+    return outcome == Outcome::DID_NOT_GET_IN ? "a guest could not get in"
+                                              : "a match did not begin, both answered";
 }
 
 void Matchmaker::countFailedMatch(uint32_t ip, double now) {
@@ -1095,7 +1303,43 @@ const ReadingEvidence* Matchmaker::evidenceOf(uint64_t at) const {
 }
 
 void Matchmaker::silentFailuresChanged(bool bMayPairBefore) {
-    if (mayPairWithoutReading() != bMayPairBefore) placeEveryone();
+    pairingChanged(bMayPairBefore, guessesWin());
+}
+
+void Matchmaker::pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore) {
+    if (mayPairWithoutReading() != bMayPairBefore || guessesWin() != bGuessesWinBefore) {
+        placeEveryone();
+    }
+}
+
+void Matchmaker::standsAt(uint32_t ip, int standing) {
+    Standing stands{ip, standing, _nextStanding++, {}, 0};
+    stands.hosts.fill(NO_ENDPOINT);
+    const auto known = _standingAt.find(ip);
+    if (known != _standingAt.end()) {
+        const Standing& before = *_standings.holderOf(known->second);
+        stands.hosts = before.hosts;
+        stands.newestHost = before.newestHost;
+        _standings.release(known->second);
+        _standingAt.erase(known);
+    }
+    const SharedPlaces<Standing>::Taken taken = _standings.take(ip, stands);
+    if (taken.gaveWay) _standingAt.erase(taken.gaveWay->ip);
+    if (taken.handle == SharedPlaces<Standing>::NONE) return;
+    _standingAt.emplace(ip, taken.handle);
+    _standingsUntil.push_back({_now + R::STANDING_MEMORY, taken.handle, stands.serial});
+}
+
+int Matchmaker::standingOf(uint32_t ip) const {
+    const auto known = _standingAt.find(ip);
+    return known != _standingAt.end() ? _standings.holderOf(known->second)->standing : 0;
+}
+
+bool Matchmaker::couldNotJoin(uint32_t ip, uint64_t host) const {
+    const auto known = _standingAt.find(ip);
+    if (known == _standingAt.end()) return false;
+    const std::array<uint64_t, HOSTS_NOT_JOINED>& hosts = _standings.holderOf(known->second)->hosts;
+    return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
 }
 
 void Matchmaker::keepAway(int slot, uint32_t network, double now) {
@@ -1135,8 +1379,10 @@ void Matchmaker::remember(const Registrant& registrant, bool bGame, double now) 
     place.bReadByGuest = registrant.bReadByGuest;
     place.evidence = registrant.evidence;
     place.bInGame = registrant.heartbeat.bInGame;
-    place.players = registrant.heartbeat.playersHere;
-    place.most = registrant.heartbeat.maxPlayers;
+    place.players = registrant.players;
+    place.most = registrant.most;
+    place.standing = registrant.standing;
+    place.matchesFailed = registrant.matchesFailed;
     const ReaderPlaces<RememberedPlace>::Taken taken =
         _remembered.take(registrant.address.getIP(), registrant.shown(), place);
     if (taken.gaveWay) _rememberedAt.erase(taken.gaveWay->endpoint);
@@ -1167,8 +1413,8 @@ void Matchmaker::rememberGuest(const Registrant& guest, uint64_t host,
     if (last != _lastHostOf.end()) forgetRecentGuest(last->second);
     const long number = _nextGuestNumber++;
     const SharedPlaces<RecentGuest>::Taken taken = _recentGuests.take(
-        guest.address.getIP(),
-        {at, host, number, now, followed.first, followed.second, guest.evidence});
+        guest.address.getIP(), {at, host, number, now, followed.first, followed.second,
+                                guest.evidence, guest.standing, guest.matchesFailed});
     if (taken.gaveWay) _lastHostOf.erase(taken.gaveWay->guest);
     if (taken.handle == SharedPlaces<RecentGuest>::NONE) return;
     _lastHostOf.emplace(at, taken.handle);

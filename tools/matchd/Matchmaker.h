@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,10 @@ public:
     // A datagram refused or dropped, of the kind named ("full"): counted,
     // whether its line is logged or not.
     virtual void refused(const char* kind) { (void)kind; }
+    // What a match came to, of the kind named ("match came"), once judged:
+    // counted, so that a flood of matches with senders that never answer
+    // shows to the operator however few of its lines are written.
+    virtual void judged(const char* kind) { (void)kind; }
 };
 
 // The matchmaking server, without its socket: it takes each datagram with
@@ -40,12 +45,17 @@ public:
 //
 // What it keeps
 // - Registrants: each session that registered, in a place of its own. The
-//   places are at most the capacity (ReaderPlaces): a registrant that has
-//   shown it reads the replies never gives way to one that has not; the
-//   others are shared by the rule of AddressShares where a crowd crowds,
-//   and else the one heard from longest ago gives way.
+//   places are at most the capacity (ReaderPlaces): a newcomer takes the
+//   place of one that showed least of itself (heartbeats that guess, then a
+//   registration alone, then heard but not reading, then reading), and one
+//   whose game a guest of another address got into gives way only to its
+//   like. Within a kind, the rule of AddressShares names who goes where a
+//   crowd crowds, and else the one heard from longest ago goes.
 // - What each registration showed of its reading (ReadingEvidence), from the
-//   interval it was told and the heartbeats that kept it.
+//   interval it was told and the heartbeats that kept it or missed it.
+// - Standings: for each address whose player reacted to a failed match as
+//   a session does, the step it stands at and the hosts it could not join,
+//   which its next registrations take up (MatchRules::standingAfter).
 // - Remembered places: a host whose running game fell silent (a full game
 //   says nothing), for as long as a game lasts, and a registrant whose place
 //   went to another, for the forget time: its next heartbeat brings it back
@@ -62,18 +72,32 @@ public:
 // else to an unproven host with room. A registrant told to host counts as a
 // host for its guest's join time, whatever it sends meanwhile, and takes
 // more guests only once its game runs; after its match a registrant goes to
-// the back of the line.
+// the back of the line. While guesses win matches (MatchRules::guessesWin),
+// a guest goes only to a host of its own standing, one whose game a guest
+// got into, or one that has waited its patience in line.
 //
 // Judging a guest sent
 // A guest is on its way from its match until its host's count names it,
 // until the host falls silent with it in its last place, or until it is
-// judged: at the end of its join time, or once it left. A failed match
-// counts against the network of the side that did not keep it; one that a
-// side failed by saying nothing counts towards the server's asking everyone
-// to show that they read before they are paired, but only once that side's
-// silence is sure: nothing came from it since, and its next heartbeat is
-// overdue on the slowest link, so that a lost match, whose side keeps
-// waiting and says so, is never taken for silence.
+// judged: at the end of its join time, or at once when it quits (it leaves
+// before its tries could end, or says it still waits by a heartbeat that
+// misses its interval), or when the guests followed from its network fill
+// their share. What each side did (MatchRules::GuestFacts) gives the
+// outcome, a quit first, and the rules say whom it blames:
+// - a failed match counts against the network of each side blamed, and a
+//   host blamed rests;
+// - a side that said nothing of its match is counted at once towards the
+//   server's asking everyone to show that they read before they are
+//   paired. Its next heartbeat that keeps its interval, while that is not
+//   overdue on the slowest link, takes the count back: a lost match, whose
+//   side keeps waiting and says so, is not held as silence, while a sender
+//   that never answers is counted from the first;
+// - a side that failed its match having shown that it reads may have
+//   guessed its interval: what it showed counts no more, and its failure
+//   counts towards guesses winning matches;
+// - a side that left as its wait ended reacted to its match as only a
+//   reader of it could: its address stands a step up in its next
+//   registrations.
 //
 // Registrants that leave, or send nothing for the forget time, are
 // forgotten. A heartbeat is logged only when it changes its registrant's
@@ -117,6 +141,9 @@ public:
     // Guests followed through their join time at most, as many as the
     // capacity's games take.
     static constexpr int GUESTS_FOLLOWED_PER_REGISTRANT = 3;
+    // Hosts an address could not join, remembered with its standing: a
+    // player on a slow link may try again and again while another waits.
+    static constexpr size_t HOSTS_NOT_JOINED = 3;
 
     Matchmaker(const Settings& settings, MatchmakerOutput& output);
     Matchmaker(const Matchmaker&) = delete;
@@ -153,8 +180,14 @@ private:
         uint32_t guestIP;
         uint64_t hostEndpoint;
         uint64_t guestEndpoint;
-        // The host's game ran when the guest was sent.
-        bool bToRunningHost = false;
+        // When the host's match went out: a host told to host from the line
+        // gets it HOST_MATCH_DELAY after its guest.
+        double hostMatchAt;
+        // Each side's standing, and what it had shown, when it was sent.
+        int guestStanding = 0;
+        int hostStanding = 0;
+        Shown guestShown = Shown::REGISTERED;
+        Shown hostShown = Shown::REGISTERED;
         // The guest went to an unproven running host.
         bool bToUnproven = false;
         MatchRules::GuestFacts facts;
@@ -199,6 +232,11 @@ private:
         double matchSentAt = -1.0;
         // A guest of another address came to its game: it read its match.
         bool bReadByGuest = false;
+        // The steps it reacted to failed matches by, carried from its
+        // address's last tries (standingAfter).
+        int standing = 0;
+        // The matches it failed by its silence in this registration.
+        int matchesFailed = 0;
         // Unique to this registrant, so that what is kept about it for later
         // tells it from a later one in its slot (-1 once forgotten).
         long id = 0;
@@ -207,6 +245,8 @@ private:
         long place = 0;
         // In line for a partner.
         bool bWaiting = false;
+        // When it could first take a guest, in line or hosting.
+        double waitingSince = 0.0;
         // Registered to be matched since its last match.
         bool bAsksForMatch = false;
         // Asked to host at once and has shown no game since: by when it
@@ -221,6 +261,8 @@ private:
         // was told to host), and the guests that came since.
         int players = 0;
         int most = 0;
+        // A guest of another address came to its game, and one of the two
+        // had shown that it reads.
         bool bProven = false;
         // A guest of it did not get in: it takes none until then.
         double restsUntil = -1.0;
@@ -238,7 +280,9 @@ private:
 
         bool reads() const { return bReadByGuest || evidence.reads(); }
         Shown shown() const {
-            return reads()                 ? Shown::READS
+            return bReadByGuest            ? Shown::PROVEN
+                   : evidence.reads()      ? Shown::READS
+                   : evidence.guesses()    ? Shown::GUESSES
                    : evidence.isAnchored() ? Shown::HEARD
                                            : Shown::REGISTERED;
         }
@@ -258,6 +302,8 @@ private:
         int players = 0;
         int most = 0;
         bool bInGame = false;
+        int standing = 0;
+        int matchesFailed = 0;
     };
     // A match held back for a host told to host from the line.
     struct HeldMatch {
@@ -291,9 +337,21 @@ private:
         // address), and that guest's serial.
         FollowedHandle followed;
         long serial;
-        // What it showed of its reading, so that it comes back as it was
-        // should its match be lost.
+        // What it showed of its reading, and its standing and the matches
+        // it failed by its silence, so that it comes back as it was should
+        // its match be lost.
         ReadingEvidence evidence;
+        int standing;
+        int matchesFailed;
+    };
+    // The standing an address's players take into their next registrations,
+    // and the hosts they could not join, the newest in turn.
+    struct Standing {
+        uint32_t ip;
+        int standing;
+        long serial;
+        std::array<uint64_t, HOSTS_NOT_JOINED> hosts;
+        size_t newestHost;
     };
     // A match failed by a side that said nothing, as it was counted, and
     // whether it was taken back: that side was heard from after all.
@@ -319,7 +377,8 @@ private:
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
     void onInGame(int slot, const Message::Heartbeat& heartbeat, double now);
     void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer, double now);
-    void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer);
+    void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
+                   ReadingEvidence::Heard heard);
     // A session left the server: a registrant, or a guest sent.
     void onLeave(const NetAddress& from, double now);
 
@@ -333,19 +392,19 @@ private:
                                      const Message::Heartbeat& heartbeat);
     // Gives the newcomer a place and a slot, as it was when it is
     // remembered, having heard the heartbeat; -1 when the place is
-    // refused.
-    // bKept: the heartbeat that brought it back kept its interval.
-    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now, bool& bKept);
+    // refused. heard: what the heartbeat that brought it back showed.
+    int admit(const NetAddress& from, const Message::Heartbeat& heartbeat, double now,
+              ReadingEvidence::Heard& heard);
     // Its place follows what it shows.
     void reseat(int slot);
-    // True when the heartbeat kept the registrant's interval.
-    bool hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
+    ReadingEvidence::Heard hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
     // Forgets a registrant: it leaves every list, its place and its slot.
     void forget(int slot, double now);
 
     // ---- pairing ------------------------------------------------------------
 
     bool mayPairWithoutReading() const;
+    bool guessesWin() const;
     bool keepsItsMatches(uint32_t ip) const;
     bool mayGoAsGuest(const Registrant& registrant) const;
     bool mayGoTo(const Registrant& guest, const Registrant& host) const;
@@ -413,6 +472,19 @@ private:
     // Judges the followed guest now: one side left, or its place is
     // needed.
     void judgeNow(FollowedHandle handle, double now);
+    // A side of the guest sent left: whether before its wait could end, or
+    // as it ended, when its standing steps up.
+    void sideLeft(GuestSent& sent, bool bGuest, double now);
+    // What a guest's datagram from its endpoint, after its match, says; one
+    // that quit is judged at once.
+    void guestCameBack(const NetAddress& from, bool bRegistration, ReadingEvidence::Heard heard,
+                       double now);
+    // A side failed its match: counted, and a reader loses what it showed.
+    void sideFailed(const GuestSent& sent, bool bGuest, double now);
+    void standsAt(uint32_t ip, int standing);
+    int standingOf(uint32_t ip) const;
+    // Whether a player of the address could not join the host lately.
+    bool couldNotJoin(uint32_t ip, uint64_t host) const;
     void countFailedMatch(uint32_t ip, double now);
     // A match failed, and the sides named seemed to say nothing: once each
     // would have been heard, it counts unless one was.
@@ -425,7 +497,14 @@ private:
     // The evidence by which the side's next heartbeat is due.
     const ReadingEvidence* evidenceOf(uint64_t endpoint) const;
     void silentFailuresChanged(bool bMayPairBefore);
+    // The place and the lists of everyone follow a change of whether
+    // registrants must show they read, or guesses win.
+    void pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore);
     void keepAway(int slot, uint32_t network, double now);
+    // What the match came to, as the log's summary counts it: by the side
+    // that never answered, and what it had shown.
+    static const char* judgedAs(const GuestSent& sent, Outcome outcome, bool bGuestSilent,
+                                bool bHostSilent);
     void rest(int slot, double now);
 
     // ---- memories -------------------------------------------------------------
@@ -497,6 +576,9 @@ private:
     std::deque<Due> _rests;
     std::deque<Due> _keepingAway;
     std::deque<Due> _gamesDue;
+    // When registrants in line, or hosting, have waited out their patience
+    // for a partner of their standing.
+    std::deque<Due> _patienceEnds;
     // The matches failed by a side that said nothing, the oldest first, how
     // many of them stand, and the sides that may still take them back.
     std::deque<SilentFailure> _silentFailures;
@@ -505,6 +587,16 @@ private:
     std::priority_queue<SilenceWatch, std::vector<SilenceWatch>, std::greater<SilenceWatch>>
         _silenceWatches;
     std::unordered_map<uint64_t, std::vector<long>> _watched;
+    // When readers failed matches by their silence, the oldest first.
+    std::deque<double> _readerFailures;
+    // The standings of addresses, each until its retry time is over.
+    SharedPlaces<Standing> _standings;
+    std::unordered_map<uint32_t, SharedPlaces<Standing>::Handle> _standingAt;
+    std::deque<Due> _standingsUntil;
+    long _nextStanding = 0;
+    // The sender of the datagram at hand: a match it brings at once goes
+    // out at a time it knows.
+    uint64_t _pairingBy = NO_ENDPOINT;
     // The addresses whose guest did not get into an unproven host, each
     // until its retry time is over.
     std::unordered_map<uint32_t, double> _failedAtUnproven;

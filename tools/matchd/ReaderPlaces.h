@@ -10,13 +10,19 @@
 // How much a registrant has shown of itself, which decides who gives way to
 // whom when places run out.
 enum class Shown {
+    // Heartbeats since that miss the interval more often than they keep it:
+    // a guess, as no session sends.
+    GUESSES,
     // A registration, and nothing since: one datagram, as cheap from a
     // forged source address as from a real one.
     REGISTERED,
     // Heartbeats since, but no proof yet that it reads the replies.
     HEARD,
-    // It reads the replies (ReadingEvidence), as a forged source cannot.
+    // It reads the replies (ReadingEvidence), as a forged source cannot but
+    // by a lucky guess.
     READS,
+    // A guest of another address got into its game.
+    PROVEN,
 };
 
 // A holder's place in ReaderPlaces: what it had shown when it took it, and
@@ -28,9 +34,9 @@ struct ReaderSeat {
 };
 
 // A place of bounded size held by registrants that showed more or less of
-// themselves. A newcomer that does not read takes the place of one that does
-// not either, those that showed least first; a reader takes any place of
-// those, and else a reader's:
+// themselves. A newcomer takes the place of one that showed least:
+// - those whose heartbeats guess go in the order they came, before any
+//   registration: a forger's second datagram buys it nothing over its first.
 // - registrations that said nothing since go in the order they came. A
 //   registration shows nothing of its source: a sender that forges random
 //   addresses is every network at once, and no rule over addresses shares
@@ -42,9 +48,13 @@ struct ReaderSeat {
 //   interval keeps its place against senders heard from less often.
 //   Without the rule (a memory of places, kept a while whoever comes), the
 //   one that came longest ago.
-// - a reader gives way only to a reader, of the group the rule names; where
-//   it names none, the newcomer is refused. A forged source cannot read, so
-//   however many addresses it forges, it takes no reader's place.
+// - of those that read, once nobody else is left, likewise: a forged source
+//   reads only by a lucky guess, and however many of them a forger's
+//   guesses won, they never keep a newcomer out for good; a player among
+//   them is remembered, and its next heartbeat brings it back.
+// - one whose game a guest of another address got into gives way only to
+//   its like, of the group the rule names; where it names none, the
+//   newcomer is refused.
 // A holder moves to the kind it shows, keeping its place.
 template <class Holder>
 class ReaderPlaces {
@@ -65,7 +75,8 @@ public:
     ReaderPlaces(size_t capacity, Goes goes, bool bShared)
         : _capacity(capacity),
           _bShared(bShared),
-          _kinds{Kind(capacity, Goes::OLDEST), Kind(capacity, goes), Kind(capacity, goes)} {}
+          _kinds{Kind(capacity, Goes::OLDEST), Kind(capacity, Goes::OLDEST), Kind(capacity, goes),
+                 Kind(capacity, goes), Kind(capacity, goes)} {}
 
     Taken take(uint32_t address, Shown shown, const Holder& holder) {
         Taken taken;
@@ -81,11 +92,10 @@ public:
 
     void release(Seat seat) { kind(seat.shown).release(seat.handle); }
 
-    // The holder was heard from now: of those heard that do not read, it
-    // goes last.
+    // The holder was heard from now: of its kind, it goes last.
     void heard(Seat seat) {
-        if (seat.shown != Shown::HEARD) return;
-        Kind& heard = kind(Shown::HEARD);
+        if (seat.shown != Shown::HEARD && seat.shown != Shown::READS) return;
+        Kind& heard = kind(seat.shown);
         heard.unlink(seat.handle);
         heard.link(seat.handle);
     }
@@ -166,30 +176,31 @@ private:
         return {shown, kind(shown).take(address, holder)};
     }
 
-    // Of the kind, the one that gives way to a newcomer of the address;
-    // bByRule: the newcomer has shown as much, and the rule shares the
-    // kind's places.
-    Seat giverOf(Shown shown, uint32_t address, bool bByRule) const {
+    // Of the kind, the one that gives way to a newcomer of the address: the
+    // holder the rule names when bByRule and it names one, else the
+    // earliest, or none when bOnlyByRule.
+    Seat giverOf(Shown shown, uint32_t address, bool bByRule, bool bOnlyByRule = false) const {
         const Kind& k = kind(shown);
         if (bByRule) {
             const typename Places::Handle named = k.places.giverTo(address);
-            if (named != Places::NONE || shown == Shown::READS) return {shown, named};
+            if (named != Places::NONE || bOnlyByRule) return {shown, named};
         }
         return {shown, k.earliest};
     }
 
     Seat giverTo(uint32_t address, Shown shown) const {
-        const bool bReads = shown == Shown::READS;
-        for (const Shown unread : {Shown::REGISTERED, Shown::HEARD}) {
-            const bool bByRule = unread == Shown::HEARD && !bReads && _bShared;
-            const Seat giver = giverOf(unread, address, bByRule);
+        const bool bReads = shown >= Shown::READS;
+        for (const Shown less : {Shown::GUESSES, Shown::REGISTERED, Shown::HEARD, Shown::READS}) {
+            const bool bByRule =
+                _bShared && (less == Shown::READS || (less == Shown::HEARD && !bReads));
+            const Seat giver = giverOf(less, address, bByRule);
             if (!giver.isNone()) return giver;
         }
-        if (!bReads) return {};
-        return giverOf(Shown::READS, address, true);
+        if (shown != Shown::PROVEN) return {};
+        return giverOf(Shown::PROVEN, address, true, true);
     }
 
     const size_t _capacity;
     const bool _bShared;
-    Kind _kinds[3];
+    Kind _kinds[5];
 };

@@ -10,17 +10,24 @@ void ReadingEvidence::startsAt(double interval, double now) {
     _missed = 0;
 }
 
-bool ReadingEvidence::heard(double now, bool bJudged) {
+ReadingEvidence::Heard ReadingEvidence::heard(double now, bool bJudged) {
     const double gap = now - _lastHeard;
-    const bool bKept = bJudged && MatchRules::keepsItsInterval(gap, _interval);
-    if (bKept) {
+    Heard shown = Heard::NOTHING;
+    if (bJudged && MatchRules::keepsItsInterval(gap, _interval)) {
         count(_kept);
+        shown = Heard::KEPT;
     } else if (bJudged && (_bAnchored || MatchRules::isEarlyAfterReply(gap, _interval))) {
         count(_missed);
+        shown = Heard::MISSED;
     }
     _bAnchored = true;
     _lastHeard = now;
-    return bKept;
+    return shown;
+}
+
+void ReadingEvidence::forgetWhatItShowed() {
+    _kept = 0;
+    _missed = 0;
 }
 
 void ReadingEvidence::count(int& what) {

@@ -18,12 +18,18 @@
 // misses costs as much, in line or in game.
 class ReadingEvidence {
 public:
+    // What one heartbeat showed of the interval.
+    enum class Heard { KEPT, MISSED, NOTHING };
+
     // A registration answered with the interval at now: what was shown
     // before counts no more.
     void startsAt(double interval, double now);
     // A heartbeat at now; bJudged when it is one the session sends an
-    // interval after the one before. True when it kept the interval.
-    bool heard(double now, bool bJudged);
+    // interval after the one before.
+    Heard heard(double now, bool bJudged);
+    // Its sender failed a match it was paired for as one that reads: what it
+    // showed counts no more, and it shows it anew from its next heartbeat.
+    void forgetWhatItShowed();
 
     bool reads() const { return _kept > _missed; }
     // It misses more often than it keeps: it guesses, as no session does.

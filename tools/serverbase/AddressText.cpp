@@ -26,3 +26,11 @@ const char* groupName(int level) {
     static const char* const NAMES[AddressShares::LEVELS] = {"/16", "/24", "address"};
     return NAMES[level];
 }
+
+bool isBroadcast(uint32_t address) {
+    return address == 0xFFFFFFFFu;
+}
+
+bool isMulticast(uint32_t address) {
+    return (address >> 28) == 0xEu;
+}

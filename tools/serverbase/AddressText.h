@@ -17,3 +17,7 @@ std::optional<uint32_t> parseDottedIpv4(std::string_view text);
 // How the log names a group of a level of AddressShares: "/16", "/24",
 // "address".
 const char* groupName(int level);
+// 255.255.255.255, and 224.0.0.0 to 239.255.255.255: addresses of every
+// machine, or of a group, never of one.
+bool isBroadcast(uint32_t address);
+bool isMulticast(uint32_t address);

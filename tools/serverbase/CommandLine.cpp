@@ -113,6 +113,20 @@ bool CommandLine::readText(std::string_view name, std::string& out) {
     return true;
 }
 
+bool CommandLine::readListenAddress(std::string_view name, uint32_t& out) {
+    uint32_t address = out;
+    if (!readAddress(name, address)) return false;
+    const std::string text = std::string(name) + " " + dottedIpv4(address);
+    if (isBroadcast(address)) {
+        return refuse(text + " is the broadcast address: a server there hears broadcasts alone");
+    }
+    if (isMulticast(address)) {
+        return refuse(text + " is a multicast address: a server there hears that group alone");
+    }
+    out = address;
+    return true;
+}
+
 bool CommandLine::readAddress(std::string_view name, uint32_t& out) {
     if (!_fault.empty()) return false;
     const char* value = valueOf(name);

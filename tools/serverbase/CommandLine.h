@@ -37,6 +37,10 @@ public:
     bool readText(std::string_view name, std::string& out);
     // Four numbers 0 to 255, dotted.
     bool readAddress(std::string_view name, uint32_t& out);
+    // An address a server may listen on: 0.0.0.0 (every address of the
+    // machine) or one of its own, never a broadcast or multicast address,
+    // on which it would hear only the datagrams sent to all.
+    bool readListenAddress(std::string_view name, uint32_t& out);
     // Returns false, with the fault said, when the option is not given.
     bool require(std::string_view name);
     // Refuses the command line for the reason: returns false.

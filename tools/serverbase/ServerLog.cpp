@@ -47,16 +47,25 @@ void ServerLog::essential(const char* format, ...) {
 
 void ServerLog::refused(std::string_view kind) {
     tick();
-    for (Refusals& refusals : _refusals) {
-        if (refusals.kind == kind) {
-            ++refusals.count;
+    count(_refusals, kind);
+}
+
+void ServerLog::outcome(std::string_view kind) {
+    tick();
+    count(_outcomes, kind);
+}
+
+void ServerLog::count(Tally& tally, std::string_view kind) {
+    for (Count& counted : tally.kinds) {
+        if (counted.kind == kind) {
+            ++counted.count;
             return;
         }
     }
-    if (_refusals.size() < MOST_KINDS) {
-        _refusals.push_back({std::string(kind), 1});
+    if (tally.kinds.size() < MOST_KINDS) {
+        tally.kinds.push_back({std::string(kind), 1});
     } else {
-        ++_otherRefusals;
+        ++tally.other;
     }
 }
 
@@ -64,8 +73,9 @@ void ServerLog::tick() {
     if (_clock.seconds() >= _summaryFrom + SUMMARY_SECONDS) summarise();
 }
 
-// "in the last 60.0 s: refused full: 1200, not registered: 30; 5400 lines not
-// written, over the log's budget", or nothing when nothing happened.
+// "in the last 60.0 s: refused full: 1200, not registered: 30; outcomes:
+// match came: 12; 5400 lines not written, over the log's budget", or nothing
+// when nothing happened.
 void ServerLog::summarise() {
     const double now = _clock.seconds();
     const double seconds = now - _summaryFrom;
@@ -77,16 +87,26 @@ void ServerLog::summarise() {
             length += size_t(snprintf(text + length, sizeof text - length, format, values...));
         }
     };
-    for (Refusals& refusals : _refusals) {
-        if (refusals.count == 0) continue;
-        append(length == 0 ? "refused %s: %llu" : ", %s: %llu", refusals.kind.c_str(),
-               static_cast<unsigned long long>(refusals.count));
-        refusals.count = 0;
-    }
-    if (_otherRefusals > 0) {
-        append(length == 0 ? "refused other: %llu" : ", other: %llu",
-               static_cast<unsigned long long>(_otherRefusals));
-        _otherRefusals = 0;
+    // Each part names its title before its first kind: "refused full: 3".
+    for (const auto& part :
+         {std::pair{&_refusals, "refused"}, std::pair{&_outcomes, "outcomes:"}}) {
+        Tally* const tally = part.first;
+        const char* const title = part.second;
+        const size_t partFrom = length;
+        const auto appendCount = [&](const char* kind, uint64_t count) {
+            const unsigned long long n = count;
+            if (length > partFrom) {
+                append(", %s: %llu", kind, n);
+            } else {
+                append(partFrom == 0 ? "%s %s: %llu" : "; %s %s: %llu", title, kind, n);
+            }
+        };
+        for (Count& counted : tally->kinds) {
+            if (counted.count > 0) appendCount(counted.kind.c_str(), counted.count);
+            counted.count = 0;
+        }
+        if (tally->other > 0) appendCount("other", tally->other);
+        tally->other = 0;
     }
     if (_notWritten > 0) {
         append(length == 0 ? "%llu lines not written, over the log's budget"

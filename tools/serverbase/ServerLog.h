@@ -22,10 +22,12 @@
 // - An essential line is always written: a server writes them at its start
 //   and its stop, for its errors of its own and for its summaries; no peer
 //   makes more of them.
-// - A summary, once SUMMARY_SECONDS are over in which anything was refused
-//   or not written: the refusals of those seconds by kind, which the server
-//   counts whether their lines are written or not, and the count of the
-//   lines not written.
+// - A summary, once SUMMARY_SECONDS are over in which anything was refused,
+//   came of the peers' doings or was not written: the refusals of those
+//   seconds by kind and the outcomes by kind (what came of the matches a
+//   matchmaker made), which the server counts whether their lines are
+//   written or not, and the count of the lines not written. So a flood that
+//   hides among the lines shows in the counts.
 // So a day of the worst flood writes at most 86,400 × BYTES_PER_SECOND +
 // BURST_BYTES bytes of events (87.5 MB) and 1,440 summaries of at most
 // MOST_LINE_BYTES and a stamp (1.5 MB): MOST_BYTES_A_DAY, 89 MB, and the
@@ -58,6 +60,9 @@ public:
     // Service Unavailable"): counted for the summary, whether its line is
     // written or not. The kinds are the server's own words, never a peer's.
     void refused(std::string_view kind);
+    // What came of a peer's doing, of the kind named ("match came"):
+    // counted for the summary, as refusals are.
+    void outcome(std::string_view kind);
     // Writes the summary once its seconds are over: the servers call it
     // every second or more often.
     void tick();
@@ -68,10 +73,18 @@ public:
     static std::string stamp(std::chrono::system_clock::time_point time);
 
 private:
-    struct Refusals {
+    // The counts of the kinds of one summary's part, the kinds beyond
+    // MOST_KINDS together.
+    struct Count {
         std::string kind;
         uint64_t count = 0;
     };
+    struct Tally {
+        std::vector<Count> kinds;
+        uint64_t other = 0;
+    };
+
+    static void count(Tally& tally, std::string_view kind);
 
     void write(bool bEssential, const char* format, va_list args);
     // Whether the budget, filled up to now, allows a line of the bytes, which
@@ -85,7 +98,7 @@ private:
     double _summaryFrom;
     // Kept from one summary to the next, so that counting allocates nothing
     // once each kind has come.
-    std::vector<Refusals> _refusals;
-    uint64_t _otherRefusals = 0;
+    Tally _refusals;
+    Tally _outcomes;
     uint64_t _notWritten = 0;
 };

@@ -65,6 +65,33 @@ uint64_t UploadStore::onDisk(uint64_t fileBytes) {
     return std::max<uint64_t>(1, (fileBytes + BLOCK_BYTES - 1) / BLOCK_BYTES) * BLOCK_BYTES;
 }
 
+// An upload is a folder of files made in the store, and then renamed: so
+// is the probe, which is removed at once.
+bool UploadStore::canHold(const std::string& folder, std::string& why) {
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        why = strerror(errno);
+        return false;
+    }
+    const std::string probe = folder + "/" + INCOMING_PREFIX + "probe-" + std::to_string(getpid());
+    const std::string file = probe + "/" + CLIENT_FILE;
+    const std::string renamed = probe + "-renamed";
+    const auto failed = [&why]() {
+        why = strerror(errno);
+        return false;
+    };
+    bool bHolds = mkdir(probe.c_str(), 0755) == 0 || failed();
+    const int fd =
+        bHolds ? ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+    bHolds = bHolds && (fd >= 0 || failed()) && (write(fd, "\n", 1) == 1 || failed());
+    if (fd >= 0 && close(fd) != 0) bHolds = bHolds && failed();
+    bHolds = bHolds && (rename(probe.c_str(), renamed.c_str()) == 0 || failed());
+    for (const std::string& made : {probe, renamed}) {
+        unlink((made + "/" + CLIENT_FILE).c_str());
+        rmdir(made.c_str());
+    }
+    return bHolds;
+}
+
 std::unique_ptr<UploadStore> UploadStore::open(const std::string& folder, uint64_t quotaBytes,
                                                RequestLog& log, std::vector<std::string>& removed,
                                                std::string& error) {

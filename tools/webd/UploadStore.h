@@ -55,6 +55,10 @@ public:
     // What a file of the size takes on disk: a block at least.
     static uint64_t onDisk(uint64_t fileBytes);
 
+    // Whether the folder, made when missing, can hold uploads: an upload's
+    // files can be written in it. False, with the reason in why, for a folder
+    // of the kernel's or of a file system that is read only.
+    static bool canHold(const std::string& folder, std::string& why);
     // Opens the folder, which is made when missing, and counts what it
     // stores. Returns null, with the reason in error, when the folder cannot
     // be made or another server uses it. removed lists the left-over folders

@@ -1016,6 +1016,79 @@ TEST(ZrkWebdCrowd, AQueueHeldByOneNetworkKeepsNoPlayerWaiting) {
         << server.log();
 }
 
+// Connections from addresses that each call, silent as they wait for a
+// place: the number the server took shows in its sockets.
+std::vector<int> silentNewcomers(const WebServerProcess& server, size_t count,
+                                 const std::function<uint32_t(size_t)>& addressOf) {
+    std::vector<int> newcomers;
+    for (size_t i = 0; i < count; ++i)
+        newcomers.push_back(connectFrom(addressOf(i), server.port()));
+    return newcomers;
+}
+
+// While uploads that keep the game's pace hold every place, a player's
+// requests for pages wait in the queue until they come in: three rounds of
+// three quarters of the queue each are all answered, since a newcomer
+// answered without a place leaves the queue (had it kept its place, the
+// second round would find the queue held by the first and be refused).
+TEST(ZrkWebdCrowd, NewcomersAnsweredWithoutAPlaceLeaveTheQueue) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    Crowd storing(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 1s, true, 2560},
+                  fromTwentyFoursOfOneSixteen);
+    ASSERT_TRUE(everyPlaceHeld(server));
+    constexpr size_t ROUND = HttpServer::MAX_WAITING * 3 / 4;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<int> requests =
+            silentNewcomers(server, ROUND, [](size_t) { return PLAYER_ADDRESS; });
+        EXPECT_TRUE(waitFor(
+            [&] { return server.heldConnections() >= HttpServer::MAX_CONNECTIONS + ROUND; }, 5s))
+            << server.heldConnections();
+        for (int fd : requests) send(fd, GET_HELP, sizeof GET_HELP - 1, MSG_NOSIGNAL);
+        size_t answered = 0;
+        for (int fd : requests) {
+            answered += statusLine(fd, 5s) == "HTTP/1.0 200 OK";
+            close(fd);
+        }
+        EXPECT_EQ(ROUND, answered);
+    }
+}
+
+// A network's newcomers fill the queue while uploads that keep the game's
+// pace hold every place: a newcomer of another network takes the queued
+// place of the network's newest, which is turned away, while its oldest,
+// the nearest to a place, keeps waiting.
+TEST(ZrkWebdCrowd, ANetworksNewestNewcomerGivesWayInTheQueue) {
+    WebServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    Crowd storing(server.port(), HttpServer::MAX_CONNECTIONS, {crowdHead(), 1s, true, 2560},
+                  fromTwentyFoursOfOneSixteen);
+    ASSERT_TRUE(everyPlaceHeld(server));
+    const std::vector<int> waiting =
+        silentNewcomers(server, HttpServer::MAX_WAITING, fromASecondSixteenTwoEach);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return server.heldConnections() >=
+                   HttpServer::MAX_CONNECTIONS + HttpServer::MAX_WAITING;
+        },
+        5s))
+        << server.heldConnections();
+    const int player = connectFrom(PLAYER_ADDRESS, server.port());
+    EXPECT_EQ("HTTP/1.0 503 Service Unavailable", statusLine(waiting.back(), 5s));
+    pollfd oldest{waiting.front(), POLLIN, 0};
+    EXPECT_EQ(0, poll(&oldest, 1, 0)) << "the oldest was answered or closed";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return server.log().find(", and its place in the queue went to 127.0.0.1") !=
+                   std::string::npos;
+        },
+        5s))
+        << server.log();
+    close(player);
+    for (int fd : waiting) close(fd);
+}
+
 // Uploads on their way in with the longest part names a part's head may
 // hold keep only what the store uses of them: the server's memory grows by
 // well below the names' bytes (the bound leaves room for a sanitizer's own

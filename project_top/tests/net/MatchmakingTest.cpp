@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -316,30 +317,55 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
 }
 
 // Anyone may send it datagrams, so the server keeps a bounded number of
-// registrants; a registrant that has shown it reads the replies keeps its
-// place. A newcomer that finds every place held by such is told so, while
-// one that left makes room. The registrant that reads is a plain socket that
-// sends its waiting heartbeat the interval it was told after its reply.
-TEST_F(MatchmakingTest, AServerFullOfRegistrantsThatReadRefusesNewcomersWithAnError) {
+// registrants. One that has shown it reads the replies may be a forger's
+// lucky guess, and gives way once nobody else is left; only a game a guest
+// of another address got into keeps its place against anyone. A newcomer
+// that finds every place held by such is told so, while one that left makes
+// room. The games are plain sockets of networks of their own: each host
+// registers to host at once, reports its game at the interval it was told,
+// and counts its guest; the first falls silent, is remembered, and comes
+// back by its report once the second holds the other place.
+TEST_F(MatchmakingTest, AServerFullOfGamesThatLetGuestsInRefusesNewcomersWithAnError) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 1.0, 30.0, 1);
+    matchd = std::make_unique<MatchServerProcess>(root, 1.0, 30.0, 2);
     ASSERT_TRUE(matchd->isListening());
     setMatchServer(server());
-    NetConnection reader(NetAddress(0u, 0));
-    sendHeartbeat(reader, false);
-    double interval = 0.0;
-    ASSERT_TRUE(waitFor([&] { return registeredInterval(reader, interval); },
-                        std::chrono::seconds(5)));
-    std::this_thread::sleep_for(std::chrono::duration<double>(interval));
-    sendWaiting(reader);
+    NetConnection firstHost(NetAddress(networkAt(1) + 1, 0));
+    NetConnection firstGuest(NetAddress(networkAt(2) + 1, 0));
+    NetConnection secondHost(NetAddress(networkAt(3) + 1, 0));
+    NetConnection secondGuest(NetAddress(networkAt(4) + 1, 0));
+    const auto hostsAGuest = [&](NetConnection& host, NetConnection& guest) {
+        sendHeartbeat(host, false, 0, 2, true);
+        double interval = 0.0;
+        ASSERT_TRUE(
+            waitFor([&] { return registeredInterval(host, interval); }, std::chrono::seconds(5)));
+        sendHeartbeat(host, true, 1, 2);
+        std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+        sendHeartbeat(host, true, 1, 2);
+        sendHeartbeat(guest, false, 0, 2);
+        ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(guest))) << matchd->log();
+        sendHeartbeat(host, true, 2, 2);
+        ASSERT_TRUE(logged("host " + nameOf(host) + ": 2 of 2 players")) << matchd->log();
+        ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_JOIN_TIME + 1.0));
+    };
+    hostsAGuest(firstHost, firstGuest);
+    ASSERT_TRUE(matchd->skipClock(31.0));
+    ASSERT_TRUE(logged("forget " + nameOf(firstHost) + ": silent, its game remembered"))
+        << matchd->log();
+    hostsAGuest(secondHost, secondGuest);
+    sendHeartbeat(firstHost, true, 2, 2);
+    ASSERT_TRUE(
+        waitFor([&] { return linesWith("host " + nameOf(firstHost) + ": 2 of 2 players") == 2; },
+                std::chrono::seconds(5)))
+        << matchd->log();
 
     ContextNetManager* newcomer = open(NetHost::GAME_INTERNET);
     ASSERT_TRUE(stepUntil([&] { return newcomer->state == State::STATE_STOPPED; }, 60))
         << matchd->log();
     EXPECT_TRUE(hasStatus(*newcomer, "Received error: The matchmaking server is full."));
 
-    sendLeave(reader);
-    ASSERT_TRUE(logged("leave " + nameOf(reader))) << matchd->log();
+    sendLeave(firstHost);
+    ASSERT_TRUE(logged("leave " + nameOf(firstHost))) << matchd->log();
     newcomer->startNetGame();
     EXPECT_TRUE(stepUntil([&] { return newcomer->state == State::STATE_WAITING_FOR_MATCH; }, 60))
         << matchd->log();
@@ -494,13 +520,18 @@ TEST_F(MatchmakingTest, ARegisteredFloodIsAnsweredOnceASecondAndNotLogged) {
 
 // Players behind one router share its address: matched players do not
 // count against it, so they may all pair with each other, more of them than
-// the address may hold at once.
+// the address may hold at once. They never play their matches, which in
+// time would fail and ask the address to show that it reads: so they all
+// come while the server is stopped, however slowly a busy machine sends
+// them, and it reads them in one go.
 TEST_F(MatchmakingTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
     std::vector<std::unique_ptr<NetConnection>> players;
+    kill(matchd->pid(), SIGSTOP);
     for (int n = 0; n < 64; ++n) {
         players.push_back(std::make_unique<NetConnection>(NetAddress(0u, 0)));
         sendHeartbeat(*players.back(), false);
     }
+    kill(matchd->pid(), SIGCONT);
     int matched = 0;
     int refused = 0;
     ASSERT_TRUE(waitFor(
@@ -589,7 +620,8 @@ TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
     auto players = playersFromNetworksOfTheirOwn(100, 3);
     sendHeartbeat(*players[0], false);
     ASSERT_TRUE(logged("match " + nameOf(liar) + " hosts " + nameOf(*players[0]))) << matchd->log();
-    // It gives up and leaves.
+    // It gives up as its tries end, and leaves.
+    ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_BACK_AFTER + 0.1));
     sendLeave(*players[0]);
     ASSERT_TRUE(logged("failed match: counted against " +
                        NetAddress(liar.address.getIP(), 0).toString().str()))
@@ -609,8 +641,14 @@ TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
 TEST_F(MatchmakingTest, ANoShowKeepsItsNetworkAwayAndNobodyElse) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
     sendHeartbeat(host, false, 0, 4, true);
+    double interval = 0.0;
+    ASSERT_TRUE(
+        waitFor([&] { return registeredInterval(host, interval); }, std::chrono::seconds(5)));
     sendHeartbeat(host, true, 1, 4);
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
+    // Its report an interval on shows that it reads: its word counts.
+    std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+    sendHeartbeat(host, true, 1, 4);
     auto griefers = addressesOfOneNetwork(2, 2);
     sendHeartbeat(*griefers[0], false);
     ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*griefers[0])))

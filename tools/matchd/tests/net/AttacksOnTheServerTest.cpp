@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
+#include "support/BlindForgers.h"
 #include "support/EngineScope.h"
 #include "support/MatchAttacks.h"
 #include "support/MatchServerLink.h"
@@ -54,6 +56,28 @@ void AttacksOnTheServerTest::play(double hurry) {
     }
 }
 
+// A flood of matches with senders that never answer shows in the minute's
+// summary, whatever of its lines the log's budget holds back: what the
+// matches came to, by what their silent side had shown.
+TEST_F(AttacksOnTheServerTest, TheSummarySaysWhatTheMatchesCameTo) {
+    const std::vector<BlindPattern> patterns = blindPatterns();
+    const auto early = std::find_if(patterns.begin(), patterns.end(),
+                                    [](const BlindPattern& p) { return p.label == "early"; });
+    const MatchAttackCase attack = playersBesideBlindForger(*early, 10.0, 4, 2.0, {});
+    MatchServerProcess server(root, 30.0, 90.0);
+    ASSERT_TRUE(server.isListening());
+    MatchServerLink link(
+        NetAddress(0x7F000001u, uint16_t(server.port())), 0.002,
+        [&](double seconds) { return server.skipClock(seconds); }, 0.1);
+    MatchCrowd crowd(link);
+    attack.populate(crowd);
+    crowd.runUntil(70.0);
+    const std::string log = server.log();
+    EXPECT_NE(std::string::npos,
+              log.find("outcomes: a guest that had only registered never answered: "))
+        << log;
+}
+
 std::string attackCaseOnTheServerName(const ::testing::TestParamInfo<MatchAttackCase>& info) {
     std::string name = "case";
     for (char c : info.param.label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -64,5 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttacksOnTheServerTest,
                          ::testing::ValuesIn(shortMatchAttackCases()), attackCaseOnTheServerName);
 INSTANTIATE_TEST_SUITE_P(Forgers, ForgersOnTheServerTest, ::testing::ValuesIn(briefForgerCases()),
                          attackCaseOnTheServerName);
+INSTANTIATE_TEST_SUITE_P(BlindForgers, ForgersOnTheServerTest,
+                         ::testing::ValuesIn(briefBlindForgerCases()), attackCaseOnTheServerName);
 
 }  // namespace

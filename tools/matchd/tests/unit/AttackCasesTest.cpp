@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "MatchmakerLink.h"
+#include "support/BlindForgers.h"
 #include "support/EngineScope.h"
 #include "support/MatchAttacks.h"
 
@@ -27,7 +28,7 @@ TEST_P(AttackCasesTest, HonestPlayersPlay) {
     crowd.runUntil(attack.seconds);
     std::printf("%s %s: %s; %s\n", attack.label.c_str(), attack.attack.c_str(),
                 attackCost(attack, crowd).c_str(), crowd.honestShare().c_str());
-    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare();
+    EXPECT_GE(crowd.honestPlaying(), attack.mustPlay) << crowd.honestShare() << "\n" << link.log();
     if (attack.check) {
         EXPECT_EQ("", attack.check(crowd)) << crowd.honestShare() << "\n" << link.log();
     }
@@ -48,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Forgers, AttackCasesTest, ::testing::ValuesIn(forgerCas
                          attackCaseName);
 INSTANTIATE_TEST_SUITE_P(BriefForgers, AttackCasesTest, ::testing::ValuesIn(briefForgerCases()),
                          attackCaseName);
+INSTANTIATE_TEST_SUITE_P(BlindForgers, AttackCasesTest,
+                         ::testing::ValuesIn(briefBlindForgerCases()), attackCaseName);
+INSTANTIATE_TEST_SUITE_P(SlowBlindForgers, AttackCasesTest,
+                         ::testing::ValuesIn(slowBlindForgerCases()), attackCaseName);
 // The floods at a sixteenth of their cost: 62.5 a second on 256 places.
 INSTANTIATE_TEST_SUITE_P(ForgersOnSlowLinks, AttackCasesTest,
                          ::testing::ValuesIn(forgersOnSlowLinksCases(1.0 / 16)), attackCaseName);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "MatchRules.h"
 
 // The rules that read a few facts and nothing else, each over the facts
@@ -47,6 +50,43 @@ TEST(MatchRules, namesNotCome) {
     EXPECT_GE(R::NAMED_AFTER, R::ONE_WAY_MOST + R::GUEST_CONNECTS_AFTER + 2 * R::ONE_WAY_MOST +
                                   R::GUEST_TRIES_EVERY + R::REPORT_AFTER_JOIN + R::ONE_WAY_MOST);
     EXPECT_LT(R::NAMED_AFTER, R::GUEST_JOIN_TIME);
+}
+
+// What a sender that cannot read wins by one guess of a gap: over the
+// intervals the server tells, spread evenly, the best gap keeps one of a
+// normal interval about 1 time in 14, of a short one 1 in 4, where a gap may
+// hold one interval or two; and the server's own interval keeps none,
+// neither one nor two.
+TEST(MatchRules, aBlindGuessKeepsAnIntervalAtItsOdds) {
+    constexpr double SERVER_INTERVAL = 30.0;
+    constexpr int INTERVALS = 10000;
+    struct Range {
+        const char* name;
+        bool bQuick;
+        double mostOdds;
+    };
+    for (const Range& range :
+         {Range{"normal", false, 1.0 / 13.5}, Range{"short", true, 1.0 / 4.1}}) {
+        const double from = R::intervalsFrom(range.bQuick, SERVER_INTERVAL);
+        const double to = R::intervalsTo(range.bQuick, SERVER_INTERVAL);
+        const auto told = [&](int n) { return from + (to - from) * (n + 0.5) / INTERVALS; };
+        double best = 0.0;
+        double bestGap = 0.0;
+        for (double gap = 0.5; gap < 2.0 * to + 1.0; gap += 0.05) {
+            int kept = 0;
+            for (int n = 0; n < INTERVALS; ++n) kept += R::keepsItsInterval(gap, told(n));
+            if (double(kept) / INTERVALS > best) {
+                best = double(kept) / INTERVALS;
+                bestGap = gap;
+            }
+        }
+        std::printf("%s intervals: the best blind gap, %.2f s, keeps one 1 time in %.1f\n",
+                    range.name, bestGap, 1.0 / best);
+        EXPECT_LT(best, range.mostOdds) << range.name;
+        for (int n = 0; n < INTERVALS; ++n) {
+            EXPECT_FALSE(R::keepsItsInterval(SERVER_INTERVAL, told(n))) << told(n);
+        }
+    }
 }
 
 }  // namespace

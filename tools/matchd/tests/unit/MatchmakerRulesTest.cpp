@@ -84,6 +84,7 @@ public:
     }
 
     void log(const char* line) override { lines.emplace_back(line); }
+    void judged(const char* kind) override { judgedAs.emplace_back(kind); }
 
     size_t linesWith(const std::string& text) const {
         return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -97,6 +98,7 @@ public:
     // The interval each endpoint was last told.
     std::unordered_map<uint64_t, double> intervals;
     std::vector<std::string> lines;
+    std::vector<std::string> judgedAs;
 };
 
 // What a player sends, or time that passes, in a case's script.
@@ -239,6 +241,12 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     return a;
 }
 
+// A host at once whose report an interval on shows that it reads the
+// replies: its word about its guests counts.
+std::vector<Step> readingHostAtOnce(int n) {
+    return hostAtOnce(n) + std::vector<Step>{reportKeepingInterval(n, 1)};
+}
+
 // A case: its script, and what the matchmaker must do with it.
 struct RuleCase {
     const char* name;
@@ -249,6 +257,8 @@ struct RuleCase {
     std::vector<std::string> absent = {};
     std::vector<std::string> errors = {};
     int capacity = 8;
+    // What the matches it judged came to, in order, where the case says.
+    std::vector<std::string> judgedAs = {};
 };
 
 class MatchmakerRules : public ::testing::Test {
@@ -272,6 +282,9 @@ protected:
                 EXPECT_EQ(0u, replies.linesWith(line)) << c.name << ": a line " << line;
             }
             EXPECT_EQ(c.errors, replies.errors) << c.name;
+            if (!c.judgedAs.empty()) {
+                EXPECT_EQ(c.judgedAs, replies.judgedAs) << c.name;
+            }
         }
     }
 
@@ -389,8 +402,8 @@ TEST_F(MatchmakerRules, intervalOf) {
     std::vector<double> told;
     for (int n = 0; n < 8; ++n) told.push_back(replies.intervals[keyOf(player(n))]);
     for (double interval : told) {
-        EXPECT_GE(interval, MatchRules::INTERVAL_LEAST * INTERVAL);
-        EXPECT_LE(interval, MatchRules::INTERVAL_MOST * INTERVAL);
+        EXPECT_GE(interval, MatchRules::intervalsFrom(false, INTERVAL));
+        EXPECT_LE(interval, MatchRules::intervalsTo(false, INTERVAL));
     }
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told.end(), std::adjacent_find(told.begin(), told.end())) << "each its own";
@@ -410,62 +423,41 @@ std::vector<Step> eightGamesThatWait(const std::vector<Step>& heartbeats) {
 const std::vector<int> EIGHT = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // Whether the eight read the replies shows in what a newcomer meets: a
-// place of one that does not read goes to it, and where all eight read, it
-// is refused.
+// place of one that does not read goes to it while there is one, and only
+// where all eight read, a reader's.
+const std::string READER_GAVE_WAY = "it went to 127.8.0.1:40008";
+const std::string GAVE_WAY_UNREAD =
+    "it went to 127.8.0.1:40008, neither having shown that it reads the replies";
+
 TEST_F(MatchmakerRules, readsReplies) {
-    const std::string refused = "refuse 127.8.0.1:40008: full of registrants that read";
-    const std::string gaveWay = "it went to 127.8.0.1:40008";
-    const std::string full = "The matchmaking server is full.";
     std::vector<Step> serverInterval = {waiting(0, INTERVAL)};
     for (int n = 1; n < 8; ++n) serverInterval.push_back(waiting(n, 0.0));
     const double slowLink = MatchRules::LINK_ROUND_TRIP_MOST;
+    const auto reads = [](const char* name, const std::vector<Step>& heartbeats) {
+        return RuleCase{
+            name, eightGamesThatWait(heartbeats), {}, {READER_GAVE_WAY}, {GAVE_WAY_UNREAD}};
+    };
+    const auto readsNot = [](const char* name, const std::vector<Step>& heartbeats) {
+        return RuleCase{name, eightGamesThatWait(heartbeats), {}, {GAVE_WAY_UNREAD}};
+    };
     expectEach({
-        {"a heartbeat that keeps its own interval shows it reads the replies",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, MatchRules::HEARTBEAT_LATE - 0.1)}),
-         {},
-         {refused},
-         {gaveWay},
-         {full}},
-        {"so does one two intervals on, one heartbeat lost",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, 0.0, 2)}),
-         {},
-         {refused},
-         {gaveWay},
-         {full}},
-        {"one that keeps the server's own shows nothing",
-         eightGamesThatWait(serverInterval),
-         {},
-         {gaveWay}},
-        {"nor one early, timed from the registered reply",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, -MatchRules::HEARTBEAT_EARLY - 0.1)}),
-         {},
-         {gaveWay}},
-        {"the first after the reply, across a slow link's round trip, shows nothing yet",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, slowLink)}),
-         {},
-         {gaveWay}},
-        {"and the next one, judged from it, shows it: the round trip is not in the gap",
-         eightGamesThatWait(
-             {eachKeepsInterval(EIGHT, slowLink), eachKeepsInterval(EIGHT, 2.0 * 0.2)}),
-         {},
-         {refused},
-         {gaveWay},
-         {full}},
-        {"one that missed it reads once more that kept it follow",
-         eightGamesThatWait(
-             {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT), eachKeepsInterval(EIGHT)}),
-         {},
-         {refused},
-         {gaveWay},
-         {full}},
-        {"but not after as many",
-         eightGamesThatWait({eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT)}),
-         {},
-         {gaveWay}},
-        {"a registration shows its reading anew",
-         eightGamesThatWait({eachKeepsInterval(EIGHT), friends(0, "alone0", 1.0)}),
-         {},
-         {gaveWay}},
+        reads("a heartbeat that keeps its own interval shows it reads the replies",
+              {eachKeepsInterval(EIGHT, MatchRules::HEARTBEAT_LATE - 0.1)}),
+        reads("so does one two intervals on, one heartbeat lost",
+              {eachKeepsInterval(EIGHT, 0.0, 2)}),
+        readsNot("one that keeps the server's own shows nothing", serverInterval),
+        readsNot("nor one early, timed from the registered reply",
+                 {eachKeepsInterval(EIGHT, -MatchRules::HEARTBEAT_EARLY - 0.1)}),
+        readsNot("the first after the reply, across a slow link's round trip, shows nothing yet",
+                 {eachKeepsInterval(EIGHT, slowLink)}),
+        reads("and the next one, judged from it, shows it: the round trip is not in the gap",
+              {eachKeepsInterval(EIGHT, slowLink), eachKeepsInterval(EIGHT, 2.0 * 0.2)}),
+        reads("one that missed it reads once more that kept it follow",
+              {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT), eachKeepsInterval(EIGHT)}),
+        readsNot("but not after as many",
+                 {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT)}),
+        readsNot("a registration shows its reading anew",
+                 {eachKeepsInterval(EIGHT), friends(0, "alone0", 1.0)}),
     });
 }
 
@@ -486,25 +478,22 @@ TEST_F(MatchmakerRules, isTimedByItsInterval) {
         steps.push_back(friends(8, "newcomer"));
         return steps;
     };
-    const std::string refused = "refuse 127.8.0.1:40008: full of registrants that read";
-    const std::string full = "The matchmaking server is full.";
     std::vector<Step> eachMisses;
     for (int n = 0; n < 8; ++n) eachMisses.push_back(report(n, 1, 4, 3.0 / 8));
     expectEach({
         {"a report of the same game an interval after the last shows it reads",
          eightHostsThen({eachReportKeepsInterval(EIGHT, 1)}),
          {},
-         {refused},
-         {},
-         {full}},
+         {READER_GAVE_WAY},
+         {GAVE_WAY_UNREAD}},
         {"a report of a changed game shows nothing, at whatever time",
          eightHostsThen({eachReportKeepsInterval(EIGHT, 2)}),
          {},
-         {"lost place"}},
+         {GAVE_WAY_UNREAD}},
         {"a report that misses the interval costs what one that keeps it gives",
          eightHostsThen(eachMisses + std::vector<Step>{eachReportKeepsInterval(EIGHT, 1)}),
          {},
-         {"lost place"}},
+         {GAVE_WAY_UNREAD}},
     });
 }
 
@@ -517,8 +506,13 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
         step.keyword = "router" + std::to_string(n);
         routerGames.push_back(step);
     }
+    // Heard from in turn, each first heartbeat later than any interval and
+    // a round trip: they show nothing yet, and miss nothing.
+    const double slowLink = MatchRules::LINK_ROUND_TRIP_MOST;
     std::vector<Step> routerHeard;
-    for (int n = 0; n < 7; ++n) routerHeard.push_back(waiting(behind(0, 100 + n), 1.0));
+    for (int n = 0; n < 7; ++n)
+        routerHeard.push_back(waiting(behind(0, 100 + n), n ? 0.1 : INTERVAL));
+    routerHeard.push_back(waiting(1, 0.1));
     Step routerNewcomer = reg(behind(0, 107));
     routerNewcomer.keyword = "router7";
     expectEach({
@@ -527,20 +521,24 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
          {},
          {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008"}},
         {"one that was heard since keeps its place while registrations hold any",
-         eightGamesThatWait({waiting(0, 1.0)}),
+         eightGamesThatWait({keepsInterval(0, slowLink)}),
          {},
          {"lost place 127.1.0.1:40001: it went to 127.8.0.1:40008"},
          {"lost place 127.0.0.1:40000"}},
         {"among those heard, the newest of the network that holds the most gives way",
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
-             std::vector<Step>{waiting(1, 0.0), friends(2, "newcomer")},
+             std::vector<Step>{friends(2, "newcomer")},
          {},
          {"lost place 127.0.0.1:40106: it went to 127.2.0.1:40002"}},
         {"one of that network takes the place of the one heard from longest ago",
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
-             std::vector<Step>{waiting(1, 0.0), routerNewcomer},
+             std::vector<Step>{routerNewcomer},
          {},
          {"lost place 127.0.0.1:40100: it went to 127.0.0.1:40107"}},
+        {"one whose heartbeats guess gives way before any registration",
+         eightGamesThatWait({waiting(3, 1.0)}),
+         {},
+         {"lost place 127.3.0.1:40003: it went to 127.8.0.1:40008"}},
         {"one that comes back by its heartbeat takes the place of a registration",
          eightGamesThatWait(std::vector<Step>{eachKeepsInterval(EIGHT, 3.0),
                                               eachKeepsInterval({1, 2, 3, 4, 5, 6, 7})}) +
@@ -548,12 +546,12 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
          {},
          {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008",
           "lost place 127.8.0.1:40008: it went to 127.0.0.1:40000"}},
-        {"where all read the replies, a registration is refused",
-         eightGamesThatWait({eachKeepsInterval(EIGHT)}),
+        {"where all read the replies, the one heard from longest ago gives way: a forger's "
+         "lucky guesses keep no newcomer out",
+         eightGamesThatWait({eachKeepsInterval(EIGHT), keepsInterval(0)}),
          {},
-         {"refuse 127.8.0.1:40008: full of registrants that read"},
-         {},
-         {"The matchmaking server is full."}},
+         {"lost place 127.1.0.1:40001: it went to 127.8.0.1:40008"},
+         {"neither having shown"}},
     });
 }
 
@@ -590,8 +588,9 @@ TEST_F(MatchmakerRules, newestGuest) {
 
 // Host 0 at once, proven by its first guest (player 1, counted, and past
 // its join time), with two places left.
+// A host that showed that it reads lets its guest in: it is proven.
 std::vector<Step> provenWithTwoPlaces() {
-    return hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
+    return readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
 }
 
 TEST_F(MatchmakerRules, newHostFor) {
@@ -602,12 +601,16 @@ TEST_F(MatchmakerRules, newHostFor) {
         step.intervals = intervals;
         return step;
     };
-    // Player 20, of the /16 127.250, hosts player 21, who does not get in;
-    // both leave. Host 22 of that /16 shows that it reads the replies.
+    // Player 20, of the /16 127.250, is to host player 21, and leaves before
+    // its match could come; 21 gives up. Host 22 of that /16 shows that it
+    // reads the replies.
     Step reads22 = report(player(22, 2, 0), 1, 4, 0.0);
     reads22.bKeepsInterval = true;
-    const std::vector<Step> failedOfItsSixteen = {reg(player(20, 1, 0)), reg(21), leave(21, 8.0),
-                                                  leave(player(20, 1, 0))};
+    // A friends game of their own, so that 21 is not sent to a proven host.
+    Step twenty = reg(player(20, 1, 0));
+    twenty.keyword = "failed";
+    const std::vector<Step> failedOfItsSixteen = {twenty, friends(21, "failed"),
+                                                  leave(player(20, 1, 0), 1.0), leave(21, 7.0)};
     expectEach({
         {"a new host that reads gets its first guest before a proven host with room",
          provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reads(5, 1), reg(6)},
@@ -633,9 +636,9 @@ TEST_F(MatchmakerRules, newHostFor) {
                                reg(behind(10, 110))},
          {{0, 1}, {5, 10}, {0, 110}}},
         {"nor one of a /16 that failed a match",
-         failedOfItsSixteen + provenWithTwoPlaces() + hostAtOnce(player(22, 2, 0)) +
+         provenWithTwoPlaces() + failedOfItsSixteen + hostAtOnce(player(22, 2, 0)) +
              std::vector<Step>{reads22, reg(6)},
-         {{20, 21}, {0, 1}, {0, 6}}},
+         {{0, 1}, {0, 6}}},
     });
 }
 
@@ -701,12 +704,13 @@ TEST_F(MatchmakerRules, mayGoTo) {
     const NetAddress ofTwo(player(2).getIP() + 256, 41002);
     expectEach({
         {"a guest that registers again is not sent to its last host; another of its address is",
-         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), report(0, 1, 4, 4.0),
-                                           reg(1, 4, JOIN_TIME), reg(behind(1, 1001))},
+         readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0),
+                                                  report(0, 1, 4, 4.0), reg(1, 4, JOIN_TIME),
+                                                  reg(behind(1, 1001))},
          {{0, 1}, {0, 1001}}},
         {"a host keeps a /16 away whose guest its report named as not come",
-         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 1, 4, MatchRules::NAMED_AFTER),
-                                           wait(JOIN_TIME), reg(ofTwo), reg(ofOne)},
+         readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 1, 4, MatchRules::NAMED_AFTER),
+                                                  wait(JOIN_TIME), reg(ofTwo), reg(ofOne)},
          {{0, 1}, {0, 1002}},
          {"failed match: counted against 127.1.0.1"}},
     });
@@ -765,13 +769,17 @@ TEST_F(MatchmakerRules, arrivalsNamed) {
     // once they are judged.
     const NetAddress ofTwo(player(2).getIP() + 256, 41002);
     const auto twoThenReports = [&](std::vector<int> counts) {
-        std::vector<Step> steps = hostAtOnce(0) + std::vector<Step>{reg(1), reg(2)};
+        std::vector<Step> steps = readingHostAtOnce(0) + std::vector<Step>{reg(1), reg(2)};
         double after = MatchRules::NAMED_AFTER;
         for (int players : counts) {
             steps.push_back(report(0, players, 4, after));
             after = 1.0;
         }
-        return steps + std::vector<Step>{wait(JOIN_TIME), reg(ofTwo)};
+        // A guest that nobody names may have said nothing: it shows that
+        // it reads, should reading be asked.
+        Step ofTwoReads = waiting(ofTwo, 0.0);
+        ofTwoReads.bKeepsInterval = true;
+        return steps + std::vector<Step>{wait(JOIN_TIME), reg(ofTwo), ofTwoReads};
     };
     expectEach({
         {"a count up by as many as were on their way names them all come",
@@ -811,32 +819,119 @@ TEST_F(MatchmakerRules, arrivalsNamed) {
     });
 }
 
+// Two matches that nobody keeps, that make everyone show that they read the
+// replies before they are paired; and two newcomers that show nothing, who
+// are paired only while nobody need.
+const std::vector<Step> READING_ASKED = {reg(40), reg(41), reg(42), reg(43), wait(JOIN_TIME + 1.0)};
+const Pairs PAIRED_TO_ASK_READING = {{40, 41}, {42, 43}};
+const std::vector<Step> TWO_NEWCOMERS = {friends(50, "newcomers"), friends(51, "newcomers")};
+
+Pairs operator+(Pairs a, const Pairs& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST_F(MatchmakerRules, outcomeOf) {
     // Players 1 and 2 are matched from the line (player 1 hosts), or player 2
     // is sent to player 1's running game; then each does as the case says.
-    const std::vector<Step> fromTheLine = {reg(1), reg(2)};
+    // A host told to host gets its match HOST_MATCH_DELAY after its guest,
+    // and waits for it HOST_WAITS_FOR_GUEST; a guest gives up once its tries
+    // end, GUEST_BACK_AFTER after its match.
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    const double guestGivesUp = MatchRules::GUEST_BACK_AFTER + 0.1;
+    const std::vector<Step> fromTheLine = {friends(1, "a"), friends(2, "a")};
     const std::vector<Step> toTwoPlaces = {reg(1, 2), reg(2, 2)};
+    // Both have shown that they read before they are paired.
+    const std::vector<Step> readersFromTheLine =
+        READING_ASKED + std::vector<Step>{reg(1), reg(2), eachKeepsInterval({1, 2})};
+    const std::vector<Step> toAReadingGame =
+        READING_ASKED + readingHostAtOnce(1) + std::vector<Step>{reg(2), keepsInterval(2)};
     const std::vector<Step> toARunningGame = hostAtOnce(1) + std::vector<Step>{reg(2)};
     const std::string againstHost = "failed match: counted against 127.1.0.1";
     const std::string againstGuest = "failed match: counted against 127.2.0.1";
+    const std::string hostRests = "rest 127.1.0.1:40001";
     Step elsewhere = reg(behind(2, 102), 4, 8.0);
     elsewhere.keyword = "elsewhere";
+    // The same again, of players 3 and 4 in a game of their own: two such
+    // matches whose guests showed nothing make everyone show that they
+    // read, and the newcomers wait.
+    const auto twice = [](const std::vector<Step>& steps) {
+        std::vector<Step> again = steps;
+        for (Step& step : again) {
+            if (step.from.getPort() == FIRST_PORT + 1) step.from = player(3);
+            if (step.from.getPort() == FIRST_PORT + 2) step.from = player(4);
+            if (step.keyword == "a") step.keyword = "b";
+        }
+        return steps + again + TWO_NEWCOMERS;
+    };
+    const Pairs twoPairs = {{1, 2}, {3, 4}};
+    const Pairs newcomersPaired = {{50, 51}};
     expectEach({
-        {"the host left, the guest said nothing: the guest did not come",
-         fromTheLine + std::vector<Step>{leave(1, 5.0), wait(JOIN_TIME)},
-         {{1, 2}},
+        // What a sender that cannot read sends after its registration.
+        // Its host, not told yet, is told of no match.
+        {"a guest that says it still waits 10 ms after its registration never kept its match",
+         fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)},
+         {},
          {againstGuest},
          {againstHost}},
-        {"the guest left, the host said nothing: the guest did not get in",
-         fromTheLine + std::vector<Step>{leave(2, 8.0), wait(JOIN_TIME)},
-         {{1, 2}},
+        {"nor one that leaves before its tries could end",
+         fromTheLine + std::vector<Step>{leave(2, 1.0), wait(JOIN_TIME)},
+         {},
+         {againstGuest},
+         {againstHost}},
+        {"each costs its side's silence",
+         twice(fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)}),
+         {}},
+        {"a registration again from its endpoint, as of a session whose reply was lost: "
+         "nobody knows, but a side that showed nothing pays in silence",
+         twice(fromTheLine + std::vector<Step>{friends(2, "a", 3.0), wait(JOIN_TIME)}),
+         twoPairs,
+         {},
+         {againstHost, againstGuest}},
+        {"so does a leave timed by its own registration, whose host gave up",
+         twice(fromTheLine +
+               std::vector<Step>{leave(1, hostGivesUp), leave(2, 1.4), wait(JOIN_TIME)}),
+         twoPairs,
+         {},
+         {againstHost, againstGuest}},
+        {"and a guest that said nothing while its host gave up",
+         twice(fromTheLine + std::vector<Step>{leave(1, hostGivesUp), wait(JOIN_TIME)}),
+         twoPairs,
+         {},
+         {againstHost, againstGuest}},
+        {"as its host gave up, not a join time later: the next players show that they read",
+         twice(fromTheLine + std::vector<Step>{leave(1, hostGivesUp)}),
+         twoPairs,
+         {},
+         {againstHost, againstGuest}},
+        {"a host's wait that ends as only its match told it costs it nothing",
+         fromTheLine + std::vector<Step>{leave(1, hostGivesUp), wait(JOIN_TIME)} + TWO_NEWCOMERS,
+         Pairs{{1, 2}} + newcomersPaired,
+         {},
+         {againstHost, againstGuest}},
+        {"a host told to host that leaves before its match came failed its guest",
+         fromTheLine + std::vector<Step>{leave(1, 1.0), leave(2, guestGivesUp), wait(JOIN_TIME)},
+         {},
          {againstHost},
          {againstGuest}},
-        {"both left: neither is to blame",
-         fromTheLine + std::vector<Step>{leave(1, 5.0), leave(2, 3.0), wait(JOIN_TIME)},
-         {{1, 2}},
+        // What players that read do.
+        {"the host gave up, the guest said nothing: the guest did not come",
+         readersFromTheLine + std::vector<Step>{leave(1, hostGivesUp), wait(JOIN_TIME)},
+         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         {againstGuest},
+         {againstHost}},
+        {"the guest gave up, the host said nothing: the guest did not get in",
+         readersFromTheLine + std::vector<Step>{leave(2, guestGivesUp), wait(JOIN_TIME)},
+         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         {againstHost, hostRests},
+         {againstGuest}},
+        {"both gave up: neither is to blame",
+         readersFromTheLine +
+             std::vector<Step>{leave(1, hostGivesUp), leave(2, 1.4), wait(JOIN_TIME)},
+         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
          {},
-         {"failed match"}},
+         {againstHost, againstGuest}},
         {"neither said anything where a game with room reports: neither kept it",
          fromTheLine + std::vector<Step>{wait(JOIN_TIME + 1.0)},
          {{1, 2}},
@@ -846,29 +941,65 @@ TEST_F(MatchmakerRules, outcomeOf) {
          {{1, 2}},
          {},
          {"failed match"}},
-        {"the host counted its guest, which left: the link may have lost its welcome",
-         toARunningGame +
+        {"an unproven host that counted its guest, which left, lets nobody in: it is blamed",
+         toAReadingGame +
              std::vector<Step>{report(1, 2, 4, 4.0), report(1, 1), leave(2, 4.0), wait(JOIN_TIME)},
-         {{1, 2}},
+         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         {againstHost, hostRests},
+         {againstGuest}},
+        {"one a reader's guest got into before may have had its welcome lost: it loses only "
+         "its proof",
+         toAReadingGame + std::vector<Step>{report(1, 2, 4, 4.0), wait(JOIN_TIME), reg(3),
+                                            keepsInterval(3), report(1, 3, 4, 4.0), report(1, 2),
+                                            leave(3, 4.0), wait(JOIN_TIME)},
+         PAIRED_TO_ASK_READING + Pairs{{1, 2}, {1, 3}},
          {},
-         {"failed match", "rest 127.1.0.1:40001"}},
-        {"the host never counted its guest, which left: it did not get in",
+         {againstHost, hostRests}},
+        {"a host that never counted its guest, which left, did not let it in",
+         toAReadingGame + std::vector<Step>{report(1, 1, 4, 4.0), leave(2, 4.0), wait(JOIN_TIME)},
+         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         {againstHost, hostRests},
+         {againstGuest}},
+        {"but an unread guest's leave, which any sender can time, rests nobody",
          toARunningGame + std::vector<Step>{report(1, 1, 4, 4.0), leave(2, 4.0), wait(JOIN_TIME)},
          {{1, 2}},
-         {againstHost, "rest 127.1.0.1:40001"},
-         {againstGuest}},
+         {},
+         {againstHost, hostRests}},
         {"the guest's address registered again within its join time: nobody knows",
          toARunningGame + std::vector<Step>{elsewhere, wait(JOIN_TIME)},
          {{1, 2}},
          {},
          {"failed match"}},
-        {"the host's report named it not come, and it said nothing: it did not come",
-         toARunningGame +
-             std::vector<Step>{report(1, 1, 4, MatchRules::NAMED_AFTER), wait(JOIN_TIME)},
-         {{1, 2}},
+        {"a reading host's report named it not come, and it said nothing: it did not come",
+         READING_ASKED + readingHostAtOnce(1) +
+             std::vector<Step>{reg(2), keepsInterval(2), report(1, 1, 4, MatchRules::NAMED_AFTER),
+                               wait(JOIN_TIME)},
+         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
          {againstGuest},
          {againstHost}},
     });
+}
+
+// What each judged match came to, for the log's summary: by the side that
+// never answered, and what it had shown when it was sent.
+TEST_F(MatchmakerRules, judgedAs) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    RuleCase came{"a guest that came", {reg(1, 2), reg(2, 2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
+    came.judgedAs = {"match came"};
+    RuleCase early{"a guest that registered and said it still waits at once",
+                   {reg(1), reg(2), waiting(2, 0.01)},
+                   {}};
+    early.judgedAs = {"a guest that had only registered never answered"};
+    RuleCase reader{"a guest that reads, whose host gave up",
+                    READING_ASKED + std::vector<Step>{reg(1), reg(2), eachKeepsInterval({1, 2}),
+                                                      leave(1, hostGivesUp), wait(JOIN_TIME)},
+                    PAIRED_TO_ASK_READING + Pairs{{1, 2}}};
+    reader.judgedAs = {"neither side of a match answered", "neither side of a match answered",
+                       "a guest that reads never answered"};
+    RuleCase neither{"neither", {reg(1), reg(2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
+    neither.judgedAs = {"neither side of a match answered"};
+    expectEach({came, early, reader, neither});
 }
 
 TEST_F(MatchmakerRules, keepsItsMatches) {
@@ -881,15 +1012,20 @@ TEST_F(MatchmakerRules, keepsItsMatches) {
         twoFailed = twoFailed + hostAtOnce(player(20 + n, n, 0)) +
                     std::vector<Step>{reg(10 + n), leave(10 + n, 8.0), leave(player(20 + n, n, 0))};
     }
+    // The failed matches' guests said nothing a reader says: the comers
+    // show that they read before they are paired.
+    Step theyRead = eachKeepsInterval({12, 13});
+    theyRead.each.push_back(player(22, 2, 0));
+    theyRead.each.push_back(player(23, 3, 0));
     const std::vector<Step> fourComers = {reg(12), reg(player(22, 2, 0)), reg(player(23, 3, 0)),
-                                          reg(13)};
+                                          reg(13), theyRead};
     expectEach({
         {"a network that failed two matches is paired with its like",
          twoFailed + fourComers,
-         {{20, 10}, {21, 11}, {22, 23}, {12, 13}}},
+         {{20, 10}, {21, 11}, {12, 13}, {22, 23}}},
         {"until they are forgotten",
          twoFailed + std::vector<Step>{wait(MatchRules::NO_SHOW_MEMORY)} + fourComers,
-         {{20, 10}, {21, 11}, {12, 22}, {23, 13}}},
+         {{20, 10}, {21, 11}, {12, 23}, {22, 13}}},
     });
 }
 
@@ -926,12 +1062,12 @@ TEST_F(MatchmakerRules, mayPairWithoutReading) {
           friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 0.0, 2),
           reg(1), reg(3), reg(2)},
          {{11, 10}, {13, 12}}},
-        {"a host that gave up and a guest that came too late over a slow link both left: no "
-         "silence",
-         {friends(10, "a"), friends(11, "a"), leave(10, 5.0), leave(11, 4.0), friends(12, "b", 1.0),
-          friends(13, "b"), leave(12, 5.0), leave(13, 4.0), wait(JOIN_TIME), reg(1), reg(3),
+        {"a host that gave up and a guest that came too late over a slow link both left: the "
+         "guest's leave, timed by its own registration, shows nothing, and counts",
+         {friends(10, "a"), friends(11, "a"), leave(10, 6.6), leave(11, 1.5), friends(12, "b", 1.0),
+          friends(13, "b"), leave(12, 6.6), leave(13, 1.5), wait(JOIN_TIME), reg(1), reg(3),
           reg(2)},
-         {{10, 11}, {12, 13}, {1, 3}}},
+         {{10, 11}, {12, 13}}},
     });
 }
 
@@ -948,6 +1084,46 @@ TEST_F(MatchmakerRules, mayBePairedUnread) {
          hostAtOnce(0) + std::vector<Step>{report(0, 1, 4, 3.0), report(0, 1, 4, 3.0), reg(1)},
          {}},
     });
+}
+
+// A host told to host from the line gets its match HOST_MATCH_DELAY after
+// its guest gets its own; one that left meanwhile is sent none, and neither
+// is one whose guest quit meanwhile.
+TEST_F(MatchmakerRules, holdMatch) {
+    expectEach({
+        {"a host from the line gets its match", {reg(1), reg(2)}, {{1, 2}}},
+        {"unless it left before it was due",
+         {reg(1), reg(2), leave(1, MatchRules::HOST_MATCH_DELAY / 2)},
+         {}},
+        {"or its guest quit: it waits on for the next",
+         {reg(1), reg(2), leave(2, MatchRules::HOST_MATCH_DELAY / 2), reg(3)},
+         {{1, 3}}},
+        {"or its guest said it still waits at once",
+         {reg(1), reg(2), waiting(2, 0.01), reg(3)},
+         {{1, 3}}},
+    });
+}
+
+// A guest of its host's own address proves nothing of what the host does
+// for others: the host, which reads, gives way as a reader does, where one
+// that a guest of another address got into would keep its place.
+TEST_F(MatchmakerRules, showsItReadItsMatch) {
+    const auto gameOf = [](const NetAddress& guest) {
+        return readingHostAtOnce(0) + std::vector<Step>{reg(guest),       report(0, 2, 4, 4.0),
+                                                        wait(JOIN_TIME),  friends(5, "five"),
+                                                        keepsInterval(5), friends(6, "six")};
+    };
+    RuleCase ownAddress{"of its own address",
+                        gameOf(behind(0, 100)),
+                        {{0, 100}},
+                        {"lost place 127.0.0.1:40000: it went to 127.6.0.1:40006"}};
+    ownAddress.capacity = 2;
+    RuleCase anotherAddress{"of another address",
+                            gameOf(player(1)),
+                            {{0, 1}},
+                            {"lost place 127.5.0.1:40005: it went to 127.6.0.1:40006"}};
+    anotherAddress.capacity = 2;
+    expectEach({ownAddress, anotherAddress});
 }
 
 TEST_F(MatchmakerRules, mayBeRemembered) {

@@ -4,9 +4,9 @@
 
 #include "ReaderPlaces.h"
 
-// Who gives way to whom in a full place: readers never to those that do not
-// read; among those, the group the rule of the address hierarchy names, else
-// the one heard from longest ago.
+// Who gives way to whom in a full place: those that showed least first;
+// among those, the group the rule of the address hierarchy names, else the
+// one heard from longest ago.
 namespace {
 
 uint32_t placeAt(int a, int b, int c, int d) {
@@ -72,20 +72,29 @@ TEST(ReaderPlaces, WithoutTheRuleTheOldestGoes) {
     EXPECT_EQ(1, *places.take(placeAt(30, 1, 1, 1), Shown::HEARD, 4).gaveWay);
 }
 
-// A reader takes the place of one that does not read first, and a reader's
-// only by the rule; where readers hold every place, one that does not read
-// is refused, and a reader of the network holding the most too.
-TEST(ReaderPlaces, ReadersGiveWayOnlyToReadersByTheRule) {
+// A reader takes the place of one that does not read first; where readers
+// hold every place, a reader's by the rule, else the one heard from longest
+// ago, whoever comes: a forger's lucky guesses keep no newcomer out for
+// good. Games that let a guest in give way only to their like, by the rule;
+// where it names none, the newcomer is refused.
+TEST(ReaderPlaces, ReadersGiveWayOnceNobodyElseIsLeftAndProvenGamesToTheirLike) {
     Places places(3, Places::Goes::NEWEST, true);
-    fill(places, {{placeAt(10, 1, 1, 1), Shown::READS},
-                  {placeAt(10, 1, 1, 2), Shown::READS},
-                  {placeAt(20, 1, 1, 1), Shown::HEARD}});
+    std::vector<ReaderSeat> seats = fill(places, {{placeAt(10, 1, 1, 1), Shown::READS},
+                                                  {placeAt(10, 1, 1, 2), Shown::READS},
+                                                  {placeAt(20, 1, 1, 1), Shown::HEARD}});
     EXPECT_EQ(2, *places.take(placeAt(30, 1, 1, 1), Shown::READS, 3).gaveWay);
-    EXPECT_TRUE(places.take(placeAt(40, 1, 1, 1), Shown::HEARD, 4).seat.isNone());
+    // The /16 10 holds two readers: the rule names it.
     EXPECT_EQ(1, *places.take(placeAt(40, 1, 1, 1), Shown::READS, 4).gaveWay);
-    // The /16 10 holds one reader, 30 and 40 one each: nobody holds more
-    // than a reader of 10 would.
-    EXPECT_TRUE(places.take(placeAt(10, 1, 1, 3), Shown::READS, 5).seat.isNone());
+    // 10, 30 and 40 hold one each: the reader heard from longest ago goes,
+    // to one that registered.
+    places.heard(seats[0]);
+    EXPECT_EQ(3, *places.take(placeAt(50, 1, 1, 1), Shown::REGISTERED, 5).gaveWay);
+
+    Places games(2, Places::Goes::NEWEST, true);
+    fill(games, {{placeAt(10, 1, 1, 1), Shown::PROVEN}, {placeAt(10, 1, 1, 2), Shown::PROVEN}});
+    EXPECT_TRUE(games.take(placeAt(20, 1, 1, 1), Shown::READS, 2).seat.isNone());
+    EXPECT_EQ(1, *games.take(placeAt(20, 1, 1, 1), Shown::PROVEN, 2).gaveWay);
+    EXPECT_TRUE(games.take(placeAt(10, 1, 1, 3), Shown::PROVEN, 3).seat.isNone());
 }
 
 // A holder that shows that it reads keeps its place as it moves to readers.

@@ -117,7 +117,7 @@ TEST(ReadingEvidence, ASweepOfBlindGuessesShowsNothingByItsEnd) {
             for (double gap : range.gaps) {
                 now += gap;
                 ++guesses;
-                kept += evidence.heard(now, true);
+                kept += evidence.heard(now, true) == ReadingEvidence::Heard::KEPT;
             }
             readingAtTheEnd += evidence.reads();
         }

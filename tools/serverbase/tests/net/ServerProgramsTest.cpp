@@ -75,14 +75,41 @@ TEST(ServerPrograms, RefuseCommandLinesThatCannotWork) {
          "its heartbeat came"},
         {MATCHD, {"--port", "23458", "--interval", "30", "--forget", "30"}, "--interval 30 is not"},
         {MATCHD,
-         {"--port", "23458", "--interval", "0.9", "--forget", "3.5"},
-         "--forget 3.5 is too short for --interval 0.9: a player told to send a heartbeat after "
-         "0.855 s may send it up to 2.9 s later over a slow link"},
+         {"--port", "23458", "--interval", "30", "--forget", "59.8"},
+         "--forget 59.8 is too short for --interval 30: a player told to send a heartbeat every "
+         "28.5 s, one of them lost, sends the next 57 s after its last, and up to 2.9 s later "
+         "over a slow link"},
+        {MATCHD,
+         {"--port", "23458", "--interval", "100000000", "--forget", "300000000"},
+         "--interval 100000000 is above 156.368: a player would take longer to show that it "
+         "reads than the server remembers the failures that ask it to"},
+        {MATCHD,
+         {"--port", "23458", "--capacity", "1"},
+         "--capacity 1 is not a whole number from 2 to 2097151"},
+        {MATCHD,
+         {"--port", "23458", "--bind", "255.255.255.255"},
+         "--bind 255.255.255.255 is the broadcast address: a server there hears broadcasts "
+         "alone"},
+        {MATCHD,
+         {"--port", "23458", "--bind", "239.1.2.3"},
+         "--bind 239.1.2.3 is a multicast address: a server there hears that group alone"},
+        {WEBD, webd({"--port", "23458", "--bind", "255.255.255.255"}),
+         "--bind 255.255.255.255 is the broadcast address"},
+        {WEBD,
+         {"--port", "23458", "--store", "s", "--matchmaker", "0.0.0.0:23010"},
+         "--matchmaker 0.0.0.0:23010 is no address a game sends to: it refuses 0.0.0.0, the "
+         "broadcast address and multicast addresses"},
+        {WEBD,
+         {"--port", "23458", "--store", "s", "--matchmaker", "224.0.0.1:23010"},
+         "--matchmaker 224.0.0.1:23010 is no address a game sends to"},
+        {WEBD,
+         {"--port", "23458", "--store", "/proc/self/zrk-store", "--matchmaker", "127.0.0.1:23010"},
+         "--store /proc/self/zrk-store cannot hold uploads: "},
         {MATCHD, {"--port", "23458", "--forget", "0"}, "--forget 0 is not a number of seconds"},
         {MATCHD, {"--port", "23458", "--capacity", "0"}, "--capacity 0 is not a whole number"},
         {MATCHD,
          {"--port", "23458", "--capacity", "2097152"},
-         "--capacity 2097152 is not a whole number from 1 to 2097151"},
+         "--capacity 2097152 is not a whole number from 2 to 2097151"},
         {MATCHD, {"--port", "23458", "--bind", "localhost"}, "--bind localhost is not an address"},
         {MATCHD, {"--interval", "30"}, "--port is required"},
         {MATCHD, {"--port", "23458", "--port", "65536"}, "--port 65536 is not"},
@@ -120,9 +147,9 @@ TEST_F(ServerLogs, TheMatchmakersLogSaysWhatSessionsAreToldAndWhatItRefused) {
     };
     const Case cases[] = {
         {30.0, 90.0,
-         "sessions are told to send a heartbeat every 15 to 28.5 s (3 to 9 s while they must "
+         "sessions are told to send a heartbeat every 15.475 to 28.5 s (3 to 9 s while they must "
          "show that they read the replies) and are forgotten after 90 s of silence"},
-        {7.0, 20.0, "every 3.5 to 6.65 s (0.7 to 2.1 s while"},
+        {7.0, 20.0, "every 3.975 to 6.65 s (0.7 to 2.1 s while"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path folder = root / std::to_string(c.interval);

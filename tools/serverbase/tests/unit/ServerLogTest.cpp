@@ -125,4 +125,22 @@ TEST_F(ServerLogTest, SummarisesTheRefusalsOfEachMinute) {
     EXPECT_EQ(1u, linesWith(" in the last 20.0 s: refused kind 0: 1, ")) << text();
 }
 
+// What came of the peers' doings is summed up beside the refusals, in a part
+// of its own, and alone makes a summary.
+TEST_F(ServerLogTest, SummarisesTheOutcomesBesideTheRefusals) {
+    ServerLog log(_out, _clock);
+    for (int i = 0; i < 3; ++i) log.outcome("match came");
+    for (int i = 0; i < 40; ++i) log.outcome("a guest that had only registered never answered");
+    log.refused("full");
+    _clock.at = 60.5;
+    log.tick();
+    EXPECT_EQ(1u, linesWith("Z in the last 60.5 s: refused full: 1; outcomes: match came: 3, a "
+                            "guest that had only registered never answered: 40\n"))
+        << text();
+    log.outcome("match came");
+    _clock.at = 121.0;
+    log.tick();
+    EXPECT_EQ(1u, linesWith("Z in the last 60.5 s: outcomes: match came: 1\n")) << text();
+}
+
 }  // namespace
