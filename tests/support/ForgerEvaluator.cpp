@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "support/MatchAttacks.h"
@@ -42,16 +41,6 @@ std::vector<uint32_t> sixteens(int first, int count) {
     return networks;
 }
 
-std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string printed(const char* format, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    return line;
-}
-
 }  // namespace
 
 // ---- the evaluation -------------------------------------------------------------
@@ -88,9 +77,9 @@ std::string ForgerEvaluation::summary() const {
     for (const CrowdOutcome& crowd : crowds) {
         if (!text.empty()) text += "; ";
         text += crowd.crowd + ": " +
-                printed("%d of %d play (%d alone), %d tries lost (%d alone), %ld lucky guesses",
-                        crowd.played, crowd.players, crowd.playedAlone, crowd.triesLost,
-                        crowd.triesLostAlone, crowd.luckyGuesses);
+                printedText("%d of %d play (%d alone), %d tries lost (%d alone), %ld lucky guesses",
+                            crowd.played, crowd.players, crowd.playedAlone, crowd.triesLost,
+                            crowd.triesLostAlone, crowd.luckyGuesses);
     }
     return text;
 }
@@ -103,19 +92,19 @@ std::string ForgerEvaluation::missedTargets() const {
     for (const CrowdOutcome& crowd : crowds) {
         if (!bGuesses && crowd.played < crowd.playedAlone - PLAYERS_A_BLIND_PATTERN_MAY_COST) {
             missed += crowd.crowd +
-                      printed(
+                      printedText(
                           ": a pattern that guesses no interval left %d of %d players a game "
                           "(%d alone); ",
                           crowd.played, crowd.players, crowd.playedAlone);
         }
         if (bGuesses && crowd.harm() > crowd.luckyGuesses) {
-            missed += crowd.crowd + printed(": %d tries lost for %ld lucky guesses; ", crowd.harm(),
-                                            crowd.luckyGuesses);
+            missed += crowd.crowd + printedText(": %d tries lost for %ld lucky guesses; ",
+                                                crowd.harm(), crowd.luckyGuesses);
         }
         const int mustPlay = int(std::ceil(SHARE_A_GUESSING_PATTERN_LEAVES * crowd.playedAlone));
         if (bGuesses && pattern.rate <= GUESSING_RATE_HELD && crowd.played < mustPlay) {
             missed += crowd.crowd +
-                      printed(
+                      printedText(
                           ": a pattern that guesses left %d of %d players a game (%d alone) "
                           "at %g endpoints a second; ",
                           crowd.played, crowd.players, crowd.playedAlone, pattern.rate);

@@ -1,6 +1,7 @@
 #include "support/MatchCrowd.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <map>
 
@@ -636,4 +637,13 @@ std::string MatchCrowd::honestShare() const {
         }
     }
     return share;
+}
+
+std::string printedText(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
 }

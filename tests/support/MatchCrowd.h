@@ -13,6 +13,9 @@
 #include "support/InternetLink.h"
 #include "support/MatchLink.h"
 
+// printf-style text for a crowd's reports and test messages, up to 511 bytes.
+std::string printedText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 class MatchCrowd;
 
 // One sender of a crowd: a player or an attacker.

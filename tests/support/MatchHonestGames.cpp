@@ -1,7 +1,6 @@
 #include "support/MatchHonestGames.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
@@ -33,16 +32,6 @@ HonestPlayer::Settings hostingAtOnce(double start, int places) {
     return settings;
 }
 
-std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string text(const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    return line;
-}
-
 const HonestPlayer& player(const MatchCrowd& crowd, size_t n) {
     return *crowd.players()[n];
 }
@@ -50,7 +39,7 @@ const HonestPlayer& player(const MatchCrowd& crowd, size_t n) {
 // The address a player's first session came from, as the server's log names it.
 std::string addressOf(const HonestPlayer& p) {
     const uint32_t ip = p.ip();
-    return text("%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255u, (ip >> 8) & 255u, ip & 255u);
+    return printedText("%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255u, (ip >> 8) & 255u, ip & 255u);
 }
 
 // The checks a case makes, each adding what went wrong to what it returns.
@@ -58,7 +47,8 @@ std::string everyonePlays(const MatchCrowd& crowd) {
     std::string wrong;
     for (size_t n = 0; n < crowd.players().size(); ++n) {
         if (player(crowd, n).playingWithOthersFrom() < 0.0) {
-            wrong += text("player %zu (%s) never played; ", n, addressOf(player(crowd, n)).c_str());
+            wrong += printedText("player %zu (%s) never played; ", n,
+                                 addressOf(player(crowd, n)).c_str());
         }
     }
     return wrong;
@@ -85,7 +75,7 @@ std::string everyoneButTheLatePlays(const MatchCrowd& crowd) {
     for (size_t n = 0; n < crowd.players().size(); ++n) {
         const HonestPlayer& p = player(crowd, n);
         if (!isLatePartner(p) && p.playingWithOthersFrom() < 0.0) {
-            wrong += text("player %zu (%s) never played; ", n, addressOf(p).c_str());
+            wrong += printedText("player %zu (%s) never played; ", n, addressOf(p).c_str());
         }
     }
     return wrong;
@@ -99,7 +89,7 @@ std::string everyoneIsPaired(const MatchCrowd& crowd) {
         const HonestPlayer& p = player(crowd, n);
         if (!isLatePartner(p) && p.playingWithOthersFrom() < 0.0 &&
             p.pairedWithAPlayerFrom() < 0.0) {
-            wrong += text("player %zu (%s) was never paired; ", n, addressOf(p).c_str());
+            wrong += printedText("player %zu (%s) was never paired; ", n, addressOf(p).c_str());
         }
     }
     return wrong;
@@ -116,7 +106,7 @@ std::function<std::string(const MatchCrowd&)> mostPlay(double share) {
             if (p.playingWithOthersFrom() >= 0.0) ++played;
         }
         if (played >= share * players) return std::string();
-        return text("%d of %d played, fewer than %.0f %%; ", played, players, share * 100.0);
+        return printedText("%d of %d played, fewer than %.0f %%; ", played, players, share * 100.0);
     };
 }
 
@@ -127,7 +117,7 @@ std::string waitsAtMost(const MatchCrowd& crowd, double seconds) {
     for (size_t n = 0; n < crowd.players().size(); ++n) {
         const HonestPlayer& p = player(crowd, n);
         if (p.playingWithOthersFrom() >= 0.0 && p.waited() > seconds) {
-            wrong += text("player %zu waited %.1f s; ", n, p.waited());
+            wrong += printedText("player %zu waited %.1f s; ", n, p.waited());
         }
     }
     return wrong;
@@ -137,8 +127,8 @@ std::string noGameSentAPlayerWhileFull(const MatchCrowd& crowd) {
     std::string wrong;
     for (size_t n = 0; n < crowd.players().size(); ++n) {
         if (player(crowd, n).matchesWhileFull() > 0) {
-            wrong += text("player %zu's full game was sent %d players; ", n,
-                          player(crowd, n).matchesWhileFull());
+            wrong += printedText("player %zu's full game was sent %d players; ", n,
+                                 player(crowd, n).matchesWhileFull());
         }
     }
     return wrong;
@@ -147,13 +137,13 @@ std::string noGameSentAPlayerWhileFull(const MatchCrowd& crowd) {
 std::string joined(const MatchCrowd& crowd, size_t guest, size_t host) {
     const std::vector<const HonestPlayer*>& hosts = player(crowd, guest).joined();
     if (std::find(hosts.begin(), hosts.end(), &player(crowd, host)) != hosts.end()) return "";
-    return text("player %zu did not join player %zu's game; ", guest, host);
+    return printedText("player %zu did not join player %zu's game; ", guest, host);
 }
 
 std::string hosted(const MatchCrowd& crowd, size_t host, int guests) {
     if (player(crowd, host).guestsHosted() == guests) return "";
-    return text("player %zu's game took %d guests, not %d; ", host,
-                player(crowd, host).guestsHosted(), guests);
+    return printedText("player %zu's game took %d guests, not %d; ", host,
+                       player(crowd, host).guestsHosted(), guests);
 }
 
 // Players of one game size from the line, one every spacing seconds,
@@ -162,8 +152,8 @@ HonestGameCase fromTheLine(const std::string& label, const std::string& crowdTex
                            uint32_t (*address)(int)) {
     const int players = 12;
     return {label,
-            text("%d players of %s, %d places, 2 s apart, each waiting for a match", players,
-                 crowdText.c_str(), places),
+            printedText("%d players of %s, %d places, 2 s apart, each waiting for a match", players,
+                        crowdText.c_str(), places),
             "each plays within 6 s; a running game with room takes newcomers; no full game is "
             "sent a player",
             [=](MatchCrowd& crowd) {
@@ -195,31 +185,32 @@ uint32_t ofOneSixteen(int n) {
 HonestGameCase atOnce(int places) {
     const int guests = places - 1;
     const int comers = guests + places;
-    return {text("at-once/%d", places),
-            text("a player hosts at once, %d places; %d players come 5 s apart", places, comers),
-            text("its game takes the first %d, the others play a game of their own; all play; no "
-                 "full game is sent a player",
-                 guests),
-            [=](MatchCrowd& crowd) {
-                crowd.addPlayer(ownNetwork(0), hostingAtOnce(0.0, places));
-                for (int n = 1; n <= comers; ++n)
-                    crowd.addPlayer(ownNetwork(n), from(5.0 * n, places));
-                crowd.runUntil(5.0 * comers + 20.0);
-            },
-            [=](const MatchCrowd& crowd) {
-                return everyonePlays(crowd) + hosted(crowd, 0, guests) +
-                       noGameSentAPlayerWhileFull(crowd);
-            }};
+    return {
+        printedText("at-once/%d", places),
+        printedText("a player hosts at once, %d places; %d players come 5 s apart", places, comers),
+        printedText(
+            "its game takes the first %d, the others play a game of their own; all play; no "
+            "full game is sent a player",
+            guests),
+        [=](MatchCrowd& crowd) {
+            crowd.addPlayer(ownNetwork(0), hostingAtOnce(0.0, places));
+            for (int n = 1; n <= comers; ++n) crowd.addPlayer(ownNetwork(n), from(5.0 * n, places));
+            crowd.runUntil(5.0 * comers + 20.0);
+        },
+        [=](const MatchCrowd& crowd) {
+            return everyonePlays(crowd) + hosted(crowd, 0, guests) +
+                   noGameSentAPlayerWhileFull(crowd);
+        }};
 }
 
 // A player waits alone and presses "Start anyway"; three come after.
 HonestGameCase startAnyway(int places) {
     const int guests = std::min(3, places - 1);
-    return {text("anyway/%d", places),
-            text("a player waits alone, %d places, and presses \"Start anyway\" after 12 s; "
-                 "players come at 20, 30 and 40 s",
-                 places),
-            text("its game takes the first %d, the others pair; all play", guests),
+    return {printedText("anyway/%d", places),
+            printedText("a player waits alone, %d places, and presses \"Start anyway\" after 12 s; "
+                        "players come at 20, 30 and 40 s",
+                        places),
+            printedText("its game takes the first %d, the others pair; all play", guests),
             [=](MatchCrowd& crowd) {
                 HonestPlayer::Settings waits = from(0.0, places);
                 waits.startAnywayAfter = 12.0;
@@ -261,14 +252,15 @@ HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAt
                              SessionDatagram lost) {
     const double hour = 3600.0;
     return {label,
-            text("%s, %d places, fill a game; as many come from 10 s, 2 s apart, and fill "
-                 "another; an hour on, a guest of the first quits and a player comes 5 s later%s",
-                 bHostsAtOnce ? "a host at once and its guests" : "players from the line", places,
-                 lost == SessionDatagram::IN_GAME_HEARTBEAT
-                     ? "; the host's first report of its room is lost"
-                     : ""),
-            text("the full game is sent nobody for the hour; the newcomer joins it%s",
-                 lost == SessionDatagram::IN_GAME_HEARTBEAT ? " within an interval" : ""),
+            printedText(
+                "%s, %d places, fill a game; as many come from 10 s, 2 s apart, and fill "
+                "another; an hour on, a guest of the first quits and a player comes 5 s later%s",
+                bHostsAtOnce ? "a host at once and its guests" : "players from the line", places,
+                lost == SessionDatagram::IN_GAME_HEARTBEAT
+                    ? "; the host's first report of its room is lost"
+                    : ""),
+            printedText("the full game is sent nobody for the hour; the newcomer joins it%s",
+                        lost == SessionDatagram::IN_GAME_HEARTBEAT ? " within an interval" : ""),
             [=](MatchCrowd& crowd) {
                 HonestPlayer::Settings host =
                     bHostsAtOnce ? hostingAtOnce(0.0, places) : from(0.0, places);
@@ -308,7 +300,8 @@ HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAt
 // would have.
 HonestGameCase lostFromTheLine(const std::string& label, const char* what, size_t loser,
                                SessionDatagram lost, double secondComes) {
-    return {label, text("two players from the line, 2 places, %.0f s apart; %s", secondComes, what),
+    return {label,
+            printedText("two players from the line, 2 places, %.0f s apart; %s", secondComes, what),
             "both play, within an interval of the time they would have",
             [=](MatchCrowd& crowd) {
                 for (size_t n = 0; n < 2; ++n) {
@@ -332,7 +325,8 @@ HonestGameCase lostFromTheLine(const std::string& label, const char* what, size_
 // first match it is sent while it runs, is lost; a player comes 5 s later.
 HonestGameCase lostByAHostAtOnce(const std::string& label, const char* what, int places,
                                  SessionDatagram lost) {
-    return {label, text("a host at once, %d places, %s; a player comes 5 s later", places, what),
+    return {label,
+            printedText("a host at once, %d places, %s; a player comes 5 s later", places, what),
             "the player joins it within an interval",
             [=](MatchCrowd& crowd) {
                 HonestPlayer::Settings host = hostingAtOnce(0.0, places);
@@ -370,7 +364,7 @@ HonestGameCase lostLeave() {
 
 // Sixteen players of one crowd, 2 places, a second apart.
 HonestGameCase crowdOf(const std::string& label, const char* crowdText, uint32_t (*address)(int)) {
-    return {label, text("16 players of %s, 2 places, a second apart", crowdText),
+    return {label, printedText("16 players of %s, 2 places, a second apart", crowdText),
             "each plays within 6 s",
             [=](MatchCrowd& crowd) {
                 for (int n = 0; n < 16; ++n) crowd.addPlayer(address(n), from(1.0 * n, 2));
@@ -387,10 +381,11 @@ HonestGameCase hostsAtOnceAmongPlayers(const std::string& label, bool bOneSixtee
                                        int players, double spacing, double seconds,
                                        double hostWait) {
     return {label,
-            text("%d hosts at once of %s, 2 places, registering half a second apart; %d "
-                 "players of /16s of their own from 10 s, %.0f s apart",
-                 hosts, bOneSixteen ? "one /16" : "/16s of their own", players, spacing),
-            text("every host at once gets a guest within %.0f s, and every player plays", hostWait),
+            printedText("%d hosts at once of %s, 2 places, registering half a second apart; %d "
+                        "players of /16s of their own from 10 s, %.0f s apart",
+                        hosts, bOneSixteen ? "one /16" : "/16s of their own", players, spacing),
+            printedText("every host at once gets a guest within %.0f s, and every player plays",
+                        hostWait),
             [=](MatchCrowd& crowd) {
                 for (int n = 0; n < hosts; ++n) {
                     crowd.addPlayer(
@@ -412,8 +407,8 @@ HonestGameCase hostsAtOnceAmongPlayers(const std::string& label, bool bOneSixtee
 std::vector<HonestGameCase> honestGameCases() {
     std::vector<HonestGameCase> cases;
     for (int places : {2, 3, 4}) {
-        cases.push_back(
-            fromTheLine(text("line/%d", places), "/16s of their own", places, sixteenOfItsOwn));
+        cases.push_back(fromTheLine(printedText("line/%d", places), "/16s of their own", places,
+                                    sixteenOfItsOwn));
     }
     for (int places : {2, 3, 4}) cases.push_back(atOnce(places));
     for (int places : {2, 4}) cases.push_back(startAnyway(places));
@@ -475,11 +470,12 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
          [](const MatchCrowd& crowd) { return joined(crowd, 2, 0); }});
     for (int places : bBrief ? std::vector<int>{2} : std::vector<int>{2, 4}) {
         cases.push_back(
-            {text("misread-2/%d", places),
-             text("four players of the /24s of one /16, %d places, half a second apart, play two "
-                  "games; 20 s on, another of that /16 comes, and a second later one of a /16 of "
-                  "its own",
-                  places),
+            {printedText("misread-2/%d", places),
+             printedText(
+                 "four players of the /24s of one /16, %d places, half a second apart, play two "
+                 "games; 20 s on, another of that /16 comes, and a second later one of a /16 of "
+                 "its own",
+                 places),
              "each plays within 6 s",
              [=](MatchCrowd& crowd) {
                  for (int n = 0; n < 4; ++n) {
@@ -501,11 +497,12 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
     const double pause = 20.0;
     cases.push_back(
         {"misread-3",
-         bBrief ? text("two waves of %d players, 2 places, %.1f s apart, every fourth hosting at "
-                       "once, the second %.0f s after the first ends",
-                       players, spacing, pause)
-                : text("%d players, 2 places, %.1f s apart, every fourth hosting at once", players,
-                       spacing),
+         bBrief ? printedText(
+                      "two waves of %d players, 2 places, %.1f s apart, every fourth hosting at "
+                      "once, the second %.0f s after the first ends",
+                      players, spacing, pause)
+                : printedText("%d players, 2 places, %.1f s apart, every fourth hosting at once",
+                              players, spacing),
          "every one plays, every host at once gets a guest, no full game is sent a player",
          [=](MatchCrowd& crowd) {
              double start = 0.0;
@@ -577,8 +574,8 @@ void addHostsAtOnce(MatchCrowd& crowd, int count, int places, const InternetLink
 
 std::string tookAtLeast(const MatchCrowd& crowd, size_t host, int guests) {
     if (player(crowd, host).guestsHosted() >= guests) return "";
-    return text("player %zu's game took %d guests, not %d; ", host,
-                player(crowd, host).guestsHosted(), guests);
+    return printedText("player %zu's game took %d guests, not %d; ", host,
+                       player(crowd, host).guestsHosted(), guests);
 }
 
 // A game that loses a report of its room to the link meanwhile may see the
@@ -602,30 +599,32 @@ void addLatePartners(MatchCrowd& crowd, int places, const InternetLink::Conditio
 }
 
 HonestPattern lineOnLinks(int places, int players, double spacing, double pairing = PAIRING_TIME) {
-    return {text("line/%d", places),
-            text("%d players of /16s of their own, %d places, %.0f s apart, each waiting for a "
-                 "match; %d more come %.0f s apart from %.0f s after the last",
-                 players, places, spacing, LATE_PARTNERS, LATE_SPACING, pairing / 2.0),
-            "each plays",
-            players * spacing + pairing / 2.0 + LATE_TIME,
-            (players - 1) * spacing,
-            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
-                for (int n = 0; n < players; ++n) {
-                    crowd.addPlayer(ownNetwork(n), onLink(from(start + spacing * n, places), link));
-                }
-                addLatePartners(crowd, places, link, start + players * spacing + pairing / 2.0);
-            },
-            [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd); }};
+    return {
+        printedText("line/%d", places),
+        printedText("%d players of /16s of their own, %d places, %.0f s apart, each waiting for a "
+                    "match; %d more come %.0f s apart from %.0f s after the last",
+                    players, places, spacing, LATE_PARTNERS, LATE_SPACING, pairing / 2.0),
+        "each plays",
+        players * spacing + pairing / 2.0 + LATE_TIME,
+        (players - 1) * spacing,
+        [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+            for (int n = 0; n < players; ++n) {
+                crowd.addPlayer(ownNetwork(n), onLink(from(start + spacing * n, places), link));
+            }
+            addLatePartners(crowd, places, link, start + players * spacing + pairing / 2.0);
+        },
+        [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd); }};
 }
 
 HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
     const int players = hosts * (places - 1) + hosts;
     const double spacing = 3.0;
-    return {text("at-once/%d", places),
-            text("%d hosts at once of /16s of their own, %d places, half a second apart; %d "
-                 "players of /16s of their own from 10 s, %.0f s apart; %d more come %.0f s "
-                 "apart from %.0f s after the last",
-                 hosts, places, players, spacing, LATE_PARTNERS, LATE_SPACING, PAIRING_TIME / 2.0),
+    return {printedText("at-once/%d", places),
+            printedText("%d hosts at once of /16s of their own, %d places, half a second apart; %d "
+                        "players of /16s of their own from 10 s, %.0f s apart; %d more come %.0f s "
+                        "apart from %.0f s after the last",
+                        hosts, places, players, spacing, LATE_PARTNERS, LATE_SPACING,
+                        PAIRING_TIME / 2.0),
             "every host at once gets a guest; each plays",
             10.0 + players * spacing + PAIRING_TIME / 2.0 + LATE_TIME,
             10.0 + (players - 1) * spacing,
@@ -645,23 +644,23 @@ HonestPattern hostsAtOnceOnLinks(int places, int hosts) {
 
 HonestPattern behindOneAddressOnLinks(int places, int pairs) {
     const double spacing = 2.0;
-    return {text("address/%d", places),
-            text("%d players behind one address and %d of /16s of their own, %d places, in "
-                 "turn, %.0f s apart; %d more come %.0f s apart from %.0f s after the last",
-                 pairs, pairs, places, spacing, LATE_PARTNERS, LATE_SPACING, PAIRING_TIME / 2.0),
-            "each plays",
-            2 * pairs * spacing + PAIRING_TIME / 2.0 + LATE_TIME,
-            (2 * pairs - 1) * spacing,
-            [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
-                for (int n = 0; n < pairs; ++n) {
-                    const double at = start + 2 * n * spacing;
-                    crowd.addPlayer(behindOneAddress(n), onLink(from(at, places), link));
-                    crowd.addPlayer(ownNetwork(n), onLink(from(at + spacing, places), link));
-                }
-                addLatePartners(crowd, places, link,
-                                start + 2 * pairs * spacing + PAIRING_TIME / 2.0);
-            },
-            [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd); }};
+    return {
+        printedText("address/%d", places),
+        printedText("%d players behind one address and %d of /16s of their own, %d places, in "
+                    "turn, %.0f s apart; %d more come %.0f s apart from %.0f s after the last",
+                    pairs, pairs, places, spacing, LATE_PARTNERS, LATE_SPACING, PAIRING_TIME / 2.0),
+        "each plays",
+        2 * pairs * spacing + PAIRING_TIME / 2.0 + LATE_TIME,
+        (2 * pairs - 1) * spacing,
+        [=](MatchCrowd& crowd, const InternetLink::Conditions& link, double start) {
+            for (int n = 0; n < pairs; ++n) {
+                const double at = start + 2 * n * spacing;
+                crowd.addPlayer(behindOneAddress(n), onLink(from(at, places), link));
+                crowd.addPlayer(ownNetwork(n), onLink(from(at + spacing, places), link));
+            }
+            addLatePartners(crowd, places, link, start + 2 * pairs * spacing + PAIRING_TIME / 2.0);
+        },
+        [](const MatchCrowd& crowd) { return everyoneButTheLatePlays(crowd); }};
 }
 
 }  // namespace
@@ -672,14 +671,15 @@ HonestPattern refilledGames(int places, int games, double fullFor, double pairin
     const double spacing = 2.0;
     const double quitSpacing = 12.0;
     const double firstQuit = 10.0 + fullFor;
-    return {text("refill/%d", places),
-            text("%d hosts at once of /16s of their own, %d places, filled by players of /16s of "
-                 "their own from 5 s, %.0f s apart; the first %d guests quit, %.0f s apart, "
-                 "once the games were full for %.0f s; %d newcomers come, %.0f s apart, the "
-                 "first 5 s after the first quit; %d more come %.0f s apart from %.0f s after "
-                 "the last",
-                 games, places, spacing, games, quitSpacing, fullFor, newcomers, quitSpacing,
-                 LATE_PARTNERS, LATE_SPACING, pairing / 2.0 + 7.0),
+    return {printedText("refill/%d", places),
+            printedText(
+                "%d hosts at once of /16s of their own, %d places, filled by players of /16s of "
+                "their own from 5 s, %.0f s apart; the first %d guests quit, %.0f s apart, "
+                "once the games were full for %.0f s; %d newcomers come, %.0f s apart, the "
+                "first 5 s after the first quit; %d more come %.0f s apart from %.0f s after "
+                "the last",
+                games, places, spacing, games, quitSpacing, fullFor, newcomers, quitSpacing,
+                LATE_PARTNERS, LATE_SPACING, pairing / 2.0 + 7.0),
             "every game that lost a player is refilled; each plays",
             firstQuit + quitSpacing * newcomers + pairing / 2.0 + LATE_TIME,
             firstQuit + 5.0 + quitSpacing * (newcomers - 1),
@@ -746,8 +746,8 @@ std::vector<HonestPattern> honestPatterns(int places) {
 }
 
 std::string linkText(const InternetLink::Conditions& link) {
-    return text("%.0f ms (±%.0f ms each way), %.0f %% loss", link.roundTrip * 1000.0,
-                link.jitter * 1000.0, link.loss * 100.0);
+    return printedText("%.0f ms (±%.0f ms each way), %.0f %% loss", link.roundTrip * 1000.0,
+                       link.jitter * 1000.0, link.loss * 100.0);
 }
 
 std::vector<HonestGameCase> linkMatrixCases() {
@@ -759,7 +759,8 @@ std::vector<HonestGameCase> linkMatrixCases() {
             for (int places : {2, 4}) {
                 for (const HonestPattern& pattern : honestPatterns(places)) {
                     cases.push_back(onItsLink(
-                        pattern, text("link-%d-%d-%s", roundTrip, loss, pattern.label.c_str()),
+                        pattern,
+                        printedText("link-%d-%d-%s", roundTrip, loss, pattern.label.c_str()),
                         link));
                 }
             }
