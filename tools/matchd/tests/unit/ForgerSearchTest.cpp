@@ -550,8 +550,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsRowTest, ::testing::ValuesIn(WORST_F
 // that a pattern that guesses is not allowed, and the reading it then asks
 // for keeps players of links of 2 s and 5 % waiting past their tries.
 const char* const NOT_HELD_YET[] = {
-    // Item 2's 20 s, 100 a second: 16 of 24 at 1 s and 1 %, 14 of 24 at 2 s
-    // and 5 % (20 alone).
+    // A registration and one waiting heartbeat 20 s later, 100 a second:
+    // 14 of 24 at 2 s and 5 % (20 alone).
     "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+20",
     // A registration and a waiting heartbeat 8 s later, in the players' own
     // /24s: 10 tries lost for 7 lucky guesses at 1 s and 1 %, 15 for 8 in
