@@ -1,6 +1,7 @@
 #include "MatchRules.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "campaign/PlayerInfo.h"
 
@@ -55,8 +56,12 @@ Heartbeat countsHeld(const Heartbeat& heartbeat) {
 // own, below the server's interval by a share only the server knows. While
 // registrants must show they read the replies before they are paired, a
 // newcomer is told a short one, so that it need not wait long to show it.
-double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval) {
-    const double share = double(mixed(secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
+double intervalOf(uint64_t secret, uint64_t endpoint, double registeredAt, bool bQuick,
+                  double serverInterval) {
+    uint64_t when = 0;
+    static_assert(sizeof when == sizeof registeredAt, "a time is 64 bits");
+    std::memcpy(&when, &registeredAt, sizeof when);
+    const double share = double(mixed(secret ^ mixed(endpoint ^ mixed(when))) >> 11) * 0x1.0p-53;
     const double least = intervalsFrom(bQuick, serverInterval);
     return least + (intervalsTo(bQuick, serverInterval) - least) * share;
 }
@@ -124,16 +129,6 @@ double overdueAfter(double lastHeard, double interval, bool bAnchored) {
 
 // ---- pairing -----------------------------------------------------------------------
 
-// A registrant that registers and then says nothing, neither joining nor
-// hosting, costs its partner the match; it may do so from any network, and
-// nothing tells it from a player at its registration. Its partner is safe
-// from it once it has shown that it reads the replies, as a waiting session
-// does within two intervals and a silent one never does: while such failures
-// come often, from however many networks, that is asked of everyone.
-bool mayPairWithoutReading(int silentFailures) {
-    return silentFailures < SILENT_FAILURES;
-}
-
 // Anyone can register and then neither join nor host, from any address: a
 // network whose players did not keep two matches within a minute is paired
 // with its like, not with the players that keep theirs.
@@ -141,27 +136,19 @@ bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork) {
     return failedMatchesOfItsNetwork < uint64_t(FAILING_MATCHES);
 }
 
-// Pairing asks no proof of reading while matches seldom fail by a side that
-// says nothing; but a sender whose heartbeats miss its interval more often
-// than they keep it guesses at it, as a forged source must, and no session
-// of the game does: its session times each from the last. It is paired
-// with nobody until its heartbeats keep the interval again.
-bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading) {
-    return bMayPairWithoutReading && !bGuesses;
+// A registration and anything after it may come from any address, and a
+// sender that cannot read the replies knows neither its interval nor its
+// match: a match with such a sender costs its partner a try. So nobody is
+// paired before it has shown that it reads, by heartbeats that keep the
+// interval its registered reply told it; a forger wins a match only by a
+// lucky guess of that interval. One sender that goes as a guest again and
+// again takes a host's place each time, and its players' time.
+bool mayGoAsGuest(bool bReads, bool bSentAsGuestWithinJoinTime) {
+    return bReads && !bSentAsGuestWithinJoinTime;
 }
 
-// One sender that goes as a guest again and again takes a host's place each
-// time, and its players' time.
-bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
-                  bool bSentAsGuestWithinJoinTime) {
-    return (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading)) &&
-           !bSentAsGuestWithinJoinTime;
-}
-
-// Anyone in line may host a guest, while registrants need not show they read
-// the replies; else only those that have.
-bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading) {
-    return bWaiting && (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
+bool mayHost(bool bWaiting, bool bReads) {
+    return bWaiting && bReads;
 }
 
 // Free places less the guests on their way and those in the places of a
@@ -175,12 +162,10 @@ int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, in
 }
 
 // A host told to host has one guest on its way and its own player; it takes
-// more once its game runs. One whose guest did not get in rests. While
-// registrants must show they read the replies, so must an unproven host.
-bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
-                   bool bGuesses, bool bMayPairWithoutReading) {
-    return bHost && bGameRuns && !bRests && room > 0 &&
-           (bProven || bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
+// more once its game runs. One whose guest did not get in rests. An
+// unproven host shows that it reads as a registrant does.
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads) {
+    return bHost && bGameRuns && !bRests && room > 0 && (bProven || bReads);
 }
 
 // Guests come, and players leave, between two reports: when the host reports
@@ -243,15 +228,6 @@ bool leftBeforeItsWait(double after, double wait) {
 
 bool leftAsItsWaitEnded(double after, double wait) {
     return !leftBeforeItsWait(after, wait) && after <= wait + ROUND_TRIP_MOST + HEARTBEAT_LATE;
-}
-
-// A host that waited its time for its guest and left has no game for it to
-// join: a guest that had not shown that it reads has nothing more to show,
-// and its silence counts now rather than a join time later, while its
-// forger's next registrations are paired with player after player. A guest
-// that reads may still say that its match was lost, and is judged by that.
-bool isOverAtItsHostsLeave(const GuestFacts& facts) {
-    return facts.bHostReacted && !facts.bGuestRead;
 }
 
 // A session whose game does not begin stops and leaves the server; one whose
@@ -399,8 +375,8 @@ bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, doub
     return !bGuessesWin || bHostProven || guest == host || hostWaited >= STANDING_PATIENCE;
 }
 
-bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin) {
-    return !bMayPairWithoutReading && !bGuessesWin;
+bool isToldAShortInterval(bool bGuessesWin) {
+    return !bGuessesWin;
 }
 
 // ---- what is remembered ------------------------------------------------------------

@@ -161,28 +161,26 @@ constexpr double NO_SHOW_MEMORY = 60.0;
 // The failed matches within NO_SHOW_MEMORY that make a network one that
 // does not keep its matches.
 constexpr int FAILING_MATCHES = 2;
-// The matches within SILENT_MEMORY that a side failed by saying nothing,
-// wherever they came from, from which on registrants are paired only once
-// they have shown they read the replies: long enough that the griefers it
-// keeps from the players do not come back meanwhile.
-constexpr int SILENT_FAILURES = 2;
-constexpr double SILENT_MEMORY = 300.0;
+// How long the matches that readers failed are remembered: long enough that
+// the forger whose lucky guesses failed them does not come back meanwhile.
+constexpr double FAILURE_MEMORY = 300.0;
 // The steps of standing a player climbs by reacting to its failed matches:
 // the third try of the game's session is the last it makes unasked.
 constexpr int MOST_STANDING = 2;
-// The matches within SILENT_MEMORY that readers failed, from which on guesses
+// The matches within FAILURE_MEMORY that readers failed, from which on guesses
 // are taken to win them: more than a few links that lose a welcome or a
 // match make.
 constexpr int READER_FAILURES = 4;
 // The most interval the server may tell of: a player shows that it reads by
 // two of its intervals and a round trip at most, within the memory of the
-// failures that ask it to.
+// failures that make guesses win, so that the standing it carries from its
+// last try outlasts that.
 constexpr double MOST_SERVER_INTERVAL =
-    (SILENT_MEMORY - ROUND_TRIP_MOST - HEARTBEAT_LATE) / (2.0 * INTERVAL_MOST);
+    (FAILURE_MEMORY - ROUND_TRIP_MOST - HEARTBEAT_LATE) / (2.0 * INTERVAL_MOST);
 // How long an address keeps the standing its players reacted to, and the
 // hosts they could not join: its next try may have to show that it reads
 // with a normal interval over a slow link, and then wait out its patience.
-constexpr double STANDING_MEMORY = SILENT_MEMORY;
+constexpr double STANDING_MEMORY = FAILURE_MEMORY;
 // A registrant that waited this long in line for a partner of its standing
 // takes one of any.
 constexpr double STANDING_PATIENCE = 30.0;
@@ -206,7 +204,10 @@ Heartbeat countsHeld(const Heartbeat& heartbeat);
 
 // ---- who reads the replies -------------------------------------------------------
 
-double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval);
+// The interval of a registration from the endpoint at the time given: a
+// draw of its own, which no other sender's registrations change.
+double intervalOf(uint64_t secret, uint64_t endpoint, double registeredAt, bool bQuick,
+                  double serverInterval);
 // The least and the most interval a registrant is told.
 double intervalsFrom(bool bQuick, double serverInterval);
 double intervalsTo(bool bQuick, double serverInterval);
@@ -230,20 +231,14 @@ double overdueAfter(double lastHeard, double interval, bool bAnchored);
 
 // ---- pairing ---------------------------------------------------------------------
 
-bool mayPairWithoutReading(int silentFailures);
 bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork);
-bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading);
-// bGuesses: its judged heartbeats missed its interval more often than they
-// kept it (ReadingEvidence::guesses).
-bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
-                  bool bSentAsGuestWithinJoinTime);
-bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading);
+bool mayGoAsGuest(bool bReads, bool bSentAsGuestWithinJoinTime);
+bool mayHost(bool bWaiting, bool bReads);
 // A host's free places: the most it reported, less its players and its
 // guests on their way, or, while guests sent count against it, less the
 // fewest players it reported since and every guest sent.
 int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted);
-bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
-                   bool bGuesses, bool bMayPairWithoutReading);
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads);
 // How many guests on their way a change of the host's count names come: all
 // of them or none.
 int arrivalsNamed(int onTheirWay, int change);
@@ -306,9 +301,6 @@ struct GuestFacts {
     bool bHostProven = false;
     bool bToRunningHost = false;
 };
-// Whether a guest sent is judged as its host leaves, rather than at the end
-// of its join time.
-bool isOverAtItsHostsLeave(const GuestFacts& facts);
 enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
 Outcome outcomeOf(const GuestFacts& facts);
 // Whether a guest that came shows its host read its match: a host's count,
@@ -347,9 +339,8 @@ bool guessesWin(int readerFailures);
 // do not win, and to a host whose game a guest got into, or that waited out
 // its patience.
 bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited);
-// Whether a newcomer is told a short interval: while registrants must show
-// they read, unless guesses win.
-bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin);
+// Whether a newcomer is told a short interval: unless guesses win.
+bool isToldAShortInterval(bool bGuessesWin);
 
 // ---- what is remembered ---------------------------------------------------------
 

@@ -134,7 +134,6 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         Registrant& registrant = _slots[size_t(slot)];
         heard = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
     }
-    if (heard == ReadingEvidence::Heard::KEPT) takeBackSilence(endpoint(from));
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
     _byLastSeen.pushBack(_slots, slot);
@@ -297,16 +296,11 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
     const uint64_t at = endpoint(from);
     const int slot = find(from);
     if (slot >= 0) {
-        std::vector<FollowedHandle> over;
         for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
-            GuestSent* sent = followedOf(guest);
-            if (!sent) continue;
-            sideLeft(*sent, false, now);
-            if (R::isOverAtItsHostsLeave(sent->facts)) over.push_back(guest.followed);
+            if (GuestSent* sent = followedOf(guest)) sideLeft(*sent, false, now);
         }
         if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
         forget(slot, now);
-        for (const FollowedHandle handle : over) judgeNow(handle, now);
         return;
     }
     if (const RecentGuest* recent = recentGuest(at)) {
@@ -394,9 +388,9 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
     newcomer.id = _nextId;
     newcomer.heartbeat.bInGame = false;
     if (heartbeat.bReplyRequested) {
-        const bool bShort = R::isToldAShortInterval(mayPairWithoutReading(), guessesWin());
+        const bool bShort = R::isToldAShortInterval(guessesWin());
         newcomer.evidence.startsAt(
-            R::intervalOf(_settings.secret, newcomer.id, bShort, _settings.interval), now);
+            R::intervalOf(_settings.secret, at, now, bShort, _settings.interval), now);
         newcomer.standing = standingOf(from.getIP());
     } else if (const RememberedPlace* place = rememberedAt(at)) {
         newcomer.evidence = place->evidence;
@@ -494,10 +488,6 @@ void Matchmaker::forget(int slot, double now) {
 
 // ---- pairing --------------------------------------------------------------------
 
-bool Matchmaker::mayPairWithoutReading() const {
-    return R::mayPairWithoutReading(_silentFailuresStanding);
-}
-
 bool Matchmaker::guessesWin() const {
     return R::guessesWin(int(_readerFailures.size()));
 }
@@ -509,8 +499,7 @@ bool Matchmaker::keepsItsMatches(uint32_t ip) const {
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
     const RecentGuest* last = recentGuest(endpoint(registrant.address));
     return R::mayBePairedAgain(registrant.matchesFailed) &&
-           R::mayGoAsGuest(registrant.reads(), registrant.evidence.guesses(),
-                           mayPairWithoutReading(), last && _now - last->sent < R::GUEST_JOIN_TIME);
+           R::mayGoAsGuest(registrant.reads(), last && _now - last->sent < R::GUEST_JOIN_TIME);
 }
 
 bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
@@ -540,8 +529,7 @@ int Matchmaker::roomOf(const Registrant& host) const {
 
 bool Matchmaker::mayTakeGuests(const Registrant& host) const {
     return R::mayTakeGuests(host.bHost, host.bGameRuns, _now < host.restsUntil, roomOf(host),
-                            host.bProven, host.reads(), host.evidence.guesses(),
-                            mayPairWithoutReading());
+                            host.bProven, host.reads());
 }
 
 // Pairs until nobody can be paired: the newest guest of all goes first. A
@@ -758,12 +746,10 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
 // ---- the lists ----------------------------------------------------------------
 
 GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
-    const bool bMayPair = mayPairWithoutReading();
     const bool bWithRoom = mayTakeGuests(registrant);
     const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
     const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) &&
-                       R::mayHost(registrant.bWaiting, registrant.reads(),
-                                  registrant.evidence.guesses(), bMayPair);
+                       R::mayHost(registrant.bWaiting, registrant.reads());
     GameIndex::Listing listing;
     listing.game = _games.none();
     if (!bWithRoom && !bGuest && !bHost) return listing;
@@ -1043,29 +1029,12 @@ void Matchmaker::expire(double now) {
         if (keepsItsMatches(ip) != bKept) replaceNetwork(ip);
         rerank(ip);
     }
-    while (!_silenceWatches.empty() && _silenceWatches.top().until <= now) {
-        const SilenceWatch over = _silenceWatches.top();
-        _silenceWatches.pop();
-        for (int side = 0; side < over.sides; ++side) {
-            const auto watched = _watched.find(over.endpoints[side]);
-            if (watched == _watched.end()) continue;
-            std::vector<long>& ids = watched->second;
-            ids.erase(std::remove(ids.begin(), ids.end(), over.id), ids.end());
-            if (ids.empty()) _watched.erase(watched);
-        }
-    }
-    while (!_silentFailures.empty() && _silentFailures.front().at < now - R::SILENT_MEMORY) {
-        const bool bMayBefore = mayPairWithoutReading();
-        if (!_silentFailures.front().bTakenBack) --_silentFailuresStanding;
-        _silentFailures.pop_front();
-        silentFailuresChanged(bMayBefore);
-    }
-    if (!_readerFailures.empty() && _readerFailures.front() < now - R::SILENT_MEMORY) {
+    if (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
         const bool bGuessesWinBefore = guessesWin();
-        while (!_readerFailures.empty() && _readerFailures.front() < now - R::SILENT_MEMORY) {
+        while (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
             _readerFailures.pop_front();
         }
-        pairingChanged(mayPairWithoutReading(), bGuessesWinBefore);
+        pairingChanged(bGuessesWinBefore);
     }
     while (!_standingsUntil.empty() && _standingsUntil.front().end <= now) {
         const Due over = _standingsUntil.front();
@@ -1153,7 +1122,6 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         }
         const bool bGuestSilent = R::saidNothingOfItsMatch(true, sent.facts, outcome);
         const bool bHostSilent = R::saidNothingOfItsMatch(false, sent.facts, outcome);
-        if (bGuestSilent || bHostSilent) countSilentFailure(sent, bGuestSilent, bHostSilent, now);
         if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, now);
         if (R::failedItsMatch(false, sent.facts, outcome)) sideFailed(sent, false, now);
         _output.judged(judgedAs(sent, outcome, bGuestSilent, bHostSilent));
@@ -1212,7 +1180,7 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, double now) {
             }
         }
     }
-    pairingChanged(mayPairWithoutReading(), bGuessesWinBefore);
+    pairingChanged(bGuessesWinBefore);
 }
 
 const char* Matchmaker::judgedAs(const GuestSent& sent, Outcome outcome, bool bGuestSilent,
@@ -1251,65 +1219,8 @@ void Matchmaker::countFailedMatch(uint32_t ip, double now) {
     }
 }
 
-// A side that said nothing may have lost the match and still wait, or its
-// report may have been lost: its next heartbeat, due within its interval,
-// says so by keeping that interval, as a griefer's keeps it by a guess
-// only. Until then the failure stands, so that a griefer that says nothing
-// is counted at once.
-void Matchmaker::countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now) {
-    const bool bMayBefore = mayPairWithoutReading();
-    const long id = _nextSilentFailure++;
-    _silentFailures.push_back({now, id, false});
-    ++_silentFailuresStanding;
-    SilenceWatch watch{now, id, {0, 0}, 0};
-    const auto watchSide = [&](uint64_t at) {
-        if (const ReadingEvidence* evidence = evidenceOf(at)) {
-            watch.until =
-                std::max(watch.until, R::overdueAfter(evidence->lastHeard(), evidence->interval(),
-                                                      evidence->isAnchored()));
-        }
-        _watched[at].push_back(id);
-        watch.endpoints[watch.sides++] = at;
-    };
-    if (bGuest) watchSide(sent.guestEndpoint);
-    if (bHost) watchSide(sent.hostEndpoint);
-    _silenceWatches.push(watch);
-    silentFailuresChanged(bMayBefore);
-}
-
-void Matchmaker::takeBackSilence(uint64_t at) {
-    const auto watched = _watched.find(at);
-    if (watched == _watched.end()) return;
-    const bool bMayBefore = mayPairWithoutReading();
-    // The failures are numbered in the order they were counted, so one's
-    // number less the oldest's is its place in the list.
-    for (const long id : watched->second) {
-        if (_silentFailures.empty() || id < _silentFailures.front().id) continue;
-        SilentFailure& failure = _silentFailures[size_t(id - _silentFailures.front().id)];
-        if (failure.bTakenBack) continue;
-        failure.bTakenBack = true;
-        --_silentFailuresStanding;
-    }
-    _watched.erase(watched);
-    silentFailuresChanged(bMayBefore);
-}
-
-const ReadingEvidence* Matchmaker::evidenceOf(uint64_t at) const {
-    const int known = find(NetAddress(ipOf(at), uint16_t(at)));
-    if (known >= 0) return &_slots[size_t(known)].evidence;
-    if (const RecentGuest* recent = recentGuest(at)) return &recent->evidence;
-    if (const RememberedPlace* place = rememberedAt(at)) return &place->evidence;
-    return nullptr;
-}
-
-void Matchmaker::silentFailuresChanged(bool bMayPairBefore) {
-    pairingChanged(bMayPairBefore, guessesWin());
-}
-
-void Matchmaker::pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore) {
-    if (mayPairWithoutReading() != bMayPairBefore || guessesWin() != bGuessesWinBefore) {
-        placeEveryone();
-    }
+void Matchmaker::pairingChanged(bool bGuessesWinBefore) {
+    if (guessesWin() != bGuessesWinBefore) placeEveryone();
 }
 
 void Matchmaker::standsAt(uint32_t ip, int standing) {

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -353,23 +351,6 @@ private:
         std::array<uint64_t, HOSTS_NOT_JOINED> hosts;
         size_t newestHost;
     };
-    // A match failed by a side that said nothing, as it was counted, and
-    // whether it was taken back: that side was heard from after all.
-    struct SilentFailure {
-        double at;
-        long id;
-        bool bTakenBack;
-    };
-    // The sides of a silent failure whose next heartbeat takes it back, until
-    // that heartbeat is overdue.
-    struct SilenceWatch {
-        double until;
-        long id;
-        uint64_t endpoints[2];
-        int sides;
-        bool operator>(const SilenceWatch& other) const { return until > other.until; }
-    };
-
     static constexpr uint64_t NO_ENDPOINT = ~uint64_t(0);
 
     // ---- the events ---------------------------------------------------------
@@ -403,7 +384,6 @@ private:
 
     // ---- pairing ------------------------------------------------------------
 
-    bool mayPairWithoutReading() const;
     bool guessesWin() const;
     bool keepsItsMatches(uint32_t ip) const;
     bool mayGoAsGuest(const Registrant& registrant) const;
@@ -486,20 +466,9 @@ private:
     // Whether a player of the address could not join the host lately.
     bool couldNotJoin(uint32_t ip, uint64_t host) const;
     void countFailedMatch(uint32_t ip, double now);
-    // A match failed, and the sides named seemed to say nothing: once each
-    // would have been heard, it counts unless one was.
-    // A match failed by the sides named saying nothing: it counts now, and
-    // comes off again when one of them keeps its interval before its next
-    // heartbeat is overdue (it lost its match, or its report was lost, and
-    // still waits).
-    void countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now);
-    void takeBackSilence(uint64_t endpoint);
-    // The evidence by which the side's next heartbeat is due.
-    const ReadingEvidence* evidenceOf(uint64_t endpoint) const;
-    void silentFailuresChanged(bool bMayPairBefore);
     // The place and the lists of everyone follow a change of whether
-    // registrants must show they read, or guesses win.
-    void pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore);
+    // guesses win.
+    void pairingChanged(bool bGuessesWinBefore);
     void keepAway(int slot, uint32_t network, double now);
     // What the match came to, as the log's summary counts it: by the side
     // that never answered, and what it had shown.
@@ -579,14 +548,6 @@ private:
     // When registrants in line, or hosting, have waited out their patience
     // for a partner of their standing.
     std::deque<Due> _patienceEnds;
-    // The matches failed by a side that said nothing, the oldest first, how
-    // many of them stand, and the sides that may still take them back.
-    std::deque<SilentFailure> _silentFailures;
-    int _silentFailuresStanding = 0;
-    long _nextSilentFailure = 0;
-    std::priority_queue<SilenceWatch, std::vector<SilenceWatch>, std::greater<SilenceWatch>>
-        _silenceWatches;
-    std::unordered_map<uint64_t, std::vector<long>> _watched;
     // When readers failed matches by their silence, the oldest first.
     std::deque<double> _readerFailures;
     // The standings of addresses, each until its retry time is over.
