@@ -209,11 +209,15 @@ bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay) {
 // networks they spread over: its unproven hosts have a few guests on their
 // way at once, and a player whose guest did not get into one goes to none
 // for its retry time; a guest of the host's own address risks nobody
-// else's.
-bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame,
-                     bool bOfTheHostsAddress) {
+// else's. A liar that guessed its interval shows that it reads as a game
+// does, and would take a guest for each place it claims: one host has one
+// guest on its way at a time until a guest got in, so that one guess costs
+// one player's try.
+bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress,
+                     bool bGuestOnItsWay) {
     return !bFailedAtOneLately &&
-           (unprovenGuestsOfItsGame < UNPROVEN_GUESTS_AT_ONCE || bOfTheHostsAddress);
+           (bOfTheHostsAddress ||
+            (unprovenGuestsOfItsGame < UNPROVEN_GUESTS_AT_ONCE && !bGuestOnItsWay));
 }
 
 // ---- judging a guest sent ---------------------------------------------------------

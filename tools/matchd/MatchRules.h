@@ -254,8 +254,10 @@ bool mayGoTo(bool bItself, bool bFailedTogether, bool bItsNetworkKeptAway);
 bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay);
 // Whether a guest may go to an unproven running host: not after one of them
 // failed it within the retry time, and while the game's unproven hosts have
-// few guests on their way, unless the host is of the guest's own address.
-bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress);
+// few guests on their way and this one none, unless the host is of the
+// guest's own address.
+bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress,
+                     bool bGuestOnItsWay);
 
 // ---- judging a guest sent ---------------------------------------------------------
 

@@ -572,14 +572,13 @@ int Matchmaker::hostFor(const GameIndex::Game& game, const Registrant& guest) co
 
 int Matchmaker::newHostFor(const GameIndex::Game& game, const Registrant& guest) const {
     if (!R::mayGoToUnproven(_failedAtUnproven.count(guest.address.getIP()) > 0, game.unprovenGuests,
-                            false)) {
+                            false, false)) {
         return -1;
     }
     return firstInTurn(game.unprovenReading, guest, [&](const Registrant& host) {
         return R::fitsAsNewHost(
             _failedMatches.heldBy(host.address.getIP(), AddressShares::NETWORK16),
-            std::any_of(host.guests.begin(), host.guests.end(),
-                        [](const GuestOfHost& g) { return g.bOnItsWay; }));
+            hasGuestOnItsWay(host));
     });
 }
 
@@ -589,10 +588,16 @@ int Matchmaker::unprovenHostFor(const GameIndex::Game& game, const Registrant& g
     const bool bFailedLately = _failedAtUnproven.count(guest.address.getIP()) > 0;
     const auto fit = [&](const Registrant& host) {
         return R::mayGoToUnproven(bFailedLately, game.unprovenGuests,
-                                  host.address.getIP() == guest.address.getIP());
+                                  host.address.getIP() == guest.address.getIP(),
+                                  hasGuestOnItsWay(host));
     };
     const int reading = firstInTurn(game.unprovenReading, guest, fit);
     return reading >= 0 ? reading : firstInTurn(game.unprovenWithRoom, guest, fit);
+}
+
+bool Matchmaker::hasGuestOnItsWay(const Registrant& host) {
+    return std::any_of(host.guests.begin(), host.guests.end(),
+                       [](const GuestOfHost& g) { return g.bOnItsWay; });
 }
 
 int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& guest) const {
@@ -1122,8 +1127,8 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         }
         const bool bGuestSilent = R::saidNothingOfItsMatch(true, sent.facts, outcome);
         const bool bHostSilent = R::saidNothingOfItsMatch(false, sent.facts, outcome);
-        if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, now);
-        if (R::failedItsMatch(false, sent.facts, outcome)) sideFailed(sent, false, now);
+        if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, bGuestSilent, now);
+        if (R::failedItsMatch(false, sent.facts, outcome)) sideFailed(sent, false, bHostSilent, now);
         _output.judged(judgedAs(sent, outcome, bGuestSilent, bHostSilent));
     }
     if (outcome == Outcome::CAME) _output.judged(judgedAs(sent, outcome, false, false));
@@ -1154,14 +1159,16 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
 
 // A reader that failed its match may have guessed its interval: what it
 // showed counts no more, wherever its registrant is now.
-void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, double now) {
+void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, double now) {
     // A game a guest of another address got into runs: a guest that could
     // not get into it, or its host, guessed nothing.
     const bool bRead =
         !sent.facts.bHostProven && (bGuest ? sent.facts.bGuestRead : sent.facts.bHostRead);
     const uint64_t at = bGuest ? sent.guestEndpoint : sent.hostEndpoint;
     const bool bGuessesWinBefore = guessesWin();
-    if (bRead) _readerFailures.push_back(now);
+    // A reader whose match a link lost still waits and says so; a lucky
+    // guess says nothing of the match it never read.
+    if (bRead && bSilent) _readerFailures.push_back(now);
     const int known = find(NetAddress(ipOf(at), uint16_t(at)));
     if (known >= 0 && (bGuest || _slots[size_t(known)].id == sent.hostId)) {
         Registrant& registrant = _slots[size_t(known)];

@@ -396,6 +396,7 @@ private:
     int hostFor(const GameIndex::Game& game, const Registrant& guest) const;
     int newHostFor(const GameIndex::Game& game, const Registrant& guest) const;
     int unprovenHostFor(const GameIndex::Game& game, const Registrant& guest) const;
+    static bool hasGuestOnItsWay(const Registrant& host);
     // The first of the registrants listed that the guest may be sent to;
     // -1 when none among the first MOST_LOOKED_AT.
     int firstFor(const std::map<long, int>& listed, const Registrant& guest) const;
@@ -459,8 +460,9 @@ private:
     // that quit is judged at once.
     void guestCameBack(const NetAddress& from, bool bRegistration, ReadingEvidence::Heard heard,
                        double now);
-    // A side failed its match: counted, and a reader loses what it showed.
-    void sideFailed(const GuestSent& sent, bool bGuest, double now);
+    // A side failed its match: counted, and a reader loses what it showed;
+    // a silent reader's failure counts towards guesses winning matches.
+    void sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, double now);
     void standsAt(uint32_t ip, int standing);
     int standingOf(uint32_t ip) const;
     // Whether a player of the address could not join the host lately.
