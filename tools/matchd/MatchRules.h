@@ -38,13 +38,15 @@
 //   (keepsItsInterval). A blind guess of one gap keeps it at best once in
 //   the range's width over that window: for the normal intervals (15.475 to
 //   28.5 s at the defaults) 1 time in 13.7, for the short ones a
-//   registrant is told while everyone must show that they read (3 to 9 s),
-//   where one gap may hold one interval or two, 1 time in 4.2
+//   registrant is told while guesses do not win (3 to 9 s), where one gap
+//   may hold one interval or two, 1 time in 4.2
 //   (MatchRulesTest.aBlindGuessKeepsAnIntervalAtItsOdds); the server's own
 //   interval keeps none of them. The same gap
 //   keeps it again once kept: the later heartbeats of one registration add
 //   nothing to what its first guess won, and only a new registration, with
-//   a secret of its own, is a new guess.
+//   a draw of its own, is a new guess. The draw is the registration's own
+//   (its endpoint and its time): what other senders send changes no
+//   player's interval.
 // - It cannot act on a match when the server sends it. A session's
 //   reactions to its match show that it read that match: a host told to
 //   host leaves as its wait for its guest ends (HOST_WAITS_FOR_GUEST), a
@@ -53,21 +55,23 @@
 //   match at once.
 // From that, what one forged datagram may win at most:
 // - A registration: a place among those that showed nothing, until newer
-//   registrations take it; while pairing asks no proof of reading, a match
-//   with a player, whose failure costs its side: a silent failure, which
-//   after SILENT_FAILURES of them makes everyone show that they read before
-//   they are paired.
-// - A waiting heartbeat: one guess at its registration's interval, with the
-//   odds above: the standing of a reader. A reader is paired once on it: its
-//   match fails, costs its side and takes what it showed. Sent as a guest's
+//   registrations take it; never a match, for nobody is paired before it
+//   has shown that it reads.
+// - A waiting heartbeat, or a running game's report timed by its interval:
+//   one guess at its registration's interval, with the odds above: the
+//   standing of a reader. A reader is paired once on it: its match fails,
+//   costs its side and takes what it showed; a running host that read is
+//   sent one guest at a time until a guest got in. Sent as a guest's
 //   "still waiting" that does not keep the interval, or before its tries
 //   could end, it is that guest's failure.
 // - A leave: the end of its own registration. Before its side's wait could
 //   end, its side's failure; as it ends, a reaction only where the forger
 //   could know its match's time.
-// So a forger wins at most one player's try for each lucky guess, and only
-// players of its own kind otherwise. While guesses win matches (readers'
-// matches fail by their silence), registrants are told normal intervals,
+// So a forger wins at most one player's try for each lucky guess, and
+// nothing otherwise. While guesses win matches (readers' matches fail by
+// their silence, as a lucky guess's does and a player's whose match a link
+// lost does not: it still waits and says so), registrants are told normal
+// intervals,
 // never the short ones whose odds are four times as good, and are paired
 // only with registrants of their own standing: a player that reacted to
 // its failed match keeps its standing, one step up, into its next
@@ -144,9 +148,8 @@ constexpr double HEARTBEAT_WINDOW = HEARTBEAT_EARLY + HEARTBEAT_LATE;
 // A registrant's interval lies within these shares of the server's interval,
 // below it by more than a round trip and above half of it by half a window,
 // so that a sender that keeps the server's own keeps neither one of its
-// registrant's nor two. One that comes in while registrants must show that
-// they read the replies before they are paired is told a short interval, so
-// that it shows it soon (intervalsFrom).
+// registrant's nor two. A registrant is told a short interval, so that it
+// shows soon that it reads, unless guesses win (intervalsFrom).
 constexpr double INTERVAL_LEAST = 0.5;
 constexpr double INTERVAL_MOST = 0.95;
 constexpr double QUICK_INTERVAL_LEAST = 0.1;

@@ -63,11 +63,14 @@ public:
 //   that a guest whose match was lost comes back as it was.
 //
 // Pairing
-// The sessions wait in one line for each game (GameIndex). The newest
-// registrant in line is the next guest; it goes, by the rules, to a new
+// The sessions wait in one line for each game (GameIndex), and are paired
+// once they have shown that they read the replies (a forged registration
+// never does, and a lucky guess does once). The newest reader in line is
+// the next guest; it goes, by the rules, to a new
 // host that reads while nobody in line may host it, else to a proven host
 // with room in the turns of their networks, else to the earliest in line,
-// else to an unproven host with room. A registrant told to host counts as a
+// else to an unproven host with room, one guest at a time until a guest got
+// in. A registrant told to host counts as a
 // host for its guest's join time, whatever it sends meanwhile, and takes
 // more guests only once its game runs; after its match a registrant goes to
 // the back of the line. While guesses win matches (MatchRules::guessesWin),
@@ -84,15 +87,11 @@ public:
 // outcome, a quit first, and the rules say whom it blames:
 // - a failed match counts against the network of each side blamed, and a
 //   host blamed rests;
-// - a side that said nothing of its match is counted at once towards the
-//   server's asking everyone to show that they read before they are
-//   paired. Its next heartbeat that keeps its interval, while that is not
-//   overdue on the slowest link, takes the count back: a lost match, whose
-//   side keeps waiting and says so, is not held as silence, while a sender
-//   that never answers is counted from the first;
 // - a side that failed its match having shown that it reads may have
-//   guessed its interval: what it showed counts no more, and its failure
-//   counts towards guesses winning matches;
+//   guessed its interval: what it showed counts no more, and where it said
+//   nothing of its match (a lucky guess never read it; a player whose match
+//   a link lost still waits and says so) its failure counts towards guesses
+//   winning matches;
 // - a side that left as its wait ended reacted to its match as only a
 //   reader of it could: its address stands a step up in its next
 //   registrations.
