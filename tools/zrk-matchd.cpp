@@ -334,12 +334,12 @@ int main(int argc, char** argv) {
     const int granted = receiveBufferGranted(fd);
     log.essential(
         "zrk-matchd listening on %s:%d; sessions are told to send a heartbeat every %s to %s s "
-        "(%s to %s s while they must show that they read the replies) and are forgotten after "
-        "%s s of silence; %d players at most; receive buffer %d bytes",
-        host.c_str(), options.port, secondsText(MatchRules::intervalsFrom(false, interval)).c_str(),
-        secondsText(MatchRules::intervalsTo(false, interval)).c_str(),
-        secondsText(MatchRules::intervalsFrom(true, interval)).c_str(),
+        "(%s to %s s while guesses win matches), are paired once they keep it, and are forgotten "
+        "after %s s of silence; %d players at most; receive buffer %d bytes",
+        host.c_str(), options.port, secondsText(MatchRules::intervalsFrom(true, interval)).c_str(),
         secondsText(MatchRules::intervalsTo(true, interval)).c_str(),
+        secondsText(MatchRules::intervalsFrom(false, interval)).c_str(),
+        secondsText(MatchRules::intervalsTo(false, interval)).c_str(),
         secondsText(settings.forget).c_str(), settings.capacity, granted);
     if (granted < 2L * receiveBufferWanted(options)) {
         log.essential(
