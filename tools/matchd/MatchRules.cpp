@@ -355,6 +355,15 @@ bool mayBePairedAgain(int matchesFailed) {
 
 // ---- standing ---------------------------------------------------------------------
 
+// A match goes out when a datagram brings it, and a forger knows that time
+// where the datagram was its own, from either side of the match: a
+// reaction shows that its side read its match only where its own datagram
+// did not bring it and its partner had shown that it reads.
+bool reactionShowsItRead(bool bGuest, const GuestFacts& facts) {
+    return bGuest ? !facts.bGuestTimedIt && (facts.bHostRead || facts.bHostProven)
+                  : !facts.bHostTimedIt && facts.bGuestRead;
+}
+
 // A player whose game did not begin tries again from a new socket of its
 // address. One that reacted to its failed match read it, and shows so once
 // more; a forger climbs a step only by a lucky guess of a new registration.

@@ -334,6 +334,10 @@ bool mayBePairedAgain(int matchesFailed);
 
 // ---- standing ---------------------------------------------------------------------
 
+// Whether a side that left as its wait ended showed so that it read its
+// match, which its next registration then takes.
+bool reactionShowsItRead(bool bGuest, const GuestFacts& facts);
+
 // The standing a side takes into its next registration: one step up when it
 // reacted to its failed match.
 int standingAfter(int standing, bool bReacted);

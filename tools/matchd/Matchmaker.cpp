@@ -326,7 +326,8 @@ void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, double now) {
     } else if (R::leftAsItsWaitEnded(after, wait)) {
         (bGuest ? facts.bGuestReacted : facts.bHostReacted) = true;
         standsAt(bGuest ? sent.guestIP : sent.hostIP,
-                 R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true));
+                 R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true),
+                 R::reactionShowsItRead(bGuest, facts));
     }
 }
 
@@ -392,6 +393,7 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         newcomer.evidence.startsAt(
             R::intervalOf(_settings.secret, at, now, bShort, _settings.interval), now);
         newcomer.standing = standingOf(from.getIP());
+        newcomer.bReadItsLastMatch = takesReadingOf(from.getIP());
     } else if (const RememberedPlace* place = rememberedAt(at)) {
         newcomer.evidence = place->evidence;
         newcomer.bReadByGuest = place->bReadByGuest;
@@ -1173,6 +1175,7 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, do
     if (known >= 0 && (bGuest || _slots[size_t(known)].id == sent.hostId)) {
         Registrant& registrant = _slots[size_t(known)];
         ++registrant.matchesFailed;
+        registrant.bReadItsLastMatch = false;
         if (bRead) registrant.evidence.forgetWhatItShowed();
         reseat(known);
         place(known);
@@ -1230,8 +1233,8 @@ void Matchmaker::pairingChanged(bool bGuessesWinBefore) {
     if (guessesWin() != bGuessesWinBefore) placeEveryone();
 }
 
-void Matchmaker::standsAt(uint32_t ip, int standing) {
-    Standing stands{ip, standing, _nextStanding++, {}, 0};
+void Matchmaker::standsAt(uint32_t ip, int standing, bool bReadItsMatch) {
+    Standing stands{ip, standing, bReadItsMatch, _nextStanding++, {}, 0};
     stands.hosts.fill(NO_ENDPOINT);
     const auto known = _standingAt.find(ip);
     if (known != _standingAt.end()) {
@@ -1246,6 +1249,15 @@ void Matchmaker::standsAt(uint32_t ip, int standing) {
     if (taken.handle == SharedPlaces<Standing>::NONE) return;
     _standingAt.emplace(ip, taken.handle);
     _standingsUntil.push_back({_now + R::STANDING_MEMORY, taken.handle, stands.serial});
+}
+
+bool Matchmaker::takesReadingOf(uint32_t ip) {
+    const auto known = _standingAt.find(ip);
+    if (known == _standingAt.end()) return false;
+    Standing& standing = *_standings.holderOf(known->second);
+    const bool bRead = standing.bReadItsMatch;
+    standing.bReadItsMatch = false;
+    return bRead;
 }
 
 int Matchmaker::standingOf(uint32_t ip) const {

@@ -232,6 +232,10 @@ private:
         // The steps it reacted to failed matches by, carried from its
         // address's last tries (standingAfter).
         int standing = 0;
+        // Its address's last try reacted to its match as only its reader
+        // could (MatchRules::reactionShowsItRead): it reads until a
+        // heartbeat of its own guesses, or it fails a match.
+        bool bReadItsLastMatch = false;
         // The matches it failed by its silence in this registration.
         int matchesFailed = 0;
         // Unique to this registrant, so that what is kept about it for later
@@ -275,10 +279,13 @@ private:
         SlotLinks byLastSeen;
         SlotLinks ofNetwork;
 
-        bool reads() const { return bReadByGuest || evidence.reads(); }
+        bool reads() const {
+            return bReadByGuest || evidence.reads() ||
+                   (bReadItsLastMatch && !evidence.guesses());
+        }
         Shown shown() const {
             return bReadByGuest            ? Shown::PROVEN
-                   : evidence.reads()      ? Shown::READS
+                   : reads()               ? Shown::READS
                    : evidence.guesses()    ? Shown::GUESSES
                    : evidence.isAnchored() ? Shown::HEARD
                                            : Shown::REGISTERED;
@@ -346,6 +353,9 @@ private:
     struct Standing {
         uint32_t ip;
         int standing;
+        // Its last try's reaction showed that it read its match: its next
+        // registration takes that.
+        bool bReadItsMatch;
         long serial;
         std::array<uint64_t, HOSTS_NOT_JOINED> hosts;
         size_t newestHost;
@@ -462,7 +472,10 @@ private:
     // A side failed its match: counted, and a reader loses what it showed;
     // a silent reader's failure counts towards guesses winning matches.
     void sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, double now);
-    void standsAt(uint32_t ip, int standing);
+    void standsAt(uint32_t ip, int standing, bool bReadItsMatch);
+    // Whether the address's last try showed that it read its match; its
+    // next registration takes that, once.
+    bool takesReadingOf(uint32_t ip);
     int standingOf(uint32_t ip) const;
     // Whether a player of the address could not join the host lately.
     bool couldNotJoin(uint32_t ip, uint64_t host) const;
