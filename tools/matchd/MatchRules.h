@@ -231,6 +231,9 @@ bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
 // reply's round trip when that was its registration), is late beyond any
 // link.
 double overdueAfter(double lastHeard, double interval, bool bAnchored);
+// Whether a waiting registrant's next heartbeat is not overdue yet: only
+// then is it paired.
+bool isHeardInTime(double now, double lastHeard, double interval, bool bAnchored);
 
 // ---- pairing ---------------------------------------------------------------------
 
