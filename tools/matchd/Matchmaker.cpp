@@ -1213,6 +1213,14 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, do
                 if (bRead) trip.evidence.forgetWhatItShowed();
             }
         }
+        // A guest that has not come back yet comes back as its place was
+        // remembered when it was sent: that place holds the failure too.
+        const auto remembered = _rememberedAt.find(at);
+        if (known < 0 && remembered != _rememberedAt.end()) {
+            RememberedPlace& place = *_remembered.holderOf(remembered->second);
+            ++place.matchesFailed;
+            if (bRead) place.evidence.forgetWhatItShowed();
+        }
     }
     pairingChanged(bGuessesWinBefore);
 }
