@@ -113,6 +113,14 @@ bool isEarlyAfterReply(double gap, double interval) {
     return gap < interval - HEARTBEAT_EARLY;
 }
 
+// A session's heartbeats keep coming each interval; two or more lost in a
+// row leave a gap past what keepsItsInterval holds, which tells nothing of
+// the sender's reading, and is held neither for it nor against it: one
+// lost datagram more must not cost a player on a lossy link what it showed.
+bool isLostBetween(double gap, double interval) {
+    return gap > 2.0 * interval + HEARTBEAT_LATE;
+}
+
 // The match takes a one-way trip to the session at most, and a heartbeat it
 // sent just before takes one back.
 bool crossedItsMatch(bool bMatchSent, double sinceMatchSent) {

@@ -222,6 +222,9 @@ bool keepsItsInterval(double gap, double interval);
 // Whether the first heartbeat after a registered reply came before its
 // interval could have passed, whatever the round trip.
 bool isEarlyAfterReply(double gap, double interval);
+// Whether a gap is longer than two intervals would keep: heartbeats were
+// lost between, and it shows nothing either way.
+bool isLostBetween(double gap, double interval);
 // Whether a waiting heartbeat of a registrant told to host may have left it
 // before its match came: no match was sent to it yet, or the match was sent
 // the seconds given before, within a round trip of the slowest link.
