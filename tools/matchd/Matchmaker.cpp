@@ -504,8 +504,7 @@ bool Matchmaker::keepsItsMatches(uint32_t ip) const {
 
 bool Matchmaker::isHeardInTime(const Registrant& registrant) const {
     const ReadingEvidence& evidence = registrant.evidence;
-    return R::isHeardInTime(_now, evidence.lastHeard(), evidence.interval(),
-                            evidence.isAnchored());
+    return R::isHeardInTime(_now, evidence.lastHeard(), evidence.interval(), evidence.isAnchored());
 }
 
 double Matchmaker::overdueAfter(const Registrant& registrant) {
@@ -770,8 +769,7 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
 GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
     const bool bWithRoom = mayTakeGuests(registrant);
     const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) &&
-                       isHeardInTime(registrant) &&
+    const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) && isHeardInTime(registrant) &&
                        R::mayHost(registrant.bWaiting, registrant.reads());
     GameIndex::Listing listing;
     listing.game = _games.none();
@@ -1154,7 +1152,8 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         const bool bGuestSilent = R::saidNothingOfItsMatch(true, sent.facts, outcome);
         const bool bHostSilent = R::saidNothingOfItsMatch(false, sent.facts, outcome);
         if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, bGuestSilent, now);
-        if (R::failedItsMatch(false, sent.facts, outcome)) sideFailed(sent, false, bHostSilent, now);
+        if (R::failedItsMatch(false, sent.facts, outcome))
+            sideFailed(sent, false, bHostSilent, now);
         _output.judged(judgedAs(sent, outcome, bGuestSilent, bHostSilent));
     }
     if (outcome == Outcome::CAME) _output.judged(judgedAs(sent, outcome, false, false));

@@ -282,8 +282,7 @@ private:
         SlotLinks ofNetwork;
 
         bool reads() const {
-            return bReadByGuest || evidence.reads() ||
-                   (bReadItsLastMatch && !evidence.guesses());
+            return bReadByGuest || evidence.reads() || (bReadItsLastMatch && !evidence.guesses());
         }
         Shown shown() const {
             return bReadByGuest            ? Shown::PROVEN
