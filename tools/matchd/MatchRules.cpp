@@ -127,23 +127,6 @@ bool crossedItsMatch(bool bMatchSent, double sinceMatchSent) {
     return !bMatchSent || sinceMatchSent < ROUND_TRIP_MOST;
 }
 
-// A waiting session's next heartbeat is due an interval after its last,
-// and after a registration the reply's round trip as well; it is overdue
-// once it is late beyond the slowest link.
-double overdueAfter(double lastHeard, double interval, bool bAnchored) {
-    const double way = bAnchored ? 0.0 : LINK_ROUND_TRIP_MOST + 2.0 * LINK_JITTER_MOST;
-    return lastHeard + interval + way + HEARTBEAT_LATE;
-}
-
-// A waiting session says so each interval. One whose next heartbeat is
-// overdue has stopped, or never read its interval: a lucky guess sends what
-// its pattern holds and then falls silent, and would be paired with player
-// after player while it is remembered. It is paired with nobody until it is
-// heard again; a player whose heartbeat was lost is, at its next one.
-bool isHeardInTime(double now, double lastHeard, double interval, bool bAnchored) {
-    return now <= overdueAfter(lastHeard, interval, bAnchored);
-}
-
 // ---- pairing -----------------------------------------------------------------------
 
 // Anyone can register and then neither join nor host, from any address: a

@@ -229,14 +229,6 @@ bool isLostBetween(double gap, double interval);
 // before its match came: no match was sent to it yet, or the match was sent
 // the seconds given before, within a round trip of the slowest link.
 bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
-// The time after which nothing can be on its way from a sender any more:
-// its next heartbeat, due an interval after its last datagram (after the
-// reply's round trip when that was its registration), is late beyond any
-// link.
-double overdueAfter(double lastHeard, double interval, bool bAnchored);
-// Whether a waiting registrant's next heartbeat is not overdue yet: only
-// then is it paired.
-bool isHeardInTime(double now, double lastHeard, double interval, bool bAnchored);
 
 // ---- pairing ---------------------------------------------------------------------
 

@@ -148,10 +148,6 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     }
     _pairingBy = endpoint(from);
     place(slot);
-    // Its listing changes when its next heartbeat is overdue.
-    if (_slots[size_t(slot)].listing.isListed()) {
-        _overdue.push({overdueAfter(_slots[size_t(slot)]), slot, _slots[size_t(slot)].id});
-    }
     matchWaiting(now);
     _pairingBy = NO_ENDPOINT;
 }
@@ -502,19 +498,9 @@ bool Matchmaker::keepsItsMatches(uint32_t ip) const {
     return R::keepsItsMatches(_failedMatches.heldBy(ip, AddressShares::NETWORK16));
 }
 
-bool Matchmaker::isHeardInTime(const Registrant& registrant) const {
-    const ReadingEvidence& evidence = registrant.evidence;
-    return R::isHeardInTime(_now, evidence.lastHeard(), evidence.interval(), evidence.isAnchored());
-}
-
-double Matchmaker::overdueAfter(const Registrant& registrant) {
-    const ReadingEvidence& evidence = registrant.evidence;
-    return R::overdueAfter(evidence.lastHeard(), evidence.interval(), evidence.isAnchored());
-}
-
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
     const RecentGuest* last = recentGuest(endpoint(registrant.address));
-    return R::mayBePairedAgain(registrant.matchesFailed) && isHeardInTime(registrant) &&
+    return R::mayBePairedAgain(registrant.matchesFailed) &&
            R::mayGoAsGuest(registrant.reads(), last && _now - last->sent < R::GUEST_JOIN_TIME);
 }
 
@@ -769,7 +755,7 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
 GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
     const bool bWithRoom = mayTakeGuests(registrant);
     const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) && isHeardInTime(registrant) &&
+    const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) &&
                        R::mayHost(registrant.bWaiting, registrant.reads());
     GameIndex::Listing listing;
     listing.game = _games.none();
@@ -1008,14 +994,6 @@ void Matchmaker::expire(double now) {
         _rests.pop_front();
         const Registrant& host = _slots[size_t(over.handle)];
         if (host.id == over.serial && host.restsUntil == over.end) place(over.handle);
-    }
-    while (!_overdue.empty() && _overdue.top().end < now) {
-        const Due over = _overdue.top();
-        _overdue.pop();
-        const Registrant& registrant = _slots[size_t(over.handle)];
-        if (registrant.id == over.serial && overdueAfter(registrant) == over.end) {
-            place(over.handle);
-        }
     }
     while (!_patienceEnds.empty() && _patienceEnds.front().end <= now) {
         const Due over = _patienceEnds.front();

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -330,7 +328,6 @@ private:
         double end;
         int handle;
         long serial;
-        bool operator>(const Due& other) const { return end > other.end; }
     };
     // A guest sent to a host, numbered in the order of sending, and the
     // last host it was sent to.
@@ -398,10 +395,6 @@ private:
     bool guessesWin() const;
     bool keepsItsMatches(uint32_t ip) const;
     bool mayGoAsGuest(const Registrant& registrant) const;
-    // Whether a registrant in line is heard in time to be paired, and when
-    // it is no longer unless it is heard again.
-    bool isHeardInTime(const Registrant& registrant) const;
-    static double overdueAfter(const Registrant& registrant);
     bool mayGoTo(const Registrant& guest, const Registrant& host) const;
     int roomOf(const Registrant& host) const;
     bool mayTakeGuests(const Registrant& host) const;
@@ -568,9 +561,6 @@ private:
     // When registrants in line, or hosting, have waited out their patience
     // for a partner of their standing.
     std::deque<Due> _patienceEnds;
-    // When registrants in line become overdue unless heard again, the
-    // soonest first: each has an interval of its own.
-    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> _overdue;
     // When readers failed matches by their silence, the oldest first.
     std::deque<double> _readerFailures;
     // The standings of addresses, each until its retry time is over.

@@ -27,15 +27,6 @@ TEST(MatchRules, isTimedByItsInterval) {
     }
 }
 
-// A side's next heartbeat is overdue after its interval and, after a
-// registration, the reply's round trip on the slowest link.
-TEST(MatchRules, overdueAfter) {
-    EXPECT_DOUBLE_EQ(10.0 + 25.0 + R::HEARTBEAT_LATE, R::overdueAfter(10.0, 25.0, true));
-    EXPECT_DOUBLE_EQ(
-        10.0 + 25.0 + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST + R::HEARTBEAT_LATE,
-        R::overdueAfter(10.0, 25.0, false));
-}
-
 // A report names a guest on its way as not come only once a guest that came
 // over the slowest link would have been counted in it: the report a running
 // game sends 5 s after its match, over a slow link, may come before its
@@ -87,17 +78,6 @@ TEST(MatchRules, aBlindGuessKeepsAnIntervalAtItsOdds) {
             EXPECT_FALSE(R::keepsItsInterval(SERVER_INTERVAL, told(n))) << told(n);
         }
     }
-}
-
-// A waiting session heartbeats each interval: it is paired while its next
-// heartbeat is not overdue, one lost heartbeat included once the next comes;
-// a sender that fell silent after its one guess is not.
-TEST(MatchRules, isHeardInTime) {
-    EXPECT_TRUE(R::isHeardInTime(10.0 + 25.0, 10.0, 25.0, true));
-    EXPECT_TRUE(R::isHeardInTime(10.0 + 25.0 + R::HEARTBEAT_LATE, 10.0, 25.0, true));
-    EXPECT_FALSE(R::isHeardInTime(10.0 + 25.0 + R::HEARTBEAT_LATE + 0.01, 10.0, 25.0, true));
-    // After a registration, the reply's round trip on the slowest link too.
-    EXPECT_TRUE(R::isHeardInTime(10.0 + 25.0 + R::LINK_ROUND_TRIP_MOST, 10.0, 25.0, false));
 }
 
 // A gap longer than two intervals and the window's late side held lost
