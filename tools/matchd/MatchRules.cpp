@@ -176,6 +176,14 @@ int arrivalsNamed(int onTheirWay, int change) {
     return change >= onTheirWay ? onTheirWay : 0;
 }
 
+// A guest tries its host GUEST_CONNECTS_AFTER after its match: a report
+// before then was sent for the guests before it (a report comes a second
+// after each join), and says nothing of this one, which a full game then
+// never reports.
+bool reportMayTellOf(double sent, double now) {
+    return now >= sent + GUEST_CONNECTS_AFTER;
+}
+
 // A report of the same players, sent when a guest that came would have been
 // counted, names it as not come; a report since whose count named nobody
 // may hide it.

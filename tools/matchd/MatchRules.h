@@ -243,6 +243,9 @@ bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProv
 // How many guests on their way a change of the host's count names come: all
 // of them or none.
 int arrivalsNamed(int onTheirWay, int change);
+// Whether a host's report, the seconds given after a guest was sent, may
+// tell of that guest at all.
+bool reportMayTellOf(double sent, double now);
 // Whether a report names a guest on its way as not come.
 bool namesNotCome(int change, bool bUnnamed, double sent, double now);
 

@@ -671,6 +671,9 @@ void Matchmaker::toldToHost(int hostSlot) {
     Registrant& host = _slots[size_t(hostSlot)];
     host.bWaiting = false;
     host.bAsksForMatch = false;
+    // Its match is held back: a heartbeat before it goes out crossed it,
+    // whatever an earlier match that was lost says.
+    host.matchSentAt = -1.0;
     becomeHost(hostSlot);
     host.bGameRuns = false;
     host.players = 1;
@@ -890,7 +893,7 @@ void Matchmaker::nameGuests(Registrant& host, int change, double now) {
     const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
     for (GuestOfHost& guest : host.guests) {
         GuestSent* sent = followedOf(guest);
-        if (sent) sent->facts.bHostReported = true;
+        if (sent && R::reportMayTellOf(guest.sent, now)) sent->facts.bHostReported = true;
         // One counted into its host's last place by its silence is still
         // named by a report of room.
         if (guest.bCounted || guest.bNamedNotCome) continue;

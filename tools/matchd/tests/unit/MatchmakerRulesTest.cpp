@@ -341,7 +341,6 @@ protected:
             // The matches held back for hosts from the line go out.
             matchmaker.advance(script.now + MatchRules::HOST_MATCH_DELAY);
             EXPECT_EQ(asOne(c.pairs, c.together), asOne(replies.pairs, c.together)) << c.name;
-            for (auto& l : replies.lines) printf("  | %s\n", l.c_str());
             for (const std::string& line : c.lines) {
                 EXPECT_GE(replies.linesWith(line), 1u) << c.name << ": no line " << line;
             }
@@ -801,8 +800,14 @@ TEST_F(MatchmakerRules, unprovenHostFor) {
          {{0, 1}}},
         fewAtOnce,
         {"only one that showed it reads the replies takes guests, also once it is no new host",
-         hostAtOnce(0) + readingHostAtOnce(1) + std::vector<Step>{regReads(2), regReads(3)},
+         hostAtOnce(0) + readingHostAtOnce(1) +
+             std::vector<Step>{regReads(2), report(1, 2, 4, MatchRules::NAMED_AFTER), regReads(3)},
          {{1, 2}, {1, 3}}},
+        // A liar that guessed its interval would take a guest for each
+        // place it claims: one guess costs one player's try.
+        {"one guest at a time: the next goes once its count named the last",
+         readingHostAtOnce(1) + std::vector<Step>{regReads(2), regReads(3)},
+         {{1, 2}}},
         {"a player whose guest did not get into one goes to none for its retry time",
          readingHostAtOnce(0) + std::vector<Step>{regReads(1), leave(1, 8.0)} +
              readingHostAtOnce(2) + std::vector<Step>{regReads(behind(1, 101)), regReads(3)},
