@@ -109,7 +109,7 @@ std::string secondsText(double seconds) {
 // one of them may be lost: the forget time must be longer than the server's
 // interval and than the latest heartbeat after one lost. A player must show
 // that it reads, by two intervals and a round trip at most, while the server
-// still remembers the failures that ask it to.
+// still remembers the failed matches that decide whom it is paired with.
 bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
     const std::string interval = secondsText(settings.interval);
     const std::string forget = secondsText(settings.forget);
@@ -117,7 +117,7 @@ bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
         return line.refuse("--interval " + interval + " is above " +
                            secondsText(MatchRules::MOST_SERVER_INTERVAL) +
                            ": a player would take longer to show that it reads than the server "
-                           "remembers the failures that ask it to");
+                           "remembers failed matches");
     }
     if (settings.interval >= settings.forget) {
         return line.refuse("--interval " + interval + " is not below --forget " + forget +

@@ -82,7 +82,7 @@ TEST(ServerPrograms, RefuseCommandLinesThatCannotWork) {
         {MATCHD,
          {"--port", "23458", "--interval", "100000000", "--forget", "300000000"},
          "--interval 100000000 is above 156.368: a player would take longer to show that it "
-         "reads than the server remembers the failures that ask it to"},
+         "reads than the server remembers failed matches"},
         {MATCHD,
          {"--port", "23458", "--capacity", "1"},
          "--capacity 1 is not a whole number from 2 to 2097151"},
