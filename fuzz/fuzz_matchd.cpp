@@ -31,11 +31,7 @@
 // - nobody is paired before it has shown that it reads the replies: a match
 //   goes to and names only senders one of whose heartbeats, not a
 //   registration, came the interval they were last told after one of their
-//   heartbeats before, or two (registrations alone are never paired). A
-//   registration that also reports a running game is told no interval, but
-//   the server draws one for it all the same, which a later heartbeat may
-//   keep by a guess: such a sender's heartbeats are not judged here until an
-//   interval is told to it;
+//   heartbeats before, or two (registrations alone are never paired);
 // - every interval told lies within the server's shares of its own, and a
 //   sender that keeps the server's own interval keeps none of them.
 //
@@ -421,12 +417,8 @@ void checkCase(Input& input) {
 struct Sender {
     bool bRegistered = false;
     bool bLeftLast = false;
-    // One of its heartbeats kept the interval it was last told, or came
-    // while its interval was not told.
+    // One of its heartbeats kept the interval it was last told.
     bool bKeptAnInterval = false;
-    // Its last registration reported a running game, and no interval was
-    // told to it since.
-    bool bIntervalUntold = false;
     // When its heartbeats, registrations among them, came lately: a later
     // one keeps its interval, or two, after one of them.
     std::vector<double> heard;
@@ -487,7 +479,6 @@ public:
                 answers(to);
                 checkInterval(interval);
                 intervals[endpoint(to)] = interval;
-                senders[endpoint(to)].bIntervalUntold = false;
                 break;
             case Message::MATCH:
                 if (!Message::readMatchFields(arrived, match)) stop("a match that does not read");
@@ -579,10 +570,10 @@ Message::Heartbeat crowdHeartbeat(uint8_t flags) {
     return h;
 }
 
-// What the datagram is, read as the server reads it: a registration (one
-// that reports a running game apart), another heartbeat, a leave, or none
-// of them. It reads the datagram through.
-enum class Kind { REGISTRATION, REPORTING_REGISTRATION, HEARTBEAT, LEAVE, OTHER };
+// What the datagram is, read as the server reads it: a registration,
+// another heartbeat, a leave, or none of them. It reads the datagram
+// through.
+enum class Kind { REGISTRATION, HEARTBEAT, LEAVE, OTHER };
 Kind kindOf(Packet& datagram) {
     int type = -1;
     Message::Heartbeat heartbeat;
@@ -591,8 +582,7 @@ Kind kindOf(Packet& datagram) {
     if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
         return Kind::OTHER;
     }
-    if (!heartbeat.bReplyRequested) return Kind::HEARTBEAT;
-    return heartbeat.bInGame ? Kind::REPORTING_REGISTRATION : Kind::REGISTRATION;
+    return heartbeat.bReplyRequested ? Kind::REGISTRATION : Kind::HEARTBEAT;
 }
 
 }  // namespace
@@ -628,19 +618,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         matchmaker.advance(now);
         const Kind kind = kindOf(copy(from));
         lastSent[endpoint(from)] = now;
-        const bool bRegistration =
-            kind == Kind::REGISTRATION || kind == Kind::REPORTING_REGISTRATION;
+        const bool bRegistration = kind == Kind::REGISTRATION;
         output.arriving(from, bRegistration);
         // A sender's datagram counts as sent before the replies it brings.
         Sender& sender = output.senders[endpoint(from)];
         sender.bRegistered |= bRegistration;
         sender.bLeftLast = kind == Kind::LEAVE;
-        sender.bIntervalUntold |= kind == Kind::REPORTING_REGISTRATION;
         const auto told = output.intervals.find(endpoint(from));
         if (kind == Kind::HEARTBEAT) {
-            sender.bKeptAnInterval |= sender.bIntervalUntold ||
-                                      (told != output.intervals.end() &&
-                                       keepsAnInterval(sender, told->second, mostInterval, now));
+            sender.bKeptAnInterval |= told != output.intervals.end() &&
+                                      keepsAnInterval(sender, told->second, mostInterval, now);
         }
         const bool bHeard = bRegistration || kind == Kind::HEARTBEAT;
         if (bHeard && (sender.heard.empty() || sender.heard.back() != now)) {

@@ -127,6 +127,14 @@ bool crossedItsMatch(bool bMatchSent, double sinceMatchSent) {
     return !bMatchSent || sinceMatchSent < ROUND_TRIP_MOST;
 }
 
+// A session's next heartbeat is due an interval after its last, and after a
+// registration the reply's round trip as well; it is overdue once it is
+// late beyond the slowest link.
+double overdueAfter(double lastHeard, double interval, bool bAnchored) {
+    const double way = bAnchored ? 0.0 : LINK_ROUND_TRIP_MOST + 2.0 * LINK_JITTER_MOST;
+    return lastHeard + interval + way + HEARTBEAT_LATE;
+}
+
 // ---- pairing -----------------------------------------------------------------------
 
 // Anyone can register and then neither join nor host, from any address: a

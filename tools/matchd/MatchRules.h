@@ -230,6 +230,12 @@ bool isLostBetween(double gap, double interval);
 // the seconds given before, within a round trip of the slowest link.
 bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
 
+// The time after which nothing can be on its way from a sender any more:
+// its next heartbeat, due an interval after its last datagram (after the
+// reply's round trip when that was its registration), is late beyond any
+// link. The forget time must be longer.
+double overdueAfter(double lastHeard, double interval, bool bAnchored);
+
 // ---- pairing ---------------------------------------------------------------------
 
 bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork);

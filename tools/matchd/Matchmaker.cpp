@@ -141,6 +141,9 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     if (bNewcomer) guestCameBack(from, held.bReplyRequested, heard, now);
     if (held.bInGame) {
         onInGame(slot, held, now);
+        // A report that asks for a reply is answered as a registration is:
+        // the interval it is judged by is the one it was told.
+        if (held.bReplyRequested) answer(slot, now);
     } else if (held.bReplyRequested) {
         onRegistration(slot, held, bNewcomer, now);
     } else {
@@ -229,19 +232,26 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     const RecentGuest* trip = recentGuest(endpoint(registrant.address));
     registrant.avoid = trip ? trip->host : NO_ENDPOINT;
     if (bNewcomer) registeredAgain(registrant.address.getIP());
-    if (R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) {
-        registrant.evidence.startsAt(registrant.evidence.interval(), now);
-        reseat(slot);
-        sendRegistered(registrant);
-        registrant.bAnswered = true;
-        registrant.lastAnswered = now;
-    }
+    answer(slot, now);
     if (bChanged && mayLogAbout(registrant.address, now)) {
         logLine("register %s: %s%s%s%s", registrant.address.toString().c_str(),
                 heartbeat.bFriendsGame ? "friends game, keyword '" : "matched game",
                 heartbeat.bFriendsGame ? heartbeat.keyword.c_str() : "",
                 heartbeat.bFriendsGame ? "'" : "", heartbeat.bDoNotMatch ? ", hosts at once" : "");
     }
+}
+
+// A registration is answered with its interval, from which what it shows
+// of its reading starts anew; one that asks again within a second is
+// answered once.
+void Matchmaker::answer(int slot, double now) {
+    Registrant& registrant = _slots[size_t(slot)];
+    if (!R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) return;
+    registrant.evidence.startsAt(registrant.evidence.interval(), now);
+    reseat(slot);
+    sendRegistered(registrant);
+    registrant.bAnswered = true;
+    registrant.lastAnswered = now;
 }
 
 // A waiting session's heartbeat keeps it, in the game it names; one that

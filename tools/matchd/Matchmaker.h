@@ -366,6 +366,7 @@ private:
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
     void onInGame(int slot, const Message::Heartbeat& heartbeat, double now);
     void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer, double now);
+    void answer(int slot, double now);
     void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
                    ReadingEvidence::Heard heard);
     // A session left the server: a registrant, or a guest sent.

@@ -27,6 +27,15 @@ TEST(MatchRules, isTimedByItsInterval) {
     }
 }
 
+// A side's next heartbeat is overdue after its interval and, after a
+// registration, the reply's round trip on the slowest link.
+TEST(MatchRules, overdueAfter) {
+    EXPECT_DOUBLE_EQ(10.0 + 25.0 + R::HEARTBEAT_LATE, R::overdueAfter(10.0, 25.0, true));
+    EXPECT_DOUBLE_EQ(
+        10.0 + 25.0 + R::LINK_ROUND_TRIP_MOST + 2.0 * R::LINK_JITTER_MOST + R::HEARTBEAT_LATE,
+        R::overdueAfter(10.0, 25.0, false));
+}
+
 // A report names a guest on its way as not come only once a guest that came
 // over the slowest link would have been counted in it: the report a running
 // game sends 5 s after its match, over a slow link, may come before its

@@ -286,6 +286,20 @@ std::vector<Step> readingHostAtOnce(int n, int players = 1, int most = 4) {
     return readingHostAtOnce(player(n), players, most);
 }
 
+// The guest that proves host n: player PROVER + n, of a /16 of its own.
+constexpr int PROVER = 80;
+
+// A reading host at once that a guest of another address got into (its
+// count named it, and its join time is over) and that left it again: it is
+// proven, and takes guests as its room allows, several on their way at
+// once.
+std::vector<Step> provenHostAtOnce(int n, int players = 1, int most = 4) {
+    return readingHostAtOnce(n, players, most) +
+           std::vector<Step>{regReads(PROVER + n),
+                             report(n, players + 1, most, MatchRules::NAMED_AFTER),
+                             wait(MatchRules::GUEST_JOIN_TIME), report(n, players, most)};
+}
+
 // A case: its script, and what the matchmaker must do with it.
 struct RuleCase {
     const char* name;
@@ -853,10 +867,11 @@ TEST_F(MatchmakerRules, mayGoTo) {
 // Guests that come together are on their way at once: each after the
 // first goes as the room its host has left allows.
 TEST_F(MatchmakerRules, roomOf) {
+    // A proven host: an unproven one has one guest on its way at a time.
     RuleCase onItsWay{"a guest on its way takes a place until its host counts it",
-                      readingHostAtOnce(0, 1, 3) + std::vector<Step>{regReads(1), report(0, 1, 3)} +
+                      provenHostAtOnce(0, 1, 3) + std::vector<Step>{regReads(1), report(0, 1, 3)} +
                           comeTogether({2, 3, 4}),
-                      {{0, 1}, {0, 2}, {3, 4}}};
+                      {{0, PROVER}, {0, 1}, {0, 2}, {3, 4}}};
     onItsWay.together = {2, 3, 4};
     RuleCase reported{"beside the players its host reported, however many came since its guests",
                       readingHostAtOnce(0) +
@@ -919,13 +934,12 @@ TEST_F(MatchmakerRules, mayTakeGuests) {
 // ---- judging a guest sent -----------------------------------------------------
 
 TEST_F(MatchmakerRules, arrivalsNamed) {
-    // Host 0 is sent players 1 and 2 (of /16s of their own) at once, and
-    // reports after they could have come; a player of player 2's /16 comes
-    // once they are judged.
+    // Host 0, proven, is sent players 1 and 2 (of /16s of their own) at
+    // once, and reports after they could have come; a
+    // player of player 2's /16 comes once they are judged.
     const NetAddress ofTwo(player(2).getIP() + 256, 41002);
     const auto twoThenReports = [&](std::vector<int> counts) {
-        std::vector<Step> steps =
-            readingHostAtOnce(0) + std::vector<Step>{regReads(1), regReads(2)};
+        std::vector<Step> steps = provenHostAtOnce(0) + std::vector<Step>{regReads(1), regReads(2)};
         double after = MatchRules::NAMED_AFTER;
         for (int players : counts) {
             steps.push_back(report(0, players, 4, after));
@@ -936,23 +950,23 @@ TEST_F(MatchmakerRules, arrivalsNamed) {
     expectEach({
         {"a count up by as many as were on their way names them all come",
          twoThenReports({3}),
-         {{0, 1}, {0, 2}, {0, 1002}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
         {"a count unchanged names them not come",
          twoThenReports({1}),
-         {{0, 1}, {0, 2}},
+         {{0, PROVER}, {0, 1}, {0, 2}},
          {"failed match: counted against 127.2.0.1"}},
         {"a count up by fewer names nobody: any may be the one that came",
          twoThenReports({2}),
-         {{0, 1}, {0, 2}, {0, 1002}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
         // The later report, the same a second on, misses the host's
-        // interval: it takes no guest until a report keeps it.
+        // interval; proven, the host takes the next guest all the same.
         {"nor does a later count: the partial one named nobody",
          twoThenReports({2, 2}),
-         {{0, 1}, {0, 2}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
         {"a report a slow link brings before the guest's join names nobody not come",
