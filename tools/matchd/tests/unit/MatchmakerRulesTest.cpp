@@ -271,6 +271,11 @@ std::vector<Step> hostAtOnce(int n, int players = 1, int most = 4) {
     return hostAtOnce(player(n), players, most);
 }
 
+Pairs operator+(Pairs a, const Pairs& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -901,6 +906,16 @@ TEST_F(MatchmakerRules, roomOf) {
                                                         regReads(2), regReads(3)},
          {{0, 1}, {2, 3}},
          {"silent 127.0.0.1:40000: counted as full until it reports"}},
+        // Host 0, proven, of three places, is sent guest 1 and then guest 2
+        // into its last place; its report of guest 1 comes 1.5 s after
+        // guest 2 was sent, before guest 2 could have tried it. The game is
+        // full once guest 2 is in, and says nothing: a newcomer goes to
+        // nobody.
+        {"a report before a guest could have joined says nothing of it",
+         provenHostAtOnce(0, 1, 3) + std::vector<Step>{regReads(1), regReads(2),
+                                                       report(0, 2, 3, 1.5), wait(JOIN_TIME),
+                                                       regReads(3)},
+         {{0, PROVER}, {0, 1}, {0, 2}}},
         {"a guest named as not come takes none",
          readingHostAtOnce(0, 1, 2) +
              std::vector<Step>{regReads(1), report(0, 1, 2, MatchRules::NAMED_AFTER), regReads(2)},
@@ -1442,6 +1457,122 @@ TEST_F(MatchmakerRules, aHeartbeatLooksAtABoundedNumberOfCandidates) {
                   uint64_t(HOSTS) * 4 * MatchRules::MOST_LOOKED_AT)
             << name;
     }
+}
+
+// A host from the line that gives up as its wait ends reacts to its match
+// at a time only the match told it, where its guest had shown that it
+// reads: its address's next registration reads at once. A guest's own
+// reading heartbeat brings its match, whose time its sender then knows:
+// its reaction shows nothing. A heartbeat that guesses loses what was
+// carried.
+TEST_F(MatchmakerRules, reactionShowsItRead) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    const std::vector<Step> bothGaveUp = {
+        regReads(1), regReads(2), leave(1, hostGivesUp),
+        leave(2, MatchRules::GUEST_BACK_AFTER - hostGivesUp + 0.1)};
+    expectEach({
+        {"the host's address reads on its next try",
+         bothGaveUp + std::vector<Step>{reg(behind(1, 101)), regReads(3)},
+         {{1, 2}, {101, 3}}},
+        {"the guest's, whose own heartbeat brought the match, does not",
+         bothGaveUp + std::vector<Step>{reg(behind(2, 102)), regReads(3)},
+         {{1, 2}}},
+        {"one carried is lost to heartbeats that guess",
+         bothGaveUp + std::vector<Step>{reg(behind(1, 101)), waiting(behind(1, 101), 1.0),
+                                        waiting(behind(1, 101), 1.0), regReads(3)},
+         {{1, 2}}},
+        {"and a host that quit before its wait could end carries nothing",
+         {regReads(1), regReads(2), leave(1, MatchRules::HOST_MATCH_DELAY + 1.0),
+          reg(behind(1, 101)), regReads(3)},
+         {{1, 2}}},
+    });
+}
+
+// Readers that fail their matches by saying nothing of them, as lucky
+// guesses do, READER_FAILURES times make guesses win: newcomers are then
+// told normal intervals, whose odds are worse for a guess. Readers whose
+// matches failed but that answered as players do (a guest that gave up as
+// its tries ended) make nothing of it. Each of four guests is sent to a
+// host from the line that gives up; the guest answers or says nothing.
+TEST_F(MatchmakerRules, guessesWin) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    const auto toldAfter = [&](bool bGuestsAnswer) {
+        Replies replies;
+        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Script script(matchmaker, replies);
+        for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
+            for (const Step& step : {regReads(n), regReads(n + 1), leave(n, hostGivesUp)}) {
+                script.play(step);
+            }
+            script.play(bGuestsAnswer ? leave(n + 1, MatchRules::GUEST_BACK_AFTER - hostGivesUp)
+                                      : wait(JOIN_TIME));
+        }
+        EXPECT_EQ(size_t(MatchRules::READER_FAILURES), replies.pairs.size());
+        script.play(reg(50));
+        return replies.intervals[keyOf(player(50))];
+    };
+    EXPECT_LE(toldAfter(true), MatchRules::intervalsTo(true, INTERVAL));
+    EXPECT_GE(toldAfter(false), MatchRules::intervalsFrom(false, INTERVAL));
+}
+
+// A report that asks for a reply is answered with its interval as a
+// registration is: the interval it is judged by is one it was told.
+TEST_F(MatchmakerRules, aReportThatAsksForAReplyIsAnswered) {
+    Replies replies;
+    Matchmaker matchmaker(Matchmaker::Settings(), replies);
+    Packet datagram(Packet::NETWORK, 256);
+    Message::Heartbeat h;
+    h.bReplyRequested = true;
+    h.bInGame = true;
+    h.productId = UString("ZRKXmasdemo");
+    h.playersHere = 1;
+    h.maxPlayers = 4;
+    Message::writeHeartbeat(datagram, h);
+    datagram.rewindToRead();
+    datagram.address = player(1);
+    matchmaker.receive(datagram, 1.0);
+    EXPECT_EQ(1, replies.registered);
+    EXPECT_GE(replies.intervals[keyOf(player(1))], MatchRules::intervalsFrom(true, INTERVAL));
+}
+
+// A registration that failed MOST_MATCHES_FAILED matches is paired no more:
+// a player whose matches a link lost that often in a row is one in 160,000
+// on a link that loses one datagram in 20, and its player tries again. A
+// guest whose match failed while it was away (its host said nothing of it
+// within its join time) comes back by its heartbeat as its place was
+// remembered, its failures with it. Its hosts share its /16, whose failed
+// matches pair it with its like, so that nothing else keeps them apart.
+TEST_F(MatchmakerRules, mayBePairedAgain) {
+    constexpr long LINK_LOSES_ONE_IN = 20;
+    constexpr long ONE_PLAYER_IN = 160000;
+    int inARow = 0;
+    for (long oneIn = 1; oneIn < ONE_PLAYER_IN; oneIn *= LINK_LOSES_ONE_IN) ++inARow;
+    EXPECT_EQ(inARow, MatchRules::MOST_MATCHES_FAILED);
+    const NetAddress guest = player(0, 0, 0);
+    const auto failed = [&](int matches) {
+        std::vector<Step> steps = {regReads(guest)};
+        for (int n = 0; n < matches; ++n) {
+            steps = steps + readingHostAtOnce(player(10 + n, 1 + n, 0)) +
+                    std::vector<Step>{wait(JOIN_TIME + 1.0), waiting(guest), keepsInterval(guest)};
+        }
+        return steps + readingHostAtOnce(player(20, 9, 0));
+    };
+    const auto hosted = [](int matches) {
+        Pairs pairs;
+        for (int n = 0; n < matches; ++n) pairs.emplace_back(10 + n, 0);
+        return pairs;
+    };
+    const int most = MatchRules::MOST_MATCHES_FAILED;
+    expectEach({
+        {"one match short of the most, it goes to the next host", failed(most - 1),
+         hosted(most - 1) + Pairs{{20, 0}}},
+        {"after the most, to none", failed(most), hosted(most)},
+        {"its registration again is paired",
+         failed(most) + std::vector<Step>{regReads(guest)} + readingHostAtOnce(player(21, 10, 0)),
+         hosted(most) + Pairs{{20, 0}}},
+    });
 }
 
 // A registrant that repeats itself costs the log nothing, while a heartbeat
