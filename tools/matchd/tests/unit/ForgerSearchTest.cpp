@@ -542,6 +542,9 @@ const char* const WORST_FOUND[] = {
     "rate=1 sources=fresh networks=own spread=7x2 lead=37.3 steps=register/2+0,report0/5+52.28",
     ("rate=1 sources=fresh networks=own spread=11x4 lead=34.5 "
      "steps=register/2+0,report0/5+60,report1/4+17.89"),
+    // A registration and a waiting heartbeat 8 s later, in the players' own
+    // /24s.
+    "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,
@@ -553,8 +556,8 @@ TEST_P(ForgerTargetsRowTest, TheWorstFoundHoldToTheTargets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsRowTest, ::testing::ValuesIn(WORST_FOUND));
 
-// The patterns today's rules do not hold to the targets yet, with what they
-// cost on them; they run only when asked for
+// The pattern today's rules do not hold to the targets yet, with what it
+// costs on them; it runs only when asked for
 // (--gtest_also_run_disabled_tests). Each lucky guess costs a player its
 // try, and on links of 2 s and 5 % a player that lost one shows that it
 // reads again only after two intervals and the round trip (8.5 to 20.5 s,
@@ -565,10 +568,6 @@ const char* const NOT_HELD_YET[] = {
     // a gap that keeps one short interval in four; 18 of 24 play at 2 s and
     // 5 % (22 alone).
     "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
-    // A registration and a waiting heartbeat 8 s later, in the players' own
-    // /24s: 18 of 24 play at 2 s and 5 % (22 alone), 13 tries lost beyond
-    // the crowd alone for 12 lucky guesses.
-    "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
 };
 
 class ForgerTargetsNotHeldTest : public ForgerTargetsRowTest {};
@@ -579,8 +578,11 @@ TEST_P(ForgerTargetsNotHeldTest, DISABLED_TheyHoldToTheTargets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsNotHeldTest, ::testing::ValuesIn(NOT_HELD_YET));
 
-// So does the worst that a brief search finds, for the same reason: on
-// links of 2 s and 5 % 18 of 24 play beside it (22 alone).
+// So does the worst that a brief search finds, for the same reason: a
+// registration, a waiting heartbeat 3 s later and one that hosts at once a
+// minute on, 1.77 endpoints a second in the players' /16s; on links of 2 s
+// and 5 % 16 of 24 play beside it (22 alone), 17 tries lost beyond the
+// crowd alone for 10 lucky guesses.
 TEST_F(ForgerTargetsTest, DISABLED_TheWorstABriefSearchFindsHoldToTheTargets) {
     ForgerEvaluator searching(matchmakerRules(), ForgerEvaluator::searchCrowds());
     ForgerSearch::Settings settings;
