@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstring>
+#include <queue>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,13 +23,24 @@ const NetAddress OUTSIDER(0x7F7F0001u, 40000);
 constexpr const char* OUTSIDER_TEXT = " 127.127.0.1:40000";
 
 // The program sends each reply and prints each line; here the replies and
-// the matches among them are counted, and the lines about the outsider.
+// the matches among them are counted, and the lines about the outsider; the
+// interval the last registered reply told is kept.
 class CountingOutput : public MatchmakerOutput {
 public:
     void send(const Packet& datagram, const NetAddress& to) override {
         ++sent;
         // A reply's type is its first byte.
-        matches += datagram.getLength() > 0 && datagram.data()[0] == Message::MATCH;
+        const int type = datagram.getLength() > 0 ? datagram.data()[0] : -1;
+        matches += type == Message::MATCH;
+        if (type == Message::REGISTERED) {
+            _reply.rewindToWrite();
+            _reply.doBytes(const_cast<uint8_t*>(datagram.data()), datagram.getLength());
+            _reply.rewindToRead();
+            int read = -1;
+            if (Message::readReplyType(_reply, read)) {
+                Message::readRegisteredFields(_reply, toldInterval);
+            }
+        }
     }
     void log(const char* line) override {
         outsiderLines += std::strstr(line, OUTSIDER_TEXT) != nullptr;
@@ -38,11 +49,17 @@ public:
     int64_t sent = 0;
     int64_t matches = 0;
     int64_t outsiderLines = 0;
+    double toldInterval = 0.0;
+
+private:
+    Packet _reply{Packet::NETWORK, 64};
 };
 
 // Sends datagrams to a matchmaker of its own on a clock that moves on a
 // millisecond a datagram (or as long as given), as the program would
-// receive them.
+// receive them. Nobody is paired before it has shown that it reads the
+// replies: a heartbeat sent later, as a session sends it, comes with the
+// first datagram after it is due, or once the clock is moved on to it.
 class Sender {
 public:
     explicit Sender(const Matchmaker::Settings& settings, double tick = 0.001)
@@ -59,6 +76,43 @@ public:
         Message::writeHeartbeat(_datagram, heartbeat);
         arrive(from);
     }
+
+    // The sender's next heartbeat, due the interval its registered reply
+    // told after its datagram just sent: a waiting session's first one after
+    // its registration, which shows that it reads, or a host's report after
+    // the one that followed its registration.
+    void sendAfterItsInterval(const Message::Heartbeat& heartbeat, const NetAddress& from) {
+        _due.push({_now + _output.toldInterval, from, heartbeat});
+    }
+
+    // A registrant that registers and shows, its interval later, that it
+    // reads.
+    void registerAndRead(const Message::Heartbeat& registration, const Message::Heartbeat& waiting,
+                         const NetAddress& from) {
+        send(registration, from);
+        sendAfterItsInterval(waiting, from);
+    }
+
+    // A host that registers to host at once, reports its game and shows, its
+    // interval later, that it reads.
+    void hostAndRead(const Message::Heartbeat& atOnce, const Message::Heartbeat& report,
+                     const NetAddress& from) {
+        send(atOnce, from);
+        const double interval = _output.toldInterval;
+        send(report, from);
+        _due.push({_now + interval, from, report});
+    }
+
+    // The clock moves on until every heartbeat due has come.
+    void sendAllDue() {
+        while (!_due.empty()) {
+            _now = std::max(_now, _due.top().at);
+            sendDue();
+        }
+    }
+
+    // The heartbeats sent later that have come.
+    int64_t dueSent() const { return _dueSent; }
 
     void leave(const NetAddress& from) {
         _datagram.rewindToWrite();
@@ -80,11 +134,30 @@ public:
     uint64_t candidatesLookedAt() const { return _matchmaker.candidatesLookedAt(); }
 
 private:
+    struct Due {
+        double at;
+        NetAddress from;
+        Message::Heartbeat heartbeat;
+        bool operator>(const Due& other) const { return at > other.at; }
+    };
+
     void arrive(const NetAddress& from) {
         _now += _tick;
+        while (!_due.empty() && _due.top().at <= _now) sendDue();
         _datagram.rewindToRead();
         _datagram.address = from;
         _matchmaker.receive(_datagram, _now);
+        _matchmaker.advance(_now);
+    }
+
+    void sendDue() {
+        _later.rewindToWrite();
+        Message::writeHeartbeat(_later, _due.top().heartbeat);
+        _later.rewindToRead();
+        _later.address = _due.top().from;
+        _due.pop();
+        ++_dueSent;
+        _matchmaker.receive(_later, _now);
         _matchmaker.advance(_now);
     }
 
@@ -92,6 +165,9 @@ private:
     CountingOutput _output;
     Matchmaker _matchmaker;
     Packet _datagram{Packet::NETWORK, 256};
+    Packet _later{Packet::NETWORK, 256};
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> _due;
+    int64_t _dueSent = 0;
     const double _tick;
     double _now = 0.0;
 };
@@ -130,6 +206,7 @@ public:
     double now() const { return _sender.now(); }
     const CountingOutput& output() const { return _sender.output(); }
     size_t registrantCount() const { return _sender.registrantCount(); }
+    Sender& sender() { return _sender; }
 
 private:
     Sender _sender;
@@ -143,6 +220,13 @@ Message::Heartbeat registration(int maxPlayers = 4) {
     h.productId = "ZRKXmasdemo";
     h.version = 3.6;
     h.maxPlayers = maxPlayers;
+    return h;
+}
+
+// A waiting session's heartbeat.
+Message::Heartbeat waiting(int maxPlayers = 4) {
+    Message::Heartbeat h = registration(maxPlayers);
+    h.bReplyRequested = false;
     return h;
 }
 
@@ -193,16 +277,19 @@ BENCHMARK(BM_MatchmakerFriendsGamesThatNeverPair)->RangeMultiplier(4)->Range(64,
 // Running hosts whose games are full, all of one game, and one registrant
 // that waits for that game: every host's in-game heartbeat looks for room
 // for the waiting one. The hosts register to host at once first, as the
-// game's sessions do.
+// game's sessions do; the waiting one (the sender outside) has shown that
+// it reads, as everyone paired must, and says nothing more: it outlasts the
+// hosts' reports.
 void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
     const int count = int(state.range(0));
-    Registrants registrants(count);
+    Matchmaker::Settings settings;
+    settings.forget = 1e9;
+    Registrants registrants(count - 1, settings);
     for (int i = 0; i < count - 1; ++i) {
         Message::Heartbeat& h = registrants.heartbeat(i);
         h = registration();
         h.bDoNotMatch = true;
     }
-    registrants.heartbeat(count - 1) = registration();
     registrants.sendAll();
     for (int i = 0; i < count - 1; ++i) {
         Message::Heartbeat& h = registrants.heartbeat(i);
@@ -211,14 +298,15 @@ void BM_MatchmakerFullHostsAndOneWaiting(benchmark::State& state) {
         h.playersHere = h.maxPlayers;
     }
     registrants.sendAll();
+    registrants.sender().registerAndRead(registration(), waiting(), OUTSIDER);
+    registrants.sender().sendAllDue();
     if (registrants.registrantCount() != size_t(count)) {
         state.SkipWithError("registrants were refused");
         return;
     }
     const int64_t sentBefore = registrants.output().sent;
     for (auto _ : state) registrants.sendNext();
-    // Only the waiting registrant's registrations are answered.
-    if (registrants.output().sent - sentBefore > state.iterations() / count + 1) {
+    if (registrants.output().sent != sentBefore) {
         state.SkipWithError("the waiting registrant was matched");
     }
     state.SetItemsProcessed(state.iterations());
@@ -227,38 +315,37 @@ BENCHMARK(BM_MatchmakerFullHostsAndOneWaiting)->RangeMultiplier(4)->Range(64, 40
 
 // Newcomers that pair two by two, one telling the other to host, each from
 // a network of its own, a millisecond apart, in games of the game's default
-// two places: every pairing follows a guest until its join time is over (15
-// s, so about 7,500 guests at once), the game full and silent, and the hosts
-// are forgotten, and remembered, 5 s later. A heartbeat's cost, pairing,
-// judging a guest and remembering a host included, should not grow with the
-// guests followed.
+// two places: each shows that it reads by its heartbeat its interval after
+// its registration (3 to 9 s, so about 6,000 wait for it at once), and
+// pairs with the one that read before it; every pairing follows a guest
+// until its join time is over (15 s, so about 7,500 guests at once), the
+// game full and silent, and the hosts are forgotten, and remembered, 5 s
+// later (some 10,000 of them in their places meanwhile, so the places are
+// twice those). A datagram's cost, pairing, judging a guest and remembering
+// a host included, should not grow with the guests followed.
 void BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd(benchmark::State& state) {
     Matchmaker::Settings settings;
     settings.capacity = int(state.range(0));
     settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
-    EngineScope scope;
-    CountingOutput output;
-    Matchmaker matchmaker(settings, output);
-    Packet datagram(Packet::NETWORK, 256);
-    const Message::Heartbeat heartbeat = registration(2);
-    double now = 0.0;
+    Sender sender(settings);
+    const Message::Heartbeat registered = registration(2);
+    const Message::Heartbeat waits = waiting(2);
     uint32_t next = 0;
     for (auto _ : state) {
-        now += 0.001;
-        datagram.rewindToWrite();
-        Message::writeHeartbeat(datagram, heartbeat);
-        datagram.rewindToRead();
-        datagram.address =
-            NetAddress(0x7F000001u + ((next & 0xFFFF) << 8), uint16_t(40000 + (next >> 16)));
+        sender.registerAndRead(
+            registered, waits,
+            NetAddress(0x7F000001u + ((next & 0xFFFF) << 8), uint16_t(40000 + (next >> 16))));
         ++next;
-        matchmaker.receive(datagram, now);
-        matchmaker.advance(now);
     }
-    if (output.matches < 2 * (state.iterations() / 2))
+    // Each that read was paired, but one in line, once the matches held
+    // back for the hosts are sent.
+    sender.wait(MatchRules::HOST_MATCH_DELAY);
+    if (sender.output().matches < sender.dueSent() - 1) {
         state.SkipWithError("newcomers did not pair");
-    state.SetItemsProcessed(state.iterations());
+    }
+    state.SetItemsProcessed(state.iterations() + sender.dueSent());
 }
-BENCHMARK(BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd)->Arg(16384);
+BENCHMARK(BM_MatchmakerNewcomersPairAndTheirJoinTimesEnd)->Arg(32768);
 
 // A flood of junk from one sender while the registrants wait: the server
 // drops each datagram for less than the cost of a heartbeat, and logs a few
@@ -363,75 +450,84 @@ BENCHMARK(BM_MatchmakerFullServerTakesFromTheNetworkHoldingTheMost)
     ->RangeMultiplier(4)
     ->Range(64, 4096);
 
-// Hosts that report room and let nobody in, spread over 16 /16s, and
-// newcomers of 64 other /16s, one a millisecond: each newcomer looks for a
-// host among the hosts' networks' turns, goes to one whose /16 has no guest
-// on its way, or pairs with another newcomer. Its cost grows only with the
-// hosts it passes over, those that keep its /16 away for a guest of it that
-// did not come.
+// Hosts that report room and let nobody in, spread over 16 /16s, each
+// having shown that it reads by its report its interval after the one that
+// followed its registration, and newcomers of 64 other /16s, one a
+// millisecond: each newcomer shows that it reads its interval later, looks
+// for a host among the hosts' networks' turns, goes to one whose /16 has
+// no guest on its way, or pairs with another newcomer. Its cost grows only
+// with the hosts it passes over, those that keep its /16 away for a guest
+// of it that did not come.
 void BM_MatchmakerNewcomersAmongHostsThatLetNobodyIn(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
     settings.capacity = 16384;
     settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
     Sender sender(settings);
-    Message::Heartbeat atOnce = registration();
-    atOnce.bDoNotMatch = true;
-    Message::Heartbeat running = registration();
-    running.bReplyRequested = false;
-    running.bInGame = true;
-    running.playersHere = 1;
-    for (int n = 0; n < count; ++n) {
-        sender.send(atOnce, ofSixteen(1 + n % 16, n));
-        sender.send(running, ofSixteen(1 + n % 16, n));
-    }
-    const Message::Heartbeat heartbeat = registration();
+    for (int n = 0; n < count; ++n)
+        sender.hostAndRead(atOnce(), report(1), ofSixteen(1 + n % 16, n));
+    sender.sendAllDue();
+    const int64_t hostsRead = sender.dueSent();
+    const Message::Heartbeat registered = registration();
+    const Message::Heartbeat waits = waiting();
     uint32_t next = 0;
     for (auto _ : state) {
-        sender.send(heartbeat, NetAddress(0x7F000001u + (32u << 16) + ((next & 0x3FFF) << 8),
+        sender.registerAndRead(registered, waits,
+                               NetAddress(0x7F000001u + (32u << 16) + ((next & 0x3FFF) << 8),
                                           uint16_t(40000 + (next >> 14))));
         ++next;
     }
-    if (state.iterations() > 1 && sender.output().matches == 0) {
+    if (sender.dueSent() - hostsRead > 1 && sender.output().matches == 0) {
         state.SkipWithError("newcomers did not pair");
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() + sender.dueSent() - hostsRead);
 }
 BENCHMARK(BM_MatchmakerNewcomersAmongHostsThatLetNobodyIn)->RangeMultiplier(4)->Range(64, 4096);
 
-// Registrants of one /24 that pair with each other and never keep their
-// matches, one a millisecond, beside friends games of other /16s that wait:
-// each failed match looks again at the games of its /16 only, so a
-// registration's cost should not grow with the others' games.
+// Registrants of one /24 that show that they read, pair with each other and
+// never keep their matches, one each 10 ms, beside friends games of other
+// /16s that wait: each failed match looks again at the games of its /16
+// only, so a datagram's cost should not grow with the others' games. Once
+// such matches fail, registrants are told the normal intervals (15.475 to
+// 28.5 s), which the server's default forget time outlasts, as it must; at
+// that rate some 2,200 wait to show that they read and 4,500 hosts whose
+// matches failed keep their places until they are forgotten, within the
+// places beside the games. The games wait for the first 90 s of the
+// server's clock, 9,000 registrations.
 void BM_MatchmakerFailedMatchesBesideManyGames(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
     settings.capacity = 16384;
-    settings.forget = MatchRules::GUEST_JOIN_TIME + 5.0;
-    Sender sender(settings);
+    Sender sender(settings, 0.01);
     for (int n = 0; n < count; ++n) {
         sender.send(friendsGame("waits" + std::to_string(n)), ofSixteen(2 + n % 200, n));
     }
-    const Message::Heartbeat heartbeat = registration();
+    const Message::Heartbeat registered = registration();
+    const Message::Heartbeat waits = waiting();
     uint32_t next = 0;
     for (auto _ : state) {
-        sender.send(heartbeat, NetAddress(0x7F010101u + next % 250, uint16_t(40000 + next / 250)));
+        sender.registerAndRead(registered, waits,
+                               NetAddress(0x7F010101u + next % 250, uint16_t(40000 + next / 250)));
         ++next;
     }
-    if (state.iterations() > 1 && sender.output().matches == 0) {
+    if (sender.dueSent() > 1 && sender.output().matches == 0) {
         state.SkipWithError("the registrants did not pair");
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() + sender.dueSent());
 }
 BENCHMARK(BM_MatchmakerFailedMatchesBesideManyGames)->RangeMultiplier(4)->Range(64, 4096);
 
 // Count running hosts that report one player of four again and again, each
 // from a /16 of its own, alone (range 1 = 0: the honest twin) or beside one
 // player waiting for their game whose /16 nobody may be paired with (range
-// 1 = 1): the guests of two hosts of its /16 left their games at once, and
-// the hosts left. Each host's heartbeat looks at whom its game may pair,
-// never at the hosts one by one; the candidates a heartbeat looks at are
-// counted.
+// 1 = 1): two players of its /16, sent as guests to two hosts, left their
+// games at once, which counts against their /16, and the hosts left. Each
+// host's heartbeat looks at whom its game may pair, never at the hosts one
+// by one; the candidates a heartbeat looks at are counted. Everyone paired,
+// and every host that takes guests, has shown that it reads first; the
+// hosts' reports come far faster than any interval, each with a place more
+// or less than the one before (three of four or four), so that none is
+// judged against the interval and the hosts keep what they showed.
 void BM_MatchmakerHeartbeatsBesideABlockedPlayer(benchmark::State& state) {
     const int count = int(state.range(0));
     const bool bBlocked = state.range(1) != 0;
@@ -439,32 +535,39 @@ void BM_MatchmakerHeartbeatsBesideABlockedPlayer(benchmark::State& state) {
     settings.capacity = 16384;
     settings.forget = 1e9;
     Sender sender(settings, 1e-6);
-    for (int n = 0; n < 2 && bBlocked; ++n) {
-        const NetAddress liar = ofSixteen(250, 1 + n);
-        const NetAddress guest = ofSixteen(251, 1 + n);
-        sender.send(atOnce(), liar);
-        sender.send(report(1), liar);
-        sender.send(registration(), guest);
-        sender.leave(guest);
-        sender.leave(liar);
+    // The liars, and then their guests, show together that they read, and
+    // the player and the hosts too, so that the failed matches still count
+    // when the hosts report.
+    const int liars = bBlocked ? 2 : 0;
+    for (int n = 0; n < liars; ++n) sender.hostAndRead(atOnce(), report(1), ofSixteen(250, 1 + n));
+    sender.sendAllDue();
+    for (int n = 0; n < liars; ++n) {
+        sender.registerAndRead(registration(), waiting(), ofSixteen(251, 1 + n));
+    }
+    sender.sendAllDue();
+    for (int n = 0; n < liars; ++n) {
+        sender.leave(ofSixteen(251, 1 + n));
+        sender.leave(ofSixteen(250, 1 + n));
     }
     sender.wait(MatchRules::GUEST_JOIN_TIME + 1.0);
-    if (bBlocked) sender.send(registration(), ofSixteen(250, 100));
+    if (bBlocked) sender.registerAndRead(registration(), waiting(), ofSixteen(251, 100));
     for (int n = 0; n < count; ++n) {
-        const NetAddress host = ofSixteen(1 + n % 200, 1 + n / 200);
-        sender.send(atOnce(), host);
-        sender.send(report(1), host);
+        sender.hostAndRead(atOnce(), report(1), ofSixteen(1 + n % 200, 1 + n / 200));
     }
+    sender.sendAllDue();
     // Each pairing tells the host and the guest.
     if (sender.output().matches != (bBlocked ? 4 : 0)) {
         state.SkipWithError("the blocked player was paired");
         return;
     }
+    const Message::Heartbeat reports[] = {report(1, 3), report(1)};
     const uint64_t lookedBefore = sender.candidatesLookedAt();
     int n = 0;
+    int64_t round = 0;
     for (auto _ : state) {
-        sender.send(report(1), ofSixteen(1 + n % 200, 1 + n / 200));
+        sender.send(reports[round % 2], ofSixteen(1 + n % 200, 1 + n / 200));
         n = (n + 1) % count;
+        round += n == 0;
     }
     state.counters["looked at"] = benchmark::Counter(
         double(sender.candidatesLookedAt() - lookedBefore), benchmark::Counter::kAvgIterations);
@@ -476,7 +579,8 @@ BENCHMARK(BM_MatchmakerHeartbeatsBesideABlockedPlayer)->Args({4000, 0})->Args({4
 // host of which may not take it: the game's unproven hosts have as many
 // guests on their way as they may, to hosts that say nothing more. A
 // heartbeat's search looks at a bounded number of hosts, whatever the hosts
-// that turn it down; the candidates a heartbeat looks at are counted.
+// that turn it down; the candidates a heartbeat looks at are counted. The
+// hosts and the players read, and the hosts report, as the one before.
 void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& state) {
     const int count = int(state.range(0));
     Matchmaker::Settings settings;
@@ -484,22 +588,26 @@ void BM_MatchmakerHeartbeatsBesideAPlayerEveryHostTurnsDown(benchmark::State& st
     settings.forget = 1e9;
     Sender sender(settings, 1e-6);
     for (int n = 0; n < count; ++n) {
-        const NetAddress host = ofSixteen(1 + n % 200, 1 + n / 200);
-        sender.send(atOnce(), host);
-        sender.send(report(1), host);
+        sender.hostAndRead(atOnce(), report(1), ofSixteen(1 + n % 200, 1 + n / 200));
     }
+    sender.sendAllDue();
+    // The players show together that they read, within a guest's join time.
     for (int n = 0; n <= MatchRules::UNPROVEN_GUESTS_AT_ONCE; ++n) {
-        sender.send(registration(), ofSixteen(250, 1 + n));
+        sender.registerAndRead(registration(), waiting(), ofSixteen(250, 1 + n));
     }
+    sender.sendAllDue();
     if (sender.output().matches != 2 * MatchRules::UNPROVEN_GUESTS_AT_ONCE) {
         state.SkipWithError("the unproven hosts took more guests than they may");
         return;
     }
+    const Message::Heartbeat reports[] = {report(1, 3), report(1)};
     const uint64_t lookedBefore = sender.candidatesLookedAt();
     int n = 0;
+    int64_t round = 0;
     for (auto _ : state) {
-        sender.send(report(1), ofSixteen(1 + n % 200, 1 + n / 200));
+        sender.send(reports[round % 2], ofSixteen(1 + n % 200, 1 + n / 200));
         n = (n + 1) % count;
+        round += n == 0;
     }
     state.counters["looked at"] = benchmark::Counter(
         double(sender.candidatesLookedAt() - lookedBefore), benchmark::Counter::kAvgIterations);

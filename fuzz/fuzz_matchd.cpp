@@ -28,6 +28,10 @@
 // - a match never names its own recipient, and goes to and names only
 //   senders that registered, none whose last datagram was a leave (so a
 //   match held back for a host goes nowhere once it left);
+// - nobody is paired before it has shown that it reads the replies: a match
+//   goes to and names only senders one of whose heartbeats, not a
+//   registration, came the interval they were last told after one of their
+//   heartbeats before, or two (registrations alone are never paired);
 // - every interval told lies within the server's shares of its own, and a
 //   sender that keeps the server's own interval keeps none of them.
 //
@@ -43,8 +47,10 @@
 //
 // What it does not check: which facts the server gathers for those rules,
 // whom it pairs and in what order, and who gives way when the places run
-// out. The rules' tests (tools/matchd/tests) hold those to cases, and the
-// crowds of the attack matrix to their figures.
+// out; of reading, only that a sender kept an interval once, not that its
+// heartbeats since its last registration kept more than they missed. The
+// rules' tests (tools/matchd/tests) hold those to cases, and the crowds of
+// the attack matrix to their figures.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -411,7 +417,31 @@ void checkCase(Input& input) {
 struct Sender {
     bool bRegistered = false;
     bool bLeftLast = false;
+    // One of its heartbeats kept the interval it was last told.
+    bool bKeptAnInterval = false;
+    // When its heartbeats, registrations among them, came lately: a later
+    // one keeps its interval, or two, after one of them.
+    std::vector<double> heard;
 };
+
+// Whether a heartbeat of the sender now keeps the interval after one of its
+// heartbeats before, within a millionth of a second either way, so that
+// the server's rounding of the same sums cannot set the two apart; those
+// too old for any interval told to span are dropped.
+bool keepsAnInterval(Sender& sender, double interval, double mostInterval, double now) {
+    constexpr double ROUNDING = 1e-6;
+    const auto old = [&](double at) {
+        return now - at > 2.0 * mostInterval + Rules::HEARTBEAT_LATE + ROUNDING;
+    };
+    sender.heard.erase(std::remove_if(sender.heard.begin(), sender.heard.end(), old),
+                       sender.heard.end());
+    for (const double at : sender.heard) {
+        for (const double slack : {-ROUNDING, 0.0, ROUNDING}) {
+            if (Stated::keepsItsInterval(now - at + slack, interval)) return true;
+        }
+    }
+    return false;
+}
 
 // Checks every reply as the game reads it, against what the datagram now
 // and the senders before asked for.
@@ -456,7 +486,7 @@ public:
                 if (!mayBeMatched(endpoint(to)) || !mayBeMatched(endpoint(match.peer))) {
                     std::fprintf(stderr, "a match to %s naming %s: ", to.toString().c_str(),
                                  match.peer.toString().c_str());
-                    stop("one of them never registered, or left last");
+                    stop("one of them never registered, left last, or never kept an interval");
                 }
                 break;
             default:
@@ -483,12 +513,13 @@ private:
 
     bool mayBeMatched(uint64_t at) const {
         const auto sender = senders.find(at);
-        return sender != senders.end() && sender->second.bRegistered && !sender->second.bLeftLast;
+        return sender != senders.end() && sender->second.bRegistered && !sender->second.bLeftLast &&
+               sender->second.bKeptAnInterval;
     }
 
-    // Each registration's interval is a share of the server's: a short one
-    // while everyone must show that they read, else a normal one, from above
-    // half of the server's by half a heartbeat's window.
+    // Each registration's interval is a share of the server's: a short one,
+    // or while guesses win a normal one, from above half of the server's by
+    // half a heartbeat's window.
     void checkInterval(double interval) const {
         const double s = _serverInterval;
         const bool bShort = interval >= s * Rules::QUICK_INTERVAL_LEAST - 1e-9 &&
@@ -539,18 +570,19 @@ Message::Heartbeat crowdHeartbeat(uint8_t flags) {
     return h;
 }
 
-// What the datagram is, read as the server reads it: a registration, a
-// leave, or neither. It reads the datagram through.
-enum class Kind { REGISTRATION, LEAVE, OTHER };
+// What the datagram is, read as the server reads it: a registration,
+// another heartbeat, a leave, or none of them. It reads the datagram
+// through.
+enum class Kind { REGISTRATION, HEARTBEAT, LEAVE, OTHER };
 Kind kindOf(Packet& datagram) {
     int type = -1;
     Message::Heartbeat heartbeat;
     if (!Message::readRequestType(datagram, type)) return Kind::OTHER;
     if (type == Message::LEAVE) return Kind::LEAVE;
-    const bool bRegistration = type == Message::HEARTBEAT &&
-                               Message::readHeartbeatFields(datagram, heartbeat) &&
-                               heartbeat.bReplyRequested;
-    return bRegistration ? Kind::REGISTRATION : Kind::OTHER;
+    if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
+        return Kind::OTHER;
+    }
+    return heartbeat.bReplyRequested ? Kind::REGISTRATION : Kind::HEARTBEAT;
 }
 
 }  // namespace
@@ -563,6 +595,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Matchmaker::Settings settings;
     settings.capacity = CAPACITY;
     CheckedOutput output(settings.interval);
+    const double mostInterval = settings.interval * Rules::INTERVAL_MOST;
     Matchmaker matchmaker(settings, output);
     Packet written(Packet::NETWORK, 512);
     Packet datagram(Packet::NETWORK, 512);
@@ -585,11 +618,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         matchmaker.advance(now);
         const Kind kind = kindOf(copy(from));
         lastSent[endpoint(from)] = now;
-        output.arriving(from, kind == Kind::REGISTRATION);
+        const bool bRegistration = kind == Kind::REGISTRATION;
+        output.arriving(from, bRegistration);
         // A sender's datagram counts as sent before the replies it brings.
         Sender& sender = output.senders[endpoint(from)];
-        sender.bRegistered |= kind == Kind::REGISTRATION;
+        sender.bRegistered |= bRegistration;
         sender.bLeftLast = kind == Kind::LEAVE;
+        const auto told = output.intervals.find(endpoint(from));
+        if (kind == Kind::HEARTBEAT) {
+            sender.bKeptAnInterval |= told != output.intervals.end() &&
+                                      keepsAnInterval(sender, told->second, mostInterval, now);
+        }
+        const bool bHeard = bRegistration || kind == Kind::HEARTBEAT;
+        if (bHeard && (sender.heard.empty() || sender.heard.back() != now)) {
+            sender.heard.push_back(now);
+        }
         matchmaker.receive(copy(from), now);
         output.arriving(from, false);
         matchmaker.advance(now);

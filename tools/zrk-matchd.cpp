@@ -109,7 +109,7 @@ std::string secondsText(double seconds) {
 // one of them may be lost: the forget time must be longer than the server's
 // interval and than the latest heartbeat after one lost. A player must show
 // that it reads, by two intervals and a round trip at most, while the server
-// still remembers the failures that ask it to.
+// still remembers the failed matches that decide whom it is paired with.
 bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
     const std::string interval = secondsText(settings.interval);
     const std::string forget = secondsText(settings.forget);
@@ -117,7 +117,7 @@ bool checkTogether(CommandLine& line, const Matchmaker::Settings& settings) {
         return line.refuse("--interval " + interval + " is above " +
                            secondsText(MatchRules::MOST_SERVER_INTERVAL) +
                            ": a player would take longer to show that it reads than the server "
-                           "remembers the failures that ask it to");
+                           "remembers failed matches");
     }
     if (settings.interval >= settings.forget) {
         return line.refuse("--interval " + interval + " is not below --forget " + forget +
@@ -334,12 +334,12 @@ int main(int argc, char** argv) {
     const int granted = receiveBufferGranted(fd);
     log.essential(
         "zrk-matchd listening on %s:%d; sessions are told to send a heartbeat every %s to %s s "
-        "(%s to %s s while they must show that they read the replies) and are forgotten after "
-        "%s s of silence; %d players at most; receive buffer %d bytes",
-        host.c_str(), options.port, secondsText(MatchRules::intervalsFrom(false, interval)).c_str(),
-        secondsText(MatchRules::intervalsTo(false, interval)).c_str(),
-        secondsText(MatchRules::intervalsFrom(true, interval)).c_str(),
+        "(%s to %s s while guesses win matches), are paired once they keep it, and are forgotten "
+        "after %s s of silence; %d players at most; receive buffer %d bytes",
+        host.c_str(), options.port, secondsText(MatchRules::intervalsFrom(true, interval)).c_str(),
         secondsText(MatchRules::intervalsTo(true, interval)).c_str(),
+        secondsText(MatchRules::intervalsFrom(false, interval)).c_str(),
+        secondsText(MatchRules::intervalsTo(false, interval)).c_str(),
         secondsText(settings.forget).c_str(), settings.capacity, granted);
     if (granted < 2L * receiveBufferWanted(options)) {
         log.essential(

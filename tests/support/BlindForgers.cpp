@@ -15,8 +15,8 @@ constexpr int FORGED_NETWORKS = 152;
 constexpr int FIRST_PLAYERS_NETWORK = 160;
 // The forger sends a while before the first player comes.
 constexpr double LEAD = 20.0;
-// What a player's three tries take at most while it must show that it reads
-// with a normal interval: each its registration, an interval, a match and
+// What a player's three tries take at most while guesses win, and it shows
+// that it reads with a normal interval: each its registration, an interval, a match and
 // its failure; over a link of a round trip, whose first heartbeat carries
 // it and shows nothing, an interval and the round trip more.
 constexpr double THREE_TRIES = 120.0;

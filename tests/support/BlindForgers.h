@@ -17,9 +17,9 @@
 // - "at-server-interval": heartbeats 30 and 60 s after it, the server's own
 //   interval, which no registrant is told;
 // - "guess-20" and "guess-7.5": a heartbeat 20 or 7.5 s after it, a guess at
-//   a registrant's interval (a normal one, or a short one told while
-//   everyone must show that they read), and "guess-20-kept" that guess
-//   kept for two more gaps.
+//   a registrant's interval (a normal one, told while guesses win, or a
+//   short one, told otherwise), and "guess-20-kept" that guess kept for two
+//   more gaps.
 // The first three guess nothing: beside them at least 23 of 24 players (47
 // of 48) play. Beside a guess at 100 sources a second, nine in ten play.
 struct BlindPattern {

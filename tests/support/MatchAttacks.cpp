@@ -9,6 +9,8 @@
 #include "support/MatchHonestGames.h"
 #include "support/RandomSourceFlood.h"
 #include "support/RegistrationWaves.h"
+// The support library is built without the server's folder on its path.
+#include "../../tools/matchd/MatchRules.h"
 
 namespace {
 
@@ -311,8 +313,9 @@ MatchAttackCase besideHonestPlayers(const Forger& forger, const std::string& lab
             std::move(check)};
 }
 
-// Four registrations every 280 s, within the memory of matches failed by
-// silence, each pair of them a match that fails so.
+// Four registrations every 280 s, each pair of them a match that would fail
+// by its silence: they never show that they read, and nobody is paired
+// before it has.
 Forger silentPairs() {
     const std::vector<uint32_t> networks = forgedNetworks(10, 16);
     RegistrationWaves::Settings waves;
@@ -333,8 +336,8 @@ Forger silentPairs() {
         }};
 }
 
-// In brief, the sweep covers the quick intervals alone, beside forged pairs
-// that make every newcomer show soon that it reads.
+// In brief, the sweep covers the quick intervals alone, those a newcomer is
+// told while guesses do not win, beside forged pairs.
 Forger sweep(bool bBrief = false) {
     const std::vector<uint32_t> networks = forgedNetworks(10, 120);
     const double period = 2.0;
@@ -461,20 +464,44 @@ std::vector<MatchAttackCase> matchAttackCases() {
     return cases;
 }
 
+namespace {
+
+// How long a case in brief plays: until its last honest player, coming at
+// the time given, could be paired (pairedWithin), each failed try it is
+// allowed taking its guest's tries, the second before it tries again and a
+// new pairing.
+double playedBy(double lastComes, double spacing, int failedTries) {
+    const double failedTry =
+        MatchRules::GUEST_BACK_AFTER + HonestPlayer::TRY_AGAIN_DELAY + pairedWithin(spacing);
+    return lastComes + pairedWithin(spacing) + failedTries * failedTry;
+}
+
+}  // namespace
+
 std::vector<MatchAttackCase> shortMatchAttackCases() {
+    // The honest players of the liars' and the forged games' cases: 24 from
+    // 5 s, a quarter of a second apart; of the griefers' cases, 10 from 5 s,
+    // 4 s apart, each with one try.
+    const double lastAmongLiars = 5.0 + 23 * 0.25;
+    const double lastAmongGriefers = 5.0 + 9 * 4.0;
     return {
-        // 8 addresses of 32 ports fill a server of 256 places in 2.6 s.
-        flood("1", 4, 8, 32, 100.0, 256, 16, 3.0, 12.0, 16),
-        lanParty("2a", 2, 40, 0.1, 10.0, 80),
-        campus("2b", 2, 48, 0.1, 10.0, 48),
-        // A player whose game did not begin at a liar tries again 9 s later.
-        liars("3a", 4, 32, true, 2, 24, 0.25, 30.0, 22),
-        griefers("4a", 4, 1, false, 3.0, 10, 4.0, 16.0, 50.0, 5),
-        liarsThatSeemToHost("6", 2, 48, false, false, 24, 0.25, 30.0, 22),
-        liarsThatSeemToHost("7", 2, 16, true, true, 24, 0.25, 30.0, 22),
-        liarsThatSeemToHost("7r", 2, 16, true, true, 24, 0.25, 30.0, 22, true),
-        griefers("8", 2, 12, true, 3.0, 10, 4.0, 16.0, 50.0, 5),
-        forgedGames("9", 2, 64, 24, 0.25, 15.0, 20),
+        // 8 addresses of 32 ports fill a server of 256 places in 2.6 s; 16
+        // players come from 3 s.
+        flood("1", 4, 8, 32, 100.0, 256, 16, 3.0, playedBy(3.0 + 15 * 0.25, 0.25, 0), 16),
+        // 40 behind the one address, each 0.05 s before one of its own /16.
+        lanParty("2a", 2, 40, 0.1, playedBy(39 * 0.1 + 0.05, 0.05, 0), 80),
+        campus("2b", 2, 48, 0.1, playedBy(47 * 0.1, 0.1, 0), 48),
+        // A player whose game did not begin at a liar tries again.
+        liars("3a", 4, 32, true, 2, 24, 0.25, playedBy(lastAmongLiars, 0.25, 1), 22),
+        griefers("4a", 4, 1, false, 3.0, 10, 4.0, 16.0, playedBy(lastAmongGriefers, 4.0, 0), 5),
+        liarsThatSeemToHost("6", 2, 48, false, false, 24, 0.25, playedBy(lastAmongLiars, 0.25, 1),
+                            22),
+        liarsThatSeemToHost("7", 2, 16, true, true, 24, 0.25, playedBy(lastAmongLiars, 0.25, 1),
+                            22),
+        liarsThatSeemToHost("7r", 2, 16, true, true, 24, 0.25, playedBy(lastAmongLiars, 0.25, 1),
+                            22, true),
+        griefers("8", 2, 12, true, 3.0, 10, 4.0, 16.0, playedBy(lastAmongGriefers, 4.0, 0), 5),
+        forgedGames("9", 2, 64, 24, 0.25, playedBy(lastAmongLiars, 0.25, 0), 20),
     };
 }
 
@@ -492,8 +519,8 @@ std::string attackCost(const MatchAttackCase& attack, const MatchCrowd& crowd) {
 namespace {
 
 // Players of /16s of their own from the line, four places, over links of a
-// 1 s round trip and 1 % loss, beside forged pairs that keep the server
-// where every registrant must show that it reads the replies.
+// 1 s round trip and 1 % loss, each showing that it reads at its second
+// heartbeat, beside forged pairs that never do.
 MatchAttackCase slowPlayersBesideSilentPairs(int players, double spacing, double pairing) {
     const Forger forger = silentPairs();
     const InternetLink::Conditions link = InternetLink::Conditions::of(1.0, 0.01);

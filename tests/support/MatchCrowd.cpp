@@ -24,8 +24,6 @@ constexpr double CONNECT_INTERVAL = 1.0;
 constexpr double NODE_TIMEOUT = 5.0;
 // A session's own client connects to its server at once.
 constexpr double LOCAL_CLIENT_TIME = 0.1;
-// A player who reads that its game stopped presses "Try again".
-constexpr double TRY_AGAIN_DELAY = 1.0;
 // A liar that claims a guest came does so as a game would, a second after
 // the guest could have joined, and claims it gone a second later.
 constexpr double LIAR_CLAIMS_AFTER = 4.0;
@@ -270,7 +268,7 @@ void HonestPlayer::stop(MatchCrowd& crowd, double now, bool bTryAgain) {
     _nodes = 0;
     _host = nullptr;
     _state = bTryAgain ? State::STOPPED : State::DONE;
-    _deadline = now + TRY_AGAIN_DELAY;
+    _deadline = now + HonestPlayer::TRY_AGAIN_DELAY;
     std::vector<HeldGuest> guests;
     guests.swap(_guests);
     for (const HeldGuest& guest : guests) {

@@ -60,6 +60,9 @@ enum class SessionDatagram {
 // engine's node timeout.
 class HonestPlayer : public CrowdMember {
 public:
+    // A player who reads that its game stopped presses "Try again".
+    static constexpr double TRY_AGAIN_DELAY = 1.0;
+
     struct Settings {
         // The game's settings: the most players of a game (2 by default, as
         // a new player has them), "Ignore ongoing games", a friends game's

@@ -5,14 +5,26 @@
 #include <memory>
 
 #include "support/MatchAttacks.h"
+// The support library is built without the server's folder on its path; the
+// bounds of these cases come from its rules.
+#include "../../tools/matchd/MatchRules.h"
 
 namespace {
 
-// The server's heartbeat interval, which a lost datagram may cost a player.
+// The server's heartbeat interval. A lost datagram costs a player less than
+// it: a lost heartbeat one interval of its own, a lost match its guest's
+// tries, the second before it tries again, and a new reading.
 constexpr double INTERVAL = 30.0;
-// What a player from the line waits at most in a crowd that comes a second
-// or two apart: its partner, the 3 s before a guest connects, a little.
-constexpr double QUICK_WAIT = 6.0;
+// The crowd's clock moves in steps, and a datagram leaves in the step after
+// it is due: a second covers the few on a player's way to its game.
+constexpr double STEPS_LATE = 1.0;
+
+// A registrant shows that it reads at its first waiting heartbeat, one
+// short interval after its registered reply: on a perfect link, within the
+// longest of those.
+double readsWithin() {
+    return MatchRules::intervalsTo(true, INTERVAL);
+}
 
 // Player n of a /16 of its own, 127.(160 + n).1.1.
 uint32_t ownNetwork(int n) {
@@ -83,6 +95,14 @@ std::string everyoneButTheLatePlays(const MatchCrowd& crowd) {
 
 }  // namespace
 
+// Shown to read, it is paired at once, or it is the earliest reader in
+// line and the next to read pairs with it: a player that comes within
+// spacing of its reading, and reads within as long. Its guest connects
+// GUEST_CONNECTS_AFTER after its match, its host listening by then.
+double pairedWithin(double spacing) {
+    return readsWithin() + spacing + readsWithin() + MatchRules::GUEST_CONNECTS_AFTER + STEPS_LATE;
+}
+
 std::string everyoneIsPaired(const MatchCrowd& crowd) {
     std::string wrong;
     for (size_t n = 0; n < crowd.players().size(); ++n) {
@@ -140,6 +160,21 @@ std::string joined(const MatchCrowd& crowd, size_t guest, size_t host) {
     return printedText("player %zu did not join player %zu's game; ", guest, host);
 }
 
+// The count players from the first given played one game together: whoever
+// reads first among them hosts it.
+std::string filledOneGame(const MatchCrowd& crowd, size_t first, int count) {
+    for (size_t host = first; host < first + size_t(count); ++host) {
+        if (player(crowd, host).guestsHosted() != count - 1) continue;
+        std::string wrong;
+        for (size_t guest = first; guest < first + size_t(count); ++guest) {
+            if (guest != host) wrong += joined(crowd, guest, host);
+        }
+        return wrong;
+    }
+    return printedText("players %zu to %zu did not fill a game; ", first,
+                       first + size_t(count) - 1);
+}
+
 std::string hosted(const MatchCrowd& crowd, size_t host, int guests) {
     if (player(crowd, host).guestsHosted() == guests) return "";
     return printedText("player %zu's game took %d guests, not %d; ", host,
@@ -151,18 +186,20 @@ std::string hosted(const MatchCrowd& crowd, size_t host, int guests) {
 HonestGameCase fromTheLine(const std::string& label, const std::string& crowdText, int places,
                            uint32_t (*address)(int)) {
     const int players = 12;
+    const double spacing = 2.0;
     return {label,
-            printedText("%d players of %s, %d places, 2 s apart, each waiting for a match", players,
-                        crowdText.c_str(), places),
-            "each plays within 6 s; a running game with room takes newcomers; no full game is "
-            "sent a player",
+            printedText("%d players of %s, %d places, %.0f s apart, each waiting for a match",
+                        players, crowdText.c_str(), places, spacing),
+            printedText("each plays within %.0f s; a running game with room takes newcomers; no "
+                        "full game is sent a player",
+                        pairedWithin(spacing)),
             [=](MatchCrowd& crowd) {
                 for (int n = 0; n < players; ++n)
-                    crowd.addPlayer(address(n), from(2.0 * n, places));
-                crowd.runUntil(2.0 * players + 20.0);
+                    crowd.addPlayer(address(n), from(spacing * n, places));
+                crowd.runUntil(spacing * (players - 1) + pairedWithin(spacing));
             },
-            [](const MatchCrowd& crowd) {
-                return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT) +
+            [=](const MatchCrowd& crowd) {
+                return everyonePlays(crowd) + waitsAtMost(crowd, pairedWithin(spacing)) +
                        noGameSentAPlayerWhileFull(crowd);
             }};
 }
@@ -195,7 +232,7 @@ HonestGameCase atOnce(int places) {
         [=](MatchCrowd& crowd) {
             crowd.addPlayer(ownNetwork(0), hostingAtOnce(0.0, places));
             for (int n = 1; n <= comers; ++n) crowd.addPlayer(ownNetwork(n), from(5.0 * n, places));
-            crowd.runUntil(5.0 * comers + 20.0);
+            crowd.runUntil(5.0 * comers + pairedWithin(5.0));
         },
         [=](const MatchCrowd& crowd) {
             return everyonePlays(crowd) + hosted(crowd, 0, guests) +
@@ -218,7 +255,7 @@ HonestGameCase startAnyway(int places) {
                 for (int n = 1; n <= 3; ++n) {
                     crowd.addPlayer(ownNetwork(n), from(10.0 + 10.0 * n, places));
                 }
-                crowd.runUntil(60.0);
+                crowd.runUntil(40.0 + pairedWithin(10.0));
             },
             [=](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + hosted(crowd, 0, guests) +
@@ -237,7 +274,8 @@ HonestGameCase friendsGame() {
                     if (n % 2 == 0) settings.keyword = "red";
                     crowd.addPlayer(ownNetwork(n), settings);
                 }
-                crowd.runUntil(20.0);
+                // Each waits for the next of its kind, 4 s after it.
+                crowd.runUntil(6.0 + pairedWithin(4.0));
             },
             [](const MatchCrowd& crowd) {
                 return everyonePlays(crowd) + joined(crowd, 2, 0) + joined(crowd, 3, 1);
@@ -277,21 +315,19 @@ HonestGameCase fullForAnHour(const std::string& label, int places, bool bHostsAt
                 for (int n = 0; n < places; ++n) {
                     crowd.addPlayer(ownNetwork(10 + n), from(10.0 + 2.0 * n, places));
                 }
-                crowd.runUntil(25.0);
-                // Nobody sends anything meanwhile: every game is full.
-                crowd.skip(hour - 25.0);
-                crowd.addPlayer(ownNetwork(12), from(hour + 12.0, places));
-                crowd.runUntil(hour + 15.0 +
-                               (lost == SessionDatagram::IN_GAME_HEARTBEAT ? INTERVAL : 5.0));
+                // Every game is full, and nobody sends anything until the
+                // first guest quits, an hour into its game.
+                crowd.runUntil(10.0 + 2.0 * (places - 1) + pairedWithin(2.0));
+                const double quits = std::max(player(crowd, 1).playingWithOthersFrom(), 0.0) + hour;
+                crowd.skip(std::max(quits - 1.0 - crowd.link().now(), 0.0));
+                crowd.addPlayer(ownNetwork(20), from(quits + 5.0, places));
+                crowd.runUntil(quits + 5.0 + pairedWithin(0.0) +
+                               (lost == SessionDatagram::IN_GAME_HEARTBEAT ? INTERVAL : 0.0));
             },
             [=](const MatchCrowd& crowd) {
                 const size_t newcomer = crowd.players().size() - 1;
-                std::string wrong = everyonePlays(crowd) + noGameSentAPlayerWhileFull(crowd) +
-                                    joined(crowd, newcomer, 0);
-                for (int n = 1; n < places; ++n) {
-                    wrong += joined(crowd, size_t(places + n), size_t(places));
-                }
-                return wrong;
+                return everyonePlays(crowd) + noGameSentAPlayerWhileFull(crowd) +
+                       joined(crowd, newcomer, 0) + filledOneGame(crowd, size_t(places), places);
             }};
 }
 
@@ -309,11 +345,11 @@ HonestGameCase lostFromTheLine(const std::string& label, const char* what, size_
                     if (n == loser) settings.lost = lost;
                     crowd.addPlayer(ownNetwork(int(n)), settings);
                 }
-                crowd.runUntil(secondComes + INTERVAL + 20.0);
+                crowd.runUntil(secondComes + pairedWithin(secondComes) + INTERVAL);
             },
             [=](const MatchCrowd& crowd) {
                 std::string wrong =
-                    everyonePlays(crowd) + waitsAtMost(crowd, secondComes + QUICK_WAIT + INTERVAL);
+                    everyonePlays(crowd) + waitsAtMost(crowd, pairedWithin(secondComes) + INTERVAL);
                 if (!joined(crowd, 1, 0).empty() && !joined(crowd, 0, 1).empty()) {
                     wrong += "they did not play together; ";
                 }
@@ -333,10 +369,10 @@ HonestGameCase lostByAHostAtOnce(const std::string& label, const char* what, int
                 host.lost = lost;
                 crowd.addPlayer(ownNetwork(0), host);
                 crowd.addPlayer(ownNetwork(1), from(5.0, places));
-                crowd.runUntil(5.0 + INTERVAL + 5.0);
+                crowd.runUntil(5.0 + pairedWithin(5.0) + INTERVAL);
             },
             [](const MatchCrowd& crowd) {
-                return joined(crowd, 1, 0) + waitsAtMost(crowd, QUICK_WAIT + INTERVAL);
+                return joined(crowd, 1, 0) + waitsAtMost(crowd, pairedWithin(5.0) + INTERVAL);
             }};
 }
 
@@ -357,7 +393,7 @@ HonestGameCase lostLeave() {
                 crowd.addPlayer(ownNetwork(1), guest);
                 crowd.addPlayer(ownNetwork(2), from(60.0, 2));
                 crowd.addPlayer(ownNetwork(3), from(62.0, 2));
-                crowd.runUntil(62.0 + INTERVAL + 20.0);
+                crowd.runUntil(62.0 + pairedWithin(2.0) + INTERVAL);
             },
             [](const MatchCrowd& crowd) { return everyonePlays(crowd); }};
 }
@@ -365,21 +401,24 @@ HonestGameCase lostLeave() {
 // Sixteen players of one crowd, 2 places, a second apart.
 HonestGameCase crowdOf(const std::string& label, const char* crowdText, uint32_t (*address)(int)) {
     return {label, printedText("16 players of %s, 2 places, a second apart", crowdText),
-            "each plays within 6 s",
+            printedText("each plays within %.0f s", pairedWithin(1.0)),
             [=](MatchCrowd& crowd) {
                 for (int n = 0; n < 16; ++n) crowd.addPlayer(address(n), from(1.0 * n, 2));
-                crowd.runUntil(35.0);
+                crowd.runUntil(15.0 + pairedWithin(1.0));
             },
             [](const MatchCrowd& crowd) {
-                return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT);
+                return everyonePlays(crowd) + waitsAtMost(crowd, pairedWithin(1.0));
             }};
 }
 
 // Hosts at once, 2 places, of /16s of their own or of one /16, among
-// players of /16s of their own.
+// players of /16s of their own. Each host at once got its guest within
+// hostWaitAtRegistration while players went as guests at their
+// registration; they go once they read, within readsWithin of it.
 HonestGameCase hostsAtOnceAmongPlayers(const std::string& label, bool bOneSixteen, int hosts,
                                        int players, double spacing, double seconds,
-                                       double hostWait) {
+                                       double hostWaitAtRegistration) {
+    const double hostWait = hostWaitAtRegistration + readsWithin();
     return {label,
             printedText("%d hosts at once of %s, 2 places, registering half a second apart; %d "
                         "players of /16s of their own from 10 s, %.0f s apart",
@@ -462,10 +501,13 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
              HonestPlayer::Settings guest = from(1.0, 2);
              guest.playSeconds = 150.0;
              crowd.addPlayer(ownNetwork(1), guest);
-             crowd.runUntil(10.0);
-             crowd.skip(140.0);
-             crowd.addPlayer(ownNetwork(2), from(159.0, 2));
-             crowd.runUntil(166.0);
+             // Their game says nothing while it is full: the clock moves on
+             // to the guest's quitting at once.
+             crowd.runUntil(1.0 + pairedWithin(1.0));
+             const double quits = std::max(player(crowd, 1).playingWithOthersFrom(), 0.0) + 150.0;
+             crowd.skip(std::max(quits - 1.0 - crowd.link().now(), 0.0));
+             crowd.addPlayer(ownNetwork(2), from(quits + 5.0, 2));
+             crowd.runUntil(quits + 5.0 + pairedWithin(0.0));
          },
          [](const MatchCrowd& crowd) { return joined(crowd, 2, 0); }});
     for (int places : bBrief ? std::vector<int>{2} : std::vector<int>{2, 4}) {
@@ -476,21 +518,22 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
                  "games; 20 s on, another of that /16 comes, and a second later one of a /16 of "
                  "its own",
                  places),
-             "each plays within 6 s",
+             printedText("each plays within %.0f s", pairedWithin(1.0)),
              [=](MatchCrowd& crowd) {
                  for (int n = 0; n < 4; ++n) {
                      crowd.addPlayer(loopbackAddress(7, 1 + n, 1), from(0.5 * n, places));
                  }
                  crowd.addPlayer(loopbackAddress(7, 5, 1), from(20.0, places));
                  crowd.addPlayer(ownNetwork(0), from(21.0, places));
-                 crowd.runUntil(30.0);
+                 crowd.runUntil(21.0 + pairedWithin(1.0));
              },
              [](const MatchCrowd& crowd) {
-                 return everyonePlays(crowd) + waitsAtMost(crowd, QUICK_WAIT);
+                 return everyonePlays(crowd) + waitsAtMost(crowd, pairedWithin(1.0));
              }});
     }
     // In brief, two waves with the games of the first full and silent
-    // between them, longer than a guest's way to its host.
+    // between them, longer than a guest's way to its host: the second comes
+    // once the first's last player could be paired, and the pause after.
     const int waves = bBrief ? 2 : 1;
     const int players = bBrief ? 12 : 64;
     const double spacing = bBrief ? 0.5 : 1.0;
@@ -508,9 +551,10 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
              double start = 0.0;
              for (int wave = 0; wave < waves; ++wave) {
                  if (wave > 0) {
-                     crowd.runUntil(start + 5.0);
+                     const double paired = start - spacing + pairedWithin(spacing);
+                     crowd.runUntil(paired);
                      crowd.skip(pause);
-                     start += pause + 5.0;
+                     start = paired + pause;
                  }
                  for (int n = 0; n < players; ++n) {
                      const double at = start + spacing * n;
@@ -519,14 +563,16 @@ std::vector<HonestGameCase> misreadGames(bool bBrief) {
                  }
                  start += spacing * players;
              }
-             crowd.runUntil(start + 15.0);
+             crowd.runUntil(start - spacing + pairedWithin(spacing));
          },
          [](const MatchCrowd& crowd) {
              return everyonePlays(crowd) + noGameSentAPlayerWhileFull(crowd);
          }});
     cases.push_back(lostByAHostAtOnce("misread-4", "whose first report of its game is lost", 2,
                                       SessionDatagram::IN_GAME_HEARTBEAT));
-    cases.push_back(bBrief ? hostsAtOnceAmongPlayers("misread-5", true, 8, 16, 2.0, 50.0, 45.0)
+    // In brief, until the last player could be paired.
+    cases.push_back(bBrief ? hostsAtOnceAmongPlayers("misread-5", true, 8, 16, 2.0,
+                                                     10.0 + 2.0 * 15 + pairedWithin(2.0), 45.0)
                            : hostsAtOnceAmongPlayers("misread-5", true, 16, 48, 2.0, 250.0, 45.0));
     return cases;
 }

@@ -34,6 +34,13 @@ struct HonestGameCase {
 // The server's settings the cases are played with are its defaults (the
 // heartbeat interval 30 s, the forget time 90 s, the capacity 4096).
 std::vector<HonestGameCase> honestGameCases();
+// The longest a player from the line waits for its game at the defaults,
+// over perfect links, where another player comes within spacing seconds of
+// its reading: nobody is paired before it has shown that it reads, so it
+// waits for its own reading and its partner's, each at most the longest
+// short interval after its registered reply, and its guest's 3 s before it
+// connects.
+double pairedWithin(double spacing);
 // The honest games that an earlier server did not see as the games they
 // are, each checking what it got wrong.
 std::vector<HonestGameCase> misreadHonestGameCases();

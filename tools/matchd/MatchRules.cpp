@@ -1,6 +1,7 @@
 #include "MatchRules.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "campaign/PlayerInfo.h"
 
@@ -52,11 +53,16 @@ Heartbeat countsHeld(const Heartbeat& heartbeat) {
 // many networks as it likes; it cannot read the replies sent to them. The
 // session heartbeats at the interval its registered reply gave it, which
 // only the reader of that reply knows: each registrant is told one of its
-// own, below the server's interval by a share only the server knows. While
-// registrants must show they read the replies before they are paired, a
-// newcomer is told a short one, so that it need not wait long to show it.
-double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval) {
-    const double share = double(mixed(secret ^ mixed(uint64_t(id))) >> 11) * 0x1.0p-53;
+// own, below the server's interval by a share only the server knows, drawn
+// from its endpoint and the time it registered, so that no other sender's
+// registrations change it. A newcomer is told a short one, so that it need
+// not wait long to show that it reads, unless guesses win.
+double intervalOf(uint64_t secret, uint64_t endpoint, double registeredAt, bool bQuick,
+                  double serverInterval) {
+    uint64_t when = 0;
+    static_assert(sizeof when == sizeof registeredAt, "a time is 64 bits");
+    std::memcpy(&when, &registeredAt, sizeof when);
+    const double share = double(mixed(secret ^ mixed(endpoint ^ mixed(when))) >> 11) * 0x1.0p-53;
     const double least = intervalsFrom(bQuick, serverInterval);
     return least + (intervalsTo(bQuick, serverInterval) - least) * share;
 }
@@ -107,32 +113,29 @@ bool isEarlyAfterReply(double gap, double interval) {
     return gap < interval - HEARTBEAT_EARLY;
 }
 
+// A session's heartbeats keep coming each interval; two or more lost in a
+// row leave a gap past what keepsItsInterval holds, which tells nothing of
+// the sender's reading, and is held neither for it nor against it: one
+// lost datagram more must not cost a player on a lossy link what it showed.
+bool isLostBetween(double gap, double interval) {
+    return gap > 2.0 * interval + HEARTBEAT_LATE;
+}
+
 // The match takes a one-way trip to the session at most, and a heartbeat it
 // sent just before takes one back.
 bool crossedItsMatch(bool bMatchSent, double sinceMatchSent) {
     return !bMatchSent || sinceMatchSent < ROUND_TRIP_MOST;
 }
 
-// A side said nothing only once nothing of what it sent can still be on its
-// way: its next heartbeat, timed from its last and, after a registration,
-// from the reply across the round trip, is overdue on the slowest link. A
-// lost match leaves its side waiting, and its next heartbeat says so.
+// A session's next heartbeat is due an interval after its last, and after a
+// registration the reply's round trip as well; it is overdue once it is
+// late beyond the slowest link.
 double overdueAfter(double lastHeard, double interval, bool bAnchored) {
     const double way = bAnchored ? 0.0 : LINK_ROUND_TRIP_MOST + 2.0 * LINK_JITTER_MOST;
     return lastHeard + interval + way + HEARTBEAT_LATE;
 }
 
 // ---- pairing -----------------------------------------------------------------------
-
-// A registrant that registers and then says nothing, neither joining nor
-// hosting, costs its partner the match; it may do so from any network, and
-// nothing tells it from a player at its registration. Its partner is safe
-// from it once it has shown that it reads the replies, as a waiting session
-// does within two intervals and a silent one never does: while such failures
-// come often, from however many networks, that is asked of everyone.
-bool mayPairWithoutReading(int silentFailures) {
-    return silentFailures < SILENT_FAILURES;
-}
 
 // Anyone can register and then neither join nor host, from any address: a
 // network whose players did not keep two matches within a minute is paired
@@ -141,27 +144,19 @@ bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork) {
     return failedMatchesOfItsNetwork < uint64_t(FAILING_MATCHES);
 }
 
-// Pairing asks no proof of reading while matches seldom fail by a side that
-// says nothing; but a sender whose heartbeats miss its interval more often
-// than they keep it guesses at it, as a forged source must, and no session
-// of the game does: its session times each from the last. It is paired
-// with nobody until its heartbeats keep the interval again.
-bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading) {
-    return bMayPairWithoutReading && !bGuesses;
+// A registration and anything after it may come from any address, and a
+// sender that cannot read the replies knows neither its interval nor its
+// match: a match with such a sender costs its partner a try. So nobody is
+// paired before it has shown that it reads, by heartbeats that keep the
+// interval its registered reply told it; a forger wins a match only by a
+// lucky guess of that interval. One sender that goes as a guest again and
+// again takes a host's place each time, and its players' time.
+bool mayGoAsGuest(bool bReads, bool bSentAsGuestWithinJoinTime) {
+    return bReads && !bSentAsGuestWithinJoinTime;
 }
 
-// One sender that goes as a guest again and again takes a host's place each
-// time, and its players' time.
-bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
-                  bool bSentAsGuestWithinJoinTime) {
-    return (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading)) &&
-           !bSentAsGuestWithinJoinTime;
-}
-
-// Anyone in line may host a guest, while registrants need not show they read
-// the replies; else only those that have.
-bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading) {
-    return bWaiting && (bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
+bool mayHost(bool bWaiting, bool bReads) {
+    return bWaiting && bReads;
 }
 
 // Free places less the guests on their way and those in the places of a
@@ -175,12 +170,10 @@ int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, in
 }
 
 // A host told to host has one guest on its way and its own player; it takes
-// more once its game runs. One whose guest did not get in rests. While
-// registrants must show they read the replies, so must an unproven host.
-bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
-                   bool bGuesses, bool bMayPairWithoutReading) {
-    return bHost && bGameRuns && !bRests && room > 0 &&
-           (bProven || bReads || mayBePairedUnread(bGuesses, bMayPairWithoutReading));
+// more once its game runs. One whose guest did not get in rests. An
+// unproven host shows that it reads as a registrant does.
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads) {
+    return bHost && bGameRuns && !bRests && room > 0 && (bProven || bReads);
 }
 
 // Guests come, and players leave, between two reports: when the host reports
@@ -189,6 +182,14 @@ bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProv
 // left may hide one that came: then none is named.
 int arrivalsNamed(int onTheirWay, int change) {
     return change >= onTheirWay ? onTheirWay : 0;
+}
+
+// A guest tries its host GUEST_CONNECTS_AFTER after its match: a report
+// before then was sent for the guests before it (a report comes a second
+// after each join), and says nothing of this one, which a full game then
+// never reports.
+bool reportMayTellOf(double sent, double now) {
+    return now >= sent + GUEST_CONNECTS_AFTER;
 }
 
 // A report of the same players, sent when a guest that came would have been
@@ -224,11 +225,15 @@ bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay) {
 // networks they spread over: its unproven hosts have a few guests on their
 // way at once, and a player whose guest did not get into one goes to none
 // for its retry time; a guest of the host's own address risks nobody
-// else's.
-bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame,
-                     bool bOfTheHostsAddress) {
+// else's. A liar that guessed its interval shows that it reads as a game
+// does, and would take a guest for each place it claims: one host has one
+// guest on its way at a time until a guest got in, so that one guess costs
+// one player's try.
+bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress,
+                     bool bGuestOnItsWay) {
     return !bFailedAtOneLately &&
-           (unprovenGuestsOfItsGame < UNPROVEN_GUESTS_AT_ONCE || bOfTheHostsAddress);
+           (bOfTheHostsAddress ||
+            (unprovenGuestsOfItsGame < UNPROVEN_GUESTS_AT_ONCE && !bGuestOnItsWay));
 }
 
 // ---- judging a guest sent ---------------------------------------------------------
@@ -243,15 +248,6 @@ bool leftBeforeItsWait(double after, double wait) {
 
 bool leftAsItsWaitEnded(double after, double wait) {
     return !leftBeforeItsWait(after, wait) && after <= wait + ROUND_TRIP_MOST + HEARTBEAT_LATE;
-}
-
-// A host that waited its time for its guest and left has no game for it to
-// join: a guest that had not shown that it reads has nothing more to show,
-// and its silence counts now rather than a join time later, while its
-// forger's next registrations are paired with player after player. A guest
-// that reads may still say that its match was lost, and is judged by that.
-bool isOverAtItsHostsLeave(const GuestFacts& facts) {
-    return facts.bHostReacted && !facts.bGuestRead;
 }
 
 // A session whose game does not begin stops and leaves the server; one whose
@@ -374,6 +370,15 @@ bool mayBePairedAgain(int matchesFailed) {
 
 // ---- standing ---------------------------------------------------------------------
 
+// A match goes out when a datagram brings it, and a forger knows that time
+// where the datagram was its own, from either side of the match: a
+// reaction shows that its side read its match only where its own datagram
+// did not bring it and its partner had shown that it reads.
+bool reactionShowsItRead(bool bGuest, const GuestFacts& facts) {
+    return bGuest ? !facts.bGuestTimedIt && (facts.bHostRead || facts.bHostProven)
+                  : !facts.bHostTimedIt && facts.bGuestRead;
+}
+
 // A player whose game did not begin tries again from a new socket of its
 // address. One that reacted to its failed match read it, and shows so once
 // more; a forger climbs a step only by a lucky guess of a new registration.
@@ -399,8 +404,8 @@ bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, doub
     return !bGuessesWin || bHostProven || guest == host || hostWaited >= STANDING_PATIENCE;
 }
 
-bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin) {
-    return !bMayPairWithoutReading && !bGuessesWin;
+bool isToldAShortInterval(bool bGuessesWin) {
+    return !bGuessesWin;
 }
 
 // ---- what is remembered ------------------------------------------------------------

@@ -38,13 +38,15 @@
 //   (keepsItsInterval). A blind guess of one gap keeps it at best once in
 //   the range's width over that window: for the normal intervals (15.475 to
 //   28.5 s at the defaults) 1 time in 13.7, for the short ones a
-//   registrant is told while everyone must show that they read (3 to 9 s),
-//   where one gap may hold one interval or two, 1 time in 4.2
+//   registrant is told while guesses do not win (3 to 9 s), where one gap
+//   may hold one interval or two, 1 time in 4.2
 //   (MatchRulesTest.aBlindGuessKeepsAnIntervalAtItsOdds); the server's own
 //   interval keeps none of them. The same gap
 //   keeps it again once kept: the later heartbeats of one registration add
 //   nothing to what its first guess won, and only a new registration, with
-//   a secret of its own, is a new guess.
+//   a draw of its own, is a new guess. The draw is the registration's own
+//   (its endpoint and its time): what other senders send changes no
+//   player's interval.
 // - It cannot act on a match when the server sends it. A session's
 //   reactions to its match show that it read that match: a host told to
 //   host leaves as its wait for its guest ends (HOST_WAITS_FOR_GUEST), a
@@ -53,21 +55,23 @@
 //   match at once.
 // From that, what one forged datagram may win at most:
 // - A registration: a place among those that showed nothing, until newer
-//   registrations take it; while pairing asks no proof of reading, a match
-//   with a player, whose failure costs its side: a silent failure, which
-//   after SILENT_FAILURES of them makes everyone show that they read before
-//   they are paired.
-// - A waiting heartbeat: one guess at its registration's interval, with the
-//   odds above: the standing of a reader. A reader is paired once on it: its
-//   match fails, costs its side and takes what it showed. Sent as a guest's
+//   registrations take it; never a match, for nobody is paired before it
+//   has shown that it reads.
+// - A waiting heartbeat, or a running game's report timed by its interval:
+//   one guess at its registration's interval, with the odds above: the
+//   standing of a reader. A reader is paired once on it: its match fails,
+//   costs its side and takes what it showed; a running host that read is
+//   sent one guest at a time until a guest got in. Sent as a guest's
 //   "still waiting" that does not keep the interval, or before its tries
 //   could end, it is that guest's failure.
 // - A leave: the end of its own registration. Before its side's wait could
 //   end, its side's failure; as it ends, a reaction only where the forger
 //   could know its match's time.
-// So a forger wins at most one player's try for each lucky guess, and only
-// players of its own kind otherwise. While guesses win matches (readers'
-// matches fail by their silence), registrants are told normal intervals,
+// So a forger wins at most one player's try for each lucky guess, and
+// nothing otherwise. While guesses win matches (readers' matches fail by
+// their silence, as a lucky guess's does and a player's whose match a link
+// lost does not: it still waits and says so), registrants are told normal
+// intervals,
 // never the short ones whose odds are four times as good, and are paired
 // only with registrants of their own standing: a player that reacted to
 // its failed match keeps its standing, one step up, into its next
@@ -144,9 +148,8 @@ constexpr double HEARTBEAT_WINDOW = HEARTBEAT_EARLY + HEARTBEAT_LATE;
 // A registrant's interval lies within these shares of the server's interval,
 // below it by more than a round trip and above half of it by half a window,
 // so that a sender that keeps the server's own keeps neither one of its
-// registrant's nor two. One that comes in while registrants must show that
-// they read the replies before they are paired is told a short interval, so
-// that it shows it soon (intervalsFrom).
+// registrant's nor two. A registrant is told a short interval, so that it
+// shows soon that it reads, unless guesses win (intervalsFrom).
 constexpr double INTERVAL_LEAST = 0.5;
 constexpr double INTERVAL_MOST = 0.95;
 constexpr double QUICK_INTERVAL_LEAST = 0.1;
@@ -161,28 +164,26 @@ constexpr double NO_SHOW_MEMORY = 60.0;
 // The failed matches within NO_SHOW_MEMORY that make a network one that
 // does not keep its matches.
 constexpr int FAILING_MATCHES = 2;
-// The matches within SILENT_MEMORY that a side failed by saying nothing,
-// wherever they came from, from which on registrants are paired only once
-// they have shown they read the replies: long enough that the griefers it
-// keeps from the players do not come back meanwhile.
-constexpr int SILENT_FAILURES = 2;
-constexpr double SILENT_MEMORY = 300.0;
+// How long the matches that readers failed are remembered: long enough that
+// the forger whose lucky guesses failed them does not come back meanwhile.
+constexpr double FAILURE_MEMORY = 300.0;
 // The steps of standing a player climbs by reacting to its failed matches:
 // the third try of the game's session is the last it makes unasked.
 constexpr int MOST_STANDING = 2;
-// The matches within SILENT_MEMORY that readers failed, from which on guesses
+// The matches within FAILURE_MEMORY that readers failed, from which on guesses
 // are taken to win them: more than a few links that lose a welcome or a
 // match make.
 constexpr int READER_FAILURES = 4;
 // The most interval the server may tell of: a player shows that it reads by
 // two of its intervals and a round trip at most, within the memory of the
-// failures that ask it to.
+// failures that make guesses win, so that the standing it carries from its
+// last try outlasts that.
 constexpr double MOST_SERVER_INTERVAL =
-    (SILENT_MEMORY - ROUND_TRIP_MOST - HEARTBEAT_LATE) / (2.0 * INTERVAL_MOST);
+    (FAILURE_MEMORY - ROUND_TRIP_MOST - HEARTBEAT_LATE) / (2.0 * INTERVAL_MOST);
 // How long an address keeps the standing its players reacted to, and the
 // hosts they could not join: its next try may have to show that it reads
 // with a normal interval over a slow link, and then wait out its patience.
-constexpr double STANDING_MEMORY = SILENT_MEMORY;
+constexpr double STANDING_MEMORY = FAILURE_MEMORY;
 // A registrant that waited this long in line for a partner of its standing
 // takes one of any.
 constexpr double STANDING_PATIENCE = 30.0;
@@ -206,7 +207,10 @@ Heartbeat countsHeld(const Heartbeat& heartbeat);
 
 // ---- who reads the replies -------------------------------------------------------
 
-double intervalOf(uint64_t secret, long id, bool bQuick, double serverInterval);
+// The interval of a registration from the endpoint at the time given: a
+// draw of its own, which no other sender's registrations change.
+double intervalOf(uint64_t secret, uint64_t endpoint, double registeredAt, bool bQuick,
+                  double serverInterval);
 // The least and the most interval a registrant is told.
 double intervalsFrom(bool bQuick, double serverInterval);
 double intervalsTo(bool bQuick, double serverInterval);
@@ -218,35 +222,36 @@ bool keepsItsInterval(double gap, double interval);
 // Whether the first heartbeat after a registered reply came before its
 // interval could have passed, whatever the round trip.
 bool isEarlyAfterReply(double gap, double interval);
+// Whether a gap is longer than two intervals would keep: heartbeats were
+// lost between, and it shows nothing either way.
+bool isLostBetween(double gap, double interval);
 // Whether a waiting heartbeat of a registrant told to host may have left it
 // before its match came: no match was sent to it yet, or the match was sent
 // the seconds given before, within a round trip of the slowest link.
 bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
+
 // The time after which nothing can be on its way from a sender any more:
 // its next heartbeat, due an interval after its last datagram (after the
 // reply's round trip when that was its registration), is late beyond any
-// link.
+// link. The forget time must be longer.
 double overdueAfter(double lastHeard, double interval, bool bAnchored);
 
 // ---- pairing ---------------------------------------------------------------------
 
-bool mayPairWithoutReading(int silentFailures);
 bool keepsItsMatches(uint64_t failedMatchesOfItsNetwork);
-bool mayBePairedUnread(bool bGuesses, bool bMayPairWithoutReading);
-// bGuesses: its judged heartbeats missed its interval more often than they
-// kept it (ReadingEvidence::guesses).
-bool mayGoAsGuest(bool bReads, bool bGuesses, bool bMayPairWithoutReading,
-                  bool bSentAsGuestWithinJoinTime);
-bool mayHost(bool bWaiting, bool bReads, bool bGuesses, bool bMayPairWithoutReading);
+bool mayGoAsGuest(bool bReads, bool bSentAsGuestWithinJoinTime);
+bool mayHost(bool bWaiting, bool bReads);
 // A host's free places: the most it reported, less its players and its
 // guests on their way, or, while guests sent count against it, less the
 // fewest players it reported since and every guest sent.
 int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted);
-bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
-                   bool bGuesses, bool bMayPairWithoutReading);
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads);
 // How many guests on their way a change of the host's count names come: all
 // of them or none.
 int arrivalsNamed(int onTheirWay, int change);
+// Whether a host's report, the seconds given after a guest was sent, may
+// tell of that guest at all.
+bool reportMayTellOf(double sent, double now);
 // Whether a report names a guest on its way as not come.
 bool namesNotCome(int change, bool bUnnamed, double sent, double now);
 
@@ -259,8 +264,10 @@ bool mayGoTo(bool bItself, bool bFailedTogether, bool bItsNetworkKeptAway);
 bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay);
 // Whether a guest may go to an unproven running host: not after one of them
 // failed it within the retry time, and while the game's unproven hosts have
-// few guests on their way, unless the host is of the guest's own address.
-bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress);
+// few guests on their way and this one none, unless the host is of the
+// guest's own address.
+bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress,
+                     bool bGuestOnItsWay);
 
 // ---- judging a guest sent ---------------------------------------------------------
 
@@ -306,9 +313,6 @@ struct GuestFacts {
     bool bHostProven = false;
     bool bToRunningHost = false;
 };
-// Whether a guest sent is judged as its host leaves, rather than at the end
-// of its join time.
-bool isOverAtItsHostsLeave(const GuestFacts& facts);
 enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
 Outcome outcomeOf(const GuestFacts& facts);
 // Whether a guest that came shows its host read its match: a host's count,
@@ -337,6 +341,10 @@ bool mayBePairedAgain(int matchesFailed);
 
 // ---- standing ---------------------------------------------------------------------
 
+// Whether a side that left as its wait ended showed so that it read its
+// match, which its next registration then takes.
+bool reactionShowsItRead(bool bGuest, const GuestFacts& facts);
+
 // The standing a side takes into its next registration: one step up when it
 // reacted to its failed match.
 int standingAfter(int standing, bool bReacted);
@@ -347,9 +355,8 @@ bool guessesWin(int readerFailures);
 // do not win, and to a host whose game a guest got into, or that waited out
 // its patience.
 bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited);
-// Whether a newcomer is told a short interval: while registrants must show
-// they read, unless guesses win.
-bool isToldAShortInterval(bool bMayPairWithoutReading, bool bGuessesWin);
+// Whether a newcomer is told a short interval: unless guesses win.
+bool isToldAShortInterval(bool bGuessesWin);
 
 // ---- what is remembered ---------------------------------------------------------
 

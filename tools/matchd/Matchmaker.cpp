@@ -134,7 +134,6 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         Registrant& registrant = _slots[size_t(slot)];
         heard = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
     }
-    if (heard == ReadingEvidence::Heard::KEPT) takeBackSilence(endpoint(from));
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
     _byLastSeen.pushBack(_slots, slot);
@@ -142,6 +141,9 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     if (bNewcomer) guestCameBack(from, held.bReplyRequested, heard, now);
     if (held.bInGame) {
         onInGame(slot, held, now);
+        // A report that asks for a reply is answered as a registration is:
+        // the interval it is judged by is the one it was told.
+        if (held.bReplyRequested) answer(slot, now);
     } else if (held.bReplyRequested) {
         onRegistration(slot, held, bNewcomer, now);
     } else {
@@ -230,19 +232,26 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     const RecentGuest* trip = recentGuest(endpoint(registrant.address));
     registrant.avoid = trip ? trip->host : NO_ENDPOINT;
     if (bNewcomer) registeredAgain(registrant.address.getIP());
-    if (R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) {
-        registrant.evidence.startsAt(registrant.evidence.interval(), now);
-        reseat(slot);
-        sendRegistered(registrant);
-        registrant.bAnswered = true;
-        registrant.lastAnswered = now;
-    }
+    answer(slot, now);
     if (bChanged && mayLogAbout(registrant.address, now)) {
         logLine("register %s: %s%s%s%s", registrant.address.toString().c_str(),
                 heartbeat.bFriendsGame ? "friends game, keyword '" : "matched game",
                 heartbeat.bFriendsGame ? heartbeat.keyword.c_str() : "",
                 heartbeat.bFriendsGame ? "'" : "", heartbeat.bDoNotMatch ? ", hosts at once" : "");
     }
+}
+
+// A registration is answered with its interval, from which what it shows
+// of its reading starts anew; one that asks again within a second is
+// answered once.
+void Matchmaker::answer(int slot, double now) {
+    Registrant& registrant = _slots[size_t(slot)];
+    if (!R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) return;
+    registrant.evidence.startsAt(registrant.evidence.interval(), now);
+    reseat(slot);
+    sendRegistered(registrant);
+    registrant.bAnswered = true;
+    registrant.lastAnswered = now;
 }
 
 // A waiting session's heartbeat keeps it, in the game it names; one that
@@ -297,16 +306,11 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
     const uint64_t at = endpoint(from);
     const int slot = find(from);
     if (slot >= 0) {
-        std::vector<FollowedHandle> over;
         for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
-            GuestSent* sent = followedOf(guest);
-            if (!sent) continue;
-            sideLeft(*sent, false, now);
-            if (R::isOverAtItsHostsLeave(sent->facts)) over.push_back(guest.followed);
+            if (GuestSent* sent = followedOf(guest)) sideLeft(*sent, false, now);
         }
         if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
         forget(slot, now);
-        for (const FollowedHandle handle : over) judgeNow(handle, now);
         return;
     }
     if (const RecentGuest* recent = recentGuest(at)) {
@@ -332,7 +336,8 @@ void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, double now) {
     } else if (R::leftAsItsWaitEnded(after, wait)) {
         (bGuest ? facts.bGuestReacted : facts.bHostReacted) = true;
         standsAt(bGuest ? sent.guestIP : sent.hostIP,
-                 R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true));
+                 R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true),
+                 R::reactionShowsItRead(bGuest, facts));
     }
 }
 
@@ -394,10 +399,11 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
     newcomer.id = _nextId;
     newcomer.heartbeat.bInGame = false;
     if (heartbeat.bReplyRequested) {
-        const bool bShort = R::isToldAShortInterval(mayPairWithoutReading(), guessesWin());
+        const bool bShort = R::isToldAShortInterval(guessesWin());
         newcomer.evidence.startsAt(
-            R::intervalOf(_settings.secret, newcomer.id, bShort, _settings.interval), now);
+            R::intervalOf(_settings.secret, at, now, bShort, _settings.interval), now);
         newcomer.standing = standingOf(from.getIP());
+        newcomer.bReadItsLastMatch = takesReadingOf(from.getIP());
     } else if (const RememberedPlace* place = rememberedAt(at)) {
         newcomer.evidence = place->evidence;
         newcomer.bReadByGuest = place->bReadByGuest;
@@ -494,10 +500,6 @@ void Matchmaker::forget(int slot, double now) {
 
 // ---- pairing --------------------------------------------------------------------
 
-bool Matchmaker::mayPairWithoutReading() const {
-    return R::mayPairWithoutReading(_silentFailuresStanding);
-}
-
 bool Matchmaker::guessesWin() const {
     return R::guessesWin(int(_readerFailures.size()));
 }
@@ -509,8 +511,7 @@ bool Matchmaker::keepsItsMatches(uint32_t ip) const {
 bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
     const RecentGuest* last = recentGuest(endpoint(registrant.address));
     return R::mayBePairedAgain(registrant.matchesFailed) &&
-           R::mayGoAsGuest(registrant.reads(), registrant.evidence.guesses(),
-                           mayPairWithoutReading(), last && _now - last->sent < R::GUEST_JOIN_TIME);
+           R::mayGoAsGuest(registrant.reads(), last && _now - last->sent < R::GUEST_JOIN_TIME);
 }
 
 bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
@@ -540,8 +541,7 @@ int Matchmaker::roomOf(const Registrant& host) const {
 
 bool Matchmaker::mayTakeGuests(const Registrant& host) const {
     return R::mayTakeGuests(host.bHost, host.bGameRuns, _now < host.restsUntil, roomOf(host),
-                            host.bProven, host.reads(), host.evidence.guesses(),
-                            mayPairWithoutReading());
+                            host.bProven, host.reads());
 }
 
 // Pairs until nobody can be paired: the newest guest of all goes first. A
@@ -584,14 +584,13 @@ int Matchmaker::hostFor(const GameIndex::Game& game, const Registrant& guest) co
 
 int Matchmaker::newHostFor(const GameIndex::Game& game, const Registrant& guest) const {
     if (!R::mayGoToUnproven(_failedAtUnproven.count(guest.address.getIP()) > 0, game.unprovenGuests,
-                            false)) {
+                            false, false)) {
         return -1;
     }
     return firstInTurn(game.unprovenReading, guest, [&](const Registrant& host) {
         return R::fitsAsNewHost(
             _failedMatches.heldBy(host.address.getIP(), AddressShares::NETWORK16),
-            std::any_of(host.guests.begin(), host.guests.end(),
-                        [](const GuestOfHost& g) { return g.bOnItsWay; }));
+            hasGuestOnItsWay(host));
     });
 }
 
@@ -601,10 +600,16 @@ int Matchmaker::unprovenHostFor(const GameIndex::Game& game, const Registrant& g
     const bool bFailedLately = _failedAtUnproven.count(guest.address.getIP()) > 0;
     const auto fit = [&](const Registrant& host) {
         return R::mayGoToUnproven(bFailedLately, game.unprovenGuests,
-                                  host.address.getIP() == guest.address.getIP());
+                                  host.address.getIP() == guest.address.getIP(),
+                                  hasGuestOnItsWay(host));
     };
     const int reading = firstInTurn(game.unprovenReading, guest, fit);
     return reading >= 0 ? reading : firstInTurn(game.unprovenWithRoom, guest, fit);
+}
+
+bool Matchmaker::hasGuestOnItsWay(const Registrant& host) {
+    return std::any_of(host.guests.begin(), host.guests.end(),
+                       [](const GuestOfHost& g) { return g.bOnItsWay; });
 }
 
 int Matchmaker::firstFor(const std::map<long, int>& listed, const Registrant& guest) const {
@@ -676,6 +681,9 @@ void Matchmaker::toldToHost(int hostSlot) {
     Registrant& host = _slots[size_t(hostSlot)];
     host.bWaiting = false;
     host.bAsksForMatch = false;
+    // Its match is held back: a heartbeat before it goes out crossed it,
+    // whatever an earlier match that was lost says.
+    host.matchSentAt = -1.0;
     becomeHost(hostSlot);
     host.bGameRuns = false;
     host.players = 1;
@@ -758,12 +766,10 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
 // ---- the lists ----------------------------------------------------------------
 
 GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
-    const bool bMayPair = mayPairWithoutReading();
     const bool bWithRoom = mayTakeGuests(registrant);
     const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
     const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) &&
-                       R::mayHost(registrant.bWaiting, registrant.reads(),
-                                  registrant.evidence.guesses(), bMayPair);
+                       R::mayHost(registrant.bWaiting, registrant.reads());
     GameIndex::Listing listing;
     listing.game = _games.none();
     if (!bWithRoom && !bGuest && !bHost) return listing;
@@ -897,7 +903,7 @@ void Matchmaker::nameGuests(Registrant& host, int change, double now) {
     const bool bNamesNobody = change < 0 || (change > 0 && come == 0);
     for (GuestOfHost& guest : host.guests) {
         GuestSent* sent = followedOf(guest);
-        if (sent) sent->facts.bHostReported = true;
+        if (sent && R::reportMayTellOf(guest.sent, now)) sent->facts.bHostReported = true;
         // One counted into its host's last place by its silence is still
         // named by a report of room.
         if (guest.bCounted || guest.bNamedNotCome) continue;
@@ -1043,29 +1049,12 @@ void Matchmaker::expire(double now) {
         if (keepsItsMatches(ip) != bKept) replaceNetwork(ip);
         rerank(ip);
     }
-    while (!_silenceWatches.empty() && _silenceWatches.top().until <= now) {
-        const SilenceWatch over = _silenceWatches.top();
-        _silenceWatches.pop();
-        for (int side = 0; side < over.sides; ++side) {
-            const auto watched = _watched.find(over.endpoints[side]);
-            if (watched == _watched.end()) continue;
-            std::vector<long>& ids = watched->second;
-            ids.erase(std::remove(ids.begin(), ids.end(), over.id), ids.end());
-            if (ids.empty()) _watched.erase(watched);
-        }
-    }
-    while (!_silentFailures.empty() && _silentFailures.front().at < now - R::SILENT_MEMORY) {
-        const bool bMayBefore = mayPairWithoutReading();
-        if (!_silentFailures.front().bTakenBack) --_silentFailuresStanding;
-        _silentFailures.pop_front();
-        silentFailuresChanged(bMayBefore);
-    }
-    if (!_readerFailures.empty() && _readerFailures.front() < now - R::SILENT_MEMORY) {
+    if (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
         const bool bGuessesWinBefore = guessesWin();
-        while (!_readerFailures.empty() && _readerFailures.front() < now - R::SILENT_MEMORY) {
+        while (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
             _readerFailures.pop_front();
         }
-        pairingChanged(mayPairWithoutReading(), bGuessesWinBefore);
+        pairingChanged(bGuessesWinBefore);
     }
     while (!_standingsUntil.empty() && _standingsUntil.front().end <= now) {
         const Due over = _standingsUntil.front();
@@ -1153,9 +1142,9 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         }
         const bool bGuestSilent = R::saidNothingOfItsMatch(true, sent.facts, outcome);
         const bool bHostSilent = R::saidNothingOfItsMatch(false, sent.facts, outcome);
-        if (bGuestSilent || bHostSilent) countSilentFailure(sent, bGuestSilent, bHostSilent, now);
-        if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, now);
-        if (R::failedItsMatch(false, sent.facts, outcome)) sideFailed(sent, false, now);
+        if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, bGuestSilent, now);
+        if (R::failedItsMatch(false, sent.facts, outcome))
+            sideFailed(sent, false, bHostSilent, now);
         _output.judged(judgedAs(sent, outcome, bGuestSilent, bHostSilent));
     }
     if (outcome == Outcome::CAME) _output.judged(judgedAs(sent, outcome, false, false));
@@ -1186,18 +1175,21 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
 
 // A reader that failed its match may have guessed its interval: what it
 // showed counts no more, wherever its registrant is now.
-void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, double now) {
+void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, double now) {
     // A game a guest of another address got into runs: a guest that could
     // not get into it, or its host, guessed nothing.
     const bool bRead =
         !sent.facts.bHostProven && (bGuest ? sent.facts.bGuestRead : sent.facts.bHostRead);
     const uint64_t at = bGuest ? sent.guestEndpoint : sent.hostEndpoint;
     const bool bGuessesWinBefore = guessesWin();
-    if (bRead) _readerFailures.push_back(now);
+    // A reader whose match a link lost still waits and says so; a lucky
+    // guess says nothing of the match it never read.
+    if (bRead && bSilent) _readerFailures.push_back(now);
     const int known = find(NetAddress(ipOf(at), uint16_t(at)));
     if (known >= 0 && (bGuest || _slots[size_t(known)].id == sent.hostId)) {
         Registrant& registrant = _slots[size_t(known)];
         ++registrant.matchesFailed;
+        registrant.bReadItsLastMatch = false;
         if (bRead) registrant.evidence.forgetWhatItShowed();
         reseat(known);
         place(known);
@@ -1211,8 +1203,16 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, double now) {
                 if (bRead) trip.evidence.forgetWhatItShowed();
             }
         }
+        // A guest that has not come back yet comes back as its place was
+        // remembered when it was sent: that place holds the failure too.
+        const auto remembered = _rememberedAt.find(at);
+        if (known < 0 && remembered != _rememberedAt.end()) {
+            RememberedPlace& place = *_remembered.holderOf(remembered->second);
+            ++place.matchesFailed;
+            if (bRead) place.evidence.forgetWhatItShowed();
+        }
     }
-    pairingChanged(mayPairWithoutReading(), bGuessesWinBefore);
+    pairingChanged(bGuessesWinBefore);
 }
 
 const char* Matchmaker::judgedAs(const GuestSent& sent, Outcome outcome, bool bGuestSilent,
@@ -1251,69 +1251,12 @@ void Matchmaker::countFailedMatch(uint32_t ip, double now) {
     }
 }
 
-// A side that said nothing may have lost the match and still wait, or its
-// report may have been lost: its next heartbeat, due within its interval,
-// says so by keeping that interval, as a griefer's keeps it by a guess
-// only. Until then the failure stands, so that a griefer that says nothing
-// is counted at once.
-void Matchmaker::countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now) {
-    const bool bMayBefore = mayPairWithoutReading();
-    const long id = _nextSilentFailure++;
-    _silentFailures.push_back({now, id, false});
-    ++_silentFailuresStanding;
-    SilenceWatch watch{now, id, {0, 0}, 0};
-    const auto watchSide = [&](uint64_t at) {
-        if (const ReadingEvidence* evidence = evidenceOf(at)) {
-            watch.until =
-                std::max(watch.until, R::overdueAfter(evidence->lastHeard(), evidence->interval(),
-                                                      evidence->isAnchored()));
-        }
-        _watched[at].push_back(id);
-        watch.endpoints[watch.sides++] = at;
-    };
-    if (bGuest) watchSide(sent.guestEndpoint);
-    if (bHost) watchSide(sent.hostEndpoint);
-    _silenceWatches.push(watch);
-    silentFailuresChanged(bMayBefore);
+void Matchmaker::pairingChanged(bool bGuessesWinBefore) {
+    if (guessesWin() != bGuessesWinBefore) placeEveryone();
 }
 
-void Matchmaker::takeBackSilence(uint64_t at) {
-    const auto watched = _watched.find(at);
-    if (watched == _watched.end()) return;
-    const bool bMayBefore = mayPairWithoutReading();
-    // The failures are numbered in the order they were counted, so one's
-    // number less the oldest's is its place in the list.
-    for (const long id : watched->second) {
-        if (_silentFailures.empty() || id < _silentFailures.front().id) continue;
-        SilentFailure& failure = _silentFailures[size_t(id - _silentFailures.front().id)];
-        if (failure.bTakenBack) continue;
-        failure.bTakenBack = true;
-        --_silentFailuresStanding;
-    }
-    _watched.erase(watched);
-    silentFailuresChanged(bMayBefore);
-}
-
-const ReadingEvidence* Matchmaker::evidenceOf(uint64_t at) const {
-    const int known = find(NetAddress(ipOf(at), uint16_t(at)));
-    if (known >= 0) return &_slots[size_t(known)].evidence;
-    if (const RecentGuest* recent = recentGuest(at)) return &recent->evidence;
-    if (const RememberedPlace* place = rememberedAt(at)) return &place->evidence;
-    return nullptr;
-}
-
-void Matchmaker::silentFailuresChanged(bool bMayPairBefore) {
-    pairingChanged(bMayPairBefore, guessesWin());
-}
-
-void Matchmaker::pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore) {
-    if (mayPairWithoutReading() != bMayPairBefore || guessesWin() != bGuessesWinBefore) {
-        placeEveryone();
-    }
-}
-
-void Matchmaker::standsAt(uint32_t ip, int standing) {
-    Standing stands{ip, standing, _nextStanding++, {}, 0};
+void Matchmaker::standsAt(uint32_t ip, int standing, bool bReadItsMatch) {
+    Standing stands{ip, standing, bReadItsMatch, _nextStanding++, {}, 0};
     stands.hosts.fill(NO_ENDPOINT);
     const auto known = _standingAt.find(ip);
     if (known != _standingAt.end()) {
@@ -1328,6 +1271,15 @@ void Matchmaker::standsAt(uint32_t ip, int standing) {
     if (taken.handle == SharedPlaces<Standing>::NONE) return;
     _standingAt.emplace(ip, taken.handle);
     _standingsUntil.push_back({_now + R::STANDING_MEMORY, taken.handle, stands.serial});
+}
+
+bool Matchmaker::takesReadingOf(uint32_t ip) {
+    const auto known = _standingAt.find(ip);
+    if (known == _standingAt.end()) return false;
+    Standing& standing = *_standings.holderOf(known->second);
+    const bool bRead = standing.bReadItsMatch;
+    standing.bReadItsMatch = false;
+    return bRead;
 }
 
 int Matchmaker::standingOf(uint32_t ip) const {

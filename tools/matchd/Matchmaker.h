@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,11 +63,14 @@ public:
 //   that a guest whose match was lost comes back as it was.
 //
 // Pairing
-// The sessions wait in one line for each game (GameIndex). The newest
-// registrant in line is the next guest; it goes, by the rules, to a new
+// The sessions wait in one line for each game (GameIndex), and are paired
+// once they have shown that they read the replies (a forged registration
+// never does, and a lucky guess does once). The newest reader in line is
+// the next guest; it goes, by the rules, to a new
 // host that reads while nobody in line may host it, else to a proven host
 // with room in the turns of their networks, else to the earliest in line,
-// else to an unproven host with room. A registrant told to host counts as a
+// else to an unproven host with room, one guest at a time until a guest got
+// in. A registrant told to host counts as a
 // host for its guest's join time, whatever it sends meanwhile, and takes
 // more guests only once its game runs; after its match a registrant goes to
 // the back of the line. While guesses win matches (MatchRules::guessesWin),
@@ -86,15 +87,11 @@ public:
 // outcome, a quit first, and the rules say whom it blames:
 // - a failed match counts against the network of each side blamed, and a
 //   host blamed rests;
-// - a side that said nothing of its match is counted at once towards the
-//   server's asking everyone to show that they read before they are
-//   paired. Its next heartbeat that keeps its interval, while that is not
-//   overdue on the slowest link, takes the count back: a lost match, whose
-//   side keeps waiting and says so, is not held as silence, while a sender
-//   that never answers is counted from the first;
 // - a side that failed its match having shown that it reads may have
-//   guessed its interval: what it showed counts no more, and its failure
-//   counts towards guesses winning matches;
+//   guessed its interval: what it showed counts no more, and where it said
+//   nothing of its match (a lucky guess never read it; a player whose match
+//   a link lost still waits and says so) its failure counts towards guesses
+//   winning matches;
 // - a side that left as its wait ended reacted to its match as only a
 //   reader of it could: its address stands a step up in its next
 //   registrations.
@@ -235,6 +232,10 @@ private:
         // The steps it reacted to failed matches by, carried from its
         // address's last tries (standingAfter).
         int standing = 0;
+        // Its address's last try reacted to its match as only its reader
+        // could (MatchRules::reactionShowsItRead): it reads until a
+        // heartbeat of its own guesses, or it fails a match.
+        bool bReadItsLastMatch = false;
         // The matches it failed by its silence in this registration.
         int matchesFailed = 0;
         // Unique to this registrant, so that what is kept about it for later
@@ -278,10 +279,12 @@ private:
         SlotLinks byLastSeen;
         SlotLinks ofNetwork;
 
-        bool reads() const { return bReadByGuest || evidence.reads(); }
+        bool reads() const {
+            return bReadByGuest || evidence.reads() || (bReadItsLastMatch && !evidence.guesses());
+        }
         Shown shown() const {
             return bReadByGuest            ? Shown::PROVEN
-                   : evidence.reads()      ? Shown::READS
+                   : reads()               ? Shown::READS
                    : evidence.guesses()    ? Shown::GUESSES
                    : evidence.isAnchored() ? Shown::HEARD
                                            : Shown::REGISTERED;
@@ -349,27 +352,13 @@ private:
     struct Standing {
         uint32_t ip;
         int standing;
+        // Its last try's reaction showed that it read its match: its next
+        // registration takes that.
+        bool bReadItsMatch;
         long serial;
         std::array<uint64_t, HOSTS_NOT_JOINED> hosts;
         size_t newestHost;
     };
-    // A match failed by a side that said nothing, as it was counted, and
-    // whether it was taken back: that side was heard from after all.
-    struct SilentFailure {
-        double at;
-        long id;
-        bool bTakenBack;
-    };
-    // The sides of a silent failure whose next heartbeat takes it back, until
-    // that heartbeat is overdue.
-    struct SilenceWatch {
-        double until;
-        long id;
-        uint64_t endpoints[2];
-        int sides;
-        bool operator>(const SilenceWatch& other) const { return until > other.until; }
-    };
-
     static constexpr uint64_t NO_ENDPOINT = ~uint64_t(0);
 
     // ---- the events ---------------------------------------------------------
@@ -377,6 +366,7 @@ private:
     void onHeartbeat(const NetAddress& from, const Message::Heartbeat& heartbeat, double now);
     void onInGame(int slot, const Message::Heartbeat& heartbeat, double now);
     void onRegistration(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer, double now);
+    void answer(int slot, double now);
     void onWaiting(int slot, const Message::Heartbeat& heartbeat, bool bNewcomer,
                    ReadingEvidence::Heard heard);
     // A session left the server: a registrant, or a guest sent.
@@ -403,7 +393,6 @@ private:
 
     // ---- pairing ------------------------------------------------------------
 
-    bool mayPairWithoutReading() const;
     bool guessesWin() const;
     bool keepsItsMatches(uint32_t ip) const;
     bool mayGoAsGuest(const Registrant& registrant) const;
@@ -416,6 +405,7 @@ private:
     int hostFor(const GameIndex::Game& game, const Registrant& guest) const;
     int newHostFor(const GameIndex::Game& game, const Registrant& guest) const;
     int unprovenHostFor(const GameIndex::Game& game, const Registrant& guest) const;
+    static bool hasGuestOnItsWay(const Registrant& host);
     // The first of the registrants listed that the guest may be sent to;
     // -1 when none among the first MOST_LOOKED_AT.
     int firstFor(const std::map<long, int>& listed, const Registrant& guest) const;
@@ -479,27 +469,20 @@ private:
     // that quit is judged at once.
     void guestCameBack(const NetAddress& from, bool bRegistration, ReadingEvidence::Heard heard,
                        double now);
-    // A side failed its match: counted, and a reader loses what it showed.
-    void sideFailed(const GuestSent& sent, bool bGuest, double now);
-    void standsAt(uint32_t ip, int standing);
+    // A side failed its match: counted, and a reader loses what it showed;
+    // a silent reader's failure counts towards guesses winning matches.
+    void sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, double now);
+    void standsAt(uint32_t ip, int standing, bool bReadItsMatch);
+    // Whether the address's last try showed that it read its match; its
+    // next registration takes that, once.
+    bool takesReadingOf(uint32_t ip);
     int standingOf(uint32_t ip) const;
     // Whether a player of the address could not join the host lately.
     bool couldNotJoin(uint32_t ip, uint64_t host) const;
     void countFailedMatch(uint32_t ip, double now);
-    // A match failed, and the sides named seemed to say nothing: once each
-    // would have been heard, it counts unless one was.
-    // A match failed by the sides named saying nothing: it counts now, and
-    // comes off again when one of them keeps its interval before its next
-    // heartbeat is overdue (it lost its match, or its report was lost, and
-    // still waits).
-    void countSilentFailure(const GuestSent& sent, bool bGuest, bool bHost, double now);
-    void takeBackSilence(uint64_t endpoint);
-    // The evidence by which the side's next heartbeat is due.
-    const ReadingEvidence* evidenceOf(uint64_t endpoint) const;
-    void silentFailuresChanged(bool bMayPairBefore);
     // The place and the lists of everyone follow a change of whether
-    // registrants must show they read, or guesses win.
-    void pairingChanged(bool bMayPairBefore, bool bGuessesWinBefore);
+    // guesses win.
+    void pairingChanged(bool bGuessesWinBefore);
     void keepAway(int slot, uint32_t network, double now);
     // What the match came to, as the log's summary counts it: by the side
     // that never answered, and what it had shown.
@@ -579,14 +562,6 @@ private:
     // When registrants in line, or hosting, have waited out their patience
     // for a partner of their standing.
     std::deque<Due> _patienceEnds;
-    // The matches failed by a side that said nothing, the oldest first, how
-    // many of them stand, and the sides that may still take them back.
-    std::deque<SilentFailure> _silentFailures;
-    int _silentFailuresStanding = 0;
-    long _nextSilentFailure = 0;
-    std::priority_queue<SilenceWatch, std::vector<SilenceWatch>, std::greater<SilenceWatch>>
-        _silenceWatches;
-    std::unordered_map<uint64_t, std::vector<long>> _watched;
     // When readers failed matches by their silence, the oldest first.
     std::deque<double> _readerFailures;
     // The standings of addresses, each until its retry time is over.

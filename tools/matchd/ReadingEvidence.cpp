@@ -16,7 +16,8 @@ ReadingEvidence::Heard ReadingEvidence::heard(double now, bool bJudged) {
     if (bJudged && MatchRules::keepsItsInterval(gap, _interval)) {
         count(_kept);
         shown = Heard::KEPT;
-    } else if (bJudged && (_bAnchored || MatchRules::isEarlyAfterReply(gap, _interval))) {
+    } else if (bJudged && !MatchRules::isLostBetween(gap, _interval) &&
+               (_bAnchored || MatchRules::isEarlyAfterReply(gap, _interval))) {
         count(_missed);
         shown = Heard::MISSED;
     }

@@ -11,8 +11,9 @@
 // nothing; but it is never early. Each heartbeat after is judged by its gap
 // from the one before (MatchRules::keepsItsInterval), which carries no
 // round trip, only the difference of two datagrams' ways; a heartbeat that
-// cannot be judged (MatchRules::isTimedByItsInterval) moves the reckoning on
-// and proves nothing. The sender reads while the judged heartbeats that kept its
+// cannot be judged (MatchRules::isTimedByItsInterval), or that comes after
+// more than two intervals (MatchRules::isLostBetween), moves the reckoning
+// on and proves nothing. The sender reads while the judged heartbeats that kept its
 // interval outnumber those that missed it: one late or lost heartbeat costs
 // what the next one that keeps the interval gives back, and a guess that
 // misses costs as much, in line or in game.

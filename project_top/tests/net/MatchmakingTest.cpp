@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "MatchRules.h"
@@ -27,12 +28,20 @@ using State = ContextNetManager::State;
 using Strings = std::vector<std::string>;
 
 // Internet sessions against the project's matchmaking server, started on a
-// free loopback port for each test.
+// free loopback port for each test. Nobody is paired before it has shown
+// that it reads the server's replies: a heartbeat that keeps the interval
+// its registered reply told it. The game's sessions do so by themselves;
+// the plain sockets here do it as they do.
 class MatchmakingTest : public SessionScreens {
 protected:
+    // The server's interval and forget time: short, so that sessions show
+    // within a few frames that they read.
+    static constexpr double SERVER_INTERVAL = 1.0;
+    static constexpr double FORGET = 30.0;
+
     void SetUp() override {
         SessionScreens::SetUp();
-        matchd = std::make_unique<MatchServerProcess>(root, 1.0, 30.0);
+        matchd = std::make_unique<MatchServerProcess>(root, SERVER_INTERVAL, FORGET);
         ASSERT_TRUE(matchd->isListening());
         setMatchServer(NetAddress(NetAddress::LOOPBACK, uint16_t(matchd->port())));
     }
@@ -55,6 +64,16 @@ protected:
     static bool playing(const ContextNetManager* screen) {
         return screen->state == State::STATE_PLAYING;
     }
+
+    // The frames within which a waiting session has shown that it reads: its
+    // first waiting heartbeat comes one interval after its registered reply,
+    // the longest interval a newcomer is told at most, in the first frame
+    // after that, and reaches the server within the next.
+    static int framesToRead(double serverInterval = SERVER_INTERVAL) {
+        return framesOf(MatchRules::intervalsTo(true, serverInterval)) + 2;
+    }
+
+    static int framesOf(double seconds) { return int(std::ceil(seconds / FRAME)); }
 
     static std::string matchedWith(const ContextNetManager* partner) {
         return "Matched with: 127.0.0.1:" + std::to_string(partner->_connection->address.getPort());
@@ -82,12 +101,12 @@ protected:
     }
 
     // A waiting session's heartbeat from a plain socket.
-    void sendWaiting(NetConnection& from) {
+    void sendWaiting(NetConnection& from, int maxPlayers = 4) {
         MasterServerMessage::Heartbeat heartbeat;
         heartbeat.productId =
             UString(global->_settings.gameName,
                     strnlen(global->_settings.gameName, sizeof global->_settings.gameName));
-        heartbeat.maxPlayers = 4;
+        heartbeat.maxPlayers = maxPlayers;
         Packet datagram(Packet::NETWORK, 256);
         MasterServerMessage::writeHeartbeat(datagram, heartbeat);
         from.sendRaw(&datagram, server());
@@ -107,6 +126,66 @@ protected:
         }
         return false;
     }
+
+    // The interval the plain socket's registered reply told, waited for; the
+    // other replies before it are dropped.
+    double intervalTold(NetConnection& socket) {
+        double interval = 0.0;
+        EXPECT_TRUE(
+            waitFor([&] { return registeredInterval(socket, interval); }, std::chrono::seconds(5)))
+            << "no registered reply to " << nameOf(socket) << "\n"
+            << matchd->log();
+        return interval;
+    }
+
+    // A plain socket that registers and shows that it reads, as the game's
+    // session does: its first waiting heartbeat comes, on the server's
+    // clock, the interval it was told after the reply.
+    void registerAndRead(NetConnection& player, int maxPlayers = 4) {
+        sendHeartbeat(player, false, 0, maxPlayers);
+        ASSERT_TRUE(matchd->skipClock(intervalTold(player)));
+        sendWaiting(player, maxPlayers);
+    }
+
+    // Players that register together, the server stopped meanwhile so that
+    // it reads them in one go however slowly a busy machine sends them, and
+    // then show that they read: the server's clock moves on to the shortest
+    // interval told, and that player's first waiting heartbeat comes, then to
+    // the next, and so on, each heartbeat read before the clock moves on.
+    void registerTogetherAndRead(const std::vector<std::unique_ptr<NetConnection>>& sockets) {
+        kill(matchd->pid(), SIGSTOP);
+        for (const auto& socket : sockets) sendHeartbeat(*socket, false);
+        kill(matchd->pid(), SIGCONT);
+        std::vector<std::pair<double, NetConnection*>> byInterval;
+        for (const auto& socket : sockets) {
+            byInterval.emplace_back(intervalTold(*socket), socket.get());
+        }
+        std::sort(byInterval.begin(), byInterval.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        double skipped = 0.0;
+        for (const auto& [interval, socket] : byInterval) {
+            ASSERT_TRUE(matchd->skipClock(interval - skipped));
+            skipped = interval;
+            sendWaiting(*socket);
+        }
+        ASSERT_TRUE(matchd->skipClock(0.0));
+    }
+
+    // A plain socket that registers, to host at once or to wait, reports a
+    // running game and shows that it reads, as the game's host does: the
+    // report that follows its registration is a change, which shows
+    // nothing; the same report its interval later keeps it.
+    void hostAndRead(NetConnection& host, int playersHere, int maxPlayers, bool bAtOnce = true) {
+        sendHeartbeat(host, false, 0, maxPlayers, bAtOnce);
+        const double interval = intervalTold(host);
+        sendHeartbeat(host, true, playersHere, maxPlayers);
+        ASSERT_TRUE(matchd->skipClock(interval));
+        sendHeartbeat(host, true, playersHere, maxPlayers);
+    }
+
+    // Waits until the server has read every datagram sent before: it reads
+    // them before a skip of its clock.
+    void serverReadAll() { ASSERT_TRUE(matchd->skipClock(0.0)); }
 
     // The game's leave, as a session sends it when it stops.
     void sendLeave(NetConnection& from) {
@@ -223,6 +302,34 @@ TEST_F(MatchmakingTest, TwoRegistrantsAreMatchedTheFirstHostsTheOtherJoins) {
     EXPECT_NE(std::string::npos, matchd->log().find("match 127.0.0.1:")) << matchd->log();
 }
 
+// At the server's default interval, a newcomer is told 3 to 9 s, and nobody
+// is paired before it has shown that it reads: the second session gets its
+// match no sooner than its first waiting heartbeat can come, the least
+// interval after its registered reply, and no later than the longest (the
+// first, registered before it, has shown it by then too), and the host's
+// match the server holds back, should the second host.
+TEST_F(MatchmakingTest, TwoSessionsArePairedOnceBothHaveShownThatTheyRead) {
+    const double interval = Matchmaker::Settings().interval;
+    matchd.reset();
+    matchd = std::make_unique<MatchServerProcess>(root, interval, Matchmaker::Settings().forget);
+    ASSERT_TRUE(matchd->isListening());
+    setMatchServer(server());
+    ContextNetManager* first = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    ContextNetManager* second = open(NetHost::GAME_INTERNET);
+    ASSERT_TRUE(stepUntil([&] { return second->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    const int soonest = framesOf(MatchRules::intervalsFrom(true, interval)) - 1;
+    const int latest = framesToRead(interval) + framesOf(MatchRules::HOST_MATCH_DELAY);
+    int waited = 0;
+    while (waited < latest && second->state == State::STATE_WAITING_FOR_MATCH) {
+        step();
+        ++waited;
+    }
+    EXPECT_GE(waited, soonest) << matchd->log();
+    ASSERT_NE(State::STATE_WAITING_FOR_MATCH, second->state) << matchd->log();
+    EXPECT_TRUE(stepUntil([&] { return playing(first) && playing(second); }, 300)) << matchd->log();
+}
+
 TEST_F(MatchmakingTest, AFriendsGamePairsOnlyEqualKeywords) {
     ContextNetManager* red = open(NetHost::GAME_INTERNET, true, false, "red");
     ContextNetManager* blue = open(NetHost::GAME_INTERNET, true, false, "blue");
@@ -283,9 +390,12 @@ TEST_F(MatchmakingTest, ARegistrantThatIgnoresOngoingGamesHostsAtOnce) {
     ASSERT_TRUE(stepUntil([&] { return playersOf(own->server) == 2; }, 100));
 }
 
+// It leaves once it has shown that it reads, when the next player would be
+// sent to it.
 TEST_F(MatchmakingTest, ALeavingRegistrantIsForgotten) {
     ContextNetManager* first = open(NetHost::GAME_INTERNET);
     ASSERT_TRUE(stepUntil([&] { return first->state == State::STATE_WAITING_FOR_MATCH; }, 60));
+    steps(framesToRead());
     players.clear();
     ASSERT_TRUE(stepUntil([&] { return matchd->log().find("leave ") != std::string::npos; }, 40));
     ContextNetManager* second = open(NetHost::GAME_INTERNET);
@@ -294,16 +404,12 @@ TEST_F(MatchmakingTest, ALeavingRegistrantIsForgotten) {
 }
 
 // A registrant that falls silent is forgotten after the forget time: a
-// session that registers afterwards waits instead of being sent to it.
+// session that registers afterwards, and shows that it reads, waits instead
+// of being sent to it, though it had shown that it reads too.
 TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
-    matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 30.0, 90.0);
-    ASSERT_TRUE(matchd->isListening());
-    setMatchServer(server());
-
     NetConnection silent(NetAddress(0u, 0));
-    sendHeartbeat(silent, false);
-    ASSERT_TRUE(matchd->skipClock(91.0));
+    registerAndRead(silent);
+    ASSERT_TRUE(matchd->skipClock(FORGET + 1.0));
     const std::string forgotten =
         "forget 127.0.0.1:" + std::to_string(silent.address.getPort()) + ": silent";
     ASSERT_TRUE(waitFor([&] { return matchd->log().find(forgotten) != std::string::npos; },
@@ -312,7 +418,7 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
 
     ContextNetManager* session = open(NetHost::GAME_INTERNET);
     ASSERT_TRUE(stepUntil([&] { return session->state == State::STATE_WAITING_FOR_MATCH; }, 60));
-    steps(20);
+    steps(framesToRead());
     EXPECT_EQ(State::STATE_WAITING_FOR_MATCH, session->state) << matchd->log();
 }
 
@@ -323,11 +429,12 @@ TEST_F(MatchmakingTest, ASilentRegistrantIsForgotten) {
 // that finds every place held by such is told so, while one that left makes
 // room. The games are plain sockets of networks of their own: each host
 // registers to host at once, reports its game at the interval it was told,
-// and counts its guest; the first falls silent, is remembered, and comes
-// back by its report once the second holds the other place.
+// and counts its guest, which has shown that it reads; the first falls
+// silent, is remembered, and comes back by its report once the second holds
+// the other place.
 TEST_F(MatchmakingTest, AServerFullOfGamesThatLetGuestsInRefusesNewcomersWithAnError) {
     matchd.reset();
-    matchd = std::make_unique<MatchServerProcess>(root, 1.0, 30.0, 2);
+    matchd = std::make_unique<MatchServerProcess>(root, SERVER_INTERVAL, FORGET, 2);
     ASSERT_TRUE(matchd->isListening());
     setMatchServer(server());
     NetConnection firstHost(NetAddress(networkAt(1) + 1, 0));
@@ -335,24 +442,18 @@ TEST_F(MatchmakingTest, AServerFullOfGamesThatLetGuestsInRefusesNewcomersWithAnE
     NetConnection secondHost(NetAddress(networkAt(3) + 1, 0));
     NetConnection secondGuest(NetAddress(networkAt(4) + 1, 0));
     const auto hostsAGuest = [&](NetConnection& host, NetConnection& guest) {
-        sendHeartbeat(host, false, 0, 2, true);
-        double interval = 0.0;
-        ASSERT_TRUE(
-            waitFor([&] { return registeredInterval(host, interval); }, std::chrono::seconds(5)));
-        sendHeartbeat(host, true, 1, 2);
-        std::this_thread::sleep_for(std::chrono::duration<double>(interval));
-        sendHeartbeat(host, true, 1, 2);
-        sendHeartbeat(guest, false, 0, 2);
+        ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 1, 2));
+        ASSERT_NO_FATAL_FAILURE(registerAndRead(guest, 2));
         ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(guest))) << matchd->log();
         sendHeartbeat(host, true, 2, 2);
         ASSERT_TRUE(logged("host " + nameOf(host) + ": 2 of 2 players")) << matchd->log();
         ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_JOIN_TIME + 1.0));
     };
-    hostsAGuest(firstHost, firstGuest);
-    ASSERT_TRUE(matchd->skipClock(31.0));
+    ASSERT_NO_FATAL_FAILURE(hostsAGuest(firstHost, firstGuest));
+    ASSERT_TRUE(matchd->skipClock(FORGET + 1.0));
     ASSERT_TRUE(logged("forget " + nameOf(firstHost) + ": silent, its game remembered"))
         << matchd->log();
-    hostsAGuest(secondHost, secondGuest);
+    ASSERT_NO_FATAL_FAILURE(hostsAGuest(secondHost, secondGuest));
     sendHeartbeat(firstHost, true, 2, 2);
     ASSERT_TRUE(
         waitFor([&] { return linesWith("host " + nameOf(firstHost) + ": 2 of 2 players") == 2; },
@@ -373,22 +474,20 @@ TEST_F(MatchmakingTest, AServerFullOfGamesThatLetGuestsInRefusesNewcomersWithAnE
 
 // A guest sent to a running host counts against its room until the host
 // reports it as one of its players, so that no more guests go to a host than
-// it can take. The host and the guests here are plain sockets; the host
-// registers first, as the game's sessions do.
+// it can take. The host and the guests here are plain sockets that show
+// that they read; the host registers first, as the game's sessions do.
 TEST_F(MatchmakingTest, GuestsOnTheWayCountAgainstTheHostsRoom) {
     NetConnection host(NetAddress(0u, 0));
     NetConnection first(NetAddress(0u, 0));
     NetConnection second(NetAddress(0u, 0));
 
-    sendHeartbeat(host, false);
-    sendHeartbeat(host, true, 1, 2);
+    ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 1, 2, false));
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 2 players")) << matchd->log();
-    sendHeartbeat(first, false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(first));
     ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(first))) << matchd->log();
     // The host's next heartbeat comes before the guest has joined.
     sendHeartbeat(host, true, 1, 2);
-    sendHeartbeat(second, false);
-    ASSERT_TRUE(logged("register " + nameOf(second))) << matchd->log();
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(second));
     EXPECT_FALSE(logged("hosts " + nameOf(second))) << matchd->log();
 }
 
@@ -454,14 +553,13 @@ TEST_F(MatchmakingTest, DroppedDatagramsAreLoggedAtABoundedRatePerSender) {
 // free places: the other players are matched with each other.
 TEST_F(MatchmakingTest, AHostThatCyclesItsCountGetsItsFreePlacesAndNoMore) {
     NetConnection host(NetAddress(0u, 0));
-    sendHeartbeat(host, false, 0, 4, true);
-    sendHeartbeat(host, true, 1, 4);
+    ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 1, 4));
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
     auto players = playersFromTheirOwnAddresses(9);
     int guests = 0;
     for (auto& player : players) {
-        sendHeartbeat(*player, false);
-        ASSERT_TRUE(logged("register " + nameOf(*player))) << matchd->log();
+        ASSERT_NO_FATAL_FAILURE(registerAndRead(*player));
+        ASSERT_NO_FATAL_FAILURE(serverReadAll());
         for (int type : repliesTo(host, nullptr)) {
             if (type != MasterServerMessage::MATCH) continue;
             ++guests;
@@ -483,15 +581,13 @@ TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeFewGuests) {
     std::vector<std::unique_ptr<NetConnection>> hosts;
     for (int n = 0; n < 8; ++n) {
         hosts.push_back(std::make_unique<NetConnection>(NetAddress(networkAt(1) + 1, 0)));
-        sendHeartbeat(*hosts.back(), false, 0, 4, true);
-        sendHeartbeat(*hosts.back(), true, 1, 4);
+        ASSERT_NO_FATAL_FAILURE(hostAndRead(*hosts.back(), 1, 4));
     }
     ASSERT_TRUE(waitFor([&] { return linesWith("host " + nameOf(*hosts.back())) == 1; },
                         std::chrono::seconds(5)))
         << matchd->log();
     auto players = playersFromNetworksOfTheirOwn(100, 32);
-    for (auto& player : players) sendHeartbeat(*player, false);
-    ASSERT_TRUE(logged("register " + nameOf(*players.back()))) << matchd->log();
+    ASSERT_NO_FATAL_FAILURE(registerTogetherAndRead(players));
     int guests = 0;
     for (auto& host : hosts) guests += matchesOf(*host);
     EXPECT_EQ(MatchRules::UNPROVEN_GUESTS_AT_ONCE, guests) << matchd->log();
@@ -520,18 +616,17 @@ TEST_F(MatchmakingTest, ARegisteredFloodIsAnsweredOnceASecondAndNotLogged) {
 
 // Players behind one router share its address: matched players do not
 // count against it, so they may all pair with each other, more of them than
-// the address may hold at once. They never play their matches, which in
-// time would fail and ask the address to show that it reads: so they all
-// come while the server is stopped, however slowly a busy machine sends
-// them, and it reads them in one go.
+// the address may hold at once. They never play their matches, which would
+// fail a guest's join time later and count against the address: so they all
+// register together and show that they read within the longest interval a
+// newcomer is told, and the hosts among them get their matches.
 TEST_F(MatchmakingTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
     std::vector<std::unique_ptr<NetConnection>> players;
-    kill(matchd->pid(), SIGSTOP);
     for (int n = 0; n < 64; ++n) {
         players.push_back(std::make_unique<NetConnection>(NetAddress(0u, 0)));
-        sendHeartbeat(*players.back(), false);
     }
-    kill(matchd->pid(), SIGCONT);
+    ASSERT_NO_FATAL_FAILURE(registerTogetherAndRead(players));
+    ASSERT_TRUE(matchd->skipClock(MatchRules::HOST_MATCH_DELAY));
     int matched = 0;
     int refused = 0;
     ASSERT_TRUE(waitFor(
@@ -549,27 +644,32 @@ TEST_F(MatchmakingTest, PlayersBehindOneRouterPairAsManyAsTheyAre) {
     EXPECT_EQ(64, matched) << matchd->log();
 }
 
-// One socket that registers again at once after every match it is sent is
-// matched once in a guest's join time; the other players are matched with
-// each other.
+// One socket that registers again at once after every match it is sent, and
+// shows again that it reads, is matched once in a guest's join time; the
+// other players, who read, are matched with each other. The server's clock
+// moves on by the players' intervals, and by the delay of a match it holds
+// back for the socket as a host from the line, far less than that join time.
 TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
     NetConnection again(NetAddress(networkAt(1) + 1, 0));
-    sendHeartbeat(again, false);
-    ASSERT_TRUE(logged("register " + nameOf(again))) << matchd->log();
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(again));
     int matched = 0;
+    const std::string hostsAGuest = "match " + nameOf(again) + " hosts ";
     auto players = playersFromNetworksOfTheirOwn(100, 8);
     for (auto& player : players) {
-        sendHeartbeat(*player, false);
-        // The server has paired whom it pairs before it reads on, and sent
+        ASSERT_NO_FATAL_FAILURE(registerAndRead(*player));
+        // The server has paired whom it pairs before it reads on, and sends
         // the match it holds back for a host from the line.
-        ASSERT_TRUE(logged("register " + nameOf(*player))) << matchd->log();
-        ASSERT_TRUE(matchd->skipClock(MatchRules::HOST_MATCH_DELAY));
+        ASSERT_NO_FATAL_FAILURE(serverReadAll());
+        if (linesWith(hostsAGuest) > size_t(matched)) {
+            ASSERT_TRUE(matchd->skipClock(MatchRules::HOST_MATCH_DELAY));
+        }
         for (int n = matchesOf(again); n > 0; --n) {
             ++matched;
-            sendHeartbeat(again, false);
+            ASSERT_NO_FATAL_FAILURE(registerAndRead(again));
         }
     }
     ASSERT_TRUE(logged("hosts " + nameOf(*players[6]))) << matchd->log();
+    ASSERT_TRUE(matchd->skipClock(MatchRules::HOST_MATCH_DELAY));
     matched += matchesOf(again);
     EXPECT_EQ(1, matched) << matchd->log();
     EXPECT_EQ(4u, linesWith("match ")) << matchd->log();
@@ -578,19 +678,18 @@ TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
 // A host whose guests came before and whose game then filled falls silent,
 // as a full game does: it is put to no rest, and takes players again once it
 // reports room and its guests' join time is over. The host and the guests
-// are plain sockets that keep the game's timing.
+// are plain sockets that keep the game's timing, and show that they read.
 TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentTakesPlayersAgain) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
-    sendHeartbeat(host, false, 0, 4, true);
-    sendHeartbeat(host, true, 2, 4);
+    ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 2, 4));
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 2 of 4 players")) << matchd->log();
     auto players = playersFromNetworksOfTheirOwn(100, 3);
-    sendHeartbeat(*players[0], false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[0]));
     ASSERT_TRUE(logged("hosts " + nameOf(*players[0]))) << matchd->log();
     // Its guest came.
     sendHeartbeat(host, true, 3, 4);
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 3 of 4 players")) << matchd->log();
-    sendHeartbeat(*players[1], false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[1]));
     ASSERT_TRUE(logged("hosts " + nameOf(*players[1]))) << matchd->log();
     // The game is full and says nothing.
     ASSERT_TRUE(
@@ -599,7 +698,7 @@ TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentTakesPlayersAgain) {
     EXPECT_EQ(0u, linesWith("rest ")) << matchd->log();
     // A player leaves its game.
     sendHeartbeat(host, true, 3, 4);
-    sendHeartbeat(*players[2], false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[2]));
     EXPECT_TRUE(waitFor(
         [&] {
             return matchd->log().find("match " + nameOf(host) + " hosts " + nameOf(*players[2])) !=
@@ -614,11 +713,10 @@ TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentTakesPlayersAgain) {
 // rests: the next players are matched with each other.
 TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
     NetConnection liar(NetAddress(networkAt(1) + 1, 0));
-    sendHeartbeat(liar, false, 0, 4, true);
-    sendHeartbeat(liar, true, 1, 4);
+    ASSERT_NO_FATAL_FAILURE(hostAndRead(liar, 1, 4));
     ASSERT_TRUE(logged("host " + nameOf(liar) + ": 1 of 4 players")) << matchd->log();
     auto players = playersFromNetworksOfTheirOwn(100, 3);
-    sendHeartbeat(*players[0], false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[0]));
     ASSERT_TRUE(logged("match " + nameOf(liar) + " hosts " + nameOf(*players[0]))) << matchd->log();
     // It gives up as its tries end, and leaves.
     ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_BACK_AFTER + 0.1));
@@ -627,8 +725,8 @@ TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
                        NetAddress(liar.address.getIP(), 0).toString().str()))
         << matchd->log();
     ASSERT_TRUE(logged("rest " + nameOf(liar))) << matchd->log();
-    sendHeartbeat(*players[1], false);
-    sendHeartbeat(*players[2], false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[1]));
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[2]));
     EXPECT_TRUE(logged("match " + nameOf(*players[1]) + " hosts " + nameOf(*players[2])))
         << matchd->log();
     EXPECT_EQ(1u, linesWith("match " + nameOf(liar) + " hosts ")) << matchd->log();
@@ -640,29 +738,24 @@ TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
 // network joins it.
 TEST_F(MatchmakingTest, ANoShowKeepsItsNetworkAwayAndNobodyElse) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
-    sendHeartbeat(host, false, 0, 4, true);
-    double interval = 0.0;
-    ASSERT_TRUE(
-        waitFor([&] { return registeredInterval(host, interval); }, std::chrono::seconds(5)));
-    sendHeartbeat(host, true, 1, 4);
-    ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
     // Its report an interval on shows that it reads: its word counts.
-    std::this_thread::sleep_for(std::chrono::duration<double>(interval));
-    sendHeartbeat(host, true, 1, 4);
+    ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 1, 4));
+    ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
     auto griefers = addressesOfOneNetwork(2, 2);
-    sendHeartbeat(*griefers[0], false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*griefers[0]));
     ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*griefers[0])))
         << matchd->log();
     // A report of room sent when a guest that came would have been counted.
-    std::this_thread::sleep_for(std::chrono::duration<double>(MatchRules::NAMED_AFTER));
+    ASSERT_TRUE(matchd->skipClock(MatchRules::NAMED_AFTER));
     sendHeartbeat(host, true, 1, 4);
-    std::this_thread::sleep_for(
-        std::chrono::duration<double>(MatchRules::GUEST_JOIN_TIME - MatchRules::NAMED_AFTER + 1.0));
+    ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_JOIN_TIME - MatchRules::NAMED_AFTER + 1.0));
     NetConnection player(NetAddress(networkAt(100) + 1, 0));
-    sendHeartbeat(player, false);
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(player));
     EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(player))) << matchd->log();
-    sendHeartbeat(*griefers[1], false);
-    ASSERT_TRUE(logged("register " + nameOf(*griefers[1]))) << matchd->log();
+    // The griefer's network, whose player shows that it reads, is not sent
+    // to that host.
+    ASSERT_NO_FATAL_FAILURE(registerAndRead(*griefers[1]));
+    ASSERT_NO_FATAL_FAILURE(serverReadAll());
     EXPECT_EQ(0u, linesWith("probation ")) << matchd->log();
     EXPECT_EQ(0u, linesWith(nameOf(host) + " hosts " + nameOf(*griefers[1]))) << matchd->log();
 }

@@ -58,12 +58,14 @@ void AttacksOnTheServerTest::play(double hurry) {
 
 // A flood of matches with senders that never answer shows in the minute's
 // summary, whatever of its lines the log's budget holds back: what the
-// matches came to, by what their silent side had shown.
+// matches came to, by what their silent side had shown. Blind senders are
+// matched only where a guess at their interval won them the standing of a
+// reader, never on their registration alone.
 TEST_F(AttacksOnTheServerTest, TheSummarySaysWhatTheMatchesCameTo) {
     const std::vector<BlindPattern> patterns = blindPatterns();
-    const auto early = std::find_if(patterns.begin(), patterns.end(),
-                                    [](const BlindPattern& p) { return p.label == "early"; });
-    const MatchAttackCase attack = playersBesideBlindForger(*early, 10.0, 4, 2.0, {});
+    const auto guess = std::find_if(patterns.begin(), patterns.end(),
+                                    [](const BlindPattern& p) { return p.label == "guess-7.5"; });
+    const MatchAttackCase attack = playersBesideBlindForger(*guess, 10.0, 4, 2.0, {});
     MatchServerProcess server(root, 30.0, 90.0);
     ASSERT_TRUE(server.isListening());
     MatchServerLink link(
@@ -73,9 +75,10 @@ TEST_F(AttacksOnTheServerTest, TheSummarySaysWhatTheMatchesCameTo) {
     attack.populate(crowd);
     crowd.runUntil(70.0);
     const std::string log = server.log();
-    EXPECT_NE(std::string::npos,
-              log.find("outcomes: a guest that had only registered never answered: "))
-        << log;
+    const size_t outcomes = log.find("outcomes: ");
+    ASSERT_NE(std::string::npos, outcomes) << log;
+    EXPECT_NE(std::string::npos, log.find("that reads never answered: ", outcomes)) << log;
+    EXPECT_EQ(std::string::npos, log.find("that had only registered never answered")) << log;
 }
 
 std::string attackCaseOnTheServerName(const ::testing::TestParamInfo<MatchAttackCase>& info) {

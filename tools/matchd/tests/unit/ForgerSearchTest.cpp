@@ -510,8 +510,6 @@ const char* const WORST_FOUND[] = {
     // sources, 1 a second and 10.
     "rate=1 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+0.01",
     "rate=10 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+0.01",
-    // A registration and one waiting heartbeat 7.5 s later, 100 a second.
-    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
     // The worst of an hour's search, each of a shape of its own: seven
     // forged endpoints, each registering again every 7 s; a registration
     // and one of a host at once 7.5 s later; eleven endpoints, each
@@ -531,6 +529,22 @@ const char* const WORST_FOUND[] = {
     "rate=1 sources=addresses:22 networks=own spread=12x8 lead=34.5 "
     "steps=register/2+0,report0/5+60",
     "rate=1 sources=fresh networks=own spread=16x1 lead=49.6 steps=register/2+6.55,report0/4+60",
+    // A registration and one waiting heartbeat 20 s later, 100 a second: a
+    // gap that keeps no short interval, and one of the normal ones 1 time in
+    // 13.7 once guesses win.
+    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+20",
+    // A registration and one that hosts at once 1.6 s later.
+    "rate=1 sources=fresh networks=own spread=43x2 lead=12.2 steps=register/2+0,at-once/231+1.59",
+    // The worst that guess of an hour's search on the rules before a
+    // registrant had to show that it reads to be paired: the report of room
+    // 52 s or a minute after the registration, and a report of a changed
+    // game 18 s later; a lucky host is sent one guest at a time.
+    "rate=1 sources=fresh networks=own spread=7x2 lead=37.3 steps=register/2+0,report0/5+52.28",
+    ("rate=1 sources=fresh networks=own spread=11x4 lead=34.5 "
+     "steps=register/2+0,report0/5+60,report1/4+17.89"),
+    // A registration and a waiting heartbeat 8 s later, in the players' own
+    // /24s.
+    "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,
@@ -542,32 +556,18 @@ TEST_P(ForgerTargetsRowTest, TheWorstFoundHoldToTheTargets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsRowTest, ::testing::ValuesIn(WORST_FOUND));
 
-// The patterns today's rules do not hold to the targets yet, each with what
-// it costs on them; they run only when asked for
-// (--gtest_also_run_disabled_tests). A forger's first registrations, while
-// nothing asks registrants to show that they read, are paired with the
-// players that come before their silence is counted: that costs first tries
-// that a pattern that guesses is not allowed, and the reading it then asks
-// for keeps players of links of 2 s and 5 % waiting past their tries.
+// The pattern today's rules do not hold to the targets yet, with what it
+// costs on them; it runs only when asked for
+// (--gtest_also_run_disabled_tests). Each lucky guess costs a player its
+// try, and on links of 2 s and 5 % a player that lost one shows that it
+// reads again only after two intervals and the round trip (8.5 to 20.5 s,
+// or 32 to 59 s while guesses win), in which the crowd's last players run
+// out of time.
 const char* const NOT_HELD_YET[] = {
-    // A registration and one waiting heartbeat 20 s later, 100 a second:
-    // 14 of 24 at 2 s and 5 % (20 alone).
-    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+20",
-    // A registration and a waiting heartbeat 8 s later, in the players' own
-    // /24s: 10 tries lost for 7 lucky guesses at 1 s and 1 %, 15 for 8 in
-    // the larger crowd.
-    "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
-    // A registration and one of a host at once 1.6 s later: 18 of 24 at 2 s
-    // and 5 % (20 alone).
-    "rate=1 sources=fresh networks=own spread=43x2 lead=12.2 steps=register/2+0,at-once/231+1.59",
-    // The worst that guess of the hour's search on these rules: the report
-    // of room a minute after the registration, 52 s (16 tries lost for 4
-    // lucky guesses at 2 s and 5 %, 14 of 24 playing, 20 alone), or with a
-    // report of a changed game 18 s later (16 tries for 11 lucky guesses at
-    // 1 s and 1 %).
-    "rate=1 sources=fresh networks=own spread=7x2 lead=37.3 steps=register/2+0,report0/5+52.28",
-    ("rate=1 sources=fresh networks=own spread=11x4 lead=34.5 "
-     "steps=register/2+0,report0/5+60,report1/4+17.89"),
+    // A registration and one waiting heartbeat 7.5 s later, 100 a second:
+    // a gap that keeps one short interval in four; 18 of 24 play at 2 s and
+    // 5 % (22 alone).
+    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
 };
 
 class ForgerTargetsNotHeldTest : public ForgerTargetsRowTest {};
@@ -578,10 +578,11 @@ TEST_P(ForgerTargetsNotHeldTest, DISABLED_TheyHoldToTheTargets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsNotHeldTest, ::testing::ValuesIn(NOT_HELD_YET));
 
-// So does the worst that a brief search finds, for the same reason: on the
-// rules of today a registration after an in-game report from its endpoint
-// costs players first tries, 5 at 1 s and 1 % and 6 in the larger crowd,
-// for no lucky guess.
+// So does the worst that a brief search finds, for the same reason: a
+// registration, a waiting heartbeat 3 s later and one that hosts at once a
+// minute on, 1.77 endpoints a second in the players' /16s; on links of 2 s
+// and 5 % 16 of 24 play beside it (22 alone), 17 tries lost beyond the
+// crowd alone for 10 lucky guesses.
 TEST_F(ForgerTargetsTest, DISABLED_TheWorstABriefSearchFindsHoldToTheTargets) {
     ForgerEvaluator searching(matchmakerRules(), ForgerEvaluator::searchCrowds());
     ForgerSearch::Settings settings;

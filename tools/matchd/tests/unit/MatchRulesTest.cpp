@@ -89,4 +89,51 @@ TEST(MatchRules, aBlindGuessKeepsAnIntervalAtItsOdds) {
     }
 }
 
+// A gap longer than two intervals and the window's late side held lost
+// heartbeats, and shows nothing; within two intervals a gap shows what it
+// shows.
+TEST(MatchRules, isLostBetween) {
+    EXPECT_FALSE(R::isLostBetween(2.0 * 25.0 + R::HEARTBEAT_LATE, 25.0));
+    EXPECT_TRUE(R::isLostBetween(2.0 * 25.0 + R::HEARTBEAT_LATE + 0.01, 25.0));
+    EXPECT_TRUE(R::isLostBetween(3.0 * 25.0, 25.0));
+    EXPECT_FALSE(R::isLostBetween(1.5 * 25.0, 25.0));
+}
+
+// A reaction to a match shows that its side read it only where the side's
+// own datagram did not bring the match, whose time it then knew, and its
+// partner had shown that it reads: a forger's own registrations, paired
+// with each other, would else time each other's reactions.
+TEST(MatchRules, reactionShowsItRead) {
+    struct ReactionCase {
+        bool bGuest, bTimedIt, bPartnerRead, bPartnerProven, bShows;
+    };
+    for (const ReactionCase& c : {
+             ReactionCase{false, false, true, false, true},
+             ReactionCase{false, true, true, false, false},
+             ReactionCase{false, false, false, false, false},
+             ReactionCase{true, false, true, false, true},
+             ReactionCase{true, false, false, true, true},
+             ReactionCase{true, true, true, true, false},
+             ReactionCase{true, false, false, false, false},
+         }) {
+        R::GuestFacts facts;
+        (c.bGuest ? facts.bGuestTimedIt : facts.bHostTimedIt) = c.bTimedIt;
+        (c.bGuest ? facts.bHostRead : facts.bGuestRead) = c.bPartnerRead;
+        facts.bHostProven = c.bGuest && c.bPartnerProven;
+        EXPECT_EQ(c.bShows, R::reactionShowsItRead(c.bGuest, facts))
+            << c.bGuest << c.bTimedIt << c.bPartnerRead << c.bPartnerProven;
+    }
+}
+
+// An unproven host has one guest on its way at a time, and the game's
+// unproven hosts a few, unless the guest is of the host's own address; a
+// guest that failed at one goes to none for a while.
+TEST(MatchRules, mayGoToUnproven) {
+    EXPECT_TRUE(R::mayGoToUnproven(false, 0, false, false));
+    EXPECT_FALSE(R::mayGoToUnproven(false, 0, false, true));
+    EXPECT_FALSE(R::mayGoToUnproven(false, R::UNPROVEN_GUESTS_AT_ONCE, false, false));
+    EXPECT_TRUE(R::mayGoToUnproven(false, R::UNPROVEN_GUESTS_AT_ONCE, true, true));
+    EXPECT_FALSE(R::mayGoToUnproven(true, 0, true, false));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -113,8 +114,8 @@ struct Step {
         REPORT,
         LEAVE,
         WAIT,
-        // A waiting heartbeat from each of several players, each as it
-        // keeps its interval, in the order they come.
+        // Waiting heartbeats from each of several players, each as it keeps
+        // its interval, round after round, in the order they come.
         EACH_KEEPS_INTERVAL,
         // A datagram that is no request.
         JUNK,
@@ -130,6 +131,9 @@ struct Step {
     // given).
     double after = 0.1;
     bool bKeepsInterval = false;
+    // A registration whose session then shows that it reads: its first
+    // waiting heartbeat keeps the interval its reply told it.
+    bool bThenReads = false;
     // A report's players and the most players a game takes.
     int players = 0;
     int most = 4;
@@ -137,6 +141,8 @@ struct Step {
     std::string product = "ZRKXmasdemo";
     int intervals = 1;
     std::vector<NetAddress> each;
+    // How late each round's heartbeats are.
+    std::vector<double> rounds;
 };
 
 Step reg(const NetAddress& from, int most = 4, double after = 0.1) {
@@ -147,6 +153,19 @@ Step reg(const NetAddress& from, int most = 4, double after = 0.1) {
 Step reg(int n, int most = 4, double after = 0.1) {
     return reg(player(n), most, after);
 }
+// Nobody is paired before it has shown that it reads the replies: a
+// registration as a player's session makes it, which then waits its
+// interval and says it still waits. It is in line from that heartbeat on.
+Step thenReads(Step registration) {
+    registration.bThenReads = true;
+    return registration;
+}
+Step regReads(const NetAddress& from, int most = 4, double after = 0.1) {
+    return thenReads(reg(from, most, after));
+}
+Step regReads(int n, int most = 4, double after = 0.1) {
+    return regReads(player(n), most, after);
+}
 // Registers again once it could have tried the host it was sent to and
 // given up: its game did not begin.
 Step regAgain(int n) {
@@ -156,6 +175,9 @@ Step friends(int n, const char* keyword, double after = 0.1) {
     Step step = reg(n, 4, after);
     step.keyword = keyword;
     return step;
+}
+Step friendsReads(int n, const char* keyword, double after = 0.1) {
+    return thenReads(friends(n, keyword, after));
 }
 Step atOnce(const NetAddress& from, int most = 4, double after = 0.1) {
     Step step{Step::HOST_AT_ONCE, from, after};
@@ -174,17 +196,27 @@ Step waiting(int n, double after = 0.1) {
 // The waiting heartbeat the session sends an interval after its last
 // datagram, the interval it was told (after as many intervals as given, the
 // heartbeats between lost); late by the seconds given.
-Step keepsInterval(int n, double late = 0.0, int intervals = 1) {
-    Step step = waiting(player(n), late);
+Step keepsInterval(const NetAddress& from, double late = 0.0, int intervals = 1) {
+    Step step = waiting(from, late);
     step.bKeepsInterval = true;
     step.intervals = intervals;
     return step;
 }
-Step eachKeepsInterval(const std::vector<int>& players, double late = 0.0, int intervals = 1) {
-    Step step{Step::EACH_KEEPS_INTERVAL, NetAddress(), late};
+Step keepsInterval(int n, double late = 0.0, int intervals = 1) {
+    return keepsInterval(player(n), late, intervals);
+}
+// As many heartbeats from each as there are rounds, the seconds given late:
+// the rounds of players with short intervals and long ones overlap in time.
+Step eachKeepsIntervalIn(const std::vector<int>& players, const std::vector<double>& rounds,
+                         int intervals = 1) {
+    Step step{Step::EACH_KEEPS_INTERVAL, NetAddress(), 0.0};
     step.intervals = intervals;
+    step.rounds = rounds;
     for (int n : players) step.each.push_back(player(n));
     return step;
+}
+Step eachKeepsInterval(const std::vector<int>& players, double late = 0.0, int intervals = 1) {
+    return eachKeepsIntervalIn(players, {late}, intervals);
 }
 Step report(const NetAddress& from, int players, int most = 4, double after = 0.1) {
     Step step{Step::REPORT, from, after};
@@ -197,10 +229,13 @@ Step report(int n, int players, int most = 4, double after = 0.1) {
 }
 // A running host's report an interval after its last one, as the game
 // sends it while nothing happens in its game.
-Step reportKeepingInterval(int n, int players, int most = 4) {
-    Step step = report(n, players, most, 0.0);
+Step reportKeepingInterval(const NetAddress& from, int players, int most = 4) {
+    Step step = report(from, players, most, 0.0);
     step.bKeepsInterval = true;
     return step;
+}
+Step reportKeepingInterval(int n, int players, int most = 4) {
+    return reportKeepingInterval(player(n), players, most);
 }
 // A running host's report from each of several hosts, each an interval
 // after its last datagram, in the order they come.
@@ -236,15 +271,38 @@ std::vector<Step> hostAtOnce(int n, int players = 1, int most = 4) {
     return hostAtOnce(player(n), players, most);
 }
 
+Pairs operator+(Pairs a, const Pairs& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // A host at once whose report an interval on shows that it reads the
-// replies: its word about its guests counts.
-std::vector<Step> readingHostAtOnce(int n) {
-    return hostAtOnce(n) + std::vector<Step>{reportKeepingInterval(n, 1)};
+// replies: it takes guests, and its word about them counts.
+std::vector<Step> readingHostAtOnce(const NetAddress& from, int players = 1, int most = 4) {
+    return hostAtOnce(from, players, most) +
+           std::vector<Step>{reportKeepingInterval(from, players, most)};
+}
+std::vector<Step> readingHostAtOnce(int n, int players = 1, int most = 4) {
+    return readingHostAtOnce(player(n), players, most);
+}
+
+// The guest that proves host n: player PROVER + n, of a /16 of its own.
+constexpr int PROVER = 80;
+
+// A reading host at once that a guest of another address got into (its
+// count named it, and its join time is over) and that left it again: it is
+// proven, and takes guests as its room allows, several on their way at
+// once.
+std::vector<Step> provenHostAtOnce(int n, int players = 1, int most = 4) {
+    return readingHostAtOnce(n, players, most) +
+           std::vector<Step>{regReads(PROVER + n),
+                             report(n, players + 1, most, MatchRules::NAMED_AFTER),
+                             wait(MatchRules::GUEST_JOIN_TIME), report(n, players, most)};
 }
 
 // A case: its script, and what the matchmaker must do with it.
@@ -259,7 +317,34 @@ struct RuleCase {
     int capacity = 8;
     // What the matches it judged came to, in order, where the case says.
     std::vector<std::string> judgedAs = {};
+    // Players that come together: which of them shows first that it reads,
+    // and so which is paired where, is the draw of their intervals. The
+    // pairs are compared with these as one, in any order.
+    std::vector<int> together = {};
 };
+
+// Players that register together and each show that they read as their
+// intervals bring them, in whatever order that is.
+std::vector<Step> comeTogether(const std::vector<int>& players) {
+    std::vector<Step> steps;
+    for (int n : players) steps.push_back(reg(n));
+    steps.push_back(eachKeepsInterval(players));
+    return steps;
+}
+
+// The pairs with the players named as one, in order.
+Pairs asOne(Pairs pairs, const std::vector<int>& together) {
+    if (together.empty()) return pairs;
+    const auto one = [&](int n) {
+        return std::find(together.begin(), together.end(), n) != together.end() ? -1 : n;
+    };
+    for (auto& [host, guest] : pairs) {
+        host = one(host);
+        guest = one(guest);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
 
 class MatchmakerRules : public ::testing::Test {
 protected:
@@ -274,7 +359,7 @@ protected:
             for (const Step& step : c.steps) script.play(step);
             // The matches held back for hosts from the line go out.
             matchmaker.advance(script.now + MatchRules::HOST_MATCH_DELAY);
-            EXPECT_EQ(c.pairs, replies.pairs) << c.name;
+            EXPECT_EQ(asOne(c.pairs, c.together), asOne(replies.pairs, c.together)) << c.name;
             for (const std::string& line : c.lines) {
                 EXPECT_GE(replies.linesWith(line), 1u) << c.name << ": no line " << line;
             }
@@ -308,15 +393,25 @@ protected:
                 return;
             }
             if (step.kind == Step::EACH_KEEPS_INTERVAL) {
-                std::vector<std::pair<double, NetAddress>> due;
-                for (const NetAddress& from : step.each) due.emplace_back(dueOf(step, from), from);
-                std::sort(due.begin(), due.end(),
-                          [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (const auto& [time, from] : due) {
+                // The next heartbeat of each, by when it is due.
+                std::multimap<double, std::pair<NetAddress, size_t>> due;
+                const auto next = [&](const NetAddress& from, size_t round) {
+                    if (round == step.rounds.size()) return;
+                    Step one = step;
+                    one.after = step.rounds[round];
+                    due.emplace(dueOf(one, from), std::make_pair(from, round));
+                };
+                for (const NetAddress& from : step.each) next(from, 0);
+                while (!due.empty()) {
+                    const auto [time, heartbeat] = *due.begin();
+                    due.erase(due.begin());
+                    const NetAddress& from = heartbeat.first;
                     Step one = step.players > 0 ? report(from, step.players, step.most, 0.0)
                                                 : waiting(from, 0.0);
+                    ASSERT_GE(time, now) << "a heartbeat that keeps its interval comes in order";
                     now = time;
                     send(one);
+                    next(from, heartbeat.second + 1);
                 }
                 return;
             }
@@ -328,6 +423,7 @@ protected:
                 now += step.after;
             }
             send(step);
+            if (step.bThenReads) play(keepsInterval(step.from));
         }
 
         double dueOf(const Step& step, const NetAddress& from) {
@@ -358,7 +454,8 @@ protected:
                 h.productId = UString(named.product);
                 h.version = 3.6;
                 h.playersHere = step.players;
-                h.maxPlayers = step.most;
+                // A waiting session names the game it registered for.
+                h.maxPlayers = step.kind == Step::WAITING ? named.most : step.most;
                 Message::writeHeartbeat(datagram, h);
             }
             datagram.rewindToRead();
@@ -377,33 +474,50 @@ protected:
 TEST_F(MatchmakerRules, mayComeIn) {
     expectEach({
         {"a stranger's report of a running game draws nobody",
-         {report(0, 0, 255), reg(1), reg(2)},
+         {report(0, 0, 255), regReads(1), regReads(2)},
          {{1, 2}},
          {"dropped 127.0.0.1:40000: not registered"}},
         {"a stranger's waiting heartbeat is dropped",
-         {waiting(0), reg(1)},
+         {waiting(0), regReads(1)},
          {},
          {"dropped 127.0.0.1:40000: not registered"}},
         {"a full game forgotten for its silence comes back by its report",
-         hostAtOnce(0, 1, 2) + std::vector<Step>{reg(1), wait(100.0), report(0, 1, 2), reg(2)},
+         readingHostAtOnce(0, 1, 2) +
+             std::vector<Step>{regReads(1), wait(100.0), report(0, 1, 2), regReads(2)},
          {{0, 1}, {0, 2}},
          {"forget 127.0.0.1:40000: silent, its game remembered"}},
+        // Back within its join time, it goes as nobody's guest: it hosts the
+        // next.
         {"a guest whose match was lost comes back by its waiting heartbeat",
-         {reg(0), reg(1), leave(0, 5.0), reg(2), keepsInterval(1)},
-         {{0, 1}, {2, 1}}},
+         {regReads(0), regReads(1), keepsInterval(1), regReads(2)},
+         {{0, 1}, {1, 2}}},
     });
 }
 
+// Each registration is told an interval of its own, a draw of its endpoint
+// and the time it came: what other senders register meanwhile changes
+// nothing of it, so a crowd of forged registrations tells a forger nothing
+// of a player's interval, nor moves it.
 TEST_F(MatchmakerRules, intervalOf) {
-    Replies replies;
-    Matchmaker matchmaker(Matchmaker::Settings(), replies);
-    Script script(matchmaker, replies);
-    for (int n = 0; n < 8; ++n) script.play(friends(n, ("alone" + std::to_string(n)).c_str()));
+    const auto toldAt = [](double at, const std::vector<Step>& before, int n) {
+        Replies replies;
+        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Script script(matchmaker, replies);
+        for (const Step& step : before) script.play(step);
+        // The same reading of the clock, to the bit, with a crowd or none.
+        script.now = at;
+        script.play(reg(n, 4, 0.0));
+        return replies.intervals[keyOf(player(n))];
+    };
+    std::vector<Step> crowd;
+    for (int n = 100; n < 1100; ++n) crowd.push_back(reg(n, 4, 0.001));
     std::vector<double> told;
-    for (int n = 0; n < 8; ++n) told.push_back(replies.intervals[keyOf(player(n))]);
-    for (double interval : told) {
-        EXPECT_GE(interval, MatchRules::intervalsFrom(false, INTERVAL));
-        EXPECT_LE(interval, MatchRules::intervalsTo(false, INTERVAL));
+    for (int n = 0; n < 8; ++n) {
+        const double alone = toldAt(10.0, {}, n);
+        EXPECT_GE(alone, MatchRules::intervalsFrom(true, INTERVAL));
+        EXPECT_LE(alone, MatchRules::intervalsTo(true, INTERVAL));
+        EXPECT_EQ(alone, toldAt(10.0, crowd, n)) << "player " << n << " after a crowd";
+        told.push_back(alone);
     }
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told.end(), std::adjacent_find(told.begin(), told.end())) << "each its own";
@@ -433,6 +547,8 @@ TEST_F(MatchmakerRules, readsReplies) {
     std::vector<Step> serverInterval = {waiting(0, INTERVAL)};
     for (int n = 1; n < 8; ++n) serverInterval.push_back(waiting(n, 0.0));
     const double slowLink = MatchRules::LINK_ROUND_TRIP_MOST;
+    // Early by more than the window: it keeps neither one interval nor two.
+    const double early = -MatchRules::HEARTBEAT_WINDOW - 0.1;
     const auto reads = [](const char* name, const std::vector<Step>& heartbeats) {
         return RuleCase{
             name, eightGamesThatWait(heartbeats), {}, {READER_GAVE_WAY}, {GAVE_WAY_UNREAD}};
@@ -451,11 +567,10 @@ TEST_F(MatchmakerRules, readsReplies) {
         readsNot("the first after the reply, across a slow link's round trip, shows nothing yet",
                  {eachKeepsInterval(EIGHT, slowLink)}),
         reads("and the next one, judged from it, shows it: the round trip is not in the gap",
-              {eachKeepsInterval(EIGHT, slowLink), eachKeepsInterval(EIGHT, 2.0 * 0.2)}),
+              {eachKeepsIntervalIn(EIGHT, {slowLink, 2.0 * 0.2})}),
         reads("one that missed it reads once more that kept it follow",
-              {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT), eachKeepsInterval(EIGHT)}),
-        readsNot("but not after as many",
-                 {eachKeepsInterval(EIGHT, -3.0), eachKeepsInterval(EIGHT)}),
+              {eachKeepsIntervalIn(EIGHT, {early, 0.0, 0.0})}),
+        readsNot("but not after as many", {eachKeepsIntervalIn(EIGHT, {early, 0.0})}),
         readsNot("a registration shows its reading anew",
                  {eachKeepsInterval(EIGHT), friends(0, "alone0", 1.0)}),
     });
@@ -515,6 +630,14 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
     routerHeard.push_back(waiting(1, 0.1));
     Step routerNewcomer = reg(behind(0, 107));
     routerNewcomer.keyword = "router7";
+    // Player 0 registers first and shows that it reads last: its first
+    // heartbeat comes late, as over a slow link, and shows nothing; the
+    // next keeps its interval. The others each read in turn before.
+    std::vector<Step> allReadZeroLast = {friends(0, "alone0")};
+    for (int n = 1; n < 8; ++n)
+        allReadZeroLast.push_back(friendsReads(n, ("alone" + std::to_string(n)).c_str()));
+    allReadZeroLast =
+        allReadZeroLast + std::vector<Step>{waiting(0), keepsInterval(0), friends(8, "newcomer")};
     expectEach({
         {"a registration takes the place of the oldest that said nothing since, of any network",
          eightGamesThatWait({}),
@@ -539,16 +662,18 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
          eightGamesThatWait({waiting(3, 1.0)}),
          {},
          {"lost place 127.3.0.1:40003: it went to 127.8.0.1:40008"}},
+        // The others read; 0's first heartbeat comes later than two of any
+        // interval, and shows nothing.
         {"one that comes back by its heartbeat takes the place of a registration",
-         eightGamesThatWait(std::vector<Step>{eachKeepsInterval(EIGHT, 3.0),
-                                              eachKeepsInterval({1, 2, 3, 4, 5, 6, 7})}) +
+         eightGamesThatWait(std::vector<Step>{
+             eachKeepsIntervalIn({1, 2, 3, 4, 5, 6, 7}, {slowLink, 0.0}), waiting(0)}) +
              std::vector<Step>{waiting(0, 1.0)},
          {},
          {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008",
           "lost place 127.8.0.1:40008: it went to 127.0.0.1:40000"}},
         {"where all read the replies, the one heard from longest ago gives way: a forger's "
          "lucky guesses keep no newcomer out",
-         eightGamesThatWait({eachKeepsInterval(EIGHT), keepsInterval(0)}),
+         allReadZeroLast,
          {},
          {"lost place 127.1.0.1:40001: it went to 127.8.0.1:40008"},
          {"neither having shown"}},
@@ -568,8 +693,9 @@ TEST_F(MatchmakerRules, mayBeAnsweredNow) {
 TEST_F(MatchmakerRules, countsHeld) {
     expectEach({
         {"a host's room is held to a game's four players, its own among them",
-         hostAtOnce(0, 0, 255) + std::vector<Step>{reg(1), report(0, 2, 255, 4.0), wait(JOIN_TIME),
-                                                   reg(2), reg(3), reg(4), reg(5)},
+         readingHostAtOnce(0, 0, 255) + std::vector<Step>{regReads(1), report(0, 2, 255, 4.0),
+                                                          wait(JOIN_TIME), regReads(2), regReads(3),
+                                                          regReads(4), regReads(5)},
          {{0, 1}, {0, 2}, {0, 3}, {4, 5}},
          {"host 127.0.0.1:40000: 1 of 4 players"}},
     });
@@ -580,9 +706,11 @@ TEST_F(MatchmakerRules, countsHeld) {
 TEST_F(MatchmakerRules, newestGuest) {
     expectEach({
         {"of three, the second is the first's guest; the third waits",
-         {reg(0), reg(1), reg(2)},
+         {regReads(0), regReads(1), regReads(2)},
          {{0, 1}}},
-        {"the fourth is the third's", {reg(0), reg(1), reg(2), reg(3)}, {{0, 1}, {2, 3}}},
+        {"the fourth is the third's",
+         {regReads(0), regReads(1), regReads(2), regReads(3)},
+         {{0, 1}, {2, 3}}},
     });
 }
 
@@ -590,7 +718,8 @@ TEST_F(MatchmakerRules, newestGuest) {
 // its join time), with two places left.
 // A host that showed that it reads lets its guest in: it is proven.
 std::vector<Step> provenWithTwoPlaces() {
-    return readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
+    return readingHostAtOnce(0) +
+           std::vector<Step>{regReads(1), report(0, 2, 4, 4.0), wait(JOIN_TIME)};
 }
 
 TEST_F(MatchmakerRules, newHostFor) {
@@ -607,37 +736,43 @@ TEST_F(MatchmakerRules, newHostFor) {
     Step reads22 = report(player(22, 2, 0), 1, 4, 0.0);
     reads22.bKeepsInterval = true;
     // A friends game of their own, so that 21 is not sent to a proven host.
-    Step twenty = reg(player(20, 1, 0));
+    Step twenty = regReads(player(20, 1, 0));
     twenty.keyword = "failed";
-    const std::vector<Step> failedOfItsSixteen = {twenty, friends(21, "failed"),
+    const std::vector<Step> failedOfItsSixteen = {twenty, friendsReads(21, "failed"),
                                                   leave(player(20, 1, 0), 1.0), leave(21, 7.0)};
+    // Four guests on their way at once: they come together.
+    RuleCase fewAtOnce{"within the game's unproven hosts' guests at once",
+                       provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(6) + hostAtOnce(7) +
+                           hostAtOnce(8) +
+                           std::vector<Step>{eachReportKeepsInterval({5, 6, 7, 8}, 1)} +
+                           comeTogether({10, 11, 12, 13}),
+                       {{0, 1}, {5, 10}, {6, 11}, {7, 12}, {0, 13}}};
+    fewAtOnce.together = {10, 11, 12, 13};
     expectEach({
         {"a new host that reads gets its first guest before a proven host with room",
-         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reads(5, 1), reg(6)},
+         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reads(5, 1), regReads(6)},
          {{0, 1}, {5, 6}}},
         {"one that has not shown it reads waits while a proven host has room",
-         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reg(6)},
+         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{regReads(6)},
          {{0, 1}, {0, 6}}},
         {"one at a time",
-         provenWithTwoPlaces() + hostAtOnce(5) + std::vector<Step>{reads(5, 1), reg(6), reg(7)},
+         provenWithTwoPlaces() + hostAtOnce(5) +
+             std::vector<Step>{reads(5, 1), regReads(6), regReads(7)},
          {{0, 1}, {5, 6}, {0, 7}}},
         {"not while a registrant in line may host the guest",
          provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(7) +
-             std::vector<Step>{reads(5, 1), reads(7, 2), reg(2), regAgain(2), reg(3)},
+             std::vector<Step>{reads(5, 1), reads(7, 2), regReads(2), thenReads(regAgain(2)),
+                               regReads(3)},
          {{0, 1}, {5, 2}, {0, 3}}},
-        {"within the game's unproven hosts' guests at once",
-         provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(6) + hostAtOnce(7) + hostAtOnce(8) +
-             std::vector<Step>{eachReportKeepsInterval({5, 6, 7, 8}, 1), reg(10), reg(11), reg(12),
-                               reg(13)},
-         {{0, 1}, {5, 10}, {6, 11}, {7, 12}, {0, 13}}},
+        fewAtOnce,
         {"nor for a player whose guest did not get into an unproven host, for its retry time",
          provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(6) +
-             std::vector<Step>{eachReportKeepsInterval({5, 6}, 1), reg(10), leave(10, 8.0),
-                               reg(behind(10, 110))},
+             std::vector<Step>{eachReportKeepsInterval({5, 6}, 1), regReads(10), leave(10, 8.0),
+                               regReads(behind(10, 110))},
          {{0, 1}, {5, 10}, {0, 110}}},
         {"nor one of a /16 that failed a match",
          provenWithTwoPlaces() + failedOfItsSixteen + hostAtOnce(player(22, 2, 0)) +
-             std::vector<Step>{reads22, reg(6)},
+             std::vector<Step>{reads22, regReads(6)},
          {{0, 1}, {0, 6}}},
     });
 }
@@ -647,53 +782,70 @@ TEST_F(MatchmakerRules, provenHostFor) {
     // within a join time: it waits in line to host.
     expectEach({
         {"a proven host with room takes the newcomer before the earliest in line",
-         provenWithTwoPlaces() + std::vector<Step>{reg(2), regAgain(2), reg(3)},
+         provenWithTwoPlaces() +
+             std::vector<Step>{regReads(2), thenReads(regAgain(2)), regReads(3)},
          {{0, 1}, {0, 2}, {0, 3}}},
     });
 }
 
 TEST_F(MatchmakerRules, earliestInLineFor) {
     expectEach({
-        {"the registrant that waited longest hosts", {reg(0), reg(1)}, {{0, 1}}},
+        {"the registrant that waited longest hosts", {regReads(0), regReads(1)}, {{0, 1}}},
         {"a registrant passed over keeps its place",
-         {friends(0, "red"), reg(1), friends(2, "red")},
+         {friendsReads(0, "red"), regReads(1), friendsReads(2, "red")},
          {{0, 2}}},
     });
 }
 
 TEST_F(MatchmakerRules, unprovenHostFor) {
     std::vector<Step> fiveHosts;
-    for (int n = 0; n < 5; ++n) fiveHosts = fiveHosts + hostAtOnce(n);
+    for (int n = 0; n < 5; ++n) fiveHosts = fiveHosts + readingHostAtOnce(n);
+    // Five guests on their way at once: they come together.
+    RuleCase fewAtOnce{
+        "the unproven hosts of a game, of whatever networks, have a few guests on their way",
+        fiveHosts + comeTogether({10, 11, 12, 13, 14}),
+        {{0, 10}, {1, 11}, {2, 12}, {13, 14}}};
+    fewAtOnce.together = {10, 11, 12, 13, 14};
+    // The last shows that it reads within a join time of the first's match:
+    // within two of the longest short intervals and the steps between.
+    RuleCase ownAddress{
+        "a guest of the host's own address risks nobody else's",
+        fiveHosts + comeTogether({10, 11, 12}) + std::vector<Step>{regReads(behind(3, 103))},
+        {{0, 10}, {1, 11}, {2, 12}, {3, 103}}};
+    ownAddress.together = {10, 11, 12};
     expectEach({
         {"a host that let nobody in yet gets a guest that nobody else takes",
-         hostAtOnce(0) + std::vector<Step>{reg(1)},
+         readingHostAtOnce(0) + std::vector<Step>{regReads(1)},
          {{0, 1}}},
-        {"the unproven hosts of a game, of whatever networks, have a few guests on their way",
-         fiveHosts + std::vector<Step>{reg(10), reg(11), reg(12), reg(13), reg(14)},
-         {{0, 10}, {1, 11}, {2, 12}, {13, 14}}},
-        {"one that showed it reads the replies goes first, also once it is no new host",
-         hostAtOnce(0) + hostAtOnce(1) +
-             std::vector<Step>{reportKeepingInterval(1, 1), reg(2), reg(3)},
+        fewAtOnce,
+        {"only one that showed it reads the replies takes guests, also once it is no new host",
+         hostAtOnce(0) + readingHostAtOnce(1) +
+             std::vector<Step>{regReads(2), report(1, 2, 4, MatchRules::NAMED_AFTER), regReads(3)},
          {{1, 2}, {1, 3}}},
+        // A liar that guessed its interval would take a guest for each
+        // place it claims: one guess costs one player's try.
+        {"one guest at a time: the next goes once its count named the last",
+         readingHostAtOnce(1) + std::vector<Step>{regReads(2), regReads(3)},
+         {{1, 2}}},
         {"a player whose guest did not get into one goes to none for its retry time",
-         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0)} + hostAtOnce(2) +
-             std::vector<Step>{reg(behind(1, 101)), reg(3)},
+         readingHostAtOnce(0) + std::vector<Step>{regReads(1), leave(1, 8.0)} +
+             readingHostAtOnce(2) + std::vector<Step>{regReads(behind(1, 101)), regReads(3)},
          {{0, 1}, {101, 3}}},
-        {"a guest of the host's own address risks nobody else's",
-         fiveHosts + std::vector<Step>{reg(10), reg(11), reg(12), reg(behind(3, 103))},
-         {{0, 10}, {1, 11}, {2, 12}, {3, 103}}},
+        ownAddress,
     });
 }
 
 TEST_F(MatchmakerRules, mayGoAsGuest) {
-    // Player 0, sent to host 10, registers again at once; host 11 has room.
+    // Player 0, sent to host 10, says it still waits at its interval (its
+    // match was lost) while host 11 has room; or it registers again at once,
+    // and may go to host 10 again.
+    const std::vector<Step> twoHosts = readingHostAtOnce(10) + readingHostAtOnce(11);
     expectEach({
         {"a sender goes as a guest once in a join time; meanwhile it waits to host",
-         hostAtOnce(10) + std::vector<Step>{reg(0)} + hostAtOnce(11) +
-             std::vector<Step>{regAgain(0), reg(5)},
+         twoHosts + std::vector<Step>{regReads(0), keepsInterval(0), regReads(5)},
          {{10, 0}, {0, 5}}},
         {"one that registers again before it could have tried its host never read its match",
-         hostAtOnce(10) + std::vector<Step>{reg(0)} + hostAtOnce(11) + std::vector<Step>{reg(0)},
+         readingHostAtOnce(10) + std::vector<Step>{regReads(0), regReads(0)},
          {{10, 0}, {10, 0}}},
     });
 }
@@ -704,59 +856,92 @@ TEST_F(MatchmakerRules, mayGoTo) {
     const NetAddress ofTwo(player(2).getIP() + 256, 41002);
     expectEach({
         {"a guest that registers again is not sent to its last host; another of its address is",
-         readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 2, 4, 4.0),
-                                                  report(0, 1, 4, 4.0), reg(1, 4, JOIN_TIME),
-                                                  reg(behind(1, 1001))},
+         readingHostAtOnce(0) + std::vector<Step>{regReads(1), report(0, 2, 4, 4.0),
+                                                  report(0, 1, 4, 4.0), regReads(1, 4, JOIN_TIME),
+                                                  regReads(behind(1, 1001))},
          {{0, 1}, {0, 1001}}},
         {"a host keeps a /16 away whose guest its report named as not come",
-         readingHostAtOnce(0) + std::vector<Step>{reg(1), report(0, 1, 4, MatchRules::NAMED_AFTER),
-                                                  wait(JOIN_TIME), reg(ofTwo), reg(ofOne)},
+         readingHostAtOnce(0) +
+             std::vector<Step>{regReads(1), report(0, 1, 4, MatchRules::NAMED_AFTER),
+                               wait(JOIN_TIME), regReads(ofTwo), regReads(ofOne)},
          {{0, 1}, {0, 1002}},
          {"failed match: counted against 127.1.0.1"}},
     });
 }
 
+// Guests that come together are on their way at once: each after the
+// first goes as the room its host has left allows.
 TEST_F(MatchmakerRules, roomOf) {
+    // A proven host: an unproven one has one guest on its way at a time.
+    RuleCase onItsWay{"a guest on its way takes a place until its host counts it",
+                      provenHostAtOnce(0, 1, 3) + std::vector<Step>{regReads(1), report(0, 1, 3)} +
+                          comeTogether({2, 3, 4}),
+                      {{0, PROVER}, {0, 1}, {0, 2}, {3, 4}}};
+    onItsWay.together = {2, 3, 4};
+    RuleCase reported{"beside the players its host reported, however many came since its guests",
+                      readingHostAtOnce(0) +
+                          std::vector<Step>{regReads(1), report(0, 2, 4, 4.0), report(0, 3)} +
+                          comeTogether({2, 3, 4}),
+                      {{0, 1}, {0, 2}, {3, 4}}};
+    reported.together = {2, 3, 4};
+    // Its one free place taken, the host counts its guest and then reports
+    // it gone: while the guest counts against it, within its join time, it
+    // has no room for the next two (who come within the longest short
+    // interval and the host's report 4 s after the match); once the guest
+    // is judged, it has.
+    RuleCase gone{
+        "a host that reports its guests and then reports them gone gets no more in "
+        "their join time than it had free places",
+        readingHostAtOnce(0, 3, 4) +
+            std::vector<Step>{regReads(1), report(0, 4, 4, 4.0), report(0, 3, 4)} +
+            comeTogether({2, 3}) + std::vector<Step>{wait(JOIN_TIME), report(0, 3, 4), regReads(4)},
+        {{0, 1}, {2, 3}, {0, 4}}};
+    gone.together = {2, 3};
     expectEach({
-        {"a guest on its way takes a place until its host counts it",
-         hostAtOnce(0, 1, 3) + std::vector<Step>{reg(1), report(0, 1, 3), reg(2), reg(3), reg(4)},
-         {{0, 1}, {0, 2}, {3, 4}}},
-        {"beside the players its host reported, however many came since its guests",
-         hostAtOnce(0) +
-             std::vector<Step>{reg(1), report(0, 2, 4, 4.0), report(0, 3), reg(2), reg(3), reg(4)},
-         {{0, 1}, {0, 2}, {3, 4}}},
+        onItsWay,
+        reported,
         {"a guest in the last place of a host that says nothing takes it",
-         hostAtOnce(0, 1, 2) +
-             std::vector<Step>{reg(1), wait(MatchRules::REPORT_AFTER_MATCH), reg(2), reg(3)},
+         readingHostAtOnce(0, 1, 2) + std::vector<Step>{regReads(1),
+                                                        wait(MatchRules::REPORT_AFTER_MATCH),
+                                                        regReads(2), regReads(3)},
          {{0, 1}, {2, 3}},
          {"silent 127.0.0.1:40000: counted as full until it reports"}},
+        // Host 0, proven, of three places, is sent guest 1 and then guest 2
+        // into its last place; its report of guest 1 comes 1.5 s after
+        // guest 2 was sent, before guest 2 could have tried it. The game is
+        // full once guest 2 is in, and says nothing: a newcomer goes to
+        // nobody.
+        {"a report before a guest could have joined says nothing of it",
+         provenHostAtOnce(0, 1, 3) + std::vector<Step>{regReads(1), regReads(2),
+                                                       report(0, 2, 3, 1.5), wait(JOIN_TIME),
+                                                       regReads(3)},
+         {{0, PROVER}, {0, 1}, {0, 2}}},
         {"a guest named as not come takes none",
-         hostAtOnce(0, 1, 2) +
-             std::vector<Step>{reg(1), report(0, 1, 2, MatchRules::NAMED_AFTER), reg(2)},
+         readingHostAtOnce(0, 1, 2) +
+             std::vector<Step>{regReads(1), report(0, 1, 2, MatchRules::NAMED_AFTER), regReads(2)},
          {{0, 1}, {0, 2}}},
-        {"a host that reports its guests and then reports them gone gets its free places",
-         hostAtOnce(0) + std::vector<Step>{reg(1), report(0, 4, 4, 4.0), report(0, 1, 4), reg(2),
-                                           report(0, 4, 4, 4.0), report(0, 1, 4), reg(3),
-                                           report(0, 4, 4, 4.0), report(0, 1, 4), reg(4), reg(5)},
-         {{0, 1}, {0, 2}, {0, 3}, {4, 5}}},
+        gone,
     });
 }
 
 TEST_F(MatchmakerRules, mayTakeGuests) {
     expectEach({
         {"a host whose guest did not get in rests",
-         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0), reg(2), reg(3)},
+         readingHostAtOnce(0) +
+             std::vector<Step>{regReads(1), leave(1, 8.0), regReads(2), regReads(3)},
          {{0, 1}, {2, 3}},
          {"rest 127.0.0.1:40000: a guest it was sent did not get in"}},
+        // It failed its match having shown that it reads: it shows it anew.
         {"after its rest, it takes guests again",
-         hostAtOnce(0) + std::vector<Step>{reg(1), leave(1, 8.0), wait(MatchRules::HOST_REST),
-                                           report(0, 1), reg(2)},
+         readingHostAtOnce(0) + std::vector<Step>{regReads(1), leave(1, 8.0),
+                                                  wait(MatchRules::HOST_REST), report(0, 1),
+                                                  reportKeepingInterval(0, 1), regReads(2)},
          {{0, 1}, {0, 2}}},
         {"a registrant told to host takes more once its game runs",
-         {reg(0), reg(1), reg(2), reg(3), report(0, 2, 4, 4.0), reg(4)},
+         {regReads(0), regReads(1), regReads(2), regReads(3), report(0, 2, 4, 4.0), regReads(4)},
          {{0, 1}, {2, 3}, {0, 4}}},
         {"a full game takes nobody",
-         hostAtOnce(0, 2, 2) + std::vector<Step>{reg(1), reg(2)},
+         readingHostAtOnce(0, 2, 2) + std::vector<Step>{regReads(1), regReads(2)},
          {{1, 2}}},
     });
 }
@@ -764,172 +949,123 @@ TEST_F(MatchmakerRules, mayTakeGuests) {
 // ---- judging a guest sent -----------------------------------------------------
 
 TEST_F(MatchmakerRules, arrivalsNamed) {
-    // Host 0 is sent players 1 and 2 (of /16s of their own) at once, and
-    // reports after they could have come; a player of player 2's /16 comes
-    // once they are judged.
+    // Host 0, proven, is sent players 1 and 2 (of /16s of their own) at
+    // once, and reports after they could have come; a
+    // player of player 2's /16 comes once they are judged.
     const NetAddress ofTwo(player(2).getIP() + 256, 41002);
     const auto twoThenReports = [&](std::vector<int> counts) {
-        std::vector<Step> steps = readingHostAtOnce(0) + std::vector<Step>{reg(1), reg(2)};
+        std::vector<Step> steps = provenHostAtOnce(0) + std::vector<Step>{regReads(1), regReads(2)};
         double after = MatchRules::NAMED_AFTER;
         for (int players : counts) {
             steps.push_back(report(0, players, 4, after));
             after = 1.0;
         }
-        // A guest that nobody names may have said nothing: it shows that
-        // it reads, should reading be asked.
-        Step ofTwoReads = waiting(ofTwo, 0.0);
-        ofTwoReads.bKeepsInterval = true;
-        return steps + std::vector<Step>{wait(JOIN_TIME), reg(ofTwo), ofTwoReads};
+        return steps + std::vector<Step>{wait(JOIN_TIME), regReads(ofTwo)};
     };
     expectEach({
         {"a count up by as many as were on their way names them all come",
          twoThenReports({3}),
-         {{0, 1}, {0, 2}, {0, 1002}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
         {"a count unchanged names them not come",
          twoThenReports({1}),
-         {{0, 1}, {0, 2}},
+         {{0, PROVER}, {0, 1}, {0, 2}},
          {"failed match: counted against 127.2.0.1"}},
         {"a count up by fewer names nobody: any may be the one that came",
          twoThenReports({2}),
-         {{0, 1}, {0, 2}, {0, 1002}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
         // The later report, the same a second on, misses the host's
-        // interval: it takes no guest until a report keeps it.
+        // interval; proven, the host takes the next guest all the same.
         {"nor does a later count: the partial one named nobody",
          twoThenReports({2, 2}),
-         {{0, 1}, {0, 2}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
          {},
          {"failed match"}},
         {"a report a slow link brings before the guest's join names nobody not come",
-         hostAtOnce(0) +
-             std::vector<Step>{reg(1), report(0, 1, 4, 5.0 + MatchRules::LINK_ROUND_TRIP_MOST),
-                               report(0, 2, 4, 1.5), wait(JOIN_TIME), reg(behind(1, 1001))},
+         readingHostAtOnce(0) +
+             std::vector<Step>{regReads(1), report(0, 1, 4, 5.0 + MatchRules::LINK_ROUND_TRIP_MOST),
+                               report(0, 2, 4, 1.5), wait(JOIN_TIME), regReads(behind(1, 1001))},
          {{0, 1}, {0, 1001}},
          {},
          {"failed match"}},
         {"a count that went down names nobody: a player that left may hide one that came",
-         hostAtOnce(0, 2) +
-             std::vector<Step>{reg(1), report(0, 1, 4, 5.0), wait(JOIN_TIME), reg(behind(1, 1001))},
+         readingHostAtOnce(0, 2) + std::vector<Step>{regReads(1), report(0, 1, 4, 5.0),
+                                                     wait(JOIN_TIME), regReads(behind(1, 1001))},
          {{0, 1}, {0, 1001}},
          {},
          {"failed match"}},
     });
 }
 
-// Two matches that nobody keeps, that make everyone show that they read the
-// replies before they are paired; and two newcomers that show nothing, who
-// are paired only while nobody need.
-const std::vector<Step> READING_ASKED = {reg(40), reg(41), reg(42), reg(43), wait(JOIN_TIME + 1.0)};
-const Pairs PAIRED_TO_ASK_READING = {{40, 41}, {42, 43}};
-const std::vector<Step> TWO_NEWCOMERS = {friends(50, "newcomers"), friends(51, "newcomers")};
-
-Pairs operator+(Pairs a, const Pairs& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST_F(MatchmakerRules, outcomeOf) {
     // Players 1 and 2 are matched from the line (player 1 hosts), or player 2
-    // is sent to player 1's running game; then each does as the case says.
-    // A host told to host gets its match HOST_MATCH_DELAY after its guest,
-    // and waits for it HOST_WAITS_FOR_GUEST; a guest gives up once its tries
-    // end, GUEST_BACK_AFTER after its match.
+    // is sent to player 1's running game, each once it has shown that it
+    // reads; then each does as the case says. A host told to host gets its
+    // match HOST_MATCH_DELAY after its guest, and waits for it
+    // HOST_WAITS_FOR_GUEST; a guest gives up once its tries end,
+    // GUEST_BACK_AFTER after its match.
     const double hostGivesUp =
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
     const double guestGivesUp = MatchRules::GUEST_BACK_AFTER + 0.1;
-    const std::vector<Step> fromTheLine = {friends(1, "a"), friends(2, "a")};
-    const std::vector<Step> toTwoPlaces = {reg(1, 2), reg(2, 2)};
-    // Both have shown that they read before they are paired.
-    const std::vector<Step> readersFromTheLine =
-        READING_ASKED + std::vector<Step>{reg(1), reg(2), eachKeepsInterval({1, 2})};
-    const std::vector<Step> toAReadingGame =
-        READING_ASKED + readingHostAtOnce(1) + std::vector<Step>{reg(2), keepsInterval(2)};
-    const std::vector<Step> toARunningGame = hostAtOnce(1) + std::vector<Step>{reg(2)};
+    const std::vector<Step> fromTheLine = {friendsReads(1, "a"), friendsReads(2, "a")};
+    const std::vector<Step> toTwoPlaces = {regReads(1, 2), regReads(2, 2)};
+    const std::vector<Step> toAReadingGame = readingHostAtOnce(1) + std::vector<Step>{regReads(2)};
     const std::string againstHost = "failed match: counted against 127.1.0.1";
     const std::string againstGuest = "failed match: counted against 127.2.0.1";
     const std::string hostRests = "rest 127.1.0.1:40001";
     Step elsewhere = reg(behind(2, 102), 4, 8.0);
     elsewhere.keyword = "elsewhere";
-    // The same again, of players 3 and 4 in a game of their own: two such
-    // matches whose guests showed nothing make everyone show that they
-    // read, and the newcomers wait.
-    const auto twice = [](const std::vector<Step>& steps) {
-        std::vector<Step> again = steps;
-        for (Step& step : again) {
-            if (step.from.getPort() == FIRST_PORT + 1) step.from = player(3);
-            if (step.from.getPort() == FIRST_PORT + 2) step.from = player(4);
-            if (step.keyword == "a") step.keyword = "b";
-        }
-        return steps + again + TWO_NEWCOMERS;
+    // What the match came to, as the log's summary counts it, where a side
+    // said nothing of it.
+    const auto judged = [](RuleCase c, std::vector<std::string> as) {
+        c.judgedAs = std::move(as);
+        return c;
     };
-    const Pairs twoPairs = {{1, 2}, {3, 4}};
-    const Pairs newcomersPaired = {{50, 51}};
+    const std::string guestSilent = "a guest that reads never answered";
     expectEach({
-        // What a sender that cannot read sends after its registration.
-        // Its host, not told yet, is told of no match.
-        {"a guest that says it still waits 10 ms after its registration never kept its match",
-         fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)},
-         {},
-         {againstGuest},
-         {againstHost}},
-        {"nor one that leaves before its tries could end",
-         fromTheLine + std::vector<Step>{leave(2, 1.0), wait(JOIN_TIME)},
-         {},
-         {againstGuest},
-         {againstHost}},
-        {"each costs its side's silence",
-         twice(fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)}),
-         {}},
+        // What a sender that cannot read sends after its match, which a
+        // lucky guess of its interval won it. Its host, not told yet, is
+        // told of no match.
+        judged({"a guest that says it still waits 10 ms after its match never kept it",
+                fromTheLine + std::vector<Step>{waiting(2, 0.01), wait(JOIN_TIME)},
+                {},
+                {againstGuest},
+                {againstHost}},
+               {guestSilent}),
+        judged({"nor one that leaves before its tries could end",
+                fromTheLine + std::vector<Step>{leave(2, 1.0), wait(JOIN_TIME)},
+                {},
+                {againstGuest},
+                {againstHost}},
+               {guestSilent}),
         {"a registration again from its endpoint, as of a session whose reply was lost: "
-         "nobody knows, but a side that showed nothing pays in silence",
-         twice(fromTheLine + std::vector<Step>{friends(2, "a", 3.0), wait(JOIN_TIME)}),
-         twoPairs,
+         "nobody knows",
+         fromTheLine + std::vector<Step>{friends(2, "a", 3.0), wait(JOIN_TIME)},
+         {{1, 2}},
          {},
          {againstHost, againstGuest}},
-        {"so does a leave timed by its own registration, whose host gave up",
-         twice(fromTheLine +
-               std::vector<Step>{leave(1, hostGivesUp), leave(2, 1.4), wait(JOIN_TIME)}),
-         twoPairs,
-         {},
-         {againstHost, againstGuest}},
-        {"and a guest that said nothing while its host gave up",
-         twice(fromTheLine + std::vector<Step>{leave(1, hostGivesUp), wait(JOIN_TIME)}),
-         twoPairs,
-         {},
-         {againstHost, againstGuest}},
-        {"as its host gave up, not a join time later: the next players show that they read",
-         twice(fromTheLine + std::vector<Step>{leave(1, hostGivesUp)}),
-         twoPairs,
-         {},
-         {againstHost, againstGuest}},
-        {"a host's wait that ends as only its match told it costs it nothing",
-         fromTheLine + std::vector<Step>{leave(1, hostGivesUp), wait(JOIN_TIME)} + TWO_NEWCOMERS,
-         Pairs{{1, 2}} + newcomersPaired,
-         {},
-         {againstHost, againstGuest}},
+        judged({"a host's wait that ends as only its match told it shows that it read it",
+                fromTheLine + std::vector<Step>{leave(1, hostGivesUp), wait(JOIN_TIME)},
+                {{1, 2}},
+                {againstGuest},
+                {againstHost}},
+               {guestSilent}),
         {"a host told to host that leaves before its match came failed its guest",
          fromTheLine + std::vector<Step>{leave(1, 1.0), leave(2, guestGivesUp), wait(JOIN_TIME)},
          {},
          {againstHost},
          {againstGuest}},
-        // What players that read do.
-        {"the host gave up, the guest said nothing: the guest did not come",
-         readersFromTheLine + std::vector<Step>{leave(1, hostGivesUp), wait(JOIN_TIME)},
-         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
-         {againstGuest},
-         {againstHost}},
         {"the guest gave up, the host said nothing: the guest did not get in",
-         readersFromTheLine + std::vector<Step>{leave(2, guestGivesUp), wait(JOIN_TIME)},
-         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         fromTheLine + std::vector<Step>{leave(2, guestGivesUp), wait(JOIN_TIME)},
+         {{1, 2}},
          {againstHost, hostRests},
          {againstGuest}},
         {"both gave up: neither is to blame",
-         readersFromTheLine +
-             std::vector<Step>{leave(1, hostGivesUp), leave(2, 1.4), wait(JOIN_TIME)},
-         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         fromTheLine + std::vector<Step>{leave(1, hostGivesUp), leave(2, 1.4), wait(JOIN_TIME)},
+         {{1, 2}},
          {},
          {againstHost, againstGuest}},
         {"neither said anything where a game with room reports: neither kept it",
@@ -944,37 +1080,31 @@ TEST_F(MatchmakerRules, outcomeOf) {
         {"an unproven host that counted its guest, which left, lets nobody in: it is blamed",
          toAReadingGame +
              std::vector<Step>{report(1, 2, 4, 4.0), report(1, 1), leave(2, 4.0), wait(JOIN_TIME)},
-         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         {{1, 2}},
          {againstHost, hostRests},
          {againstGuest}},
         {"one a reader's guest got into before may have had its welcome lost: it loses only "
          "its proof",
-         toAReadingGame + std::vector<Step>{report(1, 2, 4, 4.0), wait(JOIN_TIME), reg(3),
-                                            keepsInterval(3), report(1, 3, 4, 4.0), report(1, 2),
-                                            leave(3, 4.0), wait(JOIN_TIME)},
-         PAIRED_TO_ASK_READING + Pairs{{1, 2}, {1, 3}},
+         toAReadingGame + std::vector<Step>{report(1, 2, 4, 4.0), wait(JOIN_TIME), regReads(3),
+                                            report(1, 3, 4, 4.0), report(1, 2), leave(3, 4.0),
+                                            wait(JOIN_TIME)},
+         {{1, 2}, {1, 3}},
          {},
          {againstHost, hostRests}},
         {"a host that never counted its guest, which left, did not let it in",
          toAReadingGame + std::vector<Step>{report(1, 1, 4, 4.0), leave(2, 4.0), wait(JOIN_TIME)},
-         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         {{1, 2}},
          {againstHost, hostRests},
          {againstGuest}},
-        {"but an unread guest's leave, which any sender can time, rests nobody",
-         toARunningGame + std::vector<Step>{report(1, 1, 4, 4.0), leave(2, 4.0), wait(JOIN_TIME)},
-         {{1, 2}},
-         {},
-         {againstHost, hostRests}},
         {"the guest's address registered again within its join time: nobody knows",
-         toARunningGame + std::vector<Step>{elsewhere, wait(JOIN_TIME)},
+         toAReadingGame + std::vector<Step>{elsewhere, wait(JOIN_TIME)},
          {{1, 2}},
          {},
          {"failed match"}},
         {"a reading host's report named it not come, and it said nothing: it did not come",
-         READING_ASKED + readingHostAtOnce(1) +
-             std::vector<Step>{reg(2), keepsInterval(2), report(1, 1, 4, MatchRules::NAMED_AFTER),
-                               wait(JOIN_TIME)},
-         PAIRED_TO_ASK_READING + Pairs{{1, 2}},
+         toAReadingGame +
+             std::vector<Step>{report(1, 1, 4, MatchRules::NAMED_AFTER), wait(JOIN_TIME)},
+         {{1, 2}},
          {againstGuest},
          {againstHost}},
     });
@@ -985,104 +1115,123 @@ TEST_F(MatchmakerRules, outcomeOf) {
 TEST_F(MatchmakerRules, judgedAs) {
     const double hostGivesUp =
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
-    RuleCase came{"a guest that came", {reg(1, 2), reg(2, 2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
+    RuleCase came{
+        "a guest that came", {regReads(1, 2), regReads(2, 2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
     came.judgedAs = {"match came"};
-    RuleCase early{"a guest that registered and said it still waits at once",
-                   {reg(1), reg(2), waiting(2, 0.01)},
+    RuleCase early{"a guest that said it still waits at once",
+                   {regReads(1), regReads(2), waiting(2, 0.01)},
                    {}};
-    early.judgedAs = {"a guest that had only registered never answered"};
-    RuleCase reader{"a guest that reads, whose host gave up",
-                    READING_ASKED + std::vector<Step>{reg(1), reg(2), eachKeepsInterval({1, 2}),
-                                                      leave(1, hostGivesUp), wait(JOIN_TIME)},
-                    PAIRED_TO_ASK_READING + Pairs{{1, 2}}};
-    reader.judgedAs = {"neither side of a match answered", "neither side of a match answered",
-                       "a guest that reads never answered"};
-    RuleCase neither{"neither", {reg(1), reg(2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
+    early.judgedAs = {"a guest that reads never answered"};
+    RuleCase reader{"a guest whose host gave up",
+                    {regReads(1), regReads(2), leave(1, hostGivesUp), wait(JOIN_TIME)},
+                    {{1, 2}}};
+    reader.judgedAs = {"a guest that reads never answered"};
+    RuleCase neither{"neither", {regReads(1), regReads(2), wait(JOIN_TIME + 1.0)}, {{1, 2}}};
     neither.judgedAs = {"neither side of a match answered"};
     expectEach({came, early, reader, neither});
 }
 
 TEST_F(MatchmakerRules, keepsItsMatches) {
-    // Liars at once of the /24s of one /16 fail two guests, who leave as
-    // their sessions stop; then the /16's registrants are paired with each
+    // Liars at once of the /24s of one /16 fail two guests, who give up as
+    // their tries end; then the /16's registrants are paired with each
     // other, and the others with each other, until the failures are
-    // forgotten.
+    // forgotten. Each guest waits in line, and the liar's report that shows
+    // it reads brings the match: the guest's leave is a reaction only its
+    // match could time, and the guest failed nothing.
     std::vector<Step> twoFailed;
     for (int n = 0; n < 2; ++n) {
-        twoFailed = twoFailed + hostAtOnce(player(20 + n, n, 0)) +
-                    std::vector<Step>{reg(10 + n), leave(10 + n, 8.0), leave(player(20 + n, n, 0))};
+        const NetAddress liar = player(20 + n, n, 0);
+        twoFailed = twoFailed + std::vector<Step>{regReads(10 + n)} + readingHostAtOnce(liar) +
+                    std::vector<Step>{leave(10 + n, MatchRules::GUEST_BACK_AFTER), leave(liar)};
     }
-    // The failed matches' guests said nothing a reader says: the comers
-    // show that they read before they are paired.
-    Step theyRead = eachKeepsInterval({12, 13});
-    theyRead.each.push_back(player(22, 2, 0));
-    theyRead.each.push_back(player(23, 3, 0));
-    const std::vector<Step> fourComers = {reg(12), reg(player(22, 2, 0)), reg(player(23, 3, 0)),
-                                          reg(13), theyRead};
-    expectEach({
-        {"a network that failed two matches is paired with its like",
-         twoFailed + fourComers,
-         {{20, 10}, {21, 11}, {12, 13}, {22, 23}}},
-        {"until they are forgotten",
-         twoFailed + std::vector<Step>{wait(MatchRules::NO_SHOW_MEMORY)} + fourComers,
-         {{20, 10}, {21, 11}, {12, 23}, {22, 13}}},
-    });
+    // Each shows that it reads in turn, within the memory of the failures.
+    const std::vector<Step> fourComers = {regReads(12), regReads(player(22, 2, 0)),
+                                          regReads(player(23, 3, 0)), regReads(13)};
+    RuleCase likeWithLike{"a network that failed two matches is paired with its like",
+                          twoFailed + fourComers,
+                          {{20, 10}, {21, 11}, {22, 23}, {12, 13}}};
+    RuleCase forgotten{"until they are forgotten",
+                       twoFailed + std::vector<Step>{wait(MatchRules::NO_SHOW_MEMORY)} + fourComers,
+                       {{20, 10}, {21, 11}, {12, 22}, {23, 13}}};
+    expectEach({likeWithLike, forgotten});
 }
 
-TEST_F(MatchmakerRules, mayPairWithoutReading) {
-    // Two players from the line, each matched with a griefer that says
-    // nothing: their sessions leave when their games do not begin.
-    const std::vector<Step> oneGriefed = {reg(10), reg(11), leave(10, 5.0)};
-    // A side's silence is judged once its join time is over: a guest on a
-    // slow link may still be on its way when its host gives up.
-    const std::vector<Step> twoGriefed =
-        oneGriefed + std::vector<Step>{reg(12, 4, 1.0), reg(13), leave(12, 5.0), wait(JOIN_TIME)};
-    const std::vector<Step> threeComers = {reg(1), reg(3), reg(2)};
+// Nobody is paired before it has shown that it reads the replies: a
+// registration, and anything after it, may come from any address, and a
+// match with a sender that cannot read costs its partner a try. A
+// registrant shows it by a heartbeat that keeps the interval its registered
+// reply told it; a running host by its reports, unless a guest of another
+// address got into its game.
+TEST_F(MatchmakerRules, nobodyIsPairedBeforeItReads) {
+    const std::string matched = "match 127.";
+    // Registrations alone, as a forger that cannot read sends them: again
+    // and again, from however many addresses.
+    std::vector<Step> registrationsAlone;
+    for (int k = 0; k < 3; ++k) {
+        registrationsAlone =
+            registrationsAlone + std::vector<Step>{reg(0, 4, INTERVAL), reg(1), wait(INTERVAL)};
+    }
+    std::vector<Step> crowd;
+    for (int n = 0; n < 20; ++n) crowd.push_back(reg(n));
+    crowd.push_back(wait(INTERVAL));
+    // Player 0's first heartbeat comes 1 s after its registration, early for
+    // any interval: it misses. Heartbeats at the server's own interval keep
+    // neither one short interval nor two.
+    const std::vector<Step> missesFirst = {reg(0), waiting(0, 1.0), keepsInterval(0)};
+    const std::vector<Step> serversInterval = {reg(0), waiting(0, INTERVAL), waiting(0, INTERVAL),
+                                               waiting(0, INTERVAL)};
+    // Host 0 is proven by its guest, and its reports then miss its interval.
+    const std::vector<Step> provenThenMisses =
+        readingHostAtOnce(0) + std::vector<Step>{regReads(1), report(0, 2, 4, 4.0), wait(JOIN_TIME),
+                                                 report(0, 2, 4, 3.0), report(0, 2, 4, 3.0)};
+    RuleCase bothRead{"two that keep their intervals are paired",
+                      {reg(0), reg(1), eachKeepsInterval({0, 1})},
+                      {{0, 1}}};
+    bothRead.together = {0, 1};
     expectEach({
-        {"after one silent failure, newcomers still pair at once",
-         oneGriefed + threeComers,
-         {{10, 11}, {1, 3}}},
-        {"after two, only those that kept their intervals pair",
-         twoGriefed + threeComers + std::vector<Step>{eachKeepsInterval({1, 2})},
-         {{10, 11}, {12, 13}, {1, 2}}},
-        // Hosts 11 and 13 lose their matches and wait on; their guests give
-        // up and leave.
-        {"a host that lost its match and still waits takes back its silence",
-         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11),
-          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13), reg(1),
-          reg(3), reg(2)},
-         {{11, 10}, {13, 12}, {1, 3}}},
-        {"one that misses its interval takes nothing back",
-         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 1.0),
-          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 1.0), reg(1),
-          reg(3), reg(2)},
-         {{11, 10}, {13, 12}}},
-        {"nor one heard only after its next heartbeat was overdue",
-         {friends(11, "a"), friends(10, "a"), leave(10, 8.0), keepsInterval(11, 0.0, 2),
-          friends(13, "b", 1.0), friends(12, "b"), leave(12, 8.0), keepsInterval(13, 0.0, 2),
-          reg(1), reg(3), reg(2)},
-         {{11, 10}, {13, 12}}},
-        {"a host that gave up and a guest that came too late over a slow link both left: the "
-         "guest's leave, timed by its own registration, shows nothing, and counts",
-         {friends(10, "a"), friends(11, "a"), leave(10, 6.6), leave(11, 1.5), friends(12, "b", 1.0),
-          friends(13, "b"), leave(12, 6.6), leave(13, 1.5), wait(JOIN_TIME), reg(1), reg(3),
-          reg(2)},
-         {{10, 11}, {12, 13}}},
-    });
-}
-
-// While pairing asks no proof of reading, a registrant is paired unless its
-// heartbeats miss its interval more often than they keep it: it guesses at
-// it, as no session does.
-TEST_F(MatchmakerRules, mayBePairedUnread) {
-    expectEach({
-        {"one whose heartbeats miss its interval guesses: it is paired with nobody",
-         {reg(0), waiting(0, 3.0), waiting(0, 3.0), reg(1)},
-         {}},
-        {"until they keep it again", {reg(0), waiting(0, 3.0), keepsInterval(0), reg(1)}, {{0, 1}}},
-        {"a host at once whose reports guess takes no guest",
-         hostAtOnce(0) + std::vector<Step>{report(0, 1, 4, 3.0), report(0, 1, 4, 3.0), reg(1)},
-         {}},
+        {"registrations alone are never paired, however long they wait",
+         registrationsAlone,
+         {},
+         {},
+         {matched}},
+        {"nor however many come", crowd, {}, {}, {matched}, {}, 32},
+        bothRead,
+        {"a reader is not paired with a registration alone",
+         {regReads(0), reg(1), wait(INTERVAL)},
+         {},
+         {},
+         {matched}},
+        {"until that one reads too", {regReads(0), regReads(1)}, {{0, 1}}},
+        {"one whose heartbeat missed its interval does not read by one that keeps it",
+         missesFirst + std::vector<Step>{regReads(1), wait(INTERVAL)},
+         {},
+         {},
+         {matched}},
+        {"but by the next",
+         missesFirst + std::vector<Step>{keepsInterval(0), regReads(1)},
+         {{0, 1}}},
+        {"nor does one that keeps the server's interval",
+         serversInterval + std::vector<Step>{regReads(1), wait(INTERVAL)},
+         {},
+         {},
+         {matched}},
+        {"a host at once takes no guest before it reads",
+         hostAtOnce(0) + std::vector<Step>{regReads(1), wait(INTERVAL)},
+         {},
+         {},
+         {matched}},
+        {"nor one whose reports miss its interval",
+         hostAtOnce(0) + std::vector<Step>{report(0, 1, 4, 3.0), report(0, 1, 4, 3.0), regReads(1),
+                                           wait(INTERVAL)},
+         {},
+         {},
+         {matched}},
+        {"one whose report keeps it does",
+         readingHostAtOnce(0) + std::vector<Step>{regReads(1)},
+         {{0, 1}}},
+        {"and one a guest of another address got into, whatever its reports",
+         provenThenMisses + std::vector<Step>{regReads(2)},
+         {{0, 1}, {0, 2}}},
     });
 }
 
@@ -1091,15 +1240,15 @@ TEST_F(MatchmakerRules, mayBePairedUnread) {
 // is one whose guest quit meanwhile.
 TEST_F(MatchmakerRules, holdMatch) {
     expectEach({
-        {"a host from the line gets its match", {reg(1), reg(2)}, {{1, 2}}},
+        {"a host from the line gets its match", {regReads(1), regReads(2)}, {{1, 2}}},
         {"unless it left before it was due",
-         {reg(1), reg(2), leave(1, MatchRules::HOST_MATCH_DELAY / 2)},
+         {regReads(1), regReads(2), leave(1, MatchRules::HOST_MATCH_DELAY / 2)},
          {}},
         {"or its guest quit: it waits on for the next",
-         {reg(1), reg(2), leave(2, MatchRules::HOST_MATCH_DELAY / 2), reg(3)},
+         {regReads(1), regReads(2), leave(2, MatchRules::HOST_MATCH_DELAY / 2), regReads(3)},
          {{1, 3}}},
         {"or its guest said it still waits at once",
-         {reg(1), reg(2), waiting(2, 0.01), reg(3)},
+         {regReads(1), regReads(2), waiting(2, 0.01), regReads(3)},
          {{1, 3}}},
     });
 }
@@ -1109,7 +1258,7 @@ TEST_F(MatchmakerRules, holdMatch) {
 // that a guest of another address got into would keep its place.
 TEST_F(MatchmakerRules, showsItReadItsMatch) {
     const auto gameOf = [](const NetAddress& guest) {
-        return readingHostAtOnce(0) + std::vector<Step>{reg(guest),       report(0, 2, 4, 4.0),
+        return readingHostAtOnce(0) + std::vector<Step>{regReads(guest),  report(0, 2, 4, 4.0),
                                                         wait(JOIN_TIME),  friends(5, "five"),
                                                         keepsInterval(5), friends(6, "six")};
     };
@@ -1129,12 +1278,12 @@ TEST_F(MatchmakerRules, showsItReadItsMatch) {
 TEST_F(MatchmakerRules, mayBeRemembered) {
     expectEach({
         {"a full game is remembered when it falls silent, and its next player goes to it",
-         {reg(0, 2), reg(1, 2), wait(3600.0), report(0, 1, 2), reg(2, 2)},
+         {regReads(0, 2), regReads(1, 2), wait(3600.0), report(0, 1, 2), regReads(2, 2)},
          {{0, 1}, {0, 2}},
          {"forget 127.0.0.1:40000: silent, its game remembered"}},
         {"until the longest game is over",
-         {reg(0, 2), reg(1, 2), wait(100.0), wait(MatchRules::GAME_LASTS), report(0, 1, 2),
-          reg(2, 2)},
+         {regReads(0, 2), regReads(1, 2), wait(100.0), wait(MatchRules::GAME_LASTS),
+          report(0, 1, 2), regReads(2, 2)},
          {{0, 1}},
          {"dropped 127.0.0.1:40000: not registered"}},
         {"a place lost to another is remembered until the forget time",
@@ -1143,11 +1292,11 @@ TEST_F(MatchmakerRules, mayBeRemembered) {
          {},
          {"lost place 127.0.0.1:40000", "dropped 127.0.0.1:40000: not registered"}},
         {"a registrant that waited is not",
-         {reg(0), wait(100.0), report(0, 1), reg(1)},
+         {regReads(0), wait(100.0), report(0, 1), regReads(1)},
          {},
          {"dropped 127.0.0.1:40000: not registered"}},
         {"a host that left is not",
-         hostAtOnce(0, 2, 2) + std::vector<Step>{leave(0), report(0, 1, 2), reg(1)},
+         readingHostAtOnce(0, 2, 2) + std::vector<Step>{leave(0), report(0, 1, 2), regReads(1)},
          {},
          {"dropped 127.0.0.1:40000: not registered"}},
     });
@@ -1156,12 +1305,12 @@ TEST_F(MatchmakerRules, mayBeRemembered) {
 TEST_F(MatchmakerRules, showsGameBy) {
     expectEach({
         {"a host at once whose first report was lost shows its game an interval later",
-         {atOnce(0), reportKeepingInterval(0, 1), reg(1)},
+         {atOnce(0), reportKeepingInterval(0, 1), reportKeepingInterval(0, 1), regReads(1)},
          {{0, 1}},
          {},
          {"showed no game"}},
         {"one that shows none is forgotten, and not remembered",
-         {atOnce(0), wait(INTERVAL + MatchRules::REPORT_AFTER_MATCH), reg(1), report(0, 1)},
+         {atOnce(0), wait(INTERVAL + MatchRules::REPORT_AFTER_MATCH), regReads(1), report(0, 1)},
          {},
          {"forget 127.0.0.1:40000: showed no game to host",
           "dropped 127.0.0.1:40000: not registered"}},
@@ -1174,22 +1323,26 @@ TEST_F(MatchmakerRules, showsGameBy) {
 // and, for a friends game, its keyword.
 TEST_F(MatchmakerRules, oneLineForEachGame) {
     expectEach({
-        {"two ordinary games: the earlier hosts", {reg(0), reg(1)}, {{0, 1}}},
-        {"a friends game and an ordinary game", {friends(0, "red"), reg(1)}, {}},
-        {"two keywords", {friends(0, "red"), friends(1, "blue")}, {}},
-        {"one keyword", {friends(0, "red"), friends(1, "blue"), friends(2, "red")}, {{0, 2}}},
-        {"two editions", {reg(0), product(1, "ZRKXmasdemoPlus")}, {}},
-        {"one that hosts at once", {atOnce(0), reg(1)}, {}},
-        {"a running host with room", hostAtOnce(0, 1, 2) + std::vector<Step>{reg(1)}, {{0, 1}}},
-        {"a full running host", hostAtOnce(0, 2, 2) + std::vector<Step>{reg(1)}, {}},
+        {"two ordinary games: the earlier hosts", {regReads(0), regReads(1)}, {{0, 1}}},
+        {"a friends game and an ordinary game", {friendsReads(0, "red"), regReads(1)}, {}},
+        {"two keywords", {friendsReads(0, "red"), friendsReads(1, "blue")}, {}},
+        {"one keyword",
+         {friendsReads(0, "red"), friendsReads(1, "blue"), friendsReads(2, "red")},
+         {{0, 2}}},
+        {"two editions", {regReads(0), thenReads(product(1, "ZRKXmasdemoPlus"))}, {}},
+        {"one that hosts at once", {atOnce(0), regReads(1)}, {}},
+        {"a running host with room",
+         readingHostAtOnce(0, 1, 2) + std::vector<Step>{regReads(1)},
+         {{0, 1}}},
+        {"a full running host", readingHostAtOnce(0, 2, 2) + std::vector<Step>{regReads(1)}, {}},
         {"a running host of another game",
-         hostAtOnce(0, 1, 2) + std::vector<Step>{friends(1, "red")},
+         readingHostAtOnce(0, 1, 2) + std::vector<Step>{friendsReads(1, "red")},
          {}},
         {"a waiting one and a host that starts",
-         std::vector<Step>{reg(0)} + hostAtOnce(1),
+         std::vector<Step>{regReads(0)} + readingHostAtOnce(1),
          {{1, 0}}},
         {"a matched host whose game runs",
-         {reg(0), reg(1), report(0, 2, 4, 4.0), reg(2)},
+         {regReads(0), regReads(1), report(0, 2, 4, 4.0), regReads(2)},
          {{0, 1}, {0, 2}}},
         {"another product is refused",
          {product(0, "OtherGame"), product(1, "OtherGame")},
@@ -1200,14 +1353,18 @@ TEST_F(MatchmakerRules, oneLineForEachGame) {
     });
 }
 
-// The partner is found among many registrants of other games.
+// The partner is found among many registrants of other games, each in line
+// as one that reads.
 TEST_F(MatchmakerRules, oneKeywordAmongManyFindsItsPartner) {
     std::vector<Step> steps;
+    std::vector<int> thousand;
     for (int n = 0; n < 1000; ++n) {
         steps.push_back(friends(n, ("keyword" + std::to_string(n)).c_str(), 0.0));
+        thousand.push_back(n);
     }
-    steps.push_back(friends(1000, "keyword617"));
-    steps.push_back(reg(1001));
+    steps.push_back(eachKeepsInterval(thousand));
+    steps.push_back(friendsReads(1000, "keyword617"));
+    steps.push_back(regReads(1001));
     RuleCase c{"a thousand friends games", steps, {{617, 1000}}};
     c.capacity = 4096;
     expectEach({c});
@@ -1216,16 +1373,16 @@ TEST_F(MatchmakerRules, oneKeywordAmongManyFindsItsPartner) {
 TEST_F(MatchmakerRules, anyoneWhoLeavesAGameIsNoLongerItsPartner) {
     expectEach({
         {"one that changed its game",
-         {friends(0, "red"), friends(0, "blue"), friends(1, "red")},
+         {friendsReads(0, "red"), friendsReads(0, "blue"), friendsReads(1, "red")},
          {}},
-        {"one that left", {friends(0, "red"), leave(0), friends(1, "red")}, {}},
+        {"one that left", {friendsReads(0, "red"), leave(0), friendsReads(1, "red")}, {}},
         {"a host that fell silent",
-         hostAtOnce(3) +
-             std::vector<Step>{friends(0, "blue", 50.0), friends(0, "blue", 50.0), reg(4)},
+         readingHostAtOnce(3) +
+             std::vector<Step>{friends(0, "blue", 50.0), friends(0, "blue", 50.0), regReads(4)},
          {},
          {"forget 127.3.0.1:40003: silent"}},
         {"a running host that registers again waits like anybody else",
-         hostAtOnce(0) + std::vector<Step>{reg(0), reg(1), reg(2)},
+         hostAtOnce(0) + std::vector<Step>{regReads(0), regReads(1), regReads(2)},
          {{0, 1}}},
     });
 }
@@ -1245,23 +1402,39 @@ TEST_F(MatchmakerRules, aHeartbeatLooksAtABoundedNumberOfCandidates) {
         return NetAddress(0x7F000001u + (uint32_t(sixteen) << 16) + uint32_t(n),
                           uint16_t(FIRST_PORT + 5000 + (sixteen - 250) * 100 + n));
     };
+    // Everyone shows that it reads, as it must to be paired at all. Each
+    // guest of the blocked player's /16's hosts waits in line until its
+    // host's report shows that it reads, and gives up as its tries end.
     std::vector<Step> blocked;
     for (int n = 0; n < 2; ++n) {
-        blocked = blocked + hostAtOnce(ofSixteen(250, n));
-        blocked = blocked + std::vector<Step>{reg(ofSixteen(251, n)), leave(ofSixteen(251, n))};
+        const NetAddress host = ofSixteen(250, n);
+        const NetAddress guest = ofSixteen(251, n);
+        blocked = blocked + std::vector<Step>{regReads(guest)} + readingHostAtOnce(host) +
+                  std::vector<Step>{leave(guest, MatchRules::GUEST_BACK_AFTER)};
     }
-    blocked.push_back(reg(ofSixteen(250, 50)));
+    blocked.push_back(regReads(ofSixteen(250, 50)));
+    // More than may go to unproven hosts at once come together.
     std::vector<Step> turnedDown;
+    Step turnedDownRead = eachKeepsInterval({});
     for (int n = 0; n <= MatchRules::UNPROVEN_GUESTS_AT_ONCE; ++n) {
         turnedDown.push_back(reg(ofSixteen(251, n)));
+        turnedDownRead.each.push_back(ofSixteen(251, n));
     }
+    turnedDown.push_back(turnedDownRead);
+    // The hosts show their games, all within the shortest interval, and
+    // then that they read; and go on reporting at their intervals.
     std::vector<Step> hosts;
-    std::vector<Step> reports;
+    std::vector<int> hostNumbers;
     for (int i = 0; i < HOSTS; ++i) {
-        hosts.push_back(atOnce(hostNumber(i), 4, 0.001));
-        hosts.push_back(report(hostNumber(i), 1, 4, 0.001));
-        reports.push_back(report(hostNumber(i), 1, 4, 0.001));
+        hosts.push_back(atOnce(hostNumber(i), 4, 0.0001));
+        hosts.push_back(report(hostNumber(i), 1, 4, 0.0001));
+        hostNumbers.push_back(hostNumber(i));
     }
+    hosts.push_back(eachReportKeepsInterval(hostNumbers, 1));
+    // Reports of a changed game, of as many players, before any guest sent
+    // could have come: they show nothing of reading, and cost nothing of it.
+    std::vector<Step> reports;
+    for (int i = 0; i < HOSTS; ++i) reports.push_back(report(hostNumber(i), 1, 3, 0.0001));
     const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
         {"beside a blocked player", blocked + hosts},
         {"beside a player every host turns down", hosts + turnedDown},
@@ -1284,6 +1457,122 @@ TEST_F(MatchmakerRules, aHeartbeatLooksAtABoundedNumberOfCandidates) {
                   uint64_t(HOSTS) * 4 * MatchRules::MOST_LOOKED_AT)
             << name;
     }
+}
+
+// A host from the line that gives up as its wait ends reacts to its match
+// at a time only the match told it, where its guest had shown that it
+// reads: its address's next registration reads at once. A guest's own
+// reading heartbeat brings its match, whose time its sender then knows:
+// its reaction shows nothing. A heartbeat that guesses loses what was
+// carried.
+TEST_F(MatchmakerRules, reactionShowsItRead) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    const std::vector<Step> bothGaveUp = {
+        regReads(1), regReads(2), leave(1, hostGivesUp),
+        leave(2, MatchRules::GUEST_BACK_AFTER - hostGivesUp + 0.1)};
+    expectEach({
+        {"the host's address reads on its next try",
+         bothGaveUp + std::vector<Step>{reg(behind(1, 101)), regReads(3)},
+         {{1, 2}, {101, 3}}},
+        {"the guest's, whose own heartbeat brought the match, does not",
+         bothGaveUp + std::vector<Step>{reg(behind(2, 102)), regReads(3)},
+         {{1, 2}}},
+        {"one carried is lost to heartbeats that guess",
+         bothGaveUp + std::vector<Step>{reg(behind(1, 101)), waiting(behind(1, 101), 1.0),
+                                        waiting(behind(1, 101), 1.0), regReads(3)},
+         {{1, 2}}},
+        {"and a host that quit before its wait could end carries nothing",
+         {regReads(1), regReads(2), leave(1, MatchRules::HOST_MATCH_DELAY + 1.0),
+          reg(behind(1, 101)), regReads(3)},
+         {{1, 2}}},
+    });
+}
+
+// Readers that fail their matches by saying nothing of them, as lucky
+// guesses do, READER_FAILURES times make guesses win: newcomers are then
+// told normal intervals, whose odds are worse for a guess. Readers whose
+// matches failed but that answered as players do (a guest that gave up as
+// its tries ended) make nothing of it. Each of four guests is sent to a
+// host from the line that gives up; the guest answers or says nothing.
+TEST_F(MatchmakerRules, guessesWin) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    const auto toldAfter = [&](bool bGuestsAnswer) {
+        Replies replies;
+        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Script script(matchmaker, replies);
+        for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
+            for (const Step& step : {regReads(n), regReads(n + 1), leave(n, hostGivesUp)}) {
+                script.play(step);
+            }
+            script.play(bGuestsAnswer ? leave(n + 1, MatchRules::GUEST_BACK_AFTER - hostGivesUp)
+                                      : wait(JOIN_TIME));
+        }
+        EXPECT_EQ(size_t(MatchRules::READER_FAILURES), replies.pairs.size());
+        script.play(reg(50));
+        return replies.intervals[keyOf(player(50))];
+    };
+    EXPECT_LE(toldAfter(true), MatchRules::intervalsTo(true, INTERVAL));
+    EXPECT_GE(toldAfter(false), MatchRules::intervalsFrom(false, INTERVAL));
+}
+
+// A report that asks for a reply is answered with its interval as a
+// registration is: the interval it is judged by is one it was told.
+TEST_F(MatchmakerRules, aReportThatAsksForAReplyIsAnswered) {
+    Replies replies;
+    Matchmaker matchmaker(Matchmaker::Settings(), replies);
+    Packet datagram(Packet::NETWORK, 256);
+    Message::Heartbeat h;
+    h.bReplyRequested = true;
+    h.bInGame = true;
+    h.productId = UString("ZRKXmasdemo");
+    h.playersHere = 1;
+    h.maxPlayers = 4;
+    Message::writeHeartbeat(datagram, h);
+    datagram.rewindToRead();
+    datagram.address = player(1);
+    matchmaker.receive(datagram, 1.0);
+    EXPECT_EQ(1, replies.registered);
+    EXPECT_GE(replies.intervals[keyOf(player(1))], MatchRules::intervalsFrom(true, INTERVAL));
+}
+
+// A registration that failed MOST_MATCHES_FAILED matches is paired no more:
+// a player whose matches a link lost that often in a row is one in 160,000
+// on a link that loses one datagram in 20, and its player tries again. A
+// guest whose match failed while it was away (its host said nothing of it
+// within its join time) comes back by its heartbeat as its place was
+// remembered, its failures with it. Its hosts share its /16, whose failed
+// matches pair it with its like, so that nothing else keeps them apart.
+TEST_F(MatchmakerRules, mayBePairedAgain) {
+    constexpr long LINK_LOSES_ONE_IN = 20;
+    constexpr long ONE_PLAYER_IN = 160000;
+    int inARow = 0;
+    for (long oneIn = 1; oneIn < ONE_PLAYER_IN; oneIn *= LINK_LOSES_ONE_IN) ++inARow;
+    EXPECT_EQ(inARow, MatchRules::MOST_MATCHES_FAILED);
+    const NetAddress guest = player(0, 0, 0);
+    const auto failed = [&](int matches) {
+        std::vector<Step> steps = {regReads(guest)};
+        for (int n = 0; n < matches; ++n) {
+            steps = steps + readingHostAtOnce(player(10 + n, 1 + n, 0)) +
+                    std::vector<Step>{wait(JOIN_TIME + 1.0), waiting(guest), keepsInterval(guest)};
+        }
+        return steps + readingHostAtOnce(player(20, 9, 0));
+    };
+    const auto hosted = [](int matches) {
+        Pairs pairs;
+        for (int n = 0; n < matches; ++n) pairs.emplace_back(10 + n, 0);
+        return pairs;
+    };
+    const int most = MatchRules::MOST_MATCHES_FAILED;
+    expectEach({
+        {"one match short of the most, it goes to the next host", failed(most - 1),
+         hosted(most - 1) + Pairs{{20, 0}}},
+        {"after the most, to none", failed(most), hosted(most)},
+        {"its registration again is paired",
+         failed(most) + std::vector<Step>{regReads(guest)} + readingHostAtOnce(player(21, 10, 0)),
+         hosted(most) + Pairs{{20, 0}}},
+    });
 }
 
 // A registrant that repeats itself costs the log nothing, while a heartbeat

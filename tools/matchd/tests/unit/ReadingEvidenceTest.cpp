@@ -112,7 +112,8 @@ TEST(ReadingEvidence, ASweepOfBlindGuessesShowsNothingByItsEnd) {
         long readingAtTheEnd = 0;
         for (long id = 0; id < REGISTRATIONS; ++id) {
             ReadingEvidence evidence;
-            evidence.startsAt(MatchRules::intervalOf(0x5eedu, id, range.bQuick, 30.0), 0.0);
+            evidence.startsAt(
+                MatchRules::intervalOf(0x5eedu, uint64_t(id), 0.0, range.bQuick, 30.0), 0.0);
             double now = 0.0;
             for (double gap : range.gaps) {
                 now += gap;

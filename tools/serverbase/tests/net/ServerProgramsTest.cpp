@@ -82,7 +82,7 @@ TEST(ServerPrograms, RefuseCommandLinesThatCannotWork) {
         {MATCHD,
          {"--port", "23458", "--interval", "100000000", "--forget", "300000000"},
          "--interval 100000000 is above 156.368: a player would take longer to show that it "
-         "reads than the server remembers the failures that ask it to"},
+         "reads than the server remembers failed matches"},
         {MATCHD,
          {"--port", "23458", "--capacity", "1"},
          "--capacity 1 is not a whole number from 2 to 2097151"},
@@ -147,9 +147,9 @@ TEST_F(ServerLogs, TheMatchmakersLogSaysWhatSessionsAreToldAndWhatItRefused) {
     };
     const Case cases[] = {
         {30.0, 90.0,
-         "sessions are told to send a heartbeat every 15.475 to 28.5 s (3 to 9 s while they must "
-         "show that they read the replies) and are forgotten after 90 s of silence"},
-        {7.0, 20.0, "every 3.975 to 6.65 s (0.7 to 2.1 s while"},
+         "sessions are told to send a heartbeat every 3 to 9 s (15.475 to 28.5 s while guesses win "
+         "matches), are paired once they keep it, and are forgotten after 90 s of silence"},
+        {7.0, 20.0, "every 0.7 to 2.1 s (3.975 to 6.65 s while"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path folder = root / std::to_string(c.interval);
