@@ -621,6 +621,13 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
         step.keyword = "router" + std::to_string(n);
         routerGames.push_back(step);
     }
+    // Seven senders each register and report a game a moment later, as a
+    // flood does from forged sources: the report shows nothing.
+    std::vector<Step> reportedAfterRegistering;
+    for (int n = 10; n < 17; ++n) {
+        reportedAfterRegistering.push_back(reg(n));
+        reportedAfterRegistering.push_back(report(n, 1, 4, 0.01));
+    }
     // Each shows in turn that it reads, as does the other player.
     const double slowLink = MatchRules::LINK_ROUND_TRIP_MOST;
     Step routerRead{Step::EACH_KEEPS_INTERVAL, NetAddress(), 0.0};
@@ -649,6 +656,12 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
          eightGamesThatWait({keepsInterval(0, slowLink)}),
          {},
          {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008"}},
+        {"a registration keeps its place against later senders that reported since",
+         reportedAfterRegistering +
+             std::vector<Step>{reg(0), reg(17, 4, 0.1), report(17, 1, 4, 0.01)},
+         {},
+         {"lost place 127.10.0.1:40010: it went to 127.17.0.1:40017"},
+         {"lost place 127.0.0.1:40000"}},
         {"among readers, the newest of the network that holds the most gives way",
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
              std::vector<Step>{friends(2, "newcomer")},
