@@ -1219,15 +1219,13 @@ const char* Matchmaker::judgedAs(const GuestSent& sent, Outcome outcome, bool bG
                                  bool bHostSilent) {
     static const char* const guestSilent[] = {
         "a guest whose heartbeats guessed never answered",
-        "a guest that had only registered never answered",
-        "a guest heard from but not reading never answered",
+        "a guest that had not shown that it reads never answered",
         "a guest that reads never answered",
         "a guest a game had let in never answered",
     };
     static const char* const hostSilent[] = {
         "a host whose heartbeats guessed never answered",
-        "a host that had only registered never answered",
-        "a host heard from but not reading never answered",
+        "a host that had not shown that it reads never answered",
         "a host that reads never answered",
         "a host a guest had got in to never answered",
     };

@@ -45,10 +45,11 @@ public:
 // - Registrants: each session that registered, in a place of its own. The
 //   places are at most the capacity (ReaderPlaces): a newcomer takes the
 //   place of one that showed least of itself (heartbeats that guess, then a
-//   registration alone, then heard but not reading, then reading), and one
+//   registration that has not shown that it reads, then reading), and one
 //   whose game a guest of another address got into gives way only to its
-//   like. Within a kind, the rule of AddressShares names who goes where a
-//   crowd crowds, and else the one heard from longest ago goes.
+//   like. Registrations go in the order they came; among readers, the rule
+//   of AddressShares names who goes where a crowd crowds, and else the one
+//   heard from longest ago goes.
 // - What each registration showed of its reading (ReadingEvidence), from the
 //   interval it was told and the heartbeats that kept it or missed it.
 // - Standings: for each address whose player reacted to a failed match as
@@ -283,11 +284,10 @@ private:
             return bReadByGuest || evidence.reads() || (bReadItsLastMatch && !evidence.guesses());
         }
         Shown shown() const {
-            return bReadByGuest            ? Shown::PROVEN
-                   : reads()               ? Shown::READS
-                   : evidence.guesses()    ? Shown::GUESSES
-                   : evidence.isAnchored() ? Shown::HEARD
-                                           : Shown::REGISTERED;
+            return bReadByGuest         ? Shown::PROVEN
+                   : reads()            ? Shown::READS
+                   : evidence.guesses() ? Shown::GUESSES
+                                        : Shown::REGISTERED;
         }
     };
     using ByLastSeen = SlotList<Registrant, &Registrant::byLastSeen>;

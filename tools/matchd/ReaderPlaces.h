@@ -13,11 +13,9 @@ enum class Shown {
     // Heartbeats since that miss the interval more often than they keep it:
     // a guess, as no session sends.
     GUESSES,
-    // A registration, and nothing since: one datagram, as cheap from a
-    // forged source address as from a real one.
+    // A registration, and no proof since that it reads the replies:
+    // datagrams as cheap from a forged source address as from a real one.
     REGISTERED,
-    // Heartbeats since, but no proof yet that it reads the replies.
-    HEARD,
     // It reads the replies (ReadingEvidence), as a forged source cannot but
     // by a lucky guess.
     READS,
@@ -37,21 +35,22 @@ struct ReaderSeat {
 // themselves. A newcomer takes the place of one that showed least:
 // - those whose heartbeats guess go in the order they came, before any
 //   registration: a forger's second datagram buys it nothing over its first.
-// - registrations that said nothing since go in the order they came. A
-//   registration shows nothing of its source: a sender that forges random
-//   addresses is every network at once, and no rule over addresses shares
-//   such places out; time does. Each keeps its place the same span while a
-//   flood lasts, and a player needs it only until its first heartbeat.
-// - of those heard from that do not read, the group the rule of
+// - registrations that have shown nothing since go in the order they came.
+//   A registration, and any heartbeat that does not keep its interval,
+//   shows nothing of its source: a sender that forges random addresses is
+//   every network at once, sends a second datagram as cheaply as its
+//   first, and no rule over addresses shares such places out; time does.
+//   Each keeps its place the same span while a flood lasts, and a player
+//   needs it only until its heartbeat shows that it reads.
+// - of those that read, once nobody else is left, the group the rule of
 //   AddressShares names gives way, where a crowd crowds; else the one heard
 //   from longest ago, whatever its network: a session heard from each
 //   interval keeps its place against senders heard from less often.
 //   Without the rule (a memory of places, kept a while whoever comes), the
-//   one that came longest ago.
-// - of those that read, once nobody else is left, likewise: a forged source
-//   reads only by a lucky guess, and however many of them a forger's
-//   guesses won, they never keep a newcomer out for good; a player among
-//   them is remembered, and its next heartbeat brings it back.
+//   one that came longest ago. A forged source reads only by a lucky guess,
+//   and however many of them a forger's guesses won, they never keep a
+//   newcomer out for good; a player among them is remembered, and its next
+//   heartbeat brings it back.
 // - one whose game a guest of another address got into gives way only to
 //   its like, of the group the rule names; where it names none, the
 //   newcomer is refused.
@@ -76,7 +75,7 @@ public:
         : _capacity(capacity),
           _bShared(bShared),
           _kinds{Kind(capacity, Goes::OLDEST), Kind(capacity, Goes::OLDEST), Kind(capacity, goes),
-                 Kind(capacity, goes), Kind(capacity, goes)} {}
+                 Kind(capacity, goes)} {}
 
     Taken take(uint32_t address, Shown shown, const Holder& holder) {
         Taken taken;
@@ -94,7 +93,7 @@ public:
 
     // The holder was heard from now: of its kind, it goes last.
     void heard(Seat seat) {
-        if (seat.shown != Shown::HEARD && seat.shown != Shown::READS) return;
+        if (seat.shown != Shown::READS) return;
         Kind& heard = kind(seat.shown);
         heard.unlink(seat.handle);
         heard.link(seat.handle);
@@ -189,11 +188,8 @@ private:
     }
 
     Seat giverTo(uint32_t address, Shown shown) const {
-        const bool bReads = shown >= Shown::READS;
-        for (const Shown less : {Shown::GUESSES, Shown::REGISTERED, Shown::HEARD, Shown::READS}) {
-            const bool bByRule =
-                _bShared && (less == Shown::READS || (less == Shown::HEARD && !bReads));
-            const Seat giver = giverOf(less, address, bByRule);
+        for (const Shown less : {Shown::GUESSES, Shown::REGISTERED, Shown::READS}) {
+            const Seat giver = giverOf(less, address, _bShared && less == Shown::READS);
             if (!giver.isNone()) return giver;
         }
         if (shown != Shown::PROVEN) return {};
@@ -202,5 +198,5 @@ private:
 
     const size_t _capacity;
     const bool _bShared;
-    Kind _kinds[5];
+    Kind _kinds[4];
 };

@@ -78,7 +78,8 @@ TEST_F(AttacksOnTheServerTest, TheSummarySaysWhatTheMatchesCameTo) {
     const size_t outcomes = log.find("outcomes: ");
     ASSERT_NE(std::string::npos, outcomes) << log;
     EXPECT_NE(std::string::npos, log.find("that reads never answered: ", outcomes)) << log;
-    EXPECT_EQ(std::string::npos, log.find("that had only registered never answered")) << log;
+    EXPECT_EQ(std::string::npos, log.find("that had not shown that it reads never answered"))
+        << log;
 }
 
 std::string attackCaseOnTheServerName(const ::testing::TestParamInfo<MatchAttackCase>& info) {

@@ -621,13 +621,20 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
         step.keyword = "router" + std::to_string(n);
         routerGames.push_back(step);
     }
-    // Heard from in turn, each first heartbeat later than any interval and
-    // a round trip: they show nothing yet, and miss nothing.
+    // Seven senders each register and report a game a moment later, as a
+    // flood does from forged sources: the report shows nothing.
+    std::vector<Step> reportedAfterRegistering;
+    for (int n = 10; n < 17; ++n) {
+        reportedAfterRegistering.push_back(reg(n));
+        reportedAfterRegistering.push_back(report(n, 1, 4, 0.01));
+    }
+    // Each shows in turn that it reads, as does the other player.
     const double slowLink = MatchRules::LINK_ROUND_TRIP_MOST;
-    std::vector<Step> routerHeard;
-    for (int n = 0; n < 7; ++n)
-        routerHeard.push_back(waiting(behind(0, 100 + n), n ? 0.1 : INTERVAL));
-    routerHeard.push_back(waiting(1, 0.1));
+    Step routerRead{Step::EACH_KEEPS_INTERVAL, NetAddress(), 0.0};
+    routerRead.rounds = {0.0};
+    for (int n = 0; n < 7; ++n) routerRead.each.push_back(behind(0, 100 + n));
+    routerRead.each.push_back(player(1));
+    const std::vector<Step> routerHeard = {routerRead};
     Step routerNewcomer = reg(behind(0, 107));
     routerNewcomer.keyword = "router7";
     // Player 0 registers first and shows that it reads last: its first
@@ -643,12 +650,19 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
          eightGamesThatWait({}),
          {},
          {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008"}},
-        {"one that was heard since keeps its place while registrations hold any",
+        // A heartbeat that shows nothing is as cheap from a forged source
+        // as the registration before it.
+        {"one heard since that shows nothing gives way as a registration, in the order it came",
          eightGamesThatWait({keepsInterval(0, slowLink)}),
          {},
-         {"lost place 127.1.0.1:40001: it went to 127.8.0.1:40008"},
+         {"lost place 127.0.0.1:40000: it went to 127.8.0.1:40008"}},
+        {"a registration keeps its place against later senders that reported since",
+         reportedAfterRegistering +
+             std::vector<Step>{reg(0), reg(17, 4, 0.1), report(17, 1, 4, 0.01)},
+         {},
+         {"lost place 127.10.0.1:40010: it went to 127.17.0.1:40017"},
          {"lost place 127.0.0.1:40000"}},
-        {"among those heard, the newest of the network that holds the most gives way",
+        {"among readers, the newest of the network that holds the most gives way",
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
              std::vector<Step>{friends(2, "newcomer")},
          {},
@@ -657,7 +671,9 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
          routerGames + std::vector<Step>{friends(1, "other")} + routerHeard +
              std::vector<Step>{routerNewcomer},
          {},
-         {"lost place 127.0.0.1:40100: it went to 127.0.0.1:40107"}},
+         // Router game 1's interval, the shortest, brought its heartbeat
+         // first.
+         {"lost place 127.0.0.1:40101: it went to 127.0.0.1:40107"}},
         {"one whose heartbeats guess gives way before any registration",
          eightGamesThatWait({waiting(3, 1.0)}),
          {},
