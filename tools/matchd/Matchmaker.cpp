@@ -360,6 +360,9 @@ void Matchmaker::guestCameBack(const NetAddress& from, bool bRegistration,
         judgeNow(recent->followed, now);
         return;
     }
+    // After heartbeats lost between, it shows nothing of its match: a
+    // player whose match was lost says so at its interval.
+    if (!bRegistration && heard == ReadingEvidence::Heard::NOTHING) return;
     facts.bGuestBack = true;
     // A registration from its endpoint is its session's, whose registered
     // reply never came: it took no match, and never will take this one.

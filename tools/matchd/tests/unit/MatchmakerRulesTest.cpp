@@ -1509,28 +1509,44 @@ TEST_F(MatchmakerRules, reactionShowsItRead) {
 // guesses do, READER_FAILURES times make guesses win: newcomers are then
 // told normal intervals, whose odds are worse for a guess. Readers whose
 // matches failed but that answered as players do (a guest that gave up as
-// its tries ended) make nothing of it. Each of four guests is sent to a
-// host from the line that gives up; the guest answers or says nothing.
+// its tries ended) make nothing of it; a heartbeat long after, which shows
+// nothing of its interval, is no answer. Each of four guests is sent to a
+// host from the line that gives up; the guest answers, says nothing, or
+// comes back late and leaves. The server's interval is 10 s: a short one
+// is 1 to 3 s, and the late heartbeat misses two of it.
 TEST_F(MatchmakerRules, guessesWin) {
+    enum class Guests { ANSWER, SAY_NOTHING, COME_BACK_LATE };
     const double hostGivesUp =
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
-    const auto toldAfter = [&](bool bGuestsAnswer) {
+    constexpr double SERVER_INTERVAL = 10.0;
+    const auto toldAfter = [&](Guests guests) {
         Replies replies;
-        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Matchmaker::Settings settings;
+        settings.interval = SERVER_INTERVAL;
+        settings.forget = 3.0 * SERVER_INTERVAL;
+        Matchmaker matchmaker(settings, replies);
         Script script(matchmaker, replies);
         for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
             for (const Step& step : {regReads(n), regReads(n + 1), leave(n, hostGivesUp)}) {
                 script.play(step);
             }
-            script.play(bGuestsAnswer ? leave(n + 1, MatchRules::GUEST_BACK_AFTER - hostGivesUp)
-                                      : wait(JOIN_TIME));
+            if (guests == Guests::ANSWER) {
+                script.play(leave(n + 1, MatchRules::GUEST_BACK_AFTER - hostGivesUp));
+                continue;
+            }
+            if (guests == Guests::COME_BACK_LATE) {
+                script.play(waiting(n + 1, 1.0));
+                script.play(leave(n + 1));
+            }
+            script.play(wait(JOIN_TIME));
         }
         EXPECT_EQ(size_t(MatchRules::READER_FAILURES), replies.pairs.size());
         script.play(reg(50));
         return replies.intervals[keyOf(player(50))];
     };
-    EXPECT_LE(toldAfter(true), MatchRules::intervalsTo(true, INTERVAL));
-    EXPECT_GE(toldAfter(false), MatchRules::intervalsFrom(false, INTERVAL));
+    EXPECT_LE(toldAfter(Guests::ANSWER), MatchRules::intervalsTo(true, SERVER_INTERVAL));
+    EXPECT_GE(toldAfter(Guests::SAY_NOTHING), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
+    EXPECT_GE(toldAfter(Guests::COME_BACK_LATE), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
 }
 
 // A report that asks for a reply is answered with its interval as a
