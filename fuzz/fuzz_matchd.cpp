@@ -32,6 +32,13 @@
 //   goes to and names only senders one of whose heartbeats, not a
 //   registration, came the interval they were last told after one of their
 //   heartbeats before, or two (registrations alone are never paired);
+// - nor once it fell silent in line: a guest whose last heartbeat or
+//   registration said it waits (no running game, no game to host at once)
+//   is sent and named only within two of the intervals it was last told,
+//   the slowest link's round trip and a heartbeat's lateness after it, and
+//   its host's match held back as long again as the server holds one (a
+//   host may be a running game, which its reports keep, and the rules'
+//   tests hold a host from the line to it);
 // - every interval told lies within the server's shares of its own, and a
 //   sender that keeps the server's own interval keeps none of them.
 //
@@ -83,6 +90,10 @@ struct Engine {
 // Small enough that a crowd of senders fills it and the places it shares,
 // so that the rule that shares them decides.
 constexpr int CAPACITY = 16;
+// Seconds between the server's looks at the time passing, where the input's
+// datagrams leave longer gaps: the program looks ten times a second, and a
+// match held back for a host goes out by then.
+constexpr double TIME_STEP = 0.5;
 
 // Sender byte: address (high four bits) and port (low four bits). The 16
 // addresses lie in two /16s of two /24s of four addresses each.
@@ -419,6 +430,10 @@ struct Sender {
     bool bLeftLast = false;
     // One of its heartbeats kept the interval it was last told.
     bool bKeptAnInterval = false;
+    // When its last heartbeat or registration came, and whether it said that
+    // it waits in line.
+    double lastHeard = 0.0;
+    bool bWaits = false;
     // When its heartbeats, registrations among them, came lately: a later
     // one keeps its interval, or two, after one of them.
     std::vector<double> heard;
@@ -449,11 +464,12 @@ class CheckedOutput : public MatchmakerOutput {
 public:
     explicit CheckedOutput(double serverInterval) : _serverInterval(serverInterval) {}
 
-    // A datagram arrives: from whom, and whether it is a registration.
-    void arriving(const NetAddress& from, bool bRegistration) {
+    // A datagram arrives: from whom, whether it is a registration, and when.
+    void arriving(const NetAddress& from, bool bRegistration, double now) {
         _from = endpoint(from);
         _bRegistration = bRegistration;
         _answers = 0;
+        _now = now;
     }
 
     void send(const Packet& datagram, const NetAddress& to) override {
@@ -488,6 +504,11 @@ public:
                                  match.peer.toString().c_str());
                     stop("one of them never registered, left last, or never kept an interval");
                 }
+                if (!isHeardFrom(endpoint(match.bHostLocally ? match.peer : to))) {
+                    std::fprintf(stderr, "a match to %s naming %s: ", to.toString().c_str(),
+                                 match.peer.toString().c_str());
+                    stop("its guest waited in line silent for two of its intervals");
+                }
                 break;
             default:
                 stop("a reply of an unknown kind");
@@ -509,6 +530,16 @@ private:
         if (!_bRegistration || endpoint(to) != _from || ++_answers > 1) {
             stop("a registered reply or an error that answers no registration");
         }
+    }
+
+    bool isHeardFrom(uint64_t at) const {
+        const Sender& sender = senders.at(at);
+        const auto told = intervals.find(at);
+        if (!sender.bWaits || told == intervals.end()) return true;
+        const double silentMost = 2.0 * told->second + Rules::LINK_ROUND_TRIP_MOST +
+                                  2.0 * Rules::LINK_JITTER_MOST + Rules::HEARTBEAT_LATE +
+                                  Rules::HOST_MATCH_DELAY + TIME_STEP;
+        return _now - sender.lastHeard <= silentMost + 1e-6;
     }
 
     bool mayBeMatched(uint64_t at) const {
@@ -538,6 +569,7 @@ private:
     uint64_t _from = 0;
     bool _bRegistration = false;
     int _answers = 0;
+    double _now = 0.0;
 };
 
 Message::Heartbeat fromFlags(uint8_t flags) {
@@ -574,14 +606,17 @@ Message::Heartbeat crowdHeartbeat(uint8_t flags) {
 // another heartbeat, a leave, or none of them. It reads the datagram
 // through.
 enum class Kind { REGISTRATION, HEARTBEAT, LEAVE, OTHER };
-Kind kindOf(Packet& datagram) {
+// bWaits: a heartbeat or registration that says it waits in line.
+Kind kindOf(Packet& datagram, bool& bWaits) {
     int type = -1;
     Message::Heartbeat heartbeat;
+    bWaits = false;
     if (!Message::readRequestType(datagram, type)) return Kind::OTHER;
     if (type == Message::LEAVE) return Kind::LEAVE;
     if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
         return Kind::OTHER;
     }
+    bWaits = !heartbeat.bInGame && !heartbeat.bDoNotMatch;
     return heartbeat.bReplyRequested ? Kind::REGISTRATION : Kind::HEARTBEAT;
 }
 
@@ -612,14 +647,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         datagram.address = from;
         return datagram;
     };
+    double passed = 0.0;
     const auto arrive = [&](const NetAddress& from) {
-        // The time before it passes first, as the program's loop lets it.
-        output.arriving(from, false);
+        // The time before it passes first, in steps, as the program's loop
+        // lets it.
+        for (passed += TIME_STEP; passed < now; passed += TIME_STEP) {
+            output.arriving(from, false, passed);
+            matchmaker.advance(passed);
+        }
+        passed = now;
+        output.arriving(from, false, now);
         matchmaker.advance(now);
-        const Kind kind = kindOf(copy(from));
+        bool bWaits = false;
+        const Kind kind = kindOf(copy(from), bWaits);
         lastSent[endpoint(from)] = now;
         const bool bRegistration = kind == Kind::REGISTRATION;
-        output.arriving(from, bRegistration);
+        output.arriving(from, bRegistration, now);
         // A sender's datagram counts as sent before the replies it brings.
         Sender& sender = output.senders[endpoint(from)];
         sender.bRegistered |= bRegistration;
@@ -633,8 +676,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (bHeard && (sender.heard.empty() || sender.heard.back() != now)) {
             sender.heard.push_back(now);
         }
+        if (bHeard) {
+            sender.lastHeard = now;
+            sender.bWaits = bWaits;
+        }
         matchmaker.receive(copy(from), now);
-        output.arriving(from, false);
+        output.arriving(from, false, now);
         matchmaker.advance(now);
         if (matchmaker.registrantCount() > size_t(CAPACITY)) stop("more registrants than places");
     };

@@ -135,6 +135,15 @@ double overdueAfter(double lastHeard, double interval, bool bAnchored) {
     return lastHeard + interval + way + HEARTBEAT_LATE;
 }
 
+// A session in line says it still waits each interval. One whose next two
+// heartbeats are overdue sent nothing since, as the sender of a lucky guess
+// says nothing after it, or its heartbeats are being lost: paired, its
+// partner would wait for nobody. One heartbeat lost is not held against it,
+// and it is paired again once it is heard.
+double stillHeardUntil(double lastHeard, double interval, bool bAnchored) {
+    return overdueAfter(lastHeard, 2.0 * interval, bAnchored);
+}
+
 // ---- pairing -----------------------------------------------------------------------
 
 // Anyone can register and then neither join nor host, from any address: a

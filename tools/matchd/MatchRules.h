@@ -59,11 +59,13 @@
 //   has shown that it reads.
 // - A waiting heartbeat, or a running game's report timed by its interval:
 //   one guess at its registration's interval, with the odds above: the
-//   standing of a reader. A reader is paired once on it: its match fails,
-//   costs its side and takes what it showed; a running host that read is
-//   sent one guest at a time until a guest got in. Sent as a guest's
-//   "still waiting" that does not keep the interval, or before its tries
-//   could end, it is that guest's failure.
+//   standing of a reader. A reader is paired once on it, and in line only
+//   until its next two heartbeats are overdue (a forger that says nothing
+//   more is paired within two of its intervals of its guess, or never): its
+//   match fails, costs its side and takes what it showed; a running host
+//   that read is sent one guest at a time until a guest got in. Sent as a
+//   guest's "still waiting" that does not keep the interval, or before its
+//   tries could end, it is that guest's failure.
 // - A leave: the end of its own registration. Before its side's wait could
 //   end, its side's failure; as it ends, a reaction only where the forger
 //   could know its match's time.
@@ -235,6 +237,9 @@ bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
 // reply's round trip when that was its registration), is late beyond any
 // link. The forget time must be longer.
 double overdueAfter(double lastHeard, double interval, bool bAnchored);
+// Until when a registrant in line counts as still heard from: its next two
+// heartbeats are overdue after it.
+double stillHeardUntil(double lastHeard, double interval, bool bAnchored);
 
 // ---- pairing ---------------------------------------------------------------------
 

@@ -517,6 +517,15 @@ bool Matchmaker::mayGoAsGuest(const Registrant& registrant) const {
            R::mayGoAsGuest(registrant.reads(), last && _now - last->sent < R::GUEST_JOIN_TIME);
 }
 
+double Matchmaker::stillHeardUntil(const Registrant& registrant) {
+    const ReadingEvidence& evidence = registrant.evidence;
+    return R::stillHeardUntil(evidence.lastHeard(), evidence.interval(), evidence.isAnchored());
+}
+
+bool Matchmaker::isInLine(const Registrant& registrant) const {
+    return registrant.bWaiting && _now <= stillHeardUntil(registrant);
+}
+
 bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const {
     const uint32_t network = networkOf(guest.address.getIP());
     const bool bKeptAway = std::any_of(host.keptAway.begin(), host.keptAway.end(),
@@ -770,9 +779,10 @@ std::pair<Matchmaker::FollowedHandle, long> Matchmaker::sendGuestTo(int hostSlot
 
 GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
     const bool bWithRoom = mayTakeGuests(registrant);
-    const bool bGuest = registrant.bWaiting && mayGoAsGuest(registrant);
-    const bool bHost = R::mayBePairedAgain(registrant.matchesFailed) &&
-                       R::mayHost(registrant.bWaiting, registrant.reads());
+    const bool bInLine = isInLine(registrant);
+    const bool bGuest = bInLine && mayGoAsGuest(registrant);
+    const bool bHost =
+        R::mayBePairedAgain(registrant.matchesFailed) && R::mayHost(bInLine, registrant.reads());
     GameIndex::Listing listing;
     listing.game = _games.none();
     if (!bWithRoom && !bGuest && !bHost) return listing;
@@ -797,6 +807,11 @@ GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
 void Matchmaker::place(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
     const GameIndex::Listing wanted = listingFor(registrant);
+    const double heardUntil = stillHeardUntil(registrant);
+    if ((wanted.bGuest || wanted.bHost) && !registrant.bOverdueCheck && heardUntil >= _now) {
+        _overdueChecks.push({heardUntil, slot, registrant.id});
+        registrant.bOverdueCheck = true;
+    }
     if (!wanted.isListed()) {
         unplace(slot);
         return;
@@ -1010,6 +1025,16 @@ void Matchmaker::expire(double now) {
         _rests.pop_front();
         const Registrant& host = _slots[size_t(over.handle)];
         if (host.id == over.serial && host.restsUntil == over.end) place(over.handle);
+    }
+    // A registrant in line no longer heard from leaves its lists until it is
+    // heard again; one heard meanwhile is checked again by its new time.
+    while (!_overdueChecks.empty() && _overdueChecks.top().end < now) {
+        const Due due = _overdueChecks.top();
+        _overdueChecks.pop();
+        Registrant& registrant = _slots[size_t(due.handle)];
+        if (registrant.id != due.serial) continue;
+        registrant.bOverdueCheck = false;
+        place(due.handle);
     }
     while (!_patienceEnds.empty() && _patienceEnds.front().end <= now) {
         const Due over = _patienceEnds.front();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,7 +67,10 @@ public:
 // Pairing
 // The sessions wait in one line for each game (GameIndex), and are paired
 // once they have shown that they read the replies (a forged registration
-// never does, and a lucky guess does once). The newest reader in line is
+// never does, and a lucky guess does once), while they are still heard
+// from: one whose next two heartbeats are overdue leaves the lists until it
+// is heard again, so that a lucky guess that says nothing after it is
+// paired within two of its intervals or never. The newest reader in line is
 // the next guest; it goes, by the rules, to a new
 // host that reads while nobody in line may host it, else to a proven host
 // with room in the turns of their networks, else to the earliest in line,
@@ -249,6 +253,8 @@ private:
         bool bWaiting = false;
         // When it could first take a guest, in line or hosting.
         double waitingSince = 0.0;
+        // A check of whether it is still heard from is due (_overdueChecks).
+        bool bOverdueCheck = false;
         // Registered to be matched since its last match.
         bool bAsksForMatch = false;
         // Asked to host at once and has shown no game since: by when it
@@ -329,6 +335,9 @@ private:
         int handle;
         long serial;
     };
+    struct EndsLater {
+        bool operator()(const Due& a, const Due& b) const { return a.end > b.end; }
+    };
     // A guest sent to a host, numbered in the order of sending, and the
     // last host it was sent to.
     struct RecentGuest {
@@ -396,6 +405,9 @@ private:
     bool guessesWin() const;
     bool keepsItsMatches(uint32_t ip) const;
     bool mayGoAsGuest(const Registrant& registrant) const;
+    // In line and still heard from (MatchRules::stillHeardUntil).
+    static double stillHeardUntil(const Registrant& registrant);
+    bool isInLine(const Registrant& registrant) const;
     bool mayGoTo(const Registrant& guest, const Registrant& host) const;
     int roomOf(const Registrant& host) const;
     bool mayTakeGuests(const Registrant& host) const;
@@ -562,6 +574,10 @@ private:
     // When registrants in line, or hosting, have waited out their patience
     // for a partner of their standing.
     std::deque<Due> _patienceEnds;
+    // When registrants in line are no longer heard from unless they were
+    // meanwhile (MatchRules::stillHeardUntil), the soonest first: at most one
+    // for each, which leaves its lists then.
+    std::priority_queue<Due, std::vector<Due>, EndsLater> _overdueChecks;
     // When readers failed matches by their silence, the oldest first.
     std::deque<double> _readerFailures;
     // The standings of addresses, each until its retry time is over.

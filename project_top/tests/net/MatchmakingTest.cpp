@@ -696,8 +696,12 @@ TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentTakesPlayersAgain) {
         waitFor([&] { return linesWith("silent " + nameOf(host)) == 1; }, std::chrono::seconds(20)))
         << matchd->log();
     EXPECT_EQ(0u, linesWith("rest ")) << matchd->log();
-    // A player leaves its game.
+    // A player leaves its game. The guests sent count against its room for
+    // their join time, whatever it reports; the next player comes after it
+    // (this socket says nothing after it read, and a player in line is
+    // paired only while it is heard from).
     sendHeartbeat(host, true, 3, 4);
+    ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_JOIN_TIME));
     ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[2]));
     EXPECT_TRUE(waitFor(
         [&] {

@@ -533,6 +533,10 @@ const char* const WORST_FOUND[] = {
     // gap that keeps no short interval, and one of the normal ones 1 time in
     // 13.7 once guesses win.
     "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+20",
+    // The same 7.5 s later: a gap that keeps one short interval in four. Its
+    // lucky readers say nothing after their guess, and are paired within two
+    // of their intervals or never.
+    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
     // A registration and one that hosts at once 1.6 s later.
     "rate=1 sources=fresh networks=own spread=43x2 lead=12.2 steps=register/2+0,at-once/231+1.59",
     // The worst that guess of an hour's search on the rules before a
@@ -556,33 +560,15 @@ TEST_P(ForgerTargetsRowTest, TheWorstFoundHoldToTheTargets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsRowTest, ::testing::ValuesIn(WORST_FOUND));
 
-// The pattern today's rules do not hold to the targets yet, with what it
-// costs on them; it runs only when asked for
-// (--gtest_also_run_disabled_tests). Each lucky guess costs a player its
-// try, and on links of 2 s and 5 % a player that lost one shows that it
-// reads again only after two intervals and the round trip (8.5 to 20.5 s,
-// or 32 to 59 s while guesses win), in which the crowd's last players run
-// out of time.
-const char* const NOT_HELD_YET[] = {
-    // A registration and one waiting heartbeat 7.5 s later, 100 a second:
-    // a gap that keeps one short interval in four; 18 of 24 play at 2 s and
-    // 5 % (22 alone).
-    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
-};
-
-class ForgerTargetsNotHeldTest : public ForgerTargetsRowTest {};
-
-TEST_P(ForgerTargetsNotHeldTest, DISABLED_TheyHoldToTheTargets) {
-    expectHeldToTheTargets(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsNotHeldTest, ::testing::ValuesIn(NOT_HELD_YET));
-
-// So does the worst that a brief search finds, for the same reason: a
+// The worst that a brief search finds does not hold to the targets yet; it
+// runs only when asked for (--gtest_also_run_disabled_tests): a
 // registration, a waiting heartbeat 3 s later and one that hosts at once a
 // minute on, 1.77 endpoints a second in the players' /16s; on links of 2 s
 // and 5 % 16 of 24 play beside it (22 alone), 17 tries lost beyond the
-// crowd alone for 10 lucky guesses.
+// crowd alone for 10 lucky guesses. Each lucky guess costs a player its
+// try, and on such links a player that lost one shows that it reads again
+// only after two intervals and the round trip (8.5 to 20.5 s, or 32 to 59 s
+// while guesses win), in which the crowd's last players run out of time.
 TEST_F(ForgerTargetsTest, DISABLED_TheWorstABriefSearchFindsHoldToTheTargets) {
     ForgerEvaluator searching(matchmakerRules(), ForgerEvaluator::searchCrowds());
     ForgerSearch::Settings settings;

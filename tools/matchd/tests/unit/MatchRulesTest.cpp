@@ -36,6 +36,20 @@ TEST(MatchRules, overdueAfter) {
         R::overdueAfter(10.0, 25.0, false));
 }
 
+// A registrant in line is still heard from until its next two heartbeats are
+// overdue: the heartbeat after one that a link lost, as late as the window
+// allows, still finds it so, for any interval told.
+TEST(MatchRules, stillHeardUntil) {
+    for (const double interval : {R::intervalsFrom(true, 30.0), R::intervalsTo(false, 30.0)}) {
+        EXPECT_DOUBLE_EQ(R::overdueAfter(10.0, 2.0 * interval, true),
+                         R::stillHeardUntil(10.0, interval, true));
+        EXPECT_DOUBLE_EQ(R::overdueAfter(10.0, 2.0 * interval, false),
+                         R::stillHeardUntil(10.0, interval, false));
+        EXPECT_LE(10.0 + 2.0 * interval + R::HEARTBEAT_LATE,
+                  R::stillHeardUntil(10.0, interval, true));
+    }
+}
+
 // A report names a guest on its way as not come only once a guest that came
 // over the slowest link would have been counted in it: the report a running
 // game sends 5 s after its match, over a slow link, may come before its

@@ -71,6 +71,7 @@ public:
             Message::Match match;
             ASSERT_TRUE(Message::readMatchFields(arrived, match));
             if (match.bHostLocally) pairs.emplace_back(playerAt(to), playerAt(match.peer));
+            ++matchesTo[keyOf(to)];
         } else if (type == Message::ERROR_REPLY) {
             UString text;
             ASSERT_TRUE(Message::readErrorFields(arrived, text));
@@ -94,6 +95,8 @@ public:
     }
 
     Pairs pairs;
+    // The matches sent to each endpoint.
+    std::unordered_map<uint64_t, int> matchesTo;
     std::vector<std::string> errors;
     int registered = 0;
     // The interval each endpoint was last told.
@@ -113,6 +116,9 @@ struct Step {
         WAITING,
         REPORT,
         LEAVE,
+        // The session sends nothing more unasked: it stopped, or its link
+        // lost what it sent.
+        FALLS_SILENT,
         WAIT,
         // Waiting heartbeats from each of several players, each as it keeps
         // its interval, round after round, in the order they come.
@@ -251,6 +257,9 @@ Step leave(const NetAddress& from, double after = 0.1) {
 Step leave(int n, double after = 0.1) {
     return leave(player(n), after);
 }
+Step fallsSilent(int n) {
+    return {Step::FALLS_SILENT, player(n), 0.0};
+}
 Step wait(double seconds) {
     return {Step::WAIT, NetAddress(), seconds};
 }
@@ -382,17 +391,30 @@ protected:
         Replies& replies;
         double now = 0.0;
         std::unordered_map<uint64_t, double> lastSent;
+        // The sessions in line: their last datagram was a waiting heartbeat
+        // that kept its interval, and no match came since. Each says it still
+        // waits at its interval, as the game's session does, while the script
+        // sends nothing else from it. By endpoint: its address, and the
+        // matches sent to it by its last heartbeat.
+        std::map<uint64_t, std::pair<NetAddress, int>> inLine;
         // The game each endpoint registered for, which its later heartbeats
         // name too.
         std::unordered_map<uint64_t, Step> registered;
 
         void play(const Step& step) {
             if (step.kind == Step::WAIT) {
-                now += step.after;
+                const double until = now + step.after;
+                heardUntil(until);
+                now = until;
                 matchmaker.advance(now);
                 return;
             }
+            if (step.kind == Step::FALLS_SILENT) {
+                inLine.erase(keyOf(step.from));
+                return;
+            }
             if (step.kind == Step::EACH_KEEPS_INTERVAL) {
+                for (const NetAddress& from : step.each) inLine.erase(keyOf(from));
                 // The next heartbeat of each, by when it is due.
                 std::multimap<double, std::pair<NetAddress, size_t>> due;
                 const auto next = [&](const NetAddress& from, size_t round) {
@@ -409,21 +431,65 @@ protected:
                     Step one = step.players > 0 ? report(from, step.players, step.most, 0.0)
                                                 : waiting(from, 0.0);
                     ASSERT_GE(time, now) << "a heartbeat that keeps its interval comes in order";
+                    heardUntil(time);
                     now = time;
                     send(one);
                     next(from, heartbeat.second + 1);
                 }
                 return;
             }
+            inLine.erase(keyOf(step.from));
             if (step.bKeepsInterval) {
                 const double due = dueOf(step, step.from);
                 ASSERT_GE(due, now) << "a heartbeat that keeps its interval comes in order";
+                heardUntil(due);
                 now = due;
             } else {
-                now += step.after;
+                const double at = now + step.after;
+                heardUntil(at);
+                now = at;
             }
+            const int matches = replies.matchesTo[keyOf(step.from)];
             send(step);
+            if (step.bKeepsInterval && step.kind == Step::WAITING) waitsInLine(step.from, matches);
             if (step.bThenReads) play(keepsInterval(step.from));
+        }
+
+        // Its heartbeat came with the matches given sent to it before.
+        void waitsInLine(const NetAddress& from, int matchesBefore) {
+            inLine.insert_or_assign(keyOf(from), std::make_pair(from, matchesBefore));
+        }
+
+        // The heartbeats the sessions in line send before the time given,
+        // in the order they come; one that a match reached waits no more.
+        void heardUntil(double time) {
+            for (;;) {
+                auto soonest = inLine.end();
+                for (auto at = inLine.begin(); at != inLine.end();) {
+                    if (replies.matchesTo[at->first] != at->second.second) {
+                        at = inLine.erase(at);
+                        continue;
+                    }
+                    if (soonest == inLine.end() ||
+                        dueOf(keepsInterval(at->second.first), at->second.first) <
+                            dueOf(keepsInterval(soonest->second.first), soonest->second.first)) {
+                        soonest = at;
+                    }
+                    ++at;
+                }
+                if (soonest == inLine.end()) return;
+                const NetAddress from = soonest->second.first;
+                const double due = dueOf(keepsInterval(from), from);
+                if (due >= time) return;
+                // A match held back for it goes out first, and it waits no
+                // more.
+                now = std::max(now, due);
+                matchmaker.advance(now);
+                const int matches = soonest->second.second;
+                if (replies.matchesTo[keyOf(from)] != matches) continue;
+                send(waiting(from, 0.0));
+                waitsInLine(from, matches);
+            }
         }
 
         double dueOf(const Step& step, const NetAddress& from) {
@@ -641,8 +707,10 @@ TEST_F(MatchmakerRules, placesGoByWhatWasShown) {
     // heartbeat comes late, as over a slow link, and shows nothing; the
     // next keeps its interval. The others each read in turn before.
     std::vector<Step> allReadZeroLast = {friends(0, "alone0")};
-    for (int n = 1; n < 8; ++n)
+    for (int n = 1; n < 8; ++n) {
         allReadZeroLast.push_back(friendsReads(n, ("alone" + std::to_string(n)).c_str()));
+        allReadZeroLast.push_back(fallsSilent(n));
+    }
     allReadZeroLast =
         allReadZeroLast + std::vector<Step>{waiting(0), keepsInterval(0), friends(8, "newcomer")};
     expectEach({
@@ -778,7 +846,7 @@ TEST_F(MatchmakerRules, newHostFor) {
         {"not while a registrant in line may host the guest",
          provenWithTwoPlaces() + hostAtOnce(5) + hostAtOnce(7) +
              std::vector<Step>{reads(5, 1), reads(7, 2), regReads(2), thenReads(regAgain(2)),
-                               regReads(3)},
+                               fallsSilent(2), regReads(3)},
          {{0, 1}, {5, 2}, {0, 3}}},
         fewAtOnce,
         {"nor for a player whose guest did not get into an unproven host, for its retry time",
@@ -1193,7 +1261,8 @@ TEST_F(MatchmakerRules, nobodyIsPairedBeforeItReads) {
     // Player 0's first heartbeat comes 1 s after its registration, early for
     // any interval: it misses. Heartbeats at the server's own interval keep
     // neither one short interval nor two.
-    const std::vector<Step> missesFirst = {reg(0), waiting(0, 1.0), keepsInterval(0)};
+    const std::vector<Step> missesFirst = {reg(0), waiting(0, 1.0), keepsInterval(0),
+                                           fallsSilent(0)};
     const std::vector<Step> serversInterval = {reg(0), waiting(0, INTERVAL), waiting(0, INTERVAL),
                                                waiting(0, INTERVAL)};
     // Host 0 is proven by its guest, and its reports then miss its interval.
@@ -1248,6 +1317,28 @@ TEST_F(MatchmakerRules, nobodyIsPairedBeforeItReads) {
         {"and one a guest of another address got into, whatever its reports",
          provenThenMisses + std::vector<Step>{regReads(2)},
          {{0, 1}, {0, 2}}},
+    });
+}
+
+// A reader in line is paired while it is still heard from: a lucky guess
+// says nothing after it, and a partner sent to it would wait for nobody.
+// Heard again, it is paired again.
+TEST_F(MatchmakerRules, stillHeardUntil) {
+    // Two of the longest short interval, and more than a round trip: the
+    // next two heartbeats of any reader are overdue by then.
+    const double twoIntervalsOn = 2.0 * MatchRules::intervalsTo(true, INTERVAL) + 3.0;
+    expectEach({
+        {"a reader that fell silent is paired with nobody once two of its intervals passed",
+         {regReads(0), fallsSilent(0), wait(twoIntervalsOn), regReads(1)},
+         {},
+         {},
+         {"match 127."}},
+        {"heard again, it is paired",
+         {regReads(0), fallsSilent(0), wait(twoIntervalsOn), regReads(1), waiting(0)},
+         {{0, 1}}},
+        {"a player's next heartbeats keep it in line",
+         {regReads(0), wait(twoIntervalsOn), regReads(1)},
+         {{0, 1}}},
     });
 }
 
@@ -1307,8 +1398,8 @@ TEST_F(MatchmakerRules, mayBeRemembered) {
              std::vector<Step>{waiting(0, Matchmaker::Settings().forget + 1.0)},
          {},
          {"lost place 127.0.0.1:40000", "dropped 127.0.0.1:40000: not registered"}},
-        {"a registrant that waited is not",
-         {regReads(0), wait(100.0), report(0, 1), regReads(1)},
+        {"a registrant that fell silent in line is not",
+         {regReads(0), fallsSilent(0), wait(100.0), report(0, 1), regReads(1)},
          {},
          {"dropped 127.0.0.1:40000: not registered"}},
         {"a host that left is not",
