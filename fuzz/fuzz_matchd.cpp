@@ -94,6 +94,9 @@ constexpr int CAPACITY = 16;
 // datagrams leave longer gaps: the program looks ten times a second, and a
 // match held back for a host goes out by then.
 constexpr double TIME_STEP = 0.5;
+// A millionth of a second: where the server and this target sum the same
+// times in other orders, their answers may part within it.
+constexpr double ROUNDING = 1e-6;
 
 // Sender byte: address (high four bits) and port (low four bits). The 16
 // addresses lie in two /16s of two /24s of four addresses each.
@@ -384,6 +387,17 @@ void checkJudging() {
     }
 }
 
+// Whether the statement gives the server's answer at the gap, or within a
+// rounding of it: the two sum the same bounds in other orders, and a gap of
+// whole milliseconds may fall on a bound, where their roundings part.
+template <class Statement>
+bool agreesNear(bool answer, double gap, Statement stated) {
+    for (const double slack : {0.0, -ROUNDING, ROUNDING}) {
+        if (stated(gap + slack) == answer) return true;
+    }
+    return false;
+}
+
 // One case of the timed rules and the room, from eight bytes: a gap and an
 // interval in milliseconds (the gap also the time since a match, or a
 // leave's time after it), and the counts of a host's room.
@@ -400,17 +414,22 @@ void checkCase(Input& input) {
     const double wait = (counts & 128) ? Rules::HOST_WAITS_FOR_GUEST : Rules::GUEST_BACK_AFTER;
     const std::string times = "a gap of " + std::to_string(gap) + " s and an interval of " +
                               std::to_string(interval) + " s";
-    if (Rules::keepsItsInterval(gap, interval) != Stated::keepsItsInterval(gap, interval)) {
+    if (!agreesNear(Rules::keepsItsInterval(gap, interval), gap,
+                    [&](double near) { return Stated::keepsItsInterval(near, interval); })) {
         differ("keepsItsInterval", times);
     }
-    if (Rules::crossedItsMatch(bMatchSent, gap) != Stated::crossedItsMatch(bMatchSent, gap)) {
+    if (!agreesNear(Rules::crossedItsMatch(bMatchSent, gap), gap,
+                    [&](double near) { return Stated::crossedItsMatch(bMatchSent, near); })) {
         differ("crossedItsMatch", times);
     }
-    const Stated::Leave leave = Stated::leaveOf(gap, wait);
-    if (Rules::leftBeforeItsWait(gap, wait) != (leave == Stated::Leave::BEFORE_ITS_WAIT)) {
+    if (!agreesNear(Rules::leftBeforeItsWait(gap, wait), gap, [&](double near) {
+            return Stated::leaveOf(near, wait) == Stated::Leave::BEFORE_ITS_WAIT;
+        })) {
         differ("leftBeforeItsWait", times);
     }
-    if (Rules::leftAsItsWaitEnded(gap, wait) != (leave == Stated::Leave::AS_ITS_WAIT_ENDED)) {
+    if (!agreesNear(Rules::leftAsItsWaitEnded(gap, wait), gap, [&](double near) {
+            return Stated::leaveOf(near, wait) == Stated::Leave::AS_ITS_WAIT_ENDED;
+        })) {
         differ("leftAsItsWaitEnded", times);
     }
     if (Rules::roomOf(most, players, fewest, sent, uncounted) !=
@@ -444,7 +463,6 @@ struct Sender {
 // the server's rounding of the same sums cannot set the two apart; those
 // too old for any interval told to span are dropped.
 bool keepsAnInterval(Sender& sender, double interval, double mostInterval, double now) {
-    constexpr double ROUNDING = 1e-6;
     const auto old = [&](double at) {
         return now - at > 2.0 * mostInterval + Rules::HEARTBEAT_LATE + ROUNDING;
     };
