@@ -807,6 +807,8 @@ GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
 void Matchmaker::place(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
     const GameIndex::Listing wanted = listingFor(registrant);
+    // A registrant in line is looked at again when it stops being heard
+    // from, by one check at a time.
     const double heardUntil = stillHeardUntil(registrant);
     if ((wanted.bGuest || wanted.bHost) && !registrant.bOverdueCheck && heardUntil >= _now) {
         _overdueChecks.push({heardUntil, slot, registrant.id});
