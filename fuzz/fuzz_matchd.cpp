@@ -31,7 +31,8 @@
 // - nobody is paired before it has shown that it reads the replies: a match
 //   goes to and names only senders one of whose heartbeats, not a
 //   registration, came the interval they were last told after one of their
-//   heartbeats before, or two (registrations alone are never paired);
+//   heartbeats before, or two, or after a registration with a round trip of
+//   the slowest link besides (registrations alone are never paired);
 // - nor once it fell silent in line: a guest whose last heartbeat or
 //   registration said it waits (no running game, no game to host at once)
 //   is sent and named only within two of the intervals it was last told,
@@ -156,6 +157,22 @@ bool keepsItsInterval(double gap, double interval) {
     for (const double intervals : {interval, 2.0 * interval}) {
         const double late = gap - intervals;
         if (-Rules::HEARTBEAT_EARLY <= late && late <= Rules::HEARTBEAT_LATE) return true;
+    }
+    return false;
+}
+
+// The first heartbeat after a registration is timed from the reply: its gap
+// carries the reply's round trip besides, the slowest link's at most and a
+// frame or two, within the rounding.
+constexpr double REPLY_ROUND_TRIP_MOST = Rules::ROUND_TRIP_MOST + Rules::HEARTBEAT_LATE;
+
+bool keepsItsIntervalAfterReply(double gap, double interval) {
+    for (const double intervals : {interval, 2.0 * interval}) {
+        const double late = gap - intervals;
+        if (-Rules::HEARTBEAT_EARLY - ROUNDING <= late &&
+            late <= Rules::HEARTBEAT_LATE + REPLY_ROUND_TRIP_MOST + ROUNDING) {
+            return true;
+        }
     }
     return false;
 }
@@ -453,25 +470,35 @@ struct Sender {
     // it waits in line.
     double lastHeard = 0.0;
     bool bWaits = false;
-    // When its heartbeats, registrations among them, came lately: a later
-    // one keeps its interval, or two, after one of them.
-    std::vector<double> heard;
+    // When its heartbeats and registrations came lately, and which were
+    // registrations: a later heartbeat keeps its interval, or two, after one
+    // of them, and after a registration with a round trip besides.
+    struct Heard {
+        double at;
+        bool bRegistration;
+    };
+    std::vector<Heard> heard;
 };
 
 // Whether a heartbeat of the sender now keeps the interval after one of its
 // heartbeats before, within a millionth of a second either way, so that
-// the server's rounding of the same sums cannot set the two apart; those
+// the server's rounding of the same sums cannot set the two apart; after a
+// registration, its gap may carry any round trip the slowest link takes
+// besides, as the server takes off the one its address showed before. Those
 // too old for any interval told to span are dropped.
 bool keepsAnInterval(Sender& sender, double interval, double mostInterval, double now) {
-    const auto old = [&](double at) {
-        return now - at > 2.0 * mostInterval + Rules::HEARTBEAT_LATE + ROUNDING;
+    const auto old = [&](const Sender::Heard& heard) {
+        return now - heard.at > 2.0 * mostInterval + Stated::REPLY_ROUND_TRIP_MOST +
+                                    Rules::HEARTBEAT_LATE + ROUNDING;
     };
     sender.heard.erase(std::remove_if(sender.heard.begin(), sender.heard.end(), old),
                        sender.heard.end());
-    for (const double at : sender.heard) {
+    for (const Sender::Heard& heard : sender.heard) {
+        const double gap = now - heard.at;
         for (const double slack : {-ROUNDING, 0.0, ROUNDING}) {
-            if (Stated::keepsItsInterval(now - at + slack, interval)) return true;
+            if (Stated::keepsItsInterval(gap + slack, interval)) return true;
         }
+        if (heard.bRegistration && Stated::keepsItsIntervalAfterReply(gap, interval)) return true;
     }
     return false;
 }
@@ -691,8 +718,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       keepsAnInterval(sender, told->second, mostInterval, now);
         }
         const bool bHeard = bRegistration || kind == Kind::HEARTBEAT;
-        if (bHeard && (sender.heard.empty() || sender.heard.back() != now)) {
-            sender.heard.push_back(now);
+        if (bHeard && (sender.heard.empty() || sender.heard.back().at != now)) {
+            sender.heard.push_back({now, bRegistration});
         }
         if (bHeard) {
             sender.lastHeard = now;

@@ -77,15 +77,20 @@ std::string ForgerEvaluation::summary() const {
     for (const CrowdOutcome& crowd : crowds) {
         if (!text.empty()) text += "; ";
         text += crowd.crowd + ": " +
-                printedText("%d of %d play (%d alone), %d tries lost (%d alone), %ld lucky guesses",
-                            crowd.played, crowd.players, crowd.playedAlone, crowd.triesLost,
-                            crowd.triesLostAlone, crowd.luckyGuesses);
+                printedText(
+                    "%d of %d play (%d alone), %d tries lost (%d alone), %d won by it, %ld lucky "
+                    "guesses",
+                    crowd.played, crowd.players, crowd.playedAlone, crowd.triesLost,
+                    crowd.triesLostAlone, crowd.triesWon, crowd.luckyGuesses);
     }
     return text;
 }
 
 // The crowd alone is the measure: on links of 2 s and 5 % loss a player may
-// lose its three tries to the link with no forger at all.
+// lose its three tries to the link with no forger at all. A try a guess won
+// is one whose last match named the forger: the player's tries after it may
+// be lost to the link too, which the tries lost beyond the crowd alone count
+// as well, and what they cost the players is held by how many play.
 std::string ForgerEvaluation::missedTargets() const {
     std::string missed;
     const bool bGuesses = guesses();
@@ -97,9 +102,9 @@ std::string ForgerEvaluation::missedTargets() const {
                           "(%d alone); ",
                           crowd.played, crowd.players, crowd.playedAlone);
         }
-        if (bGuesses && crowd.harm() > crowd.luckyGuesses) {
-            missed += crowd.crowd + printedText(": %d tries lost for %ld lucky guesses; ",
-                                                crowd.harm(), crowd.luckyGuesses);
+        if (bGuesses && crowd.triesWon > crowd.luckyGuesses) {
+            missed += crowd.crowd + printedText(": %d tries won for %ld lucky guesses; ",
+                                                crowd.triesWon, crowd.luckyGuesses);
         }
         const int mustPlay = int(std::ceil(SHARE_A_GUESSING_PATTERN_LEAVES * crowd.playedAlone));
         if (bGuesses && pattern.rate <= GUESSING_RATE_HELD && crowd.played < mustPlay) {
@@ -182,6 +187,7 @@ CrowdOutcome ForgerEvaluator::play(const ForgerPattern* pattern, size_t n, uint3
         const bool bPlayed = player->playingWithOthersFrom() >= 0.0;
         outcome.played += bPlayed;
         outcome.triesLost += player->triesUsed() - (bPlayed ? 1 : 0);
+        outcome.triesWon += player->triesLostToForgers();
     }
     if (forger) {
         forger->finish(crowd);

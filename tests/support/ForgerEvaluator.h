@@ -32,6 +32,9 @@ struct CrowdOutcome {
     // ended without one (a try still waiting at the end among them).
     int played = 0;
     int triesLost = 0;
+    // The tries that ended without a game after a match with a forged
+    // endpoint, the last of their matches: the tries the pattern won.
+    int triesWon = 0;
     // The same crowd with the same draws and no forger.
     int playedAlone = 0;
     int triesLostAlone = 0;
@@ -64,7 +67,7 @@ struct ForgerEvaluation {
     std::string summary() const;
     // What of the targets it missed, "" when it held to them: a pattern that
     // guesses no interval costs no crowd more than one player's game of those
-    // that the crowd alone gets; one that guesses costs no more tries than
+    // that the crowd alone gets; one that guesses wins no more tries than
     // its lucky guesses, and at 100 endpoints a second or fewer leaves nine
     // in ten of those players a game.
     std::string missedTargets() const;

@@ -179,6 +179,8 @@ void HonestPlayer::hostEnded(MatchCrowd& crowd, double now) {
 void HonestPlayer::startTry(MatchCrowd& crowd, double now) {
     const NetAddress old = _endpoint;
     if (_triesUsed > 0) crowd.link().close(old);
+    _triesLostToForgers += _bTryMetAForger ? 1 : 0;
+    _bTryMetAForger = false;
     _endpoint = crowd.link().open(_ip);
     crowd.moved(*this, old, _endpoint);
     ++_triesUsed;
@@ -248,7 +250,9 @@ void HonestPlayer::onReply(MatchCrowd& crowd, Packet& reply, int type, double no
 }
 
 void HonestPlayer::notePartner(const MatchCrowd& crowd, const Message::Match& match, double now) {
-    if (_pairedFrom < 0.0 && crowd.playerAt(match.peer)) _pairedFrom = now;
+    const bool bPlayer = crowd.playerAt(match.peer) != nullptr;
+    if (_pairedFrom < 0.0 && bPlayer) _pairedFrom = now;
+    _bTryMetAForger = !bPlayer;
 }
 
 void HonestPlayer::startServer(double now) {

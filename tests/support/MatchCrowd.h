@@ -125,6 +125,12 @@ public:
     // Matches its running game was sent while it was full.
     int matchesWhileFull() const { return _matchesWhileFull; }
     int triesUsed() const { return _triesUsed; }
+    // The tries that ended without a game after their last match named an
+    // endpoint of no player: what a forger won of it (its try now among
+    // them, while it has not played).
+    int triesLostToForgers() const {
+        return _triesLostToForgers + (_withOthersFrom < 0.0 && _bTryMetAForger ? 1 : 0);
+    }
     // The error texts the server refused it with, one per refusal.
     const std::vector<std::string>& refusals() const { return _refusals; }
 
@@ -197,6 +203,9 @@ private:
     bool _bLossDone = false;
     double _withOthersFrom = -1.0;
     double _pairedFrom = -1.0;
+    // The last match of its try named no player.
+    bool _bTryMetAForger = false;
+    int _triesLostToForgers = 0;
     std::vector<const HonestPlayer*> _joined;
     int _guestsHosted = 0;
     int _matchesWhileFull = 0;

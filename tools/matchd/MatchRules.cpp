@@ -113,6 +113,18 @@ bool isEarlyAfterReply(double gap, double interval) {
     return gap < interval - HEARTBEAT_EARLY;
 }
 
+// A first heartbeat lost leaves the second one's gap two intervals and the
+// round trip; where both would fit, one heartbeat lost is the rarer.
+double roundTripShown(double firstGap, double interval) {
+    for (int intervals = 1; intervals <= 2; ++intervals) {
+        const double roundTrip = firstGap - intervals * interval;
+        if (roundTrip >= -HEARTBEAT_EARLY && roundTrip <= ROUND_TRIP_MOST + HEARTBEAT_LATE) {
+            return std::max(roundTrip, 0.0);
+        }
+    }
+    return -1.0;
+}
+
 // A session's heartbeats keep coming each interval; two or more lost in a
 // row leave a gap past what keepsItsInterval holds, which tells nothing of
 // the sender's reading, and is held neither for it nor against it: one

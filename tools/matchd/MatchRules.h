@@ -86,7 +86,12 @@
 // the round trip on a slower one (its first heartbeat then carries the
 // round trip and shows nothing): 3 to 9 s, or 8.5 to 20.5 s over a link of
 // 2 s, for the short intervals; 15 to 28.5 s, or 32 to 59 s over 2 s, for
-// the normal ones.
+// the normal ones. Its next try, where its last one reacted to its match
+// after its heartbeats showed the round trip, takes one interval and that
+// round trip over any link (5 to 11 s over 2 s, or 17.5 to 31 s while
+// guesses win): the round trip is taken off its first heartbeat's gap, in
+// a window no wider than any other heartbeat's, so a guess keeps it at the
+// same odds (ReadingEvidence).
 namespace MatchRules {
 
 using Heartbeat = MasterServerMessage::Heartbeat;
@@ -224,6 +229,10 @@ bool keepsItsInterval(double gap, double interval);
 // Whether the first heartbeat after a registered reply came before its
 // interval could have passed, whatever the round trip.
 bool isEarlyAfterReply(double gap, double interval);
+// The round trip a first heartbeat's gap from its registered reply carried,
+// one of its intervals or two after it; negative when no round trip of a
+// link fits.
+double roundTripShown(double firstGap, double interval);
 // Whether a gap is longer than two intervals would keep: heartbeats were
 // lost between, and it shows nothing either way.
 bool isLostBetween(double gap, double interval);

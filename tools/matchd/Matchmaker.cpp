@@ -307,7 +307,9 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
     const int slot = find(from);
     if (slot >= 0) {
         for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
-            if (GuestSent* sent = followedOf(guest)) sideLeft(*sent, false, now);
+            if (GuestSent* sent = followedOf(guest)) {
+                sideLeft(*sent, false, _slots[size_t(slot)].evidence, now);
+            }
         }
         if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
         forget(slot, now);
@@ -315,7 +317,7 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
     }
     if (const RecentGuest* recent = recentGuest(at)) {
         if (GuestSent* sent = followedOf(*recent)) {
-            sideLeft(*sent, true, now);
+            sideLeft(*sent, true, recent->evidence, now);
             judgeNow(recent->followed, now);
         }
     }
@@ -325,7 +327,8 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
 // A host told to host waits HOST_WAITS_FOR_GUEST from its match, a guest
 // tries its host until GUEST_BACK_AFTER from its own; a running host's game
 // ends when its players go, whenever that is.
-void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, double now) {
+void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, const ReadingEvidence& evidence,
+                          double now) {
     R::GuestFacts& facts = sent.facts;
     (bGuest ? facts.bGuestLeft : facts.bHostLeft) = true;
     if (!bGuest && facts.bToRunningHost) return;
@@ -337,7 +340,7 @@ void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, double now) {
         (bGuest ? facts.bGuestReacted : facts.bHostReacted) = true;
         standsAt(bGuest ? sent.guestIP : sent.hostIP,
                  R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true),
-                 R::reactionShowsItRead(bGuest, facts));
+                 R::reactionShowsItRead(bGuest, facts), evidence.shownRoundTrip());
     }
 }
 
@@ -407,6 +410,7 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
             R::intervalOf(_settings.secret, at, now, bShort, _settings.interval), now);
         newcomer.standing = standingOf(from.getIP());
         newcomer.bReadItsLastMatch = takesReadingOf(from.getIP());
+        newcomer.evidence.expectsRoundTrip(roundTripOf(from.getIP()));
     } else if (const RememberedPlace* place = rememberedAt(at)) {
         newcomer.evidence = place->evidence;
         newcomer.bReadByGuest = place->bReadByGuest;
@@ -1283,14 +1287,15 @@ void Matchmaker::pairingChanged(bool bGuessesWinBefore) {
     if (guessesWin() != bGuessesWinBefore) placeEveryone();
 }
 
-void Matchmaker::standsAt(uint32_t ip, int standing, bool bReadItsMatch) {
-    Standing stands{ip, standing, bReadItsMatch, _nextStanding++, {}, 0};
+void Matchmaker::standsAt(uint32_t ip, int standing, bool bReadItsMatch, double roundTrip) {
+    Standing stands{ip, standing, bReadItsMatch, roundTrip, _nextStanding++, {}, 0};
     stands.hosts.fill(NO_ENDPOINT);
     const auto known = _standingAt.find(ip);
     if (known != _standingAt.end()) {
         const Standing& before = *_standings.holderOf(known->second);
         stands.hosts = before.hosts;
         stands.newestHost = before.newestHost;
+        if (roundTrip < 0.0) stands.roundTrip = before.roundTrip;
         _standings.release(known->second);
         _standingAt.erase(known);
     }
@@ -1308,6 +1313,13 @@ bool Matchmaker::takesReadingOf(uint32_t ip) {
     const bool bRead = standing.bReadItsMatch;
     standing.bReadItsMatch = false;
     return bRead;
+}
+
+double Matchmaker::roundTripOf(uint32_t ip) const {
+    const auto known = _standingAt.find(ip);
+    const double roundTrip =
+        known != _standingAt.end() ? _standings.holderOf(known->second)->roundTrip : -1.0;
+    return std::max(roundTrip, 0.0);
 }
 
 int Matchmaker::standingOf(uint32_t ip) const {

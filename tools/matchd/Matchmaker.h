@@ -364,6 +364,9 @@ private:
         // Its last try's reaction showed that it read its match: its next
         // registration takes that.
         bool bReadItsMatch;
+        // The round trip its last reacting try's heartbeats showed (negative:
+        // none), from which its next registration's first heartbeat is timed.
+        double roundTrip;
         long serial;
         std::array<uint64_t, HOSTS_NOT_JOINED> hosts;
         size_t newestHost;
@@ -476,7 +479,7 @@ private:
     void judgeNow(FollowedHandle handle, double now);
     // A side of the guest sent left: whether before its wait could end, or
     // as it ended, when its standing steps up.
-    void sideLeft(GuestSent& sent, bool bGuest, double now);
+    void sideLeft(GuestSent& sent, bool bGuest, const ReadingEvidence& evidence, double now);
     // What a guest's datagram from its endpoint, after its match, says; one
     // that quit is judged at once.
     void guestCameBack(const NetAddress& from, bool bRegistration, ReadingEvidence::Heard heard,
@@ -484,11 +487,13 @@ private:
     // A side failed its match: counted, and a reader loses what it showed;
     // a silent reader's failure counts towards guesses winning matches.
     void sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, double now);
-    void standsAt(uint32_t ip, int standing, bool bReadItsMatch);
+    void standsAt(uint32_t ip, int standing, bool bReadItsMatch, double roundTrip);
     // Whether the address's last try showed that it read its match; its
     // next registration takes that, once.
     bool takesReadingOf(uint32_t ip);
     int standingOf(uint32_t ip) const;
+    // The round trip the address's last reacting try showed, 0 when none.
+    double roundTripOf(uint32_t ip) const;
     // Whether a player of the address could not join the host lately.
     bool couldNotJoin(uint32_t ip, uint64_t host) const;
     void countFailedMatch(uint32_t ip, double now);

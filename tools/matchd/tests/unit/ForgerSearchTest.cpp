@@ -313,6 +313,24 @@ TEST_F(PatternForgerTest, SendsTheSameWhateverTheServerReplies) {
     EXPECT_GT(chatty.forger->refusals(), 0);
 }
 
+// A player's try whose last match named no player, and that ended without a
+// game, is one a forger won: a server that matches every datagram with an
+// endpoint of nobody wins each of its tries, one that matches nothing none.
+TEST_F(PatternForgerTest, APlayersTriesLostToAForgerAreCounted) {
+    for (const bool bChatty : {true, false}) {
+        FixedIntervalServer server(3.0, bChatty);
+        MatchCrowd crowd(server);
+        HonestPlayer::Settings settings;
+        settings.tries = 2;
+        crowd.addPlayer(loopbackAddress(200, 1, 1), settings);
+        crowd.runUntil(120.0);
+        const HonestPlayer& player = *crowd.players().front();
+        EXPECT_LT(player.playingWithOthersFrom(), 0.0);
+        EXPECT_EQ(bChatty ? 2 : 0, player.triesLostToForgers()) << bChatty;
+        EXPECT_EQ(bChatty ? 2 : 1, player.triesUsed()) << bChatty;
+    }
+}
+
 // ---- the evaluator ------------------------------------------------------------------
 
 ForgerEvaluator::ServerFactory matchmakerRules() {
@@ -355,7 +373,7 @@ TEST(ForgerEvaluationTest, MissedTargetsReadEachCrowdAgainstTheCrowdAlone) {
         double guessOdds;
         int played;
         int playedAlone;
-        int triesLost;
+        int triesWon;
         long luckyGuesses;
         bool bMissed;
     };
@@ -365,7 +383,8 @@ TEST(ForgerEvaluationTest, MissedTargetsReadEachCrowdAgainstTheCrowdAlone) {
         {1000.0, 0.0, 23, 24, 30, 0, false},
         {1.0, 0.0, 22, 24, 6, 0, true},
         {1.0, 0.0, 19, 20, 6, 0, false},
-        // Guessing, it costs at most a try for each lucky guess.
+        // Guessing, it wins at most a try for each lucky guess, whatever the
+        // link costs the tries after.
         {1000.0, 0.1, 10, 24, 40, 40, false},
         {1000.0, 0.1, 10, 24, 41, 40, true},
         // And at 100 a second or fewer leaves nine in ten a game.
@@ -381,13 +400,13 @@ TEST(ForgerEvaluationTest, MissedTargetsReadEachCrowdAgainstTheCrowdAlone) {
         crowd.players = 24;
         crowd.played = c.played;
         crowd.playedAlone = c.playedAlone;
-        crowd.triesLost = c.triesLost;
+        crowd.triesLost = 3 * c.triesWon;
+        crowd.triesWon = c.triesWon;
         crowd.luckyGuesses = c.luckyGuesses;
         crowd.guessOdds = c.guessOdds;
         evaluation.crowds.push_back(crowd);
         EXPECT_EQ(c.bMissed, !evaluation.missedTargets().empty())
-            << c.rate << " " << c.played << " " << c.triesLost << ": "
-            << evaluation.missedTargets();
+            << c.rate << " " << c.played << " " << c.triesWon << ": " << evaluation.missedTargets();
     }
 }
 
@@ -549,6 +568,12 @@ const char* const WORST_FOUND[] = {
     // A registration and a waiting heartbeat 8 s later, in the players' own
     // /24s.
     "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
+    // The worst that guesses of the brief search below, on the rules where a
+    // try again is timed by the round trip its address showed: a
+    // registration, a waiting heartbeat 9 s later and one that hosts at
+    // once a minute on.
+    "rate=1 sources=fresh networks=own spread=1x44 lead=19.3 "
+    "steps=register/5+47.41,wait/2+9,at-once/3+55.82",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,
@@ -560,15 +585,13 @@ TEST_P(ForgerTargetsRowTest, TheWorstFoundHoldToTheTargets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsRowTest, ::testing::ValuesIn(WORST_FOUND));
 
-// The worst that a brief search finds does not hold to the targets yet; it
-// runs only when asked for (--gtest_also_run_disabled_tests): a
-// registration, a waiting heartbeat 3 s later and one that hosts at once a
-// minute on, 1.77 endpoints a second in the players' /16s; on links of 2 s
-// and 5 % 16 of 24 play beside it (22 alone), 17 tries lost beyond the
-// crowd alone for 10 lucky guesses. Each lucky guess costs a player its
-// try, and on such links a player that lost one shows that it reads again
-// only after two intervals and the round trip (8.5 to 20.5 s, or 32 to 59 s
-// while guesses win), in which the crowd's last players run out of time.
+// The worst that a brief search finds hold to the targets; it runs only when
+// asked for (--gtest_also_run_disabled_tests), as it takes seconds, and its
+// worst is a row above. On the rules before a try again was timed by the
+// round trip its address showed, it found a registration, a waiting
+// heartbeat 3 s later and one that hosts at once a minute on, 1.77
+// endpoints a second in the players' /16s: on links of 2 s and 5 % 16 of 24
+// played beside it (22 alone).
 TEST_F(ForgerTargetsTest, DISABLED_TheWorstABriefSearchFindsHoldToTheTargets) {
     ForgerEvaluator searching(matchmakerRules(), ForgerEvaluator::searchCrowds());
     ForgerSearch::Settings settings;

@@ -50,6 +50,30 @@ TEST(MatchRules, stillHeardUntil) {
     }
 }
 
+// A first heartbeat's gap carries the reply's round trip after one
+// interval, or two when the first was lost; a gap no link's round trip
+// explains shows none, and one a little early shows none taken off.
+TEST(MatchRules, roundTripShown) {
+    const double most = R::ROUND_TRIP_MOST + R::HEARTBEAT_LATE;
+    struct RoundTripCase {
+        double gap;
+        double interval;
+        double roundTrip;
+    };
+    for (const RoundTripCase& c : {RoundTripCase{26.5, 25.0, 1.5}, RoundTripCase{51.5, 25.0, 1.5},
+                                   RoundTripCase{25.0 + most, 25.0, most},
+                                   RoundTripCase{25.0 - R::HEARTBEAT_EARLY + 0.05, 25.0, 0.0},
+                                   RoundTripCase{25.0 + most + 0.01, 25.0, -1.0},
+                                   RoundTripCase{20.0, 25.0, -1.0}, RoundTripCase{5.0, 3.0, 2.0}}) {
+        const double shown = R::roundTripShown(c.gap, c.interval);
+        if (c.roundTrip < 0.0) {
+            EXPECT_LT(shown, 0.0) << c.gap << " " << c.interval;
+        } else {
+            EXPECT_NEAR(c.roundTrip, shown, 1e-9) << c.gap << " " << c.interval;
+        }
+    }
+}
+
 // A report names a guest on its way as not come only once a guest that came
 // over the slowest link would have been counted in it: the report a running
 // game sends 5 s after its match, over a slow link, may come before its

@@ -1358,6 +1358,18 @@ TEST_F(MatchmakerRules, holdMatch) {
          {regReads(1), regReads(2), waiting(2, 0.01), regReads(3)},
          {{1, 3}}},
     });
+    // A heartbeat of a host told to host again, before its held match went
+    // out, crossed it, whatever the time its earlier match reached it (its
+    // guest quit then, and it waited in line again); taken as its answer to
+    // the match, it would have quit it.
+    RuleCase again{
+        "a heartbeat before its next held match crossed it",
+        {regReads(1), regReads(2), leave(2, MatchRules::HOST_MATCH_DELAY + 0.5),
+         keepsInterval(1, 0.0, 2), regReads(3), waiting(1, MatchRules::HOST_MATCH_DELAY / 2),
+         report(1, 2, 4, 4.0), wait(JOIN_TIME + 1.0)},
+        {{1, 2}, {1, 3}}};
+    again.judgedAs = {"a guest that reads never answered", "match came"};
+    expectEach({again});
 }
 
 // A guest of its host's own address proves nothing of what the host does
@@ -1592,6 +1604,42 @@ TEST_F(MatchmakerRules, reactionShowsItRead) {
         {"and a host that quit before its wait could end carries nothing",
          {regReads(1), regReads(2), leave(1, MatchRules::HOST_MATCH_DELAY + 1.0),
           reg(behind(1, 101)), regReads(3)},
+         {{1, 2}}},
+    });
+}
+
+// A player on a slow link shows that it reads only by its second heartbeat:
+// its first carries the round trip. Where its address's last try reacted to
+// its match, the round trip that try's heartbeats showed is taken off its
+// next registration's first heartbeat, which then shows the reading an
+// interval sooner; a first heartbeat without that round trip, as a forger
+// that knows none sends it, shows nothing. Player 2, on a link of 2 s, is
+// sent to 1 by its own heartbeat (so its reaction carries no reading), and
+// tries again from a new socket beside 3.
+TEST_F(MatchmakerRules, roundTripOf) {
+    constexpr double ROUND_TRIP = 2.0;
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    const std::vector<Step> triedOverASlowLink = {
+        regReads(1),
+        reg(2),
+        keepsInterval(2, ROUND_TRIP),
+        keepsInterval(2),
+        leave(1, hostGivesUp),
+        leave(2, MatchRules::GUEST_BACK_AFTER - hostGivesUp + 0.1),
+        regReads(3)};
+    expectEach({
+        {"its next try's first heartbeat shows it reads",
+         triedOverASlowLink +
+             std::vector<Step>{reg(behind(2, 102)), keepsInterval(behind(2, 102), ROUND_TRIP)},
+         {{1, 2}, {3, 102}}},
+        {"one without the round trip shows nothing",
+         triedOverASlowLink + std::vector<Step>{reg(behind(2, 102)), keepsInterval(behind(2, 102))},
+         {{1, 2}}},
+        {"nor does one of a try that did not react",
+         {regReads(1), reg(2), keepsInterval(2, ROUND_TRIP), keepsInterval(2),
+          leave(1, hostGivesUp), leave(2, 0.1), regReads(3), reg(behind(2, 102)),
+          keepsInterval(behind(2, 102), ROUND_TRIP)},
          {{1, 2}}},
     });
 }

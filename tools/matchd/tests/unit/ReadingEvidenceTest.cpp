@@ -86,6 +86,56 @@ TEST(ReadingEvidence, ARegistrationStartsItAnew) {
     EXPECT_TRUE(evidence.reads());
 }
 
+// Where its address showed its round trip before, the first heartbeat is
+// judged with that taken off, in a window as narrow as any other's: on the
+// slow link it shows the reading one interval sooner, a gap without the
+// round trip keeps nothing, and a miss of the window shows nothing either
+// (the link may have changed) unless it came before any round trip could.
+// Its heartbeats show their own round trip once one keeps the interval from
+// the one before.
+TEST(ReadingEvidence, AFirstHeartbeatIsJudgedByTheRoundTripItsAddressShowed) {
+    const double early = MatchRules::HEARTBEAT_EARLY;
+    const double late = MatchRules::HEARTBEAT_LATE;
+    constexpr double ROUND_TRIP = 2.2;
+    struct RoundTripCase {
+        const char* name;
+        double expected;
+        double firstGap;
+        ReadingEvidence::Heard heard;
+    };
+    using Heard = ReadingEvidence::Heard;
+    const RoundTripCase cases[] = {
+        {"the round trip shown before", ROUND_TRIP, TOLD_INTERVAL + ROUND_TRIP, Heard::KEPT},
+        {"its edges", ROUND_TRIP, TOLD_INTERVAL + ROUND_TRIP + late - 0.01, Heard::KEPT},
+        {"", ROUND_TRIP, TOLD_INTERVAL + ROUND_TRIP - early + 0.01, Heard::KEPT},
+        {"one lost", ROUND_TRIP, 2 * TOLD_INTERVAL + ROUND_TRIP, Heard::KEPT},
+        {"without it", ROUND_TRIP, TOLD_INTERVAL, Heard::NOTHING},
+        {"past the window", ROUND_TRIP, TOLD_INTERVAL + ROUND_TRIP + late + 0.01, Heard::NOTHING},
+        {"before any round trip", ROUND_TRIP, TOLD_INTERVAL - early - 0.01, Heard::MISSED},
+        {"none shown: as any first", 0.0, TOLD_INTERVAL, Heard::KEPT},
+        {"", 0.0, TOLD_INTERVAL + ROUND_TRIP, Heard::NOTHING},
+    };
+    for (const RoundTripCase& c : cases) {
+        ReadingEvidence evidence;
+        evidence.expectsRoundTrip(c.expected);
+        evidence.startsAt(TOLD_INTERVAL, 100.0);
+        EXPECT_EQ(c.heard, evidence.heard(100.0 + c.firstGap, true))
+            << c.name << " " << c.expected << " " << c.firstGap;
+    }
+    // What the heartbeats of a slow link show.
+    ReadingEvidence evidence;
+    evidence.startsAt(TOLD_INTERVAL, 0.0);
+    evidence.heard(TOLD_INTERVAL + ROUND_TRIP, true);
+    EXPECT_LT(evidence.shownRoundTrip(), 0.0) << "one heartbeat shows no round trip";
+    evidence.heard(2 * TOLD_INTERVAL + ROUND_TRIP + 0.1, true);
+    EXPECT_NEAR(ROUND_TRIP, evidence.shownRoundTrip(), 1e-9);
+    evidence.startsAt(TOLD_INTERVAL, 100.0);
+    EXPECT_LT(evidence.shownRoundTrip(), 0.0) << "a registration starts it anew";
+    evidence.heard(100.0 + TOLD_INTERVAL + ROUND_TRIP, true);
+    evidence.heard(100.0 + TOLD_INTERVAL + ROUND_TRIP + 7.0, true);
+    EXPECT_LT(evidence.shownRoundTrip(), 0.0) << "a miss shows none";
+}
+
 // The odds of a blind guess, measured with the sweeping forger's gaps on
 // the intervals the server tells many registrations: a guess keeps the
 // interval about 1 time in 14 (the normal intervals) or 1 in 4 (the short
