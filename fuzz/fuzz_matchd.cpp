@@ -304,8 +304,8 @@ struct Side {
     // It left as its wait ended, at a time only the server's match told it.
     bool bReactedUntimed;
     bool bKept;
-    // It had shown it reads, and answered as a session does: left, or came
-    // back or still waits.
+    // It had shown it reads, and reacted as a session does, though its own
+    // datagram brought the match.
     bool bReaderAnswered;
     // A running game that reported since.
     bool bReported;
@@ -317,14 +317,14 @@ Side sideOf(bool bGuest, const Facts& f) {
                 f.bHostQuit && !f.bGuestQuit,
                 f.bGuestReacted && !f.bGuestTimedIt,
                 f.bGuestKept,
-                f.bGuestRead && (f.bGuestLeft || f.bGuestBack),
+                f.bGuestRead && f.bGuestReacted,
                 false};
     }
     return {f.bHostQuit,
             f.bGuestQuit,
             f.bHostReacted && !f.bHostTimedIt,
             f.bHostKept,
-            f.bHostRead && (f.bHostLeft || f.bHostWaits),
+            f.bHostRead && f.bHostReacted,
             f.bToRunningHost && f.bHostReported};
 }
 

@@ -347,24 +347,24 @@ bool takesTheHostsProof(const GuestFacts& facts, Outcome outcome) {
 // A side shows that it read its match by reacting to it at a time only the
 // match told it, or by saying it still waits at its own interval, which
 // only the reader of its registered reply knows; a side that had shown that
-// it reads shows it on by leaving or coming back as a session does. A
-// running game shows it by its reports. A side that did none of that, or
-// quit, said nothing of its match; but one whose partner quit had nothing to
-// say yet.
+// it reads shows it on by reacting as a session does, though its own
+// datagram told it when. A running game shows it by its reports. A side
+// that did none of that, or quit, said nothing of its match; but one whose
+// partner quit had nothing to say yet. A leave, a registration or a
+// heartbeat at any other time is what any sender can send: a forger's lucky
+// reader that sends again in its turn answered nothing.
 bool saidNothingOfItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome) {
     if (outcome == Outcome::CAME) return false;
     // A side whose partner quit had nothing to say yet.
     if (bGuest ? facts.bHostQuit && !facts.bGuestQuit : facts.bGuestQuit) return false;
     if (bGuest) {
         if (facts.bGuestQuit) return true;
-        const bool bReacted = facts.bGuestReacted && !facts.bGuestTimedIt;
-        return !(bReacted || facts.bGuestKept ||
-                 (facts.bGuestRead && (facts.bGuestLeft || facts.bGuestBack)));
+        const bool bReacted = facts.bGuestReacted && (!facts.bGuestTimedIt || facts.bGuestRead);
+        return !(bReacted || facts.bGuestKept);
     }
     if (facts.bHostQuit) return true;
-    const bool bReacted = facts.bHostReacted && !facts.bHostTimedIt;
-    return !((facts.bToRunningHost && facts.bHostReported) || bReacted || facts.bHostKept ||
-             (facts.bHostRead && (facts.bHostLeft || facts.bHostWaits)));
+    const bool bReacted = facts.bHostReacted && (!facts.bHostTimedIt || facts.bHostRead);
+    return !((facts.bToRunningHost && facts.bHostReported) || bReacted || facts.bHostKept);
 }
 
 // A side reacts to its match as only its reader can when the time the match

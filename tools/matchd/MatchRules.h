@@ -68,7 +68,8 @@
 //   tries could end, it is that guest's failure.
 // - A leave: the end of its own registration. Before its side's wait could
 //   end, its side's failure; as it ends, a reaction only where the forger
-//   could know its match's time.
+//   could know its match's time; later, nothing, and a lucky reader's match
+//   failed by its silence whatever it sends in its turn after it.
 // So a forger wins at most one player's try for each lucky guess, and
 // nothing otherwise. While guesses win matches (readers' matches fail by
 // their silence, as a lucky guess's does and a player's whose match a link

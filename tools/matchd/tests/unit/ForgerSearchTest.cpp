@@ -574,6 +574,12 @@ const char* const WORST_FOUND[] = {
     // once a minute on.
     "rate=1 sources=fresh networks=own spread=1x44 lead=19.3 "
     "steps=register/5+47.41,wait/2+9,at-once/3+55.82",
+    // Of an hour's search on the rules before a reader's datagrams at any
+    // time stopped counting as its answer to a failed match: a
+    // registration, a waiting heartbeat 3.78 s later and a registration
+    // from the same endpoint 9.46 s on.
+    "rate=1 sources=fresh networks=own spread=16x1 lead=5.9 "
+    "steps=register/5+39.78,wait/2+3.78,register/2+9.46",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,

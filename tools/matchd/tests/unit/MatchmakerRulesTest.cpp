@@ -1650,13 +1650,18 @@ TEST_F(MatchmakerRules, roundTripOf) {
 // matches failed but that answered as players do (a guest that gave up as
 // its tries ended) make nothing of it; a heartbeat long after, which shows
 // nothing of its interval, is no answer. Each of four guests is sent to a
-// host from the line that gives up; the guest answers, says nothing, or
-// comes back late and leaves. The server's interval is 10 s: a short one
-// is 1 to 3 s, and the late heartbeat misses two of it.
+// host from the line that gives up; the guest answers, says nothing, comes
+// back late and leaves, or leaves or registers from its endpoint once its
+// tries are long over. The server's interval is 10 s: a short one is 1 to
+// 3 s, and the late heartbeat misses two of it.
 TEST_F(MatchmakerRules, guessesWin) {
-    enum class Guests { ANSWER, SAY_NOTHING, COME_BACK_LATE };
+    enum class Guests { ANSWER, SAY_NOTHING, COME_BACK_LATE, LEAVE_AFTER, REGISTER_AFTER };
     const double hostGivesUp =
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    // Past the latest a guest's leave could come as its tries ended, within
+    // its join time.
+    const double afterItsWait = MatchRules::GUEST_BACK_AFTER + MatchRules::ROUND_TRIP_MOST +
+                                MatchRules::HEARTBEAT_LATE + 1.0 - hostGivesUp;
     constexpr double SERVER_INTERVAL = 10.0;
     const auto toldAfter = [&](Guests guests) {
         Replies replies;
@@ -1677,6 +1682,8 @@ TEST_F(MatchmakerRules, guessesWin) {
                 script.play(waiting(n + 1, 1.0));
                 script.play(leave(n + 1));
             }
+            if (guests == Guests::LEAVE_AFTER) script.play(leave(n + 1, afterItsWait));
+            if (guests == Guests::REGISTER_AFTER) script.play(reg(n + 1, 4, afterItsWait));
             script.play(wait(JOIN_TIME));
         }
         EXPECT_EQ(size_t(MatchRules::READER_FAILURES), replies.pairs.size());
@@ -1686,6 +1693,11 @@ TEST_F(MatchmakerRules, guessesWin) {
     EXPECT_LE(toldAfter(Guests::ANSWER), MatchRules::intervalsTo(true, SERVER_INTERVAL));
     EXPECT_GE(toldAfter(Guests::SAY_NOTHING), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
     EXPECT_GE(toldAfter(Guests::COME_BACK_LATE), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
+    // A leave long after its tries, and a registration from its endpoint,
+    // which a session sends only while no registered reply reached it, are
+    // what a forger's lucky reader sends in its turn: no answer.
+    EXPECT_GE(toldAfter(Guests::LEAVE_AFTER), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
+    EXPECT_GE(toldAfter(Guests::REGISTER_AFTER), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
 }
 
 // A report that asks for a reply is answered with its interval as a
