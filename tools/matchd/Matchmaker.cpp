@@ -306,10 +306,14 @@ void Matchmaker::onLeave(const NetAddress& from, double now) {
     const uint64_t at = endpoint(from);
     const int slot = find(from);
     if (slot >= 0) {
-        for (const GuestOfHost& guest : _slots[size_t(slot)].guests) {
-            if (GuestSent* sent = followedOf(guest)) {
-                sideLeft(*sent, false, _slots[size_t(slot)].evidence, now);
-            }
+        const Registrant& leaving = _slots[size_t(slot)];
+        for (const GuestOfHost& guest : leaving.guests) {
+            if (GuestSent* sent = followedOf(guest)) sideLeft(*sent, false, leaving.evidence, now);
+        }
+        if (leaving.reactionDueFrom >= 0.0 &&
+            R::leftAsItsWaitEnded(now - leaving.reactionDueFrom, R::HOST_WAITS_FOR_GUEST)) {
+            standsAt(from.getIP(), R::standingAfter(leaving.reactionStanding, true),
+                     leaving.bReactionShowsRead, leaving.evidence.shownRoundTrip());
         }
         if (mayLogAbout(from, now)) logLine("leave %s", from.toString().c_str());
         forget(slot, now);
@@ -697,6 +701,7 @@ void Matchmaker::toldToHost(int hostSlot) {
     Registrant& host = _slots[size_t(hostSlot)];
     host.bWaiting = false;
     host.bAsksForMatch = false;
+    host.reactionDueFrom = -1.0;
     // Its match is held back: a heartbeat before it goes out crossed it,
     // whatever an earlier match that was lost says.
     host.matchSentAt = -1.0;
@@ -1179,6 +1184,7 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, bGuestSilent, now);
         if (R::failedItsMatch(false, sent.facts, outcome))
             sideFailed(sent, false, bHostSilent, now);
+        noteReactionDue(sent, host);
         _output.judged(judgedAs(sent, outcome, bGuestSilent, bHostSilent));
     }
     if (outcome == Outcome::CAME) _output.judged(judgedAs(sent, outcome, false, false));
@@ -1205,6 +1211,22 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
         }
     }
     place(sent.slot);
+}
+
+// A guest that quit, or came back as it was, is judged at once, while a
+// host told to host from the line still waits its 5 s for it: the host's
+// leave as that wait ends is its reaction to the match all the same, and a
+// forger that quits its lucky guest's match at once must not cost the
+// player that hosted it the standing it earns by it.
+void Matchmaker::noteReactionDue(const GuestSent& sent, Registrant* host) {
+    const R::GuestFacts& facts = sent.facts;
+    if (!host || facts.bToRunningHost || facts.bHostLeft || facts.bHostQuit ||
+        _now < sent.hostMatchAt) {
+        return;
+    }
+    host->reactionDueFrom = sent.hostMatchAt;
+    host->reactionStanding = sent.hostStanding;
+    host->bReactionShowsRead = R::reactionShowsItRead(false, facts);
 }
 
 // A reader that failed its match may have guessed its interval: what it

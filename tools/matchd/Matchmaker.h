@@ -243,6 +243,13 @@ private:
         bool bReadItsLastMatch = false;
         // The matches it failed by its silence in this registration.
         int matchesFailed = 0;
+        // Told to host from the line, its guest was judged before its wait
+        // for that guest could end: when its match came (negative: no
+        // reaction is due), its standing then, and whether its leave as the
+        // wait ends shows it read the match.
+        double reactionDueFrom = -1.0;
+        int reactionStanding = 0;
+        bool bReactionShowsRead = false;
         // Unique to this registrant, so that what is kept about it for later
         // tells it from a later one in its slot (-1 once forgotten).
         long id = 0;
@@ -474,6 +481,9 @@ private:
     void expire(double now);
     // Judges the guest by what each side did, and lets it go.
     void judge(const GuestSent& sent, double now);
+    // A host whose guest was judged before its own wait for the guest could
+    // end still reacts as that wait ends, once the guest's record is gone.
+    void noteReactionDue(const GuestSent& sent, Registrant* host);
     // Judges the followed guest now: one side left, or its place is
     // needed.
     void judgeNow(FollowedHandle handle, double now);

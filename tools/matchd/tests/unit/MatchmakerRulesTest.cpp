@@ -1605,6 +1605,13 @@ TEST_F(MatchmakerRules, reactionShowsItRead) {
          {regReads(1), regReads(2), leave(1, MatchRules::HOST_MATCH_DELAY + 1.0),
           reg(behind(1, 101)), regReads(3)},
          {{1, 2}}},
+        // Its match judged at once, as its guest quit, the host still waits
+        // its 5 s out, and its leave then is its reaction.
+        {"a host whose guest quit before its wait ended reads on its next try",
+         {regReads(1), regReads(2), waiting(2, MatchRules::HOST_MATCH_DELAY + 0.5),
+          leave(1, hostGivesUp - MatchRules::HOST_MATCH_DELAY - 0.5), reg(behind(1, 101)),
+          regReads(3)},
+         {{1, 2}, {101, 3}}},
     });
 }
 
