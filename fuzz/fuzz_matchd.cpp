@@ -218,14 +218,26 @@ GuestWord guestWord(const Facts& f) {
 }
 
 // What its host said, the strongest first: it quit before its wait could
-// end; it is gone or never had the match (it left, or still waits); its
-// count named the guest not come; its count named it come; it took the last
-// place and nothing came since (a full game says nothing); nothing though
-// its game had room to report; or it reported.
-enum HostWord { H_QUIT, H_GONE, H_NOT_COME, H_COUNTED, H_FULL, H_SILENT, H_REPORTED, HOST_WORDS };
+// end; it is gone or never had the match (told to host, it left, or it
+// still waits); its running game ended (it left); its count named the
+// guest not come; its count named it come; it took the last place and
+// nothing came since (a full game says nothing); nothing though its game
+// had room to report; or it reported.
+enum HostWord {
+    H_QUIT,
+    H_GONE,
+    H_ENDED,
+    H_NOT_COME,
+    H_COUNTED,
+    H_FULL,
+    H_SILENT,
+    H_REPORTED,
+    HOST_WORDS
+};
 HostWord hostWord(const Facts& f) {
     if (f.bHostQuit) return H_QUIT;
-    if (f.bHostLeft || f.bHostWaits) return H_GONE;
+    if (f.bHostWaits || (f.bHostLeft && !f.bToRunningHost)) return H_GONE;
+    if (f.bHostLeft) return H_ENDED;
     if (f.bNamedNotCome) return H_NOT_COME;
     if (f.bCounted) return H_COUNTED;
     if (!f.bHostReported) return f.bLastPlace ? H_FULL : H_SILENT;
@@ -233,10 +245,11 @@ HostWord hostWord(const Facts& f) {
 }
 
 // A side that quit did not keep the match, the guest's quit first. A guest
-// that left did not get in, unless its host was gone too; one that came
+// that left did not get in, unless its host was gone too (a running game
+// that ended with its guest on the way is no such host); one that came
 // back tells nothing more. A guest that said nothing did not come where its
-// host is gone or named it not come; it came where the host counted it or
-// fell silent full; neither kept it where neither said anything.
+// host is gone, ended or named it not come; it came where the host counted
+// it or fell silent full; neither kept it where neither said anything.
 Outcome outcomeOf(const Facts& f) {
     constexpr Outcome CAME = Outcome::CAME;
     constexpr Outcome NOT_IN = Outcome::DID_NOT_GET_IN;
@@ -244,11 +257,11 @@ Outcome outcomeOf(const Facts& f) {
     constexpr Outcome NEITHER = Outcome::NEITHER_KEPT_IT;
     constexpr Outcome UNKNOWN = Outcome::UNKNOWN;
     static const Outcome table[GUEST_WORDS][HOST_WORDS] = {
-        //        quit     gone      not come  counted   full      silent    reported
-        /*quit*/ {NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME},
-        /*left*/ {NOT_IN, UNKNOWN, NOT_IN, NOT_IN, NOT_IN, NOT_IN, NOT_IN},
-        /*back*/ {NOT_IN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN},
-        /*none*/ {NOT_IN, NOT_COME, NOT_COME, CAME, CAME, NEITHER, UNKNOWN},
+        //        quit     gone      ended     not come  counted   full      silent    reported
+        /*quit*/ {NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME, NOT_COME},
+        /*left*/ {NOT_IN, UNKNOWN, NOT_IN, NOT_IN, NOT_IN, NOT_IN, NOT_IN, NOT_IN},
+        /*back*/ {NOT_IN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN},
+        /*none*/ {NOT_IN, NOT_COME, NOT_COME, NOT_COME, CAME, CAME, NEITHER, UNKNOWN},
     };
     return table[guestWord(f)][hostWord(f)];
 }

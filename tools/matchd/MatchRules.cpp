@@ -276,17 +276,21 @@ bool leftAsItsWaitEnded(double after, double wait) {
 // that left, or said it still waits without keeping its interval, before it
 // could have waited its match out did not keep it, whatever the other did.
 // Else a guest that left, or came back, did not get in whatever its host's
-// count says; the host it left failed it, unless the host left too, or never
-// had the match. A guest that said nothing while its host left, or that its
-// host reported as not come, did not come. It came when its host counted
-// it, or when it took its host's last place and the host said nothing
-// since: a full game says nothing. When neither said anything though the
+// count says; the host it left failed it, unless the host told to host left
+// too, or never had the match. A running game is there whatever its match
+// does: one that ended with its guest on the way failed that guest, and a
+// lucky reader's game that leaves in its turn is no link that lost a match.
+// A guest that said nothing while its host left, or that its host reported
+// as not come, did not come. It came when its host counted it, or when it
+// took its host's last place and the host said nothing since: a full game
+// says nothing. When neither said anything though the
 // game had room to report, neither kept the match. Else nobody knows.
 Outcome outcomeOf(const GuestFacts& facts) {
     if (facts.bGuestQuit) return Outcome::DID_NOT_COME;
     if (facts.bHostQuit) return Outcome::DID_NOT_GET_IN;
     if (facts.bGuestLeft) {
-        return facts.bHostLeft || facts.bHostWaits ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
+        const bool bHostNeverHadIt = (facts.bHostLeft && !facts.bToRunningHost) || facts.bHostWaits;
+        return bHostNeverHadIt ? Outcome::UNKNOWN : Outcome::DID_NOT_GET_IN;
     }
     if (facts.bGuestBack) return Outcome::UNKNOWN;
     if (facts.bHostLeft || facts.bHostWaits || facts.bNamedNotCome) return Outcome::DID_NOT_COME;

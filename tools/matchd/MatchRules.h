@@ -69,7 +69,9 @@
 // - A leave: the end of its own registration. Before its side's wait could
 //   end, its side's failure; as it ends, a reaction only where the forger
 //   could know its match's time; later, nothing, and a lucky reader's match
-//   failed by its silence whatever it sends in its turn after it.
+//   failed by its silence whatever it sends in its turn after it. A running
+//   game waits for no match: its leave with a guest on the way is its
+//   failure whenever it comes.
 // So a forger wins at most one player's try for each lucky guess, and
 // nothing otherwise. While guesses win matches (readers' matches fail by
 // their silence, as a lucky guess's does and a player's whose match a link

@@ -1180,6 +1180,15 @@ TEST_F(MatchmakerRules, outcomeOf) {
          {{1, 2}},
          {againstHost, hostRests},
          {againstGuest}},
+        // A lucky reader's running game that leaves in its turn, with the
+        // player it was sent on its way, is no link that lost the match.
+        judged({"a running game that ended with its guest on the way failed that guest",
+                toAReadingGame + std::vector<Step>{leave(1, 2.0), leave(2, guestGivesUp - 2.0),
+                                                   wait(JOIN_TIME)},
+                {{1, 2}},
+                {againstHost},
+                {againstGuest}},
+               {"a host that reads never answered"}),
         {"the guest's address registered again within its join time: nobody knows",
          toAReadingGame + std::vector<Step>{elsewhere, wait(JOIN_TIME)},
          {{1, 2}},
