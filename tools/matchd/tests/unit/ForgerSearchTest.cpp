@@ -580,6 +580,13 @@ const char* const WORST_FOUND[] = {
     // from the same endpoint 9.46 s on.
     "rate=1 sources=fresh networks=own spread=16x1 lead=5.9 "
     "steps=register/5+39.78,wait/2+3.78,register/2+9.46",
+    // Of the same search: 23 endpoints in turn, each hosting at once, its
+    // report of room 28.5 s later, a waiting heartbeat 30 s on and a leave
+    // 6 s on. Its lucky readers' running games took a player at a time and
+    // left in their turn, which blamed nobody before a running game's leave
+    // with its guest on the way was that game's failure.
+    "rate=1 sources=endpoints:23 networks=own spread=248x1 lead=30.4 "
+    "steps=at-once/2+0.07,report0/5+28.5,wait/2+30,leave+6",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,
