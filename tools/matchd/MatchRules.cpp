@@ -52,10 +52,11 @@ Heartbeat countsHeld(const Heartbeat& heartbeat) {
 // Source addresses can be forged, and a sender that forges them can be as
 // many networks as it likes; it cannot read the replies sent to them. The
 // session heartbeats at the interval its registered reply gave it, which
-// only the reader of that reply knows: each registrant is told one of its
+// only the reader of that reply knows: each registration is told one of its
 // own, below the server's interval by a share only the server knows, drawn
 // from its endpoint and the time it registered, so that no other sender's
-// registrations change it. A newcomer is told a short one, so that it need
+// registrations change it, and one endpoint's next registration is a guess
+// of its own. A newcomer is told a short one, so that it need
 // not wait long to show that it reads, unless guesses win.
 double intervalOf(uint64_t secret, uint64_t endpoint, double registeredAt, bool bQuick,
                   double serverInterval) {

@@ -241,13 +241,20 @@ void Matchmaker::onRegistration(int slot, const Message::Heartbeat& heartbeat, b
     }
 }
 
-// A registration is answered with its interval, from which what it shows
-// of its reading starts anew; one that asks again within a second is
-// answered once.
+// A registration is answered with an interval of its own, drawn for it,
+// from which what it shows of its reading starts anew; one that asks again
+// within a second is answered once. A session registers again only while
+// no reply reached it, and takes the interval of the reply that does; an
+// interval kept from the endpoint's last registration would let a sender
+// whose gap kept it once keep it in every registration after, each of
+// which is to be a guess of its own.
 void Matchmaker::answer(int slot, double now) {
     Registrant& registrant = _slots[size_t(slot)];
     if (!R::mayBeAnsweredNow(registrant.bAnswered, registrant.lastAnswered, now)) return;
-    registrant.evidence.startsAt(registrant.evidence.interval(), now);
+    const bool bShort = R::isToldAShortInterval(guessesWin());
+    registrant.evidence.startsAt(R::intervalOf(_settings.secret, endpoint(registrant.address), now,
+                                               bShort, _settings.interval),
+                                 now);
     reseat(slot);
     sendRegistered(registrant);
     registrant.bAnswered = true;
@@ -409,9 +416,7 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
     newcomer.id = _nextId;
     newcomer.heartbeat.bInGame = false;
     if (heartbeat.bReplyRequested) {
-        const bool bShort = R::isToldAShortInterval(guessesWin());
-        newcomer.evidence.startsAt(
-            R::intervalOf(_settings.secret, at, now, bShort, _settings.interval), now);
+        // Its interval is drawn as its registration is answered.
         newcomer.standing = standingOf(from.getIP());
         newcomer.bReadItsLastMatch = takesReadingOf(from.getIP());
         newcomer.evidence.expectsRoundTrip(roundTripOf(from.getIP()));

@@ -587,6 +587,19 @@ TEST_F(MatchmakerRules, intervalOf) {
     }
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told.end(), std::adjacent_find(told.begin(), told.end())) << "each its own";
+    // A registration again from the same endpoint, as a session sends while
+    // no reply reached it, is a draw of its own: a gap that kept the last
+    // one's interval keeps this one's only at a guess's odds.
+    for (int n = 0; n < 8; ++n) {
+        Replies replies;
+        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Script script(matchmaker, replies);
+        script.now = 10.0;
+        script.play(reg(n, 4, 0.0));
+        const double first = replies.intervals[keyOf(player(n))];
+        script.play(reg(n, 4, 3.0));
+        EXPECT_NE(first, replies.intervals[keyOf(player(n))]) << "player " << n << " again";
+    }
 }
 
 // Eight friends games, each alone in its keyword and of a /16 of its own,
