@@ -81,8 +81,13 @@ class ForgerEvaluator {
 public:
     using ServerFactory = std::function<std::unique_ptr<MatchLink>(uint64_t secret)>;
 
-    // Seconds a crowd plays after its last player came: its tries' time.
-    static constexpr double TRIES_TIME = 90.0;
+    // Seconds a crowd plays after its last player came: its tries' time. The
+    // slowest pace the server allows a player is that of a 2 s link while
+    // guesses win, where a first try shows that it reads within 59 s, a try
+    // again within 31 s, and each match is judged within 15 s: 166 s for
+    // the three tries. A shorter time would count a player still in its
+    // first try as one that lost its tries.
+    static constexpr double TRIES_TIME = 180.0;
 
     ForgerEvaluator(ServerFactory server, std::vector<HonestCrowd> crowds);
 

@@ -549,6 +549,11 @@ const char* const WORST_FOUND[] = {
     "rate=1 sources=addresses:22 networks=own spread=12x8 lead=34.5 "
     "steps=register/2+0,report0/5+60",
     "rate=1 sources=fresh networks=own spread=16x1 lead=49.6 steps=register/2+6.55,report0/4+60",
+    // A registration and one waiting heartbeat 7.5 s later, 100 a second: a
+    // gap that keeps one short interval in four. Its lucky readers say
+    // nothing after their guess, and are paired within two of their
+    // intervals or never.
+    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
     // A registration and one waiting heartbeat 20 s later, 100 a second: a
     // gap that keeps no short interval, and one of the normal ones 1 time in
     // 13.7 once guesses win.
@@ -593,13 +598,10 @@ const char* const WORST_FOUND[] = {
 // Patterns the rules hold to every target but one: on links of 2 s and 5 %
 // they leave fewer than nine in ten of the players a game that the crowd
 // alone gets. Each lucky reader wins one try, and the crowd's own link
-// loses as many again, so that its last players run out of tries.
+// loses as many again: a match between two players there fails to get its
+// guest in about one time in seven, and its host rests while the crowd's
+// last players are paired elsewhere or run out of tries.
 const char* const HELD_BUT_ON_THE_SLOWEST_LINKS[] = {
-    // A registration and one waiting heartbeat 7.5 s later, 100 a second: a
-    // gap that keeps one short interval in four. Its lucky readers say
-    // nothing after their guess, and are paired within two of their
-    // intervals or never. 20 of 24 play on 2 s links (24 alone).
-    "rate=100 sources=fresh networks=own spread=16x1 lead=20 steps=register/2+0,wait/2+7.5",
     // A registration and a waiting heartbeat 8 s later, in the players' own
     // /24s: 20 of 24 on 2 s links (24 alone).
     "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
