@@ -297,6 +297,13 @@ bool blamesTheGuest(const Facts& f, Outcome outcome) {
     }
 }
 
+// A guest that said nothing, sent into the last place of a game that
+// reported without its count telling of it, may be in that game: the game
+// is full until it reports again.
+bool mayHoldItsPlace(const Facts& f) {
+    return guestWord(f) == G_SILENT && hostWord(f) == H_REPORTED && f.bLastPlace;
+}
+
 // A count of a guest that did not get in proves nothing.
 bool takesTheHostsProof(const Facts& f, Outcome outcome) {
     return f.bCounted && outcome == Outcome::DID_NOT_GET_IN;
@@ -403,6 +410,9 @@ void checkJudging() {
         }
         if (Rules::couldNotJoin(f, outcome) != Stated::couldNotJoin(f, outcome)) {
             differ("couldNotJoin", named());
+        }
+        if (Rules::mayHoldItsPlace(f, outcome) != Stated::mayHoldItsPlace(f)) {
+            differ("mayHoldItsPlace", named());
         }
         for (const bool bGuest : {true, false}) {
             if (Rules::saidNothingOfItsMatch(bGuest, f, outcome) !=

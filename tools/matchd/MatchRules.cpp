@@ -300,6 +300,18 @@ Outcome outcomeOf(const GuestFacts& facts) {
     return Outcome::UNKNOWN;
 }
 
+// A guest sent into a host's last place whose count never named it, and
+// that neither left nor came back, may have joined: on a slow link the
+// report a host sends 5 s after its match leaves before its guest's first
+// request comes, and the game, full from then on, says nothing more. Its
+// place stays taken until the host's next report tells: a game with room
+// reports each interval, and a guest sent into a full game would find no
+// place, costing that player a try and its honest host a rest.
+bool mayHoldItsPlace(const GuestFacts& facts, Outcome outcome) {
+    return outcome == Outcome::UNKNOWN && facts.bLastPlace && !facts.bGuestLeft &&
+           !facts.bGuestBack;
+}
+
 // A host's count, and a full game's silence, are what any sender can say:
 // they tell that a guest came to a game only where one of the two had shown
 // that it reads the replies. A forger's pair of registrations of a game of

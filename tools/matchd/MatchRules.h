@@ -332,6 +332,9 @@ struct GuestFacts {
 };
 enum class Outcome { CAME, DID_NOT_GET_IN, DID_NOT_COME, NEITHER_KEPT_IT, UNKNOWN };
 Outcome outcomeOf(const GuestFacts& facts);
+// Whether a guest judged so may be in its host's game all the same, which
+// then counts as full until the host reports again.
+bool mayHoldItsPlace(const GuestFacts& facts, Outcome outcome);
 // Whether a guest that came shows its host read its match: a host's count,
 // and a full game's silence, are what any sender can say.
 bool showsItReadItsMatch(bool bHostReads, bool bGuestRead);

@@ -1159,6 +1159,9 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
             }
         }
     } else {
+        if (host && R::mayHoldItsPlace(sent.facts, outcome)) {
+            host->players = std::min(host->players + 1, host->most);
+        }
         if (outcome == Outcome::DID_NOT_GET_IN && sent.bToUnproven) {
             const double end = now + R::GUEST_RETRY_TIME;
             _failedAtUnproven[sent.guestIP] = end;

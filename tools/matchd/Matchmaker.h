@@ -99,7 +99,10 @@ public:
 //   winning matches;
 // - a side that left as its wait ended reacted to its match as only a
 //   reader of it could: its address stands a step up in its next
-//   registrations.
+//   registrations;
+// - a guest whose outcome is unknown may still hold its host's last place
+//   (MatchRules::mayHoldItsPlace): the game counts as full until it
+//   reports.
 //
 // Registrants that leave, or send nothing for the forget time, are
 // forgotten. A heartbeat is logged only when it changes its registrant's

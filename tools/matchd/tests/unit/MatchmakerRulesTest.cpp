@@ -1394,6 +1394,32 @@ TEST_F(MatchmakerRules, holdMatch) {
     expectEach({again});
 }
 
+// Host 0, of two places, is sent guest 1 into its last place, and reports
+// room 4 s after the match, before a guest on a slow link could have come;
+// then it says nothing, as a full game does. Once guest 1 is judged, its
+// place stays taken: player 2 goes to nobody, and hosts player 3. A report
+// of room opens the game again.
+TEST_F(MatchmakerRules, mayHoldItsPlace) {
+    const std::vector<Step> crossed =
+        readingHostAtOnce(0, 1, 2) +
+        std::vector<Step>{regReads(1), report(0, 1, 2, 4.0), wait(JOIN_TIME)};
+    expectEach({
+        {"a guest its host's report crossed holds the last place",
+         crossed + std::vector<Step>{regReads(2), regReads(3)},
+         {{0, 1}, {2, 3}},
+         {},
+         {"rest 127.0.0.1:40000"}},
+        {"until the host reports room again",
+         crossed + std::vector<Step>{report(0, 1, 2), regReads(2)},
+         {{0, 1}, {0, 2}}},
+        {"a guest that came back holds nothing",
+         readingHostAtOnce(0, 1, 2) + std::vector<Step>{regReads(1), report(0, 1, 2, 4.0),
+                                                        regAgain(1), wait(JOIN_TIME),
+                                                        regReads(2)},
+         {{0, 1}, {0, 2}}},
+    });
+}
+
 // A guest of its host's own address proves nothing of what the host does
 // for others: the host, which reads, gives way as a reader does, where one
 // that a guest of another address got into would keep its place.
