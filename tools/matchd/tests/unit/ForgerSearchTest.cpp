@@ -599,7 +599,7 @@ const char* const WORST_FOUND[] = {
 // they leave fewer than nine in ten of the players a game that the crowd
 // alone gets. Each lucky reader wins one try, and the crowd's own link
 // loses as many again: a match between two players there fails to get its
-// guest in about one time in seven, and its host rests while the crowd's
+// guest in about one time in eight, and its host rests while the crowd's
 // last players are paired elsewhere or run out of tries.
 const char* const HELD_BUT_ON_THE_SLOWEST_LINKS[] = {
     // A registration and a waiting heartbeat 8 s later, in the players' own
