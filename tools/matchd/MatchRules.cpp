@@ -436,10 +436,15 @@ bool guessesWin(int readerFailures) {
 }
 
 // A host a guest of another address got into lets guests in, and takes a
-// guest of any standing. Players of a standing come as often as the others
-// fail them; one that waited out its patience takes whom it can.
+// guest of its standing or below. A forger's pair of lucky readers comes as
+// a full game of two as players do, and proves its host, whose next report
+// of room opens its game: taking a guest of any standing, it would take the
+// last tries of the players that the guesses cost their first. Players of a
+// standing come as often as the others fail them; one that waited out its
+// patience takes whom it can.
 bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited) {
-    return !bGuessesWin || bHostProven || guest == host || hostWaited >= STANDING_PATIENCE;
+    return !bGuessesWin || guest == host || (bHostProven && host > guest) ||
+           hostWaited >= STANDING_PATIENCE;
 }
 
 bool isToldAShortInterval(bool bGuessesWin) {

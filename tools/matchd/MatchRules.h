@@ -372,8 +372,8 @@ int standingAfter(int standing, bool bReacted);
 // registrants are told normal intervals only, and paired by their standing.
 bool guessesWin(int readerFailures);
 // Whether a guest of a standing may go to a host of one: any while guesses
-// do not win, and to a host whose game a guest got into, or that waited out
-// its patience.
+// do not win, and to a host of its standing, one of a higher standing whose
+// game a guest got into, or one that waited out its patience.
 bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited);
 // Whether a newcomer is told a short interval: unless guesses win.
 bool isToldAShortInterval(bool bGuessesWin);

@@ -79,8 +79,8 @@ public:
 // host for its guest's join time, whatever it sends meanwhile, and takes
 // more guests only once its game runs; after its match a registrant goes to
 // the back of the line. While guesses win matches (MatchRules::guessesWin),
-// a guest goes only to a host of its own standing, one whose game a guest
-// got into, or one that has waited its patience in line.
+// a guest goes only to a host of its own standing, one of a higher standing
+// whose game a guest got into, or one that has waited its patience in line.
 //
 // Judging a guest sent
 // A guest is on its way from its match until its host's count names it,

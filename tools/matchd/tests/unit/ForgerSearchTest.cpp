@@ -593,6 +593,14 @@ const char* const WORST_FOUND[] = {
     // kept an endpoint's interval once kept it in each registration after.
     "rate=1 sources=endpoints:36 networks=own spread=20x5 lead=48.2 "
     "steps=at-once/2+47.53,wait/2+8.52,report3/2+25.91,at-once/3+38.83",
+    // Of a search of 15 minutes with the crowds playing 180 s after their
+    // last player: 71 endpoints of the players' /24s, each a report of an
+    // empty game, a registration 0.1 s later and a waiting heartbeat 8 s
+    // on. Its lucky readers paired with each other came as full games and
+    // proved their hosts, which its next reports opened to the last tries
+    // of any standing.
+    "rate=1 sources=endpoints:71 networks=players24 spread=9x14 lead=41.7 "
+    "steps=report0/2+0.5,register/2+0.1,wait/2+8",
 };
 
 // Patterns the rules hold to every target but one: on links of 2 s and 5 %
