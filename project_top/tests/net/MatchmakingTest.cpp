@@ -676,9 +676,10 @@ TEST_F(MatchmakingTest, ASocketThatRegistersAgainAfterEveryMatchIsMatchedOnce) {
 }
 
 // A host whose guests came before and whose game then filled falls silent,
-// as a full game does: it is put to no rest, and takes players again once it
-// reports room and its guests' join time is over. The host and the guests
-// are plain sockets that keep the game's timing, and show that they read.
+// as a full game does: it is put to no rest, and takes players again once
+// its guests' join time is over and it reports room. The host and the
+// guests are plain sockets that keep the game's timing, and show that they
+// read.
 TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentTakesPlayersAgain) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
     ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 2, 4));
@@ -697,11 +698,18 @@ TEST_F(MatchmakingTest, AHostWhoseGameFilledAndFellSilentTakesPlayersAgain) {
         << matchd->log();
     EXPECT_EQ(0u, linesWith("rest ")) << matchd->log();
     // A player leaves its game. The guests sent count against its room for
-    // their join time, whatever it reports; the next player comes after it
+    // their join time, whatever it reports, and the last one, whose arrival
+    // no count told, holds its place until the game reports again, as a
+    // game with room does each interval; the next player comes after it
     // (this socket says nothing after it read, and a player in line is
     // paired only while it is heard from).
     sendHeartbeat(host, true, 3, 4);
     ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_JOIN_TIME));
+    sendHeartbeat(host, true, 3, 4);
+    ASSERT_TRUE(waitFor(
+        [&] { return linesWith("host " + nameOf(host) + ": 3 of 4 players") == 2; },
+        std::chrono::seconds(20)))
+        << matchd->log();
     ASSERT_NO_FATAL_FAILURE(registerAndRead(*players[2]));
     EXPECT_TRUE(waitFor(
         [&] {
