@@ -239,9 +239,10 @@ double roundTripShown(double firstGap, double interval);
 // Whether a gap is longer than two intervals would keep: heartbeats were
 // lost between, and it shows nothing either way.
 bool isLostBetween(double gap, double interval);
-// Whether a waiting heartbeat of a registrant told to host may have left it
-// before its match came: no match was sent to it yet, or the match was sent
-// the seconds given before, within a round trip of the slowest link.
+// Whether a waiting heartbeat of a registrant told to host, or of a guest,
+// may have left it before its match came: no match was sent to it yet, or
+// the match was sent the seconds given before, within a round trip of the
+// slowest link.
 bool crossedItsMatch(bool bMatchSent, double sinceMatchSent);
 
 // The time after which nothing can be on its way from a sender any more:

@@ -116,6 +116,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
             }
             return;
         }
+        if (crossedItsMatchAsGuest(at, held, now)) return;
         slot = admit(from, held, now, heard);
         if (slot < 0) {
             if (!held.bReplyRequested) {
@@ -402,6 +403,23 @@ bool Matchmaker::isTimedByItsInterval(const Registrant& registrant,
                                 registrant.players != heartbeat.playersHere ||
                                 registrant.most != heartbeat.maxPlayers;
     return R::isTimedByItsInterval(heartbeat.bInGame, bReportChanged, registrant.bMatchSent);
+}
+
+// A guest's session says it still waits at its interval until its match
+// reaches it: a heartbeat that left just before the match came tells
+// nothing of that match, and the guest, trying its host by then, takes no
+// other. Taken as a guest whose match was lost, it would be paired again,
+// and its second partner would wait for a session that takes no more
+// matches. Should the match have been lost, its next heartbeat, an interval
+// on, says so (one or two intervals keep it); one that misses its interval
+// is no session's, and counts as its quit whenever it comes.
+bool Matchmaker::crossedItsMatchAsGuest(uint64_t at, const Message::Heartbeat& heartbeat,
+                                        double now) const {
+    if (heartbeat.bReplyRequested || heartbeat.bInGame) return false;
+    const RecentGuest* recent = recentGuest(at);
+    if (!recent || !R::crossedItsMatch(true, now - recent->sent)) return false;
+    ReadingEvidence evidence = recent->evidence;
+    return evidence.heard(now, true) != ReadingEvidence::Heard::MISSED;
 }
 
 // A registration shows its reading anew; a place remembered, or a guest

@@ -62,7 +62,8 @@ public:
 //   as it was, when room allows. They are shared as the places are, and go
 //   with the game they stand for: its leave, or its time.
 // - The guests sent, followed until each is judged, and the recent ones, so
-//   that a guest whose match was lost comes back as it was.
+//   that a guest whose match was lost comes back as it was (a heartbeat
+//   that crossed its match on the way shows nothing of that).
 //
 // Pairing
 // The sessions wait in one line for each game (GameIndex), and are paired
@@ -402,6 +403,10 @@ private:
     // interval after its last.
     static bool isTimedByItsInterval(const Registrant& registrant,
                                      const Message::Heartbeat& heartbeat);
+    // Whether a waiting heartbeat from a guest's endpoint may have left
+    // before its match came, and tells nothing of it.
+    bool crossedItsMatchAsGuest(uint64_t at, const Message::Heartbeat& heartbeat,
+                                double now) const;
     // Gives the newcomer a place and a slot, as it was when it is
     // remembered, having heard the heartbeat; -1 when the place is
     // refused. heard: what the heartbeat that brought it back showed.

@@ -1420,6 +1420,35 @@ TEST_F(MatchmakerRules, mayHoldItsPlace) {
     });
 }
 
+// Guest 2 waits in line; the reading host at once 1, full, reports a free
+// place a second before 2's next heartbeat is due, and 2 is sent there. That
+// heartbeat left before the match came: 2 is no guest whose match was lost,
+// and player 3, which shows next that it reads, waits for another partner.
+// Had the match been lost, 2's heartbeat an interval on says so, and 2 and 3
+// are paired.
+TEST_F(MatchmakerRules, crossedItsMatchAsGuest) {
+    for (const bool bMatchLost : {false, true}) {
+        Replies replies;
+        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Script script(matchmaker, replies);
+        for (const Step& step : readingHostAtOnce(1, 2, 2)) script.play(step);
+        script.play(regReads(2, 2));
+        const uint64_t guest = keyOf(player(2));
+        double due = script.lastSent[guest] + replies.intervals[guest];
+        while (due - 1.0 < script.now) due += replies.intervals[guest];
+        script.play(report(1, 1, 2, due - 1.0 - script.now));
+        ASSERT_EQ(Pairs({{1, 2}}), replies.pairs);
+        script.play(keepsInterval(2));
+        if (!bMatchLost) script.play(fallsSilent(2));
+        script.play(regReads(3, 2));
+        script.play(wait(2.0 * MatchRules::intervalsTo(true, INTERVAL)));
+        const Pairs expected = bMatchLost ? Pairs{{1, 2}, {3, 2}} : Pairs{{1, 2}};
+        Pairs paired = replies.pairs;
+        if (paired.size() == 2 && paired[1] == std::make_pair(2, 3)) paired[1] = {3, 2};
+        EXPECT_EQ(expected, paired) << (bMatchLost ? "its match lost" : "its match came");
+    }
+}
+
 // A guest of its host's own address proves nothing of what the host does
 // for others: the host, which reads, gives way as a reader does, where one
 // that a guest of another address got into would keep its place.
