@@ -397,6 +397,18 @@ bool failedItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome) {
     return !(facts.bHostReacted && !facts.bHostTimedIt);
 }
 
+// A player whose match a link lost still waits and says so, as often as its
+// link loses a match; a forger's lucky reader that keeps sending at its gap
+// says so after every match, and its matches end unknown, failed by nobody.
+// Such claims count towards guesses winning as silent failures do: a few are
+// what links lose, and more are guesses. A game a guest of another address
+// got into runs, and its host guessed nothing.
+bool claimedItsMatchLost(bool bGuest, const GuestFacts& facts, Outcome outcome) {
+    if (outcome == Outcome::CAME) return false;
+    return bGuest ? facts.bGuestKept && facts.bGuestRead
+                  : facts.bHostKept && facts.bHostRead && !facts.bHostProven;
+}
+
 // A player whose match was lost still waits and is paired again; a lucky
 // guess says it waits the same way, and would be paired for every try of a
 // player. A registration that failed MOST_MATCHES_FAILED is paired no more:

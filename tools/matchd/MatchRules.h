@@ -356,6 +356,10 @@ bool saidNothingOfItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome
 // it at a time only the match told it (nor, a running host, was it free of
 // blame).
 bool failedItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome);
+// Whether the side, having shown that it reads, said its match was lost (it
+// still waits, keeping its interval): a link loses a match now and then, and
+// a lucky guess that keeps sending at the gap it guessed says so after each.
+bool claimedItsMatchLost(bool bGuest, const GuestFacts& facts, Outcome outcome);
 // Whether a registrant that failed as many matches in its registration may
 // be paired again.
 bool mayBePairedAgain(int matchesFailed);

@@ -1205,6 +1205,11 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
             countFailedMatch(sent.guestIP, now);
             if (host) keepAway(sent.slot, networkOf(sent.guestIP), now);
         }
+        const bool bGuessesWinBefore = guessesWin();
+        for (const bool bGuest : {true, false}) {
+            if (R::claimedItsMatchLost(bGuest, sent.facts, outcome)) readerFailed(now);
+        }
+        pairingChanged(bGuessesWinBefore);
         const bool bGuestSilent = R::saidNothingOfItsMatch(true, sent.facts, outcome);
         const bool bHostSilent = R::saidNothingOfItsMatch(false, sent.facts, outcome);
         if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, bGuestSilent, now);
@@ -1266,7 +1271,7 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, do
     const bool bGuessesWinBefore = guessesWin();
     // A reader whose match a link lost still waits and says so; a lucky
     // guess says nothing of the match it never read.
-    if (bRead && bSilent) _readerFailures.push_back(now);
+    if (bRead && bSilent) readerFailed(now);
     const int known = find(NetAddress(ipOf(at), uint16_t(at)));
     if (known >= 0 && (bGuest || _slots[size_t(known)].id == sent.hostId)) {
         Registrant& registrant = _slots[size_t(known)];
@@ -1333,6 +1338,11 @@ void Matchmaker::countFailedMatch(uint32_t ip, double now) {
 
 void Matchmaker::pairingChanged(bool bGuessesWinBefore) {
     if (guessesWin() != bGuessesWinBefore) placeEveryone();
+}
+
+void Matchmaker::readerFailed(double now) {
+    if (_readerFailures.size() == size_t(R::READER_FAILURES)) _readerFailures.pop_front();
+    _readerFailures.push_back(now);
 }
 
 void Matchmaker::standsAt(uint32_t ip, int standing, bool bReadItsMatch, double roundTrip) {

@@ -518,6 +518,9 @@ private:
     // The place and the lists of everyone follow a change of whether
     // guesses win.
     void pairingChanged(bool bGuessesWinBefore);
+    // Notes a reader's failure, or its claim that its match was lost, towards
+    // guesses winning matches.
+    void readerFailed(double now);
     void keepAway(int slot, uint32_t network, double now);
     // What the match came to, as the log's summary counts it: by the side
     // that never answered, and what it had shown.
@@ -601,7 +604,9 @@ private:
     // meanwhile (MatchRules::stillHeardUntil), the soonest first: at most one
     // for each, which leaves its lists then.
     std::priority_queue<Due, std::vector<Due>, EndsLater> _overdueChecks;
-    // When readers failed matches by their silence, the oldest first.
+    // When readers failed matches by their silence or said their matches
+    // were lost, the oldest first: the newest READER_FAILURES, which tell
+    // whether guesses win.
     std::deque<double> _readerFailures;
     // The standings of addresses, each until its retry time is over.
     SharedPlaces<Standing> _standings;

@@ -1784,6 +1784,42 @@ TEST_F(MatchmakerRules, guessesWin) {
     EXPECT_GE(toldAfter(Guests::REGISTER_AFTER), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
 }
 
+// Guests that say they still wait after their matches, keeping their
+// intervals, as a player whose match a link lost does, and as a forger's
+// lucky reader that keeps sending at the gap it guessed does after every
+// match; their hosts leave as their waits end. A few such claims are what
+// links lose; as many as readers' failures that make guesses win, and the
+// next newcomer is told a normal interval.
+TEST_F(MatchmakerRules, claimedItsMatchLost) {
+    Replies replies;
+    Matchmaker matchmaker(Matchmaker::Settings(), replies);
+    Script script(matchmaker, replies);
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    // Until a guest in line that fell silent is no longer heard from.
+    const double outOfLine = JOIN_TIME + 2.0 * MatchRules::intervalsTo(true, INTERVAL) +
+                             MatchRules::ROUND_TRIP_MOST + 1.0;
+    for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
+        script.play(regReads(n));
+        script.play(regReads(n + 1));
+        const double matched = script.now;
+        const double claim = matched + replies.intervals[keyOf(player(n + 1))];
+        ASSERT_GT(claim - matched, MatchRules::ROUND_TRIP_MOST);
+        if (claim < matched + hostGivesUp) {
+            script.play(keepsInterval(n + 1));
+            script.play(leave(n, matched + hostGivesUp - script.now));
+        } else {
+            script.play(leave(n, hostGivesUp));
+            script.play(keepsInterval(n + 1));
+        }
+        script.play(fallsSilent(n + 1));
+        script.play(wait(outOfLine));
+    }
+    ASSERT_EQ(size_t(MatchRules::READER_FAILURES), replies.pairs.size());
+    script.play(reg(50));
+    EXPECT_GE(replies.intervals[keyOf(player(50))], MatchRules::intervalsFrom(false, INTERVAL));
+}
+
 // A report that asks for a reply is answered with its interval as a
 // registration is: the interval it is judged by is one it was told.
 TEST_F(MatchmakerRules, aReportThatAsksForAReplyIsAnswered) {
