@@ -601,6 +601,14 @@ const char* const WORST_FOUND[] = {
     // of any standing.
     "rate=1 sources=endpoints:71 networks=players24 spread=9x14 lead=41.7 "
     "steps=report0/2+0.5,register/2+0.1,wait/2+8",
+    // The worst of an hour's search on the rules before a reader's claim
+    // that its match was lost counted towards guesses winning: fresh sources
+    // of the players' /24s, each hosting at once, waiting heartbeats 8 s and
+    // 16 s later and a leave 8 s on. Its lucky readers said they still
+    // waited after every match, so that nobody failed them, guesses never
+    // counted as winning and the short intervals stayed.
+    "rate=1 sources=fresh networks=players24 spread=180x1 lead=14.6 "
+    "steps=at-once/2+20.43,wait/2+8,wait/2+8,leave+8",
 };
 
 // Patterns the rules hold to every target but one: on links of 2 s and 5 %
