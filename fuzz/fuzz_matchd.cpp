@@ -329,6 +329,10 @@ struct Side {
     bool bReaderAnswered;
     // A running game that reported since.
     bool bReported;
+    // It had shown it reads when its match was sent.
+    bool bRead;
+    // A host that a guest of another address got into before.
+    bool bProven;
 };
 
 Side sideOf(bool bGuest, const Facts& f) {
@@ -338,6 +342,8 @@ Side sideOf(bool bGuest, const Facts& f) {
                 f.bGuestReacted && !f.bGuestTimedIt,
                 f.bGuestKept,
                 f.bGuestRead && f.bGuestReacted,
+                false,
+                f.bGuestRead,
                 false};
     }
     return {f.bHostQuit,
@@ -345,7 +351,9 @@ Side sideOf(bool bGuest, const Facts& f) {
             f.bHostReacted && !f.bHostTimedIt,
             f.bHostKept,
             f.bHostRead && f.bHostReacted,
-            f.bToRunningHost && f.bHostReported};
+            f.bToRunningHost && f.bHostReported,
+            f.bHostRead,
+            f.bHostProven};
 }
 
 // A match that began asks nothing of either side, and a side whose partner
@@ -367,6 +375,14 @@ bool failedItsMatch(bool bGuest, const Facts& f, Outcome outcome) {
     if (outcome == Outcome::CAME || side.bPartnerQuitFirst) return false;
     if (!bGuest && f.bToRunningHost && !Stated::blamesTheHost(f, outcome)) return false;
     return !side.bReactedUntimed;
+}
+
+// A side that had read and still keeps its interval after a match that did
+// not begin says its match was lost: a link's loss, or a guess that keeps
+// sending. A proven host's game runs, and it guessed nothing.
+bool claimedItsMatchLost(bool bGuest, const Facts& f, Outcome outcome) {
+    const Side side = sideOf(bGuest, f);
+    return outcome != Outcome::CAME && side.bRead && side.bKept && !side.bProven;
 }
 
 }  // namespace Stated
@@ -422,6 +438,10 @@ void checkJudging() {
             if (Rules::failedItsMatch(bGuest, f, outcome) !=
                 Stated::failedItsMatch(bGuest, f, outcome)) {
                 differ("failedItsMatch", named() + (bGuest ? ", the guest" : ", the host"));
+            }
+            if (Rules::claimedItsMatchLost(bGuest, f, outcome) !=
+                Stated::claimedItsMatchLost(bGuest, f, outcome)) {
+                differ("claimedItsMatchLost", named() + (bGuest ? ", the guest" : ", the host"));
             }
         }
     }
@@ -490,9 +510,10 @@ struct Sender {
     // One of its heartbeats kept the interval it was last told.
     bool bKeptAnInterval = false;
     // When its last heartbeat or registration came, and whether it said that
-    // it waits in line.
+    // it waits in line, or that it runs a game.
     double lastHeard = 0.0;
     bool bWaits = false;
+    bool bRuns = false;
     // When its heartbeats and registrations came lately, and which were
     // registrations: a later heartbeat keeps its interval, or two, after one
     // of them, and after a registration with a round trip besides.
@@ -577,6 +598,11 @@ public:
                                  match.peer.toString().c_str());
                     stop("its guest waited in line silent for two of its intervals");
                 }
+                if (!isHeardFrom(endpoint(match.bHostLocally ? to : match.peer))) {
+                    std::fprintf(stderr, "a match to %s naming %s: ", to.toString().c_str(),
+                                 match.peer.toString().c_str());
+                    stop("its host waited in line, or ran a game, silent for two of its intervals");
+                }
                 break;
             default:
                 stop("a reply of an unknown kind");
@@ -603,7 +629,7 @@ private:
     bool isHeardFrom(uint64_t at) const {
         const Sender& sender = senders.at(at);
         const auto told = intervals.find(at);
-        if (!sender.bWaits || told == intervals.end()) return true;
+        if (!(sender.bWaits || sender.bRuns) || told == intervals.end()) return true;
         const double silentMost = 2.0 * told->second + Rules::LINK_ROUND_TRIP_MOST +
                                   2.0 * Rules::LINK_JITTER_MOST + Rules::HEARTBEAT_LATE +
                                   Rules::HOST_MATCH_DELAY + TIME_STEP;
@@ -674,17 +700,20 @@ Message::Heartbeat crowdHeartbeat(uint8_t flags) {
 // another heartbeat, a leave, or none of them. It reads the datagram
 // through.
 enum class Kind { REGISTRATION, HEARTBEAT, LEAVE, OTHER };
-// bWaits: a heartbeat or registration that says it waits in line.
-Kind kindOf(Packet& datagram, bool& bWaits) {
+// bWaits: a heartbeat or registration that says it waits in line; bRuns:
+// one that reports a running game.
+Kind kindOf(Packet& datagram, bool& bWaits, bool& bRuns) {
     int type = -1;
     Message::Heartbeat heartbeat;
     bWaits = false;
+    bRuns = false;
     if (!Message::readRequestType(datagram, type)) return Kind::OTHER;
     if (type == Message::LEAVE) return Kind::LEAVE;
     if (type != Message::HEARTBEAT || !Message::readHeartbeatFields(datagram, heartbeat)) {
         return Kind::OTHER;
     }
     bWaits = !heartbeat.bInGame && !heartbeat.bDoNotMatch;
+    bRuns = heartbeat.bInGame;
     return heartbeat.bReplyRequested ? Kind::REGISTRATION : Kind::HEARTBEAT;
 }
 
@@ -727,7 +756,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         output.arriving(from, false, now);
         matchmaker.advance(now);
         bool bWaits = false;
-        const Kind kind = kindOf(copy(from), bWaits);
+        bool bRuns = false;
+        const Kind kind = kindOf(copy(from), bWaits, bRuns);
         lastSent[endpoint(from)] = now;
         const bool bRegistration = kind == Kind::REGISTRATION;
         output.arriving(from, bRegistration, now);
@@ -747,6 +777,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (bHeard) {
             sender.lastHeard = now;
             sender.bWaits = bWaits;
+            sender.bRuns = bRuns;
         }
         matchmaker.receive(copy(from), now);
         output.arriving(from, false, now);

@@ -193,9 +193,14 @@ int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, in
 
 // A host told to host has one guest on its way and its own player; it takes
 // more once its game runs. One whose guest did not get in rests. An
-// unproven host shows that it reads as a registrant does.
-bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads) {
-    return bHost && bGameRuns && !bRests && room > 0 && (bProven || bReads);
+// unproven host shows that it reads as a registrant does. A game with room
+// reports each interval, as a registrant in line says it still waits: one
+// whose next two reports are overdue sent nothing since, as the sender of a
+// lucky guess that said once that it runs a game says nothing after it, and
+// a guest sent to it would try a host that is not there.
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
+                   bool bStillHeard) {
+    return bHost && bGameRuns && !bRests && room > 0 && (bProven || bReads) && bStillHeard;
 }
 
 // Guests come, and players leave, between two reports: when the host reports

@@ -263,7 +263,8 @@ bool mayHost(bool bWaiting, bool bReads);
 // guests on their way, or, while guests sent count against it, less the
 // fewest players it reported since and every guest sent.
 int roomOf(int most, int players, int fewestPlayersSinceSent, int guestsSent, int guestsUncounted);
-bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads);
+bool mayTakeGuests(bool bHost, bool bGameRuns, bool bRests, int room, bool bProven, bool bReads,
+                   bool bStillHeard);
 // How many guests on their way a change of the host's count names come: all
 // of them or none.
 int arrivalsNamed(int onTheirWay, int change);

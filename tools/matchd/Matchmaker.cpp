@@ -584,7 +584,7 @@ int Matchmaker::roomOf(const Registrant& host) const {
 
 bool Matchmaker::mayTakeGuests(const Registrant& host) const {
     return R::mayTakeGuests(host.bHost, host.bGameRuns, _now < host.restsUntil, roomOf(host),
-                            host.bProven, host.reads());
+                            host.bProven, host.reads(), _now <= stillHeardUntil(host));
 }
 
 // Pairs until nobody can be paired: the newest guest of all goes first. A
@@ -839,10 +839,10 @@ GameIndex::Listing Matchmaker::listingFor(const Registrant& registrant) {
 void Matchmaker::place(int slot) {
     Registrant& registrant = _slots[size_t(slot)];
     const GameIndex::Listing wanted = listingFor(registrant);
-    // A registrant in line is looked at again when it stops being heard
-    // from, by one check at a time.
+    // A registrant in line, or a game with room, is looked at again when it
+    // stops being heard from, by one check at a time.
     const double heardUntil = stillHeardUntil(registrant);
-    if ((wanted.bGuest || wanted.bHost) && !registrant.bOverdueCheck && heardUntil >= _now) {
+    if (wanted.isListed() && !registrant.bOverdueCheck && heardUntil >= _now) {
         _overdueChecks.push({heardUntil, slot, registrant.id});
         registrant.bOverdueCheck = true;
     }
@@ -1060,8 +1060,9 @@ void Matchmaker::expire(double now) {
         const Registrant& host = _slots[size_t(over.handle)];
         if (host.id == over.serial && host.restsUntil == over.end) place(over.handle);
     }
-    // A registrant in line no longer heard from leaves its lists until it is
-    // heard again; one heard meanwhile is checked again by its new time.
+    // A registrant in line, or a game with room, no longer heard from leaves
+    // its lists until it is heard again; one heard meanwhile is checked again
+    // by its new time.
     while (!_overdueChecks.empty() && _overdueChecks.top().end < now) {
         const Due due = _overdueChecks.top();
         _overdueChecks.pop();

@@ -175,12 +175,45 @@ protected:
     // running game and shows that it reads, as the game's host does: the
     // report that follows its registration is a change, which shows
     // nothing; the same report its interval later keeps it.
-    void hostAndRead(NetConnection& host, int playersHere, int maxPlayers, bool bAtOnce = true) {
+    void hostAndRead(NetConnection& host, int playersHere, int maxPlayers, bool bAtOnce = true,
+                     double* told = nullptr) {
         sendHeartbeat(host, false, 0, maxPlayers, bAtOnce);
         const double interval = intervalTold(host);
+        if (told) *told = interval;
         sendHeartbeat(host, true, playersHere, maxPlayers);
         ASSERT_TRUE(matchd->skipClock(interval));
         sendHeartbeat(host, true, playersHere, maxPlayers);
+    }
+
+    // A running game that reports its players at the interval it was told,
+    // as the game's host does.
+    struct Reporting {
+        NetConnection& host;
+        double interval;
+        int playersHere;
+        int maxPlayers;
+        // The time since its last report.
+        double since = 0.0;
+    };
+
+    // The seconds given pass on the server's clock while the game reports.
+    void passReporting(double seconds, Reporting& game) {
+        while (game.since + seconds >= game.interval) {
+            const double step = game.interval - game.since;
+            ASSERT_TRUE(matchd->skipClock(step));
+            seconds -= step;
+            sendHeartbeat(game.host, true, game.playersHere, game.maxPlayers);
+            game.since = 0.0;
+        }
+        ASSERT_TRUE(matchd->skipClock(seconds));
+        game.since += seconds;
+    }
+
+    // registerAndRead beside a running game that reports meanwhile.
+    void registerAndReadBeside(NetConnection& player, Reporting& game) {
+        sendHeartbeat(player, false);
+        ASSERT_NO_FATAL_FAILURE(passReporting(intervalTold(player), game));
+        sendWaiting(player);
     }
 
     // Waits until the server has read every datagram sent before: it reads
@@ -751,22 +784,27 @@ TEST_F(MatchmakingTest, HostsThatLetNobodyInAreKeptFromThePlayers) {
 TEST_F(MatchmakingTest, ANoShowKeepsItsNetworkAwayAndNobodyElse) {
     NetConnection host(NetAddress(networkAt(1) + 1, 0));
     // Its report an interval on shows that it reads: its word counts.
-    ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 1, 4));
+    double interval = 0.0;
+    ASSERT_NO_FATAL_FAILURE(hostAndRead(host, 1, 4, true, &interval));
     ASSERT_TRUE(logged("host " + nameOf(host) + ": 1 of 4 players")) << matchd->log();
     auto griefers = addressesOfOneNetwork(2, 2);
     ASSERT_NO_FATAL_FAILURE(registerAndRead(*griefers[0]));
     ASSERT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(*griefers[0])))
         << matchd->log();
-    // A report of room sent when a guest that came would have been counted.
+    // A report of room sent when a guest that came would have been counted,
+    // and then one each interval, as a game with room sends them.
     ASSERT_TRUE(matchd->skipClock(MatchRules::NAMED_AFTER));
     sendHeartbeat(host, true, 1, 4);
-    ASSERT_TRUE(matchd->skipClock(MatchRules::GUEST_JOIN_TIME - MatchRules::NAMED_AFTER + 1.0));
+    Reporting game{host, interval, 1, 4};
+    ASSERT_NO_FATAL_FAILURE(
+        passReporting(MatchRules::GUEST_JOIN_TIME - MatchRules::NAMED_AFTER + 1.0, game));
     NetConnection player(NetAddress(networkAt(100) + 1, 0));
-    ASSERT_NO_FATAL_FAILURE(registerAndRead(player));
+    ASSERT_NO_FATAL_FAILURE(registerAndReadBeside(player, game));
     EXPECT_TRUE(logged("match " + nameOf(host) + " hosts " + nameOf(player))) << matchd->log();
     // The griefer's network, whose player shows that it reads, is not sent
     // to that host.
-    ASSERT_NO_FATAL_FAILURE(registerAndRead(*griefers[1]));
+    game.playersHere = 2;
+    ASSERT_NO_FATAL_FAILURE(registerAndReadBeside(*griefers[1], game));
     ASSERT_NO_FATAL_FAILURE(serverReadAll());
     EXPECT_EQ(0u, linesWith("probation ")) << matchd->log();
     EXPECT_EQ(0u, linesWith(nameOf(host) + " hosts " + nameOf(*griefers[1]))) << matchd->log();

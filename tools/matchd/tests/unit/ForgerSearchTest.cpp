@@ -621,6 +621,15 @@ const char* const HELD_BUT_ON_THE_SLOWEST_LINKS[] = {
     // A registration and a waiting heartbeat 8 s later, in the players' own
     // /24s: 20 of 24 on 2 s links (24 alone).
     "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
+    // Of an hour's search on the rules where a reader's claim that its match
+    // was lost counts towards guesses winning: a registration, a waiting
+    // heartbeat 6.29 s later and a running game's report of room a minute
+    // on, 10 a second: 20 of 24 on 2 s links. Its lucky readers, silent for
+    // that minute, came back as games with five places and said nothing
+    // more; they took guests of their own standing for their patience, and
+    // then guests of any, before a game with room had to go on reporting.
+    "rate=10 sources=fresh networks=own spread=49x19 lead=40.8 "
+    "steps=register/2+0,wait/2+6.29,report0/5+60",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -391,12 +392,15 @@ protected:
         Replies& replies;
         double now = 0.0;
         std::unordered_map<uint64_t, double> lastSent;
-        // The sessions in line: their last datagram was a waiting heartbeat
-        // that kept its interval, and no match came since. Each says it still
-        // waits at its interval, as the game's session does, while the script
-        // sends nothing else from it. By endpoint: its address, and the
-        // matches sent to it by its last heartbeat.
-        std::map<uint64_t, std::pair<NetAddress, int>> inLine;
+        // What the sessions send unasked while the script sends nothing else
+        // from them and no match comes to them, as the game's session does:
+        // one in line, whose last datagram was a waiting heartbeat that kept
+        // its interval, says it still waits at its interval; a running host
+        // with room that showed it reads by a report that kept its interval
+        // reports its game again at its interval. By endpoint: its next
+        // heartbeat, and the matches sent to it by its last.
+        std::map<uint64_t, std::pair<Step, int>> unasked;
+        std::set<uint64_t> keptAReport;
         // The game each endpoint registered for, which its later heartbeats
         // name too.
         std::unordered_map<uint64_t, Step> registered;
@@ -410,11 +414,11 @@ protected:
                 return;
             }
             if (step.kind == Step::FALLS_SILENT) {
-                inLine.erase(keyOf(step.from));
+                unasked.erase(keyOf(step.from));
                 return;
             }
             if (step.kind == Step::EACH_KEEPS_INTERVAL) {
-                for (const NetAddress& from : step.each) inLine.erase(keyOf(from));
+                for (const NetAddress& from : step.each) unasked.erase(keyOf(from));
                 // The next heartbeat of each, by when it is due.
                 std::multimap<double, std::pair<NetAddress, size_t>> due;
                 const auto next = [&](const NetAddress& from, size_t round) {
@@ -433,12 +437,17 @@ protected:
                     ASSERT_GE(time, now) << "a heartbeat that keeps its interval comes in order";
                     heardUntil(time);
                     now = time;
+                    const int matches = replies.matchesTo[keyOf(from)];
                     send(one);
+                    if (one.kind == Step::REPORT) {
+                        one.bKeepsInterval = true;
+                        reportsAtInterval(one, matches);
+                    }
                     next(from, heartbeat.second + 1);
                 }
                 return;
             }
-            inLine.erase(keyOf(step.from));
+            unasked.erase(keyOf(step.from));
             if (step.bKeepsInterval) {
                 const double due = dueOf(step, step.from);
                 ASSERT_GE(due, now) << "a heartbeat that keeps its interval comes in order";
@@ -452,46 +461,57 @@ protected:
             const int matches = replies.matchesTo[keyOf(step.from)];
             send(step);
             if (step.bKeepsInterval && step.kind == Step::WAITING) waitsInLine(step.from, matches);
+            if (step.kind == Step::REPORT) reportsAtInterval(step, matches);
             if (step.bThenReads) play(keepsInterval(step.from));
         }
 
         // Its heartbeat came with the matches given sent to it before.
         void waitsInLine(const NetAddress& from, int matchesBefore) {
-            inLine.insert_or_assign(keyOf(from), std::make_pair(from, matchesBefore));
+            unasked.insert_or_assign(keyOf(from), std::make_pair(keepsInterval(from), matchesBefore));
         }
 
-        // The heartbeats the sessions in line send before the time given,
-        // in the order they come; one that a match reached waits no more.
+        void reportsAtInterval(const Step& report, int matchesBefore) {
+            const uint64_t key = keyOf(report.from);
+            if (report.bKeepsInterval) keptAReport.insert(key);
+            if (!keptAReport.count(key) || report.players >= report.most) return;
+            Step again = report;
+            again.after = 0.0;
+            again.bKeepsInterval = true;
+            again.intervals = 1;
+            unasked.insert_or_assign(key, std::make_pair(again, matchesBefore));
+        }
+
+        // The heartbeats the sessions in line and the running hosts send
+        // before the time given, in the order they come; one that a match
+        // reached waits, or reports, no more unasked.
         void heardUntil(double time) {
             for (;;) {
-                auto soonest = inLine.end();
-                for (auto at = inLine.begin(); at != inLine.end();) {
+                auto soonest = unasked.end();
+                for (auto at = unasked.begin(); at != unasked.end();) {
                     if (replies.matchesTo[at->first] != at->second.second) {
-                        at = inLine.erase(at);
+                        at = unasked.erase(at);
                         continue;
                     }
-                    if (soonest == inLine.end() ||
-                        dueOf(keepsInterval(at->second.first), at->second.first) <
-                            dueOf(keepsInterval(soonest->second.first), soonest->second.first)) {
+                    if (soonest == unasked.end() || dueOf(at->second.first) < dueOf(soonest->second.first)) {
                         soonest = at;
                     }
                     ++at;
                 }
-                if (soonest == inLine.end()) return;
-                const NetAddress from = soonest->second.first;
-                const double due = dueOf(keepsInterval(from), from);
+                if (soonest == unasked.end()) return;
+                const Step next = soonest->second.first;
+                const double due = dueOf(next);
                 if (due >= time) return;
-                // A match held back for it goes out first, and it waits no
-                // more.
+                // A match held back for it goes out first, and it sends no
+                // more unasked.
                 now = std::max(now, due);
                 matchmaker.advance(now);
                 const int matches = soonest->second.second;
-                if (replies.matchesTo[keyOf(from)] != matches) continue;
-                send(waiting(from, 0.0));
-                waitsInLine(from, matches);
+                if (replies.matchesTo[keyOf(next.from)] != matches) continue;
+                send(next);
             }
         }
 
+        double dueOf(const Step& step) { return dueOf(step, step.from); }
         double dueOf(const Step& step, const NetAddress& from) {
             const uint64_t key = keyOf(from);
             return lastSent[key] + step.intervals * replies.intervals[key] + step.after;
@@ -790,9 +810,10 @@ TEST_F(MatchmakerRules, mayBeAnsweredNow) {
 TEST_F(MatchmakerRules, countsHeld) {
     expectEach({
         {"a host's room is held to a game's four players, its own among them",
-         readingHostAtOnce(0, 0, 255) + std::vector<Step>{regReads(1), report(0, 2, 255, 4.0),
-                                                          wait(JOIN_TIME), regReads(2), regReads(3),
-                                                          regReads(4), regReads(5)},
+         readingHostAtOnce(0, 0, 255) +
+             std::vector<Step>{regReads(1), report(0, 2, 255, 4.0), wait(JOIN_TIME), regReads(2),
+                               report(0, 3, 255, MatchRules::NAMED_AFTER), regReads(3),
+                               regReads(4), regReads(5)},
          {{0, 1}, {0, 2}, {0, 3}, {4, 5}},
          {"host 127.0.0.1:40000: 1 of 4 players"}},
     });
@@ -880,7 +901,8 @@ TEST_F(MatchmakerRules, provenHostFor) {
     expectEach({
         {"a proven host with room takes the newcomer before the earliest in line",
          provenWithTwoPlaces() +
-             std::vector<Step>{regReads(2), thenReads(regAgain(2)), regReads(3)},
+             std::vector<Step>{regReads(2), report(0, 2, 4, 1.0), thenReads(regAgain(2)),
+                               regReads(3)},
          {{0, 1}, {0, 2}, {0, 3}}},
     });
 }
@@ -1010,8 +1032,8 @@ TEST_F(MatchmakerRules, roomOf) {
         // nobody.
         {"a report before a guest could have joined says nothing of it",
          provenHostAtOnce(0, 1, 3) + std::vector<Step>{regReads(1), regReads(2),
-                                                       report(0, 2, 3, 1.5), wait(JOIN_TIME),
-                                                       regReads(3)},
+                                                       report(0, 2, 3, 1.5), fallsSilent(0),
+                                                       wait(JOIN_TIME), regReads(3)},
          {{0, PROVER}, {0, 1}, {0, 2}}},
         {"a guest named as not come takes none",
          readingHostAtOnce(0, 1, 2) +
@@ -1040,6 +1062,16 @@ TEST_F(MatchmakerRules, mayTakeGuests) {
         {"a full game takes nobody",
          readingHostAtOnce(0, 2, 2) + std::vector<Step>{regReads(1), regReads(2)},
          {{1, 2}}},
+        // Its reports an interval apart keep it; two of them missed, it
+        // is not there for a guest to try.
+        {"a game with room that stopped reporting takes nobody",
+         readingHostAtOnce(0) + std::vector<Step>{fallsSilent(0), wait(60.0), regReads(1),
+                                                  regReads(2)},
+         {{1, 2}}},
+        {"until it reports again",
+         readingHostAtOnce(0) + std::vector<Step>{fallsSilent(0), wait(60.0), report(0, 1),
+                                                  regReads(1)},
+         {{0, 1}}},
     });
 }
 
@@ -1402,7 +1434,7 @@ TEST_F(MatchmakerRules, holdMatch) {
 TEST_F(MatchmakerRules, mayHoldItsPlace) {
     const std::vector<Step> crossed =
         readingHostAtOnce(0, 1, 2) +
-        std::vector<Step>{regReads(1), report(0, 1, 2, 4.0), wait(JOIN_TIME)};
+        std::vector<Step>{regReads(1), report(0, 1, 2, 4.0), fallsSilent(0), wait(JOIN_TIME)};
     expectEach({
         {"a guest its host's report crossed holds the last place",
          crossed + std::vector<Step>{regReads(2), regReads(3)},
@@ -1573,8 +1605,8 @@ TEST_F(MatchmakerRules, anyoneWhoLeavesAGameIsNoLongerItsPartner) {
          {}},
         {"one that left", {friendsReads(0, "red"), leave(0), friendsReads(1, "red")}, {}},
         {"a host that fell silent",
-         readingHostAtOnce(3) +
-             std::vector<Step>{friends(0, "blue", 50.0), friends(0, "blue", 50.0), regReads(4)},
+         readingHostAtOnce(3) + std::vector<Step>{fallsSilent(3), friends(0, "blue", 50.0),
+                                                  friends(0, "blue", 50.0), regReads(4)},
          {},
          {"forget 127.3.0.1:40003: silent"}},
         {"a running host that registers again waits like anybody else",
