@@ -398,8 +398,15 @@ protected:
         // its interval, says it still waits at its interval; a running host
         // with room that showed it reads by a report that kept its interval
         // reports its game again at its interval. By endpoint: its next
-        // heartbeat, and the matches sent to it by its last.
-        std::map<uint64_t, std::pair<Step, int>> unasked;
+        // heartbeat, the matches sent to it by its last, and when it is due;
+        // and the same by when each is due, the soonest first.
+        struct Unasked {
+            Step next;
+            int matches;
+            double due;
+        };
+        std::map<uint64_t, Unasked> unasked;
+        std::set<std::pair<double, uint64_t>> byDue;
         std::set<uint64_t> keptAReport;
         // The game each endpoint registered for, which its later heartbeats
         // name too.
@@ -414,11 +421,11 @@ protected:
                 return;
             }
             if (step.kind == Step::FALLS_SILENT) {
-                unasked.erase(keyOf(step.from));
+                sendsNothingUnasked(step.from);
                 return;
             }
             if (step.kind == Step::EACH_KEEPS_INTERVAL) {
-                for (const NetAddress& from : step.each) unasked.erase(keyOf(from));
+                for (const NetAddress& from : step.each) sendsNothingUnasked(from);
                 // The next heartbeat of each, by when it is due.
                 std::multimap<double, std::pair<NetAddress, size_t>> due;
                 const auto next = [&](const NetAddress& from, size_t round) {
@@ -447,7 +454,7 @@ protected:
                 }
                 return;
             }
-            unasked.erase(keyOf(step.from));
+            sendsNothingUnasked(step.from);
             if (step.bKeepsInterval) {
                 const double due = dueOf(step, step.from);
                 ASSERT_GE(due, now) << "a heartbeat that keeps its interval comes in order";
@@ -467,7 +474,7 @@ protected:
 
         // Its heartbeat came with the matches given sent to it before.
         void waitsInLine(const NetAddress& from, int matchesBefore) {
-            unasked.insert_or_assign(keyOf(from), std::make_pair(keepsInterval(from), matchesBefore));
+            sendsUnasked(keepsInterval(from), matchesBefore);
         }
 
         void reportsAtInterval(const Step& report, int matchesBefore) {
@@ -478,36 +485,47 @@ protected:
             again.after = 0.0;
             again.bKeepsInterval = true;
             again.intervals = 1;
-            unasked.insert_or_assign(key, std::make_pair(again, matchesBefore));
+            sendsUnasked(again, matchesBefore);
+        }
+
+        void sendsUnasked(const Step& next, int matchesBefore) {
+            const uint64_t key = keyOf(next.from);
+            sendsNothingUnasked(next.from);
+            const double due = dueOf(next);
+            unasked.emplace(key, Unasked{next, matchesBefore, due});
+            byDue.emplace(due, key);
+        }
+
+        void sendsNothingUnasked(const NetAddress& from) {
+            const auto at = unasked.find(keyOf(from));
+            if (at == unasked.end()) return;
+            byDue.erase({at->second.due, at->first});
+            unasked.erase(at);
         }
 
         // The heartbeats the sessions in line and the running hosts send
         // before the time given, in the order they come; one that a match
         // reached waits, or reports, no more unasked.
         void heardUntil(double time) {
-            for (;;) {
-                auto soonest = unasked.end();
-                for (auto at = unasked.begin(); at != unasked.end();) {
-                    if (replies.matchesTo[at->first] != at->second.second) {
-                        at = unasked.erase(at);
-                        continue;
-                    }
-                    if (soonest == unasked.end() || dueOf(at->second.first) < dueOf(soonest->second.first)) {
-                        soonest = at;
-                    }
-                    ++at;
+            while (!byDue.empty() && byDue.begin()->first < time) {
+                const auto [due, key] = *byDue.begin();
+                Unasked& sender = unasked.at(key);
+                byDue.erase(byDue.begin());
+                if (replies.matchesTo[key] != sender.matches) {
+                    unasked.erase(key);
+                    continue;
                 }
-                if (soonest == unasked.end()) return;
-                const Step next = soonest->second.first;
-                const double due = dueOf(next);
-                if (due >= time) return;
                 // A match held back for it goes out first, and it sends no
                 // more unasked.
                 now = std::max(now, due);
                 matchmaker.advance(now);
-                const int matches = soonest->second.second;
-                if (replies.matchesTo[keyOf(next.from)] != matches) continue;
-                send(next);
+                if (replies.matchesTo[key] != sender.matches) {
+                    unasked.erase(key);
+                    continue;
+                }
+                send(sender.next);
+                sender.due = dueOf(sender.next);
+                byDue.emplace(sender.due, key);
             }
         }
 
