@@ -458,10 +458,16 @@ bool guessesWin(int readerFailures) {
 // of room opens its game: taking a guest of any standing, it would take the
 // last tries of the players that the guesses cost their first. Players of a
 // standing come as often as the others fail them; one that waited out its
-// patience takes whom it can.
-bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited) {
+// patience takes whom it can. Its patience counts only once it was heard
+// waiting: a session in line says so each interval, shorter than the
+// patience, and a running game with room reports as often; a lucky reader
+// that falls silent after the heartbeat that listed it is still heard from
+// for two of its intervals, longer than the patience, and would take a
+// player of any standing without a second guess.
+bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited,
+                   bool bHeardWaiting) {
     return !bGuessesWin || guest == host || (bHostProven && host > guest) ||
-           hostWaited >= STANDING_PATIENCE;
+           (hostWaited >= STANDING_PATIENCE && bHeardWaiting);
 }
 
 bool isToldAShortInterval(bool bGuessesWin) {

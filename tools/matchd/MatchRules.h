@@ -194,8 +194,8 @@ constexpr double MOST_SERVER_INTERVAL =
 // hosts they could not join: its next try may have to show that it reads
 // with a normal interval over a slow link, and then wait out its patience.
 constexpr double STANDING_MEMORY = FAILURE_MEMORY;
-// A registrant that waited this long in line for a partner of its standing
-// takes one of any.
+// A registrant that waited this long in line for a partner of its standing,
+// and was heard waiting since it began, takes one of any.
 constexpr double STANDING_PATIENCE = 30.0;
 // The matches one registration may fail and still be paired.
 constexpr int MOST_MATCHES_FAILED = 4;
@@ -379,8 +379,10 @@ int standingAfter(int standing, bool bReacted);
 bool guessesWin(int readerFailures);
 // Whether a guest of a standing may go to a host of one: any while guesses
 // do not win, and to a host of its standing, one of a higher standing whose
-// game a guest got into, or one that waited out its patience.
-bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited);
+// game a guest got into, or one that waited out its patience and was heard
+// waiting since it began (bHeardWaiting).
+bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited,
+                   bool bHeardWaiting);
 // Whether a newcomer is told a short interval: unless guesses win.
 bool isToldAShortInterval(bool bGuessesWin);
 

@@ -568,7 +568,8 @@ bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const 
                                  couldNotJoin(host.address.getIP(), endpoint(guest.address));
     return R::mayGoTo(&host == &guest, bFailedTogether, bKeptAway) &&
            R::standingsMeet(guessesWin(), guest.standing, host.standing, host.bReadByGuest,
-                            _now - host.waitingSince);
+                            _now - host.waitingSince,
+                            host.evidence.lastHeard() > host.waitingSince);
 }
 
 int Matchmaker::roomOf(const Registrant& host) const {

@@ -175,34 +175,38 @@ TEST(MatchRules, mayGoToUnproven) {
 }
 
 // While guesses win, a guest goes to a host of its standing, to a proven
-// host of a higher one, or to one that waited out its patience; a proven
-// host of standing 0, which a forger's pair of lucky readers makes, takes
-// no player whose first try the guesses cost.
+// host of a higher one, or to one that waited out its patience and was heard
+// waiting since; a proven host of standing 0, which a forger's pair of lucky
+// readers makes, takes no player whose first try the guesses cost, and a
+// lucky reader that fell silent after the heartbeat that listed it takes
+// none either.
 TEST(MatchRules, standingsMeet) {
     struct MeetCase {
         bool bGuessesWin;
         int guest, host;
         bool bHostProven;
         double hostWaited;
+        bool bHeardWaiting;
         bool bMeet;
     };
     const double patient = R::STANDING_PATIENCE;
     for (const MeetCase& c : {
-             MeetCase{false, 2, 0, false, 0.0, true},
-             MeetCase{true, 1, 1, false, 0.0, true},
-             MeetCase{true, 1, 0, false, 0.0, false},
-             MeetCase{true, 0, 1, false, 0.0, false},
-             MeetCase{true, 1, 0, true, 0.0, false},
-             MeetCase{true, 2, 0, true, 0.0, false},
-             MeetCase{true, 0, 1, true, 0.0, true},
-             MeetCase{true, 1, 2, true, 0.0, true},
-             MeetCase{true, 2, 0, false, patient, true},
-             MeetCase{true, 2, 0, true, patient - 0.1, false},
+             MeetCase{false, 2, 0, false, 0.0, false, true},
+             MeetCase{true, 1, 1, false, 0.0, false, true},
+             MeetCase{true, 1, 0, false, 0.0, true, false},
+             MeetCase{true, 0, 1, false, 0.0, true, false},
+             MeetCase{true, 1, 0, true, 0.0, true, false},
+             MeetCase{true, 2, 0, true, 0.0, true, false},
+             MeetCase{true, 0, 1, true, 0.0, false, true},
+             MeetCase{true, 1, 2, true, 0.0, false, true},
+             MeetCase{true, 2, 0, false, patient, true, true},
+             MeetCase{true, 2, 0, true, patient - 0.1, true, false},
+             MeetCase{true, 1, 0, false, patient + 4.0, false, false},
          }) {
         EXPECT_EQ(c.bMeet, R::standingsMeet(c.bGuessesWin, c.guest, c.host, c.bHostProven,
-                                            c.hostWaited))
+                                            c.hostWaited, c.bHeardWaiting))
             << c.bGuessesWin << " " << c.guest << " " << c.host << " " << c.bHostProven << " "
-            << c.hostWaited;
+            << c.hostWaited << " " << c.bHeardWaiting;
     }
 }
 

@@ -1834,6 +1834,37 @@ TEST_F(MatchmakerRules, guessesWin) {
     EXPECT_GE(toldAfter(Guests::REGISTER_AFTER), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
 }
 
+// While guesses win, a registrant that waited out its patience in line
+// takes a player of any standing, but only one heard waiting since it
+// joined the line: a session there says so each interval, shorter than the
+// patience. A lucky reader that says nothing after the heartbeat that
+// listed it is still heard from for two of its intervals, longer than the
+// patience, and would take the next try of a player that its guesses cost
+// one already. Four hosts from the line give up on guests that say nothing;
+// player 1's address then takes its reading and its standing into its next
+// try, which comes to a reader of standing 0 once that waited its patience.
+TEST_F(MatchmakerRules, onlyARegistrantHeardWaitingWaitsOutItsPatience) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    std::vector<Step> guessesWon;
+    Pairs failed;
+    for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
+        guessesWon = guessesWon + std::vector<Step>{regReads(n), regReads(n + 1),
+                                                    leave(n, hostGivesUp), wait(JOIN_TIME)};
+        failed.push_back({n, n + 1});
+    }
+    const Step pastItsPatience = wait(MatchRules::STANDING_PATIENCE + 0.5);
+    expectEach({
+        {"a reader heard waiting since takes a player of any standing",
+         guessesWon + std::vector<Step>{regReads(60), pastItsPatience, reg(behind(1, 101))},
+         failed + Pairs{{60, 101}}},
+        {"one silent since the heartbeat that listed it takes none",
+         guessesWon +
+             std::vector<Step>{regReads(60), fallsSilent(60), pastItsPatience, reg(behind(1, 101))},
+         failed},
+    });
+}
+
 // Guests that say they still wait after their matches, keeping their
 // intervals, as a player whose match a link lost does, and as a forger's
 // lucky reader that keeps sending at the gap it guessed does after every
