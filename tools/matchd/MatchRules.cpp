@@ -464,10 +464,28 @@ bool guessesWin(int readerFailures) {
 // that falls silent after the heartbeat that listed it is still heard from
 // for two of its intervals, longer than the patience, and would take a
 // player of any standing without a second guess.
-bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited,
+bool standingsMeet(bool bStandingsCount, int guest, int host, bool bHostProven, double hostWaited,
                    bool bHeardWaiting) {
-    return !bGuessesWin || guest == host || (bHostProven && host > guest) ||
+    return !bStandingsCount || guest == host || (bHostProven && host > guest) ||
            (hostWaited >= STANDING_PATIENCE && bHeardWaiting);
+}
+
+// A heartbeat sooner than any interval told after its last datagram guessed
+// none: a blind pattern (a heartbeat at once after its registration) shows
+// nothing of a guesser.
+bool wasAGuess(double gap, double serverInterval) {
+    return gap >= intervalsFrom(true, serverInterval) - HEARTBEAT_EARLY;
+}
+
+// A forger's guesses miss far more often than they keep an interval, and
+// its lucky readers would take every try of the players; paired by their
+// standing, each player loses at most its first try to them, and the
+// players a guess cost a try find each other in the next. Misses alone
+// show guesses made, not won: the short intervals stay until readers fail
+// their matches, so that players on slow links still show soon that they
+// read.
+bool standingsCount(bool bGuessesWin, int guessesMissed) {
+    return bGuessesWin || guessesMissed >= GUESSES_MISSED;
 }
 
 bool isToldAShortInterval(bool bGuessesWin) {

@@ -184,6 +184,10 @@ constexpr int MOST_STANDING = 2;
 // are taken to win them: more than a few links that lose a welcome or a
 // match make.
 constexpr int READER_FAILURES = 4;
+// The heartbeats within FAILURE_MEMORY that missed an interval they could
+// have kept, from which on guesses are taken to be made: a session keeps
+// the interval it was told, its link's jitter and its frames included.
+constexpr int GUESSES_MISSED = 8;
 // The most interval the server may tell of: a player shows that it reads by
 // two of its intervals and a round trip at most, within the memory of the
 // failures that make guesses win, so that the standing it carries from its
@@ -377,11 +381,18 @@ int standingAfter(int standing, bool bReacted);
 // Whether readers fail their matches, as lucky guesses do, often enough that
 // registrants are told normal intervals only, and paired by their standing.
 bool guessesWin(int readerFailures);
-// Whether a guest of a standing may go to a host of one: any while guesses
-// do not win, and to a host of its standing, one of a higher standing whose
-// game a guest got into, or one that waited out its patience and was heard
-// waiting since it began (bHeardWaiting).
-bool standingsMeet(bool bGuessesWin, int guest, int host, bool bHostProven, double hostWaited,
+// Whether a heartbeat that missed its interval, the gap given after its
+// sender's datagram before, was a guess: a gap no shorter than the least
+// interval the server tells may have been meant to keep one.
+bool wasAGuess(double gap, double serverInterval);
+// Whether registrants are paired by their standing: while guesses win, or
+// while they are made, as the heartbeats that missed show.
+bool standingsCount(bool bGuessesWin, int guessesMissed);
+// Whether a guest of a standing may go to a host of one: any while
+// standings do not count, and to a host of its standing, one of a higher
+// standing whose game a guest got into, or one that waited out its patience
+// and was heard waiting since it began (bHeardWaiting).
+bool standingsMeet(bool bStandingsCount, int guest, int host, bool bHostProven, double hostWaited,
                    bool bHeardWaiting);
 // Whether a newcomer is told a short interval: unless guesses win.
 bool isToldAShortInterval(bool bGuessesWin);

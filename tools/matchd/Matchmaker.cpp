@@ -101,6 +101,9 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         return;
     }
     expire(now);
+    // A heartbeat that guessed may make standings count: everyone is placed
+    // anew once this datagram's sender is heard.
+    const bool bStandingsCountedBefore = standingsCount();
     const Message::Heartbeat held = R::countsHeld(heartbeat);
     // What this heartbeat showed of its sender's interval: a side that lost
     // its match and still waits keeps it, and a griefer by a guess only.
@@ -119,6 +122,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         if (crossedItsMatchAsGuest(at, held, now)) return;
         slot = admit(from, held, now, heard);
         if (slot < 0) {
+            pairingChanged(bStandingsCountedBefore);
             if (!held.bReplyRequested) {
                 _output.refused("no room");
                 if (mayLogAbout(from, now)) logLine("dropped %s: no room", from.toString().c_str());
@@ -150,6 +154,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
     } else {
         onWaiting(slot, held, bNewcomer, heard);
     }
+    pairingChanged(bStandingsCountedBefore);
     _pairingBy = endpoint(from);
     place(slot);
     matchWaiting(now);
@@ -506,7 +511,12 @@ void Matchmaker::reseat(int slot) {
 
 ReadingEvidence::Heard Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval,
                                             double now) {
+    const double gap = now - registrant.evidence.lastHeard();
     const ReadingEvidence::Heard heard = registrant.evidence.heard(now, bTimedByItsInterval);
+    if (heard == ReadingEvidence::Heard::MISSED && R::wasAGuess(gap, _settings.interval)) {
+        if (_guessesMissed.size() == size_t(R::GUESSES_MISSED)) _guessesMissed.pop_front();
+        _guessesMissed.push_back(now);
+    }
     registrant.bMatchSent = false;
     if (registrant.id >= 0 && !registrant.seat.isNone()) reseat(int(&registrant - _slots.data()));
     return heard;
@@ -538,6 +548,10 @@ bool Matchmaker::guessesWin() const {
     return R::guessesWin(int(_readerFailures.size()));
 }
 
+bool Matchmaker::standingsCount() const {
+    return R::standingsCount(guessesWin(), int(_guessesMissed.size()));
+}
+
 bool Matchmaker::keepsItsMatches(uint32_t ip) const {
     return R::keepsItsMatches(_failedMatches.heldBy(ip, AddressShares::NETWORK16));
 }
@@ -567,7 +581,7 @@ bool Matchmaker::mayGoTo(const Registrant& guest, const Registrant& host) const 
                                  couldNotJoin(guest.address.getIP(), endpoint(host.address)) ||
                                  couldNotJoin(host.address.getIP(), endpoint(guest.address));
     return R::mayGoTo(&host == &guest, bFailedTogether, bKeptAway) &&
-           R::standingsMeet(guessesWin(), guest.standing, host.standing, host.bReadByGuest,
+           R::standingsMeet(standingsCount(), guest.standing, host.standing, host.bReadByGuest,
                             _now - host.waitingSince,
                             host.evidence.lastHeard() > host.waitingSince);
 }
@@ -1114,11 +1128,18 @@ void Matchmaker::expire(double now) {
         rerank(ip);
     }
     if (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
-        const bool bGuessesWinBefore = guessesWin();
+        const bool bStandingsCountedBefore = standingsCount();
         while (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
             _readerFailures.pop_front();
         }
-        pairingChanged(bGuessesWinBefore);
+        pairingChanged(bStandingsCountedBefore);
+    }
+    if (!_guessesMissed.empty() && _guessesMissed.front() < now - R::FAILURE_MEMORY) {
+        const bool bStandingsCountedBefore = standingsCount();
+        while (!_guessesMissed.empty() && _guessesMissed.front() < now - R::FAILURE_MEMORY) {
+            _guessesMissed.pop_front();
+        }
+        pairingChanged(bStandingsCountedBefore);
     }
     while (!_standingsUntil.empty() && _standingsUntil.front().end <= now) {
         const Due over = _standingsUntil.front();
@@ -1207,11 +1228,11 @@ void Matchmaker::judge(const GuestSent& sent, double now) {
             countFailedMatch(sent.guestIP, now);
             if (host) keepAway(sent.slot, networkOf(sent.guestIP), now);
         }
-        const bool bGuessesWinBefore = guessesWin();
+        const bool bStandingsCountedBefore = standingsCount();
         for (const bool bGuest : {true, false}) {
             if (R::claimedItsMatchLost(bGuest, sent.facts, outcome)) readerFailed(now);
         }
-        pairingChanged(bGuessesWinBefore);
+        pairingChanged(bStandingsCountedBefore);
         const bool bGuestSilent = R::saidNothingOfItsMatch(true, sent.facts, outcome);
         const bool bHostSilent = R::saidNothingOfItsMatch(false, sent.facts, outcome);
         if (R::failedItsMatch(true, sent.facts, outcome)) sideFailed(sent, true, bGuestSilent, now);
@@ -1270,7 +1291,7 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, do
     const bool bRead =
         !sent.facts.bHostProven && (bGuest ? sent.facts.bGuestRead : sent.facts.bHostRead);
     const uint64_t at = bGuest ? sent.guestEndpoint : sent.hostEndpoint;
-    const bool bGuessesWinBefore = guessesWin();
+    const bool bStandingsCountedBefore = standingsCount();
     // A reader whose match a link lost still waits and says so; a lucky
     // guess says nothing of the match it never read.
     if (bRead && bSilent) readerFailed(now);
@@ -1301,7 +1322,7 @@ void Matchmaker::sideFailed(const GuestSent& sent, bool bGuest, bool bSilent, do
             if (bRead) place.evidence.forgetWhatItShowed();
         }
     }
-    pairingChanged(bGuessesWinBefore);
+    pairingChanged(bStandingsCountedBefore);
 }
 
 const char* Matchmaker::judgedAs(const GuestSent& sent, Outcome outcome, bool bGuestSilent,
@@ -1338,8 +1359,8 @@ void Matchmaker::countFailedMatch(uint32_t ip, double now) {
     }
 }
 
-void Matchmaker::pairingChanged(bool bGuessesWinBefore) {
-    if (guessesWin() != bGuessesWinBefore) placeEveryone();
+void Matchmaker::pairingChanged(bool bStandingsCountedBefore) {
+    if (standingsCount() != bStandingsCountedBefore) placeEveryone();
 }
 
 void Matchmaker::readerFailed(double now) {

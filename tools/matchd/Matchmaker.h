@@ -79,9 +79,11 @@ public:
 // in. A registrant told to host counts as a
 // host for its guest's join time, whatever it sends meanwhile, and takes
 // more guests only once its game runs; after its match a registrant goes to
-// the back of the line. While guesses win matches (MatchRules::guessesWin),
-// a guest goes only to a host of its own standing, one of a higher standing
-// whose game a guest got into, or one that has waited its patience in line.
+// the back of the line. While standings count (MatchRules::standingsCount:
+// guesses win matches, or heartbeats that miss show them made), a guest
+// goes only to a host of its own standing, one of a higher standing whose
+// game a guest got into, or one that has waited its patience in line, heard
+// waiting since.
 //
 // Judging a guest sent
 // A guest is on its way from its match until its host's count names it,
@@ -517,10 +519,11 @@ private:
     void countFailedMatch(uint32_t ip, double now);
     // The place and the lists of everyone follow a change of whether
     // guesses win.
-    void pairingChanged(bool bGuessesWinBefore);
+    void pairingChanged(bool bStandingsCountedBefore);
     // Notes a reader's failure, or its claim that its match was lost, towards
     // guesses winning matches.
     void readerFailed(double now);
+    bool standingsCount() const;
     void keepAway(int slot, uint32_t network, double now);
     // What the match came to, as the log's summary counts it: by the side
     // that never answered, and what it had shown.
@@ -608,6 +611,9 @@ private:
     // were lost, the oldest first: the newest READER_FAILURES, which tell
     // whether guesses win.
     std::deque<double> _readerFailures;
+    // When heartbeats missed an interval they could have kept, the oldest
+    // first: the newest GUESSES_MISSED, which tell whether guesses are made.
+    std::deque<double> _guessesMissed;
     // The standings of addresses, each until its retry time is over.
     SharedPlaces<Standing> _standings;
     std::unordered_map<uint32_t, SharedPlaces<Standing>::Handle> _standingAt;

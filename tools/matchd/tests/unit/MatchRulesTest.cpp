@@ -174,7 +174,7 @@ TEST(MatchRules, mayGoToUnproven) {
     EXPECT_FALSE(R::mayGoToUnproven(true, 0, true, false));
 }
 
-// While guesses win, a guest goes to a host of its standing, to a proven
+// While standings count, a guest goes to a host of its standing, to a proven
 // host of a higher one, or to one that waited out its patience and was heard
 // waiting since; a proven host of standing 0, which a forger's pair of lucky
 // readers makes, takes no player whose first try the guesses cost, and a
@@ -182,7 +182,7 @@ TEST(MatchRules, mayGoToUnproven) {
 // none either.
 TEST(MatchRules, standingsMeet) {
     struct MeetCase {
-        bool bGuessesWin;
+        bool bStandingsCount;
         int guest, host;
         bool bHostProven;
         double hostWaited;
@@ -203,10 +203,30 @@ TEST(MatchRules, standingsMeet) {
              MeetCase{true, 2, 0, true, patient - 0.1, true, false},
              MeetCase{true, 1, 0, false, patient + 4.0, false, false},
          }) {
-        EXPECT_EQ(c.bMeet, R::standingsMeet(c.bGuessesWin, c.guest, c.host, c.bHostProven,
+        EXPECT_EQ(c.bMeet, R::standingsMeet(c.bStandingsCount, c.guest, c.host, c.bHostProven,
                                             c.hostWaited, c.bHeardWaiting))
-            << c.bGuessesWin << " " << c.guest << " " << c.host << " " << c.bHostProven << " "
+            << c.bStandingsCount << " " << c.guest << " " << c.host << " " << c.bHostProven << " "
             << c.hostWaited << " " << c.bHeardWaiting;
+    }
+}
+
+// Standings count once readers' failures make guesses win, or once
+// heartbeats that could have kept an interval miss theirs, as a forger's
+// guesses do; a heartbeat sooner than any interval the server tells (at
+// 30 s, the short ones are 3 to 9 s) guessed none.
+TEST(MatchRules, standingsCount) {
+    EXPECT_FALSE(R::standingsCount(false, 0));
+    EXPECT_FALSE(R::standingsCount(false, R::GUESSES_MISSED - 1));
+    EXPECT_TRUE(R::standingsCount(false, R::GUESSES_MISSED));
+    EXPECT_TRUE(R::standingsCount(true, 0));
+    const double least = R::intervalsFrom(true, 30.0);
+    for (const auto& [gap, bGuess] : {std::pair<double, bool>{0.01, false},
+                                      {1.6, false},
+                                      {least - R::HEARTBEAT_EARLY - 0.01, false},
+                                      {least - R::HEARTBEAT_EARLY, true},
+                                      {7.5, true},
+                                      {40.0, true}}) {
+        EXPECT_EQ(bGuess, R::wasAGuess(gap, 30.0)) << gap;
     }
 }
 

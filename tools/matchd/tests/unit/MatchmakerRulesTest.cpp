@@ -1865,6 +1865,43 @@ TEST_F(MatchmakerRules, onlyARegistrantHeardWaitingWaitsOutItsPatience) {
     });
 }
 
+// Heartbeats that miss an interval they could have kept are a forger's
+// guesses: once GUESSES_MISSED of them came, players are paired by their
+// standing, though no reader failed enough matches to make guesses win,
+// and newcomers are still told short intervals. Player 1's address reacted
+// to one failed match; its next try finds only a reader of standing 0 in
+// line. Eight guessers, each in a friends game of its own, show that they
+// read and then send a heartbeat 2 s late; heartbeats 1 s after their
+// registrations, sooner than any interval told, guess nothing.
+TEST_F(MatchmakerRules, guessesMadeMakeStandingsCount) {
+    static const char* const KEYWORDS[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    static_assert(std::size(KEYWORDS) == size_t(MatchRules::GUESSES_MISSED));
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    std::vector<Step> guesses;
+    std::vector<Step> blind;
+    for (int k = 0; k < MatchRules::GUESSES_MISSED; ++k) {
+        const int n = 20 + k;
+        guesses = guesses + std::vector<Step>{friendsReads(n, KEYWORDS[k]), keepsInterval(n, 2.0),
+                                              fallsSilent(n)};
+        blind = blind + std::vector<Step>{friends(n, KEYWORDS[k]), waiting(n, 1.0), fallsSilent(n)};
+    }
+    const auto playedAfter = [&](const std::vector<Step>& sent) {
+        Replies replies;
+        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Script script(matchmaker, replies);
+        const std::vector<Step> steps =
+            std::vector<Step>{regReads(1), regReads(2), leave(1, hostGivesUp), wait(JOIN_TIME)} +
+            sent + std::vector<Step>{regReads(60), reg(behind(1, 101))};
+        for (const Step& step : steps) script.play(step);
+        matchmaker.advance(script.now + MatchRules::HOST_MATCH_DELAY);
+        EXPECT_LE(replies.intervals[keyOf(behind(1, 101))], MatchRules::intervalsTo(true, 30.0));
+        return replies.pairs;
+    };
+    EXPECT_EQ((Pairs{{1, 2}}), playedAfter(guesses));
+    EXPECT_EQ((Pairs{{1, 2}, {60, 101}}), playedAfter(blind));
+}
+
 // Guests that say they still wait after their matches, keeping their
 // intervals, as a player whose match a link lost does, and as a forger's
 // lucky reader that keeps sending at the gap it guessed does after every
