@@ -472,9 +472,12 @@ bool standingsMeet(bool bStandingsCount, int guest, int host, bool bHostProven, 
 
 // A heartbeat sooner than any interval told after its last datagram guessed
 // none: a blind pattern (a heartbeat at once after its registration) shows
-// nothing of a guesser.
-bool wasAGuess(double gap, double serverInterval) {
-    return gap >= intervalsFrom(true, serverInterval) - HEARTBEAT_EARLY;
+// nothing of a guesser. A running game's report may be timed by what
+// happened in its game (a guest's join or a match the server did not see
+// reach it), and over slow links the players' own reports miss now and
+// then; a waiting session has nothing but its interval to keep.
+bool wasAGuess(bool bInGame, double gap, double serverInterval) {
+    return !bInGame && gap >= intervalsFrom(true, serverInterval) - HEARTBEAT_EARLY;
 }
 
 // A forger's guesses miss far more often than they keep an interval, and

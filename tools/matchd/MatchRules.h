@@ -184,9 +184,10 @@ constexpr int MOST_STANDING = 2;
 // are taken to win them: more than a few links that lose a welcome or a
 // match make.
 constexpr int READER_FAILURES = 4;
-// The heartbeats within FAILURE_MEMORY that missed an interval they could
-// have kept, from which on guesses are taken to be made: a session keeps
-// the interval it was told, its link's jitter and its frames included.
+// The waiting heartbeats within FAILURE_MEMORY that missed an interval they
+// could have kept, from which on guesses are taken to be made: a waiting
+// session keeps the interval it was told, its link's jitter and its frames
+// included.
 constexpr int GUESSES_MISSED = 8;
 // The most interval the server may tell of: a player shows that it reads by
 // two of its intervals and a round trip at most, within the memory of the
@@ -382,9 +383,9 @@ int standingAfter(int standing, bool bReacted);
 // registrants are told normal intervals only, and paired by their standing.
 bool guessesWin(int readerFailures);
 // Whether a heartbeat that missed its interval, the gap given after its
-// sender's datagram before, was a guess: a gap no shorter than the least
-// interval the server tells may have been meant to keep one.
-bool wasAGuess(double gap, double serverInterval);
+// sender's datagram before, was a guess: a waiting one, at a gap no shorter
+// than the least interval the server tells, may have been meant to keep one.
+bool wasAGuess(bool bInGame, double gap, double serverInterval);
 // Whether registrants are paired by their standing: while guesses win, or
 // while they are made, as the heartbeats that missed show.
 bool standingsCount(bool bGuessesWin, int guessesMissed);

@@ -137,7 +137,7 @@ void Matchmaker::onHeartbeat(const NetAddress& from, const Message::Heartbeat& h
         }
     } else if (!held.bReplyRequested) {
         Registrant& registrant = _slots[size_t(slot)];
-        heard = hearFrom(registrant, isTimedByItsInterval(registrant, held), now);
+        heard = hearFrom(registrant, held, now);
     }
     Registrant& registrant = _slots[size_t(slot)];
     registrant.lastSeen = now;
@@ -454,12 +454,12 @@ int Matchmaker::admit(const NetAddress& from, const Message::Heartbeat& heartbea
         newcomer.most = place->most;
         newcomer.standing = place->standing;
         newcomer.matchesFailed = place->matchesFailed;
-        heard = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        heard = hearFrom(newcomer, heartbeat, now);
     } else if (const RecentGuest* recent = recentGuest(at)) {
         newcomer.evidence = recent->evidence;
         newcomer.standing = recent->standing;
         newcomer.matchesFailed = recent->matchesFailed;
-        heard = hearFrom(newcomer, isTimedByItsInterval(newcomer, heartbeat), now);
+        heard = hearFrom(newcomer, heartbeat, now);
     }
     const ReaderPlaces<int>::Taken taken = _seats.take(from.getIP(), newcomer.shown(), -1);
     if (taken.seat.isNone()) return -1;
@@ -509,11 +509,13 @@ void Matchmaker::reseat(int slot) {
     registrant.seat = _seats.moved(registrant.seat, registrant.address.getIP(), registrant.shown());
 }
 
-ReadingEvidence::Heard Matchmaker::hearFrom(Registrant& registrant, bool bTimedByItsInterval,
-                                            double now) {
+ReadingEvidence::Heard Matchmaker::hearFrom(Registrant& registrant,
+                                            const Message::Heartbeat& heartbeat, double now) {
     const double gap = now - registrant.evidence.lastHeard();
-    const ReadingEvidence::Heard heard = registrant.evidence.heard(now, bTimedByItsInterval);
-    if (heard == ReadingEvidence::Heard::MISSED && R::wasAGuess(gap, _settings.interval)) {
+    const ReadingEvidence::Heard heard =
+        registrant.evidence.heard(now, isTimedByItsInterval(registrant, heartbeat));
+    if (heard == ReadingEvidence::Heard::MISSED &&
+        R::wasAGuess(heartbeat.bInGame, gap, _settings.interval)) {
         if (_guessesMissed.size() == size_t(R::GUESSES_MISSED)) _guessesMissed.pop_front();
         _guessesMissed.push_back(now);
     }

@@ -416,7 +416,8 @@ private:
               ReadingEvidence::Heard& heard);
     // Its place follows what it shows.
     void reseat(int slot);
-    ReadingEvidence::Heard hearFrom(Registrant& registrant, bool bTimedByItsInterval, double now);
+    ReadingEvidence::Heard hearFrom(Registrant& registrant, const Message::Heartbeat& heartbeat,
+                                    double now);
     // Forgets a registrant: it leaves every list, its place and its slot.
     void forget(int slot, double now);
 

@@ -213,7 +213,8 @@ TEST(MatchRules, standingsMeet) {
 // Standings count once readers' failures make guesses win, or once
 // heartbeats that could have kept an interval miss theirs, as a forger's
 // guesses do; a heartbeat sooner than any interval the server tells (at
-// 30 s, the short ones are 3 to 9 s) guessed none.
+// 30 s, the short ones are 3 to 9 s) guessed none, nor did a running game's
+// report, which what happens in its game may time.
 TEST(MatchRules, standingsCount) {
     EXPECT_FALSE(R::standingsCount(false, 0));
     EXPECT_FALSE(R::standingsCount(false, R::GUESSES_MISSED - 1));
@@ -226,7 +227,8 @@ TEST(MatchRules, standingsCount) {
                                       {least - R::HEARTBEAT_EARLY, true},
                                       {7.5, true},
                                       {40.0, true}}) {
-        EXPECT_EQ(bGuess, R::wasAGuess(gap, 30.0)) << gap;
+        EXPECT_EQ(bGuess, R::wasAGuess(false, gap, 30.0)) << gap;
+        EXPECT_FALSE(R::wasAGuess(true, gap, 30.0)) << gap;
     }
 }
 

@@ -1872,7 +1872,8 @@ TEST_F(MatchmakerRules, onlyARegistrantHeardWaitingWaitsOutItsPatience) {
 // to one failed match; its next try finds only a reader of standing 0 in
 // line. Eight guessers, each in a friends game of its own, show that they
 // read and then send a heartbeat 2 s late; heartbeats 1 s after their
-// registrations, sooner than any interval told, guess nothing.
+// registrations, sooner than any interval told, guess nothing, and nor do
+// running games' reports 2 s late, which what happens in a game may time.
 TEST_F(MatchmakerRules, guessesMadeMakeStandingsCount) {
     static const char* const KEYWORDS[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
     static_assert(std::size(KEYWORDS) == size_t(MatchRules::GUESSES_MISSED));
@@ -1880,11 +1881,18 @@ TEST_F(MatchmakerRules, guessesMadeMakeStandingsCount) {
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
     std::vector<Step> guesses;
     std::vector<Step> blind;
+    std::vector<Step> reports;
     for (int k = 0; k < MatchRules::GUESSES_MISSED; ++k) {
         const int n = 20 + k;
         guesses = guesses + std::vector<Step>{friendsReads(n, KEYWORDS[k]), keepsInterval(n, 2.0),
                                               fallsSilent(n)};
         blind = blind + std::vector<Step>{friends(n, KEYWORDS[k]), waiting(n, 1.0), fallsSilent(n)};
+        Step game = atOnce(n);
+        game.keyword = KEYWORDS[k];
+        Step late = reportKeepingInterval(n, 1);
+        late.after = 2.0;
+        reports = reports + std::vector<Step>{game, report(n, 1, 4, 1.1),
+                                              reportKeepingInterval(n, 1), late, fallsSilent(n)};
     }
     const auto playedAfter = [&](const std::vector<Step>& sent) {
         Replies replies;
@@ -1900,6 +1908,7 @@ TEST_F(MatchmakerRules, guessesMadeMakeStandingsCount) {
     };
     EXPECT_EQ((Pairs{{1, 2}}), playedAfter(guesses));
     EXPECT_EQ((Pairs{{1, 2}, {60, 101}}), playedAfter(blind));
+    EXPECT_EQ((Pairs{{1, 2}, {60, 101}}), playedAfter(reports));
 }
 
 // Guests that say they still wait after their matches, keeping their
