@@ -516,8 +516,7 @@ ReadingEvidence::Heard Matchmaker::hearFrom(Registrant& registrant,
         registrant.evidence.heard(now, isTimedByItsInterval(registrant, heartbeat));
     if (heard == ReadingEvidence::Heard::MISSED &&
         R::wasAGuess(heartbeat.bInGame, gap, _settings.interval)) {
-        if (_guessesMissed.size() == size_t(R::GUESSES_MISSED)) _guessesMissed.pop_front();
-        _guessesMissed.push_back(now);
+        noteNewest(_guessesMissed, R::GUESSES_MISSED, now);
     }
     registrant.bMatchSent = false;
     if (registrant.id >= 0 && !registrant.seat.isNone()) reseat(int(&registrant - _slots.data()));
@@ -1129,20 +1128,10 @@ void Matchmaker::expire(double now) {
         if (keepsItsMatches(ip) != bKept) replaceNetwork(ip);
         rerank(ip);
     }
-    if (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
-        const bool bStandingsCountedBefore = standingsCount();
-        while (!_readerFailures.empty() && _readerFailures.front() < now - R::FAILURE_MEMORY) {
-            _readerFailures.pop_front();
-        }
-        pairingChanged(bStandingsCountedBefore);
-    }
-    if (!_guessesMissed.empty() && _guessesMissed.front() < now - R::FAILURE_MEMORY) {
-        const bool bStandingsCountedBefore = standingsCount();
-        while (!_guessesMissed.empty() && _guessesMissed.front() < now - R::FAILURE_MEMORY) {
-            _guessesMissed.pop_front();
-        }
-        pairingChanged(bStandingsCountedBefore);
-    }
+    const bool bStandingsCountedBefore = standingsCount();
+    forgetBefore(_readerFailures, now - R::FAILURE_MEMORY);
+    forgetBefore(_guessesMissed, now - R::FAILURE_MEMORY);
+    pairingChanged(bStandingsCountedBefore);
     while (!_standingsUntil.empty() && _standingsUntil.front().end <= now) {
         const Due over = _standingsUntil.front();
         _standingsUntil.pop_front();
@@ -1366,8 +1355,16 @@ void Matchmaker::pairingChanged(bool bStandingsCountedBefore) {
 }
 
 void Matchmaker::readerFailed(double now) {
-    if (_readerFailures.size() == size_t(R::READER_FAILURES)) _readerFailures.pop_front();
-    _readerFailures.push_back(now);
+    noteNewest(_readerFailures, R::READER_FAILURES, now);
+}
+
+void Matchmaker::noteNewest(std::deque<double>& times, int most, double now) {
+    if (times.size() == size_t(most)) times.pop_front();
+    times.push_back(now);
+}
+
+void Matchmaker::forgetBefore(std::deque<double>& times, double since) {
+    while (!times.empty() && times.front() < since) times.pop_front();
 }
 
 void Matchmaker::standsAt(uint32_t ip, int standing, bool bReadItsMatch, double roundTrip) {

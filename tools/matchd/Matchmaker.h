@@ -519,12 +519,17 @@ private:
     bool couldNotJoin(uint32_t ip, uint64_t host) const;
     void countFailedMatch(uint32_t ip, double now);
     // The place and the lists of everyone follow a change of whether
-    // guesses win.
+    // standings count.
     void pairingChanged(bool bStandingsCountedBefore);
     // Notes a reader's failure, or its claim that its match was lost, towards
     // guesses winning matches.
     void readerFailed(double now);
     bool standingsCount() const;
+    // Times of what counts its newest few (reader failures, guesses missed):
+    // the oldest gives way to the newest beyond the most kept, and each
+    // leaves once it is older than the memory.
+    static void noteNewest(std::deque<double>& times, int most, double now);
+    static void forgetBefore(std::deque<double>& times, double since);
     void keepAway(int slot, uint32_t network, double now);
     // What the match came to, as the log's summary counts it: by the side
     // that never answered, and what it had shown.
