@@ -166,8 +166,13 @@ constexpr double QUICK_INTERVAL_LEAST = 0.1;
 constexpr double QUICK_INTERVAL_MOST = 0.3;
 // The guests on their way to a game's unproven hosts at once.
 constexpr int UNPROVEN_GUESTS_AT_ONCE = 3;
-// Seconds a host whose guest did not get in takes no guests.
-constexpr double HOST_REST = 60.0;
+// Seconds a host whose guest did not get in takes no guests, even once it
+// has shown anew that it reads: a host that lets nobody in is not sent the
+// players waiting in line one after another. Short, as a host and its guest
+// on the slowest links lose about one join in eight to their links, and the
+// host then runs its game with room: a longer rest sends the players who
+// come meanwhile elsewhere, and such a host may wait past the last of them.
+constexpr double HOST_REST = 15.0;
 // A failed match counts against its network this long, and a host keeps a
 // /16 whose guest did not come away this long.
 constexpr double NO_SHOW_MEMORY = 60.0;

@@ -609,25 +609,19 @@ const char* const WORST_FOUND[] = {
     // counted as winning and the short intervals stayed.
     "rate=1 sources=fresh networks=players24 spread=180x1 lead=14.6 "
     "steps=at-once/2+20.43,wait/2+8,wait/2+8,leave+8",
-};
-
-// Patterns the rules hold to every target but one: on links of 2 s and 5 %
-// they leave fewer than nine in ten of the players a game that the crowd
-// alone gets. Each lucky reader wins one try, and the crowd's own link
-// loses as many again: a match between two players there fails to get its
-// guest in about one time in eight, and its host rests while the crowd's
-// last players are paired elsewhere or run out of tries.
-const char* const HELD_BUT_ON_THE_SLOWEST_LINKS[] = {
-    // A registration and a waiting heartbeat 8 s later, in the players' own
-    // /24s: 20 of 24 on 2 s links (24 alone).
+    // Two that left 20 of 24 a game on links of 2 s and 5 % (24 alone)
+    // while a host whose guest did not get in rested for a minute: a match
+    // between two players there loses about one join in eight to their
+    // links, and the host ran its game with room while the crowd's last
+    // players were paired elsewhere. A registration and a waiting heartbeat
+    // 8 s later, in the players' own /24s:
     "rate=1 sources=fresh networks=players24 spread=23x1 lead=33.6 steps=register/2+34.73,wait/5+8",
-    // Of an hour's search on the rules where a reader's claim that its match
-    // was lost counts towards guesses winning: a registration, a waiting
-    // heartbeat 6.29 s later and a running game's report of room a minute
-    // on, 10 a second: 20 of 24 on 2 s links. Its lucky readers, silent for
-    // that minute, came back as games with five places and said nothing
-    // more; they took guests of their own standing for their patience, and
-    // then guests of any, before a game with room had to go on reporting.
+    // and a registration, a waiting heartbeat 6.29 s later and a running
+    // game's report of room a minute on, 10 a second. Its lucky readers,
+    // silent for that minute, came back as games with five places and said
+    // nothing more; they took guests of their own standing for their
+    // patience, and then guests of any, before a game with room had to go
+    // on reporting.
     "rate=10 sources=fresh networks=own spread=49x19 lead=40.8 "
     "steps=register/2+0,wait/2+6.29,report0/5+60",
 };
@@ -640,35 +634,6 @@ TEST_P(ForgerTargetsRowTest, TheWorstFoundHoldToTheTargets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsRowTest, ::testing::ValuesIn(WORST_FOUND));
-
-class ForgerTargetsButTheSlowestLinksTest : public ForgerTargetsRowTest {};
-
-// Every target holds on the other crowds, and on the slowest links the
-// pattern wins no more tries than its lucky guesses.
-TEST_P(ForgerTargetsButTheSlowestLinksTest, TheyHoldToTheOtherTargets) {
-    std::vector<HonestCrowd> crowds = ForgerEvaluator::targetCrowds();
-    const auto slowest = std::max_element(
-        crowds.begin(), crowds.end(), [](const HonestCrowd& a, const HonestCrowd& b) {
-            return a.link.roundTrip < b.link.roundTrip;
-        });
-    const std::string slowLinks = slowest->label;
-    ForgerEvaluator evaluator(matchmakerRules(), crowds);
-    ForgerEvaluation evaluation = evaluator.evaluate(patternOf(GetParam()), seeds());
-    for (const CrowdOutcome& crowd : evaluation.crowds) {
-        if (crowd.crowd == slowLinks) {
-            EXPECT_LE(crowd.triesWon, crowd.luckyGuesses) << crowd.crowd;
-        }
-    }
-    evaluation.crowds.erase(std::remove_if(evaluation.crowds.begin(), evaluation.crowds.end(),
-                                           [&](const CrowdOutcome& crowd) {
-                                               return crowd.crowd == slowLinks;
-                                           }),
-                            evaluation.crowds.end());
-    EXPECT_EQ("", evaluation.missedTargets()) << evaluation.summary();
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ForgerTargetsButTheSlowestLinksTest,
-                         ::testing::ValuesIn(HELD_BUT_ON_THE_SLOWEST_LINKS));
 
 // The worst that a brief search finds hold to the targets; it runs only when
 // asked for (--gtest_also_run_disabled_tests), as it takes seconds, and its

@@ -1068,6 +1068,14 @@ TEST_F(MatchmakerRules, mayTakeGuests) {
              std::vector<Step>{regReads(1), leave(1, 8.0), regReads(2), regReads(3)},
          {{0, 1}, {2, 3}},
          {"rest 127.0.0.1:40000: a guest it was sent did not get in"}},
+        // Player 2 waits in line as host 0 fails player 1 and shows anew,
+        // within its rest, that it reads; player 3, who comes later, goes
+        // to the player that waited rather than to a game that let nobody in.
+        {"a host that shows anew that it reads takes no guest while it rests",
+         readingHostAtOnce(0) + std::vector<Step>{regReads(1), regReads(2), leave(1, 8.0),
+                                                  report(0, 1), reportKeepingInterval(0, 1),
+                                                  regReads(3)},
+         {{0, 1}, {2, 3}}},
         // It failed its match having shown that it reads: it shows it anew.
         {"after its rest, it takes guests again",
          readingHostAtOnce(0) + std::vector<Step>{regReads(1), leave(1, 8.0),
