@@ -263,6 +263,16 @@ bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool 
             (unprovenGuestsOfItsGame < UNPROVEN_GUESTS_AT_ONCE && !bGuestOnItsWay));
 }
 
+// A host is proven by a guest that got into its game as its count, or a full
+// game's silence, told: what two lucky readers, one hosting the other, can
+// say as well, its game claiming more places after. So a proven host too
+// has one guest of another address on its way at a time, and a guess costs
+// one player's try however many places its game claims: each guest it fails
+// takes its proof.
+bool mayGoToProven(bool bOfTheHostsAddress, bool bGuestOnItsWay) {
+    return bOfTheHostsAddress || !bGuestOnItsWay;
+}
+
 // ---- judging a guest sent ---------------------------------------------------------
 
 // A host told to host leaves as its wait for its guest ends, a guest as its

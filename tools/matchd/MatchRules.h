@@ -297,6 +297,9 @@ bool fitsAsNewHost(uint64_t failedMatchesOfItsNetwork, bool bGuestOnItsWay);
 // guest's own address.
 bool mayGoToUnproven(bool bFailedAtOneLately, int unprovenGuestsOfItsGame, bool bOfTheHostsAddress,
                      bool bGuestOnItsWay);
+// Whether a guest may go to a proven running host: while it has none on its
+// way, unless the guest is of the host's own address.
+bool mayGoToProven(bool bOfTheHostsAddress, bool bGuestOnItsWay);
 
 // ---- judging a guest sent ---------------------------------------------------------
 

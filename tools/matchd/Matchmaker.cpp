@@ -634,7 +634,10 @@ int Matchmaker::hostFor(const GameIndex::Game& game, const Registrant& guest) co
     const int inLine = firstFor(game.hosts, guest);
     int host = inLine < 0 ? newHostFor(game, guest) : -1;
     if (host < 0) {
-        host = firstInTurn(game.provenWithRoom, guest, [](const Registrant&) { return true; });
+        host = firstInTurn(game.provenWithRoom, guest, [&](const Registrant& proven) {
+            return R::mayGoToProven(proven.address.getIP() == guest.address.getIP(),
+                                    hasGuestOnItsWay(proven));
+        });
     }
     if (host < 0) host = inLine;
     if (host < 0) host = unprovenHostFor(game, guest);

@@ -75,8 +75,8 @@ public:
 // the next guest; it goes, by the rules, to a new
 // host that reads while nobody in line may host it, else to a proven host
 // with room in the turns of their networks, else to the earliest in line,
-// else to an unproven host with room, one guest at a time until a guest got
-// in. A registrant told to host counts as a
+// else to an unproven host with room; a running host has one guest of
+// another address on its way at a time. A registrant told to host counts as a
 // host for its guest's join time, whatever it sends meanwhile, and takes
 // more guests only once its game runs; after its match a registrant goes to
 // the back of the line. While standings count (MatchRules::standingsCount:

@@ -624,6 +624,12 @@ const char* const WORST_FOUND[] = {
     // on reporting.
     "rate=10 sources=fresh networks=own spread=49x19 lead=40.8 "
     "steps=register/2+0,wait/2+6.29,report0/5+60",
+    // The same at 1 a second, which won 16 tries of the larger crowd for 15
+    // lucky guesses while a proven host took several guests at once: two of
+    // its lucky readers paired with each other proved one of them, whose game
+    // of two places then reported five.
+    "rate=1 sources=fresh networks=own spread=49x19 lead=40.8 "
+    "steps=register/2+0,wait/2+6.29,report0/5+60",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,

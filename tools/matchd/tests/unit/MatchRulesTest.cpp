@@ -174,6 +174,14 @@ TEST(MatchRules, mayGoToUnproven) {
     EXPECT_FALSE(R::mayGoToUnproven(true, 0, true, false));
 }
 
+// A proven host has one guest on its way at a time too, unless the guest is
+// of the host's own address.
+TEST(MatchRules, mayGoToProven) {
+    EXPECT_TRUE(R::mayGoToProven(false, false));
+    EXPECT_FALSE(R::mayGoToProven(false, true));
+    EXPECT_TRUE(R::mayGoToProven(true, true));
+}
+
 // While standings count, a guest goes to a host of its standing, to a proven
 // host of a higher one, or to one that waited out its patience and was heard
 // waiting since; a proven host of standing 0, which a forger's pair of lucky

@@ -1009,12 +1009,15 @@ TEST_F(MatchmakerRules, mayGoTo) {
 // Guests that come together are on their way at once: each after the
 // first goes as the room its host has left allows.
 TEST_F(MatchmakerRules, roomOf) {
-    // A proven host: an unproven one has one guest on its way at a time.
+    // Proven host 0 of three places, guest 1 on its way: players 2 and 3 of
+    // the host's own address may come while it is, and 2 takes the last
+    // place; player 4, of another address, would not go while a guest is on
+    // its way.
     RuleCase onItsWay{"a guest on its way takes a place until its host counts it",
-                      provenHostAtOnce(0, 1, 3) + std::vector<Step>{regReads(1), report(0, 1, 3)} +
-                          comeTogether({2, 3, 4}),
+                      provenHostAtOnce(0, 1, 3) +
+                          std::vector<Step>{regReads(1), report(0, 1, 3), regReads(behind(0, 2)),
+                                            regReads(behind(0, 3)), regReads(4)},
                       {{0, PROVER}, {0, 1}, {0, 2}, {3, 4}}};
-    onItsWay.together = {2, 3, 4};
     RuleCase reported{"beside the players its host reported, however many came since its guests",
                       readingHostAtOnce(0) +
                           std::vector<Step>{regReads(1), report(0, 2, 4, 4.0), report(0, 3)} +
@@ -1036,6 +1039,12 @@ TEST_F(MatchmakerRules, roomOf) {
     gone.together = {2, 3};
     expectEach({
         onItsWay,
+        // Each guest on its way, to a proven host as to any: what proved
+        // the host, its count or its full game's silence, two lucky readers
+        // paired with each other can give.
+        {"a proven host has one guest of another address on its way at a time",
+         provenHostAtOnce(0) + std::vector<Step>{regReads(1), regReads(2), regReads(3)},
+         {{0, PROVER}, {0, 1}, {2, 3}}},
         reported,
         {"a guest in the last place of a host that says nothing takes it",
          readingHostAtOnce(0, 1, 2) + std::vector<Step>{regReads(1),
@@ -1104,41 +1113,54 @@ TEST_F(MatchmakerRules, mayTakeGuests) {
 // ---- judging a guest sent -----------------------------------------------------
 
 TEST_F(MatchmakerRules, arrivalsNamed) {
-    // Host 0, proven, is sent players 1 and 2 (of /16s of their own) at
-    // once, and reports after they could have come; a
-    // player of player 2's /16 comes once they are judged.
-    const NetAddress ofTwo(player(2).getIP() + 256, 41002);
+    // Host 0, proven, is sent players 1 and 2 of its own address at once
+    // (a guest of another address goes to a host with none on its way), and
+    // reports after they could have come; another player of the host's /16
+    // comes once they are judged. The host's report before them keeps it
+    // heard while they show that they read.
+    const NetAddress ofTheHosts(player(0).getIP() + 256, 41001);
     const auto twoThenReports = [&](std::vector<int> counts) {
-        std::vector<Step> steps = provenHostAtOnce(0) + std::vector<Step>{regReads(1), regReads(2)};
+        Step readTogether{Step::EACH_KEEPS_INTERVAL, NetAddress(), 0.0};
+        readTogether.rounds = {0.0};
+        readTogether.each = {behind(0, 1), behind(0, 2)};
+        std::vector<Step> steps =
+            provenHostAtOnce(0) +
+            std::vector<Step>{report(0, 1), reg(behind(0, 1)), reg(behind(0, 2)), readTogether};
         double after = MatchRules::NAMED_AFTER;
         for (int players : counts) {
             steps.push_back(report(0, players, 4, after));
             after = 1.0;
         }
-        return steps + std::vector<Step>{wait(JOIN_TIME), regReads(ofTwo)};
+        return steps + std::vector<Step>{wait(JOIN_TIME), regReads(ofTheHosts)};
+    };
+    // Which of the two shows first that it reads is the draw of their
+    // intervals.
+    const auto together = [](RuleCase c) {
+        c.together = {1, 2};
+        return c;
     };
     expectEach({
-        {"a count up by as many as were on their way names them all come",
+        together({"a count up by as many as were on their way names them all come",
          twoThenReports({3}),
-         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1001}},
          {},
-         {"failed match"}},
-        {"a count unchanged names them not come",
+         {"failed match"}}),
+        together({"a count unchanged names them not come",
          twoThenReports({1}),
          {{0, PROVER}, {0, 1}, {0, 2}},
-         {"failed match: counted against 127.2.0.1"}},
-        {"a count up by fewer names nobody: any may be the one that came",
+         {"failed match: counted against 127.0.0.1"}}),
+        together({"a count up by fewer names nobody: any may be the one that came",
          twoThenReports({2}),
-         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1001}},
          {},
-         {"failed match"}},
+         {"failed match"}}),
         // The later report, the same a second on, misses the host's
         // interval; proven, the host takes the next guest all the same.
-        {"nor does a later count: the partial one named nobody",
+        together({"nor does a later count: the partial one named nobody",
          twoThenReports({2, 2}),
-         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1002}},
+         {{0, PROVER}, {0, 1}, {0, 2}, {0, 1001}},
          {},
-         {"failed match"}},
+         {"failed match"}}),
         {"a report a slow link brings before the guest's join names nobody not come",
          readingHostAtOnce(0) +
              std::vector<Step>{regReads(1), report(0, 1, 4, 5.0 + MatchRules::LINK_ROUND_TRIP_MOST),
