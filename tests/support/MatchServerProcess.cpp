@@ -34,7 +34,21 @@ bool isSkipTaken(std::string_view line) {
 
 MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, double interval,
                                        double forget, int capacity, const std::string& otherProgram)
-    : _log(folder / "zrk-matchd.log"), _port(LoopbackResponder::unusedPort()) {
+    : _log(folder / "zrk-matchd.log") {
+    // A free port may be taken by another test's socket before the server
+    // binds it: the server says so and stops, and is started on another.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (start(interval, forget, capacity, otherProgram) != Start::PORT_TAKEN) return;
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
+        if (_clock >= 0) close(_clock);
+        _clock = -1;
+    }
+}
+
+MatchServerProcess::Start MatchServerProcess::start(double interval, double forget, int capacity,
+                                                    const std::string& otherProgram) {
+    _port = LoopbackResponder::unusedPort();
     // ZRK_MATCHD_PROGRAM names another build's program for every test, to
     // compare.
     const char* const compared = std::getenv("ZRK_MATCHD_PROGRAM");
@@ -70,10 +84,17 @@ MatchServerProcess::MatchServerProcess(const std::filesystem::path& folder, doub
         close(clock[0]);
         _clock = clock[1];
     }
-    if (_pid > 0) {
-        _bListening = waitFor([this] { return log().find("listening") != std::string::npos; },
-                              std::chrono::seconds(10));
-    }
+    if (_pid <= 0) return Start::FAILED;
+    bool bTaken = false;
+    waitFor(
+        [&] {
+            const std::string text = log();
+            _bListening = text.find("listening") != std::string::npos;
+            bTaken = text.find("cannot bind") != std::string::npos;
+            return _bListening || bTaken;
+        },
+        std::chrono::seconds(10));
+    return _bListening ? Start::LISTENING : bTaken ? Start::PORT_TAKEN : Start::FAILED;
 }
 
 MatchServerProcess::~MatchServerProcess() {

@@ -32,6 +32,10 @@ public:
     std::string log() const;
 
 private:
+    enum class Start { LISTENING, PORT_TAKEN, FAILED };
+    // Starts the program on a free port and waits until it listens or stops.
+    Start start(double interval, double forget, int capacity, const std::string& otherProgram);
+
     std::filesystem::path _log;
     pid_t _pid = -1;
     int _port = 0;

@@ -147,30 +147,6 @@ protected:
         sendWaiting(player, maxPlayers);
     }
 
-    // Players that register together, the server stopped meanwhile so that
-    // it reads them in one go however slowly a busy machine sends them, and
-    // then show that they read: the server's clock moves on to the shortest
-    // interval told, and that player's first waiting heartbeat comes, then to
-    // the next, and so on, each heartbeat read before the clock moves on.
-    void registerTogetherAndRead(const std::vector<std::unique_ptr<NetConnection>>& sockets) {
-        kill(matchd->pid(), SIGSTOP);
-        for (const auto& socket : sockets) sendHeartbeat(*socket, false);
-        kill(matchd->pid(), SIGCONT);
-        std::vector<std::pair<double, NetConnection*>> byInterval;
-        for (const auto& socket : sockets) {
-            byInterval.emplace_back(intervalTold(*socket), socket.get());
-        }
-        std::sort(byInterval.begin(), byInterval.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        double skipped = 0.0;
-        for (const auto& [interval, socket] : byInterval) {
-            ASSERT_TRUE(matchd->skipClock(interval - skipped));
-            skipped = interval;
-            sendWaiting(*socket);
-        }
-        ASSERT_TRUE(matchd->skipClock(0.0));
-    }
-
     // A plain socket that registers, to host at once or to wait, reports a
     // running game and shows that it reads, as the game's host does: the
     // report that follows its registration is a change, which shows
@@ -196,17 +172,57 @@ protected:
         double since = 0.0;
     };
 
-    // The seconds given pass on the server's clock while the game reports.
-    void passReporting(double seconds, Reporting& game) {
-        while (game.since + seconds >= game.interval) {
-            const double step = game.interval - game.since;
+    // The seconds given pass on the server's clock while the games report,
+    // each when its interval is up.
+    void passReporting(double seconds, std::vector<Reporting>& games) {
+        for (;;) {
+            double step = seconds;
+            for (const Reporting& game : games) step = std::min(step, game.interval - game.since);
             ASSERT_TRUE(matchd->skipClock(step));
             seconds -= step;
-            sendHeartbeat(game.host, true, game.playersHere, game.maxPlayers);
-            game.since = 0.0;
+            bool bReported = false;
+            for (Reporting& game : games) {
+                game.since += step;
+                if (game.since < game.interval - 1e-9) continue;
+                sendHeartbeat(game.host, true, game.playersHere, game.maxPlayers);
+                game.since = 0.0;
+                bReported = true;
+            }
+            if (!bReported) return;
         }
-        ASSERT_TRUE(matchd->skipClock(seconds));
-        game.since += seconds;
+    }
+
+    void passReporting(double seconds, Reporting& game) {
+        std::vector<Reporting> games{game};
+        ASSERT_NO_FATAL_FAILURE(passReporting(seconds, games));
+        game.since = games.front().since;
+    }
+
+    // Players that register together, the server stopped meanwhile so that
+    // it reads them in one go however slowly a busy machine sends them, and
+    // then show that they read: the server's clock moves on to the shortest
+    // interval told, and that player's first waiting heartbeat comes, then to
+    // the next, and so on, each heartbeat read before the clock moves on.
+    // Running games beside them report at their intervals meanwhile.
+    void registerTogetherAndRead(const std::vector<std::unique_ptr<NetConnection>>& sockets,
+                                 std::vector<Reporting>* games = nullptr) {
+        kill(matchd->pid(), SIGSTOP);
+        for (const auto& socket : sockets) sendHeartbeat(*socket, false);
+        kill(matchd->pid(), SIGCONT);
+        std::vector<std::pair<double, NetConnection*>> byInterval;
+        for (const auto& socket : sockets) {
+            byInterval.emplace_back(intervalTold(*socket), socket.get());
+        }
+        std::sort(byInterval.begin(), byInterval.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Reporting> none;
+        double skipped = 0.0;
+        for (const auto& [interval, socket] : byInterval) {
+            ASSERT_NO_FATAL_FAILURE(passReporting(interval - skipped, games ? *games : none));
+            skipped = interval;
+            sendWaiting(*socket);
+        }
+        ASSERT_TRUE(matchd->skipClock(0.0));
     }
 
     // registerAndRead beside a running game that reports meanwhile.
@@ -614,13 +630,30 @@ TEST_F(MatchmakingTest, ManyHostsOfOneAddressThatLetNobodyInTakeFewGuests) {
     std::vector<std::unique_ptr<NetConnection>> hosts;
     for (int n = 0; n < 8; ++n) {
         hosts.push_back(std::make_unique<NetConnection>(NetAddress(networkAt(1) + 1, 0)));
-        ASSERT_NO_FATAL_FAILURE(hostAndRead(*hosts.back(), 1, 4));
     }
-    ASSERT_TRUE(waitFor([&] { return linesWith("host " + nameOf(*hosts.back())) == 1; },
-                        std::chrono::seconds(5)))
+    // They come up together and keep reporting, so that all eight are still
+    // heard when the players come, however slowly a busy machine runs this.
+    kill(matchd->pid(), SIGSTOP);
+    for (auto& host : hosts) sendHeartbeat(*host, false, 0, 4, true);
+    kill(matchd->pid(), SIGCONT);
+    std::vector<Reporting> games;
+    double longest = 0.0;
+    for (auto& host : hosts) {
+        games.push_back({*host, intervalTold(*host), 1, 4});
+        sendHeartbeat(*host, true, 1, 4);
+        longest = std::max(longest, games.back().interval);
+    }
+    ASSERT_NO_FATAL_FAILURE(passReporting(longest, games));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return std::all_of(hosts.begin(), hosts.end(), [&](const auto& host) {
+                return linesWith("host " + nameOf(*host) + ": 1 of 4 players") == 1;
+            });
+        },
+        std::chrono::seconds(5)))
         << matchd->log();
     auto players = playersFromNetworksOfTheirOwn(100, 32);
-    ASSERT_NO_FATAL_FAILURE(registerTogetherAndRead(players));
+    ASSERT_NO_FATAL_FAILURE(registerTogetherAndRead(players, &games));
     int guests = 0;
     for (auto& host : hosts) guests += matchesOf(*host);
     EXPECT_EQ(MatchRules::UNPROVEN_GUESTS_AT_ONCE, guests) << matchd->log();
