@@ -325,7 +325,8 @@ struct Side {
     bool bReactedUntimed;
     bool bKept;
     // It had shown it reads, and reacted as a session does, though its own
-    // datagram brought the match.
+    // datagram brought the match; a guest not where its host from the line
+    // gave up on it, at a time only the server's match told that host.
     bool bReaderAnswered;
     // A running game that reported since.
     bool bReported;
@@ -337,11 +338,12 @@ struct Side {
 
 Side sideOf(bool bGuest, const Facts& f) {
     if (bGuest) {
+        const bool bHostGaveUpOnIt = f.bHostReacted && !f.bHostTimedIt && !f.bToRunningHost;
         return {f.bGuestQuit,
                 f.bHostQuit && !f.bGuestQuit,
                 f.bGuestReacted && !f.bGuestTimedIt,
                 f.bGuestKept,
-                f.bGuestRead && f.bGuestReacted,
+                f.bGuestRead && f.bGuestReacted && !bHostGaveUpOnIt,
                 false,
                 f.bGuestRead,
                 false};

@@ -126,6 +126,14 @@ double roundTripShown(double firstGap, double interval) {
     return -1.0;
 }
 
+// The session's first heartbeat comes one interval after the reply it read
+// and the round trip, or two where that one was lost; one later than that
+// is past what isLostBetween holds, and shows nothing either way.
+bool isFirstAtNoSessionsTime(double firstGap, double interval) {
+    return !isEarlyAfterReply(firstGap, interval) && roundTripShown(firstGap, interval) < 0.0 &&
+           firstGap <= 2.0 * interval + ROUND_TRIP_MOST + HEARTBEAT_LATE;
+}
+
 // A session's heartbeats keep coming each interval; two or more lost in a
 // row leave a gap past what keepsItsInterval holds, which tells nothing of
 // the sender's reading, and is held neither for it nor against it: one
@@ -380,7 +388,8 @@ bool takesTheHostsProof(const GuestFacts& facts, Outcome outcome) {
 // match told it, or by saying it still waits at its own interval, which
 // only the reader of its registered reply knows; a side that had shown that
 // it reads shows it on by reacting as a session does, though its own
-// datagram told it when. A running game shows it by its reports. A side
+// datagram told it when, unless its host waited for it in vain
+// (guestReactionAnswered). A running game shows it by its reports. A side
 // that did none of that, or quit, said nothing of its match; but one whose
 // partner quit had nothing to say yet. A leave, a registration or a
 // heartbeat at any other time is what any sender can send: a forger's lucky
@@ -391,8 +400,7 @@ bool saidNothingOfItsMatch(bool bGuest, const GuestFacts& facts, Outcome outcome
     if (bGuest ? facts.bHostQuit && !facts.bGuestQuit : facts.bGuestQuit) return false;
     if (bGuest) {
         if (facts.bGuestQuit) return true;
-        const bool bReacted = facts.bGuestReacted && (!facts.bGuestTimedIt || facts.bGuestRead);
-        return !(bReacted || facts.bGuestKept);
+        return !(guestReactionAnswered(facts) || facts.bGuestKept);
     }
     if (facts.bHostQuit) return true;
     const bool bReacted = facts.bHostReacted && (!facts.bHostTimedIt || facts.bHostRead);
@@ -442,6 +450,19 @@ bool mayBePairedAgain(int matchesFailed) {
 bool reactionShowsItRead(bool bGuest, const GuestFacts& facts) {
     return bGuest ? !facts.bGuestTimedIt && (facts.bHostRead || facts.bHostProven)
                   : !facts.bHostTimedIt && facts.bGuestRead;
+}
+
+// A guest's own datagram tells it when its match went out, a forger's lucky
+// reader as well as a player: its leave as its tries end is then what the
+// forger sends after each of its heartbeats. A host told to host from the
+// line was told when by the server, and its leave as its wait ended says
+// that no guest came: beside it, the guest's timed leave answers nothing,
+// and a player whose join a link lost pays what a lucky reader pays.
+bool guestReactionAnswered(const GuestFacts& facts) {
+    const bool bHostWaitedInVain =
+        facts.bHostReacted && !facts.bHostTimedIt && !facts.bToRunningHost;
+    return facts.bGuestReacted &&
+           (!facts.bGuestTimedIt || (facts.bGuestRead && !bHostWaitedInVain));
 }
 
 // A player whose game did not begin tries again from a new socket of its

@@ -246,6 +246,10 @@ bool isEarlyAfterReply(double gap, double interval);
 // one of its intervals or two after it; negative when no round trip of a
 // link fits.
 double roundTripShown(double firstGap, double interval);
+// Whether the first heartbeat after a registered reply came at a gap no
+// session sends it at: later than one interval and a round trip of any
+// link, and neither two of them nor late enough for two to have been lost.
+bool isFirstAtNoSessionsTime(double firstGap, double interval);
 // Whether a gap is longer than two intervals would keep: heartbeats were
 // lost between, and it shows nothing either way.
 bool isLostBetween(double gap, double interval);
@@ -383,6 +387,11 @@ bool mayBePairedAgain(int matchesFailed);
 // Whether a side that left as its wait ended showed so that it read its
 // match, which its next registration then takes.
 bool reactionShowsItRead(bool bGuest, const GuestFacts& facts);
+// Whether a guest's leave as its tries ended answered its match: where its
+// own datagram told it when, only a guest that had shown that it reads
+// answers so, and not when the host, told when by the server, waited for it
+// in vain.
+bool guestReactionAnswered(const GuestFacts& facts);
 
 // The standing a side takes into its next registration: one step up when it
 // reacted to its failed match.

@@ -355,8 +355,12 @@ void Matchmaker::sideLeft(GuestSent& sent, bool bGuest, const ReadingEvidence& e
         (bGuest ? facts.bGuestQuit : facts.bHostQuit) = true;
     } else if (R::leftAsItsWaitEnded(after, wait)) {
         (bGuest ? facts.bGuestReacted : facts.bHostReacted) = true;
+        // A guest whose leave answered nothing stays where it stood; its
+        // round trip is kept all the same.
+        const bool bClimbs = !bGuest || R::guestReactionAnswered(facts);
         standsAt(bGuest ? sent.guestIP : sent.hostIP,
-                 R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true),
+                 bClimbs ? R::standingAfter(bGuest ? sent.guestStanding : sent.hostStanding, true)
+                         : sent.guestStanding,
                  R::reactionShowsItRead(bGuest, facts), evidence.shownRoundTrip());
     }
 }
@@ -512,10 +516,16 @@ void Matchmaker::reseat(int slot) {
 ReadingEvidence::Heard Matchmaker::hearFrom(Registrant& registrant,
                                             const Message::Heartbeat& heartbeat, double now) {
     const double gap = now - registrant.evidence.lastHeard();
+    const bool bFirst = !registrant.evidence.isAnchored();
     const ReadingEvidence::Heard heard =
         registrant.evidence.heard(now, isTimedByItsInterval(registrant, heartbeat));
-    if (heard == ReadingEvidence::Heard::MISSED &&
-        R::wasAGuess(heartbeat.bInGame, gap, _settings.interval)) {
+    // A late first heartbeat is held neither for its sender nor against it
+    // (ReadingEvidence); but one later than any link's round trip makes is
+    // no session's: a guess that missed.
+    const bool bMissed = heard == ReadingEvidence::Heard::MISSED ||
+                         (heard == ReadingEvidence::Heard::NOTHING && bFirst &&
+                          R::isFirstAtNoSessionsTime(gap, registrant.evidence.interval()));
+    if (bMissed && R::wasAGuess(heartbeat.bInGame, gap, _settings.interval)) {
         noteNewest(_guessesMissed, R::GUESSES_MISSED, now);
     }
     registrant.bMatchSent = false;

@@ -630,6 +630,16 @@ const char* const WORST_FOUND[] = {
     // of two places then reported five.
     "rate=1 sources=fresh networks=own spread=49x19 lead=40.8 "
     "steps=register/2+0,wait/2+6.29,report0/5+60",
+    // The worst of an hour's search on the rules before a first heartbeat
+    // later than any round trip counted as a guess that missed, and a
+    // guest's timed leave beside a host that waited for it in vain as its
+    // silence: 12 addresses of the players' /24s, each hosting at once, a
+    // waiting heartbeat 8.14 s later and a leave 10 s on. Its misses showed
+    // nothing and its lucky readers' matches ended unknown, so that for the
+    // crowd's first 100 s or so standings did not count and guesses did
+    // not win, and the players of that time lost their tries to it.
+    "rate=1.54 sources=addresses:12 networks=players24 spread=164x4 lead=14.6 "
+    "steps=at-once/2+25.33,wait/2+8.14,leave+10",
 };
 
 class ForgerTargetsRowTest : public ForgerTargetsTest,

@@ -74,6 +74,29 @@ TEST(MatchRules, roundTripShown) {
     }
 }
 
+// A first heartbeat comes after one interval and a round trip, or two when
+// the first was lost: later than one and sooner than two is no session's
+// time; sooner than one shows a miss of its own, and past two, heartbeats
+// were lost and it shows nothing.
+TEST(MatchRules, isFirstAtNoSessionsTime) {
+    const double most = R::ROUND_TRIP_MOST + R::HEARTBEAT_LATE;
+    struct FirstCase {
+        double gap;
+        double interval;
+        bool bNoSessions;
+    };
+    for (const FirstCase& c :
+         {FirstCase{25.0 + most, 25.0, false}, FirstCase{25.0 + most + 0.01, 25.0, true},
+          FirstCase{50.0 - R::HEARTBEAT_EARLY - 0.01, 25.0, true},
+          FirstCase{50.0 - R::HEARTBEAT_EARLY + 0.01, 25.0, false}, FirstCase{50.0 + most, 25.0, false},
+          FirstCase{50.0 + most + 0.01, 25.0, false}, FirstCase{20.0, 25.0, false},
+          FirstCase{8.14, 4.5, true}, FirstCase{8.14, 6.0, false}, FirstCase{8.14, 4.0, false},
+          FirstCase{6.5, 3.0, false}}) {
+        EXPECT_EQ(c.bNoSessions, R::isFirstAtNoSessionsTime(c.gap, c.interval))
+            << c.gap << " " << c.interval;
+    }
+}
+
 // A report names a guest on its way as not come only once a guest that came
 // over the slowest link would have been counted in it: the report a running
 // game sends 5 s after its match, over a slow link, may come before its
@@ -160,6 +183,36 @@ TEST(MatchRules, reactionShowsItRead) {
         facts.bHostProven = c.bGuest && c.bPartnerProven;
         EXPECT_EQ(c.bShows, R::reactionShowsItRead(c.bGuest, facts))
             << c.bGuest << c.bTimedIt << c.bPartnerRead << c.bPartnerProven;
+    }
+}
+
+// A guest's leave as its tries ended answers its match where the server
+// told it when; where its own datagram did, only a guest that had shown
+// that it reads answers so, and not beside a host from the line, told when
+// by the server, that waited for it in vain.
+TEST(MatchRules, guestReactionAnswered) {
+    struct AnswerCase {
+        bool bReacted, bTimedIt, bRead, bHostReacted, bHostTimedIt, bToRunningHost, bAnswered;
+    };
+    for (const AnswerCase& c : {
+             AnswerCase{true, false, false, true, false, false, true},
+             AnswerCase{true, true, true, false, false, false, true},
+             AnswerCase{true, true, true, true, false, false, false},
+             AnswerCase{true, true, true, true, true, false, true},
+             AnswerCase{true, true, true, true, false, true, true},
+             AnswerCase{true, true, false, false, false, false, false},
+             AnswerCase{false, false, true, false, false, false, false},
+         }) {
+        R::GuestFacts facts;
+        facts.bGuestReacted = c.bReacted;
+        facts.bGuestTimedIt = c.bTimedIt;
+        facts.bGuestRead = c.bRead;
+        facts.bHostReacted = c.bHostReacted;
+        facts.bHostTimedIt = c.bHostTimedIt;
+        facts.bToRunningHost = c.bToRunningHost;
+        EXPECT_EQ(c.bAnswered, R::guestReactionAnswered(facts))
+            << c.bReacted << c.bTimedIt << c.bRead << c.bHostReacted << c.bHostTimedIt
+            << c.bToRunningHost;
     }
 }
 

@@ -1811,15 +1811,27 @@ TEST_F(MatchmakerRules, roundTripOf) {
 // Readers that fail their matches by saying nothing of them, as lucky
 // guesses do, READER_FAILURES times make guesses win: newcomers are then
 // told normal intervals, whose odds are worse for a guess. Readers whose
-// matches failed but that answered as players do (a guest that gave up as
-// its tries ended) make nothing of it; a heartbeat long after, which shows
-// nothing of its interval, is no answer. Each of four guests is sent to a
-// host from the line that gives up; the guest answers, says nothing, comes
-// back late and leaves, or leaves or registers from its endpoint once its
-// tries are long over. The server's interval is 10 s: a short one is 1 to
-// 3 s, and the late heartbeat misses two of it.
+// matches failed but that answered at a time only their match told them
+// make nothing of it: a guest sent to a running game by the game's report,
+// that gives up as its tries end, while the game reports without it. A
+// guest's own reading heartbeat brings its match, whose time its sender
+// then knows: its leave as its tries end, beside a host from the line that
+// gave up as its wait ended, answers nothing, and counts as its silence, as
+// does a heartbeat long after, which shows nothing of its interval. Each of
+// four guests is sent to a host that fails it; the guest answers, leaves
+// as its tries end, says nothing, comes back late and leaves, or leaves or
+// registers from its endpoint once its tries are long over. The server's
+// interval is 10 s: a short one is 1 to 3 s, and the late heartbeat misses
+// two of it.
 TEST_F(MatchmakerRules, guessesWin) {
-    enum class Guests { ANSWER, SAY_NOTHING, COME_BACK_LATE, LEAVE_AFTER, REGISTER_AFTER };
+    enum class Guests {
+        ANSWER,
+        LEAVE_AS_TRIES_END,
+        SAY_NOTHING,
+        COME_BACK_LATE,
+        LEAVE_AFTER,
+        REGISTER_AFTER
+    };
     const double hostGivesUp =
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
     // Past the latest a guest's leave could come as its tries ended, within
@@ -1835,12 +1847,33 @@ TEST_F(MatchmakerRules, guessesWin) {
         Matchmaker matchmaker(settings, replies);
         Script script(matchmaker, replies);
         for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
+            if (guests == Guests::ANSWER) {
+                // The game's report sends it the guest waiting in line; it
+                // reports at its interval all through its guest's join
+                // time, as one with room does, and never counts it.
+                for (const Step& step :
+                     {regReads(n + 1), atOnce(n), report(n, 1, 4, 0.0001),
+                      reportKeepingInterval(n, 1)}) {
+                    script.play(step);
+                }
+                const double sent = script.now;
+                const double interval = replies.intervals[keyOf(player(n))];
+                bool bLeft = false;
+                while (script.now + interval < sent + JOIN_TIME + 1.0) {
+                    if (!bLeft && script.now + interval > sent + MatchRules::GUEST_BACK_AFTER) {
+                        script.play(leave(n + 1, sent + MatchRules::GUEST_BACK_AFTER - script.now));
+                        bLeft = true;
+                    }
+                    script.play(reportKeepingInterval(n, 1));
+                }
+                script.play(fallsSilent(n));
+                continue;
+            }
             for (const Step& step : {regReads(n), regReads(n + 1), leave(n, hostGivesUp)}) {
                 script.play(step);
             }
-            if (guests == Guests::ANSWER) {
+            if (guests == Guests::LEAVE_AS_TRIES_END) {
                 script.play(leave(n + 1, MatchRules::GUEST_BACK_AFTER - hostGivesUp));
-                continue;
             }
             if (guests == Guests::COME_BACK_LATE) {
                 script.play(waiting(n + 1, 1.0));
@@ -1855,6 +1888,8 @@ TEST_F(MatchmakerRules, guessesWin) {
         return replies.intervals[keyOf(player(50))];
     };
     EXPECT_LE(toldAfter(Guests::ANSWER), MatchRules::intervalsTo(true, SERVER_INTERVAL));
+    EXPECT_GE(toldAfter(Guests::LEAVE_AS_TRIES_END),
+              MatchRules::intervalsFrom(false, SERVER_INTERVAL));
     EXPECT_GE(toldAfter(Guests::SAY_NOTHING), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
     EXPECT_GE(toldAfter(Guests::COME_BACK_LATE), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
     // A leave long after its tries, and a registration from its endpoint,
@@ -1862,6 +1897,34 @@ TEST_F(MatchmakerRules, guessesWin) {
     // what a forger's lucky reader sends in its turn: no answer.
     EXPECT_GE(toldAfter(Guests::LEAVE_AFTER), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
     EXPECT_GE(toldAfter(Guests::REGISTER_AFTER), MatchRules::intervalsFrom(false, SERVER_INTERVAL));
+}
+
+// A guest's own reading heartbeat brings its match: beside a host from the
+// line that gave up as its wait ended, its leave as its tries end answers
+// nothing, and its address climbs no standing by it, where the host's
+// does. While guesses win, the guest's next try goes to a reader of
+// standing 0; the host's does not.
+TEST_F(MatchmakerRules, aGuestWhoseLeaveAnsweredNothingClimbsNoStanding) {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    std::vector<Step> guessesWon;
+    Pairs failed;
+    for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
+        guessesWon = guessesWon + std::vector<Step>{regReads(n), regReads(n + 1),
+                                                    leave(n, hostGivesUp), wait(JOIN_TIME)};
+        failed.push_back({n, n + 1});
+    }
+    const std::vector<Step> bothGaveUp =
+        guessesWon + std::vector<Step>{regReads(70), regReads(71), leave(70, hostGivesUp),
+                                       leave(71, MatchRules::GUEST_BACK_AFTER - hostGivesUp + 0.1),
+                                       wait(JOIN_TIME), regReads(60)};
+    expectEach({
+        {"the guest's next try goes to a reader of standing 0",
+         bothGaveUp + std::vector<Step>{regReads(behind(71, 171))},
+         failed + Pairs{{70, 71}, {60, 171}}},
+        {"the host's does not", bothGaveUp + std::vector<Step>{regReads(behind(70, 170))},
+         failed + Pairs{{70, 71}}},
+    });
 }
 
 // While guesses win, a registrant that waited out its patience in line
@@ -1904,18 +1967,31 @@ TEST_F(MatchmakerRules, onlyARegistrantHeardWaitingWaitsOutItsPatience) {
 // read and then send a heartbeat 2 s late; heartbeats 1 s after their
 // registrations, sooner than any interval told, guess nothing, and nor do
 // running games' reports 2 s late, which what happens in a game may time.
+// A first heartbeat carries its round trip and is late by it, but not past
+// the slowest link's: one that comes later and is no lost heartbeat's
+// follower guessed too.
 TEST_F(MatchmakerRules, guessesMadeMakeStandingsCount) {
     static const char* const KEYWORDS[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
     static_assert(std::size(KEYWORDS) == size_t(MatchRules::GUESSES_MISSED));
     const double hostGivesUp =
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    const double pastARoundTrip = MatchRules::ROUND_TRIP_MOST + MatchRules::HEARTBEAT_LATE + 0.2;
     std::vector<Step> guesses;
+    std::vector<Step> firstTooLate;
+    std::vector<Step> firstOverASlowLink;
     std::vector<Step> blind;
     std::vector<Step> reports;
     for (int k = 0; k < MatchRules::GUESSES_MISSED; ++k) {
         const int n = 20 + k;
         guesses = guesses + std::vector<Step>{friendsReads(n, KEYWORDS[k]), keepsInterval(n, 2.0),
                                               fallsSilent(n)};
+        firstTooLate = firstTooLate + std::vector<Step>{friends(n, KEYWORDS[k]),
+                                                        keepsInterval(n, pastARoundTrip),
+                                                        fallsSilent(n)};
+        firstOverASlowLink =
+            firstOverASlowLink + std::vector<Step>{friends(n, KEYWORDS[k]),
+                                                   keepsInterval(n, MatchRules::ROUND_TRIP_MOST),
+                                                   fallsSilent(n)};
         blind = blind + std::vector<Step>{friends(n, KEYWORDS[k]), waiting(n, 1.0), fallsSilent(n)};
         Step game = atOnce(n);
         game.keyword = KEYWORDS[k];
@@ -1924,21 +2000,31 @@ TEST_F(MatchmakerRules, guessesMadeMakeStandingsCount) {
         reports = reports + std::vector<Step>{game, report(n, 1, 4, 1.1),
                                               reportKeepingInterval(n, 1), late, fallsSilent(n)};
     }
-    const auto playedAfter = [&](const std::vector<Step>& sent) {
+    const auto playedAfter = [&](const std::vector<Step>& sent, double serverInterval = 30.0) {
         Replies replies;
-        Matchmaker matchmaker(Matchmaker::Settings(), replies);
+        Matchmaker::Settings settings;
+        settings.interval = serverInterval;
+        settings.forget = std::max(settings.forget, 3.0 * serverInterval);
+        Matchmaker matchmaker(settings, replies);
         Script script(matchmaker, replies);
         const std::vector<Step> steps =
             std::vector<Step>{regReads(1), regReads(2), leave(1, hostGivesUp), wait(JOIN_TIME)} +
             sent + std::vector<Step>{regReads(60), reg(behind(1, 101))};
         for (const Step& step : steps) script.play(step);
         matchmaker.advance(script.now + MatchRules::HOST_MATCH_DELAY);
-        EXPECT_LE(replies.intervals[keyOf(behind(1, 101))], MatchRules::intervalsTo(true, 30.0));
+        EXPECT_LE(replies.intervals[keyOf(behind(1, 101))],
+                  MatchRules::intervalsTo(true, serverInterval));
         return replies.pairs;
     };
     EXPECT_EQ((Pairs{{1, 2}}), playedAfter(guesses));
     EXPECT_EQ((Pairs{{1, 2}, {60, 101}}), playedAfter(blind));
     EXPECT_EQ((Pairs{{1, 2}, {60, 101}}), playedAfter(reports));
+    // First heartbeats later than one short interval and the slowest link's
+    // round trip, and sooner than two (the short intervals at a server
+    // interval of 60 s are 6 to 18 s), are guesses; those late by a slow
+    // link's round trip are not.
+    EXPECT_EQ((Pairs{{1, 2}}), playedAfter(firstTooLate, 60.0));
+    EXPECT_EQ((Pairs{{1, 2}, {60, 101}}), playedAfter(firstOverASlowLink, 60.0));
 }
 
 // Guests that say they still wait after their matches, keeping their
