@@ -291,6 +291,24 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     return a;
 }
 
+// Guesses win: READER_FAILURES hosts from the line give up on guests that
+// say nothing of their matches, and the pairs they made.
+struct GuessesWon {
+    std::vector<Step> steps;
+    Pairs failed;
+};
+GuessesWon guessesWon() {
+    const double hostGivesUp =
+        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
+    GuessesWon won;
+    for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
+        won.steps = won.steps + std::vector<Step>{regReads(n), regReads(n + 1),
+                                                  leave(n, hostGivesUp), wait(JOIN_TIME)};
+        won.failed.push_back({n, n + 1});
+    }
+    return won;
+}
+
 // A host at once whose report an interval on shows that it reads the
 // replies: it takes guests, and its word about them counts.
 std::vector<Step> readingHostAtOnce(const NetAddress& from, int players = 1, int most = 4) {
@@ -1907,15 +1925,9 @@ TEST_F(MatchmakerRules, guessesWin) {
 TEST_F(MatchmakerRules, aGuestWhoseLeaveAnsweredNothingClimbsNoStanding) {
     const double hostGivesUp =
         MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
-    std::vector<Step> guessesWon;
-    Pairs failed;
-    for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
-        guessesWon = guessesWon + std::vector<Step>{regReads(n), regReads(n + 1),
-                                                    leave(n, hostGivesUp), wait(JOIN_TIME)};
-        failed.push_back({n, n + 1});
-    }
+    const auto [guessesWonSteps, failed] = guessesWon();
     const std::vector<Step> bothGaveUp =
-        guessesWon + std::vector<Step>{regReads(70), regReads(71), leave(70, hostGivesUp),
+        guessesWonSteps + std::vector<Step>{regReads(70), regReads(71), leave(70, hostGivesUp),
                                        leave(71, MatchRules::GUEST_BACK_AFTER - hostGivesUp + 0.1),
                                        wait(JOIN_TIME), regReads(60)};
     expectEach({
@@ -1937,22 +1949,14 @@ TEST_F(MatchmakerRules, aGuestWhoseLeaveAnsweredNothingClimbsNoStanding) {
 // player 1's address then takes its reading and its standing into its next
 // try, which comes to a reader of standing 0 once that waited its patience.
 TEST_F(MatchmakerRules, onlyARegistrantHeardWaitingWaitsOutItsPatience) {
-    const double hostGivesUp =
-        MatchRules::HOST_MATCH_DELAY + MatchRules::HOST_WAITS_FOR_GUEST + 0.1;
-    std::vector<Step> guessesWon;
-    Pairs failed;
-    for (int n = 1; n < 2 * MatchRules::READER_FAILURES; n += 2) {
-        guessesWon = guessesWon + std::vector<Step>{regReads(n), regReads(n + 1),
-                                                    leave(n, hostGivesUp), wait(JOIN_TIME)};
-        failed.push_back({n, n + 1});
-    }
+    const auto [guessesWonSteps, failed] = guessesWon();
     const Step pastItsPatience = wait(MatchRules::STANDING_PATIENCE + 0.5);
     expectEach({
         {"a reader heard waiting since takes a player of any standing",
-         guessesWon + std::vector<Step>{regReads(60), pastItsPatience, reg(behind(1, 101))},
+         guessesWonSteps + std::vector<Step>{regReads(60), pastItsPatience, reg(behind(1, 101))},
          failed + Pairs{{60, 101}}},
         {"one silent since the heartbeat that listed it takes none",
-         guessesWon +
+         guessesWonSteps +
              std::vector<Step>{regReads(60), fallsSilent(60), pastItsPatience, reg(behind(1, 101))},
          failed},
     });
